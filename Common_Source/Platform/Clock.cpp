@@ -1,0 +1,37 @@
+#include "Platform/Clock.h"
+
+#include <ctime>
+
+namespace {
+std::function<TimeOfDay()> g_source;
+}
+
+void GetTimeOfDay(TimeOfDay& out) {
+  if (g_source) {
+    out = g_source();
+    return;
+  }
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  out.seconds = ts.tv_sec;
+  out.microseconds = ts.tv_nsec / 1000;
+}
+
+TimeOfDay GetTimeOfDay() {
+  TimeOfDay t;
+  GetTimeOfDay(t);
+  return t;
+}
+
+int64_t GetTimeNow() { return GetTimeOfDay().seconds; }
+
+void SetClockSource(std::function<TimeOfDay()> source) { g_source = std::move(source); }
+
+LocalTime ToLocalTime(int64_t seconds) {
+  tzset();
+  time_t t = (time_t)seconds;
+  tm parts{};
+  localtime_r(&t, &parts);
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+          parts.tm_min,         parts.tm_sec,     parts.tm_wday, parts.tm_yday};
+}

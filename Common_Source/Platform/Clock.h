@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+// The game's one settable clock. Every reading of the wall clock goes through here.
+struct TimeOfDay {
+  int64_t seconds = 0;       // since 1970
+  int64_t microseconds = 0;  // 0..999999
+};
+
+void GetTimeOfDay(TimeOfDay& out);
+TimeOfDay GetTimeOfDay();
+// Seconds since 1970 (what `time` gives).
+int64_t GetTimeNow();
+
+// Tests replace the clock; nullptr restores the system clock.
+void SetClockSource(std::function<TimeOfDay()> source);
+
+// Local time of a timestamp, honouring TZ.
+struct LocalTime {
+  int year, month, day, hour, minute, second, weekday, yearday;
+};
+LocalTime ToLocalTime(int64_t seconds);

@@ -1,0 +1,67 @@
+# Shared helpers for the project's CMake files.
+
+# pq_add_library(name DIR folder DEPS ...): a static library from every .cpp/.c below `folder`
+# (re-globbed on each build so new files are picked up). The folder's parent is the include root,
+# so code includes "Platform/Log.h", "Engine/Text/ScriptReader.h" and so on.
+function(pq_add_library name)
+  cmake_parse_arguments(A "" "DIR;INCLUDE_ROOT" "DEPS" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.c)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    set(vis PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(vis INTERFACE)
+  endif()
+  if(A_INCLUDE_ROOT)
+    target_include_directories(${name} ${vis} ${A_INCLUDE_ROOT})
+  endif()
+  if(A_DEPS)
+    target_link_libraries(${name} ${vis} ${A_DEPS})
+  endif()
+endfunction()
+
+# pq_add_test(name SOURCES ... DEPS ... [GL] [AUDIO] [LABELS ...]): a GoogleTest executable
+# registered with CTest. GL tests get the label "gl" and run under Xvfb from ./test.
+function(pq_add_test name)
+  cmake_parse_arguments(A "GL;AUDIO" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set(labels ${A_LABELS})
+  if(A_GL)
+    list(APPEND labels gl)
+  endif()
+  if(A_AUDIO)
+    list(APPEND labels audio)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    ENVIRONMENT "PQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};PQ_BINARY_DIR=${PROJECT_BINARY_DIR};SDL_AUDIODRIVER=dummy"
+    TIMEOUT 600)
+  if(labels)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+  endif()
+endfunction()
+
+# Include every immediate sub-folder that has a CMakeLists.txt, in name order.
+function(pq_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# pq_add_engine_module(Name DEPS ...): the library pq_engine_<lowercase name> from the current folder.
+function(pq_add_engine_module name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  string(TOLOWER ${name} lower)
+  pq_add_library(pq_engine_${lower} INCLUDE_ROOT ${PROJECT_SOURCE_DIR}/Common_Source DEPS pq_platform ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY PQ_ENGINE_MODULES pq_engine_${lower})
+endfunction()

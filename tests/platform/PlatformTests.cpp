@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/Folders.h"
+#include "Platform/IniFile.h"
+#include "Platform/Log.h"
+#include "Platform/Random.h"
+
+TEST(Log, LongMessagesAreTruncatedNotOverflowed) {
+  std::string captured;
+  SetLogCapture([&](const std::string& line) { captured = line; });
+  std::string big(5000, 'x');
+  LogDebug("%s", big.c_str());
+  SetLogCapture(nullptr);
+  EXPECT_EQ(captured.size(), 1023u);
+}
+
+TEST(ExecutableName, BaseNameWithoutExtension) {
+  EXPECT_EQ(ExecutableBaseName("/usr/games/pebblequest"), "pebblequest");
+  EXPECT_EQ(ExecutableBaseName("/a/b.c/game.exe"), "game");
+  EXPECT_EQ(ExecutableBaseName(""), "default");
+}
+
+TEST(IniFile, SectionsKeysAndNumbers) {
+  IniFile ini;
+  ini.Parse("[Window]\r\nWidth=800\nheight = 600x\n[Other]\nWidth=1\n");
+  EXPECT_EQ(ini.GetInt("window", "WIDTH", 0), 800);
+  EXPECT_EQ(ini.GetInt("Window", "Height", 0), 600);
+  EXPECT_EQ(ini.GetInt("Window", "Depth", 7), 7);
+  EXPECT_EQ(ini.GetInt("Other", "Width", 0), 1);
+}
+
+TEST(Random, RangeAndReproducibility) {
+  GameSrand(42);
+  int first = GameRand();
+  for (int i = 0; i < 10000; ++i) {
+    int v = GameRand();
+    ASSERT_GE(v, 0);
+    ASSERT_LE(v, kGameRandMax);
+  }
+  GameSrand(42);
+  EXPECT_EQ(GameRand(), first);
+}
