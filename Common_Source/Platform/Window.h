@@ -1,0 +1,52 @@
+#pragma once
+// The one program window (SDL2 in place of the Win32 window).
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Cursor;
+
+struct Window {
+  SDL_Window* sdl = nullptr;  // null until created
+  bool fullScreen = false;
+  int frameLeft = 10, frameTop = 10;  // windowed position
+  int width = 0, height = 0;          // client size in pixels
+  SDL_Cursor* defaultCursor = nullptr;
+  SDL_Cursor* customCursor = nullptr;
+  int cursorSize = 32;
+  bool customCursorOn = false;
+
+  bool Create();   // window with GL attributes (RGBA 8, depth 16, double buffer), not yet a context
+  void Destroy();
+  void SwitchFullScreen(bool on);
+  void SelectDisplayMode();
+  void SetCustomCursor(bool on);
+  void SetCursorSize(int size);
+  void SetTitle(const std::string& utf8);
+};
+
+// Published while the main loop runs; null before and after. The renderer's desktop binding reads
+// g_renderWindow (SDL window and size); full screen and cursor code read g_mainWindow.
+extern Window* g_renderWindow;
+extern Window* g_mainWindow;
+
+// ---- Pure rules, tested without a display ----
+
+struct WindowSize {
+  int width = 0, height = 0;
+  int left = 0, top = 0;
+};
+// Client size from the ini values (both must be > 0) or the screen: 1280x1024 -> 1024x768, other
+// screens 0.8 of each side. An ini size larger than the screen is clamped to it; the window is
+// centred with signed arithmetic.
+WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH);
+
+struct DisplayModeInfo {
+  int bitsPerPixel = 0, width = 0, height = 0;
+};
+// Index of the best mode: bits per pixel, then width, then height; the first of equals wins.
+// 0 for an empty list.
+int SelectDisplayModeIndex(const std::vector<DisplayModeInfo>& modes);
+
+// Cursor size for a board cell size: half the cell against 32, 48, 64, 96, else 128.
+int CursorSizeForCell(float cellSize);
