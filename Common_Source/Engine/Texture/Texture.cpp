@@ -1,0 +1,88 @@
+#include "Engine/Texture/Texture.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Engine/Texture/TextureAtlas.h"
+
+int TextureFormatBits(int format) {
+  switch (format) {
+    case kTexFormatRGBA4444: return 16;
+    case kTexFormatPVRTC2: return 2;
+    case kTexFormatPVRTC4: return 4;
+    case kTexFormatAlpha: return 8;
+    default: return 32;
+  }
+}
+
+Texture::Texture(const std::string& name_) : name(name_) {}
+Texture::~Texture() = default;
+
+Texture* Texture::PageTexture() {
+  return atlas ? atlas->page : this;
+}
+
+const Texture* Texture::PageTexture() const {
+  return atlas ? atlas->page : this;
+}
+
+int32_t Texture::DeviceName() const {
+  const Texture* page = PageTexture();
+  return page ? page->glName : kNoGLTexture;
+}
+
+void Texture::UpdateUVTransform() {
+  if (atlas) {
+    atlas->UpdateSpriteUVs();
+    return;
+  }
+  uvOffset = Vec2(0, 0);
+  // An unloaded record keeps the identity scale rather than dividing by a zero size.
+  uvScale.x = textureWidth > 0 ? (float)imageWidth / (float)textureWidth : 1.0f;
+  uvScale.y = textureHeight > 0 ? (float)imageHeight / (float)textureHeight : 1.0f;
+}
+
+void Texture::BuildAlphaMask(const uint8_t* rgba, int strideBytes) {
+  alphaMask.reset();
+  if (!rgba || imageWidth <= 0 || imageHeight <= 0 || strideBytes < imageWidth * 4) return;
+  const int rowBytes = AlphaMaskRowBytes();
+  const size_t size = (size_t)rowBytes * (size_t)imageHeight;
+  alphaMask.reset(new uint8_t[size]);
+  std::memset(alphaMask.get(), 0, size);
+  for (int y = 0; y < imageHeight; ++y) {
+    const uint8_t* row = rgba + (size_t)y * (size_t)strideBytes;
+    uint8_t* out = alphaMask.get() + (size_t)y * rowBytes;
+    for (int x = 0; x < imageWidth; x += 2) {
+      // An odd last pixel pairs with itself.
+      const int x2 = x + 1 < imageWidth ? x + 1 : x;
+      if (row[x * 4 + 3] != 0 || row[x2 * 4 + 3] != 0) {
+        const int pair = x / 2;
+        out[pair / 8] |= (uint8_t)(1u << (pair % 8));
+      }
+    }
+  }
+}
+
+bool Texture::HitTestAlpha(const FloatRect& drawn, const FloatRect& texRect, Vec2 point) const {
+  if (atlas) {
+    if (!atlas->page) return true;
+    const FloatRect own(uvOffset.x, uvOffset.y, uvOffset.x + uvScale.x, uvOffset.y + uvScale.y);
+    return atlas->page->HitTestAlpha(drawn, own, point);
+  }
+  if (!alphaMask || imageWidth <= 0 || imageHeight <= 0) return true;
+  const float drawnH = std::fabs(drawn.y0 - drawn.y1);
+  const float drawnW = std::fabs(drawn.x0 - drawn.x1);
+  if (drawnH <= 0 || drawnW <= 0) return false;
+  const float fy = ((point.y - drawn.y0) * (texRect.y1 - texRect.y0) / drawnH + texRect.y0) * imageHeight;
+  const float fx = ((point.x - drawn.x0) * (texRect.x1 - texRect.x0) / drawnW + texRect.x0) * imageWidth;
+  if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
+  // Clamp into the image so a point on or past the edge never reads outside the mask.
+  auto clampTo = [](float v, int limit) {
+    if (v < 0) return 0;
+    if (v >= (float)limit) return limit - 1;
+    return (int)v;
+  };
+  const int row = clampTo(fy, imageHeight);
+  const int col = clampTo(fx, imageWidth);
+  return (alphaMask[(size_t)row * AlphaMaskRowBytes() + col / 16] >> ((col / 2) % 8)) & 1;
+}

@@ -1,0 +1,53 @@
+#include "Engine/Texture/TextureAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureHost.h"
+
+bool TextureAtlas::AddSprite(const TextureAtlasSprite& sprite) {
+  auto it = std::lower_bound(sprites.begin(), sprites.end(), sprite.texture,
+                             [](const TextureAtlasSprite& s, const std::string& n) { return s.texture < n; });
+  if (it != sprites.end() && it->texture == sprite.texture) return false;  // the first definition wins
+  sprites.insert(it, sprite);
+  return true;
+}
+
+const TextureAtlas::TextureAtlasSprite* TextureAtlas::FindSprite(const std::string& texture) const {
+  auto it = std::lower_bound(sprites.begin(), sprites.end(), texture,
+                             [](const TextureAtlasSprite& s, const std::string& n) { return s.texture < n; });
+  return it != sprites.end() && it->texture == texture ? &*it : nullptr;
+}
+
+void TextureAtlas::GetSpriteNames(std::vector<std::string>& out) const {
+  out.clear();
+  for (const TextureAtlasSprite& s : sprites) out.push_back(s.texture);
+}
+
+void TextureAtlas::UpdateSpriteUVs() {
+  if (page) page->UpdateUVTransform();
+  // Until the page is loaded its size is unknown: sprite transforms would divide by zero.
+  const bool pageReady = page && page->imageWidth > 0 && page->imageHeight > 0;
+  for (const TextureAtlasSprite& s : sprites) {
+    Texture* t = FindTexture(s.texture);
+    if (!t || t->atlas != this) continue;
+    if (!page) {
+      t->uvOffset = Vec2(0, 0);
+      t->uvScale = Vec2(1, 1);
+      continue;
+    }
+    if (!pageReady) continue;
+    const float pw = (float)page->imageWidth, ph = (float)page->imageHeight;
+    float x0 = (float)s.OffsetX / pw, y0 = (float)s.OffsetY / ph;
+    float x1 = (float)(s.OffsetX + s.Width) / pw, y1 = (float)(s.OffsetY + s.Height) / ph;
+    x0 = page->uvScale.x * x0 + page->uvOffset.x;
+    x1 = page->uvScale.x * x1 + page->uvOffset.x;
+    y0 = page->uvScale.y * y0 + page->uvOffset.y;
+    y1 = page->uvScale.y * y1 + page->uvOffset.y;
+    t->uvOffset = Vec2(x0, y0);
+    t->uvScale = Vec2(std::fabs(x0 - x1), std::fabs(y0 - y1));
+    t->imageWidth = (int32_t)(pw * t->uvScale.x);
+    t->imageHeight = (int32_t)(ph * t->uvScale.y);
+  }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The registry of every drawable image: records are created for every image file without loading
+// pixels; a texture is loaded on the device on first bind or when asked. Atlas sprites are
+// registered as textures of their own that draw from their atlas page.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Texture/Texture.h"
+
+class TextureAtlas;
+
+// Empties the registries; the atlas variant becomes "init" (so the first load always happens).
+void InitTextureHost();
+// Registers a record for every image file the store knows.
+void CreateAllTextures();
+// The record of exactly that name, created (unloaded) when missing.
+Texture* RegisterTexture(const std::string& name);
+// The record of exactly that name, or null.
+Texture* FindRegisteredTexture(const std::string& name);
+// Lookup used by all drawing code: the name, else the name with ".webp", else with ".pvr".
+Texture* FindTexture(const std::string& name);
+// The texture whose name has `suffix` inserted before the extension (a.png + _x = a_x.png), or null.
+Texture* FindTextureVariant(const std::string& name, const std::string& suffix);
+// Reads, decodes and uploads the image (the atlas page for an atlas sprite). Leaves the texture
+// unloaded when the file is missing or does not decode.
+void LoadTexture(Texture* texture);
+
+void SetAlphaMaskTextures(const std::vector<std::string>& names);
+bool NeedsAlphaMask(const Texture* texture);
+// Binds (and so loads) every named texture that exists.
+void PreloadTextures(const std::vector<std::string>& names);
+
+// Reloads every atlas listed in "textures.atlases" when `variant` differs from the loaded one.
+void LoadTextureAtlases(const std::string& variant, const std::string& pageSuffix);
+TextureAtlas* FindAtlas(const std::string& name);
+TextureAtlas* FindAtlasByName(const std::string& fileName);
+TextureAtlas* LoadAtlas(const std::string& fileName, const std::string& variant, const std::string& pageSuffix);
+void DestroyAtlas(TextureAtlas* atlas);
+const std::vector<TextureAtlas*>& TextureAtlases();
+const std::string& LoadedAtlasVariant();
+
+// Releases every loaded texture on the device; the records stay and reload lazily.
+void UnloadAllTextures();
+void DestroyTextures();
+void DestroyTextureAtlases();
+// All registered textures, sorted by name.
+const std::vector<Texture*>& RegisteredTextures();
