@@ -1,0 +1,41 @@
+#include "Engine/Math/MapCamera.h"
+
+#include <cmath>
+
+#include "Engine/Math/MathUtil.h"
+
+namespace {
+float Distance(const Vec2& a, const Vec2& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+}  // namespace
+
+float MapCamera::GetZoomAt(float t) const {
+  const float u = ParamAt(t);
+  return baseZoom * Distance(path.GetPoint(0.0f), guide.GetPoint(0.0f)) /
+         Distance(path.GetPoint(u), guide.GetPoint(u));
+}
+
+void MapCamera::GetViewMatrix(float t, float zoom, Matrix4& out) const {
+  const Vec2 p = path.GetPoint(ParamAt(t));
+  const Matrix4 s = Matrix4::Scale(zoom, zoom, 1.0f);
+  const Matrix4 tr =
+      Matrix4::Translation(ScreenWidth / 2 - p.x * zoom, ScreenHeight / 2 - p.y * zoom, 0.0f);
+  tr.Multiply(s, out);
+}
+
+void MapCamera::SetTargetFromScreenPoint(const Vec2& screen, float z1, float z2) {
+  const Vec2 a(screen.x - ScreenWidth / 2 / z1, screen.y - ScreenHeight / 2 / z1);
+  Matrix4 m;
+  GetViewMatrix(0.0f, z2, m);
+  m.Invert();
+  float q[4];
+  m.Transform(0.0f, 0.0f, 0.0f, 1.0f, q);
+  const float w = m.m[15];
+  const Vec2 b = w != 0.0f ? Vec2(q[0] / w, q[1] / w) : Vec2(0.0f, 0.0f);
+  guide.points.clear();
+  guide.controlPoints.clear();
+  guide.SetPoints({a, b});
+  guide.easingMode = 3;
+}
