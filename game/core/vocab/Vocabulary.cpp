@@ -1,0 +1,90 @@
+#include "game/core/vocab/Vocabulary.h"
+
+namespace vocab {
+
+const std::array<const char*, kBoosterCount> BoosterNameKeys = {
+    "booster_2lightnings_at_start_name", "booster_5moves_at_start_name",
+    "booster_2wildcards_at_start_name",  "ingame_action_shuffle_field_name",
+    "ingame_action_add_lightning_name",  "ingame_action_swap_chips_name",
+    "ingame_action_color_bomb_name",     "ingame_action_set_wildcard_name",
+    "ingame_action_next_move_name",      "ingame_action_restart_level_name",
+    "start_booster_1_lightning_name",    "start_booster_2_lightnings_name",
+    "start_booster_3_lightnings_name",
+};
+
+const std::array<const char*, kBoosterCount> BoosterDescKeys = {
+    "booster_2lightnings_at_start_desc", "booster_5moves_at_start_desc",
+    "booster_2wildcards_at_start_desc",  "ingame_action_shuffle_field_desc",
+    "ingame_action_add_lightning_desc",  "ingame_action_swap_chips_desc",
+    "ingame_action_color_bomb_desc",     "ingame_action_set_wildcard_desc",
+    "ingame_action_next_move_desc",      "ingame_action_restart_level_desc",
+    "start_booster_1_lightning_desc",    "start_booster_2_lightnings_desc",
+    "start_booster_3_lightnings_desc",
+};
+
+const std::array<const char*, 12> NotificationNames = {
+    "lives_full",       "ping1",           "ping2",
+    "outscored",        "daily_bonus1",    "daily_bonus2",
+    "daily_bonus3",     "shuffle_ready",   "add_lightning_ready",
+    "swap_chips_ready", "color_bomb_ready", "set_wildcard_ready",
+};
+
+const std::array<const char*, 3> RequestKindNames = {"sendlife", "asklife", "sendbooster"};
+
+const std::array<const char*, 18> StatisticsKeys = {
+    "Chains",        "ChainsInARow",     "Bonuses",         "BonusesInChain", "ScorePerTurn",
+    "ScorePerLevel", "TotalScore",       "Obstacles",       "InGameActions",  "InGameActionsPerLevel",
+    "MoneyEarned",   "MoneySpent",       "Boosters",        "BoostersPerLevel", "FBConnected",
+    "OutscoredFriends", "SentRequests",  "AcceptedRequests",
+};
+
+const std::array<const char*, 16> ChipAnimationNames = {
+    "stand", "hint",       "select_tap", "unselect_notap", "up_and_down", "unselect_tap",
+    "break", "level_complete", "level_fail", "idle1",      "idle2",       "idle3",
+    "idle4", "idle5",      "idle6",      "idle7",
+};
+
+const std::array<const char*, 6> ObstacleAnimationNames = {"stand", "break", "idle1",
+                                                           "idle2", "idle3", "idle4"};
+
+const std::array<const char*, 2> TileAnimationNames = {"idle", "break1"};
+const std::array<const char*, 4> TileNeighbourSuffixes = {"", "_down", "_right", "_down_right"};
+
+const std::array<const char*, 11> ElementAnimationNames = {
+    "idle",
+    "idle",
+    "select",
+    "scale_up",
+    "scale_down",
+    "noreaction",
+    "congratulation_activate",
+    "congratulation_active",
+    "congratulation_deactivate",
+    "complete",
+    "interscene",
+};
+
+const std::unordered_map<std::string, int>& BoosterTypeByName() {
+  static const std::unordered_map<std::string, int> table = {
+      {"Shuffle", 3}, {"AddLightning", 4}, {"SwapChips", 5}, {"ColorBomb", 6}, {"SetWildcard", 7},
+  };
+  return table;
+}
+
+int FindBoosterTypeByName(const std::string& name) {
+  const auto& table = BoosterTypeByName();
+  auto it = table.find(name);
+  return it == table.end() ? -1 : it->second;
+}
+
+std::string& CloudTableAccountName() {
+  static std::string name;
+  return name;
+}
+
+std::string& CloudTableAccessToken() {
+  static std::string token;
+  return token;
+}
+
+}  // namespace vocab
