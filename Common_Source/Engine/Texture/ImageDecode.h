@@ -1,0 +1,48 @@
+#pragma once
+// Image decoders over memory buffers. Each returns pixels already laid out at the device size
+// (the image in the top-left corner of a power-of-two buffer when the renderer needs one), or an
+// empty result for anything it cannot decode safely. They never touch GL.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct ImageDecodeOptions {
+  bool supportsNpot = true;   // the renderer takes any texture size
+  int maxTextureSize = 8192;  // the device's limit; sides above it (or above 8192) are rejected
+};
+
+struct DecodedImage {
+  std::unique_ptr<uint8_t[]> pixels;  // null when decoding failed
+  size_t size = 0;                    // bytes in `pixels`
+  int width = 0, height = 0;          // the image's own size
+  int textureWidth = 0, textureHeight = 0;  // the padded size the pixels are laid out in
+  int format = 2;                     // pixel format code (TextureFormat)
+  int mipLevels = 0;
+  int strideBytes = 0;                // bytes from one row to the next (uncompressed formats)
+  explicit operator bool() const { return pixels != nullptr; }
+};
+
+// The device size for one image side: the side itself with non-power-of-two support, else the
+// smallest of 8, 16, ..., 8192 not below it; 0 for a side that is not positive or too large.
+int PaddedTextureSize(int size, bool supportsNpot, int maxTextureSize = 8192);
+
+DecodedImage DecodeJpeg(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
+// RGB (format 1) or RGBA (format 2); grey images come out as RGB(A); outside the image is zero.
+DecodedImage DecodePng(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
+DecodedImage DecodeWebp(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
+
+// PVR containers: compressed data is copied out of the container, not decoded.
+constexpr size_t kPvrHeaderSize = 52;
+bool IsPvr3(const uint8_t* bytes, size_t length);
+DecodedImage ReadPvr3(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
+DecodedImage ReadPvrLegacy(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
+
+// Picks the decoder by the file name's extension ("webp", "jpg", "png", "pvr", any letter case).
+DecodedImage DecodeImageFile(const std::string& fileName, const uint8_t* bytes, size_t length,
+                             const ImageDecodeOptions& options);
+
+namespace image_detail {
+// Allocates a zeroed buffer for the padded layout, refusing sizes that overflow or exceed limits.
+bool AllocatePadded(DecodedImage& out, int width, int height, int bytesPerPixel, const ImageDecodeOptions& options);
+}

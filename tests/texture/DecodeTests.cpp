@@ -1,0 +1,246 @@
+// Image decoders on images encoded in the test.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "Engine/Texture/ImageDecode.h"
+#include "ImageFixtures.h"
+
+namespace {
+const ImageDecodeOptions kPow2{false, 8192};
+const ImageDecodeOptions kNpot{true, 8192};
+
+const uint8_t* Pixel(const DecodedImage& img, int x, int y, int bpp = 4) {
+  return img.pixels.get() + (size_t)y * img.strideBytes + (size_t)x * bpp;
+}
+}  // namespace
+
+TEST(PaddedTextureSize, Table) {
+  struct Case { int size; bool npot; int max; int expected; };
+  const Case cases[] = {
+      {1, false, 8192, 8},     {8, false, 8192, 8},       {9, false, 8192, 16},  {100, false, 8192, 128},
+      {60, false, 8192, 64},   {8192, false, 8192, 8192}, {8193, false, 8192, 0}, {100, true, 8192, 100},
+      {8193, true, 16384, 0},  {3000, true, 2048, 0},     {3000, false, 2048, 0}, {0, false, 8192, 0},
+      {-5, true, 8192, 0},     {2048, false, 2048, 2048},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PaddedTextureSize(c.size, c.npot, c.max), c.expected) << c.size << " npot " << c.npot << " max " << c.max;
+}
+
+TEST(DecodeJpeg, PadsToPowerOfTwoWithImageTopLeft) {
+  const Bytes rgb = GradientRgb(100, 60);
+  const Bytes jpg = EncodeJpeg(100, 60, 3, rgb);
+  DecodedImage img = DecodeJpeg(jpg.data(), jpg.size(), kPow2);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img.width, 100);
+  EXPECT_EQ(img.height, 60);
+  EXPECT_EQ(img.textureWidth, 128);
+  EXPECT_EQ(img.textureHeight, 64);
+  EXPECT_EQ(img.format, 2);
+  EXPECT_GE(img.size, (size_t)128 * 64 * 4);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(Pixel(img, x, y)[3], 255) << x << "," << y;
+  // Lossy, so compare the gradient loosely at the far corner.
+  const uint8_t* p = Pixel(img, 99, 59);
+  EXPECT_NEAR(p[0], 255, 12);
+  EXPECT_NEAR(p[1], 255, 12);
+  EXPECT_NEAR(p[2], 128, 12);
+  EXPECT_NEAR(Pixel(img, 0, 0)[0], 0, 12);
+}
+
+TEST(DecodeJpeg, GreyComesOutAsRgb) {
+  Bytes grey(16 * 8, 90);
+  const Bytes jpg = EncodeJpeg(16, 8, 1, grey);
+  DecodedImage img = DecodeJpeg(jpg.data(), jpg.size(), kNpot);
+  ASSERT_TRUE(img);
+  const uint8_t* p = Pixel(img, 5, 5);
+  EXPECT_NEAR(p[0], 90, 3);
+  EXPECT_EQ(p[0], p[1]);
+  EXPECT_EQ(p[1], p[2]);
+  EXPECT_EQ(p[3], 255);
+}
+
+TEST(DecodeJpeg, StreamCutInTheScanEndsAsIfTheImageEnded) {
+  const Bytes jpg = EncodeJpeg(64, 64, 3, GradientRgb(64, 64));
+  const Bytes cut(jpg.begin(), jpg.begin() + jpg.size() * 3 / 4);
+  DecodedImage img = DecodeJpeg(cut.data(), cut.size(), kNpot);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img.width, 64);
+  EXPECT_EQ(Pixel(img, 0, 0)[3], 255);
+}
+
+TEST(DecodePng, FormatsAndConversions) {
+  // RGB -> format 1.
+  {
+    const Bytes png = EncodePng(4, 2, PNG_COLOR_TYPE_RGB, 8, GradientRgb(4, 2));
+    DecodedImage img = DecodePng(png.data(), png.size(), kPow2);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img.format, 1);
+    EXPECT_EQ(img.textureWidth, 8);
+    EXPECT_EQ(img.strideBytes, 24);
+    EXPECT_EQ(Pixel(img, 3, 1, 3)[0], 255);
+    EXPECT_EQ(Pixel(img, 3, 1, 3)[1], 255);
+    EXPECT_EQ(Pixel(img, 3, 1, 3)[2], 128);
+    EXPECT_EQ(Pixel(img, 4, 1, 3)[0], 0);  // outside the image stays zero
+  }
+  // Paletted with a transparency chunk -> RGBA, format 2.
+  {
+    const Bytes palette = {255, 0, 0, 0, 0, 255};
+    const Bytes trns = {0, 200};
+    const Bytes pix = {0, 1, 1, 0};
+    const Bytes png = EncodePng(2, 2, PNG_COLOR_TYPE_PALETTE, 8, pix, palette, trns);
+    DecodedImage img = DecodePng(png.data(), png.size(), kNpot);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img.format, 2);
+    const uint8_t* a = Pixel(img, 0, 0);
+    const uint8_t* b = Pixel(img, 1, 0);
+    EXPECT_EQ((int)a[0], 255);
+    EXPECT_EQ((int)a[3], 0);
+    EXPECT_EQ((int)b[2], 255);
+    EXPECT_EQ((int)b[3], 200);
+  }
+  // Grey -> RGB; grey+alpha -> RGBA; 16-bit RGBA reduced to 8 bits.
+  {
+    const Bytes png = EncodePng(3, 1, PNG_COLOR_TYPE_GRAY, 8, {10, 20, 30});
+    DecodedImage img = DecodePng(png.data(), png.size(), kNpot);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img.format, 1);
+    EXPECT_EQ(img.strideBytes, 12);  // 9 bytes of RGB rounded up to the 4-byte upload alignment
+    EXPECT_EQ(Pixel(img, 2, 0, 3)[0], 30);
+    EXPECT_EQ(Pixel(img, 2, 0, 3)[2], 30);
+  }
+  {
+    const Bytes png = EncodePng(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {10, 0, 20, 255});
+    DecodedImage img = DecodePng(png.data(), png.size(), kNpot);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img.format, 2);
+    EXPECT_EQ(Pixel(img, 1, 0)[1], 20);
+    EXPECT_EQ(Pixel(img, 1, 0)[3], 255);
+  }
+  {
+    const Bytes pix = {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00, 0x80, 0x00};
+    const Bytes png = EncodePng(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, pix);
+    DecodedImage img = DecodePng(png.data(), png.size(), kNpot);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(Pixel(img, 0, 0)[0], 0x12);
+    EXPECT_EQ(Pixel(img, 0, 0)[1], 0xAB);
+    EXPECT_EQ(Pixel(img, 0, 0)[3], 0x80);
+  }
+}
+
+TEST(DecodeWebp, DecodesIntoPaddedRgba) {
+  Bytes rgba(20 * 10 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = (uint8_t)(i * 7);
+  const Bytes webp = EncodeWebpRgba(20, 10, rgba);
+  ASSERT_FALSE(webp.empty());
+  DecodedImage img = DecodeWebp(webp.data(), webp.size(), kPow2);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img.width, 20);
+  EXPECT_EQ(img.textureWidth, 32);
+  EXPECT_EQ(img.textureHeight, 16);
+  for (int y = 0; y < 10; ++y)
+    ASSERT_EQ(0, memcmp(Pixel(img, 0, y), &rgba[(size_t)y * 80], 80)) << "row " << y;
+}
+
+TEST(ReadPvr, Version3AndLegacyHeaders) {
+  const Bytes payload = {1, 2, 3, 4, 5, 6, 7, 8};
+  {
+    const Bytes file = MakePvr3(3, 16, 8, 4, 2, payload);  // 2 metadata bytes before the data
+    ASSERT_TRUE(IsPvr3(file.data(), file.size()));
+    DecodedImage img = ReadPvr3(file.data(), file.size(), kNpot);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img.width, 16);
+    EXPECT_EQ(img.height, 8);
+    EXPECT_EQ(img.format, 6);
+    EXPECT_EQ(img.mipLevels, 3);
+    ASSERT_EQ(img.size, 6u);
+    EXPECT_EQ(img.pixels[0], 3);
+  }
+  {
+    const Bytes file = MakePvr3(0, 8, 8, 1, 0, payload);
+    DecodedImage img = DecodeImageFile("a.PVR", file.data(), file.size(), kNpot);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img.format, 5);
+    EXPECT_EQ(img.mipLevels, 0);
+  }
+  {
+    const Bytes file = MakePvrLegacy(0x8019, 8, 4, 2, 8, payload);  // flags low byte 25 -> 4 bpp
+    EXPECT_FALSE(IsPvr3(file.data(), file.size()));
+    DecodedImage img = DecodeImageFile("b.pvr", file.data(), file.size(), kNpot);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img.format, 6);
+    EXPECT_EQ(img.mipLevels, 2);
+    EXPECT_EQ(img.width, 8);
+    EXPECT_EQ(img.height, 4);
+    EXPECT_EQ(img.size, 8u);
+  }
+  {
+    // Uncompressed data is laid out at the padded size.
+    Bytes rgba(3 * 2 * 4, 0x55);
+    const Bytes file = MakePvrLegacy(0x12, 3, 2, 0, (uint32_t)rgba.size(), rgba);
+    DecodedImage img = ReadPvrLegacy(file.data(), file.size(), kPow2);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img.format, 2);
+    EXPECT_EQ(img.textureWidth, 8);
+    EXPECT_EQ(Pixel(img, 2, 1)[0], 0x55);
+    EXPECT_EQ(Pixel(img, 3, 1)[0], 0);
+  }
+}
+
+TEST(ReadPvr, LyingHeadersAreRejected) {
+  const Bytes payload = {1, 2, 3, 4};
+  const Bytes cases[] = {
+      MakePvr3(0, 8, 8, 1, 1000, payload),          // metadata past the end
+      MakePvr3(0, 8, 8, 1, 0xFFFFFFF0u, payload),   // metadata size wrapping around
+      MakePvr3(0, 8, 8, 1, 4, payload),             // no data left
+      MakePvr3(0, 0, 8, 1, 0, payload),             // zero width
+      MakePvr3(0, 9000, 8, 1, 0, payload),          // too wide
+      MakePvr3(7, 64, 64, 1, 0, payload),           // plain RGBA that the data cannot hold
+      MakePvrLegacy(24, 8, 8, 1, 5, payload),       // data size past the end
+      MakePvrLegacy(24, 8, 8, 1, 0xFFFFFFFFu, payload),
+      MakePvrLegacy(0x12, 100, 100, 0, 4, payload),  // plain data too short
+      Bytes(51, 0),                                 // shorter than a header
+  };
+  int i = 0;
+  for (const Bytes& file : cases) {
+    EXPECT_FALSE(DecodeImageFile("x.pvr", file.data(), file.size(), kNpot)) << "case " << i;
+    ++i;
+  }
+}
+
+TEST(Decoders, RejectCorruptTruncatedAndOversizedInput) {
+  const Bytes png = EncodePng(32, 32, PNG_COLOR_TYPE_RGB, 8, GradientRgb(32, 32));
+  const Bytes jpg = EncodeJpeg(32, 32, 3, GradientRgb(32, 32));
+  Bytes rgba(32 * 32 * 4, 0x80);
+  const Bytes webp = EncodeWebpRgba(32, 32, rgba);
+  auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::min(n, b.size())); };
+
+  struct Case { const char* name; Bytes bytes; };
+  Bytes corruptPng = png;
+  for (size_t i = 40; i < corruptPng.size() - 12; ++i) corruptPng[i] ^= 0x5A;
+  Bytes corruptJpeg = jpg;
+  for (size_t i = 2; i < 40; ++i) corruptJpeg[i] = 0xFF;
+  Bytes corruptWebp = webp;
+  for (size_t i = 30; i < corruptWebp.size(); ++i) corruptWebp[i] ^= 0xA5;
+  const Case cases[] = {
+      {"a.png", cut(png, png.size() / 2)},
+      {"a.png", cut(png, 20)},
+      {"a.png", corruptPng},
+      {"a.png", EncodePng(9000, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes(9000, 1))},
+      {"a.jpg", cut(jpg, 100)},
+      {"a.jpg", corruptJpeg},
+      {"a.jpg", EncodeJpeg(9000, 1, 1, Bytes(9000, 1))},
+      {"a.webp", cut(webp, webp.size() / 2)},
+      {"a.webp", cut(webp, 12)},
+      {"a.webp", corruptWebp},
+      {"a.png", Bytes{0x89, 'P', 'N', 'G'}},
+      {"a.jpg", Bytes{0xFF, 0xD8}},
+      {"a.gif", png},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(DecodeImageFile(c.name, c.bytes.data(), c.bytes.size(), kNpot)) << c.name << " " << c.bytes.size();
+  }
+  // The device limit applies as well as the fixed one.
+  const Bytes wide = EncodePng(3000, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes(3000, 1));
+  EXPECT_TRUE(DecodePng(wide.data(), wide.size(), kNpot));
+  EXPECT_FALSE(DecodePng(wide.data(), wide.size(), ImageDecodeOptions{true, 2048}));
+}
