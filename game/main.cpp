@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "game/core/loop/MainLoop.h"
+
+int main() { return mainLoop(); }

@@ -1,0 +1,286 @@
+#include "Platform/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Platform/Folders.h"
+#include "Platform/IniFile.h"
+#include "Platform/Log.h"
+
+Window* g_renderWindow = nullptr;
+Window* g_mainWindow = nullptr;
+
+// ---- Pure rules ----
+
+WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH) {
+  WindowSize s;
+  if (iniW > 0 && iniH > 0) {
+    s.width = iniW;
+    s.height = iniH;
+  }
+  if (s.width == 0 || s.height == 0) {
+    if (screenW == 1280 && screenH == 1024) {
+      s.width = 1024;
+      s.height = 768;
+    } else {
+      s.width = (int)(screenW * 0.8);
+      s.height = (int)(screenH * 0.8);
+    }
+  }
+  // A window larger than the screen would open partly off it: clamp to the desktop.
+  if (screenW > 0) s.width = std::min(s.width, screenW);
+  if (screenH > 0) s.height = std::min(s.height, screenH);
+  s.left = (screenW - s.width) / 2;
+  s.top = (screenH - s.height) / 2;
+  return s;
+}
+
+int SelectDisplayModeIndex(const std::vector<DisplayModeInfo>& modes) {
+  int best = 0;
+  DisplayModeInfo bestMode{0, 0, 0};
+  for (size_t i = 0; i < modes.size(); ++i) {
+    const DisplayModeInfo& m = modes[i];
+    bool better = m.bitsPerPixel != bestMode.bitsPerPixel ? m.bitsPerPixel > bestMode.bitsPerPixel
+                  : m.width != bestMode.width            ? m.width > bestMode.width
+                                                         : m.height > bestMode.height;
+    if (better) {
+      best = (int)i;
+      bestMode = m;
+    }
+  }
+  return best;
+}
+
+int CursorSizeForCell(float cellSize) {
+  float half = cellSize * 0.5f;
+  for (int size : {32, 48, 64, 96})
+    if ((float)size >= half) return size;
+  return 128;
+}
+
+// ---- Cursor file (".cur": ICO-style directory of BMP or PNG images with hotspots) ----
+
+namespace {
+
+uint16_t Le16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < (16u << 20)) bytes.insert(bytes.end(), buf, buf + n);
+  fclose(f);
+  return bytes;
+}
+
+// Decodes one 32-bit BMP cursor image (DIB header, double height, bottom-up, BGRA) to RGBA.
+bool DecodeDib32(const uint8_t* p, size_t size, int& w, int& h, std::vector<uint8_t>& rgba) {
+  if (size < 40) return false;
+  uint32_t headerSize = Le32(p);
+  int32_t width = (int32_t)Le32(p + 4), height2 = (int32_t)Le32(p + 8);
+  uint16_t bpp = Le16(p + 14);
+  if (headerSize < 40 || headerSize > size || bpp != 32 || width <= 0 || width > 256 || height2 <= 0) return false;
+  int height = height2 / 2;
+  if (height <= 0 || height > 256) return false;
+  size_t need = headerSize + (size_t)width * height * 4;
+  if (need > size) return false;
+  w = width;
+  h = height;
+  rgba.assign((size_t)w * h * 4, 0);
+  const uint8_t* px = p + headerSize;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* s = px + ((size_t)(h - 1 - y) * w + x) * 4;
+      uint8_t* d = &rgba[((size_t)y * w + x) * 4];
+      d[0] = s[2];
+      d[1] = s[1];
+      d[2] = s[0];
+      d[3] = s[3];
+    }
+  return true;
+}
+
+}  // namespace
+
+bool DecodePngRgba(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& rgba);
+
+// Loads the cursor entry closest to `size` and scales it to size x size.
+static SDL_Cursor* LoadCursorFile(const std::string& path, int size) {
+  std::vector<uint8_t> file = ReadWholeFile(path);
+  if (file.size() < 6 || Le16(&file[2]) != 2) return nullptr;
+  int count = Le16(&file[4]);
+  if (6 + (size_t)count * 16 > file.size()) return nullptr;
+  int bestIndex = -1, bestDiff = 1 << 30;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* e = &file[6 + i * 16];
+    int w = e[0] ? e[0] : 256;
+    int diff = std::abs(w - size);
+    if (diff < bestDiff) {
+      bestDiff = diff;
+      bestIndex = i;
+    }
+  }
+  if (bestIndex < 0) return nullptr;
+  const uint8_t* e = &file[6 + bestIndex * 16];
+  int hotX = Le16(e + 4), hotY = Le16(e + 6);
+  uint32_t bytes = Le32(e + 8), offset = Le32(e + 12);
+  if (offset > file.size() || bytes > file.size() - offset) return nullptr;
+  const uint8_t* img = &file[offset];
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  bool ok = bytes >= 8 && memcmp(img, "\x89PNG", 4) == 0 ? DecodePngRgba(img, bytes, w, h, rgba)
+                                                         : DecodeDib32(img, bytes, w, h, rgba);
+  if (!ok) return nullptr;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (!src) return nullptr;
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Cursor* cursor = nullptr;
+  if (dst) {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(src, nullptr, dst, nullptr);
+    cursor = SDL_CreateColorCursor(dst, hotX * size / std::max(w, 1), hotY * size / std::max(h, 1));
+    SDL_FreeSurface(dst);
+  }
+  SDL_FreeSurface(src);
+  return cursor;
+}
+
+// ---- Window ----
+
+static void ReadWindowSettings(Window& w) {
+  SDL_DisplayMode desktop{};
+  int sw = 1024, sh = 768;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    sw = desktop.w;
+    sh = desktop.h;
+  }
+  int iniW = 0, iniH = 0;
+  std::string folder = GetExecutableFolder();
+  if (!folder.empty()) {
+    IniFile ini;
+    if (ini.Load(folder + "Pebblequest.ini")) {
+      iniW = ini.GetInt("Window", "Width", 0);
+      iniH = ini.GetInt("Window", "Height", 0);
+    }
+  }
+  WindowSize s = ComputeWindowSize(sw, sh, iniW, iniH);
+  w.width = s.width;
+  w.height = s.height;
+  w.frameLeft = s.left;
+  w.frameTop = s.top;
+}
+
+bool Window::Create() {
+  fullScreen = false;
+  frameLeft = frameTop = 10;
+  cursorSize = 32;
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");  // else a drag out of the window never "leaves"
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
+    return false;
+  }
+  ReadWindowSettings(*this);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  sdl = SDL_CreateWindow("", 10, 10, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!sdl) {
+    LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
+    return false;
+  }
+  defaultCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  if (defaultCursor) SDL_SetCursor(defaultCursor);
+  return true;
+}
+
+void Window::Destroy() {
+  if (customCursor) {
+    SDL_SetCursor(defaultCursor);
+    SDL_FreeCursor(customCursor);
+    customCursor = nullptr;
+  }
+  if (defaultCursor) SDL_FreeCursor(defaultCursor);
+  defaultCursor = nullptr;
+  if (sdl) SDL_DestroyWindow(sdl);
+  sdl = nullptr;
+}
+
+void Window::SetTitle(const std::string& utf8) {
+  if (sdl) SDL_SetWindowTitle(sdl, utf8.c_str());
+}
+
+void Window::SelectDisplayMode() {
+  int count = SDL_GetNumDisplayModes(0);
+  std::vector<DisplayModeInfo> modes;
+  std::vector<SDL_DisplayMode> raw;
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(0, i, &m) != 0) break;
+    raw.push_back(m);
+    modes.push_back({(int)SDL_BITSPERPIXEL(m.format), m.w, m.h});
+  }
+  if (!raw.empty()) {
+    SDL_DisplayMode chosen = raw[SelectDisplayModeIndex(modes)];
+    SDL_SetWindowDisplayMode(sdl, &chosen);
+    width = chosen.w;
+    height = chosen.h;
+  } else {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      width = desktop.w;
+      height = desktop.h;
+    }
+  }
+}
+
+void Window::SwitchFullScreen(bool on) {
+  if (on == fullScreen || !sdl) return;
+  fullScreen = on;
+  if (on) {
+    SelectDisplayMode();
+    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
+    SDL_SetWindowSize(sdl, width, height);
+  } else {
+    SDL_SetWindowFullscreen(sdl, 0);
+    ReadWindowSettings(*this);
+    SDL_SetWindowSize(sdl, width, height);
+    SDL_SetWindowPosition(sdl, frameLeft, frameTop);
+  }
+  SDL_ShowWindow(sdl);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(sdl, &w, &h);
+  if (w > 0 && h > 0 && !on) {
+    width = w;
+    height = h;
+  }
+}
+
+void Window::SetCustomCursor(bool on) {
+  customCursorOn = on;
+  if (on) {
+    if (!customCursor) customCursor = LoadCursorFile(DataFolder() + "/cursor.cur", cursorSize);
+    SDL_SetCursor(customCursor ? customCursor : defaultCursor);
+  } else {
+    SDL_SetCursor(defaultCursor);
+  }
+}
+
+void Window::SetCursorSize(int size) {
+  if (size == cursorSize) return;
+  cursorSize = size;
+  // Load the new cursor before freeing the old one; the one in use is never freed while shown.
+  SDL_Cursor* replacement = LoadCursorFile(DataFolder() + "/cursor.cur", size);
+  SDL_Cursor* old = customCursor;
+  customCursor = replacement;
+  if (customCursorOn) SDL_SetCursor(customCursor ? customCursor : defaultCursor);
+  if (old) SDL_FreeCursor(old);
+}

@@ -1,0 +1,3 @@
+#include "game/board/GameplayParams.h"
+
+GameplayParams gameplayParams;

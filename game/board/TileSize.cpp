@@ -1,0 +1,21 @@
+#include "game/board/TileSize.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Window.h"
+
+float TileSize = 0.0f;
+
+float ComputeTileSizeFor(int width, int height) {
+  int small = std::min(width, height), large = std::max(width, height);
+  if (small <= 0 || large <= 0) return 0.0f;
+  int margin = small < 1080 ? 4 : 8;
+  float cell = std::floor((small - 2.0f * margin) / 7.0f);
+  if ((float)small / (float)large > 0.74f) cell *= 0.9f;
+  return cell;
+}
+
+void ComputeTileSize() {
+  if (g_mainWindow) TileSize = ComputeTileSizeFor(g_mainWindow->width, g_mainWindow->height);
+}

@@ -1,0 +1,174 @@
+#include "game/core/loop/Frame.h"
+
+#include "Engine/Anim/Animations.h"
+#include "game/board/Board.h"
+#include "game/core/loop/CallbackHost.h"
+#include "game/core/loop/FrameHooks.h"
+#include "game/core/scene/BaseScene.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/meta/Meta.h"
+#include "game/online/Online.h"
+#include "game/scenes/Scenes.h"
+
+uint32_t timeNow = 0;
+uint32_t lastTime = 0;
+uint32_t elapsedMs = 0;
+float frameStep = 0.0f;
+float dailyCheckCountdown = 0.0f;
+
+namespace {
+FrameClock g_clock;
+constexpr float kDailyCheckInterval = 1800000.0f;  // 30 minutes
+}  // namespace
+
+void FrameClock::Advance(const TimeOfDay& now) {
+  if (!started) {
+    start = now;
+    started = true;
+  }
+  timeNow = (uint32_t)((now.seconds - start.seconds) * 1000 + (now.microseconds - start.microseconds) / 1000);
+  uint32_t d = timeNow - lastTime;
+  elapsedMs = d < 10000 ? d : 10000;
+  if (elapsedMs < 1) elapsedMs = 1;
+  lastTime = timeNow;
+  frameStep = elapsedMs < 66 ? (float)elapsedMs : 66.0f;
+}
+
+bool LivesRefillDue(int64_t start, int64_t now, int32_t period) {
+  if (start <= 0) return false;
+  int32_t left = (int32_t)((uint32_t)start - (uint32_t)now + (uint32_t)period);
+  return left <= 0;
+}
+
+void ResetFrameState() {
+  g_clock = FrameClock();
+  timeNow = lastTime = elapsedMs = 0;
+  frameStep = 0;
+  dailyCheckCountdown = 0;
+}
+
+static void UpdateLivesRefill() {
+  int64_t now = GetTimeNow();
+  livesRefillTimer.now = now;
+  if (LivesRefillDue(livesRefillTimer.startTime, now, LivesRefillPeriod)) RefillLives();
+}
+
+static void DefaultServices(FrameServices& s) {
+  s.drainCallbacks = [] { CallbackHost::Drain(); };
+  s.applyPendingScene = [] { ApplyPendingScene(); };
+  s.updateScene = [] {
+    if (currentScene) currentScene->Update();
+  };
+  s.updateGui = [] { frame_hooks::UpdateGui(); };
+  s.updateAnimations = [] { UpdateAnimations(frameStep); };
+  s.updateEffects = [] { GetFXHost().Update(frameStep); };
+  s.updateProducts = [] {
+    if (productHost) productHost->Update();
+  };
+  s.updateLives = [] { UpdateLivesRefill(); };
+  s.updateSound = [] { frame_hooks::UpdateSound(frameStep); };
+  s.updateBoosters = [] { boosterHost.Update(); };
+  s.unlockDailyBonuses = [] { UnlockDueDailyBonuses(); };
+  s.updateOffers = [] { UpdateOffers(); };
+  s.updateSettings = [] { frame_hooks::UpdateSettings(frameStep); };
+  s.beginDraw = [] { frame_hooks::BeginDraw(); };
+  s.drawSceneBackground = [] { currentScene->DrawBackground(Color(1, 1, 1, 1)); };
+  s.drawEffects = [] { DrawEffects(); };
+  s.drawScene = [] { currentScene->Draw(Color(1, 1, 1, 1)); };
+  s.drawEffectLayer = [](int layer) { DrawEffectLayer(layer); };
+  s.endDraw = [] { frame_hooks::EndDraw(); };
+}
+
+FrameServices& GetFrameServices() {
+  static FrameServices services = [] {
+    FrameServices s;
+    DefaultServices(s);
+    return s;
+  }();
+  return services;
+}
+
+void ResetFrameServices() { DefaultServices(GetFrameServices()); }
+
+void tick() {
+  g_clock.Advance(GetTimeOfDay());
+  timeNow = g_clock.timeNow;
+  lastTime = g_clock.lastTime;
+  elapsedMs = g_clock.elapsedMs;
+  frameStep = g_clock.frameStep;
+
+  FrameServices& s = GetFrameServices();
+  s.drainCallbacks();
+  s.applyPendingScene();
+  s.updateScene();
+  s.updateGui();
+  s.updateAnimations();
+  s.updateEffects();
+  s.updateProducts();
+  s.updateLives();
+  s.updateSound();
+  s.updateBoosters();
+  dailyCheckCountdown -= frameStep;
+  if (dailyCheckCountdown < 0) {
+    s.unlockDailyBonuses();
+    dailyCheckCountdown = kDailyCheckInterval;
+  }
+  s.updateOffers();
+  s.updateSettings();
+}
+
+void render() {
+  FrameServices& s = GetFrameServices();
+  s.beginDraw();
+  s.drawSceneBackground();
+  s.drawEffects();
+  s.drawScene();
+  s.drawEffectLayer(7);
+  s.drawEffectLayer(8);
+  s.endDraw();
+}
+
+void StartGame() {
+  frame_hooks::NotifyInitializeOnce();
+  if (!currentScene) {
+    GameLoaderStep();
+    BaseScene* title = TitleScene();
+    if (!currentScene) {
+      currentScene = title;
+      title->Enter();
+    } else if (currentScene != title) {
+      pendingScene = title;
+    }
+  }
+}
+
+void StartSession() {
+  rfmHost.activations.push_back({GetTimeNow()});
+  statistics.OnSessionStart();
+  if (statistics.sessionCount > 0) frame_hooks::NotifySessionCount(statistics.sessionCount);
+  frame_hooks::NotifySessionStart();
+  if (!Offers.empty()) TryStartOffer();
+}
+
+void EndSession() {
+  if (currentScene) currentScene->OnAppExit();
+  rfmHost.UpdatePlayingDays();
+  rfmHost.Save();
+  if (statistics.sessionCount > 0) frame_hooks::WriteStatistics(statistics.Save());
+  frame_hooks::NotifySessionEnd(currentScene ? currentScene->sceneId : 32,
+                                (int64_t)(GetTimeNow() - statistics.sessionStartTime));
+  frame_hooks::BroadcastSessionClosed();
+  WriteAchievementProgress();
+}
+
+void ReleaseHosts() {
+  if (CurrentField) {
+    delete CurrentField;
+    CurrentField = nullptr;
+  }
+  GetFXHost().DeleteAll();
+  if (gameNotifications) gameNotifications->Release();
+  if (gameFacebook) gameFacebook->Release();
+  if (productHost) productHost->Release();
+  frame_hooks::ReleaseGraphicsAndSound();  // fonts, obstacles, sprites, animations, textures, renderer
+}

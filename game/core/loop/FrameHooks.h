@@ -1,0 +1,26 @@
+#pragma once
+// Calls from the frame and the session steps into services that live in other modules
+// (GUI registry, sound host, settings store, event broadcast, renderer, store).
+#include <cstdint>
+#include <string>
+
+namespace frame_hooks {
+void UpdateGui();
+void UpdateSound(float frameStep);
+void UpdateSettings(float frameStep);
+void BeginDraw();
+void EndDraw();
+void NotifyInitializeOnce();
+void NotifySessionCount(int32_t count);
+void NotifySessionStart();
+void NotifySessionEnd(int sceneId, int64_t sessionSeconds);
+void BroadcastSessionClosed();
+void WriteStatistics(const std::string& text);
+void ReleaseGraphicsAndSound();
+void PauseSound();
+void SetupScreenProjection();
+void ReloadTextureAtlasesIfStoreReady();
+void ChooseLanguage();
+// Log file in the save folder (empty path closes it).
+void OpenLogFile(const std::string& path);
+}  // namespace frame_hooks

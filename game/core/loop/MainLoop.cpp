@@ -1,0 +1,122 @@
+#include "game/core/loop/MainLoop.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "Platform/MessageBox.h"
+#include "Platform/Window.h"
+#include "game/board/TileSize.h"
+#include "game/core/loop/CallbackHost.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/loop/FrameHooks.h"
+#include "game/core/loop/Input.h"
+#include "game/core/scene/BaseScene.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/scenes/Scenes.h"
+
+bool DecodePngRgba(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& rgba);
+
+namespace {
+bool g_quit = false;
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    uint8_t buf[16384];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < (1u << 20)) bytes.insert(bytes.end(), buf, buf + n);
+    fclose(f);
+  }
+  return bytes;
+}
+
+void SetWindowIcon(Window& window, const std::string& path) {
+  std::vector<uint8_t> png = ReadFileBytes(path);
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  if (png.empty() || !DecodePngRgba(png.data(), png.size(), w, h, rgba)) return;
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888)) {
+    SDL_SetWindowIcon(window.sdl, s);
+    SDL_FreeSurface(s);
+  }
+}
+
+std::string CurrentDirectory() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+}  // namespace
+
+void RequestQuit() { g_quit = true; }
+bool QuitRequested() { return g_quit; }
+
+void PauseSoundOutput() { frame_hooks::PauseSound(); }
+
+void ApplyScreenSize() {
+  frame_hooks::SetupScreenProjection();
+  ComputeTileSize();
+  frame_hooks::ReloadTextureAtlasesIfStoreReady();
+  if (GameLoaderFinished())
+    for (BaseScene* scene : SceneList()) scene->ReloadLayout();
+}
+
+void SetFullScreen(bool on) {
+  if (!g_mainWindow) return;
+  g_mainWindow->SwitchFullScreen(on);
+  ApplyScreenSize();
+  g_mainWindow->SetCursorSize(CursorSizeForCell(TileSize));
+}
+
+void RunLoopPass() {
+  SDL_Event event;
+  if (SDL_PollEvent(&event)) {
+    HandleEvent(event);
+    return;
+  }
+  if (currentScene) {
+    tick();
+    render();
+  } else {
+    CallbackHost::Drain();
+  }
+  if (g_renderWindow && g_renderWindow->sdl && SDL_GL_GetCurrentContext()) SDL_GL_SwapWindow(g_renderWindow->sdl);
+}
+
+int mainLoop() {
+  g_quit = false;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
+    return 1;
+  }
+  std::string cwd = CurrentDirectory();
+  Window window;
+  bool created = window.Create();
+  if (created) {
+    SetWindowIcon(window, cwd + "/data/icon.png");
+    g_renderWindow = g_mainWindow = &window;
+    SDL_ShowWindow(window.sdl);
+  }
+  DataFolder() = cwd + "/data";
+  SaveFolder() = MakeSaveFolder();
+  frame_hooks::OpenLogFile(SaveFolder() + "logfile.log");
+
+  if (created) {
+    StartGame();
+    frame_hooks::ChooseLanguage();
+    StartSession();
+    while (!g_quit) RunLoopPass();
+    EndSession();
+    ReleaseHosts();
+  } else {
+    ShowMessageBox("Pebblequest", "The game window could not be created.");
+  }
+  g_renderWindow = g_mainWindow = nullptr;
+  window.Destroy();
+  frame_hooks::OpenLogFile("");
+  SDL_Quit();
+  return 0;
+}

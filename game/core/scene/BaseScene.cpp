@@ -1,0 +1,224 @@
+#include "game/core/scene/BaseScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Anim/Animations.h"
+#include "Platform/Log.h"
+#include "Platform/Window.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneServices.h"
+
+// ---- Construction and scene list ----
+
+const BaseScene::TransitionWord BaseScene::kStateWords[4] = {
+    {"activate", 0, false}, {"active", 0, true}, {"deactivate", 0, false}, {"inactive", 0, false}};
+
+std::vector<BaseScene*>& SceneList() {
+  static std::vector<BaseScene*> list;
+  return list;
+}
+
+BaseScene::BaseScene(int id) : sceneId(id) { SceneList().push_back(this); }
+
+BaseScene::~BaseScene() {
+  auto& list = SceneList();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+Vec2 SceneScreenSize() {
+  if (g_mainWindow) return {(float)g_mainWindow->width, (float)g_mainWindow->height};
+  return {0, 0};
+}
+
+bool NameHasOrientationVariants(const std::string& n) {
+  return n.find("gamescene") != std::string::npos || n.find("friends") != std::string::npos;
+}
+
+// ---- Protocol defaults ----
+
+void BaseScene::Enter() { Resume(); }
+
+void BaseScene::Leave(bool) {
+  ReleaseLayoutAnimation();
+  Suspend();
+  requestedState = kGone;
+  parent = nullptr;
+}
+
+void BaseScene::Resume() {
+  LoadLayout(false);
+  UpdateControls();
+  controlsCreated = true;
+  requestedState = kAppearing;
+  SetTransitionState(kAppearing);
+  scene_services::BroadcastSceneShown(sceneId);
+}
+
+void BaseScene::Suspend() {}
+
+void BaseScene::Update() {
+  UpdateControls();
+  if (state != requestedState) SetTransitionState(requestedState);
+  if (transitionTimeLeft > 0) transitionTimeLeft = std::max(transitionTimeLeft - frameStep, 0.0f);
+}
+
+void BaseScene::Draw(const Color&) {}
+
+void BaseScene::OnTouchDown(float x, float y) { scene_services::RegistryTouchDown(x, y); }
+void BaseScene::OnTouchMove(float x, float y) { scene_services::RegistryTouchMove(x, y); }
+void BaseScene::OnTouchUp(float, float) {}
+void BaseScene::OnTouchCancel() {}
+bool BaseScene::OnBack() { return false; }
+void BaseScene::OnKeyDown(int) {}
+
+void BaseScene::ReloadLayout() {
+  layoutReloadRequested = true;
+  LoadLayout(false);
+}
+
+void BaseScene::FinishTransition() {
+  if (state == kAppearing)
+    requestedState = kShown;
+  else if (state == kDisappearing)
+    requestedState = kGone;
+}
+
+void BaseScene::OnAppExit() {}
+void BaseScene::UpdateControls() {}
+
+void BaseScene::HideSocialButton() {
+  if (socialButton) scene_services::HideElement(socialButton);
+}
+
+void BaseScene::UpdateSocialButton() {}
+
+void BaseScene::PlayStateAnimation(const TransitionWord& word) { StartLayoutAnimation(word); }
+
+Vec2 BaseScene::GetAnimationPosition() {
+  Vec2 s = SceneScreenSize();
+  return {s.x / 2, s.y / 2};
+}
+
+float BaseScene::GetAnimationScale() { return FitScaleForControl("rect_scene_border", false); }
+
+Vec2 BaseScene::GetDiamondsBarPosition() { return {SceneScreenSize().x, 0}; }
+Vec2 BaseScene::GetLivesBarPosition() { return {0, 0}; }
+
+// ---- Transitions and layout animation ----
+
+bool BaseScene::SetTransitionState(int s) {
+  if (s == state) return false;
+  state = s;
+  const TransitionWord& word = kStateWords[std::clamp(s, 0, 3)];
+  if (s == kAppearing) {
+    scene_services::StartResourceCounters(*this);
+    PlayStateAnimation(word);
+    transitionLength = transitionTimeLeft = 200.0f;
+  } else if (s == kDisappearing) {
+    PlayStateAnimation(word);
+    transitionLength = transitionTimeLeft = 400.0f;
+  } else {
+    scene_services::HideUnwantedResourceCounters(*this);
+    PlayStateAnimation(word);
+  }
+  return true;
+}
+
+std::string BaseScene::LayoutAnimationName() const {
+  if (!NameHasOrientationVariants(name)) return name;
+  Vec2 s = SceneScreenSize();
+  return name + (s.y > s.x ? "_v" : "_h");
+}
+
+void BaseScene::StartLayoutAnimation(const TransitionWord& word) {
+  if (!layoutAnimation) {
+    Vec2 pos = GetAnimationPosition();
+    layoutAnimation = PlayAnimation(LayoutAnimationName(), pos, word.loop);
+    if (!layoutAnimation) {
+      FinishTransition();
+      return;
+    }
+    layoutAnimationPos = pos;
+    float scale = GetAnimationScale();
+    layoutAnimation->SetScale(scale, scale);
+    SetLayoutMixes();
+  }
+  // A layout animation that lacks this state's animation (or cannot start it) must still let the
+  // transition finish, or the scene and every pending switch would wait for ever.
+  if (!layoutAnimation->HasAnimation(word.animation)) {
+    FinishTransition();
+    return;
+  }
+  layoutAnimation->SetAnimation(word.animation, word.loop);
+  RekeyAnimation(layoutAnimation, word.animation);
+  if (word.durationMs > 0) layoutAnimation->SetDurationMs(word.durationMs);
+  scene_services::PlayTransitionSound(MakeSoundName(LayoutAnimationName(), word.animation));
+  layoutAnimation->onComplete = &BaseScene::OnLayoutAnimationComplete;
+  layoutAnimation->onCompleteUser = this;
+}
+
+void BaseScene::OnLayoutAnimationComplete(void* scene) { static_cast<BaseScene*>(scene)->FinishTransition(); }
+
+void BaseScene::PlayLayoutAnimation(const std::string& animationName) {
+  if (layoutAnimation && layoutAnimation->HasAnimation(animationName))
+    layoutAnimation->QueueAnimation(animationName, false, 0);
+}
+
+void BaseScene::SetLayoutMixes() {}
+
+void BaseScene::ReleaseLayoutAnimation() {
+  if (layoutAnimation) FreeAnimation(layoutAnimation);
+  layoutAnimation = nullptr;
+  layoutAnimationPos = {0, 0};
+}
+
+void BaseScene::RestartStateAnimation() {
+  const TransitionWord& word = kStateWords[std::clamp(state, 0, 3)];
+  PlayStateAnimation(word);
+}
+
+// ---- Background dimming ----
+
+float BaseScene::DimmingAlpha() const {
+  if (transitionLength <= 0) return 1.0f;
+  float t = transitionTimeLeft / transitionLength;
+  return (state == kAppearing || state == kShown) ? 1.0f - t : t;
+}
+
+void BaseScene::DrawBackground(const Color& tint) {
+  if (!parent) return;
+  parent->DrawBackground(tint);
+  parent->Draw(tint);
+  scene_services::DrawDimmingQuad(DimmingAlpha());
+}
+
+// ---- Helpers ----
+
+std::string BaseScene::MakeSoundName(const std::string& animationName, const std::string& word) {
+  std::string base = animationName;
+  if (base.size() >= 2 && (base.compare(base.size() - 2, 2, "_v") == 0 || base.compare(base.size() - 2, 2, "_h") == 0))
+    base.resize(base.size() - 2);
+  return base + "_" + word + ".ogg";
+}
+
+float FitScale(float screenW, float screenH, float rectW, float rectH, float scale) {
+  rectW = std::fabs(rectW);
+  rectH = std::fabs(rectH);
+  if (rectW <= 0 || rectH <= 0) return 0.0f;  // never let inf/NaN reach drawing
+  return std::min(screenW * scale / rectW, screenH * scale / rectH);
+}
+
+float BaseScene::FitScaleForControl(const std::string& controlName, bool lessResourceBar) {
+  FloatRect r = GetControlRectIn(controlName, layoutAnimation, layoutAnimationPos);
+  float barBottom = 0;
+  if (lessResourceBar && scene_services::DiamondsCounterShown()) barBottom = scene_services::ResourceBarBottom(*this);
+  float s = layoutAnimation ? layoutAnimation->scale.x : 1.0f;
+  Vec2 screen = SceneScreenSize();
+  return FitScale(screen.x, screen.y - barBottom, r.Width(), r.Height(), s);
+}
+
+void BaseScene::CloseOnTapOutside(Vec2 point) {
+  const LayoutControl* border = FindControl("rect_scene_border");
+  if (border && !border->rect.Contains(point.x, point.y)) OnBack();
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The base of every screen and pop-up: the scene protocol driven by the scene switch and the
+// frame, the four-state appear/disappear transition, and the dimmed drawing of a covered parent.
+//
+// Sections of BaseScene.cpp: construction and scene list; protocol defaults; transitions and
+// layout animation; background dimming; helpers (sound names, fit scale, tap outside).
+#include <string>
+#include <vector>
+
+#include "Platform/Types.h"
+#include "game/core/scene/LayoutControl.h"
+
+class GUIElement;
+class Button;
+class SkeletalAnimation;
+
+class BaseScene {
+ public:
+  using LayoutControl = SceneLayoutControl;
+
+  enum State { kAppearing = 0, kShown = 1, kDisappearing = 2, kGone = 3 };
+
+  struct TransitionWord {
+    const char* animation;
+    float durationMs;  // 0 = the animation's own length
+    bool loop;
+  };
+  static const TransitionWord kStateWords[4];
+
+  int sceneId = 0;
+  BaseScene* parent = nullptr;
+  std::vector<std::string> resourceNames;
+  GUIElement* socialButton = nullptr;
+  GUIElement* diamondsButton = nullptr;
+  Button* addLifeButton = nullptr;
+  bool controlsCreated = false;
+  Vec2 layoutScreenSize{-1, -1};
+  bool layoutReloadRequested = true;
+  bool showDiamondsBar = false;
+  bool showLivesBar = false;
+  std::string name;
+  SkeletalAnimation* layoutAnimation = nullptr;
+  Vec2 layoutAnimationPos;
+  float transitionTimeLeft = 0.0f;
+  float transitionLength = 1.0f;
+  int state = kGone;
+  int requestedState = kGone;
+  std::vector<LayoutControl> layoutControls;
+
+  explicit BaseScene(int id);
+  virtual ~BaseScene();
+  BaseScene(const BaseScene&) = delete;
+  BaseScene& operator=(const BaseScene&) = delete;
+
+  // Protocol, in slot order.
+  virtual void Enter();
+  virtual void Leave(bool returningToParent);
+  virtual void Resume();
+  virtual void Suspend();
+  virtual void Update();
+  virtual void Draw(const Color& tint);
+  virtual void DrawBackground(const Color& tint);
+  virtual void OnTouchDown(float x, float y);
+  virtual void OnTouchMove(float x, float y);
+  virtual void OnTouchUp(float x, float y);
+  virtual void OnTouchCancel();
+  virtual bool OnBack();
+  virtual void OnKeyDown(int virtualKey);
+  virtual void ReloadLayout();
+  virtual void Reserved14() {}
+  virtual void FinishTransition();
+  virtual void LoadTextures();
+  virtual void UnloadTextures();
+  virtual void OnAppExit();
+  virtual void LoadLayout(bool initial);
+  virtual void UpdateControls();
+  virtual void HideSocialButton();
+  virtual void UpdateSocialButton();
+  virtual void PlayStateAnimation(const TransitionWord& word);
+  virtual Vec2 GetAnimationPosition();
+  virtual float GetAnimationScale();
+  virtual void RestartStateAnimation();
+  virtual std::string MakeSoundName(const std::string& animationName, const std::string& word);
+  virtual Vec2 GetDiamondsBarPosition();
+  virtual Vec2 GetLivesBarPosition();
+
+  bool SetTransitionState(int s);
+  void PlayLayoutAnimation(const std::string& animationName);
+  void StartLayoutAnimation(const TransitionWord& word);
+  void ReleaseLayoutAnimation();
+  void SetLayoutMixes();
+  float FitScaleForControl(const std::string& controlName, bool lessResourceBar);
+  void CloseOnTapOutside(Vec2 point);
+  static void OnLayoutAnimationComplete(void* scene);
+
+  // Dimming alpha of the covered scene for the current state and timer.
+  float DimmingAlpha() const;
+  // Layout animation name: the scene's name, with "_v"/"_h" for names containing "gamescene" or "friends".
+  std::string LayoutAnimationName() const;
+
+  // Layout lookups (filled from the layout files).
+  LayoutControl* GetControl(const std::string& controlName);
+  const LayoutControl* GetControl(const std::string& controlName) const;
+  LayoutControl* FindControl(const std::string& controlName);
+  const LayoutControl* FindControl(const std::string& controlName) const;
+  FloatRect GetControlRect(const std::string& controlName) const;
+  FloatRect GetControlRectIn(const std::string& controlName, SkeletalAnimation* animation, Vec2 offset) const;
+  std::string GetLayoutFileName(size_t index) const;
+};
+
+// Every scene, in construction order.
+std::vector<BaseScene*>& SceneList();
+
+// Screen size used by scenes (the renderer's once it exists, else the window's).
+Vec2 SceneScreenSize();
+
+// Fit of a w x h rectangle into a screen: the smaller of the two axis ratios; 0 for a zero-size rectangle.
+float FitScale(float screenW, float screenH, float rectW, float rectH, float scale);
+
+// True when the name asks for "_v"/"_h" layout variants.
+bool NameHasOrientationVariants(const std::string& name);

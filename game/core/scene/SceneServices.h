@@ -1,0 +1,23 @@
+#pragma once
+// What the scene base calls in the rest of the game: the GUI registry, the event broadcast, the
+// sound host, the drawing helpers and the resource counters. Kept in one place so the base
+// scene stays testable with fakes.
+#include <string>
+
+class BaseScene;
+class GUIElement;
+
+namespace scene_services {
+void RegistryTouchDown(float x, float y);
+void RegistryTouchMove(float x, float y);
+void BroadcastSceneShown(int sceneId);
+void PlayTransitionSound(const std::string& fileName);
+// Full-screen quad with "tilelocked.png" at the given alpha.
+void DrawDimmingQuad(float alpha);
+// Resource-bar counters fading with the scenes.
+void StartResourceCounters(BaseScene& scene);
+void HideUnwantedResourceCounters(BaseScene& scene);
+bool DiamondsCounterShown();
+float ResourceBarBottom(BaseScene& scene);
+void HideElement(GUIElement* element);
+}  // namespace scene_services

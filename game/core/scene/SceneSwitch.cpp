@@ -1,0 +1,70 @@
+#include "game/core/scene/SceneSwitch.h"
+
+#include "game/core/loop/MainLoop.h"
+#include "game/core/scene/BaseScene.h"
+
+BaseScene* currentScene = nullptr;
+BaseScene* pendingScene = nullptr;
+Vec2 pointerPos;
+bool pointerDown = false;
+
+void SwitchScene(BaseScene* scene) {
+  if (!scene) return;
+  if (!currentScene) {
+    currentScene = scene;
+    scene->Enter();
+  } else if (scene != currentScene) {
+    pendingScene = scene;
+  }
+}
+
+void ApplyPendingScene() {
+  if (!pendingScene) return;
+  bool opensChild = pendingScene->parent == currentScene;
+  if (currentScene) {
+    if (currentScene->state == BaseScene::kShown) currentScene->requestedState = BaseScene::kDisappearing;
+    if (currentScene->state != BaseScene::kGone) return;  // try again next frame
+  }
+  bool returnsToParent = currentScene && currentScene->parent == pendingScene;
+  if (currentScene) {
+    if (opensChild)
+      currentScene->Suspend();
+    else
+      currentScene->Leave(returnsToParent);
+  }
+  currentScene = pendingScene;
+  if (returnsToParent)
+    currentScene->Resume();
+  else
+    currentScene->Enter();
+  pendingScene = nullptr;
+}
+
+void DispatchTouchDown() {
+  if (currentScene) currentScene->OnTouchDown(pointerPos.x, pointerPos.y);
+}
+
+void DispatchTouchMove() {
+  if (currentScene) currentScene->OnTouchMove(pointerPos.x, pointerPos.y);
+}
+
+void DispatchTouchUp() {
+  if (currentScene) currentScene->OnTouchUp(pointerPos.x, pointerPos.y);
+}
+
+void DispatchTouchCancel() {
+  if (currentScene) currentScene->OnTouchCancel();
+}
+
+void DispatchBack() {
+  if (currentScene) currentScene->OnBack();
+}
+
+void DispatchKeyDown(int virtualKey) {
+  if (currentScene) currentScene->OnKeyDown(virtualKey);
+}
+
+void OnCloseRequest() {
+  PauseSoundOutput();
+  RequestQuit();
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/loop/Input.h"
+#include "game/core/scene/BaseScene.h"
+#include "game/core/scene/SceneSwitch.h"
+
+namespace {
+struct InputScene : BaseScene {
+  std::vector<std::string> log;
+  InputScene() : BaseScene(2) {}
+  void OnTouchDown(float x, float y) override { log.push_back("down " + Pos(x, y)); }
+  void OnTouchMove(float x, float y) override { log.push_back("move " + Pos(x, y)); }
+  void OnTouchUp(float x, float y) override { log.push_back("up " + Pos(x, y)); }
+  void OnTouchCancel() override { log.push_back("cancel"); }
+  bool OnBack() override {
+    log.push_back("back");
+    return true;
+  }
+  void OnKeyDown(int vk) override { log.push_back("key " + std::to_string(vk)); }
+  static std::string Pos(float x, float y) { return std::to_string((int)x) + "," + std::to_string((int)y); }
+};
+
+SDL_Event Key(SDL_Keycode sym, Uint16 mod = 0) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+SDL_Event Button(Uint32 type, Uint8 button, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+SDL_Event Motion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+SDL_Event WindowEvent(Uint8 ev) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = ev;
+  return e;
+}
+}  // namespace
+
+TEST(KeyMapping, VirtualKeyCodes) {
+  struct Case {
+    int sdl, vk;
+  } cases[] = {{SDLK_a, 65}, {SDLK_z, 90}, {SDLK_0, 48}, {SDLK_9, 57}, {SDLK_LEFT, 37}, {SDLK_UP, 38},
+               {SDLK_RIGHT, 39}, {SDLK_DOWN, 40}, {SDLK_DELETE, 46}, {SDLK_F1, 112}, {SDLK_F12, 123},
+               {SDLK_RETURN, 13}, {SDLK_SPACE, 32}, {SDLK_ESCAPE, 27}, {SDLK_UNKNOWN, 0}};
+  for (const Case& c : cases) EXPECT_EQ(VirtualKeyForSdlKey(c.sdl), c.vk) << c.sdl;
+}
+
+TEST(WheelMapping, NotchTowardsTheUserDragsDown) {
+  WheelGesture towards = WheelGestureFor(-1, false);
+  EXPECT_FLOAT_EQ(towards.pressX, -100);
+  EXPECT_FLOAT_EQ(towards.pressY, -100);
+  EXPECT_FLOAT_EQ(towards.moveY, -220);
+  EXPECT_FLOAT_EQ(WheelGestureFor(1, false).moveY, 20);
+  EXPECT_FLOAT_EQ(WheelGestureFor(-1, true).moveY, 20);
+}
+
+TEST(InputRouting, EventsReachTheCurrentSceneAsTheProtocolsCalls) {
+  currentScene = pendingScene = nullptr;
+  HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5));  // no scene yet: dropped
+  InputScene scene;
+  currentScene = &scene;
+  pointerDown = false;
+  HandleEvent(Key(SDLK_ESCAPE));
+  HandleEvent(Key(SDLK_a));
+  HandleEvent(Key(SDLK_F4, KMOD_LALT));  // chord with Alt: ignored
+  HandleEvent(Motion(1, 1));             // not pressed: no move
+  HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20));
+  HandleEvent(Motion(30, 40));
+  HandleEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40));
+  HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 40));
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -1;
+  HandleEvent(wheel);
+  // A drag that leaves the window is cancelled; X11's late release outside is dropped.
+  HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 50));
+  HandleEvent(WindowEvent(SDL_WINDOWEVENT_LEAVE));
+  HandleEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 900, 50));
+  std::vector<std::string> expected = {"back",        "key 65",      "down 10,20",   "move 30,40",
+                                       "up 30,40",    "cancel",      "down -100,-100", "move -100,-220",
+                                       "cancel",      "down 50,50",  "cancel"};
+  EXPECT_EQ(scene.log, expected);
+  currentScene = nullptr;
+}

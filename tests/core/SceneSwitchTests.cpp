@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Anim/Animations.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/scene/BaseScene.h"
+#include "game/core/scene/SceneSwitch.h"
+
+namespace {
+std::vector<std::string> g_log;
+
+struct TestScene : BaseScene {
+  std::string tag;
+  explicit TestScene(std::string t) : BaseScene(1), tag(std::move(t)) {}
+  void Enter() override {
+    g_log.push_back(tag + ".Enter");
+    BaseScene::Enter();
+  }
+  void Leave(bool back) override {
+    g_log.push_back(tag + ".Leave(" + (back ? "true" : "false") + ")");
+    BaseScene::Leave(back);
+  }
+  void Resume() override {
+    g_log.push_back(tag + ".Resume");
+    BaseScene::Resume();
+  }
+  void Suspend() override { g_log.push_back(tag + ".Suspend"); }
+};
+
+// A layout animation that has only some of the transition animations.
+struct FakeAnimation : SkeletalAnimation {
+  std::vector<std::string> known;
+  bool HasAnimation(const std::string& n) const override {
+    for (const auto& k : known)
+      if (k == n) return true;
+    return false;
+  }
+};
+
+class SceneSwitching : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    currentScene = pendingScene = nullptr;
+    frameStep = 16;
+  }
+  void TearDown() override { currentScene = pendingScene = nullptr; }
+  // One frame of the switch machinery: pending change, then the current scene's update.
+  void Frame() {
+    ApplyPendingScene();
+    currentScene->Update();
+  }
+};
+}  // namespace
+
+TEST_F(SceneSwitching, WithoutLayoutAnimationStatesAdvanceOnConsecutiveUpdates) {
+  TestScene a("a");
+  SwitchScene(&a);
+  EXPECT_EQ(a.state, BaseScene::kAppearing);  // Resume requested and entered state 0
+  a.Update();
+  EXPECT_EQ(a.state, BaseScene::kShown);
+  a.requestedState = BaseScene::kDisappearing;
+  a.Update();
+  EXPECT_EQ(a.state, BaseScene::kDisappearing);
+  a.Update();
+  EXPECT_EQ(a.state, BaseScene::kGone);
+}
+
+TEST_F(SceneSwitching, SwitchWaitsForTheCurrentSceneToBeGoneAndOnlyTheLastRequestWins) {
+  TestScene a("a"), b("b"), c("c");
+  SwitchScene(&a);
+  Frame();
+  ASSERT_EQ(a.state, BaseScene::kShown);
+  g_log.clear();
+  SwitchScene(&b);
+  SwitchScene(&c);
+  SwitchScene(&a);  // the current scene itself: the pending one stays
+  EXPECT_EQ(pendingScene, &c);
+  Frame();  // asks a to disappear
+  EXPECT_EQ(currentScene, &a);
+  Frame();  // a is gone now
+  EXPECT_EQ(currentScene, &a);
+  EXPECT_EQ(a.state, BaseScene::kGone);
+  Frame();
+  EXPECT_EQ(currentScene, &c);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Leave(false)", "c.Enter", "c.Resume"}));
+}
+
+TEST_F(SceneSwitching, PopupSuspendsItsParentAndResumesItOnClose) {
+  TestScene map("map"), popup("popup");
+  SwitchScene(&map);
+  Frame();
+  popup.parent = &map;
+  SwitchScene(&popup);
+  for (int i = 0; i < 4 && currentScene != &popup; ++i) Frame();
+  ASSERT_EQ(currentScene, &popup);
+  g_log.clear();
+  SwitchScene(&map);
+  for (int i = 0; i < 4 && currentScene != &map; ++i) Frame();
+  ASSERT_EQ(currentScene, &map);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"popup.Leave(true)", "map.Resume"}));
+}
+
+TEST_F(SceneSwitching, PopupOpeningSuspendsParentInsteadOfLeaving) {
+  TestScene map("map"), popup("popup");
+  SwitchScene(&map);
+  Frame();
+  popup.parent = &map;
+  g_log.clear();
+  SwitchScene(&popup);
+  for (int i = 0; i < 4 && currentScene != &popup; ++i) Frame();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"map.Suspend", "popup.Enter", "popup.Resume"}));
+}
+
+TEST_F(SceneSwitching, LayoutAnimationMissingTheStateAnimationStillCompletes) {
+  TestScene a("a");
+  auto* anim = new FakeAnimation;
+  anim->known = {"activate", "active"};  // no "deactivate"
+  a.layoutAnimation = anim;
+  a.requestedState = BaseScene::kShown;
+  a.state = BaseScene::kShown;
+  a.requestedState = BaseScene::kDisappearing;
+  a.Update();
+  EXPECT_EQ(a.state, BaseScene::kDisappearing);
+  a.Update();
+  EXPECT_EQ(a.state, BaseScene::kGone);
+  a.ReleaseLayoutAnimation();
+}
+
+TEST_F(SceneSwitching, DimmingFadesInOver200Ms) {
+  TestScene a("a");
+  a.SetTransitionState(BaseScene::kAppearing);
+  EXPECT_FLOAT_EQ(a.DimmingAlpha(), 0.0f);
+  frameStep = 66;
+  a.requestedState = BaseScene::kAppearing;  // hold the state while the timer runs
+  for (int i = 0; i < 4; ++i) a.Update();
+  EXPECT_FLOAT_EQ(a.DimmingAlpha(), 1.0f);
+}
+
+TEST(SceneHelpers, SoundNamesAndFitScale) {
+  TestScene a("a");
+  EXPECT_EQ(a.MakeSoundName("gamescene_v", "deactivate"), "gamescene_deactivate.ogg");
+  EXPECT_EQ(a.MakeSoundName("titlescreen", "activate"), "titlescreen_activate.ogg");
+  EXPECT_FLOAT_EQ(FitScale(1000, 500, 200, 100, 1), 5.0f);
+  EXPECT_FLOAT_EQ(FitScale(1000, 500, 0, 100, 1), 0.0f);
+  EXPECT_FLOAT_EQ(FitScale(1000, 500, -200, 0, 1), 0.0f);
+}

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Window.h"
+#include "game/board/LevelWithType.h"
+#include "game/board/TileSize.h"
+
+TEST(WindowSize, DefaultAndIniRules) {
+  struct Case {
+    int sw, sh, iniW, iniH, w, h;
+  } cases[] = {
+      {1280, 1024, 0, 0, 1024, 768},  {1920, 1080, 0, 0, 1536, 864}, {1920, 1080, 800, 0, 1536, 864},
+      {1920, 1080, 800, 600, 800, 600}, {1366, 768, 0, 0, 1092, 614}, {1920, 1080, 4000, 3000, 1920, 1080},
+  };
+  for (const Case& c : cases) {
+    WindowSize s = ComputeWindowSize(c.sw, c.sh, c.iniW, c.iniH);
+    EXPECT_EQ(s.width, c.w) << c.sw << "x" << c.sh << " ini " << c.iniW << "x" << c.iniH;
+    EXPECT_EQ(s.height, c.h);
+    EXPECT_GE(s.left, 0);
+    EXPECT_GE(s.top, 0);
+  }
+}
+
+TEST(DisplayMode, DepthThenWidthThenHeightFirstOfEqualsWins) {
+  EXPECT_EQ(SelectDisplayModeIndex({}), 0);
+  EXPECT_EQ(SelectDisplayModeIndex({{16, 1920, 1080}, {32, 800, 600}, {32, 1024, 768}, {24, 4000, 3000}}), 2);
+  EXPECT_EQ(SelectDisplayModeIndex({{32, 1024, 600}, {32, 1024, 768}, {32, 1024, 768}}), 1);
+}
+
+TEST(CursorSize, HalfCellAgainstSteps) {
+  struct Case {
+    float cell;
+    int size;
+  } cases[] = {{10, 32}, {64, 32}, {65, 48}, {100, 64}, {192, 96}, {193, 128}, {250, 128}};
+  for (const Case& c : cases) EXPECT_EQ(CursorSizeForCell(c.cell), c.size) << c.cell;
+}
+
+TEST(TileSize, MarginsAndSquareScreens) {
+  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1536, 864), 122.0f);         // (864 - 8) / 7 = 122.28
+  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1920, 1080), 152.0f);        // margin 8: (1080 - 16) / 7 = 152
+  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1024, 768), 108.0f * 0.9f);  // 768/1024 = 0.75 > 0.74
+  EXPECT_FLOAT_EQ(ComputeTileSizeFor(0, 0), 0.0f);
+}
+
+TEST(LevelWithType, TextFormRoundTrips) {
+  struct Case {
+    LevelWithType key;
+    const char* text;
+  } cases[] = {{{1, 0}, "level001"}, {{42, 1}, "alchemy042"}, {{7, 2}, "level007branch"},
+               {{1234, 0}, "level1234"}, {{3, 3}, "comics003"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.key.ToString(), c.text);
+    EXPECT_EQ(LevelWithType::Parse(c.text), c.key) << c.text;
+  }
+  EXPECT_EQ(LevelWithType::Parse("level012.lvl"), LevelWithType(12, 0));
+  EXPECT_EQ(LevelWithType::Parse("bogus"), LevelWithType(-1, 0));
+  EXPECT_EQ(LevelWithType::Parse("level99999999999"), LevelWithType(2147483647, 0));
+}
