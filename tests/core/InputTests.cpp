@@ -32,7 +32,7 @@ SDL_Event Key(SDL_Keycode sym, Uint16 mod = 0) {
   e.key.keysym.mod = mod;
   return e;
 }
-SDL_Event Button(Uint32 type, Uint8 button, int x, int y) {
+SDL_Event MouseButton(Uint32 type, Uint8 button, int x, int y) {
   SDL_Event e{};
   e.type = type;
   e.button.button = button;
@@ -75,7 +75,7 @@ TEST(WheelMapping, NotchTowardsTheUserDragsDown) {
 
 TEST(InputRouting, EventsReachTheCurrentSceneAsTheProtocolsCalls) {
   currentScene = pendingScene = nullptr;
-  HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5));  // no scene yet: dropped
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5));  // no scene yet: dropped
   InputScene scene;
   currentScene = &scene;
   pointerDown = false;
@@ -83,18 +83,18 @@ TEST(InputRouting, EventsReachTheCurrentSceneAsTheProtocolsCalls) {
   HandleEvent(Key(SDLK_a));
   HandleEvent(Key(SDLK_F4, KMOD_LALT));  // chord with Alt: ignored
   HandleEvent(Motion(1, 1));             // not pressed: no move
-  HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20));
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20));
   HandleEvent(Motion(30, 40));
-  HandleEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40));
-  HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 40));
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40));
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 40));
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = -1;
   HandleEvent(wheel);
   // A drag that leaves the window is cancelled; X11's late release outside is dropped.
-  HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 50));
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 50));
   HandleEvent(WindowEvent(SDL_WINDOWEVENT_LEAVE));
-  HandleEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 900, 50));
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 900, 50));
   std::vector<std::string> expected = {"back",        "key 65",      "down 10,20",   "move 30,40",
                                        "up 30,40",    "cancel",      "down -100,-100", "move -100,-220",
                                        "cancel",      "down 50,50",  "cancel"};

@@ -85,7 +85,7 @@ TEST_F(SceneSwitching, SwitchWaitsForTheCurrentSceneToBeGoneAndOnlyTheLastReques
   EXPECT_EQ(a.state, BaseScene::kGone);
   Frame();
   EXPECT_EQ(currentScene, &c);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Leave(false)", "c.Enter", "c.Resume"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Leave(false)", "a.Suspend", "c.Enter", "c.Resume"}));
 }
 
 TEST_F(SceneSwitching, PopupSuspendsItsParentAndResumesItOnClose) {
@@ -100,7 +100,7 @@ TEST_F(SceneSwitching, PopupSuspendsItsParentAndResumesItOnClose) {
   SwitchScene(&map);
   for (int i = 0; i < 4 && currentScene != &map; ++i) Frame();
   ASSERT_EQ(currentScene, &map);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"popup.Leave(true)", "map.Resume"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"popup.Leave(true)", "popup.Suspend", "map.Resume"}));
 }
 
 TEST_F(SceneSwitching, PopupOpeningSuspendsParentInsteadOfLeaving) {
