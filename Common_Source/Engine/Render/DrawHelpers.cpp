@@ -1,0 +1,373 @@
+#include "Engine/Render/DrawHelpers.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Engine/Render/RendererGLDesktop.h"
+#include "Engine/Render/ShaderHost.h"
+#include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureHost.h"
+
+// ---- Draw state ----
+
+namespace {
+RendererGLDesktop g_desktopRenderer;
+TextureLoadFn g_textureLoader = &LoadTexture;
+constexpr float kDegToRad = 0.017453292f;
+}  // namespace
+
+Renderer* MainRenderer = &g_desktopRenderer;
+Texture* BoundTexture = nullptr;
+Matrix4 ViewMatrix, ModelMatrix, SavedModelMatrix, ProjectionMatrix;
+uint32_t TriangleCount = 0, DrawCallCount = 0;
+int BlendSrc = 0, BlendDst = 0, PrevBlendSrc = 0, PrevBlendDst = 0;
+bool RenderStateFlags[5] = {false, false, false, false, false};
+int TextureWrapMode = 0, ColorMaskMode = 0, DepthFuncMode = 0;
+int AuxStatePair[2] = {0, 0};
+FloatRect ScissorRect;
+int ShaderOverride = -1;
+Vertex* ScratchVertices = nullptr;
+size_t ScratchCapacity = 0;
+
+void SetTextureLoader(TextureLoadFn fn) { g_textureLoader = fn ? fn : &LoadTexture; }
+
+// ---- Set-up ----
+
+Matrix4 ScreenProjection(float width, float height) {
+  Matrix4 p;
+  for (float& v : p.m) v = 0.0f;
+  p.m[0] = 2.0f / width;
+  p.m[5] = -2.0f / height;
+  p.m[10] = -2.0f / 110.0f;
+  p.m[12] = -1.0f;
+  p.m[13] = 1.0f;
+  p.m[14] = -90.0f / 110.0f;
+  p.m[15] = 1.0f;
+  return p;
+}
+
+void SetupScreenProjection() {
+  ScreenWidth = (float)MainRenderer->GetWidth();
+  ScreenHeight = (float)MainRenderer->GetHeight();
+  ProjectionMatrix = ScreenProjection(ScreenWidth, ScreenHeight);
+}
+
+static void SetBlendPair(int src, int dst) {
+  PrevBlendSrc = BlendSrc;
+  PrevBlendDst = BlendDst;
+  BlendSrc = src;
+  BlendDst = dst;
+  MainRenderer->SetBlendFunc(src, dst);
+}
+
+bool InitRenderer() {
+  if (!MainRenderer->Init()) return false;
+  SetBlendPair(kBlendSrcAlpha, kBlendOneMinusSrcAlpha);
+  SetupScreenProjection();
+  ResetDrawState();
+  ApplyDrawState();
+  return true;
+}
+
+void ResetDrawState() {
+  ViewMatrix.SetIdentity();
+  ModelMatrix.SetIdentity();
+  ProjectionMatrix = ScreenProjection(ScreenWidth, ScreenHeight);
+  const bool flags[5] = {false, false, false, true, false};  // only blending on
+  std::memcpy(RenderStateFlags, flags, sizeof(flags));
+  TextureWrapMode = 0;
+  ColorMaskMode = 3;
+  AuxStatePair[0] = 7;
+  AuxStatePair[1] = 1;
+  DepthFuncMode = 4;
+  SetBlendPair(kBlendSrcAlpha, kBlendOneMinusSrcAlpha);
+}
+
+void ApplyDrawState() {
+  Renderer* r = MainRenderer;
+  for (int i = 0; i < 5; ++i) r->SetRenderState(i, RenderStateFlags[i]);
+  r->SetViewMatrix(&ViewMatrix);
+  r->SetModelMatrix(&ModelMatrix);
+  r->SetProjectionMatrix(&ProjectionMatrix);
+  r->SetTextureWrap(TextureWrapMode);
+  r->SetColorMask(ColorMaskMode);
+  r->SetBlendFunc(BlendSrc, BlendDst);
+  r->SetAuxState(AuxStatePair[0], AuxStatePair[1]);
+  if (ScissorRect.x0 == ScissorRect.x1 && ScissorRect.y0 == ScissorRect.y1)
+    r->DisableScissor();
+  else
+    r->EnableScissor(&ScissorRect);
+}
+
+// ---- State ----
+
+void SetTexture(Texture* texture) {
+  if (!texture) {
+    MainRenderer->BindTexture(nullptr);
+    BoundTexture = nullptr;
+    return;
+  }
+  // The cached pointer only counts while the texture is on the device: a texture released and
+  // reloaded later (a scene left and entered again) must be loaded and bound anew.
+  const bool loaded = texture->DeviceName() != kNoGLTexture;
+  if (texture == BoundTexture && loaded) return;
+  if (!loaded && g_textureLoader) g_textureLoader(texture);
+  BoundTexture = texture;
+  MainRenderer->BindTexture(texture);
+}
+
+void PushTransform(const Matrix4* m) {
+  SavedModelMatrix = ModelMatrix;
+  ModelMatrix = *m;
+  MainRenderer->SetModelMatrix(&ModelMatrix);
+}
+
+void PopTransform() {
+  ModelMatrix = SavedModelMatrix;
+  MainRenderer->SetModelMatrix(&ModelMatrix);
+}
+
+void BlendPairForMode(int mode, int& src, int& dst) {
+  static const int kPairs[7][2] = {
+      {kBlendSrcAlpha, kBlendOneMinusSrcAlpha},  // 0 alpha
+      {kBlendOne, kBlendOneMinusSrcAlpha},       // 1 premultiplied
+      {kBlendOne, kBlendOneMinusSrcAlpha},       // 2 premultiplied
+      {kBlendSrcAlpha, kBlendOne},               // 3 additive
+      {kBlendOne, kBlendZero},                   // 4 copy
+      {kBlendDstColor, kBlendZero},              // 5 multiply
+      {kBlendSrcAlpha, kBlendOneMinusSrcAlpha},  // 6 alpha
+  };
+  if (mode >= 0 && mode < 7) {
+    src = kPairs[mode][0];
+    dst = kPairs[mode][1];
+  } else {
+    src = dst = kBlendZero;
+  }
+}
+
+void SetBlendMode(int mode) {
+  int src, dst;
+  BlendPairForMode(mode, src, dst);
+  SetBlendPair(src, dst);
+}
+
+int ChooseShader() {
+  if (ShaderOverride != -1) return ShaderOverride;
+  if (BlendSrc == kBlendDstColor && BlendDst == kBlendZero) return g_shaderHost.multiplyShaderId;
+  return g_shaderHost.defaultShaderId;
+}
+
+// ---- Drawing ----
+
+namespace {
+
+void SetVertex(Vertex& v, float x, float y, float z, float s, float t, const uint8_t c[4]) {
+  v.x = x;
+  v.y = y;
+  v.z = z;
+  v.u = s;
+  v.v = t;
+  v.r = c[0];
+  v.g = c[1];
+  v.b = c[2];
+  v.a = c[3];
+}
+
+Vec2 Rotate(const Vec2& centre, const Vec2& d, float s, float c) {
+  return {centre.x + d.x * c - d.y * s, centre.y + d.x * s + d.y * c};
+}
+
+}  // namespace
+
+void DrawQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const FloatRect& tex,
+              const Color& c0, const Color& c1, const Color& c2, const Color& c3) {
+  float s0 = tex.x0, t0 = tex.y0, s1 = tex.x1, t1 = tex.y1;
+  if (BoundTexture) {
+    const Vec2 sc = BoundTexture->uvScale, off = BoundTexture->uvOffset;
+    s0 = s0 * sc.x + off.x;
+    s1 = s1 * sc.x + off.x;
+    t0 = t0 * sc.y + off.y;
+    t1 = t1 * sc.y + off.y;
+  }
+  uint8_t b[4][4];
+  MainRenderer->PackColor(b[0], &c0);
+  MainRenderer->PackColor(b[1], &c1);
+  MainRenderer->PackColor(b[2], &c2);
+  MainRenderer->PackColor(b[3], &c3);
+  Vertex v[4];
+  SetVertex(v[0], p0.x, p0.y, p0.z, s0, t0, b[0]);
+  SetVertex(v[1], p1.x, p1.y, p1.z, s1, t0, b[1]);
+  SetVertex(v[2], p2.x, p2.y, p2.z, s0, t1, b[2]);
+  SetVertex(v[3], p3.x, p3.y, p3.z, s1, t1, b[3]);
+  MainRenderer->DrawTriangleStrip(v, 4, ChooseShader());
+  ShaderOverride = -1;
+  TriangleCount += 2;
+  DrawCallCount += 1;
+}
+
+void DrawQuadCentered(const Vec2& centre, const Vec2& size, const FloatRect& tex, const Color& color) {
+  const float x0 = centre.x - size.x / 2, x1 = centre.x + size.x / 2;
+  const float y0 = centre.y - size.y / 2, y1 = centre.y + size.y / 2;
+  DrawQuad({x0, y0, 2.0f}, {x1, y0, 2.0f}, {x0, y1, 2.0f}, {x1, y1, 2.0f}, tex, color, color, color,
+           color);
+}
+
+void DrawScreenQuad(const Vec2& centre, const Color& color) {
+  const float w = ScreenWidth, h = ScreenHeight;
+  const float x0 = centre.x - w / 2, x1 = x0 + w;
+  const float y0 = centre.y - h / 2, y1 = y0 + h;
+  // Cover: crop a square texture to the screen's aspect.
+  float hu = 0.5f, hv = 0.5f;
+  if (h > w)
+    hu = 0.5f * w / h;
+  else
+    hv = 0.5f * h / w;
+  const FloatRect tex(0.5f - hu, 0.5f - hv, 0.5f + hu, 0.5f + hv);
+  DrawQuad({x0, y0, 2.0f}, {x1, y0, 2.0f}, {x0, y1, 2.0f}, {x1, y1, 2.0f}, tex, color, color, color,
+           color);
+}
+
+void DrawQuadRotated(const Vec2& centre, const Vec2 corners[4], float angleDegrees,
+                     const FloatRect& tex, const Color& color, float z) {
+  float s, c;
+  SinCos(angleDegrees * kDegToRad, s, c);
+  Vec3 p[4];
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 r = Rotate(centre, corners[i] - centre, s, c);
+    p[i] = Vec3(r.x, r.y, z);
+  }
+  DrawQuad(p[0], p[1], p[2], p[3], tex, color, color, color, color);
+}
+
+void DrawLine(const Vec3& from, const Vec3& to, const Color& color, float width) {
+  const Vec3 d = from - to;
+  const Vec3 v(ModelMatrix.m[2], ModelMatrix.m[6], ModelMatrix.m[10]);
+  Vec3 n(v.y * d.z - v.z * d.y, v.z * d.x - v.x * d.z, v.x * d.y - v.y * d.x);
+  const float len2 = n.x * n.x + n.y * n.y + n.z * n.z;
+  if (len2 > 0.0f) n = n * (1.0f / std::sqrt(len2));
+  n = n * width;
+  DrawQuad(from + n, to + n, from - n, to - n, FloatRect(0, 0, 1, 1), color, color, color, color);
+}
+
+void DrawRectFrame(const Vec2& a, const Vec2& b, const Color& color, float width) {
+  DrawLine({a.x, a.y, 2.0f}, {a.x, b.y, 2.0f}, color, width);
+  DrawLine({a.x, b.y, 2.0f}, {b.x, b.y, 2.0f}, color, width);
+  DrawLine({b.x, b.y, 2.0f}, {b.x, a.y, 2.0f}, color, width);
+  DrawLine({b.x, a.y, 2.0f}, {a.x, a.y, 2.0f}, color, width);
+}
+
+void DrawRenderCache(const std::vector<RenderCacheStruct>& quads, const Vec2& texScale) {
+  const size_t n = quads.size();
+  if (n == 0) return;
+  const size_t needed = 6 * n;
+  if (ScratchCapacity < needed) {
+    delete[] ScratchVertices;
+    ScratchVertices = new Vertex[needed]();
+    ScratchCapacity = needed;
+  }
+  Vertex* out = ScratchVertices;
+  for (const RenderCacheStruct& q : quads) {
+    uint8_t col[4];
+    MainRenderer->PackColor(col, &q.color);
+    Vec2 tl, tr, bl, br;
+    if (q.angle == 0.0f) {
+      tl = {q.rect.x0, q.rect.y0};
+      tr = {q.rect.x1, q.rect.y0};
+      bl = {q.rect.x0, q.rect.y1};
+      br = {q.rect.x1, q.rect.y1};
+    } else {
+      const Vec2 c((q.rect.x0 + q.rect.x1) / 2, (q.rect.y0 + q.rect.y1) / 2);
+      const float hx = std::fabs(q.rect.x0 - q.rect.x1) / 2, hy = std::fabs(q.rect.y0 - q.rect.y1) / 2;
+      float s, co;
+      SinCos(q.angle * kDegToRad, s, co);
+      tl = Rotate(c, {-hx, -hy}, s, co);
+      tr = Rotate(c, {hx, -hy}, s, co);
+      bl = Rotate(c, {-hx, hy}, s, co);
+      br = Rotate(c, {hx, hy}, s, co);
+    }
+    const float s0 = q.texRect.x0 * texScale.x, s1 = q.texRect.x1 * texScale.x;
+    const float t0 = q.texRect.y0 * texScale.y, t1 = q.texRect.y1 * texScale.y;
+    SetVertex(out[0], tl.x, tl.y, 2.0f, s0, t0, col);
+    SetVertex(out[1], tr.x, tr.y, 2.0f, s1, t0, col);
+    SetVertex(out[2], bl.x, bl.y, 2.0f, s0, t1, col);
+    SetVertex(out[3], tr.x, tr.y, 2.0f, s1, t0, col);
+    SetVertex(out[4], br.x, br.y, 2.0f, s1, t1, col);
+    SetVertex(out[5], bl.x, bl.y, 2.0f, s0, t1, col);
+    out += 6;
+  }
+  MainRenderer->DrawTriangles(ScratchVertices, (int)needed, ChooseShader());
+  DrawCallCount += 1;
+  TriangleCount += (uint32_t)(needed / 3);
+  ShaderOverride = -1;
+}
+
+void DrawTriangleList(const Vertex* vertices, int count) {
+  MainRenderer->DrawTriangles(vertices, count, ChooseShader());
+  ShaderOverride = -1;
+  TriangleCount += (uint32_t)(count / 3);
+  DrawCallCount += 1;
+}
+
+std::vector<Vertex> BuildRadialFill(const FloatRect& r, bool clockwise, const FloatRect& tex,
+                                    const Color& color, float fraction) {
+  // Centre, then eight perimeter points from 12 o'clock; positions and texture coordinates are
+  // picked by the same (fx, fy) fractions of their rectangles.
+  static const float kClockwise[8][2] = {{0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1},
+                                         {0.5f, 1}, {0, 1}, {0, 0.5f}, {0, 0}};
+  static const float kCounter[8][2] = {{0.5f, 0}, {0, 0}, {0, 0.5f}, {0, 1},
+                                       {0.5f, 1}, {1, 1}, {1, 0.5f}, {1, 0}};
+  const float(*order)[2] = clockwise ? kClockwise : kCounter;
+  struct Pt {
+    float x, y, s, t;
+  };
+  auto at = [&](float fx, float fy) {
+    return Pt{r.x0 + (r.x1 - r.x0) * fx, r.y0 + (r.y1 - r.y0) * fy, tex.x0 + (tex.x1 - tex.x0) * fx,
+              tex.y0 + (tex.y1 - tex.y0) * fy};
+  };
+  auto lerp = [](const Pt& a, const Pt& b, float k) {
+    return Pt{a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, a.s + (b.s - a.s) * k,
+              a.t + (b.t - a.t) * k};
+  };
+  uint8_t col[4];
+  MainRenderer->PackColor(col, &color);
+  const Pt m = at(0.5f, 0.5f);
+  Pt p[9];
+  for (int i = 0; i < 8; ++i) p[i] = at(order[i][0], order[i][1]);
+  p[8] = p[0];
+
+  std::vector<Vertex> out;
+  auto emit = [&](const Pt& a, const Pt& b, const Pt& c) {
+    for (const Pt* q : {&a, &b, &c}) {
+      Vertex v;
+      SetVertex(v, q->x, q->y, 2.0f, q->s, q->t, col);
+      out.push_back(v);
+    }
+  };
+  for (int k = 0; k < 8; ++k) {
+    const float lo = k / 8.0f, hi = (k + 1) / 8.0f;
+    if (k == 0) {
+      if (fraction < hi) {
+        emit(m, p[0], lerp(p[0], p[1], fraction * 8.0f));
+        break;
+      }
+      emit(m, p[0], p[1]);
+      continue;
+    }
+    if (lo < fraction && fraction < hi) {
+      emit(m, p[k], lerp(p[k], p[k + 1], (fraction - lo) * 8.0f));
+      break;
+    }
+    if (fraction >= hi) {
+      emit(m, p[k], p[k + 1]);
+      continue;
+    }
+    break;
+  }
+  return out;
+}
+
+void DrawRadialFill(const FloatRect& rect, bool clockwise, const FloatRect& tex, const Color& color,
+                    float fraction) {
+  std::vector<Vertex> v = BuildRadialFill(rect, clockwise, tex, color, fraction);
+  DrawTriangleList(v.data(), (int)v.size());
+}

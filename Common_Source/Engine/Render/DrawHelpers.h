@@ -1,0 +1,90 @@
+#pragma once
+// What scenes, controls, fonts and effects call instead of the renderer: a small program-wide
+// draw state, lazy texture binding, and quads, lines and triangle lists in screen pixels
+// (origin top-left, z = 2.0).
+#include <cstdint>
+#include <vector>
+
+#include "Engine/Math/MathUtil.h"  // ScreenWidth, ScreenHeight
+#include "Engine/Math/Matrix4.h"
+#include "Engine/Math/Vec3.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/Vertex.h"
+#include "Platform/Types.h"
+
+struct Texture;
+
+// ---- Draw state ----
+extern Renderer* MainRenderer;  // the desktop GL renderer; tests may point it at a fake
+extern Texture* BoundTexture;
+extern Matrix4 ViewMatrix, ModelMatrix, SavedModelMatrix, ProjectionMatrix;
+extern uint32_t TriangleCount, DrawCallCount;
+extern int BlendSrc, BlendDst, PrevBlendSrc, PrevBlendDst;
+extern bool RenderStateFlags[5];
+extern int TextureWrapMode, ColorMaskMode, DepthFuncMode;
+extern int AuxStatePair[2];
+extern FloatRect ScissorRect;  // equal corners: no scissor
+extern int ShaderOverride;     // shader for the next draw only, -1 = none
+extern Vertex* ScratchVertices;
+extern size_t ScratchCapacity;
+
+// One cached quad of text or sprites.
+struct RenderCacheStruct {
+  FloatRect rect;     // screen x0, y0, x1, y1
+  FloatRect texRect;  // s0, t0, s1, t1
+  float angle = 0.0f;  // degrees
+  Color color;
+};
+
+// Blend modes of SetBlendMode.
+enum BlendMode : int {
+  kBlendModeAlpha = 0,
+  kBlendModePremultiplied = 1,
+  kBlendModePremultiplied2 = 2,
+  kBlendModeAdditive = 3,
+  kBlendModeCopy = 4,
+  kBlendModeMultiply = 5,
+  kBlendModeAlpha2 = 6,
+};
+
+// ---- Set-up ----
+bool InitRenderer();
+void SetupScreenProjection();
+Matrix4 ScreenProjection(float width, float height);
+void ResetDrawState();
+void ApplyDrawState();
+
+// ---- State ----
+void SetTexture(Texture* texture);
+void PushTransform(const Matrix4* m);  // one level: a second push overwrites the save slot
+void PopTransform();
+void SetBlendMode(int mode);
+// The blend pair of a mode.
+void BlendPairForMode(int mode, int& src, int& dst);
+// The shader the next draw uses (override, multiply for (4, 0), else default).
+int ChooseShader();
+
+// ---- Drawing ----
+void DrawQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const FloatRect& tex,
+              const Color& c0, const Color& c1, const Color& c2, const Color& c3);
+void DrawQuadCentered(const Vec2& centre, const Vec2& size, const FloatRect& tex, const Color& color);
+void DrawScreenQuad(const Vec2& centre, const Color& color);
+// Corners in strip order: top-left, top-right, bottom-left, bottom-right.
+void DrawQuadRotated(const Vec2& centre, const Vec2 corners[4], float angleDegrees,
+                     const FloatRect& tex, const Color& color, float z);
+void DrawLine(const Vec3& from, const Vec3& to, const Color& color, float width);
+void DrawRectFrame(const Vec2& minCorner, const Vec2& maxCorner, const Color& color, float width);
+void DrawRenderCache(const std::vector<RenderCacheStruct>& quads, const Vec2& texScale);
+void DrawTriangleList(const Vertex* vertices, int count);
+// The part of `rect` swept by a hand turning from 12 o'clock through `fraction` of a turn
+// (clockwise when `clockwise`).
+void DrawRadialFill(const FloatRect& rect, bool clockwise, const FloatRect& tex, const Color& color,
+                    float fraction);
+// The vertices DrawRadialFill draws (for tests and batching).
+std::vector<Vertex> BuildRadialFill(const FloatRect& rect, bool clockwise, const FloatRect& tex,
+                                    const Color& color, float fraction);
+
+// The loader of unloaded textures used by SetTexture; defaults to the texture host's
+// LoadTexture. Tests replace it.
+using TextureLoadFn = void (*)(Texture*);
+void SetTextureLoader(TextureLoadFn fn);

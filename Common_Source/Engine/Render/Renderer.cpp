@@ -1,0 +1,27 @@
+#include "Engine/Render/Renderer.h"
+
+Renderer::~Renderer() = default;
+bool Renderer::Init() { return false; }
+void Renderer::Release() {}
+void Renderer::Clear(const Color*) {}
+void Renderer::BeginFrame() {}
+void Renderer::EndFrame() {}
+void Renderer::BindTextureUnit(Texture*, int) {}
+void Renderer::BindTexture(Texture*) {}
+int32_t Renderer::CreateTexture(int, int, const void*, int, int, int) { return -1; }
+void Renderer::DeleteTexture(Texture*) {}
+bool Renderer::SupportsNpot() { return false; }
+void Renderer::SetFullViewport() {}
+int Renderer::GetWidth() { return 1; }
+int Renderer::GetHeight() { return 1; }
+void Renderer::CopyScreenToTexture(int, int, int, bool) {}
+
+void PackColorBytes(uint8_t out[4], const Color& color) {
+  // Out-of-range channels (fades overshooting, additive tints) would be undefined behaviour in a
+  // plain float-to-byte conversion; clamping keeps in-range values exactly truncated.
+  const float c[4] = {color.r, color.g, color.b, color.a};
+  for (int i = 0; i < 4; ++i) {
+    float v = c[i] * 255.0f;
+    out[i] = v >= 255.0f ? 255 : (v > 0.0f ? (uint8_t)v : 0);
+  }
+}

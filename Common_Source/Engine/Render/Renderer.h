@@ -1,0 +1,76 @@
+#pragma once
+// The one drawing interface of the game. The OpenGL back end implements it; tests use
+// RecordingRenderer. No GL types appear here.
+#include <cstdint>
+
+#include "Platform/Types.h"
+
+struct Matrix4;
+struct Texture;
+struct Vertex;
+
+// Blend factor codes of SetBlendFunc.
+enum BlendFactor : int {
+  kBlendZero = 0,
+  kBlendOne = 1,
+  kBlendSrcColor = 2,
+  kBlendOneMinusSrcColor = 3,
+  kBlendDstColor = 4,
+  kBlendOneMinusDstColor = 5,
+  kBlendSrcAlpha = 6,
+  kBlendOneMinusSrcAlpha = 7,
+  kBlendDstAlpha = 8,
+  kBlendOneMinusDstAlpha = 9,
+};
+
+// Render states of SetRenderState (0 and 4 are accepted and ignored).
+enum RenderState : int {
+  kStateDepthTest = 1,
+  kStateDepthWrite = 2,
+  kStateBlend = 3,
+};
+
+class Renderer {
+ public:
+  // The 33 operations, in their fixed order.
+  virtual ~Renderer();                                          // 0
+  virtual bool Init();                                          // 1
+  virtual void Release();                                       // 2
+  virtual void Clear(const Color* color);                       // 3
+  virtual void BeginFrame();                                    // 4
+  virtual void EndFrame();                                      // 5
+  virtual void BindTextureUnit(Texture* texture, int unit);     // 6
+  virtual void BindTexture(Texture* texture);                   // 7 (null unbinds)
+  // Returns the GL name, or -1. `pixels` may be null (an empty texture of that size).
+  virtual int32_t CreateTexture(int width, int height, const void* pixels, int format, int wrap,
+                                int mipLevels);                 // 8
+  virtual void DeleteTexture(Texture* texture);                 // 9
+  virtual bool SupportsNpot();                                  // 10
+  virtual void BeginRenderToTexture(Texture* texture) = 0;      // 11
+  virtual void EndRenderToTexture() = 0;                        // 12
+  virtual void SetViewMatrix(const Matrix4* m) = 0;             // 13
+  virtual void SetModelMatrix(const Matrix4* m) = 0;            // 14
+  virtual void SetProjectionMatrix(const Matrix4* m) = 0;       // 15
+  virtual void SetTextureWrap(int mode) = 0;                    // 16
+  virtual void SetColorMask(int mode) = 0;                      // 17
+  virtual void SetBlendFunc(int src, int dst) = 0;              // 18
+  virtual void SetAuxState(int a, int b) = 0;                   // 19
+  virtual void SetDepthFunc(int mode) = 0;                      // 20
+  virtual void SetRenderState(int state, bool on) = 0;          // 21
+  virtual void EnableScissor(const FloatRect* rect) = 0;        // 22
+  virtual void DisableScissor() = 0;                            // 23
+  virtual void SetFullViewport();                               // 24
+  virtual int GetWidth();                                       // 25
+  virtual int GetHeight();                                      // 26
+  virtual uint8_t* PackColor(uint8_t out[4], const Color* color) = 0;               // 27
+  virtual uint8_t* SwapRedBlue(uint8_t out[4], const uint8_t in[4]) = 0;           // 28
+  virtual void DrawTriangleStrip(const Vertex* vertices, int count, int shaderId) = 0;  // 29
+  virtual void DrawIndexed(const Vertex* vertices, const uint16_t* indices, int vertexCount,
+                           int triangleCount, int shaderId) = 0;                     // 30
+  virtual void DrawTriangles(const Vertex* vertices, int count, int shaderId) = 0;  // 31
+  // `unused` is kept for callers that pass a format; this back end reads the RGBA screen.
+  virtual void CopyScreenToTexture(int width, int height, int unused, bool mipmaps);  // 32
+};
+
+// Colour to bytes: each channel x 255, truncated (clamped to 0..255).
+void PackColorBytes(uint8_t out[4], const Color& color);

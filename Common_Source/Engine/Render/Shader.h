@@ -1,0 +1,77 @@
+#pragma once
+// GLSL programs. ShaderImpl is the interface the shader host drives; GLShaderImpl compiles and
+// links a program; GLDefaultShader is the textured-and-coloured program used for nearly all
+// drawing. Programs with their own meshes (the map water) derive from GLShaderImpl.
+#include <cstdint>
+#include <string>
+
+struct Matrix4;
+
+class ShaderImpl {
+ public:
+  virtual ~ShaderImpl();                                                        // 0
+  virtual void Build(const char* vertexSource, const char* fragmentSource);    // 1
+  virtual void Destroy();                                                       // 2
+  virtual void Bind();                                                          // 3
+  virtual void Unbind();                                                        // 4
+  virtual void* GetParams();                                                    // 5
+  virtual int GetVertexLocation();                                              // 6
+  virtual int GetTexcoordLocation();                                            // 7
+  virtual int GetColorLocation();                                               // 8
+  virtual void SetMvp(const Matrix4* mvp);                                      // 9
+  virtual void SetTextureUnit(int unit);                                        // 10
+  virtual void SetTextureBound(bool bound);                                     // 11
+};
+
+class GLShaderImpl : public ShaderImpl {
+ public:
+  ~GLShaderImpl() override;
+  void Build(const char* vertexSource, const char* fragmentSource) override;
+  void Destroy() override;
+  void Bind() override;
+  void Unbind() override;
+  void SetMvp(const Matrix4* mvp) override;
+  virtual void BindAttributes();       // 12
+  virtual void GetUniformLocations();  // 13
+
+  uint32_t vertexShader = 0;
+  uint32_t fragmentShader = 0;
+  uint32_t program = 0;
+  int32_t mvpLocation = -1;
+
+  // True after a successful compile of both stages and a successful link.
+  bool built = false;
+};
+
+class GLDefaultShader : public GLShaderImpl {
+ public:
+  int GetVertexLocation() override { return 0; }
+  int GetTexcoordLocation() override { return 1; }
+  int GetColorLocation() override { return 2; }
+  void SetTextureUnit(int unit) override;
+  void SetTextureBound(bool bound) override;
+  void BindAttributes() override;
+  void GetUniformLocations() override;
+
+  int32_t textureLocation = -1;
+  int32_t textureBindLocation = -1;
+};
+
+// A named program with its sources. Owns its impl.
+class Shader {
+ public:
+  Shader(const std::string& name, ShaderImpl* impl, const std::string& vertexSource,
+         const std::string& fragmentSource);
+  virtual ~Shader();
+  Shader(const Shader&) = delete;
+  Shader& operator=(const Shader&) = delete;
+
+  std::string name;
+  std::string vertexSource;
+  std::string fragmentSource;
+  ShaderImpl* impl = nullptr;
+};
+
+// Put in front of every source: the precision words of the embedded dialect mean nothing on the
+// desktop, so the sources are plain GLSL 1.10 that may use lowp/mediump/highp.
+extern const char* const kShaderPrefix;

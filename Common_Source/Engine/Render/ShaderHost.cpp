@@ -1,0 +1,153 @@
+#include "Engine/Render/ShaderHost.h"
+
+#include "Platform/Log.h"
+
+ShaderHost g_shaderHost;
+
+ShaderHost::~ShaderHost() { ReleaseShaders(); }
+
+int ShaderHost::AddShader(const std::string& name, ShaderImpl* impl, const std::string& vertexSource,
+                          const std::string& fragmentSource) {
+  Shader* shader = new Shader(name, impl, vertexSource, fragmentSource);
+  if (impl) impl->Build(shader->vertexSource.c_str(), shader->fragmentSource.c_str());
+  shaders.push_back(shader);
+  uniformFlags.push_back(UniformParamFlags());
+  const int id = (int)shaders.size() - 1;
+  if (name == "default") defaultShaderId = id;
+  if (name == "multiply") multiplyShaderId = id;
+  return id;
+}
+
+int ShaderHost::FindShader(const std::string& name) const {
+  for (size_t i = 0; i < shaders.size(); ++i)
+    if (shaders[i]->name == name) return (int)i;
+  return -1;
+}
+
+bool ShaderHost::UseShader(int id) {
+  if (id < 0 || id >= (int)shaders.size()) {
+    // A program missing from "shaders.desc" must not index past the list: nothing is current
+    // and the draw is skipped.
+    if (loggedBadIds.insert(id).second)
+      LogDebug("ShaderHost: no shader with id %d (%d registered); draws with it are skipped\n", id,
+               (int)shaders.size());
+    currentShader = nullptr;
+    currentShaderId = -1;
+    return false;
+  }
+  if (id != currentShaderId) {
+    currentShaderId = id;
+    currentShader = shaders[id];
+    if (currentShader && currentShader->impl) currentShader->impl->Bind();
+  }
+  if (!currentShader || !currentShader->impl) return false;
+  if (mvpDirty) {
+    Matrix4 pm;
+    projectionMatrix.Multiply(modelMatrix, pm);
+    pm.Multiply(viewMatrix, mvpMatrix);
+    mvpDirty = false;
+  }
+  UniformParamFlags& flags = uniformFlags[id];
+  ShaderImpl* impl = currentShader->impl;
+  if (!flags.mvp) {
+    flags.mvp = true;
+    impl->SetMvp(&mvpMatrix);
+  }
+  if (!flags.textureUnit) {
+    flags.textureUnit = true;
+    impl->SetTextureUnit(textureUnit);
+  }
+  if (!flags.textureBound) {
+    flags.textureBound = true;
+    impl->SetTextureBound(textureBound);
+  }
+  return true;
+}
+
+void ShaderHost::ClearMvpFlags() {
+  mvpDirty = true;
+  for (UniformParamFlags& f : uniformFlags) f.mvp = false;
+}
+
+void ShaderHost::SetViewMatrix(const Matrix4* m) {
+  viewMatrix = *m;
+  ClearMvpFlags();
+}
+
+void ShaderHost::SetModelMatrix(const Matrix4* m) {
+  modelMatrix = *m;
+  ClearMvpFlags();
+}
+
+void ShaderHost::SetProjectionMatrix(const Matrix4* m) {
+  projectionMatrix = *m;
+  ClearMvpFlags();
+}
+
+void ShaderHost::SetTextureUnit(int unit) {
+  textureUnit = unit;
+  InvalidateTextureUnit();
+}
+
+void ShaderHost::SetTextureBound(bool bound) {
+  textureBound = bound;
+  InvalidateTextureBound();
+}
+
+void ShaderHost::InvalidateTextureUnit() {
+  for (UniformParamFlags& f : uniformFlags) f.textureUnit = false;
+}
+
+void ShaderHost::InvalidateTextureBound() {
+  for (UniformParamFlags& f : uniformFlags) f.textureBound = false;
+}
+
+void ShaderHost::UnbindCurrent() {
+  if (currentShader && currentShader->impl) currentShader->impl->Unbind();
+  currentShader = nullptr;
+  currentShaderId = -1;
+}
+
+void ShaderHost::ReleaseShaders() {
+  for (Shader* s : shaders) delete s;
+  shaders.clear();
+  uniformFlags.clear();
+  currentShader = nullptr;
+  currentShaderId = -1;
+  defaultShaderId = -1;
+  multiplyShaderId = -1;
+  loggedBadIds.clear();
+}
+
+// ---- Loading the list of programs ----
+
+namespace {
+ShaderFactory g_mapWaterFactory = nullptr;
+
+ShaderImpl* MakeProgram(const std::string& name) {
+  if (name == "default" || name == "multiply" || name == "grayscale") return new GLDefaultShader();
+  if (name == "water_low") {
+    if (g_mapWaterFactory) return g_mapWaterFactory();
+    LogDebug("Shader load error: no program class for %s\n", name.c_str());
+  }
+  return nullptr;
+}
+}  // namespace
+
+void SetMapWaterShaderFactory(ShaderFactory factory) { g_mapWaterFactory = factory; }
+
+void LoadShaderList(const std::vector<std::string>& names, const ShaderSourceReader& read) {
+  for (const std::string& name : names) {
+    const std::string vsName = name + "_vs.glsl";
+    const std::string fsName = name + "_fs.glsl";
+    std::string vs, fs;
+    const bool haveVs = read && read(vsName, vs);
+    const bool haveFs = read && read(fsName, fs);
+    if (!haveVs || !haveFs) {
+      LogDebug("Shader load error: %s: %i %s: %i\n", vsName.c_str(), haveVs ? 1 : 0, fsName.c_str(),
+               haveFs ? 1 : 0);
+      continue;
+    }
+    if (ShaderImpl* impl = MakeProgram(name)) g_shaderHost.AddShader(name, impl, vs, fs);
+  }
+}

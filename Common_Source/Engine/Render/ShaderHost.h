@@ -1,0 +1,86 @@
+#pragma once
+// The registry of GLSL programs. It keeps the three matrices of the mvp and uploads the shared
+// uniforms (mvp, texture unit, texture-bound) to a program lazily: only when that program has not
+// yet received their current values.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Engine/Math/Matrix4.h"
+#include "Engine/Render/Shader.h"
+
+class ScriptReader;
+
+class ShaderHost {
+ public:
+  struct UniformParamFlags {
+    bool mvp = false;          // the program holds the current mvp
+    bool textureUnit = false;  // ... the current texture unit
+    bool textureBound = false; // ... the current texture-bound value
+  };
+
+  ShaderHost() = default;
+  ~ShaderHost();
+  ShaderHost(const ShaderHost&) = delete;
+  ShaderHost& operator=(const ShaderHost&) = delete;
+
+  // Takes ownership of `impl` and builds it. Returns the new id.
+  int AddShader(const std::string& name, ShaderImpl* impl, const std::string& vertexSource,
+                const std::string& fragmentSource);
+  int FindShader(const std::string& name) const;
+  // Makes the shader current and brings its uniforms up to date. An id that is not in the list
+  // makes no shader current, logs once per id and returns false: the caller skips its draw.
+  bool UseShader(int id);
+
+  void SetViewMatrix(const Matrix4* m);
+  void SetModelMatrix(const Matrix4* m);
+  void SetProjectionMatrix(const Matrix4* m);
+  void SetTextureUnit(int unit);     // and clears every program's texture-unit flag
+  void SetTextureBound(bool bound);  // and clears every program's texture-bound flag
+  void InvalidateTextureUnit();
+  void InvalidateTextureBound();
+
+  // Unbinds the current program and forgets it.
+  void UnbindCurrent();
+  // Deletes every program and empties the lists.
+  void ReleaseShaders();
+
+  Shader* CurrentShader() const { return currentShader; }
+  int CurrentShaderId() const { return currentShaderId; }
+  const std::vector<Shader*>& Shaders() const { return shaders; }
+
+  std::vector<Shader*> shaders;
+  Shader* currentShader = nullptr;
+  int currentShaderId = -1;
+  int defaultShaderId = -1;
+  int multiplyShaderId = -1;
+  Matrix4 viewMatrix, modelMatrix, projectionMatrix, mvpMatrix;
+  bool mvpDirty = false;
+  std::vector<UniformParamFlags> uniformFlags;
+  int textureUnit = 0;
+  bool textureBound = false;
+
+ private:
+  void ClearMvpFlags();
+  std::set<int> loggedBadIds;
+};
+
+// The program-wide host.
+extern ShaderHost g_shaderHost;
+
+// Reads the two sources of a program from the data (name + "_vs.glsl" / "_fs.glsl"). Returns false
+// when the file is missing.
+using ShaderSourceReader = std::function<bool(const std::string& fileName, std::string& text)>;
+
+// The program class of the map water ("water_low") belongs to the game; it registers its factory
+// here before the shaders load. Without one, "water_low" is not registered.
+using ShaderFactory = ShaderImpl* (*)();
+void SetMapWaterShaderFactory(ShaderFactory factory);
+
+// Registers the programs named in `names` (the "Shaders" list of "shaders.desc"), in order.
+// Only "default", "multiply", "grayscale" and "water_low" are known programs.
+void LoadShaderList(const std::vector<std::string>& names, const ShaderSourceReader& read);
+// The loader step: reads the "Shaders" list from the parsed description and the sources from the
+// Store.
+void LoadShaders(const ScriptReader& description);

@@ -1,0 +1,128 @@
+#include <GL/glew.h>
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RendererOpenGL.h"
+#include "Engine/Render/ShaderHost.h"
+#include "Engine/Texture/Texture.h"
+#include "GLFixture.h"
+
+namespace {
+
+class DrawingGL : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_GL();
+    ResetDrawState();
+    ApplyDrawState();
+    SetTexture(nullptr);
+    Color black(0, 0, 0, 1);
+    MainRenderer->Clear(&black);
+  }
+};
+
+MATCHER_P3(IsRgb, r, g, b, "") {
+  auto near = [](int a, int e) { return a >= e - 2 && a <= e + 2; };
+  return near(arg[0], r) && near(arg[1], g) && near(arg[2], b);
+}
+
+TEST_F(DrawingGL, RedQuadOnBlack) {
+  DrawQuad({100, 100, 2}, {300, 100, 2}, {100, 200, 2}, {300, 200, 2}, FloatRect(0, 0, 1, 1),
+           Color(1, 0, 0, 1), Color(1, 0, 0, 1), Color(1, 0, 0, 1), Color(1, 0, 0, 1));
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  for (auto [x, y] : {std::pair{200, 150}, {100, 100}, {299, 199}, {101, 198}})
+    EXPECT_THAT(ReadPixel(x, y), IsRgb(255, 0, 0)) << x << "," << y;
+  for (auto [x, y] : {std::pair{50, 50}, {99, 150}, {300, 150}, {200, 99}, {200, 200}, {639, 479}})
+    EXPECT_THAT(ReadPixel(x, y), IsRgb(0, 0, 0)) << x << "," << y;
+}
+
+TEST_F(DrawingGL, TexturedQuadSamplesTexture) {
+  // 2 x 2 texture: red, green / blue, white; nearest sampling of each quadrant's centre.
+  const uint8_t px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  Texture t("checker.png");
+  t.imageWidth = t.textureWidth = 2;
+  t.imageHeight = t.textureHeight = 2;
+  t.glName = MainRenderer->CreateTexture(2, 2, px, 2, 0, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  SetTexture(&t);
+  DrawQuadCentered({200, 200}, {200, 200}, FloatRect(0, 0, 1, 1), Color());
+  EXPECT_THAT(ReadPixel(150, 150), IsRgb(255, 0, 0));
+  EXPECT_THAT(ReadPixel(250, 150), IsRgb(0, 255, 0));
+  EXPECT_THAT(ReadPixel(150, 250), IsRgb(0, 0, 255));
+  EXPECT_THAT(ReadPixel(250, 250), IsRgb(255, 255, 255));
+
+  // Vertex colour tints the texture; unbinding draws the plain colour.
+  DrawQuadCentered({450, 200}, {100, 100}, FloatRect(0.75f, 0.75f, 0.8f, 0.8f), Color(1, 0.5f, 0, 1));
+  EXPECT_THAT(ReadPixel(450, 200), IsRgb(255, 127, 0));
+  SetTexture(nullptr);
+  DrawQuadCentered({450, 400}, {50, 50}, FloatRect(0, 0, 1, 1), Color(0, 0, 1, 1));
+  EXPECT_THAT(ReadPixel(450, 400), IsRgb(0, 0, 255));
+  MainRenderer->DeleteTexture(&t);
+}
+
+TEST_F(DrawingGL, BlendModesAndPrograms) {
+  Color grey(0.5f, 0.5f, 0.5f, 1);
+  MainRenderer->Clear(&grey);
+  SetBlendMode(kBlendModeMultiply);
+  DrawQuadCentered({100, 100}, {50, 50}, FloatRect(0, 0, 1, 1), Color(1, 0.5f, 0, 1));
+  EXPECT_THAT(ReadPixel(100, 100), IsRgb(128, 64, 0));
+  SetBlendMode(kBlendModeAdditive);
+  DrawQuadCentered({200, 100}, {50, 50}, FloatRect(0, 0, 1, 1), Color(0.25f, 0, 0, 1));
+  EXPECT_THAT(ReadPixel(200, 100), IsRgb(191, 128, 128));
+  SetBlendMode(kBlendModeAlpha);
+  DrawQuadCentered({300, 100}, {50, 50}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.5f));
+  EXPECT_THAT(ReadPixel(300, 100), IsRgb(191, 191, 191));
+
+  ShaderOverride = g_shaderHost.FindShader("grayscale");
+  ASSERT_GE(ShaderOverride, 0);
+  DrawQuadCentered({400, 100}, {50, 50}, FloatRect(0, 0, 1, 1), Color(1, 0, 0, 1));
+  EXPECT_THAT(ReadPixel(400, 100), IsRgb(76, 76, 76));
+}
+
+TEST_F(DrawingGL, BatchesAndTransforms) {
+  std::vector<RenderCacheStruct> quads(2);
+  quads[0].rect = FloatRect(10, 10, 30, 30);
+  quads[0].color = Color(0, 1, 0, 1);
+  quads[1].rect = FloatRect(50, 10, 70, 30);
+  quads[1].color = Color(1, 1, 0, 1);
+  DrawRenderCache(quads, {1, 1});
+  EXPECT_THAT(ReadPixel(20, 20), IsRgb(0, 255, 0));
+  EXPECT_THAT(ReadPixel(60, 20), IsRgb(255, 255, 0));
+  EXPECT_THAT(ReadPixel(40, 20), IsRgb(0, 0, 0));
+
+  DrawRadialFill(FloatRect(100, 100, 200, 200), true, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 1), 0.25f);
+  EXPECT_THAT(ReadPixel(170, 130), IsRgb(255, 255, 255));  // upper right quarter
+  EXPECT_THAT(ReadPixel(130, 130), IsRgb(0, 0, 0));
+  EXPECT_THAT(ReadPixel(170, 170), IsRgb(0, 0, 0));
+
+  Matrix4 shift = Matrix4::Translation(300, 0, 0);
+  PushTransform(&shift);
+  DrawQuadCentered({20, 300}, {20, 20}, FloatRect(0, 0, 1, 1), Color(1, 0, 1, 1));
+  PopTransform();
+  EXPECT_THAT(ReadPixel(320, 300), IsRgb(255, 0, 255));
+  EXPECT_THAT(ReadPixel(20, 300), IsRgb(0, 0, 0));
+
+  DrawLine({400, 400, 2}, {500, 400, 2}, Color(1, 1, 1, 1), 2.0f);
+  EXPECT_THAT(ReadPixel(450, 400), IsRgb(255, 255, 255));
+  EXPECT_THAT(ReadPixel(450, 405), IsRgb(0, 0, 0));
+}
+
+TEST_F(DrawingGL, IndexedDraw) {
+  Vertex v[4];
+  const float pos[4][2] = {{10, 400}, {60, 400}, {10, 450}, {60, 450}};
+  for (int i = 0; i < 4; ++i) {
+    v[i].x = pos[i][0];
+    v[i].y = pos[i][1];
+    v[i].z = 2;
+    v[i].r = 255;
+    v[i].a = 255;
+  }
+  const uint16_t idx[6] = {0, 1, 2, 1, 3, 2};
+  MainRenderer->DrawIndexed(v, idx, 4, 2, g_shaderHost.defaultShaderId);
+  EXPECT_THAT(ReadPixel(35, 425), IsRgb(255, 0, 0));
+  GLint eb = -1;
+  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &eb);
+  EXPECT_EQ(eb, 0);
+}
+
+}  // namespace

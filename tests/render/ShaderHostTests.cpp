@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "CountingShader.h"
+#include "Engine/Render/ShaderHost.h"
+#include "Platform/Log.h"
+
+namespace {
+
+struct LogCapture {
+  LogCapture() {
+    SetLogCapture([this](const std::string& line) { lines.push_back(line); });
+  }
+  ~LogCapture() { SetLogCapture(nullptr); }
+  std::vector<std::string> lines;
+};
+
+std::shared_ptr<ShaderCalls> Add(ShaderHost& host, const std::string& name) {
+  auto calls = std::make_shared<ShaderCalls>();
+  host.AddShader(name, new CountingShader(calls), "vs", "fs");
+  return calls;
+}
+
+TEST(ShaderHost, RegistrationAndLookup) {
+  ShaderHost host;
+  auto a = Add(host, "default");
+  Add(host, "grayscale");
+  Add(host, "default");
+  Add(host, "multiply");
+  EXPECT_EQ(a->builds, 1);
+  EXPECT_EQ(host.defaultShaderId, 2);  // the later registration wins
+  EXPECT_EQ(host.multiplyShaderId, 3);
+  EXPECT_EQ(host.FindShader("default"), 0);  // lookup gives the first
+  EXPECT_EQ(host.FindShader("water_low"), -1);
+  EXPECT_EQ(host.uniformFlags.size(), 4u);
+}
+
+TEST(ShaderHost, MvpUploadedOncePerChangePerShader) {
+  ShaderHost host;
+  auto a = Add(host, "a");
+  auto b = Add(host, "b");
+  ASSERT_TRUE(host.UseShader(0));
+  ASSERT_TRUE(host.UseShader(1));
+  EXPECT_EQ(a->mvps, 1);
+  EXPECT_EQ(b->mvps, 1);
+
+  Matrix4 model = Matrix4::Translation(3, 4, 0);
+  Matrix4 view = Matrix4::Scale(2, 2, 1);
+  Matrix4 proj = Matrix4::Scale(0.5f, -0.5f, 1);
+  host.SetModelMatrix(&model);
+  host.SetViewMatrix(&view);
+  host.SetProjectionMatrix(&proj);
+  for (int draw = 0; draw < 3; ++draw) {
+    host.UseShader(0);
+    host.UseShader(1);
+  }
+  EXPECT_EQ(a->mvps, 2);
+  EXPECT_EQ(b->mvps, 2);
+  Matrix4 expected, pm;
+  proj.Multiply(model, pm);
+  pm.Multiply(view, expected);
+  EXPECT_EQ(a->lastMvp, expected);
+  EXPECT_EQ(b->lastMvp, expected);
+  // Binding happens only when the current program changes.
+  EXPECT_EQ(a->binds, 4);
+  host.UseShader(0);
+  host.UseShader(0);
+  EXPECT_EQ(a->binds, 5);
+  EXPECT_EQ(a->mvps, 2);
+}
+
+TEST(ShaderHost, TextureUniformsFollowTheirFlags) {
+  ShaderHost host;
+  auto a = Add(host, "a");
+  auto b = Add(host, "b");
+  host.UseShader(0);
+  host.UseShader(1);
+  host.SetTextureBound(true);
+  host.UseShader(0);
+  host.UseShader(1);
+  host.UseShader(0);
+  EXPECT_EQ(a->bounds, 2);
+  EXPECT_EQ(b->bounds, 2);
+  EXPECT_TRUE(a->lastBound);
+  EXPECT_TRUE(b->lastBound);
+  EXPECT_EQ(a->units, 1);
+  host.SetTextureUnit(0);
+  host.UseShader(0);
+  EXPECT_EQ(a->units, 2);
+  EXPECT_EQ(a->lastUnit, 0);
+}
+
+TEST(ShaderHost, UnknownIdMakesNothingCurrentAndLogsOnce) {
+  ShaderHost host;
+  auto a = Add(host, "default");
+  ASSERT_TRUE(host.UseShader(0));
+  LogCapture log;
+  for (int id : {-1, 1, 7, 7, -1}) EXPECT_FALSE(host.UseShader(id)) << id;
+  EXPECT_EQ(host.CurrentShader(), nullptr);
+  EXPECT_EQ(host.CurrentShaderId(), -1);
+  EXPECT_EQ(log.lines.size(), 3u);  // -1, 1 and 7, once each
+  // The valid program is bound again afterwards.
+  ASSERT_TRUE(host.UseShader(0));
+  EXPECT_EQ(a->binds, 2);
+}
+
+TEST(ShaderHost, ReleaseForgetsEverything) {
+  ShaderHost host;
+  Add(host, "default");
+  host.UseShader(0);
+  host.UnbindCurrent();
+  host.ReleaseShaders();
+  EXPECT_TRUE(host.shaders.empty());
+  EXPECT_TRUE(host.uniformFlags.empty());
+  EXPECT_EQ(host.defaultShaderId, -1);
+  EXPECT_FALSE(host.UseShader(0));
+}
+
+TEST(LoadShaderList, OnlyKnownProgramsWithBothFiles) {
+  std::shared_ptr<ShaderCalls> water = std::make_shared<ShaderCalls>();
+  static std::shared_ptr<ShaderCalls> s_water;
+  s_water = water;
+  SetMapWaterShaderFactory([]() -> ShaderImpl* { return new CountingShader(s_water); });
+  const std::map<std::string, std::string> files = {
+      {"water_low_vs.glsl", "v"}, {"water_low_fs.glsl", "f"}, {"custom_vs.glsl", "v"},
+      {"custom_fs.glsl", "f"},   {"half_vs.glsl", "v"},
+  };
+  auto reader = [&](const std::string& name, std::string& text) {
+    auto it = files.find(name);
+    if (it == files.end()) return false;
+    text = it->second;
+    return true;
+  };
+  LogCapture log;
+  LoadShaderList({"custom", "half", "water_low"}, reader);
+  ASSERT_EQ(g_shaderHost.shaders.size(), 1u);
+  EXPECT_EQ(g_shaderHost.shaders[0]->name, "water_low");
+  EXPECT_EQ(g_shaderHost.shaders[0]->vertexSource, "v");
+  EXPECT_EQ(water->builds, 1);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "Shader load error: half_vs.glsl: 1 half_fs.glsl: 0\n");
+
+  // Without the game's water class the program is skipped with a log line.
+  SetMapWaterShaderFactory(nullptr);
+  LoadShaderList({"water_low"}, reader);
+  EXPECT_EQ(g_shaderHost.shaders.size(), 1u);
+  g_shaderHost.ReleaseShaders();
+  s_water.reset();
+}
+
+}  // namespace
