@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
+#include "Engine/Texture/TextureServices.h"
 
 bool TextureAtlas::AddSprite(const TextureAtlasSprite& sprite) {
   auto it = std::lower_bound(sprites.begin(), sprites.end(), sprite.texture,
@@ -50,4 +53,48 @@ void TextureAtlas::UpdateSpriteUVs() {
     t->imageWidth = (int32_t)(pw * t->uvScale.x);
     t->imageHeight = (int32_t)(ph * t->uvScale.y);
   }
+}
+
+void TextureAtlas::TextureAtlasSprite::Read(const ScriptReader& block) {
+  block.GetString("Texture", texture);
+  block.GetInt("OffsetX", OffsetX);
+  block.GetInt("OffsetY", OffsetY);
+  block.GetInt("Width", Width);
+  block.GetInt("Height", Height);
+}
+
+void TextureAtlas::AddSprite(const ScriptReader& spriteBlock) {
+  TextureAtlasSprite sprite;
+  sprite.Read(spriteBlock);
+  AddSprite(sprite);
+}
+
+void TextureAtlas::ReadSprites(const ScriptReader& atlasBlock) {
+  ScriptReader inner;
+  for (const ScriptReader::Var& block : atlasBlock.blocks) {
+    if (block.name != "<Sprite>") continue;
+    inner.SetText(block.value);
+    AddSprite(inner);
+  }
+}
+
+void TextureAtlas::ReadFromText(const std::string& text) {
+  ScriptReader file(text);
+  if (file.blocks.empty() || file.blocks[0].name != "<TextureAtlas>") return;
+  ScriptReader body(file.blocks[0].value);
+  body.GetString("Name", name);
+  body.GetString("Texture", textureName);
+  page = FindTexture(textureName);
+  ReadSprites(body);
+}
+
+void TextureAtlas::readAtlases(const std::string& fileName, const std::string& variant, const std::string& pageSuffix) {
+  std::string base, ext;
+  SplitExtension(fileName, base, ext);
+  TextureServices& services = GetTextureServices();
+  std::string text;
+  const bool found = (!variant.empty() && services.ReadTextFile(base + variant + "." + ext, text, false)) ||
+                     (!pageSuffix.empty() && services.ReadTextFile(base + pageSuffix + "." + ext, text, false)) ||
+                     services.ReadTextFile(fileName, text, false);
+  if (found) ReadFromText(text);
 }

@@ -44,5 +44,7 @@ const std::string& LoadedAtlasVariant();
 void UnloadAllTextures();
 void DestroyTextures();
 void DestroyTextureAtlases();
+// The device limit on a texture side (clamped to 8192); set once the renderer knows it.
+void SetMaxTextureSize(int size);
 // All registered textures, sorted by name.
 const std::vector<Texture*>& RegisteredTextures();

@@ -1,0 +1,226 @@
+#include "Engine/Texture/TextureHost.h"
+
+#include <algorithm>
+#include <map>
+
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
+#include "Engine/Texture/ImageDecode.h"
+#include "Engine/Texture/SkeletonAtlas.h"
+#include "Engine/Texture/TextureAtlas.h"
+#include "Engine/Texture/TextureServices.h"
+#include "Platform/Log.h"
+
+namespace {
+struct HostState {
+  std::vector<Texture*> textures;      // owned, sorted by name
+  std::vector<TextureAtlas*> atlases;  // owned, in load order
+  std::string atlasVariant = "init";   // no real suffix has this value, so the first load happens
+  bool decoderOption = false;
+  std::map<std::string, bool> alphaMaskNames;
+  int maxTextureSize = 8192;
+};
+
+HostState& State() {
+  static HostState state;
+  return state;
+}
+
+std::vector<Texture*>::iterator LowerBound(const std::string& name) {
+  auto& list = State().textures;
+  return std::lower_bound(list.begin(), list.end(), name, [](const Texture* t, const std::string& n) { return t->name < n; });
+}
+
+void ReleaseOnDevice(Texture* t) {
+  if (t && !t->atlas && t->glName != kNoGLTexture) {
+    GetTextureServices().DeleteTexture(t);
+    t->glName = kNoGLTexture;
+  }
+}
+}  // namespace
+
+void InitTextureHost() {
+  DestroyTextures();
+  DestroyTextureAtlases();
+  HostState& s = State();
+  s.atlasVariant = "init";
+  s.decoderOption = false;
+  s.alphaMaskNames.clear();
+  InstallSkeletonAtlasTextureLookup();
+}
+
+void SetMaxTextureSize(int size) {
+  State().maxTextureSize = size > 0 ? std::min(size, 8192) : 8192;
+}
+
+void CreateAllTextures() {
+  std::vector<std::string> names;
+  GetTextureServices().ListImageFiles(names);
+  for (const std::string& name : names) RegisterTexture(name);
+}
+
+Texture* RegisterTexture(const std::string& name) {
+  auto it = LowerBound(name);
+  if (it != State().textures.end() && (*it)->name == name) return *it;
+  Texture* t = new Texture(name);
+  State().textures.insert(it, t);
+  return t;
+}
+
+Texture* FindRegisteredTexture(const std::string& name) {
+  auto it = LowerBound(name);
+  return it != State().textures.end() && (*it)->name == name ? *it : nullptr;
+}
+
+Texture* FindTexture(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (Texture* t = FindRegisteredTexture(name)) return t;
+  if (Texture* t = FindRegisteredTexture(ReplaceExtension(name, ".webp"))) return t;
+  return FindRegisteredTexture(ReplaceExtension(name, ".pvr"));
+}
+
+Texture* FindTextureVariant(const std::string& name, const std::string& suffix) {
+  std::string base, ext;
+  SplitExtension(name, base, ext);
+  return FindTexture(base + suffix + "." + ext);
+}
+
+void LoadTexture(Texture* texture) {
+  if (!texture) return;
+  Texture* target = texture->atlas ? texture->atlas->page : texture;
+  if (target) {
+    TextureServices& services = GetTextureServices();
+    size_t length = 0;
+    const uint8_t* bytes = services.GetFileData(target->name, length);
+    if (bytes && length > 0) {
+      const ImageDecodeOptions options{services.SupportsNpot(), State().maxTextureSize};
+      DecodedImage image = DecodeImageFile(target->name, bytes, length, options);
+      if (!image) {
+        LogDebug("LoadTexture: cannot decode %s\n", target->name.c_str());
+        target->textureWidth = target->textureHeight = 0;
+      } else {
+        ReleaseOnDevice(target);  // a reload must not leak the previous device texture
+        target->imageWidth = image.width;
+        target->imageHeight = image.height;
+        const int32_t id = services.CreateTexture(image.textureWidth, image.textureHeight, image.pixels.get(),
+                                                  image.format, services.TextureWrapMode(), image.mipLevels);
+        if (id != kNoGLTexture) {
+          target->glName = id;
+          target->textureWidth = image.textureWidth;
+          target->textureHeight = image.textureHeight;
+          target->bitsPerPixel = TextureFormatBits(image.format);
+        } else {
+          LogDebug("LoadTexture: the renderer refused %s\n", target->name.c_str());
+        }
+        // Only RGBA data has alpha; RGB is opaque and compressed data cannot be read here.
+        if (NeedsAlphaMask(target) && image.format == kTexFormatRGBA) target->BuildAlphaMask(image.pixels.get(), image.strideBytes);
+        else target->alphaMask.reset();
+      }
+    } else {
+      LogDebug("LoadTexture: no file %s\n", target->name.c_str());
+    }
+    services.ReleaseFileData(target->name);
+  }
+  texture->UpdateUVTransform();
+  if (target && target != texture) target->UpdateUVTransform();
+}
+
+void SetAlphaMaskTextures(const std::vector<std::string>& names) {
+  State().alphaMaskNames.clear();
+  for (const std::string& n : names) State().alphaMaskNames[n] = true;
+}
+
+bool NeedsAlphaMask(const Texture* texture) {
+  return texture && State().alphaMaskNames.count(texture->name) != 0;
+}
+
+void PreloadTextures(const std::vector<std::string>& names) {
+  for (const std::string& n : names)
+    if (Texture* t = FindTexture(n)) GetTextureServices().BindTexture(t);
+}
+
+TextureAtlas* FindAtlas(const std::string& name) {
+  for (TextureAtlas* a : State().atlases)
+    if (a->name == name) return a;
+  return nullptr;
+}
+
+TextureAtlas* FindAtlasByName(const std::string& fileName) {
+  std::string base, ext;
+  SplitExtension(fileName, base, ext);
+  if (TextureAtlas* a = FindAtlas(base + State().atlasVariant)) return a;
+  return FindAtlas(base);
+}
+
+TextureAtlas* LoadAtlas(const std::string& fileName, const std::string& variant, const std::string& pageSuffix) {
+  TextureAtlas* atlas = new TextureAtlas;
+  atlas->readAtlases(fileName, variant, pageSuffix);
+  State().atlases.push_back(atlas);
+  return atlas;
+}
+
+void DestroyAtlas(TextureAtlas* atlas) {
+  if (!atlas) return;
+  for (Texture* t : State().textures) {
+    if (t->atlas != atlas) continue;
+    // Back to a plain file texture: it loads from its own file if there is one.
+    t->atlas = nullptr;
+    t->glName = kNoGLTexture;
+    t->uvOffset = Vec2(0, 0);
+    t->uvScale = Vec2(1, 1);
+  }
+  auto& list = State().atlases;
+  auto it = std::find(list.begin(), list.end(), atlas);
+  if (it == list.end()) return;
+  ReleaseOnDevice(atlas->page);
+  list.erase(it);
+  delete atlas;
+}
+
+void LoadTextureAtlases(const std::string& variant, const std::string& pageSuffix) {
+  HostState& s = State();
+  if (variant == s.atlasVariant) return;
+  std::string text;
+  std::vector<std::string> files;
+  if (GetTextureServices().ReadTextFile("textures.atlases", text, false)) {
+    ScriptReader reader(text);
+    reader.GetStringList("TextureAtlases", files);
+  }
+  for (const std::string& file : files) {
+    TextureAtlas* old = FindAtlasByName(file);
+    LoadAtlas(file, variant, pageSuffix);
+    DestroyAtlas(old);
+  }
+  std::vector<std::string> names;
+  for (TextureAtlas* atlas : s.atlases) {
+    atlas->GetSpriteNames(names);
+    for (const std::string& n : names) {
+      Texture* t = RegisterTexture(n);
+      if (t == atlas->page) continue;  // a page cannot be a sprite of itself
+      if (!t->atlas) ReleaseOnDevice(t);  // drop the stand-alone copy it may have loaded
+      t->atlas = atlas;
+    }
+    if (atlas->page && atlas->page->glName != kNoGLTexture) atlas->UpdateSpriteUVs();
+  }
+  s.atlasVariant = variant;
+}
+
+const std::vector<TextureAtlas*>& TextureAtlases() { return State().atlases; }
+const std::string& LoadedAtlasVariant() { return State().atlasVariant; }
+const std::vector<Texture*>& RegisteredTextures() { return State().textures; }
+
+void UnloadAllTextures() {
+  for (Texture* t : State().textures) ReleaseOnDevice(t);
+}
+
+void DestroyTextures() {
+  auto& list = State().textures;
+  for (Texture* t : list) delete t;
+  std::vector<Texture*>().swap(list);
+}
+
+void DestroyTextureAtlases() {
+  auto& list = State().atlases;
+  for (TextureAtlas* a : list) delete a;
+  std::vector<TextureAtlas*>().swap(list);
+}

@@ -1,0 +1,26 @@
+#include "Engine/Texture/TextureServices.h"
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Texture/Texture.h"
+
+namespace {
+TextureServices defaultServices;
+TextureServices* current = &defaultServices;
+}  // namespace
+
+TextureServices& GetTextureServices() { return *current; }
+void SetTextureServices(TextureServices* services) { current = services ? services : &defaultServices; }
+
+bool TextureServices::SupportsNpot() { return MainRenderer && MainRenderer->SupportsNpot(); }
+
+int32_t TextureServices::CreateTexture(int width, int height, const void* pixels, int format, int wrap, int mipLevels) {
+  return MainRenderer ? MainRenderer->CreateTexture(width, height, pixels, format, wrap, mipLevels) : kNoGLTexture;
+}
+
+void TextureServices::DeleteTexture(Texture* texture) {
+  if (MainRenderer && texture) MainRenderer->DeleteTexture(texture);
+}
+
+void TextureServices::BindTexture(Texture* texture) { SetTexture(texture); }
+
+int TextureServices::TextureWrapMode() { return ::TextureWrapMode; }

@@ -1,0 +1,81 @@
+#pragma once
+// The game's layer over the texture host: the name lists of "textures.preload", the boards'
+// fixed textures, the booster pictures, numbered texture families, and the groups of textures
+// loaded and released as the game moves between the map and a level.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Platform/Types.h"
+#include "game/board/LevelWithType.h"
+
+class ScriptReader;
+struct Texture;
+
+class GameTextureHost {
+ public:
+  struct BoosterTexture {
+    Texture* normal = nullptr;
+    Texture* highlighted = nullptr;
+    Texture* gray = nullptr;
+    Texture* time = nullptr;             // the normal picture when there is no "_time" one
+    Texture* timeHighlighted = nullptr;  // likewise from highlighted
+    Texture* timeGray = nullptr;         // likewise from gray
+  };
+  static constexpr int kBoosterCount = 15;
+  static constexpr int kDailyBonusCount = 9;
+
+  // The lists of the parsed "textures.preload".
+  void ReadTextureLists(const ScriptReader& preload);
+  void FindFixedTextures();
+  void LoadLevelTextures();
+  void LoadBoosterTextures();
+  void LoadObstacleAtlas();
+  void UnloadTextures();
+  // Null for an unknown booster or when its records are not built.
+  Texture* GetBoosterTexture(int booster, bool available, bool timed);
+  Texture* GetBonusPredictionTexture(int n);
+  Texture* GetGameModeTexture(int mode, bool timed);
+  void UnloadGameModeTextures();
+  void PreloadLevelStartTextures();
+  void PreloadCharacterTextures();
+  Texture* FindDecalTexture(const std::string& name) const;
+  // Back to the state after construction.
+  void Reset();
+
+  std::vector<Texture*> levelTextures;
+  std::vector<Texture*> backgrounds;
+  std::vector<Texture*> decalTextures;
+  std::array<Texture*, kDailyBonusCount> dailyBonusTextures{};
+  Texture* tileLocked = nullptr;
+  Texture* avatar = nullptr;
+  Texture* match3Field = nullptr;
+  Texture* alchemyElements = nullptr;
+  Texture* elementHighlight = nullptr;
+  Texture* obstaclePage = nullptr;
+  std::vector<BoosterTexture> boosterTextures;
+  std::vector<std::string> gameTextures, mapTextures, selectBoosterTextures, additionalTextures, characterTextures,
+      fieldDecalPrefixes;
+  std::vector<std::string> fieldGradients;  // an empty name first
+};
+
+extern GameTextureHost gameTextureHost;
+void InitGameTextureHost();
+
+// Binds (and so loads) the texture of every name that exists.
+void PreloadTextureRange(const std::vector<std::string>& names);
+
+// ---- Drawing lookups of the boards ----
+extern std::vector<unsigned> ChipSlotOrder;
+void ResetChipSlotOrder();
+void ShuffleChipSlotOrder();
+unsigned GetChipSlot(unsigned kind);
+struct Sprite;
+Sprite* FindChipConnectSprite();
+// Texture rectangle of frame n of "match3_decal"; the whole texture past the frame grid.
+void GetMatch3DecalFrame(int n, FloatRect& rect);
+// Texture rectangle of "select_prediction" at time n ms; false without the sprite's texture.
+bool GetSelectPredictionFrame(int n, FloatRect& rect, float& scale);
+// Texture rectangle of frame `frame` (row by row) of a grid of `columns` x `rows` frames.
+FloatRect SpriteFrameRect(int frame, int columns, int rows);
+std::string MakeLevelTutorialName(const LevelWithType& level);

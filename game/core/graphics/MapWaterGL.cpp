@@ -1,0 +1,105 @@
+// The GL side of the map water: its program class, mesh buffers and draw.
+#include <GL/glew.h>
+
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/ShaderHost.h"
+#include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureHost.h"
+#include "game/core/graphics/MapWater.h"
+
+namespace {
+ShaderImpl* CreateMapWaterShader() { return new MapWaterShader; }
+
+void BuildMeshBuffers() {
+  const MapWaterMesh mesh = BuildMapWaterMesh(ScreenWidth, ScreenHeight);
+  if (mesh.indices.empty()) return;
+  mapWater.columns = mesh.columns;
+  mapWater.rows = mesh.rows;
+  GLuint buffers[2] = {0, 0};
+  glGenBuffers(2, buffers);
+  mapWater.vertexBuffer = buffers[0];
+  mapWater.indexBuffer = buffers[1];
+  glBindBuffer(GL_ARRAY_BUFFER, mapWater.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(mesh.vertices.size() * sizeof(MapWaterVertex)), mesh.vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mapWater.indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(mesh.indices.size() * sizeof(uint16_t)), mesh.indices.data(),
+               GL_STATIC_DRAW);
+}
+}  // namespace
+
+void RegisterMapWaterShader() { SetMapWaterShaderFactory(CreateMapWaterShader); }
+
+void MapWaterShader::Bind() {
+  glUseProgram(program);
+  glUniform1i(bottomTextureLocation, 5);
+  glUniform1i(swarmTextureLocation, 6);
+  glUniform1i(waterTextureLocation, 7);
+  glUniform4fv(bottomLocation, 1, params.g_Bottom);
+  glUniform4fv(swarmLocation, 1, params.g_Swarm);
+  glUniform1f(alphaLocation, params.g_Alpha);
+}
+
+void MapWaterShader::BindAttributes() {
+  glBindAttribLocation(program, 0, "a_vertex");
+  glBindAttribLocation(program, 1, "a_texcoord");
+}
+
+void MapWaterShader::GetUniformLocations() {
+  mvpLocation = glGetUniformLocation(program, "mvp");
+  swarmTextureLocation = glGetUniformLocation(program, "g_SwarmTexture");
+  bottomTextureLocation = glGetUniformLocation(program, "g_BottomTexture");
+  waterTextureLocation = glGetUniformLocation(program, "g_WaterTexture");
+  bottomLocation = glGetUniformLocation(program, "g_Bottom");
+  swarmLocation = glGetUniformLocation(program, "g_Swarm");
+  alphaLocation = glGetUniformLocation(program, "g_Alpha");
+}
+
+void ForgetMapWaterMesh() {
+  // The old buffers go back to GL before the mesh is rebuilt at the next draw.
+  GLuint buffers[2] = {mapWater.vertexBuffer, mapWater.indexBuffer};
+  if (buffers[0] || buffers[1]) glDeleteBuffers(2, buffers);
+  mapWater.vertexBuffer = mapWater.indexBuffer = 0;
+}
+
+void UploadMapWaterTextures() {
+  if (mapWater.water) LoadTexture(mapWater.water);
+  const int savedWrap = TextureWrapMode;
+  TextureWrapMode = 1;
+  // Applies to the water texture, still bound after its creation.
+  if (MainRenderer) MainRenderer->SetTextureWrap(1);
+  if (mapWater.bottom) LoadTexture(mapWater.bottom);
+  for (Texture* t : mapWater.swarm)
+    if (t) LoadTexture(t);
+  if (MainRenderer) MainRenderer->BindTexture(nullptr);
+  BoundTexture = nullptr;
+  TextureWrapMode = savedWrap;
+  if (MainRenderer) MainRenderer->SetTextureWrap(savedWrap);
+}
+
+void DrawMapWater(const Color& color, float, float scroll) {
+  if (!MainRenderer) return;
+  const int shaderId = g_shaderHost.FindShader("water_low");
+  if (shaderId < 0) return;  // never make an unregistered program current
+  if (!mapWater.vertexBuffer) BuildMeshBuffers();
+  if (!mapWater.vertexBuffer) return;
+  Shader* shader = g_shaderHost.shaders[shaderId];
+  if (auto* water = dynamic_cast<MapWaterShader*>(shader->impl))
+    water->params = ComputeMapWaterParams(mapWater.columns, mapWater.rows, ScreenWidth, ScreenHeight, scroll, color.a);
+  if (mapWater.bottom) MainRenderer->BindTextureUnit(mapWater.bottom, 5);
+  if (Texture* frame = mapWater.swarm[(size_t)mapWater.swarmFrame % kMapWaterSwarmFrames]) MainRenderer->BindTextureUnit(frame, 6);
+  if (mapWater.water) MainRenderer->BindTextureUnit(mapWater.water, 7);
+  if (!g_shaderHost.UseShader(shaderId)) return;
+  glBindBuffer(GL_ARRAY_BUFFER, mapWater.vertexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mapWater.indexBuffer);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(MapWaterVertex), (const void*)0);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(MapWaterVertex), (const void*)8);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glDrawElements(GL_TRIANGLES, 6 * (mapWater.columns - 1) * (mapWater.rows - 1), GL_UNSIGNED_SHORT, (const void*)0);
+  glDisableVertexAttribArray(0);
+  glDisableVertexAttribArray(1);
+  // Leave the active unit at 0, where the renderer's own binds expect it.
+  glActiveTexture(GL_TEXTURE0);
+}

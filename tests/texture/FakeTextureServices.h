@@ -1,0 +1,39 @@
+#pragma once
+// In-memory files and a recording device for the texture hosts.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Engine/Texture/TextureServices.h"
+#include "ImageFixtures.h"
+
+class FakeTextureServices : public TextureServices {
+ public:
+  std::map<std::string, Bytes> files;
+  std::map<std::string, std::string> texts;
+  std::vector<std::string> requested;  // GetFileData calls
+  std::vector<std::string> released;   // ReleaseFileData calls
+  bool npot = false;
+  bool refuseCreate = false;
+  int nextId = 1;
+  struct Created { int width, height, format, wrap, mips; };
+  std::vector<Created> created;
+  std::vector<std::string> deleted;
+  std::vector<std::string> bound;
+  int wrapMode = 0;
+
+  FakeTextureServices();
+  ~FakeTextureServices() override;
+  const uint8_t* GetFileData(const std::string& name, size_t& length) override;
+  void ReleaseFileData(const std::string& name) override;
+  bool ReadTextFile(const std::string& name, std::string& out, bool unscramble) override;
+  void ListImageFiles(std::vector<std::string>& out) override;
+  bool SupportsNpot() override { return npot; }
+  int32_t CreateTexture(int width, int height, const void* pixels, int format, int wrap, int mipLevels) override;
+  void DeleteTexture(Texture* texture) override;
+  void BindTexture(Texture* texture) override;
+  int TextureWrapMode() override { return wrapMode; }
+};
+
+// An RGBA PNG of the given size with every pixel set to `rgba`.
+Bytes SolidPng(int width, int height, uint32_t rgba);

@@ -1,0 +1,4 @@
+// The current level, without the rest of the board layer.
+#include "game/board/Board.h"
+
+Level CurrentLevel;

@@ -1,0 +1,282 @@
+// Texture host registry, loading and atlases, over in-memory files and a recording device.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+
+#include "Engine/Texture/Sprite.h"
+#include "Engine/Texture/TextureAtlas.h"
+#include "Engine/Texture/TextureHost.h"
+#include "FakeTextureServices.h"
+
+namespace {
+class TextureHostTest : public ::testing::Test {
+ protected:
+  FakeTextureServices fake;
+  void SetUp() override { InitTextureHost(); }
+  void TearDown() override {
+    DestroySprites();
+    DestroyTextures();
+    DestroyTextureAtlases();
+  }
+};
+
+std::string AtlasFile(const std::string& name, const std::string& page, const std::string& sprites) {
+  return "<TextureAtlas>\n{\n  Name = " + name + "\n  Texture = " + page + "\n" + sprites + "}\n";
+}
+std::string SpriteBlock(const std::string& tex, int x, int y, int w, int h) {
+  return "  <Sprite>\n  {\n    Texture = " + tex + "\n    OffsetX = " + std::to_string(x) + "\n    OffsetY = " +
+         std::to_string(y) + "\n    Width = " + std::to_string(w) + "\n    Height = " + std::to_string(h) + "\n  }\n";
+}
+}  // namespace
+
+TEST_F(TextureHostTest, RegistryLookupsAndFallbacks) {
+  Texture* a = RegisterTexture("b.png");
+  EXPECT_EQ(RegisterTexture("b.png"), a);
+  RegisterTexture("a.png");
+  RegisterTexture("c.webp");
+  RegisterTexture("d.pvr");
+  RegisterTexture("e.webp");
+  RegisterTexture("e.pvr");
+  RegisterTexture("f_x.png");
+  const auto& all = RegisteredTextures();
+  ASSERT_EQ(all.size(), 7u);
+  for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1]->name, all[i]->name);
+
+  EXPECT_EQ(FindTexture(""), nullptr);
+  EXPECT_EQ(FindTexture("b.png"), a);
+  EXPECT_EQ(FindTexture("c.png")->name, "c.webp");
+  EXPECT_EQ(FindTexture("d.png")->name, "d.pvr");
+  EXPECT_EQ(FindTexture("e.png")->name, "e.webp");
+  EXPECT_EQ(FindTexture("zz.png"), nullptr);
+  EXPECT_EQ(FindRegisteredTexture("c.png"), nullptr);
+  EXPECT_EQ(FindTextureVariant("f.png", "_x")->name, "f_x.png");
+  EXPECT_EQ(FindTextureVariant("b.png", "_x"), nullptr);
+}
+
+TEST_F(TextureHostTest, CreateAllTexturesRegistersWithoutLoading) {
+  fake.files["x.png"] = SolidPng(4, 4, 0xFF0000FF);
+  fake.files["y.jpg"] = {1, 2, 3};
+  CreateAllTextures();
+  ASSERT_NE(FindRegisteredTexture("x.png"), nullptr);
+  ASSERT_NE(FindRegisteredTexture("y.jpg"), nullptr);
+  EXPECT_TRUE(fake.created.empty());
+  EXPECT_TRUE(fake.requested.empty());
+}
+
+TEST_F(TextureHostTest, LoadPadsForTheDeviceAndSetsUV) {
+  fake.files["pic.png"] = SolidPng(100, 60, 0x10203040);
+  fake.wrapMode = 1;
+  Texture* t = RegisterTexture("pic.png");
+  LoadTexture(t);
+  ASSERT_TRUE(t->IsLoaded());
+  EXPECT_EQ(t->glName, 1);
+  EXPECT_EQ(t->imageWidth, 100);
+  EXPECT_EQ(t->imageHeight, 60);
+  EXPECT_EQ(t->textureWidth, 128);
+  EXPECT_EQ(t->textureHeight, 64);
+  EXPECT_FLOAT_EQ(t->uvScale.x, 0.78125f);
+  EXPECT_FLOAT_EQ(t->uvScale.y, 0.9375f);
+  ASSERT_EQ(fake.created.size(), 1u);
+  EXPECT_EQ(fake.created[0].width, 128);
+  EXPECT_EQ(fake.created[0].format, 2);
+  EXPECT_EQ(fake.created[0].wrap, 1);
+  EXPECT_EQ(fake.released, std::vector<std::string>{"pic.png"});
+  EXPECT_FALSE(t->alphaMask);  // not named for a mask
+
+  // Loading again gives the old device texture back first.
+  LoadTexture(t);
+  EXPECT_EQ(fake.deleted, std::vector<std::string>{"pic.png"});
+  EXPECT_EQ(t->glName, 2);
+}
+
+TEST_F(TextureHostTest, FailuresLeaveTheTextureUnloaded) {
+  fake.files["bad.png"] = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
+  fake.files["ok.png"] = SolidPng(8, 8, 0xFFFFFFFF);
+  Texture* missing = RegisterTexture("missing.png");
+  Texture* bad = RegisterTexture("bad.png");
+  Texture* refused = RegisterTexture("ok.png");
+  LoadTexture(missing);
+  LoadTexture(bad);
+  fake.refuseCreate = true;
+  LoadTexture(refused);
+  for (Texture* t : {missing, bad, refused}) {
+    EXPECT_EQ(t->glName, -1) << t->name;
+    EXPECT_TRUE(std::isfinite(t->uvScale.x) && std::isfinite(t->uvScale.y)) << t->name;
+  }
+  EXPECT_EQ(refused->textureWidth, 0);
+  LoadTexture(nullptr);
+}
+
+TEST_F(TextureHostTest, AlphaMasksOnlyForNamedRgbaTextures) {
+  fake.files["masked.png"] = SolidPng(16, 4, 0xFFFFFF00);  // fully transparent
+  fake.files["plain.png"] = SolidPng(16, 4, 0xFFFFFF00);
+  fake.files["rgb.png"] = EncodePng(16, 4, PNG_COLOR_TYPE_RGB, 8, GradientRgb(16, 4));
+  SetAlphaMaskTextures({"masked.png", "rgb.png"});
+  Texture* masked = RegisterTexture("masked.png");
+  Texture* plain = RegisterTexture("plain.png");
+  Texture* rgb = RegisterTexture("rgb.png");
+  EXPECT_TRUE(NeedsAlphaMask(masked));
+  EXPECT_FALSE(NeedsAlphaMask(plain));
+  for (Texture* t : {masked, plain, rgb}) LoadTexture(t);
+  ASSERT_TRUE(masked->alphaMask);
+  EXPECT_FALSE(masked->HitTestAlpha(FloatRect(0, 0, 16, 4), FloatRect(0, 0, 1, 1), Vec2(3, 2)));
+  EXPECT_FALSE(plain->alphaMask);
+  EXPECT_FALSE(rgb->alphaMask);  // opaque: everything hits
+  EXPECT_TRUE(rgb->HitTestAlpha(FloatRect(0, 0, 16, 4), FloatRect(0, 0, 1, 1), Vec2(3, 2)));
+}
+
+TEST_F(TextureHostTest, UnloadKeepsRecordsAndPreloadBindsFoundOnes) {
+  fake.files["a.png"] = SolidPng(8, 8, 0xFFFFFFFF);
+  fake.files["b.webp"] = EncodeWebpRgba(2, 2, Bytes(16, 200));
+  CreateAllTextures();
+  PreloadTextures({"a.png", "b.png", "nothing.png"});
+  EXPECT_EQ(fake.bound, (std::vector<std::string>{"a.png", "b.webp"}));
+  Texture* a = FindTexture("a.png");
+  Texture* b = FindTexture("b.png");
+  ASSERT_TRUE(a->IsLoaded() && b->IsLoaded());
+  UnloadAllTextures();
+  EXPECT_FALSE(a->IsLoaded());
+  EXPECT_FALSE(b->IsLoaded());
+  EXPECT_EQ(FindTexture("a.png"), a);
+  EXPECT_EQ(a->imageWidth, 8);
+}
+
+TEST(TextureAtlasUV, UnpaddedAndPaddedPages) {
+  Texture page("page.png");
+  TextureAtlas atlas;
+  atlas.page = &page;
+  InitTextureHost();
+  Texture* sprite = RegisterTexture("s.png");
+  sprite->atlas = &atlas;
+  atlas.AddSprite(TextureAtlas::TextureAtlasSprite{"s.png", 100, 50, 200, 100});
+
+  page.imageWidth = page.textureWidth = 1024;
+  page.imageHeight = page.textureHeight = 512;
+  sprite->UpdateUVTransform();
+  EXPECT_FLOAT_EQ(sprite->uvOffset.x, 0.09765625f);
+  EXPECT_FLOAT_EQ(sprite->uvOffset.y, 0.09765625f);
+  EXPECT_FLOAT_EQ(sprite->uvScale.x, 0.1953125f);
+  EXPECT_FLOAT_EQ(sprite->uvScale.y, 0.1953125f);
+  EXPECT_EQ(sprite->imageWidth, 200);
+  EXPECT_EQ(sprite->imageHeight, 100);
+
+  page.textureHeight = 1024;  // the same page padded to a square
+  atlas.UpdateSpriteUVs();
+  EXPECT_EQ(page.uvScale, Vec2(1, 0.5f));
+  EXPECT_FLOAT_EQ(sprite->uvOffset.y, 0.048828125f);
+  EXPECT_FLOAT_EQ(sprite->uvScale.y, 0.09765625f);
+  EXPECT_EQ(sprite->imageWidth, 200);
+  EXPECT_EQ(sprite->imageHeight, 50);
+
+  // A page that is not loaded yet leaves the sprite alone rather than dividing by zero.
+  Texture empty("empty.png");
+  atlas.page = &empty;
+  atlas.UpdateSpriteUVs();
+  EXPECT_FLOAT_EQ(sprite->uvScale.y, 0.09765625f);
+  // No page at all: the sprite maps the whole texture.
+  atlas.page = nullptr;
+  atlas.UpdateSpriteUVs();
+  EXPECT_EQ(sprite->uvScale, Vec2(1, 1));
+  EXPECT_TRUE(sprite->HitTestAlpha(FloatRect(0, 0, 1, 1), FloatRect(0, 0, 1, 1), Vec2(0.5f, 0.5f)));
+  DestroyTextures();
+}
+
+TEST_F(TextureHostTest, AtlasFileParsing) {
+  RegisterTexture("page.png");
+  TextureAtlas atlas;
+  atlas.ReadFromText(AtlasFile("ui", "page.png", SpriteBlock("b.png", 1, 2, 3, 4) + SpriteBlock("a.png", 5, 6, 7, 8) +
+                                                       SpriteBlock("b.png", 9, 9, 9, 9) + "  <Other>\n  {\n  }\n") +
+                     AtlasFile("second", "x.png", SpriteBlock("c.png", 0, 0, 1, 1)));
+  EXPECT_EQ(atlas.name, "ui");
+  EXPECT_EQ(atlas.textureName, "page.png");
+  EXPECT_EQ(atlas.page, FindTexture("page.png"));
+  std::vector<std::string> names{"stale"};
+  atlas.GetSpriteNames(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.png", "b.png"}));
+  EXPECT_EQ(atlas.FindSprite("b.png")->OffsetX, 1);  // the first definition wins
+
+  TextureAtlas other;
+  other.ReadFromText("<Sprite>\n{\n}\n" + AtlasFile("late", "page.png", ""));
+  EXPECT_TRUE(other.name.empty());
+  EXPECT_EQ(other.page, nullptr);
+  TextureAtlas unknownPage;
+  unknownPage.ReadFromText(AtlasFile("u", "nowhere.png", SpriteBlock("q.png", 0, 0, 1, 1)));
+  EXPECT_EQ(unknownPage.page, nullptr);
+}
+
+TEST_F(TextureHostTest, AtlasFileNameTriesVariantThenPageSuffixThenPlain) {
+  TextureAtlas a;
+  a.readAtlases("a.tatlas", "_x", "_hd");
+  EXPECT_TRUE(a.name.empty());
+  fake.texts["a.tatlas"] = AtlasFile("plain", "p.png", "");
+  fake.texts["a_hd.tatlas"] = AtlasFile("hd", "p.png", "");
+  TextureAtlas b;
+  b.readAtlases("a.tatlas", "_x", "_hd");
+  EXPECT_EQ(b.name, "hd");
+  fake.texts["a_x.tatlas"] = AtlasFile("x", "p.png", "");
+  TextureAtlas c;
+  c.readAtlases("a.tatlas", "_x", "_hd");
+  EXPECT_EQ(c.name, "x");
+  TextureAtlas d;
+  d.readAtlases("a.tatlas", "", "");
+  EXPECT_EQ(d.name, "plain");
+}
+
+TEST_F(TextureHostTest, AtlasSpritesDrawFromThePageUntilTheAtlasGoes) {
+  fake.npot = true;
+  fake.files["page.png"] = SolidPng(1024, 512, 0xFFFFFFFF);
+  fake.files["icon.png"] = SolidPng(10, 10, 0xFF0000FF);  // also a file of its own
+  fake.texts["textures.atlases"] = "TextureAtlases = { ui.tatlas }\n";
+  fake.texts["ui.tatlas"] = AtlasFile("ui", "page.png", SpriteBlock("icon.png", 100, 50, 200, 100));
+  CreateAllTextures();
+  Texture* icon = FindTexture("icon.png");
+  LoadTexture(icon);  // loaded stand-alone before the atlases exist
+  ASSERT_EQ(icon->glName, 1);
+
+  EXPECT_EQ(LoadedAtlasVariant(), "init");
+  LoadTextureAtlases("", "");
+  ASSERT_EQ(TextureAtlases().size(), 1u);
+  TextureAtlas* ui = FindAtlas("ui");
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(FindAtlasByName("ui.tatlas"), ui);
+  EXPECT_EQ(icon->atlas, ui);
+  EXPECT_EQ(fake.deleted, std::vector<std::string>{"icon.png"});  // its own copy went back
+  EXPECT_FALSE(icon->IsLoaded());
+
+  fake.BindTexture(icon);  // loads the page
+  Texture* page = FindTexture("page.png");
+  EXPECT_TRUE(page->IsLoaded());
+  EXPECT_EQ(icon->DeviceName(), page->glName);
+  EXPECT_FLOAT_EQ(icon->uvOffset.x, 0.09765625f);
+  EXPECT_EQ(icon->imageWidth, 200);
+
+  // The same variant again changes nothing.
+  fake.texts.erase("ui.tatlas");
+  LoadTextureAtlases("", "");
+  EXPECT_EQ(FindAtlas("ui"), ui);
+
+  // Another variant replaces the atlas; the missing file gives an empty one and the sprite
+  // becomes a plain file texture again.
+  LoadTextureAtlases("_small", "");
+  EXPECT_EQ(LoadedAtlasVariant(), "_small");
+  EXPECT_EQ(icon->atlas, nullptr);
+  EXPECT_FALSE(page->IsLoaded());
+  fake.BindTexture(icon);
+  EXPECT_TRUE(icon->IsLoaded());
+  EXPECT_EQ(icon->imageWidth, 10);
+  EXPECT_EQ(icon->uvScale, Vec2(1, 1));
+}
+
+TEST_F(TextureHostTest, SpriteOfAnAtlasWithoutPageFileDoesNotBreak) {
+  fake.texts["textures.atlases"] = "TextureAtlases = { ui.tatlas }\n";
+  fake.texts["ui.tatlas"] = AtlasFile("ui", "gone.png", SpriteBlock("s.png", 1, 1, 5, 5));
+  RegisterTexture("gone.png");  // registered, but the store has no such file
+  LoadTextureAtlases("", "");
+  Texture* s = FindTexture("s.png");
+  ASSERT_NE(s, nullptr);
+  LoadTexture(s);
+  EXPECT_FALSE(s->IsLoaded());
+  EXPECT_TRUE(std::isfinite(s->uvScale.x));
+  EXPECT_TRUE(std::isfinite(s->uvOffset.x));
+}

@@ -1,0 +1,68 @@
+// The Texture record: UV transform, alpha mask and hit test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Engine/Texture/Texture.h"
+
+TEST(Texture, DefaultsAndUVTransform) {
+  Texture t("a.png");
+  EXPECT_EQ(t.glName, -1);
+  EXPECT_FALSE(t.IsLoaded());
+  EXPECT_EQ(t.bitsPerPixel, 32);
+  EXPECT_EQ(t.uvScale, Vec2(1, 1));
+  // Unloaded: no division by a zero size.
+  t.UpdateUVTransform();
+  EXPECT_EQ(t.uvScale, Vec2(1, 1));
+  t.imageWidth = 100;
+  t.imageHeight = 60;
+  t.textureWidth = 128;
+  t.textureHeight = 64;
+  t.uvOffset = Vec2(3, 3);
+  t.UpdateUVTransform();
+  EXPECT_EQ(t.uvOffset, Vec2(0, 0));
+  EXPECT_FLOAT_EQ(t.uvScale.x, 0.78125f);
+  EXPECT_FLOAT_EQ(t.uvScale.y, 0.9375f);
+}
+
+TEST(Texture, AlphaMaskPairsPixelsAndOddLastPixelPairsWithItself) {
+  Texture t("m.png");
+  t.imageWidth = 17;
+  t.imageHeight = 2;
+  EXPECT_EQ(t.AlphaMaskRowBytes(), 2);
+  // Row stride wider than the image (padded buffer): 32 pixels.
+  std::vector<uint8_t> px(32 * 4 * 2, 0);
+  auto setAlpha = [&](int x, int y, uint8_t a) { px[(size_t)(y * 32 + x) * 4 + 3] = a; };
+  setAlpha(1, 0, 9);    // pair 0 of row 0
+  setAlpha(16, 0, 1);   // the 17th pixel: pair 8, bit 0 of byte 1
+  setAlpha(20, 0, 99);  // outside the image: ignored
+  setAlpha(4, 1, 255);  // pair 2 of row 1
+  t.BuildAlphaMask(px.data(), 32 * 4);
+  ASSERT_TRUE(t.alphaMask);
+  EXPECT_EQ(t.alphaMask[0], 0x01);
+  EXPECT_EQ(t.alphaMask[1], 0x01);
+  EXPECT_EQ(t.alphaMask[2], 0x04);
+  EXPECT_EQ(t.alphaMask[3], 0x00);
+
+  const FloatRect drawn(0, 0, 170, 20);  // 10 screen pixels per image pixel
+  const FloatRect whole(0, 0, 1, 1);
+  struct Case { float x, y; bool hit; };
+  const Case cases[] = {
+      {5, 5, true},       // pixel (0, 0), pair with an opaque pixel
+      {25, 5, false},     // pixel (2, 0)
+      {165, 5, true},     // pixel (16, 0)
+      {45, 15, true},     // pixel (4, 1)
+      {45, 5, false},     // pixel (4, 0)
+      {170, 20, false},   // the far corner clamps to pixel (16, 1)
+      {500, 500, false},  // outside the drawn rectangle: clamped, never read past the mask
+      {-50, -50, true},   // clamps to pixel (0, 0)
+  };
+  for (const Case& c : cases) EXPECT_EQ(t.HitTestAlpha(drawn, whole, Vec2(c.x, c.y)), c.hit) << c.x << "," << c.y;
+}
+
+TEST(Texture, HitTestWithoutMaskAlwaysHits) {
+  Texture t("n.png");
+  t.imageWidth = t.imageHeight = 4;
+  EXPECT_TRUE(t.HitTestAlpha(FloatRect(0, 0, 4, 4), FloatRect(0, 0, 1, 1), Vec2(1, 1)));
+  EXPECT_TRUE(t.HitTestAlpha(FloatRect(0, 0, 0, 0), FloatRect(0, 0, 1, 1), Vec2(1e9f, NAN)));
+}
