@@ -1,11 +1,18 @@
 // The texture services' file access, through the resource store.
+#include "Engine/Store/Store.h"
 #include "Engine/Texture/TextureServices.h"
 
-// STAND-IN until the resource store exists: no files.
-const uint8_t* TextureServices::GetFileData(const std::string&, size_t& length) {
-  length = 0;
-  return nullptr;
+const uint8_t* TextureServices::GetFileData(const std::string& name, size_t& length) {
+  int count = 0;
+  const uint8_t* bytes = GetStore().GetData(name, count);
+  length = bytes && count > 0 ? (size_t)count : 0;
+  return length ? bytes : nullptr;
 }
-void TextureServices::ReleaseFileData(const std::string&) {}
-bool TextureServices::ReadTextFile(const std::string&, std::string&, bool) { return false; }
-void TextureServices::ListImageFiles(std::vector<std::string>& out) { out.clear(); }
+
+void TextureServices::ReleaseFileData(const std::string& name) { GetStore().Release(name); }
+
+bool TextureServices::ReadTextFile(const std::string& name, std::string& out, bool unscramble) {
+  return GetStore().ReadText(name, out, unscramble);
+}
+
+void TextureServices::ListImageFiles(std::vector<std::string>& out) { GetStore().ListImages(out); }
