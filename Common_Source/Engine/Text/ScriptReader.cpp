@@ -1,0 +1,273 @@
+#include "Engine/Text/ScriptReader.h"
+
+#include <algorithm>
+
+#include "Engine/Text/StringUtils.h"
+#include "Engine/Text/TaggedTextParser.h"
+
+ScriptReader::ScriptReader(const std::string& source) : text(source) { Parse(); }
+
+void ScriptReader::SetText(const std::string& source) {
+  text = source;
+  Parse();
+}
+
+void ScriptReader::Parse() {
+  blockCursor = 0;
+  sectionLines.clear();
+  values.clear();
+  blocks.clear();
+  tagged_text::Parse(text, sectionLines, values, blocks);
+}
+
+ScriptReader::VarList::const_iterator ScriptReader::Find(const std::string& key) const {
+  return std::find_if(values.begin(), values.end(), [&](const Var& v) { return v.name == key; });
+}
+
+const ScriptReader::Var* ScriptReader::NextBlock() {
+  if (blockCursor < 0 || (size_t)blockCursor >= blocks.size()) return nullptr;
+  return &blocks[blockCursor++];
+}
+
+const std::string* ScriptReader::Value(const std::string& key) const {
+  auto it = Find(key);
+  return it == values.end() ? nullptr : &it->value;
+}
+
+bool ScriptReader::GetString(const std::string& key, std::string& out) const {
+  const std::string* v = Value(key);
+  if (!v) return false;
+  out = *v;
+  return true;
+}
+
+bool ScriptReader::GetInt(const std::string& key, int32_t& out) const {
+  const std::string* v = Value(key);
+  if (!v || v->empty()) return false;
+  out = ParseInt(*v);
+  return true;
+}
+
+bool ScriptReader::GetInt64(const std::string& key, int64_t& out) const {
+  const std::string* v = Value(key);
+  if (!v || v->empty()) return false;
+  out = ParseInt64(*v);
+  return true;
+}
+
+bool ScriptReader::GetFloat(const std::string& key, float& out) const {
+  const std::string* v = Value(key);
+  if (!v || v->empty()) return false;
+  out = (float)ParseDouble(*v);
+  return true;
+}
+
+bool ScriptReader::GetBool(const std::string& key, bool& out) const {
+  const std::string* v = Value(key);
+  return v && ParseBool(*v, out);
+}
+
+#define PQ_LIST_GETTER(Getter, Parser, Type)                                   \
+  bool ScriptReader::Getter(const std::string& key, Type& out) const {         \
+    const std::string* v = Value(key);                                         \
+    if (!v) return false;                                                      \
+    Parser(*v, out);                                                           \
+    return true;                                                               \
+  }
+PQ_LIST_GETTER(GetIntList, ParseIntList, std::vector<int32_t>)
+PQ_LIST_GETTER(GetUIntList, ParseUIntList, std::vector<uint32_t>)
+PQ_LIST_GETTER(GetInt64List, ParseInt64List, std::vector<int64_t>)
+PQ_LIST_GETTER(GetFloatList, ParseFloatList, std::vector<float>)
+PQ_LIST_GETTER(GetStringList, ParseStringList, std::vector<std::string>)
+PQ_LIST_GETTER(GetVec2List, ParseVec2List, std::vector<Vec2>)
+PQ_LIST_GETTER(GetColorList, ParseColorList, std::vector<Color>)
+#undef PQ_LIST_GETTER
+
+bool ScriptReader::GetVec2(const std::string& key, Vec2& out) const {
+  const std::string* v = Value(key);
+  return v && ParseVec2(*v, out);
+}
+
+bool ScriptReader::GetFloat4(const std::string& key, Color& out) const {
+  const std::string* v = Value(key);
+  return v && ParseFloat4(*v, out);
+}
+
+bool ScriptReader::GetFloat4(const std::string& key, FloatRect& out) const {
+  const std::string* v = Value(key);
+  return v && ParseFloat4(*v, out);
+}
+
+bool ScriptReader::GetFloat4(const std::string& key, float out[4]) const {
+  const std::string* v = Value(key);
+  return v && ParseFloat4(*v, out);
+}
+
+bool ScriptReader::GetColorARGB(const std::string& key, uint32_t& out) const {
+  const std::string* v = Value(key);
+  if (!v) return false;
+  std::vector<int32_t> ints;
+  ParseIntList(*v, ints);
+  return PackColorARGB(ints, out);
+}
+
+// ---- wide twin ----
+
+ScriptWReader::ScriptWReader(const WString& source) : text(source) { Parse(); }
+
+void ScriptWReader::SetText(const WString& source) {
+  text = source;
+  Parse();
+}
+
+void ScriptWReader::Parse() {
+  blockCursor = 0;
+  sectionLines.clear();
+  values.clear();
+  blocks.clear();
+  tagged_text::Parse(text, sectionLines, values, blocks);
+}
+
+ScriptWReader::VarList::const_iterator ScriptWReader::Find(const std::string& key) const {
+  return std::find_if(values.begin(), values.end(), [&](const Var& v) { return v.name == key; });
+}
+
+const ScriptWReader::Var* ScriptWReader::NextBlock() {
+  if (blockCursor < 0 || (size_t)blockCursor >= blocks.size()) return nullptr;
+  return &blocks[blockCursor++];
+}
+
+bool ScriptWReader::GetString(const std::string& key, WString& out) const {
+  auto it = Find(key);
+  if (it == values.end()) return false;
+  out = it->value;
+  return true;
+}
+
+bool ScriptWReader::GetInt(const std::string& key, int32_t& out) const {
+  auto it = Find(key);
+  if (it == values.end() || it->value.empty()) return false;
+  out = ParseIntW(it->value);
+  return true;
+}
+
+bool ScriptWReader::GetInt64(const std::string& key, int64_t& out) const {
+  auto it = Find(key);
+  if (it == values.end() || it->value.empty()) return false;
+  out = ParseInt64W(it->value);
+  return true;
+}
+
+bool ScriptWReader::GetFloat(const std::string& key, float& out) const {
+  auto it = Find(key);
+  if (it == values.end() || it->value.empty()) return false;
+  out = (float)ParseDoubleW(it->value);
+  return true;
+}
+
+// ---- list values ----
+
+// Splits at ',' and ' ' the way every list reader does: an empty token between a blank and a
+// comma (or two commas) still counts, a trailing comma adds nothing.
+template <class Fn>
+static void ForEachToken(const std::string& text, Fn&& fn) {
+  size_t p = text.find_first_not_of(' ');
+  while (p != std::string::npos) {
+    size_t q = text.find_first_of(", ", p);
+    if (q == std::string::npos) {
+      fn(text.substr(p));
+      return;
+    }
+    fn(text.substr(p, q - p));
+    p = text.find_first_not_of(' ', q + 1);
+  }
+}
+
+void ParseIntList(const std::string& text, std::vector<int32_t>& out) {
+  out.clear();
+  ForEachToken(text, [&](const std::string& t) { out.push_back(ParseInt(t)); });
+}
+
+void ParseUIntList(const std::string& text, std::vector<uint32_t>& out) {
+  out.clear();
+  ForEachToken(text, [&](const std::string& t) { out.push_back((uint32_t)ParseInt(t)); });
+}
+
+void ParseInt64List(const std::string& text, std::vector<int64_t>& out) {
+  out.clear();
+  ForEachToken(text, [&](const std::string& t) { out.push_back(ParseInt64(t)); });
+}
+
+void ParseFloatList(const std::string& text, std::vector<float>& out) {
+  out.clear();
+  ForEachToken(text, [&](const std::string& t) { out.push_back((float)ParseDouble(t)); });
+}
+
+void ParseStringList(const std::string& text, std::vector<std::string>& out) {
+  out.clear();
+  ForEachToken(text, [&](std::string t) {
+    TrimRight(t);
+    TrimLeft(t);
+    out.push_back(std::move(t));
+  });
+}
+
+bool ParseBool(const std::string& text, bool& out) {
+  if (text.empty()) return false;
+  out = !(text == "0" || text == "false");
+  return true;
+}
+
+bool ParseVec2(const std::string& text, Vec2& out) {
+  std::vector<float> f;
+  ParseFloatList(text, f);
+  if (f.size() != 2) return false;
+  out = Vec2(f[0], f[1]);
+  return true;
+}
+
+bool ParseFloat4(const std::string& text, float out[4]) {
+  std::vector<float> f;
+  ParseFloatList(text, f);
+  if (f.size() != 4) return false;
+  std::copy(f.begin(), f.end(), out);
+  return true;
+}
+
+bool ParseFloat4(const std::string& text, Color& out) {
+  float f[4];
+  if (!ParseFloat4(text, f)) return false;
+  out = Color(f[0], f[1], f[2], f[3]);
+  return true;
+}
+
+bool ParseFloat4(const std::string& text, FloatRect& out) {
+  float f[4];
+  if (!ParseFloat4(text, f)) return false;
+  out = FloatRect(f[0], f[1], f[2], f[3]);
+  return true;
+}
+
+bool ParseVec2List(const std::string& text, std::vector<Vec2>& out) {
+  std::vector<float> f;
+  ParseFloatList(text, f);
+  out.clear();
+  for (size_t i = 0; i + 1 < f.size(); i += 2) out.emplace_back(f[i], f[i + 1]);
+  return true;
+}
+
+bool ParseColorList(const std::string& text, std::vector<Color>& out) {
+  std::vector<float> f;
+  ParseFloatList(text, f);
+  out.clear();
+  for (size_t i = 0; i + 3 < f.size(); i += 4)
+    out.emplace_back((float)(f[i] / 255.0), (float)(f[i + 1] / 255.0), (float)(f[i + 2] / 255.0), (float)(f[i + 3] / 255.0));
+  return true;
+}
+
+bool PackColorARGB(const std::vector<int32_t>& ints, uint32_t& out) {
+  if (ints.size() != 3 && ints.size() != 4) return false;
+  uint32_t alpha = ints.size() == 4 ? (uint32_t)(ints[3] & 255) : (out >> 24) & 255;
+  out = (alpha << 24) | ((uint32_t)(ints[0] & 255) << 16) | ((uint32_t)(ints[1] & 255) << 8) | (uint32_t)(ints[2] & 255);
+  return true;
+}
