@@ -1,0 +1,50 @@
+#include "Engine/Sound/GameSounds.h"
+
+#include "Engine/Sound/SoundHost.h"
+#include "Platform/Random.h"
+
+namespace {
+int lastChipMatch = 0;  // index 0..2 of the match sound played last
+
+void LoadAndPlay(const std::string& name) {
+  g_soundHost.LoadSound(name);
+  g_soundHost.PlaySound(name);
+}
+
+template <size_t N>
+void PlayFromTable(const std::array<const char*, N>& table, int index) {
+  if (index < 0 || (size_t)index >= N) return;
+  LoadAndPlay(table[(size_t)index]);
+}
+}  // namespace
+
+std::string ChipSelectSoundName(unsigned n) {
+  if (n > 15) n = 15;
+  return std::string(FieldSoundNames[1]) + std::to_string(n) + ".ogg";
+}
+
+std::string ChipMatchJingleName(int n) { return std::string(FieldSoundNames[5]) + std::to_string(n) + ".ogg"; }
+
+void PlayFieldSound(int index) { PlayFromTable(FieldSoundNames, index); }
+void PlayMatch3Sound(int index) { PlayFromTable(Match3SoundNames, index); }
+void PlayAlchemyLevelSound(int index) { PlayFromTable(AlchemyLevelSoundNames, index); }
+void PlayMapSound(int index) { PlayFromTable(MapSoundNames, index); }
+
+void PlayActionSound(int action) {
+  if (action < 0 || action > 4) return;
+  PlayMatch3Sound(2 + action);
+}
+
+void PlayChipSelectSound(unsigned n) { LoadAndPlay(ChipSelectSoundName(n)); }
+
+void PlayChipMatchSound(int n, bool jingle) {
+  int r = GameRand() % 3;
+  if (r == lastChipMatch) r = (r + 1) % 3;
+  PlayFieldSound(2 + r);
+  lastChipMatch = r;
+  if (jingle) LoadAndPlay(ChipMatchJingleName(n));
+}
+
+void PreloadSounds(const std::vector<std::string>& names) {
+  for (const std::string& name : names) g_soundHost.LoadSound(name);
+}

@@ -1,0 +1,194 @@
+#include "Engine/Sound/SoundHost.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Engine/Sound/SoundHostImpl_Sdl.h"
+
+SoundHost g_soundHost;
+
+// Defined beside the Store binding, so tests can link the host without a data folder.
+const uint8_t* StoreGetSoundData(const std::string& name, int& count);
+void StoreReleaseSoundData(const std::string& name);
+
+namespace {
+bool IsModuleName(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = (char)std::tolower((unsigned char)c);
+  return ext == "mo3";
+}
+}  // namespace
+
+SoundHost::SoundHost() = default;
+
+SoundHost::~SoundHost() { Shutdown(); }
+
+void SoundHost::SetBackendFactory(std::function<std::unique_ptr<SoundHostImpl>()> factory) {
+  factory_ = std::move(factory);
+}
+
+void SoundHost::SetFiles(SoundFiles files) { files_ = std::move(files); }
+
+const uint8_t* SoundHost::GetData(const std::string& name, int& count) {
+  count = 0;
+  return files_.getData ? files_.getData(name, count) : StoreGetSoundData(name, count);
+}
+
+void SoundHost::Release(const std::string& name) {
+  if (files_.release)
+    files_.release(name);
+  else if (!files_.getData)
+    StoreReleaseSoundData(name);
+}
+
+void SoundHost::CreateBackend() {
+  if (impl) Shutdown();
+  impl = factory_ ? factory_() : std::make_unique<SoundHostImpl_Sdl>();
+  if (!impl) return;
+  impl->Init();
+  impl->SetVolumes(100, 100, 100);
+  clock = 0;
+}
+
+void SoundHost::Shutdown() {
+  FreeAllSounds();
+  FreeAllMusic();
+  impl.reset();
+  musicChannel = kSoundNone;
+  delayedSounds.clear();
+  pendingMusicName.clear();
+  pendingMusicDelay = 0;
+  lastStart.clear();
+}
+
+void SoundHost::LoadSound(const std::string& name) {
+  if (!impl || samples.count(name)) return;
+  int count = 0;
+  const uint8_t* bytes = GetData(name, count);
+  if (!bytes) return;
+  uint32_t handle = impl->LoadSample(bytes, count);
+  if (IsSoundHandle(handle)) samples[name] = handle;
+  // The sample holds its own decoded copy.
+  Release(name);
+}
+
+uint32_t SoundHost::PlaySound(const std::string& name) {
+  if (!soundEnabled) return kSoundNone;
+  auto last = lastStart.find(name);
+  bool tooSoon = last != lastStart.end() && clock - last->second < kRepeatGuardMs;
+  auto sample = samples.find(name);
+  if (!impl || sample == samples.end() || tooSoon) return kSoundNone;
+  uint32_t channel = impl->PlaySample(sample->second, false);
+  // A failed play must not stamp the guard: the next try may succeed.
+  if (!IsSoundHandle(channel)) return kSoundNone;
+  playingChannels.push_back(channel);
+  lastStart[name] = clock;
+  return channel;
+}
+
+void SoundHost::StopAllSounds() {
+  if (impl)
+    for (uint32_t channel : playingChannels) impl->StopChannel(channel);
+  playingChannels.clear();
+}
+
+void SoundHost::FreeAllSounds() {
+  StopAllSounds();
+  if (impl)
+    for (auto& [name, handle] : samples) impl->FreeSample(handle);
+  samples.clear();
+}
+
+void SoundHost::LoadMusic(const std::string& name) {
+  if (!impl || musics.count(name)) return;
+  int count = 0;
+  const uint8_t* bytes = GetData(name, count);
+  if (!bytes) return;
+  uint32_t handle = impl->LoadMusic(bytes, count, IsModuleName(name));
+  if (IsSoundHandle(handle)) musics[name] = handle;
+  // Streams and modules both play from their own copies.
+  Release(name);
+}
+
+void SoundHost::PlayMusic(const std::string& name) {
+  auto music = musics.find(name);
+  if (music != musics.end()) StartMusic(music->second, false);
+}
+
+void SoundHost::StartMusic(uint32_t handle, bool force) {
+  musicHandle = handle;
+  if (!musicEnabled || !impl || (!force && handle == musicChannel)) return;
+  impl->StopMusic(musicChannel);
+  musicChannel = kSoundNone;
+  if (IsSoundHandle(handle) && impl->PlayMusic(handle)) {
+    musicChannel = handle;
+    pendingMusicName.clear();
+  }
+}
+
+void SoundHost::QueueMusic(const std::string& name, float delayMs) {
+  if (impl) impl->StopMusic(musicChannel);
+  musicChannel = kSoundNone;
+  pendingMusicName = name;
+  pendingMusicDelay = delayMs;
+}
+
+void SoundHost::QueueSound(const std::string& name, float delayMs) { delayedSounds.push_back({name, delayMs}); }
+
+void SoundHost::SetMusicEnabled(bool on) {
+  musicEnabled = on;
+  if (impl) impl->StopMusic(musicChannel);
+  musicChannel = kSoundNone;
+  if (!on || !impl) return;
+  if (IsSoundHandle(musicHandle) && impl->PlayMusic(musicHandle)) {
+    musicChannel = musicHandle;
+    pendingMusicName.clear();
+  }
+}
+
+void SoundHost::FreeAllMusic() {
+  if (impl) impl->StopMusic(musicChannel);
+  musicChannel = kSoundNone;
+  if (impl)
+    for (auto& [name, handle] : musics) impl->FreeMusic(handle);
+  musics.clear();
+}
+
+void SoundHost::SetSoundEnabled(bool on) {
+  soundEnabled = on;
+  if (!on) StopAllSounds();
+}
+
+void SoundHost::PauseAll() {
+  if (impl) impl->PauseAll();
+}
+
+void SoundHost::Update(float stepMs) {
+  // Backwards, so erasing keeps the indices still to visit valid.
+  for (size_t i = delayedSounds.size(); i-- > 0;) {
+    delayedSounds[i].delay -= stepMs;
+    if (delayedSounds[i].delay <= 0) {
+      std::string name = delayedSounds[i].name;
+      delayedSounds.erase(delayedSounds.begin() + (ptrdiff_t)i);
+      PlaySound(name);
+    }
+  }
+  if (!pendingMusicName.empty()) {
+    pendingMusicDelay -= stepMs;
+    if (pendingMusicDelay <= 0) {
+      std::string name = pendingMusicName;
+      LoadMusic(name);
+      PlayMusic(name);
+      pendingMusicName.clear();
+    }
+  }
+  for (auto it = playingChannels.begin(); it != playingChannels.end();) {
+    if (!impl || !impl->IsPlaying(*it))
+      it = playingChannels.erase(it);
+    else
+      ++it;
+  }
+  clock += stepMs;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The game's short sounds and its one music track, addressed by file name.
+//
+// The host refuses to start the same sound twice within 75 ms, plays sounds queued with a delay,
+// starts a queued music after a delay and forgets channels that have finished. It talks to the
+// device only through a SoundHostImpl back end, which is null until CreateBackend.
+//
+// Time: Update takes the frame step (ms) from its caller; the host keeps no clock of its own
+// beyond the sum of those steps. The frame passes its frameStep:  g_soundHost.Update(frameStep);
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Sound/SoundHostImpl.h"
+
+// Where the host gets file bytes from. Unset members mean the resource Store.
+struct SoundFiles {
+  // Bytes of a whole file and their count, or null when the file is missing or empty.
+  std::function<const uint8_t*(const std::string& name, int& count)> getData;
+  // Frees the store's copy of the bytes.
+  std::function<void(const std::string& name)> release;
+};
+
+class SoundHost {
+ public:
+  struct DelayedSound {
+    std::string name;
+    float delay = 0;  // ms left
+  };
+
+  static constexpr float kRepeatGuardMs = 75.0f;
+
+  SoundHost();
+  ~SoundHost();
+  SoundHost(const SoundHost&) = delete;
+  SoundHost& operator=(const SoundHost&) = delete;
+
+  // Creates the SDL back end (or the one of the factory set below), Init, volumes 100 %.
+  void CreateBackend();
+  // Tests and tools: the back end CreateBackend makes. Null restores the SDL back end.
+  void SetBackendFactory(std::function<std::unique_ptr<SoundHostImpl>()> factory);
+  void SetFiles(SoundFiles files);
+  SoundHostImpl* Backend() const { return impl.get(); }
+
+  // Frees every sound and music and deletes the back end, which shuts the audio device down.
+  // Called from ReleaseHosts, while SDL is still up; the host can be set up again afterwards.
+  void Shutdown();
+
+  void LoadSound(const std::string& name);
+  // The started channel, or kSoundNone.
+  uint32_t PlaySound(const std::string& name);
+  void StopAllSounds();
+  void FreeAllSounds();
+
+  void LoadMusic(const std::string& name);
+  void PlayMusic(const std::string& name);
+  void StartMusic(uint32_t handle, bool force);
+  void QueueMusic(const std::string& name, float delayMs);
+  void QueueSound(const std::string& name, float delayMs);
+  void SetMusicEnabled(bool on);
+  void FreeAllMusic();
+
+  // Sound switch: writes soundEnabled and stops the playing sounds when it turns off.
+  void SetSoundEnabled(bool on);
+  // The window's close request and the quit confirmation pause the device.
+  void PauseAll();
+
+  // Once per frame, with the frame step in ms.
+  void Update(float stepMs);
+
+  // State, in the order the game's code knows it. soundEnabled may be written directly.
+  bool soundEnabled = true;
+  bool musicEnabled = true;
+  std::unique_ptr<SoundHostImpl> impl;
+  float clock = 0;  // ms: the sum of frame steps since the back end was created
+  std::map<std::string, uint32_t> samples;
+  std::map<std::string, uint32_t> musics;
+  std::vector<uint32_t> playingChannels;
+  std::map<std::string, float> lastStart;
+  uint32_t musicHandle = kSoundNone;   // the music last asked to play (kept while music is off)
+  uint32_t musicChannel = kSoundNone;  // the music now playing
+  std::vector<DelayedSound> delayedSounds;
+  std::string pendingMusicName;
+  float pendingMusicDelay = 0;
+
+ private:
+  const uint8_t* GetData(const std::string& name, int& count);
+  void Release(const std::string& name);
+
+  SoundFiles files_;
+  std::function<std::unique_ptr<SoundHostImpl>()> factory_;
+};
+
+// The one sound host of the program.
+extern SoundHost g_soundHost;

@@ -1,0 +1,249 @@
+// The mixer driven without a device: frames are pulled with Render.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Engine/Sound/SoundMixer.h"
+#include "Platform/Random.h"
+#include "SoundFixtures.h"
+
+namespace {
+
+std::vector<float> Pull(SoundMixer& mixer, int frames) {
+  std::vector<float> out((size_t)frames * 2);
+  mixer.Render(out.data(), frames);
+  return out;
+}
+
+struct MixerTest : ::testing::Test {
+  SoundMixer mixer;
+  void SetUp() override { mixer.Init(); }
+  uint32_t Load(const std::vector<uint8_t>& bytes) { return mixer.LoadSample(bytes.data(), (int)bytes.size()); }
+  uint32_t LoadMusic(const std::vector<uint8_t>& bytes, bool module = false) {
+    return mixer.LoadMusic(bytes.data(), (int)bytes.size(), module);
+  }
+};
+
+TEST(MixerBeforeInit, LoadsGiveNoneAndPlaysFail) {
+  SoundMixer mixer;
+  auto ogg = MakeOggTone(1000);
+  EXPECT_EQ(mixer.LoadSample(ogg.data(), (int)ogg.size()), kSoundNone);
+  EXPECT_EQ(mixer.LoadMusic(ogg.data(), (int)ogg.size(), false), kSoundNone);
+  EXPECT_EQ(mixer.PlaySample(1, false), kSoundNone);
+  EXPECT_FALSE(mixer.PlayMusic(1));
+  EXPECT_FALSE(mixer.IsPlaying(1));
+  mixer.StopChannel(1);
+  mixer.FreeSample(1);
+  mixer.SetVolumes(10, 10, 10);
+  EXPECT_EQ(Energy(Pull(mixer, 256)), 0.0);
+}
+
+TEST_F(MixerTest, SamplesDecodeToTheirLengthAtTheDeviceRate) {
+  struct Case {
+    int frames, rate, channels;
+    size_t expected;
+  };
+  for (Case c : {Case{4410, 44100, 1, 4410}, Case{3000, 44100, 2, 3000}, Case{2205, 22050, 1, 4410},
+                 Case{4800, 48000, 2, 4410}}) {
+    uint32_t s = Load(MakeOggTone(c.frames, c.rate, c.channels));
+    ASSERT_TRUE(IsSoundHandle(s)) << c.rate;
+    EXPECT_EQ(mixer.SampleFrames(s), c.expected) << c.frames << " frames at " << c.rate;
+  }
+}
+
+TEST_F(MixerTest, BrokenFilesGiveZero) {
+  std::vector<uint8_t> junk(500, 0x41);
+  EXPECT_EQ(Load(junk), 0u);
+  EXPECT_EQ(LoadMusic(junk), 0u);
+  EXPECT_EQ(LoadMusic(junk, true), 0u);
+  EXPECT_EQ(mixer.LoadSample(nullptr, 0), 0u);
+}
+
+TEST_F(MixerTest, TruncatedAndCorruptFilesNeverCrash) {
+  auto ogg = MakeOggTone(3000, 44100, 2);
+  GameSrand(7);
+  for (int i = 0; i < 300; ++i) {
+    std::vector<uint8_t> bytes = ogg;
+    if (i % 2) bytes.resize((size_t)GameRand() % ogg.size());
+    for (int k = 0; k < 1 + i % 8; ++k)
+      if (!bytes.empty()) bytes[(size_t)GameRand() * 7 % bytes.size()] ^= (uint8_t)(1 + GameRand() % 255);
+    uint32_t s = bytes.empty() ? 0 : Load(bytes);
+    uint32_t m = bytes.empty() ? 0 : LoadMusic(bytes);
+    if (IsSoundHandle(s)) mixer.PlaySample(s, false);
+    if (IsSoundHandle(m)) mixer.PlayMusic(m);
+    Pull(mixer, 512);
+    mixer.FreeSample(s);
+    mixer.FreeMusic(m);
+  }
+}
+
+TEST_F(MixerTest, PlaysGiveDistinctChannelsThatEndWithTheSample) {
+  uint32_t s = Load(MakeOggTone(1000));
+  uint32_t a = mixer.PlaySample(s, false);
+  uint32_t b = mixer.PlaySample(s, false);
+  ASSERT_TRUE(IsSoundHandle(a));
+  ASSERT_TRUE(IsSoundHandle(b));
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, s);
+  EXPECT_TRUE(mixer.IsPlaying(a));
+  auto first = Pull(mixer, 999);
+  EXPECT_GT(Energy(first), 0.0);
+  EXPECT_TRUE(mixer.IsPlaying(a));
+  Pull(mixer, 1);
+  EXPECT_FALSE(mixer.IsPlaying(a));
+  EXPECT_FALSE(mixer.IsPlaying(b));
+  EXPECT_EQ(Energy(Pull(mixer, 100)), 0.0);
+  EXPECT_EQ(mixer.PlaySample(s + 1000, false), kSoundNone);
+}
+
+TEST_F(MixerTest, StopAndPause) {
+  uint32_t s = Load(MakeOggTone(1000));
+  uint32_t stopped = mixer.PlaySample(s, false);
+  uint32_t paused = mixer.PlaySample(s, false);
+  mixer.StopChannel(stopped);
+  EXPECT_FALSE(mixer.IsPlaying(stopped));
+  mixer.PauseChannel(paused, true);
+  EXPECT_EQ(Energy(Pull(mixer, 2000)), 0.0);
+  EXPECT_TRUE(mixer.IsPlaying(paused));  // paused counts as playing
+  mixer.PauseChannel(paused, false);     // resumes where it stopped: the whole sample is left
+  Pull(mixer, 999);
+  EXPECT_TRUE(mixer.IsPlaying(paused));
+  Pull(mixer, 1);
+  EXPECT_FALSE(mixer.IsPlaying(paused));
+}
+
+TEST_F(MixerTest, TheTwoHundredFiftySeventhPlayTakesOverTheLongestPlaying) {
+  uint32_t s = Load(MakeOggTone(20000));
+  std::vector<uint32_t> channels;
+  channels.push_back(mixer.PlaySample(s, false));
+  Pull(mixer, 10);  // the first voice is ahead of all others
+  for (int i = 1; i < 256; ++i) channels.push_back(mixer.PlaySample(s, false));
+  EXPECT_EQ(mixer.ActiveVoices(s), 256);
+  uint32_t extra = mixer.PlaySample(s, false);
+  ASSERT_TRUE(IsSoundHandle(extra));
+  EXPECT_EQ(mixer.ActiveVoices(s), 256);
+  EXPECT_FALSE(mixer.IsPlaying(channels[0]));
+  EXPECT_TRUE(mixer.IsPlaying(extra));
+  for (size_t i = 1; i < channels.size(); ++i) EXPECT_TRUE(mixer.IsPlaying(channels[i]));
+  // With equal positions the oldest goes next.
+  EXPECT_TRUE(IsSoundHandle(mixer.PlaySample(s, false)));
+  EXPECT_FALSE(mixer.IsPlaying(channels[1]));
+}
+
+TEST_F(MixerTest, FreeSampleStopsItsVoices) {
+  uint32_t s = Load(MakeOggTone(1000));
+  uint32_t ch = mixer.PlaySample(s, true);
+  mixer.FreeSample(kSoundNone);
+  EXPECT_TRUE(mixer.IsPlaying(ch));
+  mixer.FreeSample(s);
+  EXPECT_FALSE(mixer.IsPlaying(ch));
+  EXPECT_EQ(mixer.PlaySample(s, false), kSoundNone);
+  EXPECT_EQ(Energy(Pull(mixer, 100)), 0.0);
+}
+
+TEST_F(MixerTest, LoopedSampleKeepsPlaying) {
+  uint32_t s = Load(MakeOggTone(500));
+  uint32_t ch = mixer.PlaySample(s, true);
+  auto out = Pull(mixer, 1500);
+  EXPECT_TRUE(mixer.IsPlaying(ch));
+  EXPECT_GT(Energy(out, 2 * 1000, 2 * 1500), 0.0);
+}
+
+TEST_F(MixerTest, MusicLoopsPastItsEnd) {
+  const int n = 3000;
+  uint32_t m = LoadMusic(MakeOggTone(n, 44100, 2));
+  ASSERT_TRUE(IsSoundHandle(m));
+  EXPECT_FALSE(mixer.IsPlaying(m));
+  ASSERT_TRUE(mixer.PlayMusic(m));
+  auto out = Pull(mixer, 2 * n + 500);
+  EXPECT_TRUE(mixer.IsPlaying(m));
+  for (int k = 0; k < 500; k += 37) {
+    EXPECT_NEAR(out[2 * (size_t)(n + k)], out[2 * (size_t)k], 1e-6) << k;
+    EXPECT_NEAR(out[2 * (size_t)(2 * n + k) + 1], out[2 * (size_t)k + 1], 1e-6) << k;
+  }
+}
+
+TEST_F(MixerTest, PlayMusicRestartsFromTheStart) {
+  uint32_t m = LoadMusic(MakeOggTone(5000));
+  mixer.PlayMusic(m);
+  auto first = Pull(mixer, 400);
+  Pull(mixer, 1234);
+  EXPECT_TRUE(mixer.PlayMusic(m));
+  auto again = Pull(mixer, 400);
+  for (size_t i = 0; i < first.size(); i += 11) EXPECT_NEAR(again[i], first[i], 1e-6);
+  mixer.StopMusic(m);
+  EXPECT_FALSE(mixer.IsPlaying(m));
+  EXPECT_EQ(Energy(Pull(mixer, 100)), 0.0);
+  mixer.FreeMusic(m);
+  EXPECT_FALSE(mixer.PlayMusic(m));
+}
+
+TEST_F(MixerTest, StreamsAtAnotherRateAreResampled) {
+  // One second at 22,050 Hz keeps playing for about one second at the device rate.
+  uint32_t m = LoadMusic(MakeOggTone(22050, 22050, 1, 441));
+  mixer.PlayMusic(m);
+  auto out = Pull(mixer, 44100);
+  int crossings = 0;
+  for (size_t i = 2; i < out.size(); i += 2) crossings += (out[i - 2] < 0) != (out[i] < 0);
+  EXPECT_NEAR(crossings, 882, 10);  // a 441 Hz tone crosses zero 882 times a second
+}
+
+TEST_F(MixerTest, TrackerModulesPlayAndLoop) {
+  auto mod = MakeTinyModule();
+  uint32_t m = LoadMusic(mod, true);
+  ASSERT_TRUE(IsSoundHandle(m));
+  ASSERT_TRUE(mixer.PlayMusic(m));
+  auto out = Pull(mixer, 44100 * 3);  // longer than the one pattern
+  EXPECT_TRUE(mixer.IsPlaying(m));
+  EXPECT_GT(Energy(out, out.size() - 2000), 0.0);
+  mixer.FreeMusic(m);
+  EXPECT_FALSE(mixer.IsPlaying(m));
+}
+
+TEST_F(MixerTest, VolumesScaleTheirOwnKindOnly) {
+  auto tone = MakeOggTone(2000, 44100, 1, 440, 0.3f);
+  uint32_t s = Load(tone);
+  uint32_t stream = LoadMusic(tone);
+  uint32_t module = LoadMusic(MakeTinyModule(), true);
+  auto measure = [&](int music, int sample, int streamVol, bool playSample, bool playStream, bool playModule) {
+    mixer.SetVolumes(music, sample, streamVol);
+    if (playSample) mixer.PlaySample(s, false);
+    if (playStream) mixer.PlayMusic(stream);
+    if (playModule) mixer.PlayMusic(module);
+    double e = Energy(Pull(mixer, 1000));
+    mixer.StopMusic(stream);
+    mixer.StopMusic(module);
+    Pull(mixer, 2000);
+    return e;
+  };
+  double sampleFull = measure(100, 100, 100, true, false, false);
+  EXPECT_NEAR(measure(100, 50, 100, true, false, false), sampleFull / 2, sampleFull * 0.01);
+  EXPECT_NEAR(measure(0, 100, 0, true, false, false), sampleFull, sampleFull * 0.01);
+  double streamFull = measure(100, 100, 100, false, true, false);
+  EXPECT_NEAR(measure(100, 0, 25, false, true, false), streamFull / 4, streamFull * 0.01);
+  double moduleFull = measure(100, 100, 100, false, false, true);
+  EXPECT_GT(moduleFull, 0.0);
+  EXPECT_NEAR(measure(50, 100, 0, false, false, true), moduleFull / 2, moduleFull * 0.01);
+  EXPECT_EQ(measure(0, 0, 0, true, true, true), 0.0);
+}
+
+TEST_F(MixerTest, PauseAllHoldsEveryVoice) {
+  uint32_t s = Load(MakeOggTone(1000));
+  uint32_t ch = mixer.PlaySample(s, false);
+  mixer.PauseAll();
+  EXPECT_EQ(Energy(Pull(mixer, 3000)), 0.0);
+  EXPECT_TRUE(mixer.IsPlaying(ch));
+  mixer.ResumeAll();
+  EXPECT_GT(Energy(Pull(mixer, 1000)), 0.0);
+  EXPECT_FALSE(mixer.IsPlaying(ch));
+}
+
+TEST_F(MixerTest, LoudMixesAreClamped) {
+  uint32_t s = Load(MakeOggTone(1000, 44100, 1, 440, 0.9f));
+  for (int i = 0; i < 20; ++i) mixer.PlaySample(s, false);
+  auto out = Pull(mixer, 1000);
+  for (float v : out) ASSERT_LE(std::fabs(v), 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+#!/usr/bin/env bash
+# Sound effects and music loops, synthesised from the recipes in data-src/sounds/.
+set -euo pipefail
+"$BUILD/tools/soundgen/soundgen" "$OUT" "$SRC"/sounds/*.recipe
