@@ -1,0 +1,19 @@
+#include "Engine/Store/Language.h"
+
+#include "Engine/Store/Store.h"
+
+std::string& LanguageCode() {
+  static std::string code;
+  return code;
+}
+
+void ChooseLanguage() {
+  static const char* const kCodes[] = {"de", "es", "fr", "it", "ja", "ko", "nl", "pl", "pt", "ru", "sv"};
+  for (const char* code : kCodes) {
+    WString text;
+    if (GetStore().ReadTextW(std::string("strings_") + code + ".txt", text, false)) {
+      LanguageCode() = code;
+      return;
+    }
+  }
+}

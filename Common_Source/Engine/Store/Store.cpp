@@ -1,0 +1,363 @@
+#include "Engine/Store/Store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/Store/Language.h"
+#include "Engine/Text/Scrambler.h"
+#include "Engine/Text/StringUtils.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+
+namespace {
+std::function<bool(Store::SaveStep)>& FaultHook() {
+  static std::function<bool(Store::SaveStep)> hook;
+  return hook;
+}
+
+bool KeyLess(const std::unique_ptr<Store::Entry>& e, const std::string& key) { return e->key < key; }
+
+std::vector<std::unique_ptr<Store::Entry>>::iterator ChildLowerBound(Store::Entry* folder, const std::string& key) {
+  return std::lower_bound(folder->children.begin(), folder->children.end(), key, KeyLess);
+}
+
+bool IsRealFolder(std::string path) {
+  // A trailing '/' would make lstat follow a link.
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+// ---- Entry ----
+
+std::string Store::Entry::FullPath() const {
+  if (!parent) return name;
+  std::string path = parent->FullPath();
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  if (!isFile) path += '/';
+  return path;
+}
+
+bool Store::Entry::Load() {
+  if (!isFile) return false;
+  if (!data.empty()) return true;
+  FILE* f = std::fopen(FullPath().c_str(), "rb");
+  if (!f) return false;
+  bool ok = false;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    if (size == 0) {
+      ok = true;
+    } else if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+      data.resize((size_t)size);
+      ok = std::fread(data.data(), 1, data.size(), f) == data.size();
+      if (!ok) Unload();
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
+void Store::Entry::Unload() { std::vector<uint8_t>().swap(data); }
+
+void Store::Entry::DecodeText(std::string& out, bool unscramble) const {
+  std::string text(data.begin(), data.end());
+  if (unscramble) XorScramble(text);
+  if (text.find("\r\n") != std::string::npos) text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  out.swap(text);
+}
+
+bool Store::Entry::DecodeTextW(WString& out, bool unscramble) const {
+  size_t n = data.size();
+  if (n < 3 || n % 2 != 0) return false;
+  size_t units = n / 2;
+  uint16_t first = (uint16_t)(data[0] | (data[1] << 8));
+  bool swap = first == 0xFFFE;
+  size_t start = (first == 0xFFFE || first == 0xFEFF) ? 1 : 0;
+  WString text;
+  text.resize(units - start);
+  for (size_t i = start; i < units; ++i) {
+    uint16_t lo = data[2 * i], hi = data[2 * i + 1];
+    text[i - start] = swap ? (WChar)((lo << 8) | hi) : (WChar)(lo | (hi << 8));
+  }
+  if (unscramble) XorScrambleWide(text);
+  text.erase(std::remove_if(text.begin(), text.end(), [](WChar c) { return c == u'\r' || c == 0; }), text.end());
+  out.swap(text);
+  return true;
+}
+
+bool Store::Entry::WriteText(const std::string& text, bool scramble) const {
+  std::string copy = text;
+  if (scramble) XorScramble(copy);
+  return WriteBytes(copy.data(), copy.size());
+}
+
+bool Store::Entry::WriteTextW(const WString& text) const {
+  WString copy = text;
+  XorScrambleWide(copy);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(2 * copy.size() + 2);
+  bytes.push_back(0xFF);
+  bytes.push_back(0xFE);
+  for (WChar c : copy) {
+    bytes.push_back((uint8_t)(c & 0xFF));
+    bytes.push_back((uint8_t)(c >> 8));
+  }
+  return WriteBytes(bytes.data(), bytes.size());
+}
+
+bool Store::Entry::WriteBytes(const void* bytes, size_t count) const {
+  if (!isFile) return false;
+  // Write beside the target and rename over it: a crash or a full disk mid-save leaves the
+  // previous file as it was.
+  std::string path = FullPath();
+  std::string temp = path + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    LogDebug("Store: cannot create a temporary file for %s\n", path.c_str());
+    return false;
+  }
+  bool ok = Store::SaveStepAllowed(SaveStep::Write);
+  const char* p = static_cast<const char*>(bytes);
+  size_t left = ok ? count : 0;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= (size_t)n;
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = Store::SaveStepAllowed(SaveStep::Rename) && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    LogDebug("Store: failed to write %s\n", path.c_str());
+  }
+  return ok;
+}
+
+// ---- Store ----
+
+Store::Store() = default;
+Store::~Store() = default;
+
+void Store::SetSaveFaultHook(std::function<bool(SaveStep)> hook) { FaultHook() = std::move(hook); }
+
+bool Store::SaveStepAllowed(SaveStep step) { return !FaultHook() || FaultHook()(step); }
+
+std::string Store::LookupKey(const std::string& name) {
+  size_t cut = name.find_last_of("/\\");
+  std::string key = cut == std::string::npos ? name : name.substr(cut + 1);
+  return ToLower(key);
+}
+
+void Store::Init() {
+  dataPath_ = DataFolder();
+  savePath_ = SaveFolder();
+  index_.clear();
+  for (auto [root, path] : {std::pair{&dataRoot_, &dataPath_}, std::pair{&saveRoot_, &savePath_}}) {
+    root->children.clear();
+    root->isFile = false;
+    root->name = *path;
+    root->key = ToLowerCopy(*path);
+    ScanDirectory(root);
+  }
+  initialised_ = true;
+}
+
+void Store::ScanDirectory(Entry* folder) {
+  if (folder->isFile) return;
+  ListDirectory(folder->FullPath(), [&](const DirEntry& item) {
+    if (item.name == "." || item.name == "..") return;
+    std::string key = ToLowerCopy(item.name);
+    if (key == "thumbs.db") return;
+    auto entry = std::make_unique<Entry>();
+    entry->parent = folder;
+    entry->isFile = !item.isFolder;
+    entry->name = item.name;
+    entry->key = key;
+    Entry* raw = entry.get();
+    folder->children.insert(ChildLowerBound(folder, key), std::move(entry));
+    if (raw->isFile)
+      AddToIndex(raw);
+    else
+      ScanDirectory(raw);
+  });
+}
+
+void Store::AddToIndex(Entry* entry) {
+  // Before every equal key: the entry added last is the one found.
+  auto at = std::lower_bound(index_.begin(), index_.end(), entry->key,
+                             [](const Entry* e, const std::string& key) { return e->key < key; });
+  index_.insert(at, entry);
+}
+
+Store::Entry* Store::FindInIndex(const std::string& key) const {
+  auto at = std::lower_bound(index_.begin(), index_.end(), key,
+                             [](const Entry* e, const std::string& k) { return e->key < k; });
+  return at != index_.end() && (*at)->key == key ? *at : nullptr;
+}
+
+std::string Store::LocalisedName(const std::string& name) const {
+  const std::string& language = LanguageCode();
+  if (language.empty()) return name;
+  std::string base, ext;
+  SplitExtension(name, base, ext);
+  return base + "_" + language + "." + ext;
+}
+
+Store::Entry* Store::Find(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  if (!LanguageCode().empty()) {
+    if (Entry* e = FindInIndex(LookupKey(LocalisedName(name)))) return e;
+  }
+  return FindInIndex(LookupKey(name));
+}
+
+const uint8_t* Store::GetData(const std::string& name, int& count) {
+  Entry* e = Find(name);
+  if (!e) return nullptr;
+  e->Load();
+  if (e->data.empty() || e->data.size() > (size_t)INT32_MAX) {
+    count = 0;
+    return nullptr;
+  }
+  count = (int)e->data.size();
+  return e->data.data();
+}
+
+void Store::Release(const std::string& name) {
+  if (Entry* e = Find(name)) e->Unload();
+}
+
+bool Store::ReadText(const std::string& name, std::string& out, bool unscramble) {
+  Entry* e = Find(name);
+  if (!e) return false;
+  // Bytes someone holds through GetData stay loaded.
+  bool wasLoaded = !e->data.empty();
+  e->Load();
+  e->DecodeText(out, unscramble);
+  if (!wasLoaded) e->Unload();
+  return !out.empty();
+}
+
+bool Store::ReadTextW(const std::string& name, WString& out, bool unscramble) {
+  Entry* e = Find(name);
+  if (!e) return false;
+  bool wasLoaded = !e->data.empty();
+  e->Load();
+  bool decoded = e->DecodeTextW(out, unscramble);
+  if (!wasLoaded) e->Unload();
+  return decoded && !out.empty();
+}
+
+void Store::ListImages(std::vector<std::string>& out) const {
+  out.clear();
+  for (const Entry* e : index_) {
+    std::string ext = GetExtension(e->name);
+    if (ext == "webp" || ext == "png" || ext == "jpg" || ext == "pvr") out.push_back(e->name);
+  }
+}
+
+Store::Entry* Store::ResolveWriteTarget(Entry* folder, const std::string& name, std::unique_ptr<Entry>& created) {
+  if (!folder || folder->isFile || name.empty()) return nullptr;
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  bool absolute = path[0] == '/' || (path.size() >= 2 && path[1] == ':');
+  if (path.find('\0') != std::string::npos || absolute || path.back() == '/') {
+    LogDebug("Store: refused to write \"%s\"\n", name.c_str());
+    return nullptr;
+  }
+  std::vector<std::string> parts;
+  for (size_t from = 0; from <= path.size();) {
+    size_t slash = std::min(path.find('/', from), path.size());
+    std::string part = path.substr(from, slash - from);
+    if (part == "..") {
+      LogDebug("Store: refused to write \"%s\"\n", name.c_str());
+      return nullptr;
+    }
+    if (!part.empty() && part != ".") parts.push_back(part);
+    from = slash + 1;
+  }
+  if (parts.empty()) return nullptr;
+
+  // Sub-folders: reuse indexed ones, create the missing ones as real folders (never a link).
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    std::string key = ToLowerCopy(parts[i]);
+    auto at = ChildLowerBound(folder, key);
+    if (at != folder->children.end() && (*at)->key == key) {
+      if ((*at)->isFile) return nullptr;
+      folder = at->get();
+      continue;
+    }
+    auto sub = std::make_unique<Entry>();
+    sub->parent = folder;
+    sub->name = parts[i];
+    sub->key = key;
+    std::string subPath = sub->FullPath();
+    CreateFolder(subPath);
+    if (!IsRealFolder(subPath)) {
+      LogDebug("Store: cannot use folder %s\n", subPath.c_str());
+      return nullptr;
+    }
+    Entry* raw = sub.get();
+    folder->children.insert(at, std::move(sub));
+    folder = raw;
+  }
+
+  std::string key = ToLowerCopy(parts.back());
+  auto at = ChildLowerBound(folder, key);
+  if (at != folder->children.end() && (*at)->key == key) return (*at)->isFile ? at->get() : nullptr;
+  created = std::make_unique<Entry>();
+  created->parent = folder;
+  created->isFile = true;
+  created->name = parts.back();
+  created->key = key;
+  return created.get();
+}
+
+bool Store::Write(Entry* folder, const std::string& name, const std::function<bool(const Entry&)>& write) {
+  std::unique_ptr<Entry> created;
+  Entry* target = ResolveWriteTarget(folder, name, created);
+  if (!target || !write(*target)) return false;
+  if (created) {
+    // Indexed only once the file exists, so a failed first save hides nothing.
+    Entry* parent = created->parent;
+    auto at = ChildLowerBound(parent, created->key);
+    parent->children.insert(at, std::move(created));
+    AddToIndex(target);
+  }
+  return true;
+}
+
+bool Store::WriteText(Entry* folder, const std::string& name, const std::string& text, bool scramble) {
+  if (text.empty()) return false;
+  return Write(folder, name, [&](const Entry& e) { return e.WriteText(text, scramble); });
+}
+
+bool Store::WriteTextW(Entry* folder, const std::string& name, const WString& text) {
+  if (text.empty()) return false;
+  return Write(folder, name, [&](const Entry& e) { return e.WriteTextW(text); });
+}
+
+bool Store::WriteData(Entry* folder, const std::string& name, const void* bytes, int count) {
+  if (!bytes || count < 1) return false;
+  return Write(folder, name, [&](const Entry& e) { return e.WriteBytes(bytes, (size_t)count); });
+}
+
+Store& GetStore() {
+  static Store store;
+  return store;
+}

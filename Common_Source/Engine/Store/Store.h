@@ -1,0 +1,110 @@
+#pragma once
+// The one gateway between the game and its files. Store::Init indexes the data folder, then the
+// save folder, by bare lower-cased file name (sub-folders do not matter); afterwards code asks for
+// files by name only ("settings.txt", "Shaders/default_vs.glsl" -> "default_vs.glsl"):
+//
+//   std::string text;
+//   if (GetStore().ReadText("gameplay.desc", text, true)) { ScriptReader r(text); ... }
+//   GetStore().WriteText(GetStore().SaveRoot(), "settings.txt", writer.Text(), true);
+//
+// - A save-folder file hides a data-folder file of the same name; among equal names of one tree
+//   the one listed last (folders are listed sorted by name) wins; a written file hides every
+//   older entry of its name.
+// - Once a language is set (LanguageCode(), Language.h), "name_<code>.ext" is tried first.
+// - Saves go to a temporary file in the same folder, flushed and renamed over the target, so an
+//   interrupted save leaves the previous file intact.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Types.h"
+
+class Store {
+ public:
+  struct Entry {
+    Entry* parent = nullptr;
+    bool isFile = false;
+    std::string name;  // as the file system reports it; the full folder path for a root
+    std::string key;   // name lower-cased: the index key
+    std::vector<std::unique_ptr<Entry>> children;  // sorted by key
+    std::vector<uint8_t> data;                     // loaded bytes; empty when not loaded
+
+    // Root: its path. Otherwise parent path + '/' + name, and a trailing '/' for a folder.
+    std::string FullPath() const;
+    // Reads the whole file when nothing is loaded. False when the file cannot be read.
+    bool Load();
+    void Unload();
+    // The loaded bytes as text, unscrambled on request; CRs dropped when the text has a CRLF.
+    void DecodeText(std::string& out, bool unscramble) const;
+    // UTF-16 of either byte order (BOM optional, little-endian without one). CR and NUL units
+    // are dropped. False, out untouched, for fewer than 3 or an odd number of bytes.
+    bool DecodeTextW(WString& out, bool unscramble) const;
+    bool WriteText(const std::string& text, bool scramble) const;
+    // Always scrambled, after an unscrambled BOM; little-endian.
+    bool WriteTextW(const WString& text) const;
+    bool WriteBytes(const void* bytes, size_t count) const;
+  };
+
+  Store();
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Indexes DataFolder() and then SaveFolder() (Platform/Folders.h) afresh.
+  void Init();
+  bool IsInitialised() const { return initialised_; }
+
+  // The file for `name` (localised variant first); null when absent or for an empty name.
+  Entry* Find(const std::string& name) const;
+  // "base_<code>.ext" when a language is set, else the name unchanged.
+  std::string LocalisedName(const std::string& name) const;
+
+  // Loads the file and returns its bytes (valid until Release). Null with count 0 for an empty
+  // file; null with count untouched when not found.
+  const uint8_t* GetData(const std::string& name, int& count);
+  void Release(const std::string& name);
+
+  // True when the decoded text is not empty; false with `out` untouched when not found.
+  bool ReadText(const std::string& name, std::string& out, bool unscramble);
+  // As ReadText; also false, `out` untouched, for a file of 1-2 bytes or of odd length.
+  bool ReadTextW(const std::string& name, WString& out, bool unscramble);
+
+  // Names of every indexed image (webp, png, jpg, pvr) in index order.
+  void ListImages(std::vector<std::string>& out) const;
+
+  // Write a file inside `folder` (normally SaveRoot()). Names come from callers and may hold
+  // sub-folders ("levels/pack1.lvl", "\\" accepted); "..", absolute names and NUL are refused.
+  // Refused too: an empty name or text, a file `folder`. The new file is indexed at once.
+  bool WriteText(Entry* folder, const std::string& name, const std::string& text, bool scramble);
+  bool WriteTextW(Entry* folder, const std::string& name, const WString& text);
+  bool WriteData(Entry* folder, const std::string& name, const void* bytes, int count);
+
+  Entry* DataRoot() { return &dataRoot_; }
+  Entry* SaveRoot() { return &saveRoot_; }
+  const std::vector<Entry*>& Index() const { return index_; }
+
+  // Lower-cased name after its last '/' or '\\'.
+  static std::string LookupKey(const std::string& name);
+
+  // Test seam: asked before each step of a save; returning false fails that step.
+  enum class SaveStep { Write, Rename };
+  static void SetSaveFaultHook(std::function<bool(SaveStep)> hook);
+  static bool SaveStepAllowed(SaveStep step);
+
+ private:
+  void ScanDirectory(Entry* folder);
+  void AddToIndex(Entry* entry);
+  Entry* FindInIndex(const std::string& key) const;
+  Entry* ResolveWriteTarget(Entry* folder, const std::string& name, std::unique_ptr<Entry>& created);
+  bool Write(Entry* folder, const std::string& name, const std::function<bool(const Entry&)>& write);
+
+  std::string dataPath_, savePath_;
+  Entry dataRoot_, saveRoot_;
+  std::vector<Entry*> index_;
+  bool initialised_ = false;
+};
+
+// The game's one store.
+Store& GetStore();
