@@ -1,0 +1,92 @@
+#include "game/core/globals/Globals.h"
+
+#include "game/board/Board.h"
+#include "game/board/GameplayParams.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/core/vocab/Vocabulary.h"
+#include "game/meta/Meta.h"
+#include "game/online/Online.h"
+#include "game/scenes/Scenes.h"
+
+namespace {
+
+struct GlobalSlot {
+  const char* name;
+  void (*construct)();
+  void (*destroy)();  // null: the object lives on until exit
+};
+
+// The construction order. Constructors only set their own object's initial state: files,
+// textures, data tables and GUI elements come later from the start steps and scene entry.
+// Scenes and hosts that are not part of this build yet have no slot; they go in at their place:
+//   shop, alchemy tables and log, booster info, buildings, comics, continue, credits,
+//   cross-promotion, daily bonus, social connect, partner cards, decal editor, ad host, effect
+//   host, request vectors, game scene, sound tables and host, texture host, GUI registry, level
+//   end, level packs, loading, local notifications, map, messages, pause, players, quit, rate,
+//   refill lives, auto-test scenes, booster selection, settings scene, special offer,
+//   start-alchemy-level, tutorials, wheel of fortune.
+const GlobalSlot kSlots[] = {
+    {"StatListeners", [] { GameEventBus::ResetState(); }, [] { GameEventBus::ReleaseState(); }},
+    // Built without a registered destruction: its records outlive everything.
+    {"BoosterHost", [] { boosterHost = BoosterHost{}; }, nullptr},
+    {"CloudTableStrings",
+     [] {
+       vocab::CloudTableAccountName().clear();
+       vocab::CloudTableAccessToken().clear();
+     },
+     [] {
+       vocab::CloudTableAccountName() = std::string();
+       vocab::CloudTableAccessToken() = std::string();
+     }},
+    {"BoosterTypeByName", [] { (void)vocab::BoosterTypeByName(); }, [] {}},
+    {"GameLoader", [] { GetGameLoader().Reset(); }, [] {}},
+    {"GameplayParams", [] { gameplayParams = GameplayParams{}; },
+     [] { gameplayParams = GameplayParams{}; }},
+    {"CurrentLevel", [] { CurrentLevel = Level{}; }, [] { CurrentLevel = Level{}; }},
+    {"Offers", [] { Offers.clear(); }, [] { std::vector<Offer*>().swap(Offers); }},
+    {"SettingsDefaults", [] { SettingsStore::SetDefaults(); },
+     [] { SettingsStore::ReleaseLists(); }},
+    {"Statistics", [] { statistics = Statistics{}; }, [] { statistics = Statistics{}; }},
+    {"TitleScreen", [] { (void)TitleScene(); }, [] {}},
+};
+
+constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);
+size_t constructedCount = 0;
+bool constructed = false;
+std::function<void(const std::string&, bool)> globalsTrace;
+
+}  // namespace
+
+void ConstructGlobals() {
+  if (constructed) return;
+  constructed = true;
+  for (constructedCount = 0; constructedCount < kSlotCount; ++constructedCount) {
+    const GlobalSlot& slot = kSlots[constructedCount];
+    slot.construct();
+    if (globalsTrace) globalsTrace(slot.name, true);
+  }
+}
+
+void DestroyGlobals() {
+  if (!constructed) return;
+  while (constructedCount > 0) {
+    const GlobalSlot& slot = kSlots[--constructedCount];
+    if (!slot.destroy) continue;
+    slot.destroy();
+    if (globalsTrace) globalsTrace(slot.name, false);
+  }
+  constructed = false;
+}
+
+bool GlobalsConstructed() { return constructed; }
+
+std::vector<std::string> GlobalNames() {
+  std::vector<std::string> names;
+  for (const GlobalSlot& slot : kSlots) names.push_back(slot.name);
+  return names;
+}
+
+void SetGlobalsTrace(std::function<void(const std::string&, bool)> trace) {
+  globalsTrace = std::move(trace);
+}

@@ -1,0 +1,291 @@
+#include "game/core/settings/SettingsStore.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/ScriptWriter.h"
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "game/board/Board.h"
+#include "game/board/GameplayParams.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/settings/standins/DailyBonusSequence.h"
+#include "game/core/settings/SaveFile.h"
+#include "game/meta/Meta.h"
+#include "game/online/Online.h"
+#include "game/scenes/Scenes.h"
+
+bool SettingsStore::Sound = true;
+bool SettingsStore::Music = true;
+bool SettingsStore::PushNotifications = false;
+bool SettingsStore::FullScreen = true;
+bool SettingsStore::CustomCursor = true;
+bool SettingsStore::FirstLaunch = true;
+int64_t SettingsStore::InstallTime = 0;
+int64_t SettingsStore::TotalGameTime = 0;
+int32_t SettingsStore::RateCount = 0;
+int32_t SettingsStore::SurveyCount = 0;
+bool SettingsStore::GPGLoginAtStart = true;
+int32_t SettingsStore::LightningBonusPower = 1;
+int32_t SettingsStore::BombBonusPower = 1;
+int32_t SettingsStore::NotificationRequestCounter = 1000;
+int32_t SettingsStore::FacebookRequestCounter = 1000;
+int32_t SettingsStore::Money[kMoneyCount] = {0, 0, 5, 0, 0, 0, 0};
+std::vector<GameTimerAndId> SettingsStore::RemotePushTimers;
+
+namespace {
+
+void ResetMoney() {
+  std::fill(std::begin(SettingsStore::Money), std::end(SettingsStore::Money), 0);
+  SettingsStore::Money[kMoneyLives] = gameplayParams.LivesMaxValue;
+}
+
+// The lives refill timer belongs to the lives model; its block holds the timer's own "Time".
+class LivesRefillTimerView : public GameTimer {
+ public:
+  LivesRefillTimerView() { time = livesRefillTimer.startTime; }
+  void CopyBack() const { livesRefillTimer.startTime = time; }
+};
+
+}  // namespace
+
+// A damaged or hand-edited save must not make the daily-bonus model allocate without bound.
+void ClampSavedDailyBonusCount(ScriptReader& block) {
+  const int32_t limit = DailyBonusSequenceLength();
+  for (auto& var : block.values) {
+    if (var.name != "Number") continue;
+    std::vector<int32_t> n;
+    ParseIntList(var.value, n);
+    const int32_t count = n.empty() ? 0 : n[0];
+    if (count < 0 || count > limit) {
+      LogDebug("settings: daily bonus count %d clamped to %d\n", count, std::clamp(count, 0, limit));
+      var.value = std::to_string(std::clamp(count, 0, limit));
+    }
+    break;  // only the first "Number" is ever read
+  }
+}
+
+namespace {
+
+void ReadTopLevel(const ScriptReader& r) {
+  r.GetBool("Sound", SettingsStore::Sound);
+  r.GetBool("Music", SettingsStore::Music);
+  r.GetBool("PushNotifications", SettingsStore::PushNotifications);
+  r.GetBool("FullScreen", SettingsStore::FullScreen);
+  r.GetBool("CustomCursor", SettingsStore::CustomCursor);
+  r.GetBool("FirstLaunch", SettingsStore::FirstLaunch);
+  r.GetInt64("InstallTime", SettingsStore::InstallTime);
+  r.GetInt64("TotalGameTime", SettingsStore::TotalGameTime);
+  r.GetInt("RateCount", SettingsStore::RateCount);
+  r.GetInt("SurveyCount", SettingsStore::SurveyCount);
+  r.GetBool("GPGLoginAtStart", SettingsStore::GPGLoginAtStart);
+  r.GetInt("LightningBonusPower", SettingsStore::LightningBonusPower);
+  r.GetInt("BombBonusPower", SettingsStore::BombBonusPower);
+  r.GetInt("NotificationRequestCounter", SettingsStore::NotificationRequestCounter);
+  r.GetInt("FacebookRequestCounter", SettingsStore::FacebookRequestCounter);
+}
+
+void ReadBlock(const ScriptReader::Var& block, ScriptReader& body) {
+  body.SetText(block.value);
+  if (block.name == "<LivesRefillTimer>") {
+    LivesRefillTimerView timer;
+    timer.Read(body);
+    timer.CopyBack();
+  } else if (block.name == "<RemotePushTimer>") {
+    LoadRemotePushTimer(body);
+  } else if (block.name == "<BoosterHost>") {
+    for (int i = 0; i < BoosterHost::kBoosterCount; ++i)
+      BoosterState::Load(boosterHost.boosters[i], body, i);
+  } else if (block.name == "<DailyBonuses>") {
+    ClampSavedDailyBonusCount(body);
+    LoadDailyBonuses(body);
+  } else if (block.name == "<Building>") {
+    std::string name;
+    body.GetString("Name", name);
+    if (Building* building = FindBuilding(name)) building->Load(body);
+  } else if (block.name == "<Tutorials>") {
+    TutorialHost::LoadCompleted(body);
+  } else if (block.name == "<Offers>") {
+    LoadOfferState(body);
+  }
+}
+
+}  // namespace
+
+void SettingsStore::SetDefaults() {
+  Sound = true;
+  Music = true;
+  PushNotifications = false;
+  FullScreen = true;
+  CustomCursor = true;
+  FirstLaunch = true;
+  InstallTime = 0;
+  TotalGameTime = 0;
+  RateCount = 0;
+  SurveyCount = 0;
+  GPGLoginAtStart = true;
+  LightningBonusPower = 1;
+  BombBonusPower = 1;
+  NotificationRequestCounter = 1000;
+  FacebookRequestCounter = 1000;
+  ResetMoney();
+  RemotePushTimers.clear();
+}
+
+void SettingsStore::ReleaseLists() { std::vector<GameTimerAndId>().swap(RemotePushTimers); }
+
+std::string SettingsStore::BuildText() {
+  ScriptWriter w(0);
+  w.WriteEntry("Sound", Sound);
+  w.WriteEntry("Music", Music);
+  w.WriteEntry("PushNotifications", PushNotifications);
+  w.WriteEntry("FullScreen", FullScreen);
+  w.WriteEntry("CustomCursor", CustomCursor);
+  w.WriteEntry("FirstLaunch", FirstLaunch);
+  w.WriteEntry("InstallTime", InstallTime);
+  w.WriteEntry("TotalGameTime", TotalGameTime);
+  w.WriteEntry("RateCount", RateCount);
+  w.WriteEntry("SurveyCount", SurveyCount);
+  w.WriteEntry("GPGLoginAtStart", GPGLoginAtStart);
+  w.WriteEntry("LightningBonusPower", LightningBonusPower);
+  w.WriteEntry("BombBonusPower", BombBonusPower);
+  w.WriteEntry("NotificationRequestCounter", NotificationRequestCounter);
+  w.WriteEntry("FacebookRequestCounter", FacebookRequestCounter);
+
+  SaveLevelPackProgress(w);
+
+  w.WriteEntry("Money", std::vector<int32_t>(std::begin(Money), std::end(Money)));
+
+  ScriptWriter lives = w.BeginBlock("<LivesRefillTimer>");
+  LivesRefillTimerView().Write(lives);
+  w.EndBlock(lives);
+
+  SaveRemotePushTimers(w, "<RemotePushTimer>");
+  boosterHost.Save(w, "<BoosterHost>");
+  SaveDailyBonuses(w, "<DailyBonuses>");
+  SaveBuildings(w);
+  TutorialHost::SaveCompleted(w, "<Tutorials>");
+  SaveOfferState(w, "<Offers>");
+  return w.Text();
+}
+
+void SettingsStore::LoadText(const std::string& text) {
+  ScriptReader reader(text);
+  ReadTopLevel(reader);
+
+  ScriptReader body;
+  while (const ScriptReader::Var* block = reader.NextBlock()) ReadBlock(*block, body);
+
+  ScriptReader whole(text);
+  LoadLevelPackProgress(whole);
+
+  ResetMoney();
+  std::vector<int32_t> money;
+  if (reader.GetIntList("Money", money)) {
+    const size_t n = std::min(money.size(), (size_t)kMoneyCount);
+    std::copy(money.begin(), money.begin() + n, Money);
+  }
+
+  // The prompts stay off once the settings are loaded.
+  RateCount = -1;
+  SurveyCount = -1;
+}
+
+void SettingsStore::Save() { SaveTo(kFileName); }
+
+void SettingsStore::SaveTo(const std::string& fileName) { WriteSaveText(fileName, BuildText()); }
+
+void SettingsStore::LoadFrom(const std::string& fileName) {
+  std::string text;
+  ReadSaveText(fileName, text);
+  LoadText(text);
+}
+
+void SettingsStore::ReadDisplayOptions() {
+  std::string text;
+  if (!ReadSaveText(kFileName, text)) return;
+  ScriptReader reader(text);
+  reader.GetBool("FullScreen", FullScreen);
+  reader.GetBool("CustomCursor", CustomCursor);
+}
+
+void SettingsStore::Update() { Update(frameStep); }
+
+void SettingsStore::Update(float frameStepMs) {
+  if (TotalGameTime == 0) InstallTime = GetTimeNow();
+  const int64_t old = TotalGameTime;
+  TotalGameTime += (int64_t)frameStepMs;
+  for (int minutes : gameplayParams.TotalPlayingTimeForAnalyticsEvent) {
+    const int64_t mark = (int64_t)minutes * 60000;
+    if (old >= mark) continue;
+    if (TotalGameTime >= mark) GameEventBus::BroadcastPlayTimeMark((int32_t)(mark / 1000));
+    break;
+  }
+}
+
+bool SpendMoney(int32_t amount, int32_t& takenFromFirst, int32_t& takenFromSecond) {
+  takenFromFirst = takenFromSecond = 0;
+  int32_t& first = SettingsStore::Money[kMoneyFirst];
+  int32_t& second = SettingsStore::Money[kMoneySecond];
+  const int64_t available = (int64_t)std::max(first, 0) + std::max(second, 0);
+  if (amount < 0 || amount > available) return false;
+
+  takenFromFirst = std::min(amount, std::max(first, 0));
+  takenFromSecond = amount - takenFromFirst;
+  if (takenFromFirst > 0) {
+    first = std::max(first - takenFromFirst, 0);
+    statistics.spentMoney[0] += takenFromFirst;
+  }
+  if (takenFromSecond > 0) {
+    second = std::max(second - takenFromSecond, 0);
+    statistics.spentMoney[1] += takenFromSecond;
+  }
+  return true;
+}
+
+void AddMoney(int32_t amount) {
+  if (amount <= 0) return;
+  int32_t& first = SettingsStore::Money[kMoneyFirst];
+  first = (int32_t)std::min<int64_t>((int64_t)first + amount, INT32_MAX);
+}
+
+namespace {
+
+bool Before(const LevelWithType& a, const LevelWithType& b) {
+  return a.level != b.level ? a.level < b.level : a.type < b.type;
+}
+
+bool ShouldShowPrompt(int32_t count, const LevelWithType& level, const LevelWithType& start,
+                      int32_t frequency) {
+  if (count < 0) return false;
+  if (Before(level, start)) return false;
+  return count >= frequency;
+}
+
+}  // namespace
+
+bool ShouldShowRateScene(const LevelWithType& level) {
+  return ShouldShowPrompt(SettingsStore::RateCount, level, gameplayParams.RateGameStartLevel,
+                          gameplayParams.RateGameFrequency);
+}
+
+bool ShouldShowSurveyScene(const LevelWithType& level) {
+  return ShouldShowPrompt(SettingsStore::SurveyCount, level, gameplayParams.SurveyGameStartLevel,
+                          gameplayParams.SurveyGameFrequency);
+}
+
+void SaveRemotePushTimers(ScriptWriter& writer, const char* tag) {
+  for (const GameTimerAndId& timer : SettingsStore::RemotePushTimers) {
+    ScriptWriter block = writer.BeginBlock(tag);
+    timer.Write(block);
+    writer.EndBlock(block);
+  }
+}
+
+void LoadRemotePushTimer(const ScriptReader& reader) {
+  GameTimerAndId timer;
+  timer.Read(reader);
+  SettingsStore::RemotePushTimers.push_back(timer);
+}

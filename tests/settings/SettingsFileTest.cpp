@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "Engine/Store/Store.h"
+#include "Engine/Text/Scrambler.h"
+#include "Platform/Folders.h"
+#include "game/board/GameplayParams.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/meta/Meta.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh, empty save folder and data folder behind the store for each test.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("pq_settings_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    fs::create_directories(root / "save");
+    oldData = DataFolder();
+    oldSave = SaveFolder();
+    DataFolder() = (root / "data").string();
+    SaveFolder() = (root / "save").string() + "/";
+    GetStore().Init();
+    gameplayParams = GameplayParams{};
+    livesRefillTimer = LivesRefillTimer{};
+    SettingsStore::SetDefaults();
+  }
+  void TearDown() override {
+    DataFolder() = oldData;
+    SaveFolder() = oldSave;
+    GetStore().Init();
+    SettingsStore::SetDefaults();
+    fs::remove_all(root);
+  }
+
+  std::string SavedBytes() const {
+    std::ifstream in(root / "save" / "settings.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void WritePlain(const std::string& text) {
+    std::string bytes = text;
+    XorScramble(bytes);
+    std::ofstream(root / "save" / "settings.txt", std::ios::binary) << bytes;
+    GetStore().Init();
+  }
+
+  fs::path root;
+  std::string oldData, oldSave;
+};
+
+TEST_F(SettingsFileTest, FirstRunWritesTheDefaultsScrambled) {
+  SettingsStore::LoadFrom("settings.txt");
+  SettingsStore::Save();
+  const std::string first = SavedBytes();
+  ASSERT_FALSE(first.empty());
+  std::string plain = first;
+  XorScramble(plain);
+  EXPECT_EQ(plain, SettingsStore::BuildText());
+  EXPECT_EQ(plain.rfind("Sound=1\nMusic=1\n", 0), 0u);
+  EXPECT_NE(plain.find("RateCount=-1\nSurveyCount=-1\n"), std::string::npos);
+  EXPECT_NE(plain.find("Money={ 0, 0, 5, 0, 0, 0, 0 }\n"), std::string::npos);
+  // Never readable on disk.
+  EXPECT_EQ(first.find("Sound"), std::string::npos);
+  EXPECT_EQ(first.find("Money"), std::string::npos);
+
+  SettingsStore::Save();
+  EXPECT_EQ(SavedBytes(), first);  // an unchanged state saves the same bytes
+}
+
+TEST_F(SettingsFileTest, SaveAndLoadThroughTheStore) {
+  SettingsStore::Music = false;
+  SettingsStore::Money[kMoneyFirst] = 40;
+  SettingsStore::TotalGameTime = 5000000000LL;
+  SettingsStore::Save();
+  SettingsStore::SetDefaults();
+  SettingsStore::LoadFrom("settings.txt");
+  EXPECT_FALSE(SettingsStore::Music);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 40);
+  EXPECT_EQ(SettingsStore::TotalGameTime, 5000000000LL);
+}
+
+TEST_F(SettingsFileTest, DisplayOptionsReadOnlyTheirTwoKeys) {
+  WritePlain("FullScreen=0\nCustomCursor=0\nSound=0\nMoney={ 9 }\n");
+  SettingsStore::ReadDisplayOptions();
+  EXPECT_FALSE(SettingsStore::FullScreen);
+  EXPECT_FALSE(SettingsStore::CustomCursor);
+  EXPECT_TRUE(SettingsStore::Sound);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 0);
+  EXPECT_EQ(SettingsStore::RateCount, 0);
+
+  SettingsStore::SetDefaults();
+  fs::remove(root / "save" / "settings.txt");
+  GetStore().Init();
+  SettingsStore::ReadDisplayOptions();  // no file: defaults stand
+  EXPECT_TRUE(SettingsStore::FullScreen);
+}
+
+TEST_F(SettingsFileTest, LoadedFileKeepsItsValues) {
+  WritePlain("Sound=0\r\nRateCount=5\r\nMoney={ 3, 4, 2 }\r\n<LivesRefillTimer>\r\n{\r\n   Time=1700000000\r\n}\r\n");
+  SettingsStore::LoadFrom("settings.txt");
+  EXPECT_FALSE(SettingsStore::Sound);
+  EXPECT_EQ(SettingsStore::RateCount, -1);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 3);
+  EXPECT_EQ(SettingsStore::Money[kMoneyLives], 2);
+  EXPECT_EQ(livesRefillTimer.startTime, 1700000000);
+}
+
+}  // namespace
