@@ -1,4 +1,5 @@
 #include <GL/glew.h>
+#include <gmock/gmock.h>
 
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RendererOpenGL.h"

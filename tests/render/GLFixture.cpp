@@ -9,6 +9,8 @@
 
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/ShaderHost.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Platform/Log.h"
 #include "Platform/Window.h"
 
 namespace {
@@ -77,8 +79,18 @@ bool ReadShaderSource(const std::string& name, std::string& text) {
   return !text.empty();
 }
 
+std::vector<std::string> DataShaderNames() {
+  std::string text;
+  std::vector<std::string> names;
+  if (ReadShaderSource("shaders.desc", text)) ScriptReader(text).GetStringList("Shaders", names);
+  return names;
+}
+
 void LoadDataShaders() {
-  LoadShaderList({"default", "multiply", "grayscale"}, &ReadShaderSource);
+  // "water_low" needs the game's program class and is skipped (with a log line) here.
+  SetLogCapture([](const std::string&) {});
+  LoadShaderList(DataShaderNames(), &ReadShaderSource);
+  SetLogCapture(nullptr);
 }
 
 std::array<uint8_t, 4> ReadPixel(int x, int y, int height) {

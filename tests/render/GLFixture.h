@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int kWindowW = 640;
 constexpr int kWindowH = 480;
@@ -15,6 +16,8 @@ const std::string& GLFailure();
 
 // Reads a shader source of the data set (data-src/files/shaders).
 bool ReadShaderSource(const std::string& name, std::string& text);
+// The "Shaders" list of the data set's "shaders.desc".
+std::vector<std::string> DataShaderNames();
 // Registers the data set's programs with the shader host (again after a release).
 void LoadDataShaders();
 

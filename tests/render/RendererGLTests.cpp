@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Engine/Render/DrawHelpers.h"
@@ -37,7 +38,9 @@ class RendererGL : public ::testing::Test {
     }
   }
   void TearDown() override {
-    if (GLReady()) EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    if (GLReady()) {
+      EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
   }
   RendererOpenGL* gl = nullptr;
 };
@@ -57,6 +60,10 @@ TEST_F(RendererGL, ContextAndExtensions) {
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], kWindowW);
   EXPECT_EQ(viewport[3], kWindowH);
+  const std::vector<std::string> names = DataShaderNames();
+  for (const char* name : {"default", "multiply", "grayscale", "water_low"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  EXPECT_EQ(g_shaderHost.shaders.size(), 3u);  // all but the water, whose class is the game's
   EXPECT_GE(g_shaderHost.defaultShaderId, 0);
   EXPECT_GE(g_shaderHost.multiplyShaderId, 0);
   for (Shader* s : g_shaderHost.shaders)
@@ -128,7 +135,7 @@ TEST_F(RendererGL, ScissorBoxFromTopLeftRect) {
   } cases[] = {
       {{100, 50, 300, 150}, {100, kWindowH - 150, 200, 100}},
       {{300, 50, 100, 150}, {300, kWindowH - 150, 200, 100}},  // x0 > x1: x0 stays the left edge
-      {{10.9f, 20.5f, 30.2f, 40.7f}, {10, kWindowH - 40, 19, 20}},
+      {{10.9f, 20.5f, 30.2f, 40.7f}, {10, 439, 19, 20}},
   };
   for (const Case& c : cases) {
     gl->EnableScissor(&c.rect);

@@ -150,3 +150,20 @@ TEST(LoadShaderList, OnlyKnownProgramsWithBothFiles) {
 }
 
 }  // namespace
+
+#include "Engine/Text/ScriptReader.h"
+
+namespace {
+
+TEST(LoadShaders, ReadsTheShadersListOfTheDescription) {
+  // No data folder here: every listed program reports its missing files, in list order.
+  ScriptReader desc("// programs\nShaders = { alpha, beta }\nOther = 1\n");
+  LogCapture log;
+  LoadShaders(desc);
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines[0], "Shader load error: alpha_vs.glsl: 0 alpha_fs.glsl: 0\n");
+  EXPECT_EQ(log.lines[1], "Shader load error: beta_vs.glsl: 0 beta_fs.glsl: 0\n");
+  EXPECT_TRUE(g_shaderHost.shaders.empty());
+}
+
+}  // namespace

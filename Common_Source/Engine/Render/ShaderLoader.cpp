@@ -1,0 +1,14 @@
+// The loader step for the GLSL programs: the "Shaders" list of "shaders.desc" and the sources from
+// the Store.
+#include "Engine/Render/ShaderHost.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+
+void LoadShaders(const ScriptReader& description) {
+  std::vector<std::string> names;
+  description.GetStringList("Shaders", names);
+  // Sources are plain text in the data set, never scrambled.
+  LoadShaderList(names, [](const std::string& fileName, std::string& text) {
+    return GetStore().ReadText(fileName, text, false);
+  });
+}
