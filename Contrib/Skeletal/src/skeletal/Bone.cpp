@@ -167,17 +167,34 @@ void skBone_updateWorldTransformWith(skBone* self, float x, float y, float rotat
     }
 }
 
+// Splits a matrix (in the parent's space) into the values the world transform is rebuilt from, so
+// that rebuilding gives the same matrix back: sheared bones keep their shear direction and a
+// reflection stays a negative y scale (the form the IK solver expects).
+static void decompose(skBone* self, float ra, float rb, float rc, float rd) {
+    self->ashearX = 0;
+    self->ascaleX = std::sqrt(ra * ra + rc * rc);
+    if (self->ascaleX > 0.0001f) {
+        float det = ra * rd - rb * rc;
+        float sign = det < 0 ? -1.0f : 1.0f;
+        self->ascaleY = sign * std::sqrt(rb * rb + rd * rd);
+        self->ashearY = skAtan2Deg(-(ra * rb + rc * rd) * sign, det * sign);
+        self->arotation = skAtan2Deg(rc, ra);
+    } else {
+        self->ascaleX = 0;
+        self->ascaleY = std::sqrt(rb * rb + rd * rd);
+        self->ashearY = 0;
+        self->arotation = skAtan2Deg(rd, rb) - 90;
+    }
+}
+
 void skBone_updateAppliedTransform(skBone* self) {
     const skBone* parent = self->parent;
     self->appliedValid = 1;
     if (!parent) {
-        self->ax = self->worldX;
-        self->ay = self->worldY;
-        self->arotation = skAtan2Deg(self->c, self->a);
-        self->ascaleX = std::sqrt(self->a * self->a + self->c * self->c);
-        self->ascaleY = std::sqrt(self->b * self->b + self->d * self->d);
-        self->ashearX = 0;
-        self->ashearY = skAtan2Deg(self->a * self->b + self->c * self->d, self->a * self->d - self->b * self->c);
+        // The root's world position carries the skeleton's placement; keep it out of the pose.
+        self->ax = self->worldX - self->skeleton->x;
+        self->ay = self->worldY - self->skeleton->y;
+        decompose(self, self->a, self->b, self->c, self->d);
         return;
     }
     float pa = parent->a, pb = parent->b, pc = parent->c, pd = parent->d;
@@ -187,26 +204,11 @@ void skBone_updateAppliedTransform(skBone* self) {
     if (det == 0 || !std::isfinite(det)) return;
     float pid = 1 / det;
     float dx = self->worldX - parent->worldX, dy = self->worldY - parent->worldY;
-    self->ax = (dx * pd * pid - dy * pb * pid);
-    self->ay = (dy * pa * pid - dx * pc * pid);
+    self->ax = (dx * pd - dy * pb) * pid;
+    self->ay = (dy * pa - dx * pc) * pid;
     float ia = pid * pd, id = pid * pa, ib = pid * pb, ic = pid * pc;
-    float ra = ia * self->a - ib * self->c;
-    float rb = ia * self->b - ib * self->d;
-    float rc = id * self->c - ic * self->a;
-    float rd = id * self->d - ic * self->b;
-    self->ashearX = 0;
-    self->ascaleX = std::sqrt(ra * ra + rc * rc);
-    if (self->ascaleX > 0.0001f) {
-        float det2 = ra * rd - rb * rc;
-        self->ascaleY = det2 / self->ascaleX;
-        self->ashearY = skAtan2Deg(ra * rb + rc * rd, det2);
-        self->arotation = skAtan2Deg(rc, ra);
-    } else {
-        self->ascaleX = 0;
-        self->ascaleY = std::sqrt(rb * rb + rd * rd);
-        self->ashearY = 0;
-        self->arotation = 90 - skAtan2Deg(rd, rb);
-    }
+    decompose(self, ia * self->a - ib * self->c, ia * self->b - ib * self->d, id * self->c - ic * self->a,
+              id * self->d - ic * self->b);
 }
 
 float skBone_getWorldRotationX(const skBone* self) { return skAtan2Deg(self->c, self->a); }

@@ -22,7 +22,9 @@ void skSlot_dispose(skSlot* self) {
     SK_FREE(self);
 }
 
-static float skeletonTime(const skSlot* self) { return self->bone->skeleton->time; }
+static float skeletonTime(const skSlot* self) {
+    return self->bone && self->bone->skeleton ? self->bone->skeleton->time : 0;
+}
 
 void skSlot_setAttachment(skSlot* self, skAttachment* attachment) {
     if (attachment == self->attachment) return;
@@ -40,6 +42,7 @@ void skSlot_setToSetupPose(skSlot* self) {
         return;
     }
     self->attachment = nullptr;
+    if (!self->bone || !self->bone->skeleton) return;
     skAttachment* attachment = skSkeleton_getAttachmentForSlotIndex(self->bone->skeleton, self->data->index,
                                                                     self->data->attachmentName);
     if (attachment) {
