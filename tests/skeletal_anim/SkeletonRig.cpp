@@ -3,6 +3,7 @@
 #include "skeletal/Extension.h"
 #include "skeletal/Skin.h"
 
+#include <cstdio>
 #include <cstring>
 
 SkeletonRig::SkeletonRig(const RigSpec& spec) {
@@ -10,16 +11,18 @@ SkeletonRig::SkeletonRig(const RigSpec& spec) {
     data->bonesCount = spec.bones;
     data->bones = SK_CALLOC(skBoneData*, spec.bones);
     for (int i = 0; i < spec.bones; ++i) {
-        std::string name = i == 0 ? "root" : "b" + std::to_string(i);
+        char name[16];
+        std::snprintf(name, sizeof name, i == 0 ? "root" : "b%d", i);
         skBoneData* parent = i == 0 ? nullptr : data->bones[spec.chain ? i - 1 : 0];
-        data->bones[i] = skBoneData_create(i, name.c_str(), parent);
+        data->bones[i] = skBoneData_create(i, name, parent);
         data->bones[i]->length = 10;
     }
     data->slotsCount = spec.slots;
     data->slots = SK_CALLOC(skSlotData*, spec.slots > 0 ? spec.slots : 1);
     for (int i = 0; i < spec.slots; ++i) {
-        std::string name = "s" + std::to_string(i);
-        data->slots[i] = skSlotData_create(i, name.c_str(), data->bones[0]);
+        char name[16];
+        std::snprintf(name, sizeof name, "s%d", i);
+        data->slots[i] = skSlotData_create(i, name, data->bones[0]);
     }
     if (spec.meshes) {
         skSkin* skin = skSkin_create("default");
