@@ -56,3 +56,31 @@ TEST(GlobalsTest, OrderFollowsTheSourceOrder) {
 }
 
 }  // namespace
+
+#include "game/core/globals/GlobalObject.h"
+
+namespace {
+
+struct Counted {
+  static inline int alive = 0;
+  int value;
+  explicit Counted(int v) : value(v) { ++alive; }
+  ~Counted() { --alive; }
+};
+
+TEST(GlobalObjectTest, BuildsOnceAndTearsDownOnce) {
+  {
+    GlobalObject<Counted> g;
+    EXPECT_FALSE(g.Exists());
+    EXPECT_EQ(g.Construct(7).value, 7);
+    EXPECT_EQ(g.Construct(9).value, 7);  // already built
+    EXPECT_EQ(Counted::alive, 1);
+    g.Destroy();
+    g.Destroy();
+    EXPECT_EQ(Counted::alive, 0);
+    g.Construct(3);
+  }  // leaving scope tears down what is still built
+  EXPECT_EQ(Counted::alive, 0);
+}
+
+}  // namespace

@@ -220,7 +220,8 @@ void SettingsStore::Update(float frameStepMs) {
   for (int minutes : gameplayParams.TotalPlayingTimeForAnalyticsEvent) {
     const int64_t mark = (int64_t)minutes * 60000;
     if (old >= mark) continue;
-    if (TotalGameTime >= mark) GameEventBus::BroadcastPlayTimeMark((int32_t)(mark / 1000));
+    if (TotalGameTime >= mark)
+      GameEventBus::BroadcastPlayTimeMark((int32_t)std::min<int64_t>(mark / 1000, INT32_MAX));
     break;
   }
 }
