@@ -1,5 +1,5 @@
 // CPU time to mix one second of audio with 64 voices and one music stream.
-// "realtime_fraction" = CPU seconds per second of audio (0.01 means 1 % of one core).
+// "cpu_per_audio_second" is the CPU time one second of audio costs: 10ms means 1 % of real time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -32,7 +32,7 @@ void BM_MixOneSecond(benchmark::State& state) {
     for (int done = 0; done < 44100; done += kBlock) mixer.Render(out.data(), kBlock);
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["realtime_fraction"] =
+  state.counters["cpu_per_audio_second"] =
       benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixOneSecond)->Arg(64)->Unit(benchmark::kMillisecond);

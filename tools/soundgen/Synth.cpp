@@ -263,7 +263,7 @@ std::vector<float> RenderRecipe(const SynthRecipe& recipe, int rate) {
           double time = (double)i / rate;
           double env = time < v.attack ? time / v.attack : std::exp(-(time - v.attack) / std::max(v.decay, 1e-4));
           if (ring - time < fade) env *= std::max(0.0, (ring - time) / fade);  // no click at the cut
-          double f = f0 * std::pow(v.slide, time / ring);
+          double f = v.slide == 1.0 ? f0 : f0 * std::pow(v.slide, time / ring);
           if (v.vibrato > 0) f *= std::pow(2.0, v.vibrato / 12.0 * std::sin(2 * M_PI * 5.0 * time));
           phase += f / rate;
           size_t at = start + i;

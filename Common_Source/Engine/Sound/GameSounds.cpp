@@ -1,6 +1,9 @@
 #include "Engine/Sound/GameSounds.h"
 
 #include "Engine/Sound/SoundHost.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Platform/Log.h"
 #include "Platform/Random.h"
 
 namespace {
@@ -46,5 +49,28 @@ void PlayChipMatchSound(int n, bool jingle) {
 }
 
 void PreloadSounds(const std::vector<std::string>& names) {
-  for (const std::string& name : names) g_soundHost.LoadSound(name);
+  for (const std::string& name : names)
+    if (!name.empty()) g_soundHost.LoadSound(name);
+}
+
+bool ReadPreloadedSounds(std::vector<std::string>& names) {
+  std::string text;
+  if (!GetStore().ReadText("sounds.preload", text, true)) {
+    LogDebug("Sound: sounds.preload not found\n");
+    return false;
+  }
+  ScriptReader reader(text);
+  if (!reader.GetStringList("PreloadedSounds", names)) {
+    LogDebug("Sound: sounds.preload has no PreloadedSounds\n");
+    return false;
+  }
+  return true;
+}
+
+void StartSoundHost(bool soundOn, bool musicOn) {
+  g_soundHost.CreateBackend();
+  g_soundHost.SetSoundEnabled(soundOn);
+  g_soundHost.SetMusicEnabled(musicOn);
+  std::vector<std::string> names;
+  if (ReadPreloadedSounds(names)) PreloadSounds(names);
 }

@@ -54,6 +54,12 @@ void PlayChipMatchSound(int n, bool jingle);
 // Loads each name; plays nothing.
 void PreloadSounds(const std::vector<std::string>& names);
 
+// The game loader's sound step, for its caller's convenience: creates the back end, applies the
+// "Sound" and "Music" settings, and preloads the list "PreloadedSounds" of the (scrambled)
+// "sounds.preload". False when that file is missing or has no list (logged).
+bool ReadPreloadedSounds(std::vector<std::string>& names);
+void StartSoundHost(bool soundOn, bool musicOn);
+
 // Name builders, shared by the functions above and the data checks.
 std::string ChipSelectSoundName(unsigned n);
 std::string ChipMatchJingleName(int n);
