@@ -75,4 +75,17 @@ TEST(SoundDevice, DiskDriverCapturesTheMusic) {
   std::remove(path.c_str());
 }
 
+TEST(SoundDevice, AnUnusableDriverFallsBackToDummy) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  {
+    SoundHostImpl_Sdl backend;
+    backend.Init();
+    EXPECT_TRUE(backend.HasDevice());
+    auto ogg = MakeOggTone(2205);
+    uint32_t ch = backend.PlaySample(backend.LoadSample(ogg.data(), (int)ogg.size()), false);
+    EXPECT_TRUE(WaitUntil([&] { return !backend.IsPlaying(ch); }, 5.0));
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 }  // namespace
