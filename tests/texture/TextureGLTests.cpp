@@ -1,0 +1,150 @@
+// Textures, atlas sprites and the map water on a real GL context: decoded files reach the device
+// and draw where their UV transforms say.
+#include <GL/glew.h>
+#include <gmock/gmock.h>
+#include <png.h>
+
+#include <map>
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/ShaderHost.h"
+#include "Engine/Texture/TextureAtlas.h"
+#include "Engine/Texture/TextureHost.h"
+#include "Engine/Texture/TextureServices.h"
+#include "GLFixture.h"
+#include "ImageFixtures.h"
+#include "game/core/graphics/MapWater.h"
+
+namespace {
+// Files from memory; the device side stays the real renderer.
+class MemoryFiles : public TextureServices {
+ public:
+  std::map<std::string, Bytes> files;
+  std::map<std::string, std::string> texts;
+  MemoryFiles() { SetTextureServices(this); }
+  ~MemoryFiles() override { SetTextureServices(nullptr); }
+  const uint8_t* GetFileData(const std::string& name, size_t& length) override {
+    auto it = files.find(name);
+    if (it == files.end()) return nullptr;
+    length = it->second.size();
+    return it->second.data();
+  }
+  void ReleaseFileData(const std::string&) override {}
+  bool ReadTextFile(const std::string& name, std::string& out, bool) override {
+    auto it = texts.find(name);
+    if (it == texts.end()) return false;
+    out = it->second;
+    return true;
+  }
+  void ListImageFiles(std::vector<std::string>& out) override {
+    out.clear();
+    for (const auto& f : files) out.push_back(f.first);
+  }
+};
+
+// RGBA image whose left half is `left` and right half `right` (0xRRGGBBAA).
+Bytes HalvesPng(int w, int h, uint32_t left, uint32_t right) {
+  Bytes px((size_t)w * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = x < w / 2 ? left : right;
+      uint8_t* p = &px[((size_t)y * w + x) * 4];
+      p[0] = (uint8_t)(c >> 24), p[1] = (uint8_t)(c >> 16), p[2] = (uint8_t)(c >> 8), p[3] = (uint8_t)c;
+    }
+  return EncodePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, px);
+}
+
+MATCHER_P3(IsRgb, r, g, b, "") {
+  auto near = [](int a, int e) { return a >= e - 3 && a <= e + 3; };
+  return near(arg[0], r) && near(arg[1], g) && near(arg[2], b);
+}
+
+class TextureGL : public ::testing::Test {
+ protected:
+  MemoryFiles files;
+  void SetUp() override {
+    REQUIRE_GL();
+    InitTextureHost();
+    ResetDrawState();
+    ApplyDrawState();
+    SetTexture(nullptr);
+    Color black(0, 0, 0, 1);
+    MainRenderer->Clear(&black);
+  }
+  void TearDown() override {
+    SetTexture(nullptr);
+    UnloadAllTextures();
+    DestroyTextures();
+    DestroyTextureAtlases();
+  }
+  static void DrawWhole(const Vec2& centre, const Vec2& size) {
+    DrawQuadCentered(centre, size, FloatRect(0, 0, 1, 1), Color());
+  }
+};
+}  // namespace
+
+TEST_F(TextureGL, StandAloneImageDrawsEdgeToEdge) {
+  files.files["pic.png"] = HalvesPng(100, 60, 0xFF0000FF, 0x0000FFFF);
+  files.files["pic2.jpg"] = EncodeJpeg(100, 60, 3, Bytes(100 * 60 * 3, 200));
+  CreateAllTextures();
+  Texture* pic = FindTexture("pic.png");
+  SetTexture(pic);  // loads on first bind
+  ASSERT_TRUE(pic->IsLoaded());
+  EXPECT_EQ(pic->imageWidth, 100);
+  EXPECT_EQ(pic->textureWidth, MainRenderer->SupportsNpot() ? 100 : 128);
+  DrawWhole({200, 150}, {200, 120});
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  // The padding must never show: the far edges still sample the image.
+  EXPECT_THAT(ReadPixel(102, 92), IsRgb(255, 0, 0));
+  EXPECT_THAT(ReadPixel(297, 207), IsRgb(0, 0, 255));
+
+  Texture* jpg = FindTexture("pic2.jpg");
+  SetTexture(jpg);
+  DrawWhole({500, 150}, {100, 60});
+  EXPECT_THAT(ReadPixel(500, 150), IsRgb(200, 200, 200));
+}
+
+TEST_F(TextureGL, AtlasSpriteDrawsItsRectangleOfThePage) {
+  files.files["page.png"] = HalvesPng(64, 32, 0x00FF00FF, 0xFFFF00FF);
+  files.texts["textures.atlases"] = "TextureAtlases = { ui.tatlas }\n";
+  files.texts["ui.tatlas"] =
+      "<TextureAtlas>\n{\n Name = ui\n Texture = page.png\n"
+      " <Sprite>\n {\n  Texture = right.png\n  OffsetX = 32\n  Width = 32\n  Height = 32\n }\n}\n";
+  CreateAllTextures();
+  LoadTextureAtlases("", "");
+  Texture* right = FindTexture("right.png");
+  ASSERT_NE(right, nullptr);
+  SetTexture(right);
+  ASSERT_TRUE(right->IsLoaded());
+  EXPECT_EQ(right->imageWidth, 32);
+  DrawWhole({200, 200}, {100, 100});
+  EXPECT_THAT(ReadPixel(155, 155), IsRgb(255, 255, 0));
+  EXPECT_THAT(ReadPixel(245, 245), IsRgb(255, 255, 0));
+}
+
+TEST_F(TextureGL, MapWaterDrawsAndRebuildsItsMesh) {
+  RegisterMapWaterShader();
+  g_shaderHost.ReleaseShaders();
+  LoadDataShaders();
+  ASSERT_GE(g_shaderHost.FindShader("water_low"), 0);
+  files.files["mapwater_water.png"] = HalvesPng(16, 16, 0x2040FFFF, 0x2040FFFF);
+  files.files["mapwater_bottom.png"] = HalvesPng(16, 16, 0x806020FF, 0x806020FF);
+  files.files["00_swarm1_00.png"] = HalvesPng(16, 16, 0xFFFFFF00, 0xFFFFFF00);  // the other 29 are missing
+  CreateAllTextures();
+  LoadMapWaterTextures();
+  ASSERT_TRUE(mapWater.water && mapWater.water->IsLoaded());
+  EXPECT_EQ(mapWater.swarm[1], nullptr);
+  DrawMapWater(Color(1, 1, 1, 1), 0, 10);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  EXPECT_EQ(mapWater.columns, 8);  // 640 x 480: int(4 / 3 x 6)
+  EXPECT_NE(mapWater.vertexBuffer, 0u);
+  const auto p = ReadPixel(320, 240);
+  EXPECT_GT(p[0] + p[1] + p[2], 0);  // something was drawn over the black
+  const uint32_t oldBuffer = mapWater.vertexBuffer;
+  LoadMapWaterTextures();  // forgets the mesh, giving its buffers back
+  EXPECT_EQ(mapWater.vertexBuffer, 0u);
+  EXPECT_EQ(glIsBuffer(oldBuffer), GL_FALSE);
+  ReleaseMapWaterTextures();
+  EXPECT_FALSE(mapWater.water->IsLoaded());
+  SetTexture(nullptr);
+}
