@@ -69,6 +69,35 @@ TEST(UpdateCache, ConstraintsInOrderAfterWhatTheyReadBeforeWhatTheyMove) {
     skSkeleton_dispose(skeleton);
 }
 
+TEST(UpdateCache, WeightedPathSortsItsBonesBeforeTheConstraint) {
+    DataBuilder b;
+    b.bone("root", nullptr);
+    b.bone("moved", "root");
+    b.bone("w1", "root");
+    b.bone("w2", "root");
+    b.bone("slotBone", "root");
+    b.slot("pathSlot", "slotBone");
+    // Two knots of three vertices each, every vertex bound to w2 then w1 at half weight.
+    skPathAttachment* path = makePath("curve", {}, false, true);
+    path->super.worldVerticesLength = 12;
+    path->super.verticesCount = 36;
+    SK_FREE(path->super.vertices);
+    path->super.vertices = SK_CALLOC(float, 36);
+    path->super.bonesCount = 18;
+    path->super.bones = SK_MALLOC(int, 18);
+    for (int v = 0; v < 6; ++v) {
+        path->super.bones[v * 3] = 2;
+        path->super.bones[v * 3 + 1] = 3;
+        path->super.bones[v * 3 + 2] = 2;
+    }
+    skSkin_addAttachment(b.skin("default"), 0, "curve", &path->super.super);
+    b.path("along", {"moved"}, "pathSlot");
+    skSkeleton* skeleton = skSkeleton_create(b.data);
+    const std::vector<std::string> expected = {"root", "w2", "w1", "moved", "path:along", "slotBone"};
+    EXPECT_EQ(cacheNames(skeleton), expected);
+    skSkeleton_dispose(skeleton);
+}
+
 namespace {
 
 // Target at (10, 5), turned 45, scaled 2 x 3 with 10 degrees of y shear; the bone at (1, 2) turned 10.
