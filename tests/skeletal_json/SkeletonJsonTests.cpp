@@ -9,9 +9,14 @@
 #include "skeletal/RegionAttachment.h"
 #include "skeletal/SkeletonJson.h"
 #include "skeletal/SkeletonJsonInternal.h"
+#include "SkeletonExercise.h"
+#include "skeletal/Skeleton.h"
+#include "skeletal/SkeletonClipping.h"
+#include "skeletal/Slot.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -378,6 +383,34 @@ TEST_F(SkeletonJsonTest, DrawOrderKeyWinsOverLowerCase) {
     auto* order = (skDrawOrderTimeline*)x->timelines[0];
     EXPECT_EQ(order->frames[0], 2);
     EXPECT_EQ(order->drawOrders[0], nullptr);
+}
+
+TEST_F(SkeletonJsonTest, FixturePosesAnimatesAndClips) {
+    ASSERT_NE(ReadFixtureSkeleton(), nullptr) << error;
+    ExerciseSkeleton(data);
+
+    skSkeleton* skeleton = skSkeleton_create(data);
+    skSkeleton_updateWorldTransform(skeleton);
+    skSlot* clipSlot = skSkeleton_findSlot(skeleton, "clip");
+    ASSERT_NE(clipSlot->attachment, nullptr);
+    skSkeletonClipping* clipper = skSkeletonClipping_create();
+    // The concave L of the file splits into convex pieces (how many depends on float noise in the
+    // bone matrix) that together cover its area of 300.
+    int pieces = skSkeletonClipping_clipStart(clipper, clipSlot, (skClippingAttachment*)clipSlot->attachment);
+    EXPECT_GE(pieces, 2);
+    float area = 0;
+    for (int i = 0; i < pieces; ++i) {
+        const skFloatArray* piece = clipper->clippingPolygons->items[i];
+        for (int k = 0; k + 3 < piece->size; k += 2)  // closed: the last point repeats the first
+            area += piece->items[k] * piece->items[k + 3] - piece->items[k + 2] * piece->items[k + 1];
+    }
+    EXPECT_NEAR(std::fabs(area) / 2, 300, 1e-3);
+    skSkeletonClipping_clipEndAtSlot(clipper, clipSlot);
+    EXPECT_TRUE(skSkeletonClipping_isClipping(clipper));
+    skSkeletonClipping_clipEndAtSlot(clipper, skSkeleton_findSlot(skeleton, "wing"));
+    EXPECT_FALSE(skSkeletonClipping_isClipping(clipper));
+    skSkeletonClipping_dispose(clipper);
+    skSkeleton_dispose(skeleton);
 }
 
 const char* const kBase = R"("bones":[{"name":"root"},{"name":"b","parent":"root"}],

@@ -45,6 +45,7 @@ char* CopyStr(Str s) {
 // A name matches when it starts with the whole value (so an empty value matches everything).
 bool MatchesName(Str value, const char* name) {
     int n = value.Length();
+    if (n == 0) return true;
     if ((int)std::strlen(name) < n) return false;
     return std::strncmp(name, value.begin, (size_t)n) == 0;
 }
