@@ -97,7 +97,7 @@ void LoadTexture(Texture* texture) {
       DecodedImage image = DecodeImageFile(target->name, bytes, length, options);
       if (!image) {
         LogDebug("LoadTexture: cannot decode %s\n", target->name.c_str());
-        target->textureWidth = target->textureHeight = 0;
+        if (target->glName == kNoGLTexture) target->textureWidth = target->textureHeight = 0;
       } else {
         ReleaseOnDevice(target);  // a reload must not leak the previous device texture
         target->imageWidth = image.width;

@@ -14,7 +14,12 @@ void SetTextureServices(TextureServices* services) { current = services ? servic
 bool TextureServices::SupportsNpot() { return MainRenderer && MainRenderer->SupportsNpot(); }
 
 int32_t TextureServices::CreateTexture(int width, int height, const void* pixels, int format, int wrap, int mipLevels) {
-  return MainRenderer ? MainRenderer->CreateTexture(width, height, pixels, format, wrap, mipLevels) : kNoGLTexture;
+  if (!MainRenderer) return kNoGLTexture;
+  const int32_t name = MainRenderer->CreateTexture(width, height, pixels, format, wrap, mipLevels);
+  // Creation leaves the new texture bound, so the drawing helpers' idea of the bound texture is
+  // stale: forget it so the next SetTexture binds for real.
+  BoundTexture = nullptr;
+  return name;
 }
 
 void TextureServices::DeleteTexture(Texture* texture) {
