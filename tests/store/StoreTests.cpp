@@ -195,4 +195,8 @@ TEST_F(StoreFixture, InitBeforeFoldersExistFindsNothing) {
   std::string text = "kept";
   EXPECT_FALSE(store.ReadText("settings.txt", text, false));
   EXPECT_EQ(text, "kept");
+
+  Store fresh;  // never initialised: no folder to write into
+  EXPECT_FALSE(fresh.WriteText(fresh.SaveRoot(), "stray.txt", "x", false));
+  EXPECT_FALSE(std::filesystem::exists("stray.txt"));
 }

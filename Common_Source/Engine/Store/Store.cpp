@@ -273,6 +273,10 @@ void Store::ListImages(std::vector<std::string>& out) const {
 
 Store::Entry* Store::ResolveWriteTarget(Entry* folder, const std::string& name, std::unique_ptr<Entry>& created) {
   if (!folder || folder->isFile || name.empty()) return nullptr;
+  // Before Init the roots have no path: a write would land in the working directory.
+  const Entry* root = folder;
+  while (root->parent) root = root->parent;
+  if (root->name.empty()) return nullptr;
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
   bool absolute = path[0] == '/' || (path.size() >= 2 && path[1] == ':');
