@@ -1,0 +1,13 @@
+#pragma once
+// An in-game action button that shows a clock-like partial fill while 0 < progress < 1.
+#include "game/core/gui/Button.h"
+
+class TimePartButton : public virtual Button {
+ public:
+  float progress = 0.0f;
+  Texture* clockTexture = nullptr;
+
+  TimePartButton(int32_t id, BaseScene* scene, Vec2 position, Vec2 size, Texture* texture, Vec2 highlightedPosition,
+                 Vec2 highlightedSize, Texture* highlightedTexture);
+  void Draw() override;
+};
