@@ -35,3 +35,13 @@ TEST(StoreRobustness, RandomStringsFilesAndWideBytes) {
   EXPECT_TRUE(std::is_sorted(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first < b.first; }));
   ClearLocalizedStrings();
 }
+
+TEST(StoreRobustness, LongFilesWithoutEntriesStayFast) {
+  // Lines without '=' before a far '=' must not each search to the end of the text.
+  std::u16string text;
+  while (text.size() < (1u << 20)) text += u"x\n";
+  text += u"Key = value";
+  AddLocalizedStrings(text);
+  EXPECT_EQ(GetLocalizedString("Key"), u"value");
+  ClearLocalizedStrings();
+}

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "Engine/Text/StringUtils.h"
 #include "TextFuzzEntry.h"
 
 namespace {
@@ -59,4 +60,11 @@ TEST(TextRobustness, PathologicalShapesStayFast) {
   while (comments.size() < n) comments += "a=1 // c {\n";
   for (const std::string* s : {&shapes[0], &many, &lists, &keys, &comments})
     RunTextFuzzInput(reinterpret_cast<const uint8_t*>(s->data()), s->size());
+
+  WString lines;
+  while (lines.size() < n) lines += u"x\n";
+  lines += u"/";
+  WString stripped = lines;
+  StripCommentsW(stripped);
+  EXPECT_EQ(stripped, lines);
 }

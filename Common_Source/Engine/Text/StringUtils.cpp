@@ -312,12 +312,20 @@ void StripCommentsW(WString& text) {
   out.reserve(text.size());
   size_t p = 0;
   const size_t n = text.size();
+  // Next '/' at or after the scan point, kept between lines so that lines without one do not
+  // each search to the end of the text.
+  size_t nextSlash = 0;
+  bool slashKnown = false;
   while (p < n) {
     size_t lineEnd = text.find(sep, p);
     if (lineEnd == WString::npos) lineEnd = n;
     size_t q = p;
     while (q < lineEnd) {
-      size_t slash = text.find(u'/', q);
+      if (!slashKnown || (nextSlash != WString::npos && nextSlash < q)) {
+        nextSlash = text.find(u'/', q);
+        slashKnown = true;
+      }
+      size_t slash = nextSlash;
       if (slash == WString::npos || slash + 1 >= lineEnd) {
         q = lineEnd;
         break;
