@@ -247,10 +247,14 @@ void Window::SwitchFullScreen(bool on) {
   fullScreen = on;
   if (on) {
     SelectDisplayMode();
-    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
+    // A borderless window over the whole screen at the chosen mode's size: it needs no window
+    // manager and no mode change (the chosen mode is the desktop's own on a usual desktop).
+    SDL_SetWindowBordered(sdl, SDL_FALSE);
+    SDL_SetWindowPosition(sdl, 0, 0);
     SDL_SetWindowSize(sdl, width, height);
+    SDL_RaiseWindow(sdl);
   } else {
-    SDL_SetWindowFullscreen(sdl, 0);
+    SDL_SetWindowBordered(sdl, SDL_TRUE);
     ReadWindowSettings(*this);
     SDL_SetWindowSize(sdl, width, height);
     SDL_SetWindowPosition(sdl, frameLeft, frameTop);

@@ -42,3 +42,16 @@ bool LoadAlchemyLevelFile(const std::string& fileName);
 // Level-pack progress inside "settings.txt".
 void SaveLevelPackProgress(ScriptWriter& writer);
 void LoadLevelPackProgress(ScriptReader& reader);
+
+// Description readers of the start-up loader. Until the boards land they keep their defaults.
+void LoadLevelPacks(const ScriptReader& reader);
+void LoadGameplayParams(const ScriptReader& reader);
+void LoadGameDescLists(const ScriptReader& reader);
+void LoadObstacleDescs(const ScriptReader& reader);
+void LoadAutoTests(const ScriptReader& reader);
+// The "Enabled" flag of "autotests.desc": the title screen then starts the automatic test.
+extern bool AutoTestsEnabled;
+void RegisterAlchemyElement(int index, const std::string& name);
+const std::vector<std::string>& AlchemyElementNames();
+void LoadAlchemyDesc(const ScriptReader& reactions, const ScriptReader& levels, const ScriptReader& bezier);
+void LoadAlchemyLog(const std::string& fileName);

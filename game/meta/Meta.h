@@ -64,3 +64,12 @@ class ProductHost {
   virtual void Release() {}
 };
 extern ProductHost* productHost;
+
+// Start-up readers and steps of the meta-game.
+void RestartDailyBonuses(bool save);
+void LoadOffers(const ScriptReader& reader);
+extern bool OffersNeedUpdate;
+void LoadScores(const std::string& fileName);
+void CreateAchievements();
+void ReadAchievementProgress();
+void RefreshBoosterAvailability();

@@ -11,7 +11,9 @@ class Statistics {
   int64_t sessionStartTime = 0;
   int32_t gameSceneCounter = 0;  // advanced by the in-game scene
   int64_t spentMoney[2] = {0, 0};
+  int32_t gameLoadCount = 0;
   void OnSessionStart();
+  void OnGameLoaded();
   std::string Save() const;  // the statistics as text
 };
 extern Statistics statistics;
@@ -30,13 +32,16 @@ class RFMHost {
   int32_t playingDays = 0;
   void UpdatePlayingDays();
   void Save();
+  void Load();
 };
 extern RFMHost rfmHost;
 
 // Hosts with a private record; released at shut-down when they exist.
 class GameNotifications {
  public:
-  void Release() {}
+  bool enabled = false;
+  void SetEnabled(bool on);
+  void Release();
 };
 class GameFacebook {
  public:
@@ -44,3 +49,11 @@ class GameFacebook {
 };
 extern GameNotifications* gameNotifications;
 extern GameFacebook* gameFacebook;
+
+class ScriptReader;
+void LoadStatistics();
+void LoadPlayers(const std::string& fileName);
+void QueueFriendRequestEntities();
+void LoadCrossPromoDesc(const ScriptReader& reader);
+// The local player's current level key text ("-1" without a local player).
+std::string GetUserCurrentLevel();

@@ -156,7 +156,8 @@ void EndSession() {
   rfmHost.Save();
   if (statistics.sessionCount > 0) frame_hooks::WriteStatistics(statistics.Save());
   frame_hooks::NotifySessionEnd(currentScene ? currentScene->sceneId : 32,
-                                (int64_t)(GetTimeNow() - statistics.sessionStartTime));
+                                (int64_t)(GetTimeNow() - statistics.sessionStartTime), statistics.sessionCount,
+                                statistics.gameSceneCounter);
   frame_hooks::BroadcastSessionClosed();
   WriteAchievementProgress();
 }

@@ -1,29 +1,74 @@
 #include "game/core/loop/FrameHooks.h"
 
 #include "Engine/Anim/Animations.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Sound/SoundHost.h"
+#include "Engine/Store/Language.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/settings/SettingsStore.h"
 
 namespace frame_hooks {
 void UpdateGui() {}
-void UpdateSound(float) {}
-void UpdateSettings(float) {}
-void BeginDraw() {}
-void EndDraw() {}
-void NotifyInitializeOnce() {}
-void NotifySessionCount(int32_t) {}
-void NotifySessionStart() {}
-void NotifySessionEnd(int, int64_t) {}
-void BroadcastSessionClosed() {}
-void WriteStatistics(const std::string&) {}
+
+void UpdateSound(float frameStep) { g_soundHost.Update(frameStep); }
+
+void UpdateSettings(float frameStep) { SettingsStore::Update(frameStep); }
+
+void BeginDraw() {
+  if (!MainRenderer) return;
+  MainRenderer->SetFullViewport();
+  MainRenderer->SetViewMatrix(&ViewMatrix);
+  MainRenderer->SetProjectionMatrix(&ProjectionMatrix);
+  MainRenderer->BeginFrame();
+  Color black(0, 0, 0, 1);
+  MainRenderer->Clear(&black);
+  TriangleCount = 0;
+  DrawCallCount = 0;
+}
+
+void EndDraw() {
+  if (MainRenderer) MainRenderer->EndFrame();
+}
+
+void NotifyInitializeOnce() { GameEventBus::NotifyInitialize(); }
+void NotifySessionCount(int32_t count) { GameEventBus::NotifySessionCount(count); }
+void NotifySessionStart() { GameEventBus::NotifySessionStart(); }
+
+void NotifySessionEnd(int sceneId, int64_t sessionSeconds, int32_t sessionCount, int32_t levelsStarted) {
+  LevelWithType level;
+  GetLastOpenLevelKey(level);
+  GameEventBus::NotifySessionEnd(level, sessionCount, (int32_t)sessionSeconds, levelsStarted, sceneId,
+                                 SettingsStore::Money[kMoneyLives]);
+}
+
+void BroadcastSessionClosed() { GameEventBus::BroadcastSessionClosed(); }
+
+void WriteStatistics(const std::string& text) {
+  Store& store = GetStore();
+  if (store.IsInitialised()) store.WriteText(store.SaveRoot(), "statistics.txt", text, true);
+}
+
 void ReleaseGraphicsAndSound() {
   FreeObstacleDescs();
   FreeAnimations();
   FreeAtlases();
+  DestroyTextures();
+  DestroyTextureAtlases();
+  if (MainRenderer) MainRenderer->Release();
+  g_soundHost.Shutdown();
 }
-void PauseSound() {}
-void SetupScreenProjection() {}
-void ReloadTextureAtlasesIfStoreReady() {}
-void ChooseLanguage() {}
+
+void PauseSound() { g_soundHost.PauseAll(); }
+void SetupScreenProjection() { ::SetupScreenProjection(); }
+
+void ReloadTextureAtlasesIfStoreReady() {
+  if (GetStore().IsInitialised()) LoadTextureAtlases("", "");
+}
+
+void ChooseLanguage() { ::ChooseLanguage(); }
 void OpenLogFile(const std::string& path) { SetLogFile(path); }
 }  // namespace frame_hooks

@@ -10,6 +10,7 @@
 #include "Platform/MessageBox.h"
 #include "Platform/Window.h"
 #include "game/board/TileSize.h"
+#include "game/core/globals/Globals.h"
 #include "game/core/loop/CallbackHost.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/loop/FrameHooks.h"
@@ -79,7 +80,8 @@ void RunLoopPass() {
   }
   if (currentScene) {
     tick();
-    render();
+    // Nothing is drawn without a GL context (it may have failed to start).
+    if (SDL_GL_GetCurrentContext()) render();
   } else {
     CallbackHost::Drain();
   }
@@ -87,6 +89,7 @@ void RunLoopPass() {
 }
 
 int mainLoop() {
+  ConstructGlobals();
   g_quit = false;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
@@ -118,5 +121,6 @@ int mainLoop() {
   window.Destroy();
   frame_hooks::OpenLogFile("");
   SDL_Quit();
+  DestroyGlobals();
   return 0;
 }

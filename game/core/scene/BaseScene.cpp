@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine/Anim/Animations.h"
+#include "Engine/Math/MathUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Window.h"
 #include "game/core/loop/Frame.h"
@@ -27,6 +28,7 @@ BaseScene::~BaseScene() {
 }
 
 Vec2 SceneScreenSize() {
+  if (ScreenWidth > 0 && ScreenHeight > 0) return {ScreenWidth, ScreenHeight};
   if (g_mainWindow) return {(float)g_mainWindow->width, (float)g_mainWindow->height};
   return {0, 0};
 }

@@ -1,9 +1,21 @@
 #include "game/core/scene/SceneServices.h"
 
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Sound/SoundHost.h"
+#include "game/core/events/GameEventBus.h"
+#include "Engine/Texture/TextureHost.h"
+#include "game/core/graphics/GameTextureHost.h"
 #include "game/core/scene/BaseScene.h"
 
 namespace scene_services {
-void BroadcastSceneShown(int) {}
-void PlayTransitionSound(const std::string&) {}
-void DrawDimmingQuad(float) {}
+void BroadcastSceneShown(int sceneId) { GameEventBus::BroadcastSceneShown(sceneId); }
+void PlayTransitionSound(const std::string& fileName) {
+  g_soundHost.LoadSound(fileName);
+  g_soundHost.PlaySound(fileName);
+}
+void DrawDimmingQuad(float alpha) {
+  Texture* dim = gameTextureHost.tileLocked ? gameTextureHost.tileLocked : FindTexture("tilelocked.png");
+  SetTexture(dim);
+  DrawScreenQuad({ScreenWidth / 2, ScreenHeight / 2}, Color(1, 1, 1, alpha));
+}
 }  // namespace scene_services

@@ -1,0 +1,295 @@
+#include "game/scenes/GameLoader.h"
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/ShaderHost.h"
+#include "Engine/Sound/GameSounds.h"
+#include "Engine/Sound/SoundHost.h"
+#include "Engine/Store/LocalizedStrings.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
+#include "Engine/Texture/SkeletonAtlas.h"
+#include "Engine/Texture/Sprite.h"
+#include "Engine/Texture/TextureHost.h"
+#include "Engine/Anim/Animations.h"
+#include "Platform/Clock.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "Platform/MessageBox.h"
+#include "Platform/Random.h"
+#include "Platform/Window.h"
+#include "game/board/Board.h"
+#include "game/board/TileSize.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/graphics/GameTextureHost.h"
+#include "game/core/graphics/MapWater.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/loop/MainLoop.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/meta/Meta.h"
+#include "game/online/Online.h"
+#include "game/scenes/FlowScenes.h"
+#include "game/scenes/LoaderHooks.h"
+
+GameLoader::GameLoader() { stageCount = kStageCount; }
+
+GameLoader& GetGameLoader() {
+  static GameLoader loader;
+  return loader;
+}
+
+void GameLoaderStep() { GetGameLoader().LoadStep(); }
+
+bool GameLoaderFinished() {
+  const GameLoader& l = GetGameLoader();
+  return l.currentStage >= l.stageCount && l.waitTimeMs <= 0.0f;
+}
+
+std::vector<std::string>& ProductItemStrings() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+std::vector<std::string>& OfferItemStrings() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+void ResizeItemStringLists() {
+  ProductItemStrings().resize(ProductCount());
+  OfferItemStrings().resize(Offers.size());
+}
+
+void CollectProductIds(std::vector<std::string>& out) {
+  out.clear();
+  for (const std::string& s : ProductItemStrings())
+    if (!s.empty()) out.push_back(s);
+  for (const std::string& s : OfferItemStrings())
+    if (!s.empty()) out.push_back(s);
+}
+
+bool ReadLoaderDescription(const std::string& fileName, ScriptReader& reader) {
+  std::string text;
+  bool found = GetStore().ReadText(fileName, text, true);
+  ReplaceControlChars(text);
+  reader.SetText(text);
+  reader.Parse();
+  return found;
+}
+
+namespace {
+std::vector<std::string> ReadList(const std::string& fileName, const std::string& listName) {
+  ScriptReader reader;
+  ReadLoaderDescription(fileName, reader);
+  std::vector<std::string> names;
+  reader.GetStringList(listName, names);
+  return names;
+}
+
+std::string Utf8(const WString& w) {
+  std::string out;
+  Utf16ToUtf8(w.data(), w.data() + w.size(), out);
+  return out;
+}
+}  // namespace
+
+void GameLoader::LoadStep() {
+  if (currentStage < stageCount && !RunStage(currentStage)) return;
+  waitTimeMs -= frameStep;
+  ++currentStage;
+}
+
+bool GameLoader::RunStage(int stage) {
+  switch (stage) {
+    case 0: {
+      Note("InitRenderer");
+      static bool contextFailed = false;
+      if (contextFailed) return false;
+      if (!InitRenderer()) {
+        // Without a GL context nothing can be drawn: tell the player once and quit cleanly.
+        contextFailed = true;
+        ShowMessageBox("Pebblequest", "OpenGL could not be started on this display.");
+        RequestQuit();
+        return false;
+      }
+      if (!storeInitialised_) {
+        Note("Store::Init");
+        GetStore().Init();
+        storeInitialised_ = true;
+        SetLogFile(SaveFolder() + "logfile.log");
+      }
+      if (ScreenWidth <= 1.0f) return false;
+      SetMaxTextureSize(loader_hooks::MaxTextureSize());
+      Note("LoadShaders");
+      {
+        ScriptReader shaders;
+        ReadLoaderDescription("shaders.desc", shaders);
+        RegisterMapWaterShader();
+        LoadShaders(shaders);
+      }
+      Note("CreateAllTextures");
+      CreateAllTextures();
+      Note("textures.preload");
+      {
+        ScriptReader preload;
+        ReadLoaderDescription("textures.preload", preload);
+        std::vector<std::string> alphaMasks;
+        preload.GetStringList("AlphaMaskTextures", alphaMasks);
+        SetAlphaMaskTextures(alphaMasks);
+        preloadedTextures.clear();
+        preload.GetStringList("PreloadedTextures", preloadedTextures);
+        gameTextureHost.ReadTextureLists(preload);
+      }
+      Note("ComputeTileSize");
+      ComputeTileSize();
+      Note("SettingsStore::ReadDisplayOptions");
+      SettingsStore::ReadDisplayOptions();
+      Note("LoadTextureAtlases");
+      LoadTextureAtlases("", "");
+      Note("SetFullScreen");
+      SetFullScreen(SettingsStore::FullScreen);
+      if (g_mainWindow) g_mainWindow->SetCustomCursor(SettingsStore::CustomCursor);
+      waitTimeMs = 10.0f;
+      return true;
+    }
+    case 1:
+      Note("ApplyScreenSize");
+      ApplyScreenSize();
+      screenApplied = true;
+      return true;
+    case 2:
+      screenApplied = false;
+      Note("LoadLocalizedStrings");
+      for (const char* file : {"strings.txt", "tutorial.txt", "boosters.txt", "alchemy.txt"}) LoadLocalizedStrings(file);
+      Note("LoadFonts");
+      loader_hooks::LoadFonts(ReadList("fonts.desc", "Fonts"));
+      if (g_mainWindow) g_mainWindow->SetTitle(Utf8(GetLocalizedString("window_header_steamf2p")));
+      return true;
+    case 3: {
+      Note("GameEventBus::NotifyInitialize");
+      GameEventBus::NotifyInitialize();
+      ScriptReader reader;
+      Note("LoadLevelPacks");
+      ReadLoaderDescription("levelpacks.desc", reader);
+      LoadLevelPacks(reader);
+      Note("LoadGameplayParams");
+      ReadLoaderDescription("gameplay.desc", reader);
+      LoadGameplayParams(reader);
+      Note("RestartDailyBonuses");
+      RestartDailyBonuses(false);
+      Note("LoadOffers");
+      ReadLoaderDescription("offers.desc", reader);
+      LoadOffers(reader);
+      Note("SettingsStore::LoadFrom");
+      SettingsStore::LoadFrom("settings.txt");
+      SettingsStore::Save();
+      return true;
+    }
+    case 4:
+      Note("SoundHost::CreateBackend");
+      g_soundHost.CreateBackend();
+      g_soundHost.SetSoundEnabled(SettingsStore::Sound);
+      g_soundHost.SetMusicEnabled(SettingsStore::Music);
+      return true;
+    case 5:
+      Note("PreloadSounds");
+      PreloadSounds(ReadList("sounds.preload", "PreloadedSounds"));
+      soundsLoaded = true;
+      return true;
+    case 6:
+      soundsLoaded = false;
+      Note("LoadPlayers");
+      LoadPlayers("players.txt");
+      QueueFriendRequestEntities();
+      Note("LoadScores");
+      LoadScores("scores.txt");
+      return true;
+    case 7:
+      Note("GameNotifications::SetEnabled");
+      gameNotifications->SetEnabled(SettingsStore::PushNotifications);
+      return true;
+    case 8:
+      Note("LoadStatistics");
+      LoadStatistics();
+      return true;
+    case 9:
+      Note("CreateAchievements");
+      CreateAchievements();
+      ReadAchievementProgress();
+      return true;
+    case 10:
+      Note("ResizeItemStringLists");
+      ResizeItemStringLists();
+      return true;
+    case 11:
+      Note("PreloadTextures");
+      PreloadTextures(preloadedTextures);
+      return true;
+    case 12:
+      Note("LoadAllSceneLayouts");
+      loader_hooks::LoadMapStages();
+      loader_hooks::LoadAllSceneLayouts();
+      return true;
+    case 13: {
+      Note("LoadSpriteFiles");
+      LoadSpriteFiles(ReadList("sprites.preload", "PreloadedSprites"));
+      ResolveSpriteTextures("");
+      loader_hooks::SetSkeletonAtlasScale(TileSize / 256.0f);
+      SkeletonAtlasVariant = "";
+      Note("LoadAnimationsFile");
+      loader_hooks::LoadAnimationsFile("common.ani");
+      ScriptReader reader;
+      ReadLoaderDescription("animations.desc", reader);
+      LoadGameDescLists(reader);
+      return true;
+    }
+    case 14: {
+      Note("LoadObstacleDescs");
+      ScriptReader reader;
+      ReadLoaderDescription("obstacles.desc", reader);
+      LoadObstacleDescs(reader);
+      gameTextureHost.FindFixedTextures();
+      OffersNeedUpdate = true;
+      TryStartOffer();
+      ReadLoaderDescription("crosspromo.desc", reader);
+      LoadCrossPromoDesc(reader);
+      return true;
+    }
+    case 15: {
+      Note("LoadAutoTests");
+      loader_hooks::LoadMapDescriptions();
+      ScriptReader reader;
+      ReadLoaderDescription("autotests.desc", reader);
+      LoadAutoTests(reader);
+      LoadMapWaterTextures();
+      return true;
+    }
+    case 16: {
+      Note("RegisterAlchemyElement");
+      std::vector<std::string> elements = ReadList("elements.desc", "Elements");
+      if (elements.size() < 43) LogDebug("GameLoader: elements.desc lists %zu elements, 43 needed\n", elements.size());
+      for (size_t i = 0; i < elements.size() && i < 43; ++i) RegisterAlchemyElement((int)i, elements[i]);
+      ScriptReader reactions, levels, bezier;
+      ReadLoaderDescription("reactions.desc", reactions);
+      ReadLoaderDescription("alchemylevels.desc", levels);
+      ReadLoaderDescription("bezier.desc", bezier);
+      LoadAlchemyDesc(reactions, levels, bezier);
+      LoadAlchemyLog("alchemylog.txt");
+      RefreshBoosterAvailability();
+      return true;
+    }
+    case 17:
+      Note("LoadComicsPages");
+      GameSrand((uint32_t)GetTimeNow());
+      loader_hooks::LoadComicsPages();
+      rfmHost.Load();
+      return true;
+    case 18:
+      Note("Statistics::OnGameLoaded");
+      statistics.OnGameLoaded();
+      GameEventBus::NotifyGameLoaded(LevelWithType::Parse(GetUserCurrentLevel()));
+      return true;
+    default:
+      return true;
+  }
+}

@@ -1,0 +1,5 @@
+#include "game/scenes/TitleOverlay.h"
+
+#include "game/scenes/TitleScreen.h"
+
+void DrawTitleOverlay(TitleScreen&) {}
