@@ -12,6 +12,10 @@
 
 class GUIElement;
 class Button;
+class ButtonWithText;
+class ButtonWithNonUniformText;
+class TimePartButton;
+class StateButton;
 class SkeletalAnimation;
 
 class BaseScene {
@@ -106,6 +110,45 @@ class BaseScene {
   FloatRect GetControlRect(const std::string& controlName) const;
   FloatRect GetControlRectIn(const std::string& controlName, SkeletalAnimation* animation, Vec2 offset) const;
   std::string GetLayoutFileName(size_t index) const;
+
+  // ---- Layout helpers, buttons and control drawing (BaseSceneLayout.cpp, game/core/gui/) ----
+  // Applies the "<GUIControl>" sections of a ".colors" text to the controls they name.
+  void ApplyLayoutColors(const std::string& colorsText);
+  void OffsetResourceControls(Vec2 point);
+  void CentreResourceControls();
+  void UpdateResourceButtons();
+  bool HandleResourceButton(GUIElement* button);
+  void SetSoundButtonTextures(Button* button);
+  void SetMusicButtonTextures(Button* button);
+  // Which resource-bar counters change when this scene starts appearing.
+  void ShowResourceCounters();
+  void HideUnwantedResourceCounters();
+
+  Button* CreateButton(int id, const std::string& normal, const std::string& highlighted, const std::string& text,
+                       Vec2 offset = {});
+  ButtonWithNonUniformText* CreateButtonWithNonUniformText(int id, const std::string& normal,
+                                                           const std::string& highlighted, const std::string& text,
+                                                           Vec2 offset = {});
+  TimePartButton* CreateTimePartButton(int id, const std::string& normal, const std::string& highlighted,
+                                       Vec2 offset = {});
+  // Off state from `off`, on state from `on`.
+  StateButton* CreateStateButton(int id, const std::string& off, const std::string& on, Vec2 offset = {});
+  void PlaceButton(Button* button, const std::string& normal, const std::string& highlighted, Vec2 offset = {});
+  void PlaceButtonWithText(ButtonWithText* button, const std::string& normal, const std::string& highlighted,
+                           const std::string& text, Vec2 offset = {});
+  // Creates `button` on the scene's first activation, places it on every later one.
+  Button* CreateOrPlaceButton(Button*& button, int id, const std::string& normal, const std::string& highlighted,
+                              const std::string& text = {}, Vec2 offset = {});
+
+  void DrawControl(const std::string& controlName);
+  void DrawControlAt(const std::string& controlName, Vec2 offset);
+  void DrawControlInRect(const std::string& controlName, const std::string& rectName);
+  void DrawControlViaSlot(const std::string& controlName, SkeletalAnimation* animation);
+  void DrawAnimationSlot(SkeletalAnimation* animation, const std::string& slot, Vec2 offset);
+  void ApplyTextStyle(const std::string& controlName, bool alternateFont, float alpha);
+  void DrawControlText(const std::string& controlName, const WString& text);
+  void DrawControlTextFit(const std::string& controlName, const WString& text);
+  void DrawTextStyled(const std::string& controlName, const WString& text, Vec2 position);
 };
 
 // Every scene, in construction order.

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "Platform/Types.h"
 
@@ -14,4 +15,31 @@ struct SceneLayoutControl {
   Color textColor{1, 1, 1, 1};
   Color outlineColor{0, 0, 0, 1};
   float outlineOffsetPctg = 0.0f;
+
+  // The texture as a quad of the control's size centred on `centre`, colour (1, 1, 1, alpha).
+  void DrawCentered(Vec2 centre, float alpha) const;
+  // The texture stretched over `rect`.
+  void DrawInRect(const FloatRect& rect, const Color& color) const;
 };
+
+// Layouts are authored for 1536 pixels on the shorter screen side.
+inline constexpr float kLayoutReferenceSide = 1536.0f;
+// min(width, height) / 1536; 0 for an empty screen.
+float LayoutScale(Vec2 screen);
+
+// Appends a control for every "<GUIControl>" section of a layout text (other sections are
+// ignored), with every rect value multiplied by `scale`.
+void ParseLayoutControls(const std::string& text, float scale, std::vector<SceneLayoutControl>& out);
+
+// One "<GUIControl>" section of a ".colors" file.
+struct LayoutColorEntry {
+  std::string name;
+  Color textColor{1, 1, 1, 1};
+  Color outlineColor{0, 0, 0, 1};
+  float outlineOffsetPctg = 0.0f;
+};
+void ParseLayoutColors(const std::string& text, std::vector<LayoutColorEntry>& out);
+
+// Shared controls keep their textures when a scene unloads its own: names beginning with
+// "common_" or "cmn_", or holding "ls_" or "resources_" anywhere.
+bool IsSharedLayoutControl(const std::string& name);

@@ -1,0 +1,88 @@
+// Drawing layout controls and their texts.
+#include "game/core/gui/SceneDrawing.h"
+
+#include <cmath>
+
+#include "Engine/Anim/Animations.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Texture/TextureHost.h"
+#include "game/core/gui/ButtonText.h"
+#include "game/core/scene/BaseScene.h"
+
+namespace {
+const FloatRect kFullTexture{0, 0, 1, 1};
+const Color kWhite{1, 1, 1, 1};
+
+void DrawTexturedRect(Texture* texture, const FloatRect& r, const Color& color) {
+  SetTexture(texture);  // a null texture unbinds: the quad draws untextured
+  DrawQuad({r.x0, r.y0, 2.0f}, {r.x1, r.y0, 2.0f}, {r.x0, r.y1, 2.0f}, {r.x1, r.y1, 2.0f}, kFullTexture, color, color,
+           color, color);
+}
+}  // namespace
+
+void SceneLayoutControl::DrawCentered(Vec2 centre, float alpha) const {
+  SetTexture(texture);
+  DrawQuadCentered(centre, {std::fabs(rect.Width()), std::fabs(rect.Height())}, kFullTexture, Color(1, 1, 1, alpha));
+}
+
+void SceneLayoutControl::DrawInRect(const FloatRect& r, const Color& color) const {
+  DrawTexturedRect(texture, r, color);
+}
+
+void BaseScene::DrawControl(const std::string& controlName) {
+  const LayoutControl* c = GetControl(controlName);
+  if (!c) return;
+  if (layoutAnimation)
+    c->DrawInRect(GetControlRect(controlName), kWhite);
+  else
+    c->DrawCentered(c->rect.Center(), 1.0f);
+}
+
+void BaseScene::DrawControlAt(const std::string& controlName, Vec2 offset) {
+  if (const LayoutControl* c = GetControl(controlName)) c->DrawCentered(c->rect.Center() + offset, 1.0f);
+}
+
+void BaseScene::DrawControlInRect(const std::string& controlName, const std::string& rectName) {
+  const LayoutControl* c = GetControl(controlName);
+  if (c && GetControl(rectName)) c->DrawInRect(GetControlRect(rectName), kWhite);
+}
+
+void BaseScene::DrawControlViaSlot(const std::string& controlName, SkeletalAnimation* animation) {
+  const LayoutControl* c = GetControl(controlName);
+  if (!c) return;
+  c->DrawInRect(animation ? animation->GetSlotRect(controlName, {0, 0}) : c->rect, kWhite);
+}
+
+void BaseScene::DrawAnimationSlot(SkeletalAnimation* animation, const std::string& slot, Vec2 offset) {
+  if (!animation) return;
+  const LayoutControl* c = FindControl(slot);
+  Texture* texture = c ? c->texture : FindTexture(slot + ".png");
+  DrawTexturedRect(texture, animation->GetSlotRect(slot, offset), kWhite);
+}
+
+void DrawAnimationSlotTextured(SkeletalAnimation* animation, const std::string& slot, Texture* texture) {
+  if (!animation) return;
+  if (!texture) texture = FindTexture(slot + ".png");
+  DrawTexturedRect(texture, animation->GetSlotRect(slot, {0, 0}), kWhite);
+}
+
+void BaseScene::ApplyTextStyle(const std::string& controlName, bool alternateFont, float alpha) {
+  if (const LayoutControl* c = GetControl(controlName)) gui_text::ApplyControlStyle(*c, alternateFont, alpha);
+}
+
+void BaseScene::DrawControlText(const std::string& controlName, const WString& text) {
+  if (!GetControl(controlName)) return;
+  ApplyTextStyle(controlName, false, 1.0f);
+  gui_text::DrawInRect(text, GetControlRect(controlName), false);
+}
+
+void BaseScene::DrawControlTextFit(const std::string& controlName, const WString& text) {
+  if (!GetControl(controlName)) return;
+  ApplyTextStyle(controlName, false, 1.0f);
+  gui_text::DrawInRect(text, GetControlRect(controlName), true);
+}
+
+void BaseScene::DrawTextStyled(const std::string& controlName, const WString& text, Vec2 position) {
+  ApplyTextStyle(controlName, false, 1.0f);
+  gui_text::DrawAt(text, position);
+}

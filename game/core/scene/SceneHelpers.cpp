@@ -1,0 +1,232 @@
+#include "game/core/scene/SceneHelpers.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Engine/Anim/Animations.h"
+#include "Platform/Log.h"
+#include "game/board/Board.h"
+#include "game/board/GameplayParams.h"
+#include "game/core/gui/Button.h"
+#include "game/core/scene/BaseScene.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/SettingsStore.h"
+
+// ---- Well-known scenes ----
+
+namespace {
+std::array<BaseScene*, (size_t)SceneSlot::kCount>& Slots() {
+  static std::array<BaseScene*, (size_t)SceneSlot::kCount> slots{};
+  return slots;
+}
+}  // namespace
+
+void RegisterSceneSlot(SceneSlot slot, BaseScene* scene) {
+  if (slot >= SceneSlot::kGame && slot < SceneSlot::kCount) Slots()[(size_t)slot] = scene;
+}
+
+BaseScene* SceneInSlot(SceneSlot slot) {
+  if (slot < SceneSlot::kGame || slot >= SceneSlot::kCount) return nullptr;
+  return Slots()[(size_t)slot];
+}
+
+int LoadAllSceneLayouts() {
+  int loaded = 0;
+  for (BaseScene* scene : Slots()) {
+    if (!scene) continue;
+    scene->LoadLayout(true);
+    ++loaded;
+  }
+  return loaded;
+}
+
+// ---- Resource-bar counters ----
+
+SkeletalAnimation* diamondsCounterAnimation = nullptr;
+SkeletalAnimation* livesCounterAnimation = nullptr;
+
+namespace {
+constexpr const char* kResourcesAnimation = "scene_resources";
+
+struct CounterKind {
+  const char* suffix;    // of the words: "_diamonds", "_live"
+  const char* registry;  // registration name of its animations
+  SkeletalAnimation** counter;
+};
+const CounterKind kDiamonds{"_diamonds", "diamonds", &diamondsCounterAnimation};
+const CounterKind kLives{"_live", "live", &livesCounterAnimation};
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+void StartCounter(const CounterKind& kind, const std::string& word, Vec2 anchor, float scale) {
+  if (word.empty()) return;
+  SkeletalAnimation* a = PlayAnimation(kResourcesAnimation, anchor, false);
+  if (!a) return;
+  a->SetScale(scale, scale);
+  a->SetAnimation(word, false);
+  if (StartsWith(word, "activate")) {
+    a->QueueAnimation(std::string("active") + kind.suffix, true, 0);
+    *kind.counter = a;
+  } else if (StartsWith(word, "deactivate")) {
+    a->QueueAnimation(std::string("inactive") + kind.suffix, false, 0);
+    if (*kind.counter) (*kind.counter)->Stop();
+    *kind.counter = nullptr;
+  }
+}
+
+bool WantsCounter(const BaseScene& s) { return s.showDiamondsBar || s.showLivesBar; }
+}  // namespace
+
+std::string ResourceCounterWord(bool on, const char* kind, bool isNew) {
+  std::string word = on ? "activate" : "deactivate";
+  word += kind;
+  if (isNew) word += "_new";
+  return word;
+}
+
+float ResourceCounterScale(Vec2 screen) {
+  if (screen.y > screen.x || !(screen.x > 0)) return 1.0f;
+  return screen.y / screen.x;
+}
+
+void StartResourceCounterAnimations(BaseScene& scene, bool diamondsChange, bool diamondsOn, bool livesChange,
+                                    bool livesOn) {
+  int level = -1, type = 0;
+  GetLastCompletedLevelKey(level, type);
+  bool alchemy = type == 1;
+  std::string diamondsWord, livesWord;
+  if (diamondsChange)
+    diamondsWord = ResourceCounterWord(diamondsOn, kDiamonds.suffix,
+                                       diamondsOn && alchemy && level == gameplayParams.DiamondsUnlockLevel);
+  if (livesChange)
+    livesWord = ResourceCounterWord(livesOn, kLives.suffix, livesOn && alchemy && level == gameplayParams.LivesUnlockLevel);
+  SetUpSceneResourcesAnimation(diamondsWord, livesWord, scene.GetDiamondsBarPosition(), scene.GetLivesBarPosition());
+}
+
+void SetUpSceneResourcesAnimation(const std::string& diamondsWord, const std::string& livesWord, Vec2 diamondsAnchor,
+                                  Vec2 livesAnchor) {
+  float scale = ResourceCounterScale(SceneScreenSize());
+  StartCounter(kDiamonds, diamondsWord, diamondsAnchor, scale);
+  StartCounter(kLives, livesWord, livesAnchor, scale);
+}
+
+void HideResourceCounters(bool diamonds, bool lives) {
+  if (diamonds) {
+    if (diamondsCounterAnimation) diamondsCounterAnimation->Stop();
+    diamondsCounterAnimation = nullptr;
+    UnregisterAnimationsOf(kDiamonds.registry);
+  }
+  if (lives) {
+    livesCounterAnimation = nullptr;
+    UnregisterAnimationsOf(kLives.registry);
+  }
+}
+
+// The animation wrapper does not expose track times yet, so the counters restart from their
+// beginning after a layout change.
+void GetResourceCounterProgress(float& diamonds, float& lives) { diamonds = lives = 0.0f; }
+void SetResourceCounterProgress(float, float) {}
+
+bool ResourceBarNeedsTransition(const BaseScene& scene) {
+  if (const BaseScene* p = pendingScene) {
+    bool above = p->parent == &scene || (p->parent && p->parent->parent == &scene);
+    if (above && WantsCounter(*p)) return false;
+  }
+  return WantsCounter(scene) && !(scene.parent && WantsCounter(*scene.parent));
+}
+
+void BaseScene::ShowResourceCounters() {
+  bool diamondsOn = showDiamondsBar, livesOn = showLivesBar;
+  bool diamondsChange = diamondsOn != (diamondsCounterAnimation != nullptr);
+  bool livesChange = livesOn != (livesCounterAnimation != nullptr);
+  if (!diamondsChange && !livesChange) return;
+  StartResourceCounterAnimations(*this, diamondsChange, diamondsOn, livesChange, livesOn);
+}
+
+void BaseScene::HideUnwantedResourceCounters() {
+  bool diamonds = !showDiamondsBar && diamondsCounterAnimation;
+  bool lives = !showLivesBar && livesCounterAnimation;
+  if (diamonds || lives) HideResourceCounters(diamonds, lives);
+}
+
+// ---- Resource buttons ----
+
+namespace {
+bool LivesFull() { return SettingsStore::Money[kMoneyLives] >= gameplayParams.LivesMaxValue; }
+
+void SetButtonTextures(BaseScene& scene, Button* button, const std::string& normal, const std::string& highlighted) {
+  if (!button) return;
+  const BaseScene::LayoutControl* n = scene.GetControl(normal);
+  const BaseScene::LayoutControl* h = scene.GetControl(highlighted);
+  button->texture = n ? n->texture : nullptr;
+  button->highlightedTexture = h ? h->texture : nullptr;
+}
+}  // namespace
+
+void BaseScene::UpdateResourceButtons() {
+  if (diamondsButton)
+    diamondsButton->visible = showDiamondsBar && GetLastCompletedAlchemyLevel() >= gameplayParams.DiamondsUnlockLevel;
+  if (addLifeButton) {
+    addLifeButton->visible = showLivesBar && GetLastCompletedAlchemyLevel() >= gameplayParams.LivesUnlockLevel;
+    if (!LivesFull())
+      SetButtonTextures(*this, addLifeButton, "button_res_add_life", "button_res_add_life_hl");
+    else
+      SetButtonTextures(*this, addLifeButton, "button_res_add_life_gray", "button_res_add_life_gray");
+  }
+}
+
+bool BaseScene::HandleResourceButton(GUIElement* button) {
+  if (!button) return false;
+  BaseScene* shop = SceneInSlot(SceneSlot::kShop);
+  BaseScene* refill = SceneInSlot(SceneSlot::kRefillLives);
+  if (button == diamondsButton) {
+    if (!shop || currentScene == shop) return false;
+    shop->parent = this == refill ? parent : this;  // the shop takes the lives pop-up's place
+    SwitchScene(shop);
+    return true;
+  }
+  if (button == addLifeButton) {
+    if (!refill || LivesFull() || currentScene == refill) return false;
+    refill->parent = this == shop ? parent : this;
+    SwitchScene(refill);
+    return true;
+  }
+  return false;
+}
+
+void BaseScene::SetSoundButtonTextures(Button* button) {
+  if (SettingsStore::Sound)
+    SetButtonTextures(*this, button, "cmn_button_sound_on", "cmn_button_sound_on_hl");
+  else
+    SetButtonTextures(*this, button, "cmn_button_sound_off", "cmn_button_sound_off_hl");
+}
+
+void BaseScene::SetMusicButtonTextures(Button* button) {
+  if (SettingsStore::Music)
+    SetButtonTextures(*this, button, "cmn_button_music_on", "cmn_button_music_on_hl");
+  else
+    SetButtonTextures(*this, button, "cmn_button_music_off", "cmn_button_music_off_hl");
+}
+
+// ---- Levels ----
+
+namespace {
+LevelWithType storedCurrentLevel;
+
+// The level-pack progress record of a level (2 and above: expert). The level packs do not keep
+// records yet; -1 stands for "no record".
+int LevelProgressRecord(const LevelWithType&) { return -1; }
+}  // namespace
+
+bool LoadLevelByKey(const LevelWithType& key) {
+  std::string fileName = key.ToString() + ".lvl";
+  if (key.type == 1) return LoadAlchemyLevelFile(fileName);
+  return LoadLevel(fileName, LevelProgressRecord(key) >= 2);
+}
+
+void GetCurrentLevel(LevelWithType& out) {
+  out = storedCurrentLevel;
+  if (out.level == -1) GetLastOpenLevelKey(out);
+}
+
+void SetStoredCurrentLevel(const LevelWithType& key) { storedCurrentLevel = key; }

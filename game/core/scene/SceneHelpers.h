@@ -1,0 +1,52 @@
+#pragma once
+// Services many scenes share: the animated diamonds and lives counters of the resource bar, the
+// start-up step that builds every scene's layout, the scenes the resource buttons open, and the
+// loading of a level file by its key.
+#include <string>
+
+#include "Platform/Types.h"
+#include "game/board/LevelWithType.h"
+
+class BaseScene;
+class SkeletalAnimation;
+
+// ---- Well-known scenes ----
+// The scenes the start-up layout step walks (in this order) and that the resource buttons
+// open. Each scene registers itself from its constructor; a slot nobody filled is skipped.
+enum class SceneSlot : int {
+  kGame, kSettings, kPause, kRefillLives, kContinueGame, kMap, kShop, kSelectBooster, kLevelEnd,
+  kMessages, kCredits, kRateGame, kBoosterInfo, kAlchemyLog, kLoading, kWheelOfFortune,
+  kSocialConnect, kDailyBonus, kSpecialOffer, kStartAlchemyLevel, kQuitGame, kCount
+};
+void RegisterSceneSlot(SceneSlot slot, BaseScene* scene);
+BaseScene* SceneInSlot(SceneSlot slot);
+
+// Runs LoadLayout(true) on every registered scene in slot order (the title screen is not among
+// them). Returns how many scenes were loaded.
+int LoadAllSceneLayouts();
+
+// ---- Resource-bar counters ----
+// A non-null pointer means that counter is on screen.
+extern SkeletalAnimation* diamondsCounterAnimation;
+extern SkeletalAnimation* livesCounterAnimation;
+
+void StartResourceCounterAnimations(BaseScene& scene, bool diamondsChange, bool diamondsOn, bool livesChange,
+                                    bool livesOn);
+void SetUpSceneResourcesAnimation(const std::string& diamondsWord, const std::string& livesWord, Vec2 diamondsAnchor,
+                                  Vec2 livesAnchor);
+void HideResourceCounters(bool diamonds, bool lives);
+void GetResourceCounterProgress(float& diamonds, float& lives);
+void SetResourceCounterProgress(float diamonds, float lives);
+bool ResourceBarNeedsTransition(const BaseScene& scene);
+
+// "activate" / "deactivate" + kind ("_diamonds", "_live"), + "_new" when isNew.
+std::string ResourceCounterWord(bool on, const char* kind, bool isNew);
+// 1 on a portrait screen, else height / width.
+float ResourceCounterScale(Vec2 screen);
+
+// ---- Levels ----
+// Reads "<key>.lvl" with the alchemy or the match-3 level reader.
+bool LoadLevelByKey(const LevelWithType& key);
+// The stored current level; the furthest open level while it is unset.
+void GetCurrentLevel(LevelWithType& out);
+void SetStoredCurrentLevel(const LevelWithType& key);

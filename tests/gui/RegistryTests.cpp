@@ -1,0 +1,151 @@
+// The GUI element registry: ownership, pointer routing from the last registered element back,
+// one-shot elements and the deletion queue.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GuiFixtures.h"
+#include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/scene/BaseScene.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+int g_deleted = 0;
+
+// Records every call as "<name>:<op>"; takes the events its flags say.
+class Probe : public GUIElement {
+ public:
+  explicit Probe(std::string n, bool takes = true) : name(std::move(n)), takesDown(takes), takesMove(takes), takesUp(takes) {}
+  ~Probe() override {
+    ++g_deleted;
+    g_log.push_back(name + ":delete");
+  }
+  void Update() override {
+    g_log.push_back(name + ":update");
+    if (onUpdate) onUpdate();
+  }
+  void Draw() override { g_log.push_back(name + ":draw"); }
+  bool OnTouchDown(float, float) override { return Log("down", takesDown); }
+  bool OnTouchMove(float, float) override { return Log("move", takesMove); }
+  bool OnTouchUp(float, float) override { return Log("up", takesUp); }
+
+  std::string name;
+  bool takesDown, takesMove, takesUp;
+  std::function<void()> onUpdate;
+
+ private:
+  bool Log(const char* op, bool result) {
+    g_log.push_back(name + ":" + op);
+    return result;
+  }
+};
+
+class Registry : public RegistryTest {
+ protected:
+  void SetUp() override {
+    RegistryTest::SetUp();
+    g_log.clear();
+    g_deleted = 0;
+  }
+  Probe* Add(const std::string& name, bool takes = true) { return GUIElementRegistry::Add(new Probe(name, takes)); }
+};
+
+TEST_F(Registry, LaterElementTakesThePressAndEarlierIsNotAsked) {
+  Probe* first = Add("first");
+  Probe* second = Add("second");
+  EXPECT_EQ(GUIElementRegistry::TouchDown(5, 5), second);
+  EXPECT_EQ(GUIElementRegistry::TouchMove(6, 6), second);
+  EXPECT_EQ(GUIElementRegistry::TouchUp(6, 6), second);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"second:down", "second:move", "second:up"}));
+  (void)first;
+}
+
+TEST_F(Registry, InvisibleAndRefusingElementsPassThePressOn) {
+  Probe* bottom = Add("bottom");
+  Add("refuses", false);
+  Add("hidden")->visible = false;
+  EXPECT_EQ(GUIElementRegistry::TouchDown(0, 0), bottom);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"refuses:down", "bottom:down"}));
+
+  bottom->takesUp = false;
+  EXPECT_EQ(GUIElementRegistry::TouchUp(0, 0), nullptr);  // nobody takes it: nothing returned
+}
+
+TEST_F(Registry, OneShotIsDeletedAfterTheFramesUpdateButStillGetsItsEvents) {
+  Probe* shot = Add("shot");
+  shot->oneShot = true;
+  ASSERT_EQ(GUIElementRegistry::TouchDown(1, 1), shot);
+  // A second queue entry for the same element: it must still be deleted once only.
+  GUIElementRegistry::QueueDeletion(shot);
+  EXPECT_EQ(GUIElementRegistry::TouchMove(1, 1), shot);
+  EXPECT_EQ(GUIElementRegistry::TouchUp(1, 1), shot);
+  GUIElementRegistry::Draw(nullptr, 0);
+  EXPECT_EQ(g_log.back(), "shot:draw");
+
+  GUIElementRegistry::Update();
+  EXPECT_EQ(g_deleted, 1);
+  EXPECT_TRUE(GUIElementRegistry::Elements().empty());
+  EXPECT_TRUE(GUIElementRegistry::DeletionQueue().empty());
+}
+
+TEST_F(Registry, UpdateSurvivesAnElementThatDestroysOthers) {
+  Add("a")->onUpdate = [] { GUIElementRegistry::DestroyAll(); };
+  Add("b");
+  Add("c");
+  GUIElementRegistry::Update();
+  EXPECT_EQ(g_deleted, 3);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "b:update"), 0);
+  EXPECT_TRUE(GUIElementRegistry::Elements().empty());
+}
+
+TEST_F(Registry, ElementsAddedDuringUpdateWaitForTheNextFrame) {
+  Add("a")->onUpdate = [this] {
+    if (GUIElementRegistry::Elements().size() == 1) Add("late");
+  };
+  GUIElementRegistry::Update();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a:update"}));
+  GUIElementRegistry::Update();
+  EXPECT_EQ(g_log.back(), "late:update");
+}
+
+TEST_F(Registry, DrawOnlyTheScenesLayerInRegistrationOrder) {
+  BaseScene mine(1), other(2);
+  Probe* a = Add("a");
+  Probe* b = Add("b");
+  Probe* c = Add("c");
+  Probe* d = Add("d");
+  a->scene = b->scene = c->scene = &mine;
+  d->scene = &other;
+  b->layer = 1;
+  c->visible = false;
+  GUIElementRegistry::Draw(&mine, 0);
+  GUIElementRegistry::Draw(&mine, 1);
+  GUIElementRegistry::Draw(&mine, 7);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a:draw", "b:draw"}));
+}
+
+TEST_F(Registry, RemoveSceneElementsQueuesOnlyThatScene) {
+  BaseScene mine(1), other(2);
+  Probe* a = Add("a");
+  Probe* b = Add("b");
+  a->scene = &mine;
+  a->visible = false;  // queued all the same
+  b->scene = &other;
+  GUIElementRegistry::RemoveSceneElements(&mine);
+  EXPECT_EQ(g_deleted, 0);
+  GUIElementRegistry::Update();
+  EXPECT_EQ(GUIElementRegistry::Elements(), (std::vector<GUIElement*>{b}));
+  EXPECT_EQ(g_deleted, 1);
+}
+
+TEST_F(Registry, DestroyAllThenUpdateDeletesNothingFurther) {
+  Probe* a = Add("a");
+  GUIElementRegistry::QueueDeletion(a);
+  GUIElementRegistry::DestroyAll();
+  GUIElementRegistry::Update();
+  EXPECT_EQ(g_deleted, 1);
+}
+
+}  // namespace

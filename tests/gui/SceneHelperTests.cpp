@@ -1,0 +1,179 @@
+// Scene helpers: resource counters, resource buttons, the start-up layout pass, and the button
+// factories that build buttons from layout controls.
+#include <gtest/gtest.h>
+
+#include "Engine/Anim/Animations.h"
+#include "Engine/Math/MathUtil.h"
+#include "GuiFixtures.h"
+#include "game/board/GameplayParams.h"
+#include "game/core/gui/Button.h"
+#include "game/core/gui/ButtonWithText.h"
+#include "game/core/gui/StateButton.h"
+#include "game/core/scene/BaseScene.h"
+#include "game/core/scene/SceneHelpers.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/SettingsStore.h"
+
+namespace {
+
+TEST(ResourceCounters, WordsAndScale) {
+  EXPECT_EQ(ResourceCounterWord(true, "_diamonds", false), "activate_diamonds");
+  EXPECT_EQ(ResourceCounterWord(true, "_diamonds", true), "activate_diamonds_new");
+  EXPECT_EQ(ResourceCounterWord(false, "_live", false), "deactivate_live");
+  EXPECT_FLOAT_EQ(ResourceCounterScale({1920, 1080}), 0.5625f);
+  EXPECT_FLOAT_EQ(ResourceCounterScale({1080, 1920}), 1.0f);
+  EXPECT_FLOAT_EQ(ResourceCounterScale({0, 0}), 1.0f);
+}
+
+TEST(ResourceCounters, BarNeedsTransition) {
+  BaseScene map(1), popup(2), plain(3);
+  map.showDiamondsBar = true;
+  EXPECT_TRUE(ResourceBarNeedsTransition(map));
+  EXPECT_FALSE(ResourceBarNeedsTransition(plain));
+  // A pop-up over a scene that already wants a counter does not move the bar.
+  popup.showLivesBar = true;
+  popup.parent = &map;
+  EXPECT_FALSE(ResourceBarNeedsTransition(popup));
+  // A pending child that wants a counter keeps the bar where it is.
+  popup.parent = &plain;
+  plain.showLivesBar = true;
+  BaseScene child(4);
+  child.parent = &map;
+  child.showDiamondsBar = true;
+  pendingScene = &child;
+  EXPECT_FALSE(ResourceBarNeedsTransition(map));
+  pendingScene = nullptr;
+}
+
+TEST(ResourceCounters, HidingForgetsOnlyTheNamedCounter) {
+  SkeletalAnimation diamonds, lives;
+  diamondsCounterAnimation = &diamonds;
+  livesCounterAnimation = &lives;
+  BaseScene onlyDiamonds(1);
+  onlyDiamonds.showDiamondsBar = true;
+  onlyDiamonds.HideUnwantedResourceCounters();
+  EXPECT_EQ(diamondsCounterAnimation, &diamonds);
+  EXPECT_EQ(livesCounterAnimation, nullptr);
+  HideResourceCounters(true, false);
+  EXPECT_EQ(diamondsCounterAnimation, nullptr);
+}
+
+class SceneSlots : public RegistryTest {
+ protected:
+  void TearDown() override {
+    for (int i = 0; i < (int)SceneSlot::kCount; ++i) RegisterSceneSlot((SceneSlot)i, nullptr);
+    currentScene = pendingScene = nullptr;
+    SettingsStore::Money[kMoneyLives] = 0;
+    RegistryTest::TearDown();
+  }
+};
+
+class RecordingScene : public BaseScene {
+ public:
+  RecordingScene(int id, std::vector<int>& log) : BaseScene(id), order(log) {}
+  void LoadLayout(bool initial) override {
+    EXPECT_TRUE(initial);
+    order.push_back(sceneId);
+  }
+  std::vector<int>& order;
+};
+
+TEST_F(SceneSlots, LoadAllSceneLayoutsWalksTheSlotsInOrderAndSkipsEmptyOnes) {
+  std::vector<int> order;
+  RecordingScene quit(21, order), game(1, order), shop(7, order);
+  RegisterSceneSlot(SceneSlot::kQuitGame, &quit);
+  RegisterSceneSlot(SceneSlot::kShop, &shop);
+  RegisterSceneSlot(SceneSlot::kGame, &game);
+  EXPECT_EQ(LoadAllSceneLayouts(), 3);
+  EXPECT_EQ(order, (std::vector<int>{1, 7, 21}));
+}
+
+TEST_F(SceneSlots, ResourceButtonsOpenTheShopAndTheLivesPopup) {
+  BaseScene map(1), shop(2), refill(3);
+  RegisterSceneSlot(SceneSlot::kShop, &shop);
+  RegisterSceneSlot(SceneSlot::kRefillLives, &refill);
+  Button diamonds(1, &map, {}, {}, nullptr, {}, {}, nullptr);
+  Button addLife(2, &map, {}, {}, nullptr, {}, {}, nullptr);
+  Button other(3, &map, {}, {}, nullptr, {}, {}, nullptr);
+  for (BaseScene* s : {&map, &shop, &refill}) {
+    s->diamondsButton = &diamonds;
+    s->addLifeButton = &addLife;
+  }
+  currentScene = &map;
+  EXPECT_FALSE(map.HandleResourceButton(nullptr));
+  EXPECT_FALSE(map.HandleResourceButton(&other));
+
+  ASSERT_TRUE(map.HandleResourceButton(&diamonds));
+  EXPECT_EQ(pendingScene, &shop);
+  EXPECT_EQ(shop.parent, &map);
+
+  // From the lives pop-up the shop takes the pop-up's place over its parent.
+  currentScene = &refill;
+  refill.parent = &map;
+  shop.parent = nullptr;
+  ASSERT_TRUE(refill.HandleResourceButton(&diamonds));
+  EXPECT_EQ(shop.parent, &map);
+
+  // The shop is current: the diamonds button does nothing there.
+  currentScene = &shop;
+  pendingScene = nullptr;
+  EXPECT_FALSE(shop.HandleResourceButton(&diamonds));
+
+  // Lives: refused at the maximum, else opened over the shop's parent.
+  SettingsStore::Money[kMoneyLives] = gameplayParams.LivesMaxValue;
+  EXPECT_FALSE(shop.HandleResourceButton(&addLife));
+  SettingsStore::Money[kMoneyLives] = 0;
+  ASSERT_TRUE(shop.HandleResourceButton(&addLife));
+  EXPECT_EQ(pendingScene, &refill);
+  EXPECT_EQ(refill.parent, &map);
+}
+
+class Factories : public RegistryTest {
+ protected:
+  void SetUp() override {
+    RegistryTest::SetUp();
+    scene.layoutControls = {
+        Control("button_ok", {100, 100, 200, 150}),
+        Control("button_ok_hl", {90, 95, 210, 155}),
+        Control("text_ok", {110, 110, 190, 140}),
+    };
+  }
+  BaseScene scene{9};
+};
+
+TEST_F(Factories, ButtonsTakeTheirControlsRectsMovedByTheOffset) {
+  Button* b = scene.CreateButton(5, "button_ok", "button_ok_hl", "text_ok", {10, 0});
+  ASSERT_EQ(GUIElementRegistry::Elements().size(), 1u);
+  EXPECT_EQ(b->id, 5);
+  EXPECT_EQ(b->scene, &scene);
+  EXPECT_EQ(b->position, Vec2(160, 125));
+  EXPECT_EQ(b->size, Vec2(100, 50));
+  EXPECT_EQ(b->highlightedPosition, Vec2(160, 125));
+  EXPECT_EQ(b->highlightedSize, Vec2(120, 60));
+  EXPECT_EQ(b->labelRect, FloatRect(120, 110, 200, 140));
+
+  auto* t = scene.CreateButtonWithNonUniformText(6, "button_ok", "button_ok_hl", "text_ok");
+  EXPECT_EQ(t->slots[0].textRect, FloatRect(110, 110, 190, 140));
+  EXPECT_EQ(t->referenceRect[0], FloatRect(110, 110, 190, 140));
+}
+
+TEST_F(Factories, CreateOrPlaceCreatesOnceThenMoves) {
+  Button* b = nullptr;
+  scene.CreateOrPlaceButton(b, 1, "button_ok", "button_ok_hl");
+  ASSERT_NE(b, nullptr);
+  Button* first = b;
+  scene.layoutControls[0].rect = {0, 0, 10, 10};
+  scene.CreateOrPlaceButton(b, 1, "button_ok", "button_ok_hl");
+  EXPECT_EQ(b, first);
+  EXPECT_EQ(GUIElementRegistry::Elements().size(), 1u);
+  EXPECT_EQ(b->position, Vec2(5, 5));
+}
+
+TEST_F(Factories, StateButtonFromItsOffAndOnControls) {
+  StateButton* s = scene.CreateStateButton(2, "button_ok", "button_ok_hl");
+  EXPECT_EQ(s->size, Vec2(100, 50));
+  EXPECT_EQ(s->highlightedSize, Vec2(120, 60));
+  EXPECT_TRUE(GUIElementRegistry::Contains(s));
+}
+
+}  // namespace
