@@ -51,7 +51,7 @@ void TitleScreen::AdvanceSplash() {
 }
 
 void TitleScreen::Update() {
-  GameLoader& loader = GetGameLoader();
+  GameLoader& loader = this->loader ? *this->loader : GetGameLoader();
   if (loader.IsDone()) {
     BaseScene::Update();
     if (SettingsStore::FirstLaunch)

@@ -6,12 +6,14 @@
 #include "game/core/scene/BaseScene.h"
 
 struct Texture;
+class GameLoader;
 
 class TitleScreen : public BaseScene {
  public:
   static constexpr int kSceneId = 27;
   int splashIndex = 0;
   float splashTime = -1.0f;  // ms left for the splash on screen; <= 0: none showing
+  GameLoader* loader = nullptr;  // the game loader; tests drive a fake one
 
   TitleScreen();
   void Suspend() override;

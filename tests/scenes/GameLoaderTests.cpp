@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RecordingRenderer.h"
+#include "Engine/Sound/RecordingSoundBackend.h"
+#include "Engine/Sound/SoundHost.h"
+#include "Engine/Store/Store.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "game/core/loop/Frame.h"
+#include "game/scenes/GameLoader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class GameLoaderTest : public ::testing::Test {
+ protected:
+  RecordingRenderer renderer;
+  Renderer* savedRenderer = nullptr;
+  fs::path root;
+  std::vector<std::string> calls;
+
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("pq_loader_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    fs::create_directories(root / "save");
+    DataFolder() = (root / "data").string();
+    SaveFolder() = (root / "save").string() + "/";
+    savedRenderer = MainRenderer;
+    MainRenderer = &renderer;
+    g_soundHost.SetBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
+    SetLogCapture([](const std::string&) {});
+    frameStep = 1.0f;
+  }
+  void TearDown() override {
+    g_soundHost.Shutdown();
+    g_soundHost.SetBackendFactory(nullptr);
+    MainRenderer = savedRenderer;
+    SetLogCapture(nullptr);
+    SetLogFile("");
+    fs::remove_all(root);
+  }
+  GameLoader MakeLoader() {
+    GameLoader loader;
+    loader.trace = [this](const char* call) { calls.push_back(call); };
+    return loader;
+  }
+};
+}  // namespace
+
+TEST_F(GameLoaderTest, ATinyScreenKeepsTheLoaderAtStageZero) {
+  renderer.width = 1;
+  GameLoader loader = MakeLoader();
+  for (int i = 0; i < 3; ++i) loader.LoadStep();
+  EXPECT_EQ(loader.currentStage, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"InitRenderer", "Store::Init", "InitRenderer", "InitRenderer"}));
+  renderer.width = 800;
+  loader.LoadStep();
+  EXPECT_EQ(loader.currentStage, 1);
+}
+
+TEST_F(GameLoaderTest, NineteenStagesInOrderAndDoneOnceTenMillisecondsPassed) {
+  GameLoader loader = MakeLoader();
+  frameStep = 0.5f;  // nineteen steps of 0.5 ms do not use up the 10 ms wait
+  for (int i = 0; i < 18; ++i) loader.LoadStep();
+  EXPECT_FALSE(loader.IsDone());
+  EXPECT_TRUE(fs::exists(root / "save" / "settings.txt"));  // written in stage 3 on a first launch
+  loader.LoadStep();
+  EXPECT_EQ(loader.currentStage, 19);
+  EXPECT_FALSE(loader.IsDone());
+  frameStep = 1.0f;
+  loader.LoadStep();
+  EXPECT_TRUE(loader.IsDone());
+  loader.LoadStep();  // past the end only the counters move
+  EXPECT_TRUE(loader.IsDone());
+
+  std::vector<std::string> expected = {
+      "InitRenderer", "Store::Init", "LoadShaders", "CreateAllTextures", "textures.preload", "ComputeTileSize",
+      "SettingsStore::ReadDisplayOptions", "LoadTextureAtlases", "SetFullScreen",  // 0
+      "ApplyScreenSize",                                                          // 1
+      "LoadLocalizedStrings", "LoadFonts",                                        // 2
+      "GameEventBus::NotifyInitialize", "LoadLevelPacks", "LoadGameplayParams", "RestartDailyBonuses", "LoadOffers",
+      "SettingsStore::LoadFrom",                                    // 3
+      "SoundHost::CreateBackend",                                   // 4
+      "PreloadSounds",                                              // 5
+      "LoadPlayers", "LoadScores",                                  // 6
+      "GameNotifications::SetEnabled",                              // 7
+      "LoadStatistics",                                             // 8
+      "CreateAchievements",                                         // 9
+      "ResizeItemStringLists",                                      // 10
+      "PreloadTextures",                                            // 11
+      "LoadAllSceneLayouts",                                        // 12
+      "LoadSpriteFiles", "LoadAnimationsFile",                      // 13
+      "LoadObstacleDescs",                                          // 14
+      "LoadAutoTests",                                              // 15
+      "RegisterAlchemyElement",                                     // 16
+      "LoadComicsPages",                                            // 17
+      "Statistics::OnGameLoaded",                                   // 18
+  };
+  EXPECT_EQ(calls, expected);
+}
+
+TEST_F(GameLoaderTest, FlagsLastOneStage) {
+  GameLoader loader = MakeLoader();
+  loader.LoadStep();
+  loader.LoadStep();
+  EXPECT_TRUE(loader.screenApplied);
+  loader.LoadStep();
+  EXPECT_FALSE(loader.screenApplied);
+  for (int i = 0; i < 3; ++i) loader.LoadStep();
+  EXPECT_TRUE(loader.soundsLoaded);
+  loader.LoadStep();
+  EXPECT_FALSE(loader.soundsLoaded);
+}
+
+TEST(ProductIds, CollectedFromBothListsSkippingEmptyOnes) {
+  ProductItemStrings() = {"gems_small", "", "gems_big"};
+  OfferItemStrings() = {"", "offer_1"};
+  std::vector<std::string> ids = {"stale"};
+  CollectProductIds(ids);
+  EXPECT_EQ(ids, (std::vector<std::string>{"gems_small", "gems_big", "offer_1"}));
+  ProductItemStrings().clear();
+  OfferItemStrings().clear();
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "Engine/Texture/Texture.h"
+#include "game/board/Board.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/scenes/FlowScenes.h"
+#include "game/scenes/GameLoader.h"
+#include "game/scenes/TitleScreen.h"
+
+namespace {
+std::set<std::string> g_pictures;
+Texture g_picture("splash.jpg");
+Texture* Lookup(const std::string& name) { return g_pictures.count(name) ? &g_picture : nullptr; }
+
+// Stages without work: the screen is applied on stage 1, sounds on stage 5.
+struct FakeLoader : GameLoader {
+  int steps = 0;
+  void LoadStep() override {
+    ++steps;
+    screenApplied = currentStage == 1;
+    soundsLoaded = currentStage == 5;
+    ++currentStage;
+  }
+};
+
+class TitleScreenTest : public ::testing::Test {
+ protected:
+  FakeLoader loader;
+  TitleScreen title;
+  void SetUp() override {
+    g_pictures.clear();
+    SetTitlePictureLookup(&Lookup);
+    title.loader = &loader;
+    SettingsStore::FullScreen = false;
+    SettingsStore::FirstLaunch = false;
+    AutoTestsEnabled = false;
+    currentScene = pendingScene = nullptr;
+    frameStep = 50;
+  }
+  void TearDown() override {
+    SetTitlePictureLookup(nullptr);
+    currentScene = pendingScene = nullptr;
+  }
+  // Frames until the splash ends (splash time back at or below 0), counting the milliseconds shown.
+  float ShowTimeOfFirstSplash() {
+    while (title.splashTime <= 0 && loader.steps < 5) title.Update();
+    float shown = 0;
+    while (title.splashTime > 0) {
+      title.Update();
+      shown += frameStep;
+    }
+    return shown;
+  }
+};
+}  // namespace
+
+TEST_F(TitleScreenTest, OnlySplashOneShowsFor1500Ms) {
+  g_pictures = {"splash1.jpg"};
+  EXPECT_FLOAT_EQ(ShowTimeOfFirstSplash(), 1500.0f);
+  // The loader paused during the splash, so its screen flag is still set: 2 and 3 are asked for.
+  EXPECT_EQ(title.splashIndex, 3);
+  EXPECT_FLOAT_EQ(title.splashTime, -1.0f);
+  int stepsBefore = loader.steps;
+  title.Update();
+  EXPECT_EQ(loader.steps, stepsBefore + 1);  // loading goes on
+}
+
+TEST_F(TitleScreenTest, FullScreenAddsThreeSecondsToTheFirstSplash) {
+  g_pictures = {"splash1.jpg"};
+  SettingsStore::FullScreen = true;
+  EXPECT_FLOAT_EQ(ShowTimeOfFirstSplash(), 4500.0f);
+}
+
+TEST_F(TitleScreenTest, SplashEndingWhileTheScreenFlagIsSetAsksForIndexThree) {
+  g_pictures = {"splash1.jpg", "splash3.jpg"};
+  // Stage 1 sets the screen flag; splash 1 starts on that frame.
+  title.Update();  // stage 0
+  title.Update();  // stage 1: flag set, splash 1 asked for
+  ASSERT_EQ(title.splashIndex, 1);
+  ASSERT_GT(title.splashTime, 0);
+  frameStep = 1500;  // ends splash 1 in one frame while the flag is still set
+  title.Update();
+  EXPECT_EQ(title.splashIndex, 3);
+  EXPECT_FLOAT_EQ(title.splashTime, 1500.0f);
+}
+
+TEST_F(TitleScreenTest, HandOverRules) {
+  loader.currentStage = loader.stageCount;
+  loader.waitTimeMs = 0;
+  SettingsStore::FirstLaunch = true;
+  AutoTestsEnabled = true;  // the first launch wins over the test mode
+  title.Update();
+  EXPECT_EQ(currentScene, ComicsScene());
+  currentScene = pendingScene = nullptr;
+  SettingsStore::FirstLaunch = false;
+  title.Update();
+  EXPECT_EQ(currentScene, AutoTestStartScene());
+  currentScene = pendingScene = nullptr;
+  AutoTestsEnabled = false;
+  title.Update();
+  EXPECT_EQ(currentScene, LoadingScene());
+  currentScene = &title;  // another scene current: the hand-over becomes pending
+  title.Update();
+  EXPECT_EQ(pendingScene, LoadingScene());
+}
+
+TEST(TitleCrop, CentreOfASquarePictureWithTheScreensAspect) {
+  FloatRect landscape = TitleScreen::CoverTexRect(1600, 900);
+  EXPECT_FLOAT_EQ(landscape.x0, 0.0f);
+  EXPECT_FLOAT_EQ(landscape.x1, 1.0f);
+  EXPECT_FLOAT_EQ(landscape.y0, 0.5f - 0.5f * 900.0f / 1600.0f);
+  FloatRect portrait = TitleScreen::CoverTexRect(900, 1600);
+  EXPECT_FLOAT_EQ(portrait.y0, 0.0f);
+  EXPECT_FLOAT_EQ(portrait.x0, 0.5f - 0.5f * 900.0f / 1600.0f);
+}
