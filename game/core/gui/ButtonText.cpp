@@ -1,17 +1,46 @@
-// Text drawing for labels and scene texts.
-//
-// STAND-IN: the bitmap fonts are not in the tree yet, so every text measures as unfittable
-// (scale 0) and draws nothing. Once Engine/Font lands these bodies call GetTextScaleToFit,
-// CurrentFont / SetFontWithOutline and Font::DrawText.
+// Text drawing for labels and scene texts, on the bitmap fonts.
 #include "game/core/gui/ButtonText.h"
 
+#include "Engine/Font/Font.h"
 #include "game/core/scene/LayoutControl.h"
 
 namespace gui_text {
-float ScaleToFit(const WString&, const FloatRect&) { return 0.0f; }
-void DrawCentred(const WString&, Vec2, float, float) {}
-void ApplyLabelStyle(int, const Color&, const SceneLayoutControl*) {}
-void ApplyControlStyle(const SceneLayoutControl&, bool, float) {}
-void DrawInRect(const WString&, const FloatRect&, bool) {}
-void DrawAt(const WString&, Vec2) {}
+namespace {
+// Fonts 0 and 2 are the regular and alternate faces; each is followed by its outline companion.
+constexpr int kRegularFont = 0;
+constexpr int kAlternateFont = 2;
+}  // namespace
+
+float ScaleToFit(const WString& text, const FloatRect& rect) { return GetTextScaleToFit(text, rect); }
+
+void DrawCentred(const WString& text, Vec2 centre, float scaleX, float scaleY) {
+  if (Font* f = GetCurrentFont()) f->DrawText(text, centre, scaleX, scaleY, true, true, false);
+}
+
+void ApplyLabelStyle(int font, const Color& textColor, const SceneLayoutControl* style) {
+  if (!style)
+    SetFont(font, textColor);
+  else
+    SetFontWithOutline(kRegularFont, style->textColor, style->outlineColor, style->outlineOffsetPctg);
+}
+
+void ApplyControlStyle(const SceneLayoutControl& control, bool alternateFont, float alpha) {
+  int font = alternateFont ? kAlternateFont : kRegularFont;
+  Color text = control.textColor, outline = control.outlineColor;
+  text.a = outline.a = alpha;
+  if (control.outlineOffsetPctg <= 0) {
+    SetFont(font, text);
+    return;
+  }
+  SetOutlineFont(font, font + 1);
+  SetFontWithOutline(font, text, outline, control.outlineOffsetPctg);
+}
+
+void DrawInRect(const WString& text, const FloatRect& rect, bool fit) {
+  float scale = 1.0f;
+  if (fit) scale = GetTextScaleToFit(text, rect);
+  if (scale > 0) DrawCentred(text, rect.Center(), scale, scale);
+}
+
+void DrawAt(const WString& text, Vec2 position) { DrawCentred(text, position, 1.0f, 1.0f); }
 }  // namespace gui_text
