@@ -1,0 +1,385 @@
+// Checks the data set the start-up reads: every picture decodes, the atlas pages hold their
+// sprites, every texture a description names exists, the balance lists have the lengths the game
+// indexes, the alchemy tables are complete and the cursor file is well formed.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Engine/Store/Language.h"
+#include "Engine/Store/LocalizedStrings.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
+#include "Engine/Texture/ImageDecode.h"
+#include "Engine/Texture/TextureAtlas.h"
+#include "Platform/Folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class DataSet : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* source = std::getenv("PQ_SOURCE_DIR");
+    const char* binary = std::getenv("PQ_BINARY_DIR");
+    if (!source) return;
+    folder_ = std::string(source) + "/data";
+    if (!fs::is_directory(folder_)) {
+      folder_.clear();
+      if (!binary) return;
+      char tmpl[] = "/tmp/pq_dataset_XXXXXX";
+      if (!mkdtemp(tmpl)) return;
+      temp_ = tmpl;
+      std::string out = temp_ + "/data";
+      std::string cmd = std::string("\"") + source + "/tools/build-data.sh\" \"" + binary + "\" \"" + out + "\"";
+      if (std::system(cmd.c_str()) != 0) {
+        buildError_ = "tools/build-data.sh failed";
+        return;
+      }
+      folder_ = out;
+    }
+    char save[] = "/tmp/pq_datasetsave_XXXXXX";
+    if (!mkdtemp(save)) return;
+    save_ = save;
+    DataFolder() = folder_;
+    SaveFolder() = save_ + "/";
+    LanguageCode().clear();
+    GetStore().Init();
+  }
+  static void TearDownTestSuite() {
+    if (!temp_.empty()) fs::remove_all(temp_);
+    if (!save_.empty()) fs::remove_all(save_);
+  }
+  void SetUp() override {
+    if (!buildError_.empty()) FAIL() << buildError_;
+    if (folder_.empty()) GTEST_SKIP() << "no data folder (PQ_SOURCE_DIR unset)";
+  }
+
+  // A description as the game loader reads it: unscrambled, line breaks and tabs made blanks.
+  static ScriptReader Description(const std::string& name, bool scrambled = true) {
+    std::string text;
+    EXPECT_TRUE(GetStore().ReadText(name, text, scrambled)) << name << " is missing or empty";
+    ReplaceControlChars(text);
+    return ScriptReader(text);
+  }
+  static std::vector<uint8_t> Bytes(const std::string& name) {
+    std::vector<uint8_t> out;
+    Store::Entry* e = GetStore().Find(name);
+    if (!e) return out;
+    std::ifstream in(e->FullPath(), std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(in), {});
+    return out;
+  }
+  static DecodedImage Decode(const std::string& name) {
+    std::vector<uint8_t> bytes = Bytes(name);
+    return DecodeImageFile(name, bytes.data(), bytes.size(), ImageDecodeOptions());
+  }
+  static std::vector<std::string> List(const ScriptReader& r, const std::string& key) {
+    std::vector<std::string> out;
+    r.GetStringList(key, out);
+    return out;
+  }
+
+  static std::string folder_, temp_, save_, buildError_;
+};
+std::string DataSet::folder_, DataSet::temp_, DataSet::save_, DataSet::buildError_;
+
+struct AtlasInfo {
+  TextureAtlas atlas;
+  int pageWidth = 0, pageHeight = 0;
+};
+
+uint16_t Le16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
+}  // namespace
+
+TEST_F(DataSet, EveryFileTheStartUpReadsIsThere) {
+  for (const char* name :
+       {"shaders.desc", "textures.preload", "textures.atlases", "fonts.desc", "strings.txt", "tutorial.txt",
+        "boosters.txt", "alchemy.txt", "levelpacks.desc", "gameplay.desc", "offers.desc", "sounds.preload",
+        "titlescreen.desc", "sprites.preload", "common.ani", "animations.desc", "obstacles.desc", "crosspromo.desc",
+        "mapdecals.desc", "maplevelicons.desc", "autotests.desc", "elements.desc", "reactions.desc",
+        "alchemylevels.desc", "bezier.desc", "comics.desc", "credits.txt", "titlescreen.jpg", "splash1.jpg",
+        "tilelocked.png", "icon.png", "music_menu.ogg"})
+    EXPECT_NE(GetStore().Find(name), nullptr) << name;
+  // The window reads these two by path, not through the store.
+  EXPECT_TRUE(fs::is_regular_file(folder_ + "/cursor.cur"));
+  EXPECT_TRUE(fs::is_regular_file(folder_ + "/icon.png"));
+}
+
+TEST_F(DataSet, PicturesDecodeWithTheEngineDecoders) {
+  std::vector<std::string> images;
+  GetStore().ListImages(images);
+  ASSERT_FALSE(images.empty());
+  for (const std::string& name : images) {
+    DecodedImage img = Decode(name);
+    EXPECT_TRUE(img) << name;
+  }
+  struct Expect {
+    const char* name;
+    int width, height;
+  };
+  for (Expect e : {Expect{"titlescreen.jpg", 1024, 1024}, Expect{"splash1.jpg", 1024, 1024}, Expect{"icon.png", 64, 64},
+                   Expect{"tilelocked.png", 32, 32}}) {
+    DecodedImage img = Decode(e.name);
+    ASSERT_TRUE(img) << e.name;
+    EXPECT_EQ(img.width, e.width) << e.name;
+    EXPECT_EQ(img.height, e.height) << e.name;
+  }
+  // The dimming layer is one dark translucent colour all over.
+  DecodedImage dim = Decode("tilelocked.png");
+  ASSERT_EQ(dim.format, 2);  // RGBA
+  for (int y = 0; y < dim.height; ++y)
+    for (int x = 0; x < dim.width; ++x) {
+      const uint8_t* p = &dim.pixels[(size_t)y * dim.strideBytes + (size_t)x * 4];
+      ASSERT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] >= 128 && p[3] <= 200) << x << "," << y;
+    }
+}
+
+TEST_F(DataSet, AtlasSpritesLieInsideTheirPagesWithoutOverlap) {
+  std::string listText;
+  ASSERT_TRUE(GetStore().ReadText("textures.atlases", listText, false));
+  std::vector<std::string> files = List(ScriptReader(listText), "TextureAtlases");
+  ASSERT_FALSE(files.empty());
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    EXPECT_NE(GetExtension(file), "atlas");  // ".atlas" belongs to the skeletal animations
+    std::string text;
+    ASSERT_TRUE(GetStore().ReadText(file, text, false));
+    TextureAtlas atlas;
+    atlas.ReadFromText(text);
+    EXPECT_EQ(atlas.name, file.substr(0, file.rfind('.')));
+    ASSERT_FALSE(atlas.sprites.empty());
+    DecodedImage page = Decode(atlas.textureName);
+    ASSERT_TRUE(page) << atlas.textureName;
+    for (size_t i = 0; i < atlas.sprites.size(); ++i) {
+      const auto& s = atlas.sprites[i];
+      EXPECT_TRUE(s.Width > 0 && s.Height > 0 && s.OffsetX >= 0 && s.OffsetY >= 0 &&
+                  s.OffsetX + s.Width <= page.width && s.OffsetY + s.Height <= page.height)
+          << s.texture << " at " << s.OffsetX << "," << s.OffsetY << " " << s.Width << "x" << s.Height;
+      for (size_t j = i + 1; j < atlas.sprites.size(); ++j) {
+        const auto& o = atlas.sprites[j];
+        bool apart = s.OffsetX + s.Width <= o.OffsetX || o.OffsetX + o.Width <= s.OffsetX ||
+                     s.OffsetY + s.Height <= o.OffsetY || o.OffsetY + o.Height <= s.OffsetY;
+        EXPECT_TRUE(apart) << s.texture << " overlaps " << o.texture;
+      }
+    }
+  }
+}
+
+TEST_F(DataSet, EveryTextureADescriptionNamesExists) {
+  std::set<std::string> known;
+  std::vector<std::string> images;
+  GetStore().ListImages(images);
+  known.insert(images.begin(), images.end());
+  std::string listText;
+  ASSERT_TRUE(GetStore().ReadText("textures.atlases", listText, false));
+  for (const std::string& file : List(ScriptReader(listText), "TextureAtlases")) {
+    std::string text;
+    GetStore().ReadText(file, text, false);
+    TextureAtlas atlas;
+    atlas.ReadFromText(text);
+    for (const auto& s : atlas.sprites) EXPECT_TRUE(known.insert(s.texture).second) << s.texture << " twice";
+  }
+
+  std::vector<std::pair<std::string, std::string>> named;  // (where, texture)
+  ScriptReader preload = Description("textures.preload");
+  for (const char* key : {"AlphaMaskTextures", "PreloadedTextures", "GameTextures", "MapTextures",
+                          "SelectBoosterTextures", "AdditionalTextures", "CharacterTextures"})
+    for (const std::string& t : List(preload, key)) named.emplace_back(std::string("textures.preload ") + key, t);
+  EXPECT_FALSE(List(preload, "PreloadedTextures").empty());
+  ScriptReader anim = Description("animations.desc");
+  for (const char* key : {"Match3ModeAtlases", "AlchemyModeAtlases", "MapAtlases"})
+    for (const std::string& t : List(anim, key)) named.emplace_back(std::string("animations.desc ") + key, t);
+
+  ScriptReader layout = Description("titlescreen.desc");
+  std::set<std::string> controls;
+  for (const ScriptReader::Var& block : layout.blocks) {
+    if (block.name != "<GUIControl>") continue;
+    ScriptReader c(block.value);
+    std::string name, texture;
+    c.GetString("Name", name);
+    controls.insert(name);
+    FloatRect rect;
+    EXPECT_TRUE(c.GetFloat4("Rect", rect)) << name;
+    if (c.GetString("Texture", texture)) named.emplace_back("titlescreen.desc " + name, texture);
+  }
+  for (const char* name : {"rect_bind_to_bottom", "rect_scene_border", "rect_title_logo", "rect_loading_text"})
+    EXPECT_TRUE(controls.count(name)) << name;
+
+  std::vector<std::string> spriteFiles = List(Description("sprites.preload"), "PreloadedSprites");
+  ASSERT_FALSE(spriteFiles.empty());
+  std::set<std::string> sprites;
+  for (const std::string& file : spriteFiles) {
+    std::string text;
+    ASSERT_TRUE(GetStore().ReadText(file, text, true)) << file;
+    ScriptReader r(text);
+    for (const ScriptReader::Var& block : r.blocks) {
+      ScriptReader s(block.value);
+      std::string name, texture;
+      s.GetString("Name", name);
+      s.GetString("Texture", texture);
+      sprites.insert(name);
+      named.emplace_back(file + " " + name, texture);
+    }
+  }
+  for (const char* name : {"chip_connect", "select_prediction", "match3_decal"}) EXPECT_TRUE(sprites.count(name)) << name;
+
+  for (const auto& [where, texture] : named) EXPECT_TRUE(known.count(texture)) << where << ": " << texture;
+}
+
+TEST_F(DataSet, GameplayListsHaveTheLengthsTheGameIndexes) {
+  ScriptReader g = Description("gameplay.desc");
+  auto length = [&](const char* key) {
+    std::vector<int32_t> v;
+    EXPECT_TRUE(g.GetIntList(key, v)) << key;
+    return v.size();
+  };
+  int offers = 0;
+  ASSERT_TRUE(g.GetInt("BoosterOfferNumber", offers));
+  EXPECT_EQ(length("BoosterPrice"), 13u * offers);
+  EXPECT_EQ(length("BoosterNumberToBuy"), 13u * offers);
+  for (const char* key : {"BoosterUnlockLevel", "BoosterEarlyUnlockPrice", "BoosterRefillLevel", "BoosterRefillTime"})
+    EXPECT_EQ(length(key), 13u) << key;
+  EXPECT_EQ(length("WheelReward"), 8u);
+  EXPECT_GT(length("DailyBonusSequenceType"), 0u);
+  EXPECT_EQ(length("DailyBonusSequenceType"), length("DailyBonusSequenceNum"));
+  EXPECT_EQ(length("DailyBonusBigRewardDay"), length("DailyBonusBigRewardType"));
+  EXPECT_EQ(length("DailyBonusBigRewardDay"), length("DailyBonusBigRewardNum"));
+  EXPECT_EQ(length("BonusRefill") % 2, 0u);
+  EXPECT_EQ(length("InAppPrice"), length("InAppValue"));
+  for (const char* key : {"RateGameStartLevel", "SurveyGameStartLevel", "FacebookConnectButtonStartLevel",
+                          "FacebookConnectSceneStartLevel", "TutorialStartLevel", "TutorialCompleteLevel",
+                          "FirstTimeLevelStartBoosterLevel", "DailyBonusStartLevel", "RVCardsStartLevel",
+                          "NotificationPermissionRequestAtLevel"})
+    EXPECT_EQ(length(key), 2u) << key;
+  EXPECT_EQ(length("MapAutoOpenNextLevel") % 2, 0u);
+  // Every value is in braces: nothing may run into the next key once line breaks are blanks.
+  for (const ScriptReader::Var& v : g.values) EXPECT_EQ(v.value.find('='), std::string::npos) << v.name;
+  EXPECT_GE(g.values.size(), 75u);
+}
+
+TEST_F(DataSet, LevelPacksListTheirLevelsInOrder) {
+  ScriptReader r = Description("levelpacks.desc");
+  int last = 0, packs = 0;
+  for (const ScriptReader::Var& block : r.blocks) {
+    if (block.name != "<LevelPack>") continue;
+    ScriptReader pack(block.value);
+    std::string name;
+    EXPECT_TRUE(pack.GetString("Name", name));
+    std::vector<int32_t> levels;
+    ASSERT_TRUE(pack.GetIntList("Levels", levels)) << name;
+    ASSERT_FALSE(levels.empty()) << name;
+    for (int32_t level : levels) EXPECT_EQ(level, ++last) << name;
+    ++packs;
+  }
+  EXPECT_GE(packs, 1);
+}
+
+TEST_F(DataSet, AlchemyTablesNameOnlyKnownElements) {
+  std::vector<std::string> elements = List(Description("elements.desc"), "Elements");
+  ASSERT_GE(elements.size(), 43u);
+  std::set<std::string> names(elements.begin(), elements.end());
+  EXPECT_EQ(names.size(), elements.size()) << "element names repeat";
+  for (size_t i = 1; i < elements.size(); ++i) EXPECT_FALSE(elements[i].empty()) << i;
+
+  std::set<int> keys;
+  ScriptReader reactions = Description("reactions.desc");
+  ASSERT_FALSE(reactions.blocks.empty());
+  auto index = [&](const std::string& n) { return (int)(std::find(elements.begin(), elements.end(), n) - elements.begin()); };
+  for (const ScriptReader::Var& block : reactions.blocks) {
+    ScriptReader r(block.value);
+    std::string result;
+    r.GetString("Element", result);
+    std::vector<std::string> chain = List(r, "Chain");
+    EXPECT_TRUE(names.count(result)) << result;
+    ASSERT_EQ(chain.size(), 2u) << result;
+    for (const std::string& c : chain) EXPECT_TRUE(names.count(c)) << result << ": " << c;
+    int a = index(chain[0]), b = index(chain[1]);
+    EXPECT_TRUE(keys.insert(std::min(a, b) * 1000 + std::max(a, b)).second) << result << ": pair used twice";
+  }
+  ScriptReader levels = Description("alchemylevels.desc");
+  for (const ScriptReader::Var& block : levels.blocks) {
+    ScriptReader l(block.value);
+    for (const std::string& n : List(l, "FinalElements")) EXPECT_TRUE(names.count(n)) << n;
+  }
+
+  // Every element has its shown name.
+  WString wide;
+  ASSERT_TRUE(GetStore().ReadTextW("alchemy.txt", wide, false));
+  ClearLocalizedStrings();
+  AddLocalizedStrings(wide);
+  for (size_t i = 1; i < elements.size(); ++i)
+    EXPECT_FALSE(GetLocalizedStringOrEmpty("ae_" + elements[i]).empty()) << elements[i];
+  ClearLocalizedStrings();
+}
+
+TEST_F(DataSet, StartUpStringsAndSwitches) {
+  ClearLocalizedStrings();
+  for (const char* file : {"strings.txt", "tutorial.txt", "boosters.txt", "alchemy.txt"}) {
+    WString wide;
+    ASSERT_TRUE(GetStore().ReadTextW(file, wide, false)) << file;
+    AddLocalizedStrings(wide);
+  }
+  EXPECT_EQ(GetLocalizedString("window_header_steamf2p"), u"Pebblequest");
+  EXPECT_EQ(GetLocalizedString("loading"), u"Loading\u2026");
+  EXPECT_FALSE(GetLocalizedStringOrEmpty("player").empty());
+  for (const char* key : {"booster_2lightnings_at_start_name", "ingame_action_restart_level_desc",
+                          "start_booster_3_lightnings_name"})
+    EXPECT_FALSE(GetLocalizedStringOrEmpty(key).empty()) << key;
+  ClearLocalizedStrings();
+
+  // Shipped with the automatic test off, and readable without unscrambling.
+  ScriptReader autotests = Description("autotests.desc", false);
+  bool enabled = true;
+  ASSERT_TRUE(autotests.GetBool("Enabled", enabled));
+  EXPECT_FALSE(enabled);
+  std::vector<std::string> elements = List(Description("common.ani"), "Animations");
+  std::vector<std::string> atlases = List(Description("common.ani"), "Atlases");
+  EXPECT_EQ(elements.size(), atlases.size());
+}
+
+TEST_F(DataSet, CursorFileHoldsEveryCursorSize) {
+  std::vector<uint8_t> f;
+  {
+    std::ifstream in(folder_ + "/cursor.cur", std::ios::binary);
+    f.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GE(f.size(), 6u);
+  EXPECT_EQ(Le16(&f[0]), 0);
+  EXPECT_EQ(Le16(&f[2]), 2);  // cursor, not icon
+  const int count = Le16(&f[4]);
+  ASSERT_GE(f.size(), 6u + count * 16u);
+  std::vector<int> sizes;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* e = &f[6 + i * 16];
+    int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
+    SCOPED_TRACE(w);
+    sizes.push_back(w);
+    EXPECT_EQ(w, h);
+    int hotX = Le16(e + 4), hotY = Le16(e + 6);
+    uint32_t bytes = Le32(e + 8), offset = Le32(e + 12);
+    ASSERT_LE((uint64_t)offset + bytes, f.size());
+    const uint8_t* dib = &f[offset];
+    ASSERT_GE(bytes, 40u);
+    EXPECT_EQ(Le32(dib), 40u);
+    EXPECT_EQ((int)Le32(dib + 4), w);
+    EXPECT_EQ((int)Le32(dib + 8), 2 * h);
+    EXPECT_EQ(Le16(dib + 14), 32);
+    const size_t maskStride = ((size_t)w + 31) / 32 * 4;
+    ASSERT_GE(bytes, 40 + (size_t)w * h * 4 + maskStride * h);
+    // The hotspot is at the arrow's tip: top left, on a drawn pixel.
+    EXPECT_TRUE(hotX < w / 4 && hotY < h / 4) << hotX << "," << hotY;
+    const uint8_t* px = dib + 40 + ((size_t)(h - 1 - hotY) * w + hotX) * 4;  // bottom-up rows
+    EXPECT_GT(px[3], 0);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{32, 48, 64, 96, 128}));
+}
