@@ -32,9 +32,9 @@ constexpr const char* kTitleLayout = R"(
 }
 <GUIControl>
 {
-   Name=button_play
-   Texture=button_play.png
-   Rect={ 100, 200, 300, 264 }   // a comment
+   Name = {button_play}
+   Texture = {button_play.png}
+   Rect = {100, 200, 300, 264}   // a comment
 }
 )";
 
@@ -137,10 +137,10 @@ TEST_F(Layouts, ColoursApplyByNameAndSkipMissingControls) {
 }
 <GUIControl>
 {
-   Name=button_play
-   Color={ 255, 0, 0, 128 }
-   OutlineColor={ 0, 0, 255 }
-   OutlineOffsetPctg=7.5
+   Name = {button_play}
+   Color = {255, 0, 0, 128}
+   OutlineColor = {0, 0, 255}
+   OutlineOffsetPctg = {7.5}
 }
 )");
   Screen(1536, 1536);

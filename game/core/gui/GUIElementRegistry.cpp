@@ -15,6 +15,16 @@ std::vector<GUIElement*>& Queue() {
   static std::vector<GUIElement*> queue;
   return queue;
 }
+
+// Deletes what is left at program exit. Touching both lists first makes them outlive this
+// object, whose destructor then runs before theirs.
+struct ExitTeardown {
+  ExitTeardown() {
+    ElementList();
+    Queue();
+  }
+  ~ExitTeardown() { GUIElementRegistry::DestroyAll(); }
+} exitTeardown;
 }  // namespace
 
 void GUIElementRegistry::Register(GUIElement* element) {
