@@ -25,6 +25,16 @@ bool PlaceholderScene::OnBack() {
   return true;
 }
 
+// Input is logged so a run can be followed from the log file.
+void PlaceholderScene::OnTouchDown(float x, float y) {
+  LogDebug("%s: touch down %.0f,%.0f\n", name.c_str(), x, y);
+  BaseScene::OnTouchDown(x, y);
+}
+
+void PlaceholderScene::OnTouchUp(float x, float y) { LogDebug("%s: touch up %.0f,%.0f\n", name.c_str(), x, y); }
+
+void PlaceholderScene::OnKeyDown(int virtualKey) { LogDebug("%s: key %d\n", name.c_str(), virtualKey); }
+
 BaseScene* ComicsScene() {
   static PlaceholderScene scene(6, "comics");
   return &scene;

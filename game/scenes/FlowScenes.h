@@ -9,6 +9,9 @@ class PlaceholderScene : public BaseScene {
   void Enter() override;
   void Draw(const Color& tint) override;
   bool OnBack() override;
+  void OnTouchDown(float x, float y) override;
+  void OnTouchUp(float x, float y) override;
+  void OnKeyDown(int virtualKey) override;
   bool entered = false;
 };
 

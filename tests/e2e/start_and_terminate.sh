@@ -4,13 +4,17 @@
 set -euo pipefail
 exe="$1"
 root="$2"
+scramble="$3/tools/scramble/scramble"
 if [[ -z "${DISPLAY:-}" ]]; then
   echo "no display; run under xvfb-run"
   exit 1
 fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/home"
+mkdir -p "$work/run" "$work/home/Fernhollow/pebblequest"
+# A windowed run: the size rule applies.
+printf 'FullScreen=0\n' > "$work/seed.txt"
+"$scramble" "$work/seed.txt" "$work/home/Fernhollow/pebblequest/settings.txt"
 if [[ -d "$root/data" ]]; then ln -s "$root/data" "$work/run/data"; else mkdir "$work/run/data"; fi
 cd "$work/run"
 XDG_DATA_HOME="$work/home" "$exe" >"$work/out.log" 2>&1 &
@@ -28,7 +32,15 @@ fi
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 screen="$(xdpyinfo | awk '/dimensions:/ {print $2}')"
 echo "screen $screen window $geometry"
-sleep 1
+# Wait for the loading to hand over to the next scene.
+for _ in $(seq 1 150); do
+  grep -q ": entered" "$work/home/Fernhollow/pebblequest/logfile.log" 2>/dev/null && break
+  sleep 0.1
+done
+# Input reaches the current scene: a click inside the window and a key.
+xdotool mousemove --window "$win" 100 120 click 1
+xdotool key --window "$win" a
+sleep 0.5
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
@@ -37,6 +49,9 @@ if [[ $status -ne 0 ]]; then echo "exit status $status"; exit 1; fi
 save="$work/home/Fernhollow/pebblequest"
 [[ -d "$save" ]] || { echo "save folder missing"; exit 1; }
 [[ -f "$save/logfile.log" ]] || { echo "log file missing"; exit 1; }
+grep -q "touch down 100,120" "$save/logfile.log" || { echo "the click did not reach the scene"; exit 1; }
+grep -q "touch up 100,120" "$save/logfile.log" || { echo "the release did not reach the scene"; exit 1; }
+grep -q "key 65" "$save/logfile.log" || { echo "the key did not reach the scene"; exit 1; }
 # 1280x1024 screen -> 1024x768 client area.
 if [[ "$screen" == "1280x1024" && "$geometry" != "1024x768" ]]; then echo "window size $geometry"; exit 1; fi
 echo "e2e start/terminate ok"

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The game from a prepared folder: splash and title pictures on screen, the window title from the
+# strings, the menu music playing (SDL's disk audio driver captures it), the hand-over scene
+# reached, and on SIGTERM a clean exit with a scrambled "settings.txt". A second run with the
+# default settings covers the whole screen.
+set -euo pipefail
+exe="$1"
+root="$2"
+build="$3"
+scramble="$build/tools/scramble/scramble"
+[[ -n "${DISPLAY:-}" ]] || { echo "no display; run under xvfb-run"; exit 1; }
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/run" "$work/home/Fernhollow/pebblequest"
+ln -s "$root/data" "$work/run/data"
+save="$work/home/Fernhollow/pebblequest"
+printf 'FullScreen=0\n' > "$work/seed.txt"
+"$scramble" "$work/seed.txt" "$save/settings.txt"
+
+pixel() {  # pixel FILE X Y -> "r,g,b"
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+bright() {  # bright "r,g,b" -> 0/1: anything clearly above black
+  IFS=, read -r r g b <<<"$1"
+  (( r + g + b > 60 ))
+}
+
+start_game() {
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=10 \
+    "$exe" >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  win=""
+  for _ in $(seq 1 100); do
+    win="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)"
+    [[ -n "$win" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$win" ]] || { echo "no window"; cat "$work/out.log"; kill -9 "$pid"; exit 1; }
+}
+
+stop_game() {
+  kill -TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+}
+
+# ---- First run: windowed (seeded setting), first launch ----
+start_game
+geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+w="${geometry%x*}"; h="${geometry#*x}"
+sleep 0.6
+import -window root "$work/splash.png"
+sleep 4
+import -window root "$work/later.png"
+name="$(xdotool getwindowname "$win")"
+stop_game
+cat "$work/out.log"
+echo "window $geometry title '$name'"
+[[ "$name" == "Pebblequest" ]] || { echo "window title is '$name'"; exit 1; }
+# The window sits at (10, 10); sample its centre.
+cx=$((10 + w / 2)); cy=$((10 + h / 2))
+p1="$(pixel "$work/splash.png" $cx $cy)"
+p2="$(pixel "$work/later.png" $cx $cy)"
+echo "centre pixels: early $p1, later $p2"
+bright "$p1" || { echo "nothing drawn early (splash or title expected)"; exit 1; }
+bright "$p2" || { echo "nothing drawn later"; exit 1; }
+grep -q "comics: entered" "$save/logfile.log" || { echo "hand-over scene not reached"; cat "$save/logfile.log"; exit 1; }
+# Music: the captured output holds non-zero samples.
+[[ -s "$work/audio.raw" ]] || { echo "no audio captured"; exit 1; }
+nonzero="$(od -An -tx1 -v "$work/audio.raw" | tr -s ' ' '\n' | grep -vc '^00$' || true)"
+echo "audio bytes non-zero: $nonzero"
+(( nonzero > 1000 )) || { echo "captured audio is silent"; exit 1; }
+# Settings: scrambled on disk, readable through the tool.
+if grep -q "FullScreen=" "$save/settings.txt"; then echo "settings.txt is plain text"; exit 1; fi
+"$scramble" "$save/settings.txt" "$work/settings.plain"
+for key in FullScreen=0 Sound= Music= FirstLaunch= Money=; do
+  grep -q "$key" "$work/settings.plain" || { echo "settings.txt lacks $key"; cat "$work/settings.plain"; exit 1; }
+done
+
+# ---- Second run: default settings go full screen ----
+rm -f "$save/settings.txt"
+start_game
+sleep 2
+geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+screen="$(xdpyinfo | awk '/dimensions:/ {print $2}')"
+import -window root "$work/full.png"
+stop_game
+echo "full screen run: window $geometry screen $screen"
+[[ "$geometry" == "$screen" ]] || { echo "not full screen"; exit 1; }
+bright "$(pixel "$work/full.png" 5 5)" || { echo "screen corner not drawn in full screen"; exit 1; }
+echo "e2e startup flow ok"
