@@ -213,3 +213,32 @@ TEST(LayoutNames, SharedControlsKeepTheirTextures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped title layout, through the store as the game reads it.
+TEST_F(Layouts, ShippedTitleLayoutScalesEveryControl) {
+  const char* src = getenv("PQ_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  std::ifstream in(std::string(src) + "/data-src/files/desc/titlescreen.desc", std::ios::binary);
+  if (!in) GTEST_SKIP() << "no title layout in this tree";
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  PutScrambled("titlescreen.desc", text);
+
+  std::vector<SceneLayoutControl> authored;
+  ParseLayoutControls(text, 1.0f, authored);
+  ASSERT_FALSE(authored.empty());
+  Screen(1920, 1080);
+  BaseScene scene(1);
+  scene.resourceNames = {"titlescreen"};
+  scene.LoadLayout(true);
+  ASSERT_EQ(scene.layoutControls.size(), authored.size());
+  for (size_t i = 0; i < authored.size(); ++i) {
+    const FloatRect& a = authored[i].rect;
+    EXPECT_EQ(scene.layoutControls[i].name, authored[i].name);
+    EXPECT_EQ(scene.layoutControls[i].rect,
+              FloatRect(a.x0 * 0.703125f, a.y0 * 0.703125f, a.x1 * 0.703125f, a.y1 * 0.703125f));
+  }
+}
+
+}  // namespace
