@@ -5,6 +5,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "FontFixture.h"
 #include "Platform/Log.h"
+#include "Platform/Random.h"
 
 namespace {
 
@@ -142,6 +143,38 @@ TEST_F(FontFile, RegistryChecksEveryIndex) {
   DestroyFonts();
   EXPECT_TRUE(Fonts.empty());
   EXPECT_EQ(Fonts.capacity(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A few hundred damaged font files (cut short, bytes replaced by format characters) go through
+// the parser and a draw without a crash or an out-of-range page.
+TEST_F(FontFile, DamagedFilesNeverCrash) {
+  const std::string good = std::string(kSmallFont) + "page id=1 file=\"small_0.png\"\n" +
+                           "char id=67 x=1 y=2 width=3 height=4 xoffset=1 yoffset=1 xadvance=4 page=1\n" +
+                           "kerning first=65 second=67 amount=-2\n";
+  const char alphabet[] = "=\" -0123456789\nxpagechrid,";
+  GameSrand(1234);
+  SetLogCapture([](const std::string&) {});
+  for (int round = 0; round < 300; ++round) {
+    std::string text = good.substr(0, (size_t)GameRand() % (good.size() + 1));
+    const int edits = GameRand() % 8;
+    for (int e = 0; e < edits && !text.empty(); ++e)
+      text[(size_t)GameRand() % text.size()] = alphabet[GameRand() % (sizeof(alphabet) - 1)];
+    Font* f = AddFont(text);
+    for (const auto& [code, glyph] : f->glyphs) {
+      ASSERT_GE(glyph.page, 0);
+      ASSERT_LT((size_t)glyph.page, f->pages.size());
+    }
+    CurrentFont = (int32_t)Fonts.size() - 1;
+    SetFontWithOutline(CurrentFont, Color(), Color(), 10);
+    f->outlineFont = f;
+    f->DrawText(u"ABC\nCAB", {10, 10}, 1, 1, true, true, round % 2 == 0);
+    GetTextScaleToFit(u"ABC", FloatRect(0, 0, 50, 20));
+  }
+  SetLogCapture(nullptr);
 }
 
 }  // namespace
