@@ -1,9 +1,9 @@
 #include "game/scenes/LoaderHooks.h"
 
-#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/DeviceLimits.h"
 
 namespace loader_hooks {
-int MaxTextureSize() { return 8192; }
+int MaxTextureSize() { return QueryMaxTextureSize(8192); }
 void LoadFonts(const std::vector<std::string>&) {}
 void LoadMapStages() {}
 void LoadAllSceneLayouts() {}

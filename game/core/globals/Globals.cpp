@@ -1,6 +1,8 @@
 #include "game/core/globals/Globals.h"
 
+#include "Engine/Texture/TextureHost.h"
 #include "game/board/Board.h"
+#include "game/core/graphics/GameTextureHost.h"
 #include "game/board/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
@@ -40,6 +42,12 @@ const GlobalSlot kSlots[] = {
        vocab::CloudTableAccessToken() = std::string();
      }},
     {"BoosterTypeByName", [] { (void)vocab::BoosterTypeByName(); }, [] {}},
+    {"TextureHost", [] { InitTextureHost(); },
+     [] {
+       DestroyTextures();
+       DestroyTextureAtlases();
+     }},
+    {"GameTextureHost", [] { InitGameTextureHost(); }, [] { gameTextureHost.Reset(); }},
     {"GameLoader", [] { GetGameLoader().Reset(); }, [] {}},
     {"GameplayParams", [] { gameplayParams = GameplayParams{}; },
      [] { gameplayParams = GameplayParams{}; }},
@@ -49,6 +57,9 @@ const GlobalSlot kSlots[] = {
      [] { SettingsStore::ReleaseLists(); }},
     {"Statistics", [] { statistics = Statistics{}; }, [] { statistics = Statistics{}; }},
     {"TitleScreen", [] { (void)TitleScene(); }, [] {}},
+    {"ComicsScene", [] { (void)ComicsScene(); }, [] {}},
+    {"AutoTestStartScene", [] { (void)AutoTestStartScene(); }, [] {}},
+    {"LoadingScene", [] { (void)LoadingScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);

@@ -5,6 +5,7 @@
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Store/Language.h"
 #include "Engine/Store/Store.h"
+#include "Engine/Texture/Sprite.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
@@ -56,6 +57,7 @@ void ReleaseGraphicsAndSound() {
   FreeObstacleDescs();
   FreeAnimations();
   FreeAtlases();
+  DestroySprites();  // sprites point at textures
   DestroyTextures();
   DestroyTextureAtlases();
   if (MainRenderer) MainRenderer->Release();
