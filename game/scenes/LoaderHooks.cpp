@@ -1,12 +1,17 @@
 #include "game/scenes/LoaderHooks.h"
 
+#include "Engine/Font/Font.h"
 #include "Engine/Render/DeviceLimits.h"
+#include "game/core/scene/SceneHelpers.h"
 
 namespace loader_hooks {
 int MaxTextureSize() { return QueryMaxTextureSize(8192); }
-void LoadFonts(const std::vector<std::string>&) {}
+void LoadFonts(const std::vector<std::string>& fonts) {
+  ::LoadFonts(fonts);
+  SetOutlineFont(0, 1);
+}
 void LoadMapStages() {}
-void LoadAllSceneLayouts() {}
+void LoadAllSceneLayouts() { ::LoadAllSceneLayouts(); }
 void SetSkeletonAtlasScale(float) {}
 void LoadAnimationsFile(const std::string&) {}
 void LoadMapDescriptions() {}

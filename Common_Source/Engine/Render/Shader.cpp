@@ -1,5 +1,7 @@
 #include "Engine/Render/Shader.h"
 
+#include <SDL.h>
+
 #include <GL/glew.h>
 
 #include <memory>
@@ -66,6 +68,10 @@ bool CompileShader(const char* source, GLenum type, uint32_t& out) {
 GLShaderImpl::~GLShaderImpl() { GLShaderImpl::Destroy(); }
 
 void GLShaderImpl::Build(const char* vertexSource, const char* fragmentSource) {
+  if (!glCreateShader || !SDL_GL_GetCurrentContext()) {  // no GL context: nothing to build on
+    LogDebug("Shader: no GL context, program not built\n");
+    return;
+  }
   // A failed stage stays attached; GL then rejects the program's draws, which is all the game
   // needs to keep running with a broken shader file.
   bool ok = CompileShader(vertexSource, GL_VERTEX_SHADER, vertexShader);

@@ -1,6 +1,7 @@
 #include "game/core/loop/FrameHooks.h"
 
 #include "Engine/Anim/Animations.h"
+#include "Engine/Font/Font.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Store/Language.h"
@@ -9,11 +10,12 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
+#include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 
 namespace frame_hooks {
-void UpdateGui() {}
+void UpdateGui() { GUIElementRegistry::Update(); }
 
 void UpdateSound(float frameStep) { g_soundHost.Update(frameStep); }
 
@@ -54,6 +56,7 @@ void WriteStatistics(const std::string& text) {
 }
 
 void ReleaseGraphicsAndSound() {
+  DestroyFonts();
   FreeObstacleDescs();
   FreeAnimations();
   FreeAtlases();
