@@ -128,3 +128,32 @@ TEST(ArtgenAtlas, PackedPicturesStayApartInsideThePage) {
   wide.pixels.assign(300 * 4 * 4, 0);
   EXPECT_FALSE(PackAtlas({{"wide.png", wide}}, 256, 2, page, placed, error));
 }
+
+// Cut-off and garbled recipes are refused or drawn, never crash (the sanitized run checks).
+TEST(ArtgenRecipe, TruncatedAndGarbledRecipesAreHandled) {
+  const std::string text =
+      "image a.png 64 48\n  fill linear:0,0,0,48:#204030:#a0c090\n  fern 0 48 40 8 6 leaflet=20 width=6\n"
+      "  pebble 30 30 12 9 color=#8d9691 rot=12\n  star 50 12 8 inner=0.5 r=1 fill=#f0b032 stroke=1\n"
+      "  polygon 2 2 20 4 10 20 r=1 fill=#ffffff80 soft=2\n  text 32 24 12 \"Pebble\" outline=#000000 shadow=#00000080\n"
+      "  leaf 4 40 20 30 6\n  capsule 1 1 60 40 2 fill=radial:30,20,30:#ffffff:#00000000\n  vignette 0.3\n  grain 0.02\n";
+  std::mt19937 rng(12);
+  for (int round = 0; round < 300; ++round) {
+    std::string t = text.substr(0, rng() % (text.size() + 1));
+    if (round % 2) {
+      for (int k = 0; k < 3 && !t.empty(); ++k) t[rng() % t.size()] = " =#:,\"x9-."[rng() % 10];
+    }
+    Recipe r;
+    std::string error;
+    if (!ParseRecipe(t, r, error)) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    for (const RecipePicture& pic : r.pictures) {
+      if ((size_t)pic.width * pic.height > 256 * 256) continue;  // a garbled size: fine, just slow
+      std::unique_ptr<Canvas> canvas;
+      if (!RenderPicture(pic, 0.5f, canvas, error)) {
+        EXPECT_FALSE(error.empty());
+      }
+    }
+  }
+}

@@ -264,6 +264,10 @@ bool Run(Canvas& cv, const RecipeCommand& cmd, std::string& error) {
     st.align = align == "left" ? -1 : align == "right" ? 1 : 0;
     st.centreVertically = a.KeyText("valign", "center") == "center";
     st.tracking = a.Key("tracking", 0);
+    // Glyph bitmaps and the outline and blur passes grow with these; keep them to picture sizes.
+    if (st.size <= 0 || st.size > 2048 || st.outlineWidth < 0 || st.outlineWidth > 256 || st.shadowBlur < 0 ||
+        st.shadowBlur > 256)
+      a.Fail("text size, outline width or blur out of range");
     if (a.Error().empty()) {
       std::string why;
       if (!DrawText(cv, text, x, y, st, why)) a.Fail(why);
