@@ -21,7 +21,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-enum class Kind { Scrambled, Strings, TaggedText, Json, Text, Bytes };
+enum class Kind { Scrambled, Strings, WideLines, TaggedText, Json, Text, Bytes };
 
 // Must match tools/data-steps/10-files.sh and the readers of each kind.
 Kind KindOf(const std::string& name) {
@@ -33,6 +33,7 @@ Kind KindOf(const std::string& name) {
     return Kind::Scrambled;
   if (ext == "txt" && (startsWith("strings") || startsWith("tutorial") || startsWith("boosters") || startsWith("alchemy")))
     return Kind::Strings;
+  if (ext == "txt" && startsWith("credits")) return Kind::WideLines;
   if (ext == "atlases") return Kind::TaggedText;
   if (ext == "json") return Kind::Json;
   if (ext == "txt" || ext == "glsl" || ext == "fnt" || ext == "atlas" || ext == "recipe") return Kind::Text;
@@ -141,6 +142,12 @@ TEST_F(DataFolder_, EveryFileReadsBackAndParses) {
         ClearLocalizedStrings();
         AddLocalizedStrings(wide);
         EXPECT_FALSE(LocalizedStringTable().empty()) << "no entries";
+        break;
+      }
+      case Kind::WideLines: {
+        WString wide;
+        ASSERT_TRUE(store.ReadTextW(name, wide, false)) << "not wide text";
+        EXPECT_NE(wide.find(u"\n"), WString::npos) << "no line ends";
         break;
       }
       case Kind::TaggedText: {

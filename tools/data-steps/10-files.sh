@@ -6,7 +6,8 @@
 #     and scene layouts), ".colors", ".preload" lists, ".sprite" sprite files, ".lvl" levels and
 #     ".ani" animation lists;
 #   UTF-16 LE with a BOM:  the localised strings "strings*.txt", "tutorial*.txt",
-#     "boosters*.txt" and "alchemy*.txt", authored as UTF-8;
+#     "boosters*.txt" and "alchemy*.txt", authored as UTF-8; "credits*.txt" likewise, with
+#     CR LF line ends (not scrambled);
 #   plain copies:  everything else (fonts, texture atlases and "textures.atlases", shader
 #     sources, "autotests.desc", "credits.txt", images, ...).
 # Two source files whose bare names differ only in letter case are an error.
@@ -39,6 +40,11 @@ while IFS= read -r -d '' file; do
       "$tool" "$file" "$dest" ;;
     strings*.txt | tutorial*.txt | boosters*.txt | alchemy*.txt)
       "$tool" -w -p "$file" "$dest" ;;
+    credits*.txt)
+      # Read as wide text split at CR LF.
+      sed 's/\r*$/\r/' "$file" > "$dest.crlf"
+      "$tool" -w -p "$dest.crlf" "$dest"
+      rm -f "$dest.crlf" ;;
     *)
       cp "$file" "$dest" ;;
   esac
