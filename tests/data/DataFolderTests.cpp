@@ -128,6 +128,8 @@ TEST_F(DataFolder_, EveryFileReadsBackAndParses) {
       case Kind::Scrambled: {
         ASSERT_TRUE(store.ReadText(name, text, true)) << "empty";
         ASSERT_TRUE(IsReadableText(text, why)) << "does not unscramble to text: " << why;
+        // The start-up loader reads descriptions as one line: a "//" would hide all that follows.
+        EXPECT_EQ(text.find("//"), std::string::npos) << "holds a \"//\" comment";
         ScriptReader reader(text);
         EXPECT_GT(reader.values.size() + reader.blocks.size() + reader.sectionLines.size(), 0u) << "no entries";
         break;

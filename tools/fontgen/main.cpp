@@ -230,7 +230,8 @@ int main(int argc, char** argv) {
   FT_Done_FreeType(lib);
   if (rc) return rc;
   std::ofstream desc(outDir + "/fonts.desc", std::ios::binary);
-  desc << "// Bitmap fonts by index: 0 text, 1 its outline, 2 alternate, 3 its outline.\n"
-       << "Fonts = { " << list << " }\n";
+  // Fonts by index: 0 text, 1 its outline, 2 alternate, 3 its outline. No comment in the file:
+  // the loader reads descriptions as one line, where "//" would hide everything after it.
+  desc << "Fonts = { " << list << " }\n";
   return desc.flush() ? 0 : 1;
 }

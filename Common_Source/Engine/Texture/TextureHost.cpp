@@ -123,6 +123,10 @@ void LoadTexture(Texture* texture) {
   }
   texture->UpdateUVTransform();
   if (target && target != texture) target->UpdateUVTransform();
+  // A page loaded on its own (preloaded by name) still has to place its sprites.
+  if (target && !target->atlas)
+    for (TextureAtlas* atlas : State().atlases)
+      if (atlas->page == target) atlas->UpdateSpriteUVs();
 }
 
 void SetAlphaMaskTextures(const std::vector<std::string>& names) {
