@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <vector>
 
 #include "Platform/Folders.h"
@@ -11,6 +13,7 @@
 #include "Platform/Window.h"
 #include "game/board/TileSize.h"
 #include "game/core/globals/Globals.h"
+#include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/loop/CallbackHost.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/loop/FrameHooks.h"
@@ -89,6 +92,11 @@ void RunLoopPass() {
 }
 
 int mainLoop() {
+  // Diagnostics for checked runs: the globals' construction and destruction order.
+  if (const char* trace = getenv("PQ_TRACE_GLOBALS"); trace && *trace)
+    SetGlobalsTrace([](const std::string& name, bool built) {
+      LogDebug("global %s: %s\n", built ? "built" : "destroyed", name.c_str());
+    });
   ConstructGlobals();
   g_quit = false;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -122,5 +130,6 @@ int mainLoop() {
   frame_hooks::OpenLogFile("");
   SDL_Quit();
   DestroyGlobals();
+  if (getenv("PQ_TRACE_GLOBALS")) LogDebug("GUI elements left: %zu\n", GUIElementRegistry::Elements().size());
   return 0;
 }

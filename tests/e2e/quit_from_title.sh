@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A sanitizer-built game quit (SIGTERM) while the title screen is loading: it must exit 0 with
+# no AddressSanitizer error and no leak that passes through our code, destroy every global once
+# in reverse order of construction, and leave no GUI element. (System libraries loaded behind SDL
+# keep a few objects until exit; their stacks never reach our code.)
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+supp="$4"
+[[ -n "${DISPLAY:-}" ]] || { echo "no display; run under xvfb-run"; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/run" "$work/home/Fernhollow/pebblequest"
+[[ -d "$root/data" ]] && ln -s "$root/data" "$work/run/data" || mkdir "$work/run/data"
+printf 'FullScreen=0\n' > "$work/seed.txt"
+"$scramble" "$work/seed.txt" "$work/home/Fernhollow/pebblequest/settings.txt"
+cd "$work/run"
+XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_TRACE_GLOBALS=1 \
+  ASAN_OPTIONS=detect_leaks=1:exitcode=23 LSAN_OPTIONS="suppressions=$supp:exitcode=0" \
+  "$exe" >"$work/out.log" 2>&1 &
+pid=$!
+for _ in $(seq 1 300); do
+  xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+if [[ $status -ne 0 ]] || grep -q "ERROR: AddressSanitizer\|runtime error:" "$work/out.log"; then
+  echo "exit $status"; cat "$work/out.log"; exit 1
+fi
+# A leak report block whose stack passes through the game's own sources or binary.
+ours="$(awk -v root="$root" -v exe="$exe" '
+  /^(Direct|Indirect) leak/ { block = $0; inblock = 1; next }
+  inblock && NF == 0 { if (block ~ root || block ~ exe) print block; inblock = 0; next }
+  inblock { block = block "\n" $0 }' "$work/out.log")"
+[[ -z "$ours" ]] || { echo "leaks in our code:"; printf '%b\n' "$ours"; exit 1; }
+built="$(grep -o 'global built: .*' "$work/out.log" | sed 's/global built: //')"
+destroyed="$(grep -o 'global destroyed: .*' "$work/out.log" | sed 's/global destroyed: //')"
+[[ -n "$built" ]] || { echo "no globals trace"; cat "$work/out.log"; exit 1; }
+expected="$(printf '%s\n' "$built" | tac)"
+# Globals without a destruction (they live on until exit) are absent from the second list.
+filtered="$(printf '%s\n' "$expected" | grep -Fx -f <(printf '%s\n' "$destroyed"))"
+[[ "$filtered" == "$destroyed" ]] || { echo "destruction order differs"; echo "$destroyed"; exit 1; }
+[[ "$(printf '%s\n' "$destroyed" | sort | uniq -d)" == "" ]] || { echo "a global destroyed twice"; exit 1; }
+grep -q "GUI elements left: 0" "$work/out.log" || { echo "GUI elements left"; cat "$work/out.log"; exit 1; }
+echo "quit from title under sanitizers ok"
