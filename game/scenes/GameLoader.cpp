@@ -102,12 +102,11 @@ void GameLoader::LoadStep() {
 bool GameLoader::RunStage(int stage) {
   switch (stage) {
     case 0: {
+      if (contextFailed_) return false;
       Note("InitRenderer");
-      static bool contextFailed = false;
-      if (contextFailed) return false;
       if (!InitRenderer()) {
         // Without a GL context nothing can be drawn: tell the player once and quit cleanly.
-        contextFailed = true;
+        contextFailed_ = true;
         ShowMessageBox("Pebblequest", "OpenGL could not be started on this display.");
         RequestQuit();
         return false;

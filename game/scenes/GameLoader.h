@@ -23,6 +23,7 @@ class GameLoader : public BaseLoader {
 
  private:
   bool storeInitialised_ = false;
+  bool contextFailed_ = false;
   void Note(const char* call) const {
     if (trace) trace(call);
   }

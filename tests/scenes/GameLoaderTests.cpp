@@ -11,6 +11,8 @@
 #include "Engine/Store/Store.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
+#include "Platform/MessageBox.h"
+#include "game/core/loop/MainLoop.h"
 #include "game/core/loop/Frame.h"
 #include "game/scenes/GameLoader.h"
 
@@ -116,6 +118,21 @@ TEST_F(GameLoaderTest, FlagsLastOneStage) {
   EXPECT_TRUE(loader.soundsLoaded);
   loader.LoadStep();
   EXPECT_FALSE(loader.soundsLoaded);
+}
+
+TEST_F(GameLoaderTest, NoGLContextTellsThePlayerOnceAndQuits) {
+  renderer.initResult = false;
+  std::vector<std::string> boxes;
+  SetMessageBoxHandler([&](const std::string&, const std::string& text) { boxes.push_back(text); });
+  ResetQuit();
+  GameLoader loader = MakeLoader();
+  for (int i = 0; i < 3; ++i) loader.LoadStep();
+  EXPECT_EQ(loader.currentStage, 0);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"InitRenderer"}));  // never retried
+  EXPECT_TRUE(QuitRequested());
+  ResetQuit();
+  SetMessageBoxHandler(nullptr);
 }
 
 TEST(ProductIds, CollectedFromBothListsSkippingEmptyOnes) {

@@ -56,6 +56,7 @@ std::string CurrentDirectory() {
 }  // namespace
 
 void RequestQuit() { g_quit = true; }
+void ResetQuit() { g_quit = false; }
 bool QuitRequested() { return g_quit; }
 
 void PauseSoundOutput() { frame_hooks::PauseSound(); }

@@ -5,6 +5,7 @@ int mainLoop();
 // Ends the loop after the current pass (the quit message).
 void RequestQuit();
 bool QuitRequested();
+void ResetQuit();
 // Pauses all sound output (window close, quit confirmation).
 void PauseSoundOutput();
 
