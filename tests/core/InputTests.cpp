@@ -101,3 +101,29 @@ TEST(InputRouting, EventsReachTheCurrentSceneAsTheProtocolsCalls) {
   EXPECT_EQ(scene.log, expected);
   currentScene = nullptr;
 }
+
+#include <memory>
+
+#include "Engine/Sound/RecordingSoundBackend.h"
+#include "Engine/Sound/SoundHost.h"
+#include "game/core/loop/MainLoop.h"
+
+TEST(InputRouting, CloseRequestPausesSoundAndQuits) {
+  RecordingSoundBackend* backend = nullptr;
+  g_soundHost.SetBackendFactory([&] {
+    auto b = std::make_unique<RecordingSoundBackend>();
+    backend = b.get();
+    return b;
+  });
+  g_soundHost.CreateBackend();
+  ResetQuit();
+  HandleEvent(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+  EXPECT_TRUE(QuitRequested());
+  ASSERT_NE(backend, nullptr);
+  bool paused = false;
+  for (const auto& call : backend->calls) paused |= call.op == "PauseAll";
+  EXPECT_TRUE(paused);
+  ResetQuit();
+  g_soundHost.Shutdown();
+  g_soundHost.SetBackendFactory(nullptr);
+}

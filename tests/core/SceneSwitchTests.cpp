@@ -147,3 +147,27 @@ TEST(SceneHelpers, SoundNamesAndFitScale) {
   EXPECT_FLOAT_EQ(FitScale(1000, 500, 0, 100, 1), 0.0f);
   EXPECT_FLOAT_EQ(FitScale(1000, 500, -200, 0, 1), 0.0f);
 }
+
+#include "game/core/loop/BaseLoader.h"
+
+namespace {
+struct CountingLoader : BaseLoader {
+  explicit CountingLoader(int stages) { stageCount = stages; }
+  void LoadStep() override { ++currentStage; }
+};
+}  // namespace
+
+TEST(BaseLoader, DoneExactlyAtTheStageCount) {
+  CountingLoader none(0);
+  none.Reset();
+  EXPECT_TRUE(none.IsDone());
+  CountingLoader three(3);
+  three.Reset();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(three.IsDone());
+    three.LoadStep();
+  }
+  EXPECT_TRUE(three.IsDone());
+  three.LoadStep();  // past the count: equality no longer holds
+  EXPECT_FALSE(three.IsDone());
+}

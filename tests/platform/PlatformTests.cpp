@@ -42,3 +42,30 @@ TEST(Random, RangeAndReproducibility) {
   GameSrand(42);
   EXPECT_EQ(GameRand(), first);
 }
+
+#include <cstdlib>
+
+#include "Platform/Clock.h"
+
+TEST(Clock, LocalTimeHonoursTZ) {
+  const char* saved = getenv("TZ");
+  std::string old = saved ? saved : "";
+  setenv("TZ", "UTC0", 1);
+  LocalTime utc = ToLocalTime(86400 * 365 + 3600 * 5);  // 1971-01-01 05:00 UTC
+  EXPECT_EQ(utc.year, 1971);
+  EXPECT_EQ(utc.hour, 5);
+  setenv("TZ", "XYZ-9", 1);  // nine hours east of UTC
+  EXPECT_EQ(ToLocalTime(86400 * 365 + 3600 * 5).hour, 14);
+  if (saved)
+    setenv("TZ", old.c_str(), 1);
+  else
+    unsetenv("TZ");
+}
+
+TEST(Clock, SettableSource) {
+  SetClockSource([] { return TimeOfDay{1234, 5}; });
+  EXPECT_EQ(GetTimeNow(), 1234);
+  EXPECT_EQ(GetTimeOfDay().microseconds, 5);
+  SetClockSource(nullptr);
+  EXPECT_GT(GetTimeNow(), 1700000000);
+}
