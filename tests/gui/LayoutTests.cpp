@@ -13,6 +13,8 @@
 #include "Engine/Store/Language.h"
 #include "Engine/Store/Store.h"
 #include "Engine/Text/Scrambler.h"
+#include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureServices.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "game/core/scene/BaseScene.h"
@@ -202,6 +204,30 @@ TEST_F(Layouts, MissingFilesAndEmptyScreensAddNothingHarmful) {
   std::vector<SceneLayoutControl> controls;
   ParseLayoutControls(kTitleLayout, LayoutScale({0, 0}), controls);
   for (const auto& c : controls) EXPECT_TRUE(std::isfinite(c.rect.x1) && std::isfinite(c.rect.y1));
+}
+
+// Records which textures the scene asks the device to delete.
+struct DeleteRecorder : TextureServices {
+  std::vector<Texture*> deleted;
+  void DeleteTexture(Texture* t) override { deleted.push_back(t); }
+};
+
+TEST(LayoutTextures, UnloadDeletesOnlyTheScenesOwnLoadedTextures) {
+  DeleteRecorder services;
+  SetTextureServices(&services);
+  Texture shared{"cmn.png"}, middle{"x.png"}, popup{"ls.png"}, own{"own.png"}, notLoaded{"nl.png"};
+  for (Texture* t : {&shared, &middle, &popup, &own}) t->glName = 3;
+  BaseScene scene(1);
+  const std::pair<const char*, Texture*> controls[] = {
+      {"cmn_button_close", &shared}, {"button_cmn_x", &middle}, {"popup_ls_frame", &popup},
+      {"button_play", &own},         {"rect_empty", nullptr},   {"picture", &notLoaded}};
+  for (auto [name, texture] : controls) {
+    scene.layoutControls.push_back(Control(name));
+    scene.layoutControls.back().texture = texture;
+  }
+  scene.UnloadTextures();
+  SetTextureServices(nullptr);
+  EXPECT_EQ(services.deleted, (std::vector<Texture*>{&middle, &own}));
 }
 
 TEST(LayoutNames, SharedControlsKeepTheirTextures) {

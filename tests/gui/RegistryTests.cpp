@@ -2,10 +2,14 @@
 // one-shot elements and the deletion queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GuiFixtures.h"
+#include "game/core/events/GameEventBus.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/BaseScene.h"
 
@@ -71,6 +75,35 @@ TEST_F(Registry, InvisibleAndRefusingElementsPassThePressOn) {
 
   bottom->takesUp = false;
   EXPECT_EQ(GUIElementRegistry::TouchUp(0, 0), nullptr);  // nobody takes it: nothing returned
+}
+
+// Records the control-pressed events the registry reports.
+struct PressListener : AnalyticsSystem {
+  std::vector<std::pair<int32_t, int32_t>> presses;
+  void OnControlPressed(int32_t sceneId, int32_t controlId) override { presses.push_back({sceneId, controlId}); }
+};
+
+TEST_F(Registry, OnlyATakenReleaseIsReportedWithSceneAndControlIds) {
+  PressListener listener;
+  StatListeners::Get()->push_back(&listener);
+  BaseScene scene(42);
+  Probe* taker = Add("taker");
+  taker->scene = &scene;
+  taker->id = 7;
+  Probe* refuser = Add("refuser", false);
+  refuser->scene = &scene;
+  refuser->id = 8;
+
+  EXPECT_EQ(GUIElementRegistry::TouchUp(1, 1), taker);
+  taker->takesUp = false;
+  EXPECT_EQ(GUIElementRegistry::TouchUp(1, 1), nullptr);
+  // Presses and moves are never reported.
+  GUIElementRegistry::TouchDown(1, 1);
+  GUIElementRegistry::TouchMove(1, 1);
+
+  auto& list = *StatListeners::Get();
+  list.erase(std::remove(list.begin(), list.end(), &listener), list.end());
+  EXPECT_EQ(listener.presses, (std::vector<std::pair<int32_t, int32_t>>{{42, 7}}));
 }
 
 TEST_F(Registry, OneShotIsDeletedAfterTheFramesUpdateButStillGetsItsEvents) {

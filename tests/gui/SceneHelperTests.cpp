@@ -114,10 +114,13 @@ TEST_F(SceneSlots, ResourceButtonsOpenTheShopAndTheLivesPopup) {
   ASSERT_TRUE(refill.HandleResourceButton(&diamonds));
   EXPECT_EQ(shop.parent, &map);
 
-  // The shop is current: the diamonds button does nothing there.
+  // The shop is current: the diamonds button is handled but opens nothing.
   currentScene = &shop;
   pendingScene = nullptr;
-  EXPECT_FALSE(shop.HandleResourceButton(&diamonds));
+  shop.parent = &map;
+  EXPECT_TRUE(shop.HandleResourceButton(&diamonds));
+  EXPECT_EQ(pendingScene, nullptr);
+  EXPECT_EQ(shop.parent, &map);
 
   // Lives: refused at the maximum, else opened over the shop's parent.
   SettingsStore::Money[kMoneyLives] = gameplayParams.LivesMaxValue;

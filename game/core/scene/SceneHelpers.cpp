@@ -180,7 +180,9 @@ bool BaseScene::HandleResourceButton(GUIElement* button) {
   BaseScene* shop = SceneInSlot(SceneSlot::kShop);
   BaseScene* refill = SceneInSlot(SceneSlot::kRefillLives);
   if (button == diamondsButton) {
-    if (!shop || currentScene == shop) return false;
+    if (!shop) return false;
+    // Already in the shop: the press is still the diamonds button's, it just opens nothing.
+    if (currentScene == shop) return true;
     shop->parent = this == refill ? parent : this;  // the shop takes the lives pop-up's place
     SwitchScene(shop);
     return true;
