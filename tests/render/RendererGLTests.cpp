@@ -212,6 +212,25 @@ TEST_F(RendererGL, WrapModesAndMipmaps) {
   glDeleteTextures(1, &n);
 }
 
+TEST_F(RendererGL, MipmapsWithoutGenerateEntryPoint) {
+  // A driver without the mipmap entry points: no call through a null pointer, and a filter
+  // that does not need the missing levels.
+  const PFNGLGENERATEMIPMAPEXTPROC savedExt = __glewGenerateMipmapEXT;
+  const PFNGLGENERATEMIPMAPPROC savedCore = __glewGenerateMipmap;
+  __glewGenerateMipmapEXT = nullptr;
+  __glewGenerateMipmap = nullptr;
+  std::vector<uint8_t> px(8 * 8 * 4, 200);
+  int32_t name = gl->CreateTexture(8, 8, px.data(), 2, 0, 3);
+  GLint v = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &v);
+  EXPECT_EQ(v, GL_LINEAR);
+  gl->CopyScreenToTexture(8, 8, 0, true);
+  __glewGenerateMipmapEXT = savedExt;
+  __glewGenerateMipmap = savedCore;
+  GLuint n = (GLuint)name;
+  glDeleteTextures(1, &n);
+}
+
 TEST_F(RendererGL, DeleteTextureClearsBindingCache) {
   uint8_t px[4] = {255, 255, 255, 255};
   Texture page("page.png");
