@@ -51,6 +51,8 @@ TEST(ScriptReader, ParsesEntriesTable) {
       {"text ends on a close brace", "<S>{ {a=1}", {}, {{"<S>", " {a=1"}}},
       {"body keeps comments", "<S>\n{\n a=1 // c\n}\n", {}, {{"<S>", "\n a=1 // c\n"}}},
       {"tag without '>'", "<Sprite\n{\na=1\n}\n", {{"a", "1"}}, {}},
+      {"comment right after a block", "<S>{}// x=1\ny=2\n", {{"y", "2"}}, {{"<S>", ""}}},
+      {"list brace in the key", "a{b={1}\n", {{"a{b", "1"}}, {}},
       {"empty text", "", {}, {}},
   };
   for (const Case& c : cases) {

@@ -181,7 +181,9 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
           if (close == S::npos) close = braces.FindClose(std::max(k, e), depth);
           if (close != S::npos) {
             blocks.push_back({NameOf(src.substr(ls, gt - ls + 1)), between(bodyStart, close)});
-            next = close + 2;  // the character after the closing brace is skipped
+            // The character after the closing brace is skipped: the line end when a comment
+            // follows the brace at once, since the comment is gone from the text.
+            next = close + 1 == cut ? e + 1 : close + 2;
           } else {
             // No brace closes the block. When the text ends on a brace the scan visited, the
             // body runs to just before it; otherwise the block is dropped.
@@ -202,10 +204,13 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
         while (v < cut && IsBlank(src[v])) ++v;
         S value;
         if (v < cut && src[v] == C('{')) {
-          size_t close = closeFinder.Next(v + 1);
+          // The list opens at the value's own '{', not at a '{' in the key: restarting inside
+          // the key would re-read it once per brace, quadratic in time and in stored keys.
+          size_t open = v;
+          size_t close = closeFinder.Next(open + 1);
           if (close != S::npos && close >= cut && close < e) close = closeFinder.Next(e);
           if (close != S::npos) {
-            value = between(v + 1, close);
+            value = between(open + 1, close);
             next = close + 1;
           } else {
             value = src.substr(v, cut - v);
