@@ -171,3 +171,68 @@ TEST(BaseLoader, DoneExactlyAtTheStageCount) {
   three.LoadStep();  // past the count: equality no longer holds
   EXPECT_FALSE(three.IsDone());
 }
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RecordingRenderer.h"
+
+namespace {
+struct MixRecorder : FakeAnimation {
+  std::vector<std::string> mixes;
+  float trackTime = 0.5f, duration = 2.0f;
+  void SetMix(const std::string& from, const std::string& to, float seconds) override {
+    mixes.push_back(from + ">" + to + "@" + std::to_string(seconds).substr(0, 3));
+  }
+  float GetTrackTime() const override { return trackTime; }
+  void SetTrackTime(float s) override { trackTime = s; }
+  float GetDuration() const override { return duration; }
+};
+
+struct DrawnScene : BaseScene {
+  std::string tag;
+  std::vector<std::string>* log;
+  DrawnScene(std::string t, std::vector<std::string>* l) : BaseScene(3), tag(std::move(t)), log(l) {}
+  void Draw(const Color&) override { log->push_back(tag + ".Draw"); }
+};
+}  // namespace
+
+TEST(LayoutAnimation, MixesAndRestartKeepsProgress) {
+  TestScene a("a");
+  auto* anim = new MixRecorder;
+  anim->known = {"activate", "active", "deactivate", "inactive"};
+  a.layoutAnimation = anim;
+  a.SetLayoutMixes();
+  EXPECT_EQ(anim->mixes, (std::vector<std::string>{"activate>active@0.1", "active>deactivate@0.1",
+                                                   "deactivate>inactive@0.1", "active>video_lock_click@0.1",
+                                                   "video_lock_click>active@0.1"}));
+  a.state = BaseScene::kShown;
+  anim->trackTime = 0.5f;  // a quarter of the way
+  a.RestartStateAnimation();
+  EXPECT_FLOAT_EQ(anim->trackTime, 0.5f);
+  a.ReleaseLayoutAnimation();
+}
+
+TEST_F(SceneSwitching, DimmingFadesOutOver400Ms) {
+  TestScene a("a");
+  a.SetTransitionState(BaseScene::kDisappearing);
+  a.requestedState = BaseScene::kDisappearing;
+  EXPECT_FLOAT_EQ(a.DimmingAlpha(), 1.0f);
+  frameStep = 50;
+  for (int i = 0; i < 4; ++i) a.Update();
+  EXPECT_FLOAT_EQ(a.DimmingAlpha(), 0.5f);
+  for (int i = 0; i < 4; ++i) a.Update();
+  EXPECT_FLOAT_EQ(a.DimmingAlpha(), 0.0f);
+}
+
+TEST(SceneDrawing, BackgroundDrawsTheParentChainBottomUpThenDims) {
+  RecordingRenderer renderer;
+  Renderer* saved = MainRenderer;
+  MainRenderer = &renderer;
+  std::vector<std::string> log;
+  DrawnScene map("map", &log), shop("shop", &log), confirm("confirm", &log);
+  shop.parent = &map;
+  confirm.parent = &shop;
+  confirm.DrawBackground(Color(1, 1, 1, 1));
+  EXPECT_EQ(log, (std::vector<std::string>{"map.Draw", "shop.Draw"}));
+  EXPECT_EQ(renderer.draws.size(), 2u);  // one dimming quad over each covered scene
+  MainRenderer = saved;
+}

@@ -22,6 +22,14 @@ class SkeletalAnimation {
   virtual std::string GetAnimationName() const { return {}; }
   virtual bool HasAnimation(const std::string& name) const { (void)name; return false; }
   virtual FloatRect GetSlotRect(const std::string& slot, Vec2 offset) const { (void)slot, (void)offset; return {}; }
+  // Mix duration between two named animations (seconds).
+  virtual void SetMix(const std::string& from, const std::string& to, float seconds) { (void)from, (void)to, (void)seconds; }
+  // Advances the skeleton time and applies the pose at once.
+  virtual void AdvanceAndApply(float seconds) { (void)seconds; }
+  // Track-0 time and the current animation's duration, in seconds.
+  virtual float GetTrackTime() const { return 0; }
+  virtual void SetTrackTime(float seconds) { (void)seconds; }
+  virtual float GetDuration() const { return 0; }
 };
 
 void UpdateAnimations(float frameStep);

@@ -145,6 +145,13 @@ void BaseScene::StartLayoutAnimation(const TransitionWord& word) {
     float scale = GetAnimationScale();
     layoutAnimation->SetScale(scale, scale);
     SetLayoutMixes();
+    if (!layoutAnimation->HasAnimation(word.animation)) {
+      FinishTransition();
+      return;
+    }
+    layoutAnimation->SetAnimation(word.animation, word.loop);
+    // The first frame already shows the animation's pose.
+    layoutAnimation->AdvanceAndApply(0.01f);
   }
   // A layout animation that lacks this state's animation (or cannot start it) must still let the
   // transition finish, or the scene and every pending switch would wait for ever.
@@ -167,7 +174,15 @@ void BaseScene::PlayLayoutAnimation(const std::string& animationName) {
     layoutAnimation->QueueAnimation(animationName, false, 0);
 }
 
-void BaseScene::SetLayoutMixes() {}
+void BaseScene::SetLayoutMixes() {
+  static const char* const kMixes[][2] = {{"activate", "active"},
+                                          {"active", "deactivate"},
+                                          {"deactivate", "inactive"},
+                                          {"active", "video_lock_click"},
+                                          {"video_lock_click", "active"}};
+  if (!layoutAnimation) return;
+  for (const auto& mix : kMixes) layoutAnimation->SetMix(mix[0], mix[1], 0.1f);
+}
 
 void BaseScene::ReleaseLayoutAnimation() {
   if (layoutAnimation) FreeAnimation(layoutAnimation);
@@ -177,7 +192,15 @@ void BaseScene::ReleaseLayoutAnimation() {
 
 void BaseScene::RestartStateAnimation() {
   const TransitionWord& word = kStateWords[std::clamp(state, 0, 3)];
+  float progress = 0;
+  if (layoutAnimation && layoutAnimation->GetDuration() > 0)
+    progress = layoutAnimation->GetTrackTime() / layoutAnimation->GetDuration();
+  bool counters = (state == kAppearing || state == kDisappearing) && scene_services::ResourceBarNeedsTransition(*this);
+  float diamondsProgress = 0, livesProgress = 0;
+  if (counters) scene_services::TakeResourceCounters(diamondsProgress, livesProgress);
   PlayStateAnimation(word);
+  if (layoutAnimation) layoutAnimation->SetTrackTime(layoutAnimation->GetDuration() * std::clamp(progress, 0.0f, 1.0f));
+  if (counters) scene_services::RestoreResourceCounterProgress(diamondsProgress, livesProgress);
 }
 
 // ---- Background dimming ----

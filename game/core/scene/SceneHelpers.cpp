@@ -122,10 +122,24 @@ void HideResourceCounters(bool diamonds, bool lives) {
   }
 }
 
-// The animation wrapper does not expose track times yet, so the counters restart from their
-// beginning after a layout change.
-void GetResourceCounterProgress(float& diamonds, float& lives) { diamonds = lives = 0.0f; }
-void SetResourceCounterProgress(float, float) {}
+namespace {
+float CounterProgress(const SkeletalAnimation* a) {
+  return a && a->GetDuration() > 0 ? a->GetTrackTime() / a->GetDuration() : 0.0f;
+}
+void SetCounterProgress(SkeletalAnimation* a, float progress) {
+  if (a) a->SetTrackTime(a->GetDuration() * std::clamp(progress, 0.0f, 1.0f));
+}
+}  // namespace
+
+void GetResourceCounterProgress(float& diamonds, float& lives) {
+  diamonds = CounterProgress(diamondsCounterAnimation);
+  lives = CounterProgress(livesCounterAnimation);
+}
+
+void SetResourceCounterProgress(float diamonds, float lives) {
+  SetCounterProgress(diamondsCounterAnimation, diamonds);
+  SetCounterProgress(livesCounterAnimation, lives);
+}
 
 bool ResourceBarNeedsTransition(const BaseScene& scene) {
   if (const BaseScene* p = pendingScene) {

@@ -20,4 +20,9 @@ void HideUnwantedResourceCounters(BaseScene& scene);
 bool DiamondsCounterShown();
 float ResourceBarBottom(BaseScene& scene);
 void HideElement(GUIElement* element);
+bool ResourceBarNeedsTransition(const BaseScene& scene);
+// Reads the counters' progress, then stops and forgets both counters.
+void TakeResourceCounters(float& diamondsProgress, float& livesProgress);
+// Sets the progress of the counters that exist again.
+void RestoreResourceCounterProgress(float diamondsProgress, float livesProgress);
 }  // namespace scene_services

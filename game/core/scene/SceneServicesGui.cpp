@@ -19,4 +19,14 @@ float ResourceBarBottom(BaseScene& scene) {
   if (!diamondsCounterAnimation) return 0.0f;
   return diamondsCounterAnimation->GetSlotRect("rect_res_bounds", scene.GetDiamondsBarPosition()).y1;
 }
+bool ResourceBarNeedsTransition(const BaseScene& scene) { return ::ResourceBarNeedsTransition(scene); }
+
+void TakeResourceCounters(float& diamondsProgress, float& livesProgress) {
+  GetResourceCounterProgress(diamondsProgress, livesProgress);
+  HideResourceCounters(true, true);
+}
+
+void RestoreResourceCounterProgress(float diamondsProgress, float livesProgress) {
+  SetResourceCounterProgress(diamondsProgress, livesProgress);
+}
 }  // namespace scene_services
