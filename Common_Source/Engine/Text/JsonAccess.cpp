@@ -12,14 +12,14 @@ const Json::Value& JsonValueMemberConst(const Json::Value& value, const char* ke
   if (key && value.isObject()) {
     if (const Json::Value* found = value.find(key, key + std::char_traits<char>::length(key))) return *found;
   }
-  LogDebug("Member '%s' not found", key ? key : "");
+  LogDebug("Member '%s' not found\n", key ? key : "");
   return JsonNull();
 }
 
 const Json::Value& JsonValueIndexConst(const Json::Value& value, int index) {
   if (value.isNull()) return JsonNull();
   if (value.isArray() && index >= 0 && (Json::ArrayIndex)index < value.size()) return value[(Json::ArrayIndex)index];
-  LogDebug("Index %i not found", index);
+  LogDebug("Index %i not found\n", index);
   return JsonNull();
 }
 
