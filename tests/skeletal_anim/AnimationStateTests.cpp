@@ -304,6 +304,49 @@ TEST(AnimationState, RotationMixKeepsItsDirectionWhenTheTargetCrosses180) {
     }
 }
 
+TEST(AnimationState, TimelineDataClassifiesEachEntryOfAMixChain) {
+    // c mixes in over b, which is still mixing in over a; a keys bone 1. What a's key becomes
+    // depends on which of the entries above it key bone 1 too.
+    struct Case {
+        const char* what;
+        int bBone, cBone;
+        float cMix;
+        int aData, bData, cData;  // subsequent 0, first 1, dip 2, dip mix 3
+    } cases[] = {
+        {"b keys another bone, as c does", 2, 2, 0.5f, 1, 2, 0},
+        {"b and c key it", 1, 1, 0.5f, 2, 0, 0},
+        {"b keys it, c mixes in without it", 1, 2, 0.5f, 3, 0, 1},
+        {"b keys it, c cuts in without it", 1, 2, 0, 2, 0, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Player p;
+        skAnimation* a = p.rig.AddAnimation(MakeRotateAnimation("a", 1, {{0, 10}}, 1));
+        skAnimation* b = p.rig.AddAnimation(MakeRotateAnimation("b", k.bBone, {{0, 20}}, 1));
+        skAnimation* c = p.rig.AddAnimation(MakeRotateAnimation("c", k.cBone, {{0, 30}}, 1));
+        skAnimationStateData_setMix(p.data, a, b, 0.5f);
+        skAnimationStateData_setMix(p.data, b, c, k.cMix);
+        skTrackEntry* entryA = skAnimationState_setAnimation(p.state, 0, a, 1);
+        p.Step(0.1f);
+        skTrackEntry* entryB = skAnimationState_setAnimation(p.state, 0, b, 1);
+        p.Step(0.1f);
+        skTrackEntry* entryC = skAnimationState_setAnimation(p.state, 0, c, 1);
+        ASSERT_EQ(entryC->mixingFrom, entryB);
+        ASSERT_EQ(entryB->mixingFrom, entryA);
+        // b was a fifth into its mix when c interrupted it.
+        EXPECT_NEAR(entryC->interruptAlpha, 0.2f, 1e-5f);
+        skAnimationState_apply(p.state, p.rig.skeleton);
+
+        ASSERT_EQ(entryA->timelineData->size, 1);
+        EXPECT_EQ(entryA->timelineData->items[0], k.aData);
+        if (k.aData == 3) {
+            EXPECT_EQ(entryA->timelineDipMix->items[0], entryC);
+        }
+        EXPECT_EQ(entryB->timelineData->items[0], k.bData);
+        EXPECT_EQ(entryC->timelineData->items[0], k.cData);
+    }
+}
+
 TEST(AnimationStateData, MixesByPairWithADefault) {
     SkeletonRig rig;
     skAnimation* a = rig.AddAnimation(MakeRotateAnimation("a", 1, {{0, 0}}, 1));

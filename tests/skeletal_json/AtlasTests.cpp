@@ -140,6 +140,21 @@ TEST(SkAtlas, RegionWithoutPageSizeAndLooseRotate) {
     EXPECT_EQ(s->offsetX, 0);
 }
 
+TEST(SkAtlas, SaturatedCoordinatesDoNotOverflowTheCorners) {
+    AtlasDoc doc("p.png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                 "r\n rotate: true\n xy: 99999999999, 2\n size: 70, 99999999999\n orig: 1, 1\n offset: 0, 0\n index: -1\n"
+                 "s\n rotate: false\n xy: 2147483647, 1\n size: 32, 2147483647\n orig: 1, 1\n offset: 0, 0\n index: -1\n");
+    ASSERT_NE(doc.atlas, nullptr);
+    for (const char* name : {"r", "s"}) {
+        const skAtlasRegion* region = skAtlas_findRegion(doc.atlas, name);
+        ASSERT_NE(region, nullptr) << name;
+        // Values this large lose their low digits as floats; the sums must only stay defined.
+        EXPECT_GE(region->u2, region->u) << name;
+        EXPECT_GE(region->v2, region->v) << name;
+        EXPECT_GT(region->u2, 1e6f) << name;
+    }
+}
+
 TEST(SkAtlas, MalformedTextFails) {
     const std::string page = OnePage("RGBA8888", "Linear,Linear", "none");
     const std::string region = "r\n rotate: false\n xy: 1, 2\n size: 3, 4\n orig: 3, 4\n offset: 0, 0\n index: 0\n";

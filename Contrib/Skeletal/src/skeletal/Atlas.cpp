@@ -173,7 +173,8 @@ void* LookUpTexture(const char* dir, const char* name) {
 
 // Pixel position over the page size; a page without a "size" line gives 0 rather than a
 // division by zero.
-float PerPage(int pixels, int pageSize) {
+// Pixels are 64-bit so a corner (position + size) of saturated values cannot overflow.
+float PerPage(long long pixels, int pageSize) {
     return pageSize > 0 ? (float)pixels / (float)pageSize : 0.0f;
 }
 
@@ -255,11 +256,11 @@ skAtlas* skAtlas_create(const char* text, int length, const char* dir, void* ren
         region->u = PerPage(region->x, page->width);
         region->v = PerPage(region->y, page->height);
         if (region->rotate) {
-            region->u2 = PerPage(region->x + region->height, page->width);
-            region->v2 = PerPage(region->y + region->width, page->height);
+            region->u2 = PerPage((long long)region->x + region->height, page->width);
+            region->v2 = PerPage((long long)region->y + region->width, page->height);
         } else {
-            region->u2 = PerPage(region->x + region->width, page->width);
-            region->v2 = PerPage(region->y + region->height, page->height);
+            region->u2 = PerPage((long long)region->x + region->width, page->width);
+            region->v2 = PerPage((long long)region->y + region->height, page->height);
         }
 
         int count = reader.ReadTuple();
