@@ -26,7 +26,9 @@ static void WriteListFloat(std::ostream& os, float f) {
   os << buf;
 }
 
-static void WriteFloatListTo(std::ostream& os, const std::vector<float>& list) {
+// "{ }" for an empty list, else "{ a, b, c }" with each element written by `write`.
+template <typename T, typename WriteOne>
+static void WriteListTo(std::ostream& os, const std::vector<T>& list, WriteOne write) {
   if (list.empty()) {
     os << "{ }";
     return;
@@ -34,22 +36,17 @@ static void WriteFloatListTo(std::ostream& os, const std::vector<float>& list) {
   os << "{ ";
   for (size_t i = 0; i < list.size(); ++i) {
     if (i) os << ", ";
-    WriteListFloat(os, list[i]);
+    write(os, list[i]);
   }
   os << " }";
 }
 
+static void WriteFloatListTo(std::ostream& os, const std::vector<float>& list) {
+  WriteListTo(os, list, [](std::ostream& o, float v) { WriteListFloat(o, v); });
+}
+
 static void WriteIntListTo(std::ostream& os, const std::vector<int32_t>& list) {
-  if (list.empty()) {
-    os << "{ }";
-    return;
-  }
-  os << "{ ";
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i) os << ", ";
-    os << list[i];
-  }
-  os << " }";
+  WriteListTo(os, list, [](std::ostream& o, int32_t v) { o << v; });
 }
 
 static void SetupStream(std::ostringstream& s) {
