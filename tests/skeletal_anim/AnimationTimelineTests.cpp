@@ -344,3 +344,17 @@ TEST(IkTimeline, BendDirectionStepsAndRestoresOnlyFromSetup) {
     skTimeline_dispose(base);
     skSkeleton_dispose(sk);
 }
+
+TEST(RotateTimeline, AnglesFarOutOfRangeStayDefined) {
+    // Keys come from files: a huge angle must not overflow the wrap into an int.
+    SkeletonRig rig;
+    skAnimation* animation = rig.AddAnimation(MakeRotateAnimation("wild", 1, {{0, 1e30f}, {1, -1e30f}}, 1));
+    skBone* bone = rig.skeleton->bones[1];
+    for (float time : {0.0f, 0.5f, 2.0f}) {
+        bone->rotation = 3e38f;
+        skTimeline_apply(animation->timelines[0], rig.skeleton, 0, time, nullptr, nullptr, 0.5f,
+                         SP_MIX_POSE_CURRENT, SP_MIX_DIRECTION_IN);
+    }
+    EXPECT_FLOAT_EQ(skWrapDegrees(190), -170);
+    EXPECT_FLOAT_EQ(skWrapDegrees(-190), 170);
+}

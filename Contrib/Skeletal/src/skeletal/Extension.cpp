@@ -41,5 +41,6 @@ float skSinDeg(float degrees) { return std::sin(degrees * SK_DEG_RAD); }
 float skAtan2Deg(float y, float x) { return std::atan2(y, x) * SK_RAD_DEG; }
 
 float skWrapDegrees(float degrees) {
-    return degrees - (float)((16384 - (int)(16384.499999999996 - degrees / 360)) * 360);
+    // Truncated as a double, not cast to int: angles read from files may be far outside int range.
+    return degrees - (float)((16384 - std::trunc(16384.499999999996 - degrees / 360)) * 360);
 }
