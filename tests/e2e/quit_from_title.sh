@@ -8,22 +8,14 @@ exe="$1"
 root="$2"
 scramble="$3/tools/scramble/scramble"
 supp="$4"
-[[ -n "${DISPLAY:-}" ]] || { echo "no display; run under xvfb-run"; exit 1; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/home/Fernhollow/pebblequest"
-[[ -d "$root/data" ]] && ln -s "$root/data" "$work/run/data" || mkdir "$work/run/data"
-printf 'FullScreen=0\n' > "$work/seed.txt"
-"$scramble" "$work/seed.txt" "$work/home/Fernhollow/pebblequest/settings.txt"
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root" 'FullScreen=0'
 cd "$work/run"
 XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_TRACE_GLOBALS=1 \
   ASAN_OPTIONS=detect_leaks=1:exitcode=23 LSAN_OPTIONS="suppressions=$supp:exitcode=0" \
   "$exe" >"$work/out.log" 2>&1 &
 pid=$!
-for _ in $(seq 1 300); do
-  xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break
-  sleep 0.1
-done
+wait_for_window "$pid"
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?

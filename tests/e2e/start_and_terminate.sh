@@ -5,36 +5,19 @@ set -euo pipefail
 exe="$1"
 root="$2"
 scramble="$3/tools/scramble/scramble"
-if [[ -z "${DISPLAY:-}" ]]; then
-  echo "no display; run under xvfb-run"
-  exit 1
-fi
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/home/Fernhollow/pebblequest"
+source "$(dirname "$0")/common.sh"
 # A windowed run: the size rule applies.
-printf 'FullScreen=0\n' > "$work/seed.txt"
-"$scramble" "$work/seed.txt" "$work/home/Fernhollow/pebblequest/settings.txt"
-if [[ -d "$root/data" ]]; then ln -s "$root/data" "$work/run/data"; else mkdir "$work/run/data"; fi
+prepare_run "$scramble" "$root" 'FullScreen=0'
 cd "$work/run"
 XDG_DATA_HOME="$work/home" "$exe" >"$work/out.log" 2>&1 &
 pid=$!
-# Wait for a mapped window of the game's process.
-win=""
-for _ in $(seq 1 100); do
-  win="$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)"
-  [[ -n "$win" ]] && break
-  sleep 0.1
-done
-if [[ -z "$win" ]]; then
-  echo "no window appeared"; cat "$work/out.log"; kill -9 "$pid" 2>/dev/null || true; exit 1
-fi
+wait_for_window "$pid"
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 screen="$(xdpyinfo | awk '/dimensions:/ {print $2}')"
 echo "screen $screen window $geometry"
 # Wait for the loading to hand over to the next scene.
 for _ in $(seq 1 150); do
-  grep -q ": entered" "$work/home/Fernhollow/pebblequest/logfile.log" 2>/dev/null && break
+  grep -q ": entered" "$save/logfile.log" 2>/dev/null && break
   sleep 0.1
 done
 # Input reaches the current scene: a click inside the window and a key.
@@ -46,7 +29,6 @@ status=0
 wait "$pid" || status=$?
 cat "$work/out.log"
 if [[ $status -ne 0 ]]; then echo "exit status $status"; exit 1; fi
-save="$work/home/Fernhollow/pebblequest"
 [[ -d "$save" ]] || { echo "save folder missing"; exit 1; }
 [[ -f "$save/logfile.log" ]] || { echo "log file missing"; exit 1; }
 grep -q "touch down 100,120" "$save/logfile.log" || { echo "the click did not reach the scene"; exit 1; }

@@ -8,15 +8,9 @@ exe="$1"
 root="$2"
 build="$3"
 scramble="$build/tools/scramble/scramble"
-[[ -n "${DISPLAY:-}" ]] || { echo "no display; run under xvfb-run"; exit 1; }
 [[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/home/Fernhollow/pebblequest"
-ln -s "$root/data" "$work/run/data"
-save="$work/home/Fernhollow/pebblequest"
-printf 'FullScreen=0\n' > "$work/seed.txt"
-"$scramble" "$work/seed.txt" "$save/settings.txt"
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root" 'FullScreen=0'
 
 pixel() {  # pixel FILE X Y -> "r,g,b"
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
@@ -32,13 +26,7 @@ start_game() {
     "$exe" >"$work/out.log" 2>&1 &
   pid=$!
   cd - >/dev/null
-  win=""
-  for _ in $(seq 1 100); do
-    win="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)"
-    [[ -n "$win" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$win" ]] || { echo "no window"; cat "$work/out.log"; kill -9 "$pid"; exit 1; }
+  wait_for_window "$pid"
 }
 
 stop_game() {
