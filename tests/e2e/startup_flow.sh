@@ -56,6 +56,11 @@ p2="$(pixel "$work/later.png" $cx $cy)"
 echo "centre pixels: early $p1, later $p2"
 bright "$p1" || { echo "nothing drawn early (splash or title expected)"; exit 1; }
 bright "$p2" || { echo "nothing drawn later"; exit 1; }
+# The hand-over scene's line of text, drawn in the bitmap font: light letters on dark green.
+band="$(convert "$work/later.png" -crop "$((w * 8 / 10))x$((h * 7 / 100))+$((10 + w / 10))+$((10 + h * 55 / 100))" \
+  -format "%[fx:maxima.r]" info:)"
+echo "text band brightest red: $band"
+awk -v v="$band" 'BEGIN { exit !(v > 0.8) }' || { echo "no text drawn on the hand-over scene"; exit 1; }
 grep -q "comics: entered" "$save/logfile.log" || { echo "hand-over scene not reached"; cat "$save/logfile.log"; exit 1; }
 # Music: the captured output holds non-zero samples.
 [[ -s "$work/audio.raw" ]] || { echo "no audio captured"; exit 1; }
