@@ -40,17 +40,26 @@ stop_game() {
 start_game
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 w="${geometry%x*}"; h="${geometry#*x}"
-sleep 0.6
-import -window root "$work/splash.png"
-sleep 4
+cx=$((10 + w / 2)); cy=$((10 + h / 2))
+# The splash: the first frames drawn while loading (retried while the window is still black).
+for _ in $(seq 1 20); do
+  sleep 0.2
+  import -window root "$work/splash.png"
+  bright "$(pixel "$work/splash.png" $cx $cy)" && break
+done
+# The hand-over scene, once the log says it was entered.
+for _ in $(seq 1 200); do
+  grep -q ": entered" "$save/logfile.log" 2>/dev/null && break
+  sleep 0.1
+done
+sleep 0.5
 import -window root "$work/later.png"
 name="$(xdotool getwindowname "$win")"
 stop_game
 cat "$work/out.log"
 echo "window $geometry title '$name'"
 [[ "$name" == "Pebblequest" ]] || { echo "window title is '$name'"; exit 1; }
-# The window sits at (10, 10); sample its centre.
-cx=$((10 + w / 2)); cy=$((10 + h / 2))
+# The window sits at (10, 10); its centre was sampled above.
 p1="$(pixel "$work/splash.png" $cx $cy)"
 p2="$(pixel "$work/later.png" $cx $cy)"
 echo "centre pixels: early $p1, later $p2"
@@ -77,9 +86,13 @@ done
 # ---- Second run: default settings go full screen ----
 rm -f "$save/settings.txt"
 start_game
-sleep 2
-geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 screen="$(xdpyinfo | awk '/dimensions:/ {print $2}')"
+for _ in $(seq 1 100); do
+  geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+  [[ "$geometry" == "$screen" ]] && break
+  sleep 0.1
+done
+sleep 0.5
 import -window root "$work/full.png"
 stop_game
 echo "full screen run: window $geometry screen $screen"
