@@ -11,17 +11,21 @@
 
 namespace {
 
+// The atlas region of an attachment's path; a miss sets the loader's error text.
+skAtlasRegion* FindRegion(skAttachmentLoader* loader, skAtlasAttachmentLoader* self, const char* path) {
+    skAtlasRegion* region = skAtlas_findRegion(self->atlas, path);
+    if (!region) _skAttachmentLoader_setError(loader, "Region not found: ", path);
+    return region;
+}
+
 skAttachment* CreateAttachment(skAttachmentLoader* loader, skSkin* skin, skAttachmentType type, const char* name,
                                const char* path) {
     (void)skin;
     skAtlasAttachmentLoader* self = (skAtlasAttachmentLoader*)loader;
     switch (type) {
     case SP_ATTACHMENT_REGION: {
-        skAtlasRegion* region = skAtlas_findRegion(self->atlas, path);
-        if (!region) {
-            _skAttachmentLoader_setError(loader, "Region not found: ", path);
-            return nullptr;
-        }
+        skAtlasRegion* region = FindRegion(loader, self, path);
+        if (!region) return nullptr;
         skRegionAttachment* attachment = skRegionAttachment_create(name);
         attachment->rendererObject = region;
         skRegionAttachment_setUVs(attachment, region->u, region->v, region->u2, region->v2, region->rotate);
@@ -35,11 +39,8 @@ skAttachment* CreateAttachment(skAttachmentLoader* loader, skSkin* skin, skAttac
     }
     case SP_ATTACHMENT_MESH:
     case SP_ATTACHMENT_LINKED_MESH: {
-        skAtlasRegion* region = skAtlas_findRegion(self->atlas, path);
-        if (!region) {
-            _skAttachmentLoader_setError(loader, "Region not found: ", path);
-            return nullptr;
-        }
+        skAtlasRegion* region = FindRegion(loader, self, path);
+        if (!region) return nullptr;
         skMeshAttachment* attachment = skMeshAttachment_create(name);
         attachment->rendererObject = region;
         attachment->regionU = region->u;
