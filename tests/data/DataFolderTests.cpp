@@ -17,6 +17,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Folders.h"
+#include "../common/ShippedData.h"
 
 namespace fs = std::filesystem;
 
@@ -60,40 +61,21 @@ bool IsReadableText(const std::string& text, std::string& why) {
 class DataFolder_ : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* source = std::getenv("PQ_SOURCE_DIR");
-    const char* binary = std::getenv("PQ_BINARY_DIR");
-    if (!source) return;
-    folder_ = std::string(source) + "/data";
-    if (fs::is_directory(folder_)) return;
-    // No data folder yet: make one from data-src with this build's tools.
-    if (!binary) {
-      folder_.clear();
-      return;
-    }
-    char tmpl[] = "/tmp/pq_data_XXXXXX";
-    if (!mkdtemp(tmpl)) {
-      folder_.clear();
-      return;
-    }
-    temp_ = tmpl;
-    folder_ = temp_ + "/data";
-    std::string cmd = std::string("\"") + source + "/tools/build-data.sh\" \"" + binary + "\" \"" + folder_ + "\"";
-    if (std::system(cmd.c_str()) != 0) {
-      buildError_ = "tools/build-data.sh failed";
-      folder_.clear();
-    }
+    data_ = ShippedData::Locate();
+    folder_ = data_.folder;
+    buildError_ = data_.error;
   }
-  static void TearDownTestSuite() {
-    if (!temp_.empty()) fs::remove_all(temp_);
-  }
+  static void TearDownTestSuite() { data_.Remove(); }
   void SetUp() override {
     if (!buildError_.empty()) FAIL() << buildError_;
     if (folder_.empty()) GTEST_SKIP() << "no data folder (PQ_SOURCE_DIR unset)";
   }
 
-  static std::string folder_, temp_, buildError_;
+  static ShippedData data_;
+  static std::string folder_, buildError_;
 };
-std::string DataFolder_::folder_, DataFolder_::temp_, DataFolder_::buildError_;
+ShippedData DataFolder_::data_;
+std::string DataFolder_::folder_, DataFolder_::buildError_;
 }  // namespace
 
 TEST_F(DataFolder_, NoTwoFilesShareABareName) {

@@ -21,6 +21,7 @@
 #include "Engine/Texture/ImageDecode.h"
 #include "Engine/Texture/TextureAtlas.h"
 #include "Platform/Folders.h"
+#include "../common/ShippedData.h"
 
 namespace fs = std::filesystem;
 
@@ -28,24 +29,11 @@ namespace {
 class DataSet : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* source = std::getenv("PQ_SOURCE_DIR");
-    const char* binary = std::getenv("PQ_BINARY_DIR");
-    if (!source) return;
-    folder_ = std::string(source) + "/data";
-    if (!fs::is_directory(folder_)) {
-      folder_.clear();
-      if (!binary) return;
-      char tmpl[] = "/tmp/pq_dataset_XXXXXX";
-      if (!mkdtemp(tmpl)) return;
-      temp_ = tmpl;
-      std::string out = temp_ + "/data";
-      std::string cmd = std::string("\"") + source + "/tools/build-data.sh\" \"" + binary + "\" \"" + out + "\"";
-      if (std::system(cmd.c_str()) != 0) {
-        buildError_ = "tools/build-data.sh failed";
-        return;
-      }
-      folder_ = out;
-    }
+    ShippedData data = ShippedData::Locate();
+    folder_ = data.folder;
+    temp_ = data.temp;
+    buildError_ = data.error;
+    if (folder_.empty()) return;
     char save[] = "/tmp/pq_datasetsave_XXXXXX";
     if (!mkdtemp(save)) return;
     save_ = save;
