@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -96,4 +97,16 @@ void CreateFolder(const std::string& path) {
       if (!part.empty()) mkdir(part.c_str(), 0755);
     }
   }
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path, size_t maxBytes) {
+  std::vector<uint8_t> bytes;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  uint8_t buf[65536];
+  size_t n;
+  while (bytes.size() < maxBytes && (n = fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  fclose(f);
+  if (bytes.size() > maxBytes) bytes.resize(maxBytes);
+  return bytes;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/Types.h"
 
@@ -28,5 +30,8 @@ struct DirEntry {
 // Lists a folder's entries (not "." and ".."), sorted by name. Symlinked folders are reported
 // with isSymlink set and isFolder false, so callers never descend into them.
 void ListDirectory(const std::string& folder, const std::function<void(const DirEntry&)>& visitor);
+// Reads a whole file by path (at most `maxBytes`); empty when missing. Only for files the
+// platform layer itself opens before the store exists (window icon, cursor).
+std::vector<uint8_t> ReadWholeFile(const std::string& path, size_t maxBytes = 16u << 20);
 // Creates a folder (and its parents); "\\" separators are accepted.
 void CreateFolder(const std::string& path);

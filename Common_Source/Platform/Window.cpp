@@ -68,17 +68,6 @@ namespace {
 uint16_t Le16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < (16u << 20)) bytes.insert(bytes.end(), buf, buf + n);
-  fclose(f);
-  return bytes;
-}
-
 // Decodes one 32-bit BMP cursor image (DIB header, double height, bottom-up, BGRA) to RGBA.
 bool DecodeDib32(const uint8_t* p, size_t size, int& w, int& h, std::vector<uint8_t>& rgba) {
   if (size < 40) return false;

@@ -27,19 +27,8 @@ bool DecodePngRgba(const uint8_t* data, size_t size, int& w, int& h, std::vector
 namespace {
 bool g_quit = false;
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (FILE* f = fopen(path.c_str(), "rb")) {
-    uint8_t buf[16384];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < (1u << 20)) bytes.insert(bytes.end(), buf, buf + n);
-    fclose(f);
-  }
-  return bytes;
-}
-
 void SetWindowIcon(Window& window, const std::string& path) {
-  std::vector<uint8_t> png = ReadFileBytes(path);
+  std::vector<uint8_t> png = ReadWholeFile(path, 1u << 20);
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
   if (png.empty() || !DecodePngRgba(png.data(), png.size(), w, h, rgba)) return;

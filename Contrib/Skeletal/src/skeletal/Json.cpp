@@ -38,6 +38,7 @@ struct Parser {
     bool ParseValue(Json* item);
     bool ParseString(Json* item, char** out);
     bool ParseNumber(Json* item);
+    bool ParseList(Json* item, int type, char close, bool named);
     bool ParseArray(Json* item);
     bool ParseObject(Json* item);
 };
@@ -196,11 +197,12 @@ bool Parser::ParseNumber(Json* item) {
     return true;
 }
 
-bool Parser::ParseArray(Json* item) {
-    item->type = Json_Array;
-    ++cur;  // '['
+// Arrays and objects: items separated by ',' up to `close`; objects name each item first.
+bool Parser::ParseList(Json* item, int type, char close, bool named) {
+    item->type = type;
+    ++cur;  // '[' or '{'
     SkipSpace();
-    if (cur < end && *cur == ']') {
+    if (cur < end && *cur == close) {
         ++cur;
         return true;
     }
@@ -212,13 +214,20 @@ bool Parser::ParseArray(Json* item) {
         last = child;
         ++item->size;
         SkipSpace();
+        if (named) {
+            if (!ParseString(child, &child->name)) return false;
+            SkipSpace();
+            if (cur >= end || *cur != ':') return Fail(cur);
+            ++cur;
+            SkipSpace();
+        }
         if (!ParseValue(child)) return false;
         SkipSpace();
         if (cur < end && *cur == ',') {
             ++cur;
             continue;
         }
-        if (cur < end && *cur == ']') {
+        if (cur < end && *cur == close) {
             ++cur;
             return true;
         }
@@ -226,40 +235,9 @@ bool Parser::ParseArray(Json* item) {
     }
 }
 
-bool Parser::ParseObject(Json* item) {
-    item->type = Json_Object;
-    ++cur;  // '{'
-    SkipSpace();
-    if (cur < end && *cur == '}') {
-        ++cur;
-        return true;
-    }
-    Json* last = nullptr;
-    for (;;) {
-        Json* child = NewItem();
-        if (!child) return Fail(cur);
-        if (last) last->next = child; else item->child = child;
-        last = child;
-        ++item->size;
-        SkipSpace();
-        if (!ParseString(child, &child->name)) return false;
-        SkipSpace();
-        if (cur >= end || *cur != ':') return Fail(cur);
-        ++cur;
-        SkipSpace();
-        if (!ParseValue(child)) return false;
-        SkipSpace();
-        if (cur < end && *cur == ',') {
-            ++cur;
-            continue;
-        }
-        if (cur < end && *cur == '}') {
-            ++cur;
-            return true;
-        }
-        return Fail(cur);
-    }
-}
+bool Parser::ParseArray(Json* item) { return ParseList(item, Json_Array, ']', false); }
+
+bool Parser::ParseObject(Json* item) { return ParseList(item, Json_Object, '}', true); }
 
 bool Parser::ParseValue(Json* item) {
     if (cur >= end) return Fail(cur);
