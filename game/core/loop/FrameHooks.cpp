@@ -75,5 +75,4 @@ void ReloadTextureAtlasesIfStoreReady() {
 }
 
 void ChooseLanguage() { ::ChooseLanguage(); }
-void OpenLogFile(const std::string& path) { SetLogFile(path); }
 }  // namespace frame_hooks

@@ -21,6 +21,4 @@ void PauseSound();
 void SetupScreenProjection();
 void ReloadTextureAtlasesIfStoreReady();
 void ChooseLanguage();
-// Log file in the save folder (empty path closes it).
-void OpenLogFile(const std::string& path);
 }  // namespace frame_hooks

@@ -103,7 +103,6 @@ int mainLoop() {
   }
   DataFolder() = cwd + "/data";
   SaveFolder() = MakeSaveFolder();
-  frame_hooks::OpenLogFile(SaveFolder() + "logfile.log");
 
   if (created) {
     StartGame();
@@ -117,7 +116,7 @@ int mainLoop() {
   }
   g_renderWindow = g_mainWindow = nullptr;
   window.Destroy();
-  frame_hooks::OpenLogFile("");
+  SetLogFile("");  // the loader opened it in its first stage
   SDL_Quit();
   DestroyGlobals();
   if (getenv("PQ_TRACE_GLOBALS")) LogDebug("GUI elements left: %zu\n", GUIElementRegistry::Elements().size());
