@@ -5,8 +5,6 @@ Level CurrentLevel;
 
 void AddLevelScore(int32_t points) { CurrentLevel.score += points; }
 
-void FreeObstacleDescs() {}
-
 void GetLastOpenLevelKey(LevelWithType& out) { out = LevelWithType(1, 0); }
 
 void GetLastCompletedLevelKey(int& level, int& type) {
@@ -36,7 +34,6 @@ std::vector<std::string>& ElementNames() {
 void LoadLevelPacks(const ScriptReader&) {}
 void LoadGameplayParams(const ScriptReader&) {}
 void LoadGameDescLists(const ScriptReader&) {}
-void LoadObstacleDescs(const ScriptReader&) {}
 
 void LoadAutoTests(const ScriptReader& reader) {
   bool enabled = false;

@@ -5,18 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "game/board/BaseField.h"
+#include "game/board/DescObstacle.h"
 #include "game/board/LevelWithType.h"
 
 class ScriptReader;
 class ScriptWriter;
 
 // The board of the running level; null outside a level.
-class BaseField {
- public:
-  virtual ~BaseField() = default;
-  virtual void Update(float frameStep) { (void)frameStep; }
-  virtual void Draw() {}
-};
 extern BaseField* CurrentField;
 
 // The current level's description (one global instance).
@@ -29,7 +25,6 @@ struct Level {
 extern Level CurrentLevel;
 void AddLevelScore(int32_t points);
 
-void FreeObstacleDescs();
 // Furthest open level; level -1 when none.
 void GetLastOpenLevelKey(LevelWithType& out);
 // Last completed level (-1 / 0 when none).
@@ -47,7 +42,6 @@ void LoadLevelPackProgress(ScriptReader& reader);
 void LoadLevelPacks(const ScriptReader& reader);
 void LoadGameplayParams(const ScriptReader& reader);
 void LoadGameDescLists(const ScriptReader& reader);
-void LoadObstacleDescs(const ScriptReader& reader);
 void LoadAutoTests(const ScriptReader& reader);
 // The "Enabled" flag of "autotests.desc": the title screen then starts the automatic test.
 extern bool AutoTestsEnabled;

@@ -1,0 +1,65 @@
+#pragma once
+// The common base of the game boards. The in-game scene and the level loader hold the current
+// board as a BaseField and drive it only through these virtual operations; the base gives
+// neutral answers, the board bounds, three countdown timers and the level-goal intro.
+#include <string>
+
+#include "Platform/Types.h"
+
+class BaseField {
+ public:
+  FloatRect bounds;           // screen pixels
+  float fadeTimer = 0;        // ms; drives the tutorial fade
+  float holdTimer = 0;        // ms; reloads reloadTimer on the frame it runs out
+  float reloadTimer = 0;      // ms
+  float timerBase = 200.0f;   // reload value and full fade length
+  bool speedUp = false;       // run the animations faster
+  float speedFactor = 5.0f;
+  float cellFraction = 0.0f;  // 0.2 on the match-3 board
+
+  // Virtual operations, in slot order.
+  virtual ~BaseField() = default;
+  virtual void SetupLevel() {}
+  virtual void StartLevel() {}
+  virtual void Update(float step);
+  virtual void Draw() {}
+  virtual void OnTouchDown(float x, float y) { (void)x, (void)y; }
+  virtual void OnTouchUp(float x, float y) { (void)x, (void)y; }
+  virtual void OnTouchMove(float x, float y) { (void)x, (void)y; }
+  virtual void OnTouchCancel() {}
+  virtual bool IsPlaying() const { return false; }
+  virtual bool IsOpening() const { return false; }
+  virtual bool IsWon() const { return false; }
+  virtual bool IsIntro() const { return false; }
+  virtual bool IsLosing() const { return false; }
+  virtual bool IsSecondIntro() const { return false; }
+  virtual void OnLayoutChanged() {}
+  // The application closes during a level: a drawn chain is dropped like a cancelled touch.
+  virtual void OnAppExit() { OnTouchCancel(); }
+  virtual bool AcceptsActions() const { return false; }
+  virtual float GetStateProgress() const { return 0.0f; }
+  virtual float GetStateTime() const { return 0.0f; }
+  virtual bool CanApplyBooster() const { return false; }
+  virtual void UseActiveBooster() {}
+  virtual void SkipToNextState() {}
+  virtual void SetActiveBooster(int booster) { (void)booster; }
+  virtual int GetActiveBooster() const { return -1; }
+  // Bounds = centre +- 3.5 cell sizes both ways.
+  virtual void SetCenter(Vec2 centre);
+  virtual float GetCellFraction() const { return 0.0f; }
+  virtual std::string GetTutorialTextKey() const { return {}; }
+  virtual WString GetTutorialText() const { return {}; }
+  virtual float GetTutorialFade() const { return 0.0f; }
+  virtual void SpareOperation() {}
+  virtual void OnSpeedUpCheck() {}
+
+  // Plays the level-goal intro ("character_fire": "levelgoal1" then "levelgoal2"); returns its
+  // length in ms plus holdTimer, which is all that is left when no skeleton loads.
+  float StartIntroAnimation();
+  void StopIntroAnimation();
+};
+
+// Board darkening while a tutorial step runs. `fading` = a step runs whose host asks for the fade
+// and the board is neither opening, in its intro nor in state 3: the fade comes in; otherwise it
+// goes out.
+float TutorialFade(bool fading, float fadeTimer, float timerBase);

@@ -1,0 +1,24 @@
+#pragma once
+// The pooled skeletons a cell view shows. Until the game's animation pools load, no skeleton
+// exists: Acquire answers null and the views keep their looks as numbers only.
+#include <string>
+
+class SkeletalAnimation;
+
+namespace tile_anim {
+
+struct Names {
+  std::string skeleton, skin, animation;
+};
+
+// Chip animation `index` of a cell kind; bonus bits ask for the "_bomb" form. Cells without a chip
+// (outside, empty) give empty names.
+Names ChipNames(int kind, int bonusBits, int index);
+// The bomb overlay of the lowest bonus kind in the bits; an empty skeleton when there is none.
+Names BombOverlayNames(int bonusBits);
+// A pooled instance of the skeleton playing `names` (looped), or null.
+SkeletalAnimation* Acquire(const Names& names);
+// Gives a pooled instance back.
+void Release(SkeletalAnimation* animation);
+
+}  // namespace tile_anim

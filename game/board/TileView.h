@@ -1,0 +1,36 @@
+#pragma once
+// The drawable part of a cell: what it shows mirrored from its tile, and the pooled skeletons
+// that show it. Safe with no skeleton at all (headless runs, missing art).
+#include <string>
+
+class SkeletalAnimation;
+
+class TileView {
+ public:
+  int kind = 200;
+  int bonusBits = 0;
+  float scale = 1.0f;
+  int edgeLook = 0;            // background edge 0..3
+  std::string obstacleSprite;  // the obstacle's name; empty without one
+  int obstacleState = 0;       // its hit points
+  int look = -1;               // chip animation shown last, -1 none
+  SkeletalAnimation* chip = nullptr;
+  SkeletalAnimation* overlay = nullptr;
+
+  TileView() = default;
+  TileView(const TileView&) = delete;
+  TileView& operator=(const TileView&) = delete;
+  ~TileView() { Release(); }
+
+  // After a change of kind or bonus bits: new chip skeleton and bomb overlay, animation 0 looped.
+  void Refresh();
+  // Gives both skeletons back.
+  void Release();
+  // Takes a kind and bonus bits, refreshing only when they changed.
+  void SetLook(int newKind, int newBonusBits);
+  void SetScale(float newScale);
+  // Shows chip animation `index` once (loop for the resting look).
+  void PlayLook(int index, bool loop = false);
+  // True when the sprite or state changed.
+  bool SetObstacle(const std::string& sprite, int state);
+};
