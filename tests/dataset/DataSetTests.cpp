@@ -21,6 +21,7 @@
 #include "Engine/Texture/ImageDecode.h"
 #include "Engine/Texture/TextureAtlas.h"
 #include "Platform/Folders.h"
+#include "game/board/DescObstacle.h"
 #include "../common/ShippedData.h"
 
 namespace fs = std::filesystem;
@@ -253,6 +254,35 @@ TEST_F(DataSet, GameplayListsHaveTheLengthsTheGameIndexes) {
   // Every value is in braces: nothing may run into the next key once line breaks are blanks.
   for (const ScriptReader::Var& v : g.values) EXPECT_EQ(v.value.find('='), std::string::npos) << v.name;
   EXPECT_GE(g.values.size(), 75u);
+}
+
+TEST_F(DataSet, ObstaclesTheDescriptorsNameAreDescribedWithTheirSounds) {
+  FreeObstacleDescs();
+  LoadObstacleDescs(Description("obstacles.desc"));
+  struct Expect {
+    const char* name;
+    int type;
+  };
+  for (Expect e : {Expect{"plate", 1}, Expect{"daemon1", 0}, Expect{"daemon2", 2}, Expect{"daemon3", 3},
+                   Expect{"daemon4", 4}}) {
+    const DescObstacle* desc = FindObstacleDesc(e.name);
+    ASSERT_NE(desc, nullptr) << e.name;
+    EXPECT_EQ(desc->type, e.type) << e.name;
+    for (const std::string& sound : {desc->hitSound, desc->dieSound})
+      EXPECT_NE(GetStore().Find(sound), nullptr) << e.name << ": " << sound;
+    if (desc->Moves()) {
+      EXPECT_EQ(desc->moveTime, 1000) << e.name;
+      EXPECT_NE(GetStore().Find(desc->moveSound), nullptr) << e.name << ": " << desc->moveSound;
+    }
+    if (!desc->child.empty()) {
+      EXPECT_NE(FindObstacleDesc(desc->child), nullptr) << e.name;
+    }
+  }
+  bool leavesPlate = false;
+  for (const DescObstacle* desc : ObstacleDescs())
+    leavesPlate |= desc->Moves() && desc->child == "plate" && desc->childHP >= 1;
+  EXPECT_TRUE(leavesPlate);
+  FreeObstacleDescs();
 }
 
 TEST_F(DataSet, LevelPacksListTheirLevelsInOrder) {
