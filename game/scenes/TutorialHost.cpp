@@ -25,3 +25,12 @@ void TutorialHost::LoadCompleted(ScriptReader& reader) {
   reader.GetIntList("Complete", flat);
   for (size_t i = 0; i + 1 < flat.size(); i += 2) Completed().push_back({flat[i], flat[i + 1]});
 }
+
+TutorialHost::LevelTutorial& TutorialHost::Level() {
+  static LevelTutorial tutorial;
+  return tutorial;
+}
+
+void TutorialHost::Clear() { Level() = LevelTutorial{}; }
+
+void TutorialHost::LoadFromLevel(const ScriptReader& body) { Level().body = body.text; }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Platform/Folders.h"
 #include "Platform/IniFile.h"
@@ -41,6 +44,51 @@ TEST(Random, RangeAndReproducibility) {
   }
   GameSrand(42);
   EXPECT_EQ(GameRand(), first);
+}
+
+// A seed's gameplay draws must not depend on how often sounds or views drew before them.
+TEST(Random, StreamsAreIndependent) {
+  auto gameplay = [](int presentationDraws) {
+    GameSrand(99);
+    std::vector<int> out;
+    for (int i = 0; i < 50; ++i) {
+      for (int k = 0; k < presentationDraws; ++k) PresentationRand();
+      out.push_back(GameRand());
+    }
+    return out;
+  };
+  EXPECT_EQ(gameplay(0), gameplay(3));
+  GameSrand(99);
+  std::vector<int> a, b;
+  for (int i = 0; i < 20; ++i) a.push_back(GameRand());
+  GameSrand(99);
+  for (int i = 0; i < 20; ++i) b.push_back(PresentationRand());
+  EXPECT_NE(a, b);  // one seed, two different streams
+}
+
+TEST(Random, ShuffleIsAReproduciblePermutation) {
+  std::vector<int> base(49);
+  for (int i = 0; i < 49; ++i) base[i] = i;
+  std::vector<int> first = base, second = base;
+  GameplayRandom().Seed(5);
+  ShuffleWith(first.begin(), first.end(), GameplayRandom());
+  GameplayRandom().Seed(5);
+  ShuffleWith(second.begin(), second.end(), GameplayRandom());
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, base);
+  std::vector<int> sorted = first;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, base);
+  // Every position can receive every value: over many shuffles of three, all six orders turn up.
+  std::set<std::vector<int>> orders;
+  for (int i = 0; i < 200; ++i) {
+    std::vector<int> v{0, 1, 2};
+    ShuffleWith(v.begin(), v.end(), GameplayRandom());
+    orders.insert(v);
+  }
+  EXPECT_EQ(orders.size(), 6u);
+  std::vector<int> none;
+  ShuffleWith(none.begin(), none.end(), GameplayRandom());  // empty and single ranges are no-ops
 }
 
 #include <cstdlib>

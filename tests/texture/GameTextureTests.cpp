@@ -123,7 +123,7 @@ TEST_F(GameTextureTest, LevelStartLoadsAndTheNextStartReleases) {
 }
 
 TEST_F(GameTextureTest, ChipSlotOrder) {
-  CurrentLevel.chips = {1, 2, 3, 4, 5};
+  CurrentLevel.chipColourNames = {"r", "g", "b", "y", "p"};
   ResetChipSlotOrder();
   EXPECT_EQ(ChipSlotOrder, (std::vector<unsigned>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(GetChipSlot(100), 5u);
@@ -138,7 +138,7 @@ TEST_F(GameTextureTest, ChipSlotOrder) {
     EXPECT_EQ(sorted, (std::vector<unsigned>{0, 1, 2, 3, 4, 5}));
   }
   CurrentLevel.mode = 6;  // the alchemy board keeps the order it has
-  CurrentLevel.chips.clear();
+  CurrentLevel.chipColourNames.clear();
   ResetChipSlotOrder();
   EXPECT_EQ(ChipSlotOrder.size(), 6u);
   ChipSlotOrder.clear();

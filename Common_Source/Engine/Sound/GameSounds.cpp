@@ -41,7 +41,7 @@ void PlayActionSound(int action) {
 void PlayChipSelectSound(unsigned n) { LoadAndPlay(ChipSelectSoundName(n)); }
 
 void PlayChipMatchSound(int n, bool jingle) {
-  int r = GameRand() % 3;
+  int r = PresentationRand() % 3;
   if (r == lastChipMatch) r = (r + 1) % 3;
   PlayFieldSound(2 + r);
   lastChipMatch = r;

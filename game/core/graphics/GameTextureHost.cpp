@@ -164,15 +164,14 @@ void PreloadTextureRange(const std::vector<std::string>& names) {
 
 void ResetChipSlotOrder() {
   if (CurrentLevel.mode == kAlchemyMode) return;
-  const unsigned n = (unsigned)CurrentLevel.chips.size();
+  const unsigned n = (unsigned)CurrentLevel.chipColourNames.size();
   ChipSlotOrder.clear();
   for (unsigned i = 0; i <= n; ++i) ChipSlotOrder.push_back(i);
 }
 
 void ShuffleChipSlotOrder() {
   if (ChipSlotOrder.size() < 2) return;
-  GameRandomEngine engine;
-  std::shuffle(ChipSlotOrder.begin(), ChipSlotOrder.end() - 1, engine);
+  ShuffleWith(ChipSlotOrder.begin(), ChipSlotOrder.end() - 1, GameplayRandom());
 }
 
 unsigned GetChipSlot(unsigned kind) {

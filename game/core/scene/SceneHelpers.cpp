@@ -91,15 +91,16 @@ float ResourceCounterScale(Vec2 screen) {
 
 void StartResourceCounterAnimations(BaseScene& scene, bool diamondsChange, bool diamondsOn, bool livesChange,
                                     bool livesOn) {
-  int level = -1, type = 0;
-  GetLastCompletedLevelKey(level, type);
-  bool alchemy = type == 1;
+  LevelWithType last;
+  GetLastCompletedLevelKey(last);
+  const int level = last.level;
+  const bool alchemy = last.type == 1;
   std::string diamondsWord, livesWord;
   if (diamondsChange)
     diamondsWord = ResourceCounterWord(diamondsOn, kDiamonds.suffix,
-                                       diamondsOn && alchemy && level == gameplayParams.DiamondsUnlockLevel);
+                                       diamondsOn && alchemy && level == gameplayParams.DiamondsUnlockedLevel);
   if (livesChange)
-    livesWord = ResourceCounterWord(livesOn, kLives.suffix, livesOn && alchemy && level == gameplayParams.LivesUnlockLevel);
+    livesWord = ResourceCounterWord(livesOn, kLives.suffix, livesOn && alchemy && level == gameplayParams.LivesUnlockedLevel);
   SetUpSceneResourcesAnimation(diamondsWord, livesWord, scene.GetDiamondsBarPosition(), scene.GetLivesBarPosition());
 }
 
@@ -179,9 +180,9 @@ void SetButtonTextures(BaseScene& scene, Button* button, const std::string& norm
 
 void BaseScene::UpdateResourceButtons() {
   if (diamondsButton)
-    diamondsButton->visible = showDiamondsBar && GetLastCompletedAlchemyLevel() >= gameplayParams.DiamondsUnlockLevel;
+    diamondsButton->visible = showDiamondsBar && GetLastCompletedAlchemyLevel() >= gameplayParams.DiamondsUnlockedLevel;
   if (addLifeButton) {
-    addLifeButton->visible = showLivesBar && GetLastCompletedAlchemyLevel() >= gameplayParams.LivesUnlockLevel;
+    addLifeButton->visible = showLivesBar && GetLastCompletedAlchemyLevel() >= gameplayParams.LivesUnlockedLevel;
     if (!LivesFull())
       SetButtonTextures(*this, addLifeButton, "button_res_add_life", "button_res_add_life_hl");
     else
@@ -228,16 +229,13 @@ void BaseScene::SetMusicButtonTextures(Button* button) {
 
 namespace {
 LevelWithType storedCurrentLevel;
-
-// The level-pack progress record of a level (2 and above: expert). The level packs do not keep
-// records yet; -1 stands for "no record".
-int LevelProgressRecord(const LevelWithType&) { return -1; }
 }  // namespace
 
 bool LoadLevelByKey(const LevelWithType& key) {
   std::string fileName = key.ToString() + ".lvl";
   if (key.type == 1) return LoadAlchemyLevelFile(fileName);
-  return LoadLevel(fileName, LevelProgressRecord(key) >= 2);
+  // A completed level is replayed with its expert variant.
+  return LoadLevel(fileName, GetLevelProgress(key) >= 2);
 }
 
 void GetCurrentLevel(LevelWithType& out) {
