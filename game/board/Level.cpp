@@ -19,6 +19,7 @@ void Level::ResetRunning() {
   goalReachedMoves = -1;
   goalReachedTime = -1;
   for (int32_t& m : starMoves) m = -1;
+  for (int32_t& n : destroyedObstacleCounts) n = 0;
   endBonusAllowed = true;
   snapshot.Reset();
   goal.Reset();

@@ -80,6 +80,7 @@ struct Level {
   int32_t startLayerCounts[3] = {0, 0, 0};
   int32_t startOccupiedCells = 1;
   int32_t startObstacleCounts[5] = {0, 0, 0, 0, 0};
+  int32_t destroyedObstacleCounts[5] = {0, 0, 0, 0, 0};  // by obstacle Type 0..4
   std::vector<int32_t> ColourBag;  // 49 chip colours the random chips are drawn from
   int32_t ColourBagPosition = 0;
   bool endBonusAllowed = true;

@@ -1,12 +1,8 @@
 #include "game/board/Obstacle.h"
 
 #include "game/board/BoardServices.h"
+#include "game/board/Level.h"
 #include "game/board/Tile.h"
-
-std::array<int32_t, 5>& DestroyedObstacleTally() {
-  static std::array<int32_t, 5> tally{};
-  return tally;
-}
 
 Obstacle::Obstacle(const DescObstacle* description, int hp, Tile* on)
     : desc(description), hitPoints(hp), moveLeft((float)description->moveTime), tile(on) {}
@@ -20,7 +16,7 @@ bool Obstacle::Hit() {
   const std::string& sound = destroyed ? desc->dieSound : desc->hitSound;
   if (!sound.empty()) services.PlaySound(sound);
   if (!destroyed) return false;
-  if (desc->type >= 0 && desc->type < 5) ++DestroyedObstacleTally()[(size_t)desc->type];
+  if (desc->type >= 0 && desc->type < 5) ++CurrentLevel.destroyedObstacleCounts[desc->type];
   services.ObstacleDestroyed(*desc);
   return true;
 }

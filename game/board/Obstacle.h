@@ -1,8 +1,6 @@
 #pragma once
 // An obstacle on a board cell, owned by its tile. Moving kinds idle, then walk to a neighbour
 // cell, changing hands half-way and maybe leaving a child behind.
-#include <array>
-#include <cstdint>
 
 #include "game/board/DescObstacle.h"
 
@@ -42,6 +40,3 @@ class Obstacle {
   // Half-way through a move: hand over to the target, leave the child, tell the board.
   void SwitchTile(ObstacleBoard* board);
 };
-
-// Obstacles destroyed in the running level, by type 0..4.
-std::array<int32_t, 5>& DestroyedObstacleTally();

@@ -7,12 +7,11 @@
 #include "game/board/BoardServices.h"
 
 namespace {
-int LandingRand() { return GameRand(); }
 int lastLandingSound = -1;  // 0..2, the landing sound played last
 }  // namespace
 
 std::string NextLandingSound() {
-  int pick = LandingRand() % 3;
+  int pick = PresentationRand() % 3;
   if (pick == lastLandingSound) pick = (pick + 1) % 3;
   lastLandingSound = pick;
   return "chip_add" + std::to_string(pick + 1) + ".ogg";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixtures.h"
+#include "game/board/Level.h"
 #include "game/board/Tile.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST(TileObstacle, KindsOneToFourEmptyTheCellOthersKeepIt) {
 
 TEST(ObstacleHit, SoundsTallyAndEventOnTheDestroyingHit) {
   ObstacleTable table;
-  DestroyedObstacleTally().fill(0);
+  CurrentLevel.ResetRunning();
   Tile tile;
   tile.SetObstacle("plate", 2);
   EXPECT_FALSE(tile.HitObstacle());
@@ -85,7 +86,7 @@ TEST(ObstacleHit, SoundsTallyAndEventOnTheDestroyingHit) {
   EXPECT_EQ(table.services.sounds, (std::vector<std::string>{"plate_hit.ogg", "plate_die.ogg"}));
   EXPECT_EQ(table.services.hitPointsBefore, (std::vector<int>{2, 1}));
   EXPECT_EQ(table.services.destroyed, (std::vector<std::string>{"plate"}));
-  EXPECT_EQ(DestroyedObstacleTally()[1], 1);
+  EXPECT_EQ(CurrentLevel.destroyedObstacleCounts[1], 1);
 
   // Kinds from 5 up fire the event but are not counted; no sounds named: none played.
   Tile statue;
@@ -93,18 +94,19 @@ TEST(ObstacleHit, SoundsTallyAndEventOnTheDestroyingHit) {
   EXPECT_TRUE(statue.HitObstacle());
   EXPECT_EQ(table.services.destroyed.back(), "statue");
   EXPECT_EQ(table.services.sounds.size(), 2u);
-  EXPECT_EQ(DestroyedObstacleTally(), (std::array<int32_t, 5>{0, 1, 0, 0, 0}));
+  EXPECT_EQ(std::vector<int32_t>(std::begin(CurrentLevel.destroyedObstacleCounts), std::end(CurrentLevel.destroyedObstacleCounts)),
+            (std::vector<int32_t>{0, 1, 0, 0, 0}));
 }
 
 TEST(ObstacleHit, ChildBornWithoutHitPointsDiesOnItsFirstHit) {
   ObstacleTable table;
-  DestroyedObstacleTally().fill(0);
+  CurrentLevel.ResetRunning();
   Tile tile;
   tile.SetObstacle(FindObstacleDesc("plate"), 0);  // as a "ChildHP" 0 child is made
   EXPECT_EQ(tile.obstacle->hitPoints, 0);
   EXPECT_TRUE(tile.HitObstacle());
   EXPECT_EQ(table.services.sounds, (std::vector<std::string>{"plate_die.ogg"}));
-  EXPECT_EQ(DestroyedObstacleTally()[1], 1);
+  EXPECT_EQ(CurrentLevel.destroyedObstacleCounts[1], 1);
 }
 
 // Two cells side by side; the obstacle on `from` set moving towards `to`.
