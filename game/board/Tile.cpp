@@ -106,6 +106,8 @@ void Tile::Update(float dt, float progress) {
   if (!path.points.empty()) {
     position = path.GetValue(progress);
     if (path.GetProgress(progress) >= 1.0f) Land();
+  } else {
+    position = centre;
   }
   if (!looks.empty()) {
     looksLeft -= dt;
