@@ -6,7 +6,7 @@
 //   <Decal>
 //   {
 //      Name = {flower1}
-//      Pos = {1.5, -0.5}      // centre, in cells from the board origin
+//      Pos = {-3.8, 0.5}      // centre, in cells from the board centre
 //      Scale = {2, 2}         // size, in cells
 //      FlipX = {0}
 //   }
@@ -38,7 +38,7 @@ void ParseLevelDecals(const std::string& text, bool landscape, Level& level);
 void LoadLevelDecals(const std::string& fileName);
 // The gradient texture name used for a screen shape.
 std::string GradientNameFor(const std::string& name, bool landscape);
-// Screen rectangles from the board origin and the cell size.
+// Screen rectangles from the board centre on the screen and the cell size.
 void LayoutLevelDecals(const Vec2& origin);
 void LayoutLevelDecals(std::vector<LevelDecal>& decals, const Vec2& origin, float cellSize);
 // Draws the decals in list order, one batch per run of one texture; decals without a texture

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -300,6 +302,61 @@ TEST_F(DataSet, LevelPacksListTheirLevelsInOrder) {
     ++packs;
   }
   EXPECT_GE(packs, 1);
+}
+
+// Every pack entry has its level file, every alchemy entry its "<AlchemyLevel>", and every decal
+// of a level's companion file a picture of a listed decal family.
+TEST_F(DataSet, EveryPackEntryHasItsFiles) {
+  std::set<std::string> alchemyLevels;
+  for (const ScriptReader::Var& block : Description("alchemylevels.desc").blocks) {
+    std::string key;
+    ScriptReader(block.value).GetString("Level", key);
+    alchemyLevels.insert(key);
+  }
+  std::vector<std::string> images;
+  GetStore().ListImages(images);
+  const std::set<std::string> known(images.begin(), images.end());
+  const std::vector<std::string> prefixes = List(Description("textures.preload"), "FieldDecalPrefixes");
+  auto isDecal = [&](const std::string& name) {
+    if (!known.count(name + ".png")) return false;
+    for (const std::string& p : prefixes)
+      if (name.rfind(p, 0) == 0 && name.size() > p.size() && std::isdigit((unsigned char)name[p.size()])) return true;
+    return false;
+  };
+
+  int files = 0, decals = 0;
+  for (const ScriptReader::Var& block : Description("levelpacks.desc").blocks) {
+    ScriptReader pack(block.value);
+    const std::pair<const char*, int> lists[] = {{"Levels", 0}, {"Alchemy", 1}, {"Branches", 2}};
+    for (auto [key, type] : lists) {
+      std::vector<int32_t> numbers;
+      pack.GetIntList(key, numbers);
+      for (int32_t n : numbers) {
+        char name[32];
+        snprintf(name, sizeof name, type == 1 ? "alchemy%03d" : type == 2 ? "level%03dbranch" : "level%03d", n);
+        std::string text;
+        EXPECT_TRUE(GetStore().ReadText(std::string(name) + ".lvl", text, true)) << name;
+        ++files;
+        const ScriptReader level(text);
+        if (type == 1) {
+          EXPECT_TRUE(alchemyLevels.count(name)) << name << " has no <AlchemyLevel>";
+        } else {
+          ASSERT_FALSE(level.blocks.empty()) << name;
+          EXPECT_EQ(level.blocks[0].name, "<Level>") << name;
+        }
+        std::string companion;
+        if (!GetStore().ReadText(std::string(name) + ".lvl_d", companion, true)) continue;
+        for (const ScriptReader::Var& d : ScriptReader(companion).blocks) {
+          std::string picture;
+          ScriptReader(d.value).GetString("Name", picture);
+          EXPECT_TRUE(isDecal(picture)) << name << ": decal " << picture;
+          ++decals;
+        }
+      }
+    }
+  }
+  EXPECT_GE(files, 20);
+  EXPECT_GE(decals, 2);
 }
 
 TEST_F(DataSet, AlchemyTablesNameOnlyKnownElements) {

@@ -3,8 +3,8 @@
 # (the store finds files by bare name, so folders only keep the sources tidy), in the form the
 # game reads it:
 #   scrambled (keyed XOR, tools/scramble):  every ".desc" except "autotests.desc" (descriptions
-#     and scene layouts), ".colors", ".preload" lists, ".sprite" sprite files, ".lvl" levels and
-#     ".ani" animation lists;
+#     and scene layouts), ".colors", ".preload" lists, ".sprite" sprite files, ".lvl" levels,
+#     their ".lvl_d" decal files and ".ani" animation lists;
 #   UTF-16 LE with a BOM:  the localised strings "strings*.txt", "tutorial*.txt",
 #     "boosters*.txt" and "alchemy*.txt", authored as UTF-8; "credits*.txt" likewise, with
 #     CR LF line ends (not scrambled);
@@ -36,7 +36,7 @@ while IFS= read -r -d '' file; do
   case "$lower" in
     autotests.desc)
       cp "$file" "$dest" ;;
-    *.desc | *.colors | *.preload | *.sprite | *.lvl | *.ani)
+    *.desc | *.colors | *.preload | *.sprite | *.lvl | *.lvl_d | *.ani)
       "$tool" "$file" "$dest" ;;
     strings*.txt | tutorial*.txt | boosters*.txt | alchemy*.txt)
       "$tool" -w -p "$file" "$dest" ;;

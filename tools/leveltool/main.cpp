@@ -1,0 +1,205 @@
+// leveltool: the level packs and levels as the game reads them.
+//   leveltool [--data DIR | --plain DIR] packs
+//   leveltool [--data DIR | --plain DIR] show KEY [--expert] [--seed N]
+//   leveltool [--data DIR | --plain DIR] check
+// --data reads a built data folder (default "data"), --plain the readable sources (data-src/files).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Engine/Texture/Texture.h"
+#include "LevelCheck.h"
+#include "LevelSource.h"
+#include "Platform/Log.h"
+#include "Platform/MessageBox.h"
+#include "Platform/Random.h"
+#include "game/board/GameplayParams.h"
+#include "game/board/Level.h"
+#include "game/board/LevelPack.h"
+#include "game/scenes/TutorialHost.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: leveltool [--data DIR | --plain DIR] packs\n"
+               "       leveltool [--data DIR | --plain DIR] show KEY [--expert] [--seed N]\n"
+               "       leveltool [--data DIR | --plain DIR] check\n");
+  return 2;
+}
+
+std::string Join(const std::vector<int>& v) {
+  std::string s;
+  for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + std::to_string(v[i]);
+  return s;
+}
+
+std::string Join(const std::vector<std::string>& v) {
+  std::string s;
+  for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + v[i];
+  return s;
+}
+
+std::string Entries(const std::vector<LevelPack::LPLevel>& list, bool withProgress) {
+  std::string s;
+  for (size_t i = 0; i < list.size(); ++i) {
+    s += (i ? ", " : "") + std::to_string(list[i].level);
+    if (withProgress) s += "(" + std::to_string(list[i].progress) + ")";
+  }
+  return s;
+}
+
+int Packs() {
+  for (const auto& pack : LevelPacks.packs) {
+    std::printf("pack %s (type %d)\n", pack->Name.c_str(), pack->Type);
+    std::printf("  levels:   %s\n", Entries(pack->Levels, true).c_str());
+    std::printf("  alchemy:  %s\n", Entries(pack->Alchemy, true).c_str());
+    std::printf("  branches: %s\n", Entries(pack->Branches, true).c_str());
+    std::printf("  comics:   %s\n", Entries(pack->Comics, false).c_str());
+  }
+  std::printf("last-level marker: %s\n", LevelPacks.lastLevel.ToString().c_str());
+  std::printf("play order:");
+  if (!LevelPacks.packs.empty() && !LevelPacks.packs.front()->Levels.empty()) {
+    LevelWithType key(LevelPacks.packs.front()->GetFirstLevelNumber(), 0);
+    for (int guard = 0; key.level >= 0 && key != LevelPacks.lastLevel && guard < 10000; ++guard) {
+      std::printf(" %s", key.ToString().c_str());
+      LevelWithType next;
+      GetNextLevelKey(key, next);
+      key = next;
+    }
+  }
+  std::printf("\n");
+  return 0;
+}
+
+std::string ColourOf(const Level& l, int code) {
+  if (code >= 0 && (size_t)code < l.chipColourNames.size()) return l.chipColourNames[code];
+  if (code >= 20 && code < 30) return "second-kind " + ColourOf(l, code - 20);
+  if (code == 250) return "any colour";
+  if (code >= 100) return "bonus " + std::to_string(code - 100);
+  return "code " + std::to_string(code);
+}
+
+int Show(LevelSource& source, const std::string& key, bool expert, uint32_t seed) {
+  GameSrand(seed);
+  if (!LoadLevelFrom(source, key, expert)) {
+    std::fprintf(stderr, "leveltool: %s.lvl not found\n", key.c_str());
+    return 1;
+  }
+  PrepareLevelData();
+  const Level& l = CurrentLevel;
+  std::printf("level %s%s (seed %u)\n", key.c_str(), expert ? " expert" : "", seed);
+  std::printf("mode %d, moves %d, time %.1f s, stars %d / %d / %d\n", l.mode, l.moveLimit, l.timeLimit, l.completeScore,
+              l.silverScore, l.goldScore);
+  std::printf("colours: %s\n", Join(l.chipColourNames).c_str());
+  std::printf("shares: %s\n", Join(l.colourShares).c_str());
+  std::printf("score required %d, shuffle colours %d, bonuses on field %d, score enabled %d\n", l.scoreRequired,
+              l.shuffleColours, l.bonusesOnFieldEnabled, l.scoreEnabled);
+  std::printf("tasks to show %d\n", l.tasksToShow);
+  for (size_t i = 0; i < l.chipTaskCounts.size(); ++i)
+    std::printf("  chip task %zu: %d x %s\n", i, l.chipTaskCounts[i],
+                ColourOf(l, i < l.taskCodes.size() ? l.taskCodes[i] : -1).c_str());
+  for (size_t i = 0; i < l.chainTaskCounts.size(); ++i)
+    std::printf("  chain task %zu: %d x %s\n", i, l.chainTaskCounts[i],
+                ColourOf(l, i < l.taskCodes.size() ? l.taskCodes[i] : -1).c_str());
+  std::printf("drops: %s (at most %d on the board)\n", Join(l.drops).c_str(), l.maxDropsOnField);
+  std::printf("diamonds at moves: %s\n", Join(l.diamondMoves).c_str());
+  std::printf("lightning selector %d, level factor %.2f\n", gameplayParams.LightningBonusSelector,
+              gameplayParams.LevelFactor);
+  std::printf("in-level boosters: %s\n", Join(l.levelBoosters).c_str());
+  std::printf("field:\n");
+  for (const std::string& row : l.fieldRows) std::printf("  |%s|\n", row.c_str());
+  std::vector<int> perColour(std::max<size_t>(l.chipColourNames.size(), 1), 0);
+  for (int c : l.ColourBag)
+    if (c >= 0 && (size_t)c < perColour.size()) ++perColour[c];
+  std::printf("colour bag (%zu, position %d): %s\n", l.ColourBag.size(), l.ColourBagPosition, Join(perColour).c_str());
+  std::printf("tutorial: %s\n", TutorialHost::Level().body.empty() ? "none" : "yes");
+  for (const LevelDecal& d : l.decals)
+    std::printf("decal %s at (%.2f, %.2f) size (%.2f, %.2f)%s%s\n", d.name.c_str(), d.pos.x, d.pos.y, d.scale.x,
+                d.scale.y, d.flipX ? " flipped" : "", source.Has(d.name + ".png") ? "" : " (picture missing)");
+  if (l.backgroundTexture) std::printf("background %s\n", l.backgroundTexture->name.c_str());
+  return 0;
+}
+
+// Pictures are made by the data step, so only a built data folder can show them missing.
+int Check(LevelSource& source, bool pictures) {
+  int problems = 0;
+  auto report = [&](const std::string& key, const std::string& text) {
+    std::printf("%s: %s\n", key.c_str(), text.c_str());
+    ++problems;
+  };
+  if (LevelPacks.packs.empty()) report("levelpacks.desc", "no level packs");
+  size_t checked = 0;
+  for (const auto& pack : LevelPacks.packs) {
+    std::vector<LevelWithType> keys;
+    for (const auto& e : pack->Levels) keys.emplace_back(e.level, 0);
+    for (const auto& e : pack->Alchemy) keys.emplace_back(e.level, 1);
+    for (const auto& e : pack->Branches) keys.emplace_back(e.level, 2);
+    for (const auto& e : pack->Alchemy)
+      if (!pack->ContainsLevel(e.level)) report(pack->Name, "alchemy " + std::to_string(e.level) + " has no main level");
+    for (const auto& e : pack->Branches)
+      if (!pack->ContainsLevel(e.level)) report(pack->Name, "branch " + std::to_string(e.level) + " has no main level");
+    for (const auto& e : pack->Comics)
+      if (!pack->ContainsLevel(e.level)) report(pack->Name, "comics " + std::to_string(e.level) + " has no main level");
+    for (const LevelWithType& key : keys) {
+      const std::string name = key.ToString();
+      for (bool expert : {false, true}) {
+        if (!LoadLevelFrom(source, name, expert)) {
+          report(name, "missing or empty file");
+          break;
+        }
+        if (key.type == 1) break;  // alchemy files hold only tutorials and a background
+        for (const std::string& p : CheckLevel(CurrentLevel)) report(name + (expert ? " (expert)" : ""), p);
+        for (const LevelDecal& d : CurrentLevel.decals)
+          if (pictures && !source.Has(d.name + ".png")) report(name, "decal picture " + d.name + ".png is missing");
+      }
+      ++checked;
+    }
+  }
+  if (problems) {
+    std::printf("%d problem(s)\n", problems);
+    return 1;
+  }
+  std::printf("%zu levels checked, no problems\n", checked);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder = "data";
+  bool plain = false, expert = false;
+  uint32_t seed = 1;
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if ((a == "--data" || a == "--plain") && i + 1 < argc) {
+      plain = a == "--plain";
+      folder = argv[++i];
+    } else if (a == "--expert") {
+      expert = true;
+    } else if (a == "--seed" && i + 1 < argc) {
+      seed = (uint32_t)std::strtoul(argv[++i], nullptr, 10);
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage();
+    } else {
+      words.push_back(a);
+    }
+  }
+  if (words.empty()) return Usage();
+  // Warnings of the loaders go to stderr, never to a box.
+  SetMessageBoxHandler([](const std::string& title, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+  });
+  SetLogCapture([](const std::string& line) { std::fprintf(stderr, "%s", line.c_str()); });
+  std::unique_ptr<LevelSource> source = plain ? LevelSource::Plain(folder) : LevelSource::Data(folder);
+  LoadPacksAndBalance(*source);
+  int rc = 2;
+  if (words[0] == "packs" && words.size() == 1) rc = Packs();
+  else if (words[0] == "show" && words.size() == 2) rc = Show(*source, words[1], expert, seed);
+  else if (words[0] == "check" && words.size() == 1) rc = Check(*source, !plain);
+  else rc = Usage();
+  SetLogCapture(nullptr);
+  return rc;
+}
