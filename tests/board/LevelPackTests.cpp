@@ -3,6 +3,8 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "LevelFixtures.h"
+#include "game/core/scene/SceneHelpers.h"
+#include "game/meta/Meta.h"
 
 namespace {
 
@@ -195,4 +197,31 @@ TEST_F(LevelPackTest, NoPacksAnswerEmpty) {
   EXPECT_EQ(GetLastOpenLevel(0), 0);
   EXPECT_FALSE(IsLevelOpen({1, 0}));
   EXPECT_EQ(FindLevelPackByName("first"), nullptr);
+}
+
+// In-level boosters: match-3 kinds 3..7, alchemy kinds 8 and 9, each from its unlock level or
+// with its early unlock.
+TEST_F(LevelPackTest, InLevelBoostersFollowUnlocks) {
+  gameplayParams.BoosterUnlockLevel = {0, 0, 0, 1, 3, 9, 9, 9, 1, 9, 0, 0, 0};
+  PlayUpTo(3);  // level 4 is the furthest open
+  boosterHost = BoosterHost{};
+  boosterHost.boosters[6].unlocked = true;
+  CurrentLevel.mode = 0;
+  BuildLevelBoosterList();
+  EXPECT_EQ(CurrentLevel.levelBoosters, (std::vector<int32_t>{3, 4, 6}));
+  CurrentLevel.mode = 6;
+  BuildLevelBoosterList();
+  EXPECT_EQ(CurrentLevel.levelBoosters, (std::vector<int32_t>{8}));
+  boosterHost = BoosterHost{};
+}
+
+// A level completed before is replayed with its expert variant.
+TEST_F(LevelPackTest, LoadByKeyPassesExpertFromProgress) {
+  PlayUpTo(3);
+  LoadLevelByKey({3, 0});
+  EXPECT_TRUE(CurrentLevel.expert);
+  LoadLevelByKey({4, 0});  // open, not completed
+  EXPECT_FALSE(CurrentLevel.expert);
+  LoadLevelByKey({7, 1});
+  EXPECT_EQ(CurrentLevel.mode, 6);
 }

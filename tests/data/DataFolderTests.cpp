@@ -30,7 +30,7 @@ Kind KindOf(const std::string& name) {
   std::string ext = GetExtension(lower);
   auto startsWith = [&](const char* p) { return lower.rfind(p, 0) == 0; };
   if (lower == "autotests.desc") return Kind::TaggedText;
-  if (ext == "desc" || ext == "colors" || ext == "preload" || ext == "sprite" || ext == "lvl" || ext == "ani")
+  if (ext == "desc" || ext == "colors" || ext == "preload" || ext == "sprite" || ext == "lvl" || ext == "lvl_d" || ext == "ani")
     return Kind::Scrambled;
   if (ext == "txt" && (startsWith("strings") || startsWith("tutorial") || startsWith("boosters") || startsWith("alchemy")))
     return Kind::Strings;
