@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Text/ScriptReader.h"
 #include "Engine/Texture/Texture.h"
 #include "LevelCheck.h"
 #include "LevelSource.h"
@@ -89,7 +90,7 @@ int Show(LevelSource& source, const std::string& key, bool expert, uint32_t seed
   }
   PrepareLevelData();
   const Level& l = CurrentLevel;
-  std::printf("level %s%s (seed %u)\n", key.c_str(), expert ? " expert" : "", seed);
+  std::printf("level %s%s (seed %u)\n", key.c_str(), l.expert ? " expert" : "", seed);
   std::printf("mode %d, moves %d, time %.1f s, stars %d / %d / %d\n", l.mode, l.moveLimit, l.timeLimit, l.completeScore,
               l.silverScore, l.goldScore);
   std::printf("colours: %s\n", Join(l.chipColourNames).c_str());
@@ -114,11 +115,15 @@ int Show(LevelSource& source, const std::string& key, bool expert, uint32_t seed
   for (int c : l.ColourBag)
     if (c >= 0 && (size_t)c < perColour.size()) ++perColour[c];
   std::printf("colour bag (%zu, position %d): %s\n", l.ColourBag.size(), l.ColourBagPosition, Join(perColour).c_str());
-  std::printf("tutorial: %s\n", TutorialHost::Level().body.empty() ? "none" : "yes");
+  std::printf("tutorial:%s\n", TutorialHost::Level().body.empty() ? " none" : "");
+  for (const ScriptReader::Var& step : ScriptReader(TutorialHost::Level().body).values)
+    std::printf("  %s = %s\n", step.name.c_str(), step.value.c_str());
   for (const LevelDecal& d : l.decals)
     std::printf("decal %s at (%.2f, %.2f) size (%.2f, %.2f)%s%s\n", d.name.c_str(), d.pos.x, d.pos.y, d.scale.x,
                 d.scale.y, d.flipX ? " flipped" : "", source.Has(d.name + ".png") ? "" : " (picture missing)");
+  std::printf("field textures: %s\n", l.fieldTexture.empty() ? "(none)" : l.fieldTexture.c_str());
   if (l.backgroundTexture) std::printf("background %s\n", l.backgroundTexture->name.c_str());
+  if (l.gradientTexture) std::printf("gradient %s\n", l.gradientTexture->name.c_str());
   return 0;
 }
 

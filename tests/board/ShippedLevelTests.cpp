@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Engine/Text/ScriptReader.h"
+#include "LevelFixtures.h"
+#include "LevelSource.h"
+#include "game/scenes/TutorialHost.h"
+
+// The first level teaches the first chain: its tutorial's chain is three fixed chips of one colour
+// along the bottom row, and no other chip of that colour touches them.
+TEST_F(LevelTest, FirstLevelShowsAChainOfOneColour) {
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  std::unique_ptr<LevelSource> source = LevelSource::Plain(std::string(root) + "/data-src/files");
+  ASSERT_TRUE(LoadLevelFrom(*source, "level001", false));
+  std::string chain;
+  ASSERT_TRUE(ScriptReader(TutorialHost::Level().body).GetString("Tutorial1", chain));
+  EXPECT_EQ(chain, "tilechain, 6, 0, 6, 1, 6, 2");
+  ASSERT_EQ(CurrentLevel.fieldRows.size(), 7u);
+  auto cell = [&](int row, int column) { return CurrentLevel.fieldRows[row].substr((size_t)column * 2, 1); };
+  const std::string colour = cell(6, 0);
+  EXPECT_GE(colour, "1");
+  EXPECT_EQ(cell(6, 1), colour);
+  EXPECT_EQ(cell(6, 2), colour);
+  for (auto [r, c] : {std::pair{5, 0}, {5, 1}, {5, 2}, {5, 3}, {6, 3}}) EXPECT_NE(cell(r, c), colour) << r << "," << c;
+  EXPECT_FALSE(CurrentLevel.shuffleColours);
+}
