@@ -23,12 +23,8 @@ void LoadOfferState(ScriptReader&) {}
 void SaveBuildings(ScriptWriter&) {}
 Building* FindBuilding(const std::string&) { return nullptr; }
 
-void WriteAchievementProgress() {}
-
 bool OffersNeedUpdate = false;
 void RestartDailyBonuses(bool) {}
 void LoadOffers(const ScriptReader&) {}
 void LoadScores(const std::string&) {}
-void CreateAchievements() {}
-void ReadAchievementProgress() {}
 void RefreshBoosterAvailability() {}

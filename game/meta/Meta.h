@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/meta/AchievementRegistry.h"
+
 class ScriptReader;
 class ScriptWriter;
 
@@ -54,8 +56,6 @@ struct Building {
 };
 Building* FindBuilding(const std::string& name);
 
-void WriteAchievementProgress();
-
 // The product host is never set in this build; the frame skips it.
 class ProductHost {
  public:
@@ -70,6 +70,4 @@ void RestartDailyBonuses(bool save);
 void LoadOffers(const ScriptReader& reader);
 extern bool OffersNeedUpdate;
 void LoadScores(const std::string& fileName);
-void CreateAchievements();
-void ReadAchievementProgress();
 void RefreshBoosterAvailability();

@@ -1,10 +1,7 @@
 #include "game/online/Online.h"
 
-#include "Platform/Clock.h"
 #include "game/online/Backends.h"
 
-Statistics statistics;
-RFMHost rfmHost;
 SocialBackend* socialBackend = nullptr;
 NotificationBackend* notificationBackend = nullptr;
 static GameNotifications g_notifications;
@@ -24,21 +21,6 @@ void GameNotifications::Release() {
 }
 GameFacebook* gameFacebook = nullptr;
 
-void Statistics::OnSessionStart() {
-  sessionStartTime = GetTimeNow();
-  ++sessionCount;
-}
-
-std::string Statistics::Save() const {
-  return "{\n   \"SessionCount\" : " + std::to_string(sessionCount) + "\n}\n";
-}
-
-void RFMHost::UpdatePlayingDays() {}
-void RFMHost::Save() {}
-
-void Statistics::OnGameLoaded() { ++gameLoadCount; }
-void RFMHost::Load() {}
-void LoadStatistics() {}
 void LoadPlayers(const std::string&) {}
 void QueueFriendRequestEntities() {}
 void LoadCrossPromoDesc(const ScriptReader&) {}

@@ -5,36 +5,8 @@
 #include <string>
 #include <vector>
 
-class Statistics {
- public:
-  int32_t sessionCount = 0;
-  int64_t sessionStartTime = 0;
-  int32_t gameSceneCounter = 0;  // advanced by the in-game scene
-  int64_t spentMoney[2] = {0, 0};
-  int32_t gameLoadCount = 0;
-  void OnSessionStart();
-  void OnGameLoaded();
-  std::string Save() const;  // the statistics as text
-};
-extern Statistics statistics;
-
-class RFMHost {
- public:
-  struct Payment {
-    int64_t time = 0;
-    double amount = 0;
-  };
-  struct Activation {
-    int64_t time = 0;
-  };
-  std::vector<Payment> payments;
-  std::vector<Activation> activations;
-  int32_t playingDays = 0;
-  void UpdatePlayingDays();
-  void Save();
-  void Load();
-};
-extern RFMHost rfmHost;
+#include "game/online/RFMHost.h"
+#include "game/online/Statistics.h"
 
 // Hosts with a private record; released at shut-down when they exist.
 class GameNotifications {
@@ -51,7 +23,6 @@ extern GameNotifications* gameNotifications;
 extern GameFacebook* gameFacebook;
 
 class ScriptReader;
-void LoadStatistics();
 void LoadPlayers(const std::string& fileName);
 void QueueFriendRequestEntities();
 void LoadCrossPromoDesc(const ScriptReader& reader);

@@ -286,6 +286,9 @@ bool GameLoader::RunStage(int stage) {
     case 18:
       Note("Statistics::OnGameLoaded");
       statistics.OnGameLoaded();
+      Note("GameEventBus::NotifySessionCount");
+      GameEventBus::NotifySessionCount(statistics.sessionCount);
+      Note("GameEventBus::NotifyGameLoaded");
       GameEventBus::NotifyGameLoaded(LevelWithType::Parse(GetUserCurrentLevel()));
       return true;
     default:

@@ -102,7 +102,8 @@ TEST_F(GameLoaderTest, NineteenStagesInOrderAndDoneOnceTenMillisecondsPassed) {
       "LoadAutoTests",                                              // 15
       "RegisterAlchemyElement",                                     // 16
       "LoadComicsPages",                                            // 17
-      "Statistics::OnGameLoaded",                                   // 18
+      "Statistics::OnGameLoaded", "GameEventBus::NotifySessionCount",
+      "GameEventBus::NotifyGameLoaded",  // 18
   };
   EXPECT_EQ(calls, expected);
 }

@@ -227,8 +227,8 @@ TEST_F(SettingsStoreTest, SpendMoneyTakesFirstBalanceFirst) {
     EXPECT_EQ(b, c.fromSecond);
     EXPECT_EQ(SettingsStore::Money[kMoneyFirst], c.leftFirst);
     EXPECT_EQ(SettingsStore::Money[kMoneySecond], c.leftSecond);
-    EXPECT_EQ(statistics.spentMoney[0], c.fromFirst);
-    EXPECT_EQ(statistics.spentMoney[1], c.fromSecond);
+    EXPECT_EQ(statistics.Get(kStatMoneySpent, 0), c.fromFirst);
+    EXPECT_EQ(statistics.Get(kStatMoneySpent, 1), c.fromSecond);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "game/board/Board.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/board/GameplayParams.h"
+#include "game/core/events/AchievementEventList.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/vocab/Vocabulary.h"
@@ -56,6 +57,10 @@ const GlobalSlot kSlots[] = {
     {"SettingsDefaults", [] { SettingsStore::SetDefaults(); },
      [] { SettingsStore::ReleaseLists(); }},
     {"Statistics", [] { statistics = Statistics{}; }, [] { statistics = Statistics{}; }},
+    {"RFMHost", [] { rfmHost = RFMHost{}; }, [] { rfmHost = RFMHost{}; }},
+    // The lists outlive the achievements that subscribe to them.
+    {"AchievementEventLists", [] { DestroyAchievementEventLists(); }, [] { DestroyAchievementEventLists(); }},
+    {"Achievements", [] { DestroyAchievements(); }, [] { DestroyAchievements(); }},
     {"TitleScreen", [] { (void)TitleScene(); }, [] {}},
     {"ComicsScene", [] { (void)ComicsScene(); }, [] {}},
     {"AutoTestStartScene", [] { (void)AutoTestStartScene(); }, [] {}},

@@ -143,7 +143,7 @@ void StartGame() {
 }
 
 void StartSession() {
-  rfmHost.activations.push_back({GetTimeNow()});
+  rfmHost.AddActivation(GetTimeNow());
   statistics.OnSessionStart();
   if (statistics.sessionCount > 0) frame_hooks::NotifySessionCount(statistics.sessionCount);
   frame_hooks::NotifySessionStart();
@@ -157,7 +157,7 @@ void EndSession() {
   if (statistics.sessionCount > 0) frame_hooks::WriteStatistics(statistics.Save());
   frame_hooks::NotifySessionEnd(currentScene ? currentScene->sceneId : 32,
                                 (int64_t)(GetTimeNow() - statistics.sessionStartTime), statistics.sessionCount,
-                                statistics.gameSceneCounter);
+                                statistics.levelsThisSession);
   frame_hooks::BroadcastSessionClosed();
   WriteAchievementProgress();
 }

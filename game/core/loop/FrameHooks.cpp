@@ -12,6 +12,7 @@
 #include "game/board/Board.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/events/GameEventBus.h"
+#include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SettingsStore.h"
 
 namespace frame_hooks {
@@ -51,8 +52,7 @@ void NotifySessionEnd(int sceneId, int64_t sessionSeconds, int32_t sessionCount,
 void BroadcastSessionClosed() { GameEventBus::BroadcastSessionClosed(); }
 
 void WriteStatistics(const std::string& text) {
-  Store& store = GetStore();
-  if (store.IsInitialised()) store.WriteText(store.SaveRoot(), "statistics.txt", text, true);
+  if (GetStore().IsInitialised()) WriteSaveText("statistics.txt", text);
 }
 
 void ReleaseGraphicsAndSound() {

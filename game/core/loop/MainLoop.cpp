@@ -12,9 +12,11 @@
 #include "Platform/MessageBox.h"
 #include "Platform/Window.h"
 #include "game/board/TileSize.h"
+#include "game/core/events/EventLogListener.h"
 #include "game/core/globals/Globals.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/loop/CallbackHost.h"
+#include "game/core/loop/CommandLine.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/loop/FrameHooks.h"
 #include "game/core/loop/Input.h"
@@ -88,6 +90,7 @@ int mainLoop() {
       LogDebug("global %s: %s\n", built ? "built" : "destroyed", name.c_str());
     });
   ConstructGlobals();
+  if (GameOptions().logEvents) AttachEventLog();  // after the listener list is built
   g_quit = false;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());

@@ -237,11 +237,11 @@ bool SpendMoney(int32_t amount, int32_t& takenFromFirst, int32_t& takenFromSecon
   takenFromSecond = amount - takenFromFirst;
   if (takenFromFirst > 0) {
     first = std::max(first - takenFromFirst, 0);
-    statistics.spentMoney[0] += takenFromFirst;
+    statistics.RecordMoneySpent(kMoneyFirst, takenFromFirst);
   }
   if (takenFromSecond > 0) {
     second = std::max(second - takenFromSecond, 0);
-    statistics.spentMoney[1] += takenFromSecond;
+    statistics.RecordMoneySpent(kMoneySecond, takenFromSecond);
   }
   return true;
 }
@@ -250,6 +250,7 @@ void AddMoney(int32_t amount) {
   if (amount <= 0) return;
   int32_t& first = SettingsStore::Money[kMoneyFirst];
   first = (int32_t)std::min<int64_t>((int64_t)first + amount, INT32_MAX);
+  statistics.RecordMoneyEarned(kMoneyFirst, amount);
 }
 
 namespace {

@@ -1,0 +1,15 @@
+#pragma once
+// The developer options of the game's command line (test tools; see the README). Parsed once,
+// by main, before anything else runs.
+#include <string>
+#include <vector>
+
+struct CommandLineOptions {
+  bool logEvents = false;  // --log-events: one log line per game event
+};
+
+// Unknown arguments are returned in `unknown` and otherwise ignored.
+CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::vector<std::string>& unknown);
+
+// The options of this run.
+CommandLineOptions& GameOptions();

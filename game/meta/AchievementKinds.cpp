@@ -1,0 +1,126 @@
+#include "game/meta/AchievementKinds.h"
+
+#include "Engine/Text/ScriptReader.h"
+#include "game/core/events/AchievementEventList.h"
+#include "game/core/vocab/Vocabulary.h"
+#include "game/online/Statistics.h"
+
+AchievementLevelQueries& GetAchievementLevelQueries() {
+  static AchievementLevelQueries queries{[] { return 0; }, [] { return 0; }};
+  return queries;
+}
+
+namespace {
+int32_t StarsSoFar() {
+  auto& q = GetAchievementLevelQueries();
+  return q.starsSoFar ? q.starsSoFar() : 0;
+}
+int32_t StarsNow() {
+  auto& q = GetAchievementLevelQueries();
+  return q.starsForScore ? q.starsForScore() : 0;
+}
+}  // namespace
+
+void StarsAchievement::Subscribe() {
+  LevelStartedEvent.Subscribe([this] { OnLevelStarted(); });
+  LevelFinishedEvent.Subscribe([this] { OnLevelFinished(); });
+}
+void StarsAchievement::OnLevelStarted() { starsBefore = StarsSoFar(); }
+void StarsAchievement::OnLevelFinished() {
+  const int32_t now = StarsNow();
+  if (now > starsBefore) Add(now - starsBefore);
+}
+
+void CompleteLevelsAchievement::ReadDefinition(const ScriptReader& reader) {
+  StepsAchievement::ReadDefinition(reader);
+  reader.GetInt("MinStarsRequired", MinStarsRequired);
+}
+void CompleteLevelsAchievement::Subscribe() {
+  LevelStartedEvent.Subscribe([this] { OnLevelStarted(); });
+  LevelFinishedEvent.Subscribe([this] { OnLevelFinished(); });
+}
+void CompleteLevelsAchievement::OnLevelStarted() { starsBefore = StarsSoFar(); }
+void CompleteLevelsAchievement::OnLevelFinished() {
+  if (starsBefore < MinStarsRequired && StarsNow() > starsBefore) Add(1);
+}
+
+void DestroyChipsAchievement::Subscribe() {
+  ChipsDestroyedEvent.Subscribe([this](int count) { Add(count); });
+}
+void DestroyTilesAchievement::Subscribe() {
+  TilesDestroyedEvent.Subscribe([this](int count) { Add(count); });
+}
+void DestroyObstaclesAchievement::Subscribe() {
+  ObstacleDestroyedEvent.Subscribe([this] { Add(1); });
+}
+void CreateBonusesAchievement::Subscribe() {
+  BonusesCreatedEvent.Subscribe([this](int count) { Add(count); });
+}
+
+void ChainAchievement::ReadDefinition(const ScriptReader& reader) {
+  StepsAchievement::ReadDefinition(reader);
+  reader.GetInt("MinChainLength", MinChainLength);
+}
+void ChainAchievement::Subscribe() {
+  ChainMadeEvent.Subscribe([this](int length, int, int) {
+    if (length >= MinChainLength) Add(1);
+  });
+}
+
+void ScoreForTurnAchivevement::ReadDefinition(const ScriptReader& reader) {
+  StepsAchievement::ReadDefinition(reader);
+  reader.GetInt("MinScore", MinScore);
+}
+void ScoreForTurnAchivevement::Subscribe() {
+  ScoreForTurnEvent.Subscribe([this](int score) {
+    if (score >= MinScore) Add(1);
+  });
+}
+
+void MatchWithBonusesAchievement::ReadDefinition(const ScriptReader& reader) {
+  StepsAchievement::ReadDefinition(reader);
+  reader.GetInt("MinBonusesInChain", MinBonusesInChain);
+}
+void MatchWithBonusesAchievement::Subscribe() {
+  ChainMadeEvent.Subscribe([this](int, int, int bonuses) {
+    if (bonuses >= MinBonusesInChain) Add(1);
+  });
+}
+
+void UseBoosterAchievement::ReadDefinition(const ScriptReader& reader) {
+  StepsAchievement::ReadDefinition(reader);
+  std::string name;
+  if (reader.GetString("Type", name)) Type = vocab::FindBoosterTypeByName(name);
+}
+void UseBoosterAchievement::Subscribe() {
+  BoosterUsedEvent.Subscribe([this](int type) {
+    if (Type != -1 && type == Type) Add(1);
+  });
+}
+
+void ChainsInRowAchievement::ReadDefinition(const ScriptReader& reader) {
+  TriggerAchievement::ReadDefinition(reader);
+  reader.GetInt("MinSequenceLength", MinSequenceLength);
+  reader.GetInt("MinChainLength", MinChainLength);
+}
+void ChainsInRowAchievement::Subscribe() {
+  // The statistics recorded the chain just before the event.
+  ChainMadeEvent.Subscribe([this](int, int, int) {
+    if (statistics.ChainsInARowOf(MinChainLength) >= MinSequenceLength) Triggered = true;
+  });
+}
+
+void AllBoostersAchievement::Subscribe() {
+  LevelStartedEvent.Subscribe([this] {
+    for (auto& entry : used) entry.second = false;
+  });
+  BoosterUsedEvent.Subscribe([this](int type) { OnBoosterUsed(type); });
+}
+void AllBoostersAchievement::OnBoosterUsed(int type) {
+  auto it = used.find(type);
+  if (it == used.end()) return;
+  it->second = true;
+  for (const auto& entry : used)
+    if (!entry.second) return;
+  Triggered = true;
+}

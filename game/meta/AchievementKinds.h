@@ -1,0 +1,102 @@
+#pragma once
+// The twelve kinds of achievement, one per block tag of "ad.desc" (the tag is the class name).
+// Each subscribes to the event lists its rule needs; "+1" goes through the clamping setter.
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+#include "game/meta/Achievement.h"
+
+// What the star kinds read of the running level. The level code installs the real queries;
+// until then no level holds stars.
+struct AchievementLevelQueries {
+  std::function<int32_t()> starsSoFar;     // the current level's stars so far
+  std::function<int32_t()> starsForScore;  // the level's score now against its three thresholds
+};
+AchievementLevelQueries& GetAchievementLevelQueries();
+
+// Stars gained over the level start's: the difference, 0 when none.
+class StarsAchievement : public StepsAchievement {
+ public:
+  int32_t starsBefore = 0;
+  void Subscribe() override;
+  void OnLevelStarted();
+  void OnLevelFinished();
+};
+
+// +1 when a level below MinStarsRequired stars gains stars.
+class CompleteLevelsAchievement : public StepsAchievement {
+ public:
+  int32_t MinStarsRequired = 0;
+  int32_t starsBefore = 0;
+  void ReadDefinition(const ScriptReader& reader) override;
+  void Subscribe() override;
+  void OnLevelStarted();
+  void OnLevelFinished();
+};
+
+class DestroyChipsAchievement : public StepsAchievement {
+ public:
+  void Subscribe() override;
+};
+
+class DestroyTilesAchievement : public StepsAchievement {
+ public:
+  void Subscribe() override;
+};
+
+class DestroyObstaclesAchievement : public StepsAchievement {
+ public:
+  void Subscribe() override;
+};
+
+class CreateBonusesAchievement : public StepsAchievement {
+ public:
+  void Subscribe() override;
+};
+
+class ChainAchievement : public StepsAchievement {
+ public:
+  int32_t MinChainLength = 0;
+  void ReadDefinition(const ScriptReader& reader) override;
+  void Subscribe() override;
+};
+
+// The class name keeps its historic spelling: it is the block tag of "ad.desc".
+class ScoreForTurnAchivevement : public StepsAchievement {
+ public:
+  int32_t MinScore = 0;
+  void ReadDefinition(const ScriptReader& reader) override;
+  void Subscribe() override;
+};
+
+class MatchWithBonusesAchievement : public StepsAchievement {
+ public:
+  int32_t MinBonusesInChain = 0;
+  void ReadDefinition(const ScriptReader& reader) override;
+  void Subscribe() override;
+};
+
+class UseBoosterAchievement : public StepsAchievement {
+ public:
+  int32_t Type = -1;  // booster type; -1 counts nothing
+  void ReadDefinition(const ScriptReader& reader) override;
+  void Subscribe() override;
+};
+
+// Triggered once a level holds a run of MinSequenceLength chains of at least MinChainLength.
+class ChainsInRowAchievement : public TriggerAchievement {
+ public:
+  int32_t MinSequenceLength = 0;
+  int32_t MinChainLength = 0;
+  void ReadDefinition(const ScriptReader& reader) override;
+  void Subscribe() override;
+};
+
+// Triggered when all five in-game boosters (types 3 to 7) are used within one level.
+class AllBoostersAchievement : public TriggerAchievement {
+ public:
+  std::unordered_map<int, bool> used = {{3, false}, {4, false}, {5, false}, {6, false}, {7, false}};
+  void Subscribe() override;
+  void OnBoosterUsed(int type);
+};

@@ -1,0 +1,4 @@
+#include "game/meta/OfferLevelNotes.h"
+
+void NoteLevelWonForOffers(const LevelWithType&) {}
+void NoteLevelFailedForOffers(const LevelWithType&) {}

@@ -1,0 +1,43 @@
+#include "game/online/SessionStatHost.h"
+
+#include "game/board/LevelWithType.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/meta/OfferLevelNotes.h"
+#include "game/online/Funnel.h"
+#include "game/online/RFMHost.h"
+
+const int32_t LevelProgressThresholds[4] = {50, 80, 90, 95};
+
+LevelSnapshot& SessionStatHost::Snapshot() {
+  static LevelSnapshot none;
+  return levelSnapshot ? *levelSnapshot : none;
+}
+
+void SessionStatHost::OnLevelStart() {
+  lastProgress = 0;
+  GameEventBus::NotifyLevelStarted(Snapshot(), rfmHost.IsPayer());
+  LogFunnelLevelStart(LevelWithType::Parse(Snapshot().levelKey));
+}
+
+void SessionStatHost::OnLevelProgress() {
+  const LevelSnapshot& s = Snapshot();
+  const int32_t p = s.progressPercent;
+  for (int32_t t : LevelProgressThresholds)
+    if (p >= t && lastProgress < t) GameEventBus::NotifyLevelProgress(t, s, rfmHost.IsPayer());
+  lastProgress = p;
+}
+
+void SessionStatHost::OnLevelEnd(bool won) {
+  LevelSnapshot& s = Snapshot();
+  if (captureSnapshot) captureSnapshot(s);
+  if (won)
+    GameEventBus::NotifyLevelComplete(s, rfmHost.IsPayer());
+  else
+    GameEventBus::NotifyLevelFailed(s, rfmHost.IsPayer());
+  const LevelWithType key = LevelWithType::Parse(s.levelKey);
+  LogFunnelLevelEnd(key);
+  if (won)
+    NoteLevelWonForOffers(key);
+  else
+    NoteLevelFailedForOffers(key);
+}
