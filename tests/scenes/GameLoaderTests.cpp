@@ -14,6 +14,9 @@
 #include "Platform/MessageBox.h"
 #include "game/core/loop/MainLoop.h"
 #include "game/core/loop/Frame.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/settings/SaveFile.h"
+#include "game/online/Online.h"
 #include "game/scenes/GameLoader.h"
 
 namespace fs = std::filesystem;
@@ -38,8 +41,14 @@ class GameLoaderTest : public ::testing::Test {
     g_soundHost.SetBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
     SetLogCapture([](const std::string&) {});
     frameStep = 1.0f;
+    statistics = Statistics{};
+    rfmHost = RFMHost{};
+    GameEventBus::ResetState();
   }
   void TearDown() override {
+    statistics = Statistics{};
+    rfmHost = RFMHost{};
+    GameEventBus::ResetState();
     g_soundHost.Shutdown();
     g_soundHost.SetBackendFactory(nullptr);
     MainRenderer = savedRenderer;
@@ -106,6 +115,27 @@ TEST_F(GameLoaderTest, NineteenStagesInOrderAndDoneOnceTenMillisecondsPassed) {
       "GameEventBus::NotifyGameLoaded",  // 18
   };
   EXPECT_EQ(calls, expected);
+}
+
+struct SessionRecorder : AnalyticsSystem {
+  std::vector<std::string> events;
+  void OnSessionCount(int32_t n) override { events.push_back("SessionCount " + std::to_string(n)); }
+  void OnGameLoaded(const LevelWithType& l) override { events.push_back("GameLoaded " + l.ToString()); }
+};
+
+TEST_F(GameLoaderTest, TheLastStageCountsTheSessionSavesItAndReportsItBeforeTheLevel) {
+  GameLoader loader = MakeLoader();
+  loader.LoadStep();  // stage 0 indexes the folders
+  ASSERT_TRUE(WriteSaveText("statistics.txt", "{ \"CurrentGameSession\" : 7 }"));
+  SessionRecorder recorder;
+  StatListeners::Get()->push_back(&recorder);
+  for (int i = 1; i < 19; ++i) loader.LoadStep();
+  EXPECT_EQ(statistics.sessionCount, 8);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"SessionCount 8", "GameLoaded level001"}));
+  std::string stored;
+  ASSERT_TRUE(ReadSaveText("statistics.txt", stored));
+  EXPECT_NE(stored.find("\"CurrentGameSession\" : 8"), std::string::npos) << stored;
+  EXPECT_TRUE(fs::exists(root / "save" / "rfm.txt"));  // the record is loaded and saved in stage 17
 }
 
 TEST_F(GameLoaderTest, FlagsLastOneStage) {

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Two runs of the game with "--log-events" over one save folder that starts with a damaged
+# "statistics.txt": the first run keeps the damaged text as "statistics.txt.bad" and writes a
+# fresh file counting session 1, the second counts session 2; both starts fall within a minute,
+# so "rfm.txt" keeps one activation; the log names each session count and the loaded game.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
+printf '%s' '[ "not", "an object"' > "$work/bad.txt"
+"$scramble" "$work/bad.txt" "$save/statistics.txt"
+
+run_once() {
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy "$exe" --log-events >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  wait_for_window "$pid"
+  for _ in $(seq 1 300); do
+    grep -q "event: GameLoaded" "$save/logfile.log" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q "event: GameLoaded" "$save/logfile.log" || { echo "the game did not finish loading"; cat "$work/out.log"; exit 1; }
+  kill -TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+  "$scramble" "$save/statistics.txt" "$work/statistics.plain"
+}
+
+session_of() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["CurrentGameSession"])' "$1"; }
+
+run_once
+[[ -f "$save/statistics.txt.bad" ]] || { echo "no statistics.txt.bad"; exit 1; }
+"$scramble" "$save/statistics.txt.bad" "$work/bad.plain"
+cmp -s "$work/bad.txt" "$work/bad.plain" || { echo "the kept copy differs from the damaged file"; exit 1; }
+[[ "$(session_of "$work/statistics.plain")" == 1 ]] || { echo "first run:"; cat "$work/statistics.plain"; exit 1; }
+grep -q "event: SessionCount 1" "$save/logfile.log" || { echo "no session count in the log"; exit 1; }
+
+run_once
+[[ "$(session_of "$work/statistics.plain")" == 2 ]] || { echo "second run:"; cat "$work/statistics.plain"; exit 1; }
+members="$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))))' "$work/statistics.plain")"
+[[ "$members" == 19 ]] || { echo "statistics.txt has $members members"; exit 1; }
+# The session count comes before the loaded game, and the session end closes the log.
+order="$(grep -o "event: \(SessionCount\|GameLoaded\|SessionEnd\)" "$save/logfile.log" | sed 's/event: //' | tr '\n' ' ')"
+[[ "$order" == "SessionCount GameLoaded SessionEnd " ]] || { echo "event order: $order"; exit 1; }
+"$scramble" "$save/rfm.txt" "$work/rfm.plain"
+cat "$work/rfm.plain"
+activations="$(sed -n 's/^Activations={ \(.*\) }$/\1/p' "$work/rfm.plain" | tr ',' '\n' | grep -c '[0-9]' || true)"
+[[ "$activations" == 1 ]] || { echo "rfm.txt holds $activations activations"; exit 1; }
+# The shipped achievements were built and their progress saved at the session end.
+"$scramble" "$save/ap.txt" "$work/ap.plain"
+blocks="$(grep -c '^<Progress>$' "$work/ap.plain" || true)"
+[[ "$blocks" == 12 ]] || { echo "ap.txt holds $blocks blocks"; cat "$work/ap.plain"; exit 1; }
+echo "e2e analytics records ok"

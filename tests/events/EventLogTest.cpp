@@ -1,0 +1,44 @@
+#include "game/core/events/EventLogListener.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Log.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/loop/CommandLine.h"
+
+namespace {
+
+TEST(CommandLineTest, LogEventsIsTheOnlyOptionKnown) {
+  std::vector<std::string> unknown;
+  EXPECT_FALSE(ParseCommandLine({}, unknown).logEvents);
+  EXPECT_TRUE(ParseCommandLine({"--log-events"}, unknown).logEvents);
+  EXPECT_TRUE(unknown.empty());
+  EXPECT_FALSE(ParseCommandLine({"--log", "x"}, unknown).logEvents);
+  EXPECT_EQ(unknown, (std::vector<std::string>{"--log", "x"}));
+}
+
+TEST(EventLogTest, OneLinePerEventFromOneListener) {
+  GameEventBus::ResetState();
+  std::vector<std::string> lines;
+  SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+  AttachEventLog();
+  AttachEventLog();  // attached once
+  EXPECT_EQ(StatListeners::Get()->size(), 1u);
+  LevelSnapshot s;
+  s.levelKey = "level001";
+  s.progressPercent = 50;
+  GameEventBus::BroadcastFunnelStep(3, 12);
+  GameEventBus::NotifyLevelProgress(50, s, false);
+  GameEventBus::NotifySessionCount(2);
+  SetLogCapture(nullptr);
+  GameEventBus::ResetState();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "event: FunnelStep 3 12\n");
+  EXPECT_EQ(lines[1].rfind("event: LevelProgress 50 level001", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2], "event: SessionCount 2\n");
+}
+
+}  // namespace

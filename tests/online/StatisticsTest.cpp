@@ -1,0 +1,321 @@
+#include "game/online/Statistics.h"
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Store/Store.h"
+#include "Platform/Clock.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/core/vocab/Vocabulary.h"
+#include "game/online/RFMHost.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Level events and funnel steps, in order.
+struct Recorder : AnalyticsSystem {
+  std::vector<std::string> events;
+  void OnLevelStarted(const LevelSnapshot& s, bool payer) override { Add("started " + s.levelKey, payer); }
+  void OnLevelProgress(int32_t percent, const LevelSnapshot&, bool payer) override {
+    Add("progress " + std::to_string(percent), payer);
+  }
+  void OnLevelComplete(const LevelSnapshot& s, bool payer) override {
+    Add("complete " + std::to_string(s.score), payer);
+  }
+  void OnLevelFailed(const LevelSnapshot& s, bool payer) override { Add("failed " + std::to_string(s.score), payer); }
+  void OnFunnelStep(int32_t step, int32_t) override { events.push_back("funnel " + std::to_string(step)); }
+  void Add(const std::string& e, bool payer) { events.push_back(e + (payer ? " payer" : "")); }
+};
+
+Json::Value Parse(const std::string& text) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value root;
+  std::string errors;
+  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors;
+  return root;
+}
+
+const int32_t kNoBonuses[7] = {};
+
+class StatisticsTest : public ::testing::Test {
+ protected:
+  fs::path root;
+  Recorder recorder;
+  LevelSnapshot snapshot;
+  std::vector<std::string> log;
+
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("pq_statistics_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    fs::create_directories(root / "save");
+    DataFolder() = (root / "data").string();
+    SaveFolder() = (root / "save").string() + "/";
+    GetStore().Init();
+    SetLogCapture([this](const std::string& line) { log.push_back(line); });
+    SetClockSource([] { return TimeOfDay{1700000000, 0}; });
+    GameEventBus::ResetState();
+    StatListeners::Get()->push_back(&recorder);
+    statistics = Statistics{};
+    rfmHost = RFMHost{};
+    statistics.levelSnapshot = &snapshot;
+  }
+  void TearDown() override {
+    statistics = Statistics{};
+    rfmHost = RFMHost{};
+    GameEventBus::ResetState();
+    SetClockSource(nullptr);
+    SetLogCapture(nullptr);
+    fs::remove_all(root);
+  }
+  std::string Stored(const char* name = Statistics::kFileName) {
+    std::string text;
+    ReadSaveText(name, text);
+    return text;
+  }
+};
+
+TEST_F(StatisticsTest, ChainRunsAreCountedWithinALevelAndKeptAcrossLevels) {
+  statistics.OnLevelStart();
+  for (int length : {3, 4, 3, 5}) statistics.RecordChain(length, kNoBonuses);
+  EXPECT_EQ(statistics.Get(kStatChainsInARow, 3), 4);
+  EXPECT_EQ(statistics.Get(kStatChainsInARow, 4), 1);
+  EXPECT_EQ(statistics.Get(kStatChainsInARow, 5), 1);
+  EXPECT_EQ(statistics.Get(kStatChains, 3), 2);
+
+  statistics.OnLevelStart();  // the runs start afresh, the maxima stay
+  EXPECT_TRUE(statistics.levelChains.empty());
+  for (int length : {5, 5}) statistics.RecordChain(length, kNoBonuses);
+  EXPECT_EQ(statistics.Get(kStatChainsInARow, 3), 4);
+  EXPECT_EQ(statistics.Get(kStatChainsInARow, 5), 2);
+
+  statistics.RecordChain(20, kNoBonuses);  // counted as 16
+  EXPECT_EQ(statistics.Get(kStatChains, 16), 1);
+  EXPECT_EQ(statistics.levelChains.back(), 16);
+  EXPECT_EQ(statistics.ChainsInARowOf(16), 1);
+  EXPECT_EQ(statistics.ChainsInARowOf(17), 0);
+  EXPECT_EQ(statistics.ChainsOfLengths(3, 5), 6);
+}
+
+TEST_F(StatisticsTest, BonusTotalsAndPerChainMaxima) {
+  const int32_t first[7] = {9, 1, 0, 2, 1, 0, 3};
+  const int32_t second[7] = {0, 0, 1, 0, 0, 4, 1};
+  statistics.RecordChain(4, first);
+  statistics.RecordChain(5, second);
+  EXPECT_EQ(statistics.Get(kStatBonuses, 0), 0);  // entry 0 is not used
+  EXPECT_EQ(statistics.Get(kStatBonuses, 3), 2);
+  EXPECT_EQ(statistics.Get(kStatBonuses, 5), 4);
+  EXPECT_EQ(statistics.Get(kStatBonuses, 6), 4);
+  EXPECT_EQ(statistics.Get(kStatBonusesInChain, 1), 3);
+  EXPECT_EQ(statistics.Get(kStatBonusesInChain, 6), 3);
+  EXPECT_EQ(statistics.Get(kStatBonusesInChain, 0), 6);
+  EXPECT_EQ(statistics.Get(kStatBonusesInChain, 5), 0);
+}
+
+TEST_F(StatisticsTest, TurnScoresFallIntoThousandPointBuckets) {
+  struct Case {
+    int32_t points, bucket;
+  };
+  for (const Case& c : {Case{0, 0}, Case{999, 0}, Case{1000, 1}, Case{9999, 9}, Case{10000, 10}, Case{25000, 10}}) {
+    Statistics s;
+    s.RecordTurnScore(c.points);
+    EXPECT_EQ(s.Get(kStatScorePerTurn, c.bucket), 1) << c.points;
+    EXPECT_EQ(s.Get(kStatTotalScore), c.points);
+  }
+  for (int32_t points : {500, 10000, 25000}) statistics.RecordTurnScore(points);
+  EXPECT_EQ(statistics.TurnsScoringAtLeast(999), 3);
+  EXPECT_EQ(statistics.TurnsScoringAtLeast(10999), 2);
+  EXPECT_EQ(statistics.TurnsScoringAtLeast(11000), 0);
+}
+
+TEST_F(StatisticsTest, LoadingMergesByMaximumOverTheValidIndices) {
+  statistics.RecordChain(5, kNoBonuses);
+  statistics.RecordChain(5, kNoBonuses);  // Chains[5] = 2 in memory
+  struct Case {
+    const char* text;
+    StatisticId id;
+    int index;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {R"({"Chains": [1, 2]})", kStatChains, 0, 1},
+      {R"({"Chains": [1, 2]})", kStatChains, 1, 2},
+      {R"({"Chains": [0, 0, 0, 0, 0, 1]})", kStatChains, 5, 2},  // a lower stored value never lowers
+      {R"({"Chains": [0, 0, 0, 0, 0, 9]})", kStatChains, 5, 9},
+      {R"({"Bonuses": [7, 3]})", kStatBonuses, 0, 0},            // index 0 is not valid
+      {R"({"Bonuses": [7, 3]})", kStatBonuses, 1, 3},
+      {R"({"InGameActions": [5, 5, 5, 5]})", kStatInGameActions, 2, 0},
+      {R"({"InGameActions": [5, 5, 5, 5]})", kStatInGameActions, 3, 5},
+      {R"({"SentRequests": [4, 4, 4, 4]})", kStatSentRequests, 2, 4},
+      {R"({"Obstacles": [1, 2, 3, 4, 5, 6, 7]})", kStatObstacles, 4, 5},
+      {R"({"Obstacles": ["8", 2.5, true, null, {}]})", kStatObstacles, 0, 0},  // wrong types read 0
+      {R"({"Obstacles": ["8", 2.5, true, null, {}]})", kStatObstacles, 1, 0},
+      {R"({"ScorePerLevel": 4200})", kStatScorePerLevel, 0, 4200},
+      {R"({"ScorePerLevel": [4200]})", kStatScorePerLevel, 0, 0},
+      {R"({"TotalScore": -7})", kStatTotalScore, 0, 0},
+      {R"({"FBConnected": 99999999999})", kStatFBConnected, 0, INT32_MAX},
+      {R"({"Chains": {"0": 3}})", kStatChains, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Statistics s;
+    s.RecordChain(5, kNoBonuses);
+    s.RecordChain(5, kNoBonuses);
+    EXPECT_TRUE(s.LoadJson(c.text)) << c.text;
+    EXPECT_EQ(s.Get(c.id, c.index), c.expected) << c.text << " [" << c.index << "]";
+  }
+  // Roots that are not objects change nothing; null is an empty document.
+  for (const char* text : {"[1, 2]", "7", "\"x\"", "{ broken"}) EXPECT_FALSE(statistics.LoadJson(text)) << text;
+  EXPECT_TRUE(statistics.LoadJson("null"));
+  EXPECT_EQ(statistics.Get(kStatChains, 5), 2);
+}
+
+TEST_F(StatisticsTest, TheFileHoldsAllNineteenMembersAndReadsBack) {
+  statistics.RecordChain(7, kNoBonuses);
+  statistics.RecordTurnScore(1500);
+  statistics.RecordObstacleDestroyed(4);
+  statistics.RecordObstacleDestroyed(5);  // not a counted type
+  statistics.RecordInGameAction(9);
+  statistics.RecordMoneyEarned(2, 3);
+  statistics.RecordRequestSent(2);
+  statistics.RecordRequestSent(0);
+  statistics.sessionCount = 4;
+  const Json::Value root = Parse(statistics.Save());
+  ASSERT_TRUE(root.isObject());
+  EXPECT_EQ(root.size(), 19u);
+  for (int id = 0; id < kStatCount; ++id) {
+    const Json::Value& v = root[vocab::StatisticsKeys[id]];
+    if (StatisticShapes[id].scalar)
+      EXPECT_TRUE(v.isInt()) << vocab::StatisticsKeys[id];
+    else
+      EXPECT_EQ(v.size(), (Json::ArrayIndex)StatisticShapes[id].size) << vocab::StatisticsKeys[id];
+  }
+  EXPECT_EQ(root["CurrentGameSession"].asInt(), 4);
+  EXPECT_EQ(root["Chains"][7].asInt(), 1);
+  EXPECT_EQ(root["ScorePerTurn"][1].asInt(), 1);
+  EXPECT_EQ(root["TotalScore"].asInt(), 1500);
+  EXPECT_EQ(root["Obstacles"][4].asInt(), 1);
+  EXPECT_EQ(root["InGameActions"][9].asInt(), 1);
+  EXPECT_EQ(root["MoneyEarned"][2].asInt(), 3);
+  EXPECT_EQ(root["SentRequests"][2].asInt(), 1);
+  EXPECT_EQ(root["SentRequests"][0].asInt(), 0);
+
+  Statistics copy;
+  ASSERT_TRUE(copy.LoadJson(statistics.Save()));
+  EXPECT_EQ(copy.Save(), statistics.Save());
+}
+
+TEST_F(StatisticsTest, EachRunAddsOneSessionAndSavesAtOnce) {
+  WriteSaveText(Statistics::kFileName, R"({"CurrentGameSession": 7, "Chains": [0, 0, 0, 3]})");
+  for (int32_t expected : {8, 9}) {
+    statistics = Statistics{};
+    statistics.OnSessionStart();  // 0 stays 0: nothing raised, nothing written
+    EXPECT_EQ(statistics.sessionCount, 0);
+    LoadStatistics();
+    EXPECT_EQ(statistics.sessionCount, expected - 1);
+    statistics.OnGameLoaded();
+    EXPECT_EQ(statistics.sessionCount, expected);
+    const Json::Value stored = Parse(Stored());
+    EXPECT_EQ(stored["CurrentGameSession"].asInt(), expected);
+    EXPECT_EQ(stored["Chains"][3].asInt(), 3);
+  }
+  // A first run on a fresh save folder counts session 1.
+  fs::remove(root / "save" / Statistics::kFileName);
+  GetStore().Init();
+  statistics = Statistics{};
+  statistics.OnSessionStart();
+  LoadStatistics();
+  statistics.OnGameLoaded();
+  EXPECT_EQ(Parse(Stored())["CurrentGameSession"].asInt(), 1);
+}
+
+TEST_F(StatisticsTest, AFileThatIsNotAnObjectIsKeptAsideBeforeTheRewrite) {
+  const std::string damaged = "[\"not\", \"statistics\"";
+  WriteSaveText(Statistics::kFileName, damaged);
+  statistics.RecordChain(3, kNoBonuses);
+  LoadStatistics();
+  EXPECT_EQ(statistics.Get(kStatChains, 3), 1);
+  EXPECT_EQ(Stored(Statistics::kBadCopyName), damaged);
+  statistics.OnGameLoaded();
+  const Json::Value fresh = Parse(Stored());
+  EXPECT_EQ(fresh["CurrentGameSession"].asInt(), 1);
+  EXPECT_EQ(fresh["Chains"][3].asInt(), 1);
+}
+
+TEST_F(StatisticsTest, CountersSaturateAtTheThirtyTwoBitMaximum) {
+  ASSERT_TRUE(statistics.LoadJson(R"({"CurrentGameSession": 2147483647, "Chains": [0, 0, 0, 2147483647],
+                                      "TotalScore": 2147483000})"));
+  statistics.OnGameLoaded();
+  statistics.RecordChain(3, kNoBonuses);
+  statistics.RecordTurnScore(5000);
+  EXPECT_EQ(statistics.sessionCount, INT32_MAX);
+  EXPECT_EQ(statistics.Get(kStatChains, 3), INT32_MAX);
+  EXPECT_EQ(statistics.Get(kStatTotalScore), INT32_MAX);
+  EXPECT_EQ(statistics.TurnsScoringAtLeast(0), 1);
+}
+
+TEST_F(StatisticsTest, ThresholdsPassedInOneFrameAreSentInOrder) {
+  snapshot.levelKey = "level012";
+  statistics.OnLevelStart();
+  for (int32_t percent : {40, 92, 92, 95, 100}) {
+    snapshot.progressPercent = percent;
+    statistics.OnLevelProgress();
+  }
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"started level012", "progress 50", "progress 80", "progress 90", "progress 95"}));
+}
+
+TEST_F(StatisticsTest, WonAndLostEndsReportAndKeepTheActionMaxima) {
+  rfmHost.Payments.push_back({1699999000, 4.99f});
+  int captures = 0;
+  statistics.captureSnapshot = [&](LevelSnapshot& s) {
+    ++captures;
+    s.score = 1234;
+  };
+  snapshot.levelKey = "level004";
+  statistics.OnLevelStart();
+  statistics.RecordInGameAction(4);
+  statistics.RecordInGameAction(4);
+  statistics.RecordInGameAction(2);  // not an in-game action kind
+  statistics.OnLevelEnd(false);
+  EXPECT_EQ(statistics.Get(kStatInGameActionsPerLevel, 4), 2);
+  EXPECT_EQ(statistics.Get(kStatInGameActions, 2), 0);
+
+  statistics.OnLevelStart();
+  statistics.RecordInGameAction(4);
+  statistics.RecordLevelWon(5000);
+  EXPECT_EQ(statistics.Get(kStatInGameActionsPerLevel, 4), 2);
+  EXPECT_EQ(statistics.Get(kStatInGameActions, 4), 3);
+  EXPECT_EQ(statistics.Get(kStatScorePerLevel), 5000);
+  statistics.RecordLevelWon(100);
+  EXPECT_EQ(statistics.Get(kStatScorePerLevel), 5000);
+  EXPECT_EQ(captures, 3);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started level004 payer", "funnel 47", "failed 1234 payer",
+                                                       "funnel 54", "started level004 payer", "funnel 47",
+                                                       "complete 1234 payer", "funnel 54", "complete 1234 payer",
+                                                       "funnel 54"}));
+}
+
+TEST_F(StatisticsTest, BalancesCountWhatIsEarnedAndSpent) {
+  SettingsStore::SetDefaults();
+  AddMoney(30);
+  int32_t first = 0, second = 0;
+  ASSERT_TRUE(SpendMoney(12, first, second));
+  EXPECT_EQ(statistics.Get(kStatMoneyEarned, 0), 30);
+  EXPECT_EQ(statistics.Get(kStatMoneySpent, 0), 12);
+  SettingsStore::SetDefaults();
+}
+
+}  // namespace
