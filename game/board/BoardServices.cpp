@@ -1,6 +1,9 @@
 #include "game/board/BoardServices.h"
 
 #include "Engine/Sound/SoundHost.h"
+#include "game/board/DescObstacle.h"
+#include "game/core/events/AchievementEventList.h"
+#include "game/online/Statistics.h"
 
 namespace {
 class GameBoardServices : public BoardServices {
@@ -9,6 +12,11 @@ class GameBoardServices : public BoardServices {
     if (name.empty()) return;
     g_soundHost.LoadSound(name);
     g_soundHost.PlaySound(name);
+  }
+  // Counted in the statistics first: the achievements read them when the event reaches them.
+  void ObstacleDestroyed(const DescObstacle& desc) override {
+    statistics.RecordObstacleDestroyed(desc.type);
+    FireObstacleDestroyedEvent();
   }
 };
 

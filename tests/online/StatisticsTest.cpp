@@ -319,3 +319,27 @@ TEST_F(StatisticsTest, BalancesCountWhatIsEarnedAndSpent) {
 }
 
 }  // namespace
+
+#include "game/board/BoardServices.h"
+#include "game/board/DescObstacle.h"
+#include "game/core/events/AchievementEventList.h"
+
+namespace {
+
+TEST(BoardStatistics, ADestroyedObstacleIsCountedBeforeItsEventFires) {
+  statistics = Statistics{};
+  SetBoardServices(nullptr);  // the game's own services
+  std::vector<int32_t> seen;
+  ObstacleDestroyedEvent.Subscribe([&] { seen.push_back(statistics.ObstaclesDestroyed()); });
+  DescObstacle desc;
+  desc.type = 2;
+  GetBoardServices().ObstacleDestroyed(desc);
+  desc.type = 7;  // not a counted type; the event still fires
+  GetBoardServices().ObstacleDestroyed(desc);
+  EXPECT_EQ(seen, (std::vector<int32_t>{1, 1}));
+  EXPECT_EQ(statistics.Get(kStatObstacles, 2), 1);
+  DestroyAchievementEventLists();
+  statistics = Statistics{};
+}
+
+}  // namespace
