@@ -1,12 +1,28 @@
 #include "game/meta/AchievementKinds.h"
 
 #include "Engine/Text/ScriptReader.h"
+#include "game/board/Level.h"
+#include "game/board/LevelPack.h"
+#include "game/core/scene/SceneHelpers.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/online/Statistics.h"
 
+AchievementLevelQueries DefaultAchievementLevelQueries() {
+  return {[] {
+            LevelWithType key;
+            GetCurrentLevel(key);
+            return GetLevelStars(key);
+          },
+          [] {
+            const int32_t thresholds[3] = {CurrentLevel.completeScore, CurrentLevel.silverScore,
+                                           CurrentLevel.goldScore};
+            return LevelSnapshot::StarsForScore(CurrentLevel.score, thresholds);
+          }};
+}
+
 AchievementLevelQueries& GetAchievementLevelQueries() {
-  static AchievementLevelQueries queries{[] { return 0; }, [] { return 0; }};
+  static AchievementLevelQueries queries = DefaultAchievementLevelQueries();
   return queries;
 }
 

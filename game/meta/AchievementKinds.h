@@ -7,13 +7,14 @@
 
 #include "game/meta/Achievement.h"
 
-// What the star kinds read of the running level. The level code installs the real queries;
-// until then no level holds stars.
+// What the star kinds read of the running level; tests install their own.
 struct AchievementLevelQueries {
-  std::function<int32_t()> starsSoFar;     // the current level's stars so far
+  std::function<int32_t()> starsSoFar;     // the current level's stored stars
   std::function<int32_t()> starsForScore;  // the level's score now against its three thresholds
 };
 AchievementLevelQueries& GetAchievementLevelQueries();
+// The current level's: its stored progress and CurrentLevel's score and thresholds.
+AchievementLevelQueries DefaultAchievementLevelQueries();
 
 // Stars gained over the level start's: the difference, 0 when none.
 class StarsAchievement : public StepsAchievement {

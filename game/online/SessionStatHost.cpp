@@ -1,5 +1,6 @@
 #include "game/online/SessionStatHost.h"
 
+#include "game/board/Level.h"
 #include "game/board/LevelWithType.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/meta/OfferLevelNotes.h"
@@ -8,10 +9,7 @@
 
 const int32_t LevelProgressThresholds[4] = {50, 80, 90, 95};
 
-LevelSnapshot& SessionStatHost::Snapshot() {
-  static LevelSnapshot none;
-  return levelSnapshot ? *levelSnapshot : none;
-}
+LevelSnapshot& SessionStatHost::Snapshot() { return levelSnapshot ? *levelSnapshot : CurrentLevel.snapshot; }
 
 void SessionStatHost::OnLevelStart() {
   lastProgress = 0;

@@ -13,8 +13,8 @@ class SessionStatHost {
   // Goal progress in percent at the previous progress check.
   int32_t lastProgress = 0;
 
-  // The running level's record and the way to take it; the level code sets both. Without them
-  // the events carry an empty record.
+  // The running level's record (CurrentLevel's unless set) and the way to take it at a level
+  // end, which the board sets; without it the record goes out as it stands.
   LevelSnapshot* levelSnapshot = nullptr;
   std::function<void(LevelSnapshot&)> captureSnapshot;
 

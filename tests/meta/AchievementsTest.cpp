@@ -138,7 +138,7 @@ class AchievementsTest : public ::testing::Test {
   void TearDown() override {
     DestroyAchievements();
     DestroyAchievementEventLists();
-    GetAchievementLevelQueries() = {[] { return 0; }, [] { return 0; }};
+    GetAchievementLevelQueries() = DefaultAchievementLevelQueries();
     SetLogCapture(nullptr);
     fs::remove_all(root);
   }
@@ -325,6 +325,28 @@ TEST(ShippedAchievements, OneDefinitionOfEachKind) {
   EXPECT_EQ(std::unique(kinds.begin(), kinds.end()), kinds.end());
   DestroyAchievements();
   DestroyAchievementEventLists();
+}
+
+}  // namespace
+
+#include "game/board/Level.h"
+
+namespace {
+
+TEST(AchievementLevelQueriesTest, TheScoreIsMeasuredAgainstTheCurrentLevelsThresholds) {
+  const AchievementLevelQueries queries = DefaultAchievementLevelQueries();
+  CurrentLevel = Level{};
+  CurrentLevel.completeScore = 100;
+  CurrentLevel.silverScore = 200;
+  CurrentLevel.goldScore = 300;
+  struct Case {
+    int32_t score, stars;
+  };
+  for (const Case& c : {Case{99, 0}, Case{100, 1}, Case{200, 2}, Case{299, 2}, Case{300, 3}}) {
+    CurrentLevel.score = c.score;
+    EXPECT_EQ(queries.starsForScore(), c.stars) << c.score;
+  }
+  CurrentLevel = Level{};
 }
 
 }  // namespace
