@@ -343,3 +343,36 @@ TEST(BoardStatistics, ADestroyedObstacleIsCountedBeforeItsEventFires) {
 }
 
 }  // namespace
+
+#include "game/meta/AchievementRegistry.h"
+
+namespace {
+
+TEST_F(StatisticsTest, FailedSavesOfTheThreeRecordsAreLoggedAndLeaveTheOldFiles) {
+  WriteSaveText("statistics.txt", "{}");
+  WriteSaveText("rfm.txt", "PlayingDay=1\n");
+  WriteSaveText("ap.txt", "<Progress>\n{\nId=x\n   Value=1\n}\n");
+  CreateAchievementsFromText("<DestroyChipsAchievement>\n{\nId=x\nSteps=5\n}\n");
+  rfmHost.Load();  // reads and saves; the saves below fail
+  const std::string rfm = Stored("rfm.txt");
+  for (auto step : {Store::SaveStep::Write, Store::SaveStep::Rename}) {
+    log.clear();
+    Store::SetSaveFaultHook([step](Store::SaveStep s) { return s != step; });
+    EXPECT_FALSE(statistics.WriteFile());
+    rfmHost.Save();
+    WriteAchievementProgress();
+    Store::SetSaveFaultHook(nullptr);
+    for (const char* name : {"statistics.txt", "rfm.txt", "ap.txt"}) {
+      bool logged = false;
+      for (const std::string& line : log) logged |= line == std::string("Cannot write ") + name + "\n";
+      EXPECT_TRUE(logged) << name;
+    }
+  }
+  EXPECT_EQ(Stored("statistics.txt"), "{}");
+  EXPECT_EQ(Stored("rfm.txt"), rfm);
+  EXPECT_EQ(Stored("ap.txt"), "<Progress>\n{\nId=x\n   Value=1\n}\n");
+  DestroyAchievements();
+  DestroyAchievementEventLists();
+}
+
+}  // namespace
