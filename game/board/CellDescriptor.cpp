@@ -110,3 +110,47 @@ void ApplyCellDescriptor(Tile& tile, const std::string& text, Level& level,
 void Tile::ApplyDescriptor(const std::string& text) {
   ApplyCellDescriptor(*this, text, CurrentLevel, ObstacleDescs(), gameplayParams.LevelFactor);
 }
+
+std::vector<std::string> SplitFieldRow(const std::string& row) {
+  std::vector<std::string> cells;
+  size_t start = 0;
+  while (start <= row.size()) {
+    size_t end = row.find(' ', start);
+    if (end == std::string::npos) end = row.size();
+    if (end > start) cells.push_back(row.substr(start, end - start));
+    start = end + 1;
+  }
+  return cells;
+}
+
+namespace {
+std::string DescribeCell(const Tile& tile) {
+  std::string text = std::to_string(tile.kind);
+  if (tile.layers) text += " L" + std::to_string(tile.layers);
+  if (tile.bonusBits) text += " B" + std::to_string(tile.bonusBits);
+  if (const Obstacle* o = tile.obstacle.get()) {
+    text += " " + o->desc->name + " hp" + std::to_string(o->hitPoints);
+    if (o->desc->Moves()) text += " idle " + std::to_string(o->idlePeriod) + (o->timed ? "ms" : " moves");
+  }
+  return text;
+}
+}  // namespace
+
+std::vector<std::string> DescribeFieldCells(Level& level, const std::vector<DescObstacle*>& obstacles,
+                                            float levelFactor) {
+  std::vector<std::string> lines;
+  Tile tile;
+  for (int row = 0; row < kBoardSize; ++row) {
+    std::vector<std::string> cells;
+    if ((size_t)row < level.fieldRows.size()) cells = SplitFieldRow(level.fieldRows[(size_t)row]);
+    std::string line;
+    for (int column = 0; column < kBoardSize; ++column) {
+      ApplyCellDescriptor(tile, (size_t)column < cells.size() ? cells[(size_t)column] : std::string(), level,
+                          obstacles, levelFactor);
+      if (column) line += " | ";
+      line += DescribeCell(tile);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}

@@ -18,3 +18,11 @@ struct DescObstacle;
 // Clears the tile and sets it up; draws from the level's colour bag and drop list.
 void ApplyCellDescriptor(Tile& tile, const std::string& text, Level& level,
                          const std::vector<DescObstacle*>& obstacles, float levelFactor);
+
+// A "Field" row split at blanks into its descriptors.
+std::vector<std::string> SplitFieldRow(const std::string& row);
+// One line per row of the level's "Field" as its descriptors build it (drawing from the level's
+// bag and drops): per cell the kind, layers, bonus bits and the obstacle with hit points and
+// idle period. For the level tool.
+std::vector<std::string> DescribeFieldCells(Level& level, const std::vector<DescObstacle*>& obstacles,
+                                            float levelFactor);

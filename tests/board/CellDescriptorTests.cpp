@@ -146,4 +146,14 @@ TEST_F(Cells, UnknownObstacleIsLoggedAndLeavesTheKind) {
   EXPECT_FALSE(tile.obstacle);
 }
 
+TEST_F(Cells, FieldRowsDescribeSevenRowsOfSevenCells) {
+  EXPECT_EQ(SplitFieldRow(" 1  2 3 "), (std::vector<std::string>{"1", "2", "3"}));
+  level.fieldRows = {"0 0 + - a e2 h1t3", "dj"};
+  std::vector<std::string> lines = DescribeFieldCells(level, obstacles, 1.0f);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "2 | 5 | 200 | 201 | 100 | 150 plate hp2 | 150 daemon3 hp1 idle 3000ms");
+  EXPECT_EQ(lines[1], "303 | 200 | 200 | 200 | 200 | 200 | 200");
+  EXPECT_EQ(lines[6], "200 | 200 | 200 | 200 | 200 | 200 | 200");
+}
+
 }  // namespace
