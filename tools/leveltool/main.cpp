@@ -1,6 +1,6 @@
 // leveltool: the level packs and levels as the game reads them.
 //   leveltool [--data DIR | --plain DIR] packs
-//   leveltool [--data DIR | --plain DIR] show KEY [--expert] [--seed N]
+//   leveltool [--data DIR | --plain DIR] show KEY [--expert] [--seed N] [--cells]
 //   leveltool [--data DIR | --plain DIR] check
 // --data reads a built data folder (default "data"), --plain the readable sources (data-src/files).
 #include <cstdio>
@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/Texture.h"
 #include "LevelCheck.h"
 #include "LevelSource.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Random.h"
+#include "game/board/CellDescriptor.h"
+#include "game/board/DescObstacle.h"
 #include "game/board/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
@@ -25,7 +28,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: leveltool [--data DIR | --plain DIR] packs\n"
-               "       leveltool [--data DIR | --plain DIR] show KEY [--expert] [--seed N]\n"
+               "       leveltool [--data DIR | --plain DIR] show KEY [--expert] [--seed N] [--cells]\n"
                "       leveltool [--data DIR | --plain DIR] check\n");
   return 2;
 }
@@ -82,7 +85,7 @@ std::string ColourOf(const Level& l, int code) {
   return "code " + std::to_string(code);
 }
 
-int Show(LevelSource& source, const std::string& key, bool expert, uint32_t seed) {
+int Show(LevelSource& source, const std::string& key, bool expert, uint32_t seed, bool cells) {
   GameSrand(seed);
   if (!LoadLevelFrom(source, key, expert)) {
     std::fprintf(stderr, "leveltool: %s.lvl not found\n", key.c_str());
@@ -124,6 +127,17 @@ int Show(LevelSource& source, const std::string& key, bool expert, uint32_t seed
   std::printf("field textures: %s\n", l.fieldTexture.empty() ? "(none)" : l.fieldTexture.c_str());
   if (l.backgroundTexture) std::printf("background %s\n", l.backgroundTexture->name.c_str());
   if (l.gradientTexture) std::printf("gradient %s\n", l.gradientTexture->name.c_str());
+  if (cells) {
+    // The cells as the board builds them: the bag and the drops are drawn in row order.
+    std::string text;
+    if (!source.Read("obstacles.desc", text)) std::fprintf(stderr, "leveltool: obstacles.desc not found\n");
+    ReplaceControlChars(text);
+    LoadObstacleDescs(ScriptReader(text));
+    std::printf("cells (kind, L layers, B bonus bits, obstacle with hit points and idle period):\n");
+    for (const std::string& line : DescribeFieldCells(CurrentLevel, ObstacleDescs(), gameplayParams.LevelFactor))
+      std::printf("  %s\n", line.c_str());
+    FreeObstacleDescs();
+  }
   return 0;
 }
 
@@ -174,7 +188,7 @@ int Check(LevelSource& source, bool pictures) {
 
 int main(int argc, char** argv) {
   std::string folder = "data";
-  bool plain = false, expert = false;
+  bool plain = false, expert = false, cells = false;
   uint32_t seed = 1;
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
@@ -184,6 +198,8 @@ int main(int argc, char** argv) {
       folder = argv[++i];
     } else if (a == "--expert") {
       expert = true;
+    } else if (a == "--cells") {
+      cells = true;
     } else if (a == "--seed" && i + 1 < argc) {
       seed = (uint32_t)std::strtoul(argv[++i], nullptr, 10);
     } else if (!a.empty() && a[0] == '-') {
@@ -202,7 +218,7 @@ int main(int argc, char** argv) {
   LoadPacksAndBalance(*source);
   int rc = 2;
   if (words[0] == "packs" && words.size() == 1) rc = Packs();
-  else if (words[0] == "show" && words.size() == 2) rc = Show(*source, words[1], expert, seed);
+  else if (words[0] == "show" && words.size() == 2) rc = Show(*source, words[1], expert, seed, cells);
   else if (words[0] == "check" && words.size() == 1) rc = Check(*source, !plain);
   else rc = Usage();
   SetLogCapture(nullptr);
