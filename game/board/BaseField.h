@@ -15,7 +15,7 @@ class BaseField {
   float timerBase = 200.0f;   // reload value and full fade length
   bool speedUp = false;       // run the animations faster
   float speedFactor = 5.0f;
-  float cellFraction = 0.0f;  // 0.2 on the match-3 board
+  float spareFactor = 0.0f;   // set by the boards (0.2 on the match-3 board)
 
   // Virtual operations, in slot order.
   virtual ~BaseField() = default;
