@@ -1,0 +1,26 @@
+#include "game/board/FieldSeams.h"
+
+#include "Engine/Sound/GameSounds.h"
+
+void GameFieldEvents::ChainSelectSound(int count, int kind) {
+  (void)kind;  // the goals' sound picks by kind; until then the count alone
+  PlayChipSelectSound(count < 0 ? 0u : (unsigned)count);
+}
+
+void GameFieldEvents::Match3Sound(int index) { PlayMatch3Sound(index); }
+void GameFieldEvents::ActionSound(int action) { PlayActionSound(action); }
+
+FieldTutorial& NullFieldTutorial() {
+  static FieldTutorial tutorial;
+  return tutorial;
+}
+
+FieldEvents& NullFieldEvents() {
+  static FieldEvents events;
+  return events;
+}
+
+GameFieldEvents& TheGameFieldEvents() {
+  static GameFieldEvents events;
+  return events;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// What the match-3 board asks of the tutorial, the statistics, the funnel, the achievements,
+// sound and the end-of-level pictures. The base classes are the silent versions for headless
+// runs, tools and tests: no step ever runs and every effect lasts no time.
+#include <string>
+
+#include "Platform/Types.h"
+#include "game/board/TileIdx.h"
+
+// The running tutorial step, as the board sees it.
+class FieldTutorial {
+ public:
+  virtual ~FieldTutorial() = default;
+  virtual bool StepRunning() const { return false; }
+  // The step holds the board: no hint, the press belongs to the step, the chain must have its length.
+  virtual bool RestrictsBoard() const { return false; }
+  // The step takes the touch for an action of its own.
+  virtual bool PicksTileForAction() const { return false; }
+  // A touch completes the step.
+  virtual bool AdvancesOnTap() const { return false; }
+  // The host waits for any tap on the board.
+  virtual bool AdvancesOnBoardTap() const { return false; }
+  virtual bool IsCellLocked(TileIdx cell) const { (void)cell; return false; }
+  // The exact chain length the step wants.
+  virtual int ChainLength() const { return 0; }
+  // Logs the step for the funnel, begins the next one and reports the tutorial complete past
+  // the last (under `textKey`).
+  virtual void Advance(const std::string& textKey) { (void)textKey; }
+  virtual void ShowText() {}
+  virtual void CentreOn(Vec2 point) { (void)point; }
+  virtual std::string TextKey() const { return {}; }
+  virtual WString Text() const { return {}; }
+};
+
+// Sounds, events and pictures of the board's own phases.
+class FieldEvents {
+ public:
+  virtual ~FieldEvents() = default;
+  // The board entered state `to` from `from` with `timeLeft` ms on its clock, before the entry
+  // action runs; nested changes are told too, in their order.
+  virtual void StateEntered(int from, int to, float timeLeft) { (void)from, (void)to, (void)timeLeft; }
+  // A chain grew or shrank to `count` cells; `kind` is the cell kind that joined.
+  virtual void ChainSelectSound(int count, int kind) { (void)count, (void)kind; }
+  virtual void Match3Sound(int index) { (void)index; }
+  virtual void ActionSound(int action) { (void)action; }
+  // A move was made (the level funnel).
+  virtual void MoveLogged() {}
+  // The level ended; `won` with the longest run of chains for the statistics.
+  virtual void LevelEnded(bool won) { (void)won; }
+  virtual void BonusesCreated(int count) { (void)count; }
+  // The end-of-level wave and character; each returns its length in ms (0: nothing to show).
+  virtual float StartEndWave(bool won) { (void)won; return 0; }
+  virtual float StartEndCharacter(bool won, Vec2 centre, float speed) { (void)won, (void)centre, (void)speed; return 0; }
+};
+
+// The game's versions: sounds through the sound host.
+class GameFieldEvents : public FieldEvents {
+ public:
+  void ChainSelectSound(int count, int kind) override;
+  void Match3Sound(int index) override;
+  void ActionSound(int action) override;
+};
+
+FieldTutorial& NullFieldTutorial();
+FieldEvents& NullFieldEvents();
+GameFieldEvents& TheGameFieldEvents();

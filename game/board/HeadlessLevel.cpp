@@ -1,0 +1,110 @@
+#include "game/board/HeadlessLevel.h"
+
+#include "game/board/Board.h"
+#include "game/board/Level.h"
+#include "game/board/LevelFile.h"
+#include "game/board/TileSize.h"
+#include "game/core/graphics/GameTextureHost.h"
+
+namespace {
+// The start tallies the goals count against.
+void CountStartTallies(const PQField& field, Level& level) {
+  for (int32_t& n : level.startLayerCounts) n = 0;
+  for (int32_t& n : level.startObstacleCounts) n = 0;
+  int occupied = 0;
+  for (const Tile& tile : field.tiles) {
+    if (tile.layers >= 0 && tile.layers <= 2) ++level.startLayerCounts[tile.layers];
+    if (!tile.IsOutside() && tile.kind != kKindEmpty) ++occupied;
+    if (tile.obstacle && tile.obstacle->Type() >= 0 && tile.obstacle->Type() < 5)
+      ++level.startObstacleCounts[tile.obstacle->Type()];
+  }
+  level.startOccupiedCells = occupied > 1 ? occupied : 1;
+}
+}  // namespace
+
+std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const HeadlessStart& options) {
+  const bool isText = keyOrText.find("<Level>") != std::string::npos;
+  const bool loaded = isText ? LoadLevelFromText(options.fileName, keyOrText, options.expert)
+                             : LoadLevel(keyOrText + ".lvl", options.expert);
+  if (!loaded || CurrentLevel.mode == kModeAlchemy) return nullptr;
+  PrepareLevelData();
+
+  auto field = std::make_unique<PQField>();
+  field->fastMode = options.fastMode;
+  if (options.tutorial) field->tutorial = options.tutorial;
+  if (options.events) field->events = options.events;
+  TileSize = options.cellSize;
+  const float s = field->CellSize();
+  field->SetCenter(Vec2(4 * s, 4 * s));
+  CurrentField = field.get();
+  field->SetupLevel();
+
+  ResetChipSlotOrder();
+  if (CurrentLevel.shuffleColours) ShuffleChipSlotOrder();
+  field->StartLevel();
+  CurrentLevel.ResetRunning();
+  CountStartTallies(*field, CurrentLevel);
+  return field;
+}
+
+std::string CellDescriptorOf(const Tile& tile) {
+  std::string d;
+  switch (tile.kind) {
+    case kKindOutsideExit: return "-";
+    case kKindOutside: return "+";
+    case kKindWildcard: d = "a"; break;
+    case kKindEmpty: d = "b"; break;
+    case kKindDiamond: d = "n"; break;
+    default: d = tile.IsItem() ? "d" : std::to_string(tile.kind + 1); break;
+  }
+  if (tile.layers == 2) d += 'x';
+  if (tile.layers == 1) d += 'y';
+  if (const Obstacle* o = tile.obstacle.get()) {
+    static const char* const kNames[] = {"plate", "daemon1", "daemon2", "daemon3", "daemon4"};
+    for (int i = 0; i < 5; ++i)
+      if (o->desc && o->desc->name == kNames[i]) {
+        d += (char)('e' + i);
+        d += std::to_string(o->hitPoints);
+        if (o->desc->Moves()) {
+          // The period as read, before the level factor.
+          if (o->timed)
+            d += "t" + std::to_string(o->idlePeriod / 1000);
+          else
+            d += "m" + std::to_string(o->idlePeriod);
+        }
+        break;
+      }
+  }
+  static const char kBonusLetters[] = "jklpq";
+  for (int k = 0; k < 5; ++k)
+    if (tile.bonusBits & (2 << k)) d += kBonusLetters[k];
+  return d;
+}
+
+ChainScript::Outcome ChainScript::Feed(PQField& field) {
+  if (Done()) return kNone;
+  const std::vector<TileIdx>& chain = chains_[next_];
+  if (at_ == 0) {
+    if (field.state != kStateWaitInput || chain.empty()) {
+      if (chain.empty()) ++next_;
+      return kNone;
+    }
+    const Tile* first = field.GetTile(chain[0]);
+    const Vec2 p = first ? first->centre : Vec2(-1e6f, -1e6f);
+    field.OnTouchDown(p.x, p.y);
+    at_ = 1;
+    return kNone;
+  }
+  if (at_ < chain.size()) {
+    const Tile* tile = field.GetTile(chain[at_]);
+    const Vec2 p = tile ? tile->centre : Vec2(-1e6f, -1e6f);
+    field.OnTouchMove(p.x, p.y);
+    ++at_;
+    return kNone;
+  }
+  const bool drawing = field.chainActive;
+  field.OnTouchUp(0, 0);
+  ++next_;
+  at_ = 0;
+  return drawing && field.state == kStateResolve ? kAccepted : kRefused;
+}

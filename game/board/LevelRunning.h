@@ -1,0 +1,18 @@
+#pragma once
+// The running level's limits and moves, as the board's state machine reads them.
+#include "game/board/Level.h"
+
+// Time levels (timeLimit > 0) run while time is left, others while moves are left.
+bool IsLimitLeft(const Level& level);
+// The level's goal is met. Goals come with their own rules; until then no goal is ever met.
+bool IsLevelGoalReached();
+// Limit left and the goal not yet met.
+bool CanPlayOn();
+// The end-of-level bonus may take another step.
+bool CanRunEndBonus();
+// One move: movesUsed + 1 and a snapshot of the level.
+void CountMove();
+// Notes the first move at which the goal was met.
+void RecordGoalReached();
+// Per frame from the in-game scene: the level clock, then the board.
+void UpdateLevel(float step);

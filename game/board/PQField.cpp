@@ -1,0 +1,165 @@
+#include "game/board/PQField.h"
+
+#include <algorithm>
+
+#include "Platform/Log.h"
+#include "game/board/Board.h"
+#include "game/board/Level.h"
+#include "game/board/TileSize.h"
+
+const std::array<float, kStateCount> kStateDurations = {
+    1000, -1, 3000, 1000, 1000, 200, 350, 50, 1200, 50, 50, -1, 650, 900, 50, -1, 3500, 3500, -1, 3500, -1,
+};
+
+const char* StateName(int state) {
+  static const char* const kNames[kStateCount] = {
+      "Opening",       "WaitInput",     "Intro",        "IntroPass", "IntroEnd",     "Resolve", "Settle",
+      "Collect",       "Reshuffle",     "BoosterBonusA", "BoosterBonusB", "TargetBooster", "EndBonusWait",
+      "EndBonus",      "EndCheck",      "Unused",       "Won",       "WonCharacter", "WonDone", "Lost",
+      "LostDone",
+  };
+  return state >= 0 && state < kStateCount ? kNames[state] : "?";
+}
+
+PQField::PQField() {
+  timerBase = 200.0f;
+  speedFactor = 5.0f;
+  cellFraction = 0.2f;
+  hints = std::make_unique<HintChainHost>(*this);
+  moveTimes.reserve(1024);
+  scratchCells_.reserve(kCellCount);
+  scratchPreferred_.reserve(kCellCount);
+  dropExitRow.fill(-1);
+}
+
+PQField::~PQField() {
+  if (CurrentField == this) CurrentField = nullptr;
+  hints.reset();
+  // Chain links point into the arrays: drop them before the tiles go.
+  for (int i = kCellCount - 1; i >= 0; --i) {
+    tiles[i].obstacle.reset();
+    shuffleTiles[i].obstacle.reset();
+  }
+}
+
+TileIdx PQField::FindTileCell(const Tile* tile) const {
+  if (!tile || tile < tiles.data() || tile >= tiles.data() + kCellCount) return {};
+  int index = (int)(tile - tiles.data());
+  return {index / kBoardSize, index % kBoardSize};
+}
+
+// A cell size under 1 would leave rows without height and the hit test without a divisor.
+float PQField::CellSize() const { return std::max(1.0f, TileSize); }
+
+// ---- Set-up and start ----
+
+void PQField::Reset() {
+  for (Tile& tile : tiles) tile.Clear();
+  for (Tile& tile : shuffleTiles) tile.Clear();
+  playTime = 0;
+  moveTimes.clear();
+  totalTime = 0;
+  idleTime = 0;
+  chainStartTimer = 0;
+  centreEffectTimer = 0;
+  chainActive = false;
+  lastCell = prevCell = TileIdx();
+  introCount = 0;
+  cellFlags.fill(0);
+  chainColourMarks.fill(0);
+  reshuffleRequest = false;
+  endBonusRunning = boosterBonusRunning = false;
+  dropExitRow.fill(-1);
+}
+
+namespace {
+// The blank-separated words of a row; runs of blanks count as one, so indented rows read right.
+void SplitDescriptors(const std::string& row, std::vector<std::string>& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < row.size()) {
+    while (i < row.size() && (row[i] == ' ' || row[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < row.size() && row[i] != ' ' && row[i] != '\t') ++i;
+    if (i > start) out.push_back(row.substr(start, i - start));
+  }
+}
+}  // namespace
+
+void PQField::SetupLevel() {
+  Reset();
+  Level& level = CurrentLevel;
+  const int colours = std::max<int>(1, (int)level.chipColourNames.size());
+  std::vector<std::string> words;
+  for (int r = 0; r < kBoardSize && r < (int)level.fieldRows.size(); ++r) {
+    SplitDescriptors(level.fieldRows[r], words);
+    for (int c = 0; c < kBoardSize && c < (int)words.size(); ++c) {
+      Tile& tile = *GetTile(r, c);
+      tile.ApplyDescriptor(words[c]);
+      // A colour the level does not have would index its colour tables out of range.
+      if (tile.kind >= colours && tile.kind < kKindWildcard) {
+        LogDebug("Level %s, cell %d,%d: chip colour %d of %d colours; drawn from the bag instead\n",
+                 level.snapshot.levelKey.c_str(), r, c, tile.kind + 1, colours);
+        tile.kind = level.NextBagColour();
+      }
+    }
+  }
+  PlaceTiles();
+  dropsMode = level.mode == kModeDrops;
+  if (dropsMode) {
+    for (int c = 0; c < kBoardSize; ++c)
+      for (int r = kBoardSize - 1; r >= 0; --r)
+        if (!GetTile(r, c)->IsOutside()) {
+          dropExitRow[c] = r;
+          break;
+        }
+  }
+}
+
+void PQField::StartLevel() {
+  for (Tile& tile : tiles) {
+    tile.view->SetLook(tile.kind, tile.bonusBits);
+    tile.view->SetScale(tile.scale);
+  }
+  if (fastMode)
+    for (int s : {kStateOpening, kStateReshuffle, kStateWon, kStateWonCharacter, kStateLost}) stateDurations[s] = 100;
+  SetState(kStateOpening);
+}
+
+// ---- Queries ----
+
+bool PQField::AcceptsActions() const {
+  if (IsOpening() || IsLosing() || IsWon()) return false;
+  return state != kStateUnused && state != kStateWon && state != kStateWonCharacter && state != kStateLostDone;
+}
+
+float PQField::GetStateProgress() const {
+  float duration = stateDurations[state];
+  return duration > 0 ? stateTimeLeft / duration : stateTimeLeft / -3000.0f;
+}
+
+void PQField::OnSpeedUpCheck() {
+  if (state == kStateOpening || state == kStateWaitInput || state == kStateUnused) speedUp = false;
+}
+
+bool PQField::CanSpeedUp() const {
+  if (state == kStateUnused || state == kStateWon || state == kStateWonCharacter || state == kStateLostDone) return false;
+  return !IsOpening() && !IsWon() && !IsLosing();
+}
+
+bool PQField::CanCountLevelTime() const {
+  return IsPlaying() && !IsOpening() && !IsIntro() && state != kStateIntroPass && !tutorial->StepRunning();
+}
+
+void PQField::OnLayoutChanged() {
+  LayoutField(bounds.Center());
+  PlaceTiles();
+  if (tutorial->StepRunning() && !IsOpening()) tutorial->CentreOn(bounds.Center());
+  // The opening drop restarts with the drawing's own animations.
+}
+
+float PQField::GetMoveDuration(int length) const {
+  float base = state == kStateSettle ? stateDurations[kStateSettle] : 350.0f;
+  float ms = base + 100.0f + 10.0f * (float)length;
+  return state == kStateIntroEnd ? ms * 1.5f : ms;
+}

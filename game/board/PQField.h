@@ -1,0 +1,185 @@
+#pragma once
+// The chain-drawing match-3 board: 7 x 7 cells, a timed state machine that runs a level from
+// its opening to its win or loss, and the chain the player draws.
+//
+// Sections, one file each:
+//   PQField.cpp           construction, set-up, start, state queries
+//   PQFieldStates.cpp     state timers, entry and leave actions, transitions, the frame update
+//   PQFieldInput.cpp      layout, hit test, chain input, cell collections
+//   PQFieldObstacles.cpp  neighbours, obstacle moves and their idle counters
+//   PQFieldSettle.cpp     resolving and settling as they stand until gravity and destruction
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/board/BaseField.h"
+#include "game/board/FieldSeams.h"
+#include "game/board/HintChainHost.h"
+#include "game/board/Obstacle.h"
+#include "game/board/Tile.h"
+
+enum PQState : int {
+  kStateOpening = 0,
+  kStateWaitInput = 1,
+  kStateIntro = 2,
+  kStateIntroPass = 3,
+  kStateIntroEnd = 4,
+  kStateResolve = 5,
+  kStateSettle = 6,
+  kStateCollect = 7,
+  kStateReshuffle = 8,
+  kStateBoosterBonusA = 9,
+  kStateBoosterBonusB = 10,
+  kStateTargetBooster = 11,
+  kStateEndBonusWait = 12,
+  kStateEndBonus = 13,
+  kStateEndCheck = 14,
+  kStateUnused = 15,
+  kStateWon = 16,
+  kStateWonCharacter = 17,
+  kStateWonDone = 18,
+  kStateLost = 19,
+  kStateLostDone = 20,
+};
+constexpr int kStateCount = 21;
+constexpr int kCellCount = kBoardSize * kBoardSize;
+
+// Built-in durations in ms; -1 waits for an event.
+extern const std::array<float, kStateCount> kStateDurations;
+// "Opening", "WaitInput", ...; "?" out of range.
+const char* StateName(int state);
+
+class PQField : public BaseField, public ObstacleBoard {
+ public:
+  std::array<Tile, kCellCount> tiles;         // row-major, row 0 at the top
+  std::array<Tile, kCellCount> shuffleTiles;  // the reshuffle's working copy
+  int state = kStateWaitInput;
+  float stateTimeLeft = -1.0f;
+  std::array<float, kStateCount> stateDurations = kStateDurations;
+  bool chainActive = false;
+  TileIdx lastCell, prevCell;
+  float playTime = 0;
+  std::vector<float> moveTimes;
+  float idleTime = 0;
+  float chainStartTimer = 0;
+  float totalTime = 0;
+  float centreEffectTimer = 0;
+  bool recheck = false;
+  bool fastMode = false;
+  bool reshuffleDone = true, movesFound = true, reshuffleFailed = false;
+  bool reshuffleRequest = false;
+  bool endBonusRunning = false, boosterBonusRunning = false;
+  int introCount = 0;
+  std::array<FloatRect, kBoardSize> rowRects;
+  std::unique_ptr<HintChainHost> hints;
+  std::array<uint8_t, kCellCount> cellFlags{};
+  std::array<uint8_t, 6> chainColourMarks{};  // per chip colour: the drawn chain may take it
+  float chainPulseClock = 0;                  // read by the drawing
+  float boardClock = 0;
+  bool dropsMode = false;
+  std::array<int, kBoardSize> dropExitRow{};  // per column: its lowest in-field row, -1 none
+
+  FieldTutorial* tutorial = &NullFieldTutorial();
+  FieldEvents* events = &NullFieldEvents();
+
+  PQField();
+  ~PQField() override;
+  PQField(const PQField&) = delete;
+  PQField& operator=(const PQField&) = delete;
+
+  // ---- Cells ----
+  Tile* GetTile(unsigned row, unsigned column) { return row < kBoardSize && column < kBoardSize ? &tiles[row * kBoardSize + column] : nullptr; }
+  const Tile* GetTile(unsigned row, unsigned column) const {
+    return row < kBoardSize && column < kBoardSize ? &tiles[row * kBoardSize + column] : nullptr;
+  }
+  Tile* GetTile(TileIdx cell) { return GetTile((unsigned)cell.row, (unsigned)cell.column); }
+  const Tile* GetTile(TileIdx cell) const { return GetTile((unsigned)cell.row, (unsigned)cell.column); }
+  TileIdx FindTileCell(const Tile* tile) const;
+  // The board cell size, never under 1.
+  float CellSize() const;
+
+  // ---- Set-up and start ----
+  void Reset();
+  void SetupLevel() override;
+  void StartLevel() override;
+
+  // ---- State machine ----
+  void SetState(int s);
+  void RestartStateTimer();
+  void NextState();
+  void OnEnterState();
+  void OnLeaveState();
+  int NextStateAfter(int from);
+  void Update(float step) override;
+  float GetMoveDuration(int length) const;
+
+  // ---- Queries ----
+  bool IsPlaying() const override { return !IsWon() && state != kStateLostDone; }
+  bool IsOpening() const override { return state == kStateOpening; }
+  bool IsWon() const override { return state == kStateWonDone; }
+  bool IsIntro() const override { return state == kStateIntro; }
+  bool IsLosing() const override { return state == kStateLost; }
+  bool IsSecondIntro() const override { return introCount == 2; }
+  bool AcceptsActions() const override;
+  float GetStateProgress() const override;
+  float GetStateTime() const override { return stateTimeLeft; }
+  void SkipToNextState() override { NextState(); }
+  void OnLayoutChanged() override;
+  float GetCellFraction() const override { return 0.3f; }
+  std::string GetTutorialTextKey() const override { return tutorial->TextKey(); }
+  WString GetTutorialText() const override { return tutorial->Text(); }
+  void OnSpeedUpCheck() override;
+  bool CanSpeedUp() const;
+  // The level clock runs: playing, past the opening and the intro, no tutorial step.
+  bool CanCountLevelTime() const;
+
+  // ---- Layout and input ----
+  void SetCenter(Vec2 centre) override { LayoutField(centre); }
+  void LayoutField(Vec2 centre);
+  void PlaceTiles();
+  TileIdx HitTestTile(Vec2 point) const;
+  void OnTouchDown(float x, float y) override;
+  void OnTouchMove(float x, float y) override;
+  void OnTouchUp(float x, float y) override;
+  void OnTouchCancel() override;
+  void StartChain(float x, float y);
+  void DragChain(float x, float y);
+  void AddToChain(TileIdx cell);
+  void RemoveLastFromChain(TileIdx cell);
+  void FinishChain();
+  void ClearChainMarks(bool withSound);
+  int CountChainTiles(bool inChainOnly) const;
+  void CollectChain(bool inChainOnly, bool passedOnly, std::vector<TileIdx>& out) const;
+  void CollectChainFromLast(std::vector<TileIdx>& out) const;
+  void CollectCellsWithBonus(std::vector<TileIdx>& out) const;
+  void CollectMarkedCells(std::vector<TileIdx>& out) const;
+  void CollectBonusTargetCells(std::vector<TileIdx>& out) const;
+  void PlayChainSelectSound(int count, int kind);
+
+  // ---- Obstacles ----
+  // The cells around `cell` (itself and cells outside the field excluded); see the source.
+  void CollectNeighbours(TileIdx cell, std::vector<TileIdx>& out, bool onlyChain, bool onlyFree, bool diagonals) const;
+  void StartObstacleMove(TileIdx cell);
+  void TickObstacleTimers();
+  void RestartHintSearch() override;
+  void RequestRecheck() override { recheck = true; }
+
+  // ---- Later phases, as they stand for now ----
+  bool CanSlideDiagonally() const;
+  bool ItemAtColumnBottom() const;
+  void RunDestructionCountdown(float dt);
+  bool BonusEffectFlying() const { return false; }
+  void SettleBoard();
+  void CollectItems();
+  void RefreshChangedViews();
+  void ScatterTiles(Vec2 centre) { (void)centre; }
+
+ private:
+  void AdvanceTutorial();
+  bool TakesChainCell(TileIdx cell) const;
+  unsigned stateChanges_ = 0;           // counts SetState calls, to tell a nested change
+  std::vector<TileIdx> scratchCells_;  // reserved once; reused by per-frame work
+  std::vector<TileIdx> scratchPreferred_;
+};

@@ -1,0 +1,252 @@
+// The board's state machine: timers, entry and leave actions, transitions and the frame update.
+#include <algorithm>
+
+#include "game/board/Level.h"
+#include "game/board/LevelRunning.h"
+#include "game/board/PQField.h"
+
+namespace {
+constexpr float kHintAfterMs = 4000.0f;
+constexpr float kHintCycleMs = 6000.0f;
+constexpr float kEndEffectExtraMs = 50.0f;
+constexpr float kCentreEffectMs = 500.0f;
+constexpr int kNoChange = -1;
+
+// Match-3 sounds of the level's phases.
+constexpr int kSoundIntro = 9;
+constexpr int kSoundWon = 10;
+constexpr int kSoundWonCharacter = 11;
+constexpr int kSoundLost = 12;
+constexpr int kActionShuffle = 0;
+}  // namespace
+
+void PQField::SetState(int s) {
+  const int from = state;
+  state = s;
+  RestartStateTimer();
+  events->StateEntered(from, s, stateTimeLeft);
+  const unsigned changes = ++stateChanges_;
+  OnEnterState();
+  // An entry action that changed the state again ends here: the inner change has run in full.
+  if (changes != stateChanges_) return;
+  RestartStateTimer();
+}
+
+void PQField::RestartStateTimer() {
+  if (state == kStateResolve) {
+    float longest = 0;
+    for (const Tile& tile : tiles)
+      if (tile.destroyDelay != kDelayUnset) longest = std::max(longest, tile.destroyDelay);
+    stateTimeLeft = stateDurations[kStateResolve] + longest;
+    return;
+  }
+  // Outside fast mode the end pictures set their own length on entry.
+  if (!fastMode && (state == kStateWon || state == kStateWonCharacter || IsLosing())) return;
+  stateTimeLeft = stateDurations[state];
+}
+
+void PQField::NextState() {
+  const int from = state;
+  const unsigned changes = stateChanges_;
+  OnLeaveState();
+  if (changes != stateChanges_) return;
+  if (from == kStateSettle && tutorial->StepRunning()) AdvanceTutorial();
+  const int to = NextStateAfter(from);
+  if (to != kNoChange) SetState(to);
+}
+
+int PQField::NextStateAfter(int from) {
+  switch (from) {
+    case kStateOpening: return kStateIntro;
+    case kStateIntro: return kStateIntroPass;
+    case kStateIntroPass: return kStateIntroEnd;
+    case kStateIntroEnd: return CanSlideDiagonally() ? kStateSettle : kStateWaitInput;
+    case kStateResolve:
+    case kStateCollect: return kStateSettle;
+    case kStateSettle:
+      if (CanPlayOn()) return ItemAtColumnBottom() ? kStateCollect : kStateWaitInput;
+      if (ItemAtColumnBottom()) return kStateCollect;
+      return BonusEffectFlying() ? kStateEndBonusWait : kStateEndBonus;
+    case kStateReshuffle:
+      if (!reshuffleDone || !movesFound) {
+        CurrentLevel.snapshot.exitReason = (int32_t)LevelExitReason::NoPossibleMoves;
+        return kStateLost;
+      }
+      return kStateWaitInput;
+    case kStateBoosterBonusA:
+    case kStateBoosterBonusB: return kStateResolve;
+    case kStateTargetBooster: return kStateWaitInput;
+    case kStateEndBonusWait: return kStateEndBonus;
+    case kStateEndBonus: return CanRunEndBonus() ? kStateEndBonus : kStateEndCheck;
+    case kStateEndCheck: return IsLevelGoalReached() ? kStateWon : kStateLost;
+    case kStateWon: return kStateWonCharacter;
+    case kStateWonCharacter: return kStateWonDone;
+    case kStateLost: return kStateLostDone;
+    default: return kNoChange;  // 1, 15, 18, 20 leave only by an event
+  }
+}
+
+void PQField::OnLeaveState() {
+  switch (state) {
+    case kStateIntro: StopIntroAnimation(); break;
+    case kStateResolve:
+      TickObstacleTimers();
+      if (!endBonusRunning && !boosterBonusRunning) {
+        CountMove();
+        events->MoveLogged();
+      }
+      break;
+    case kStateSettle:
+      RecordGoalReached();
+      RefreshChangedViews();
+      break;
+    default: break;  // shuffle highlights and start bonuses come with their own phases
+  }
+}
+
+void PQField::OnEnterState() {
+  switch (state) {
+    case kStateOpening:
+      hints->Reset();
+      break;
+    case kStateWaitInput:
+      hints->Reset();
+      idleTime = 0;
+      if (!hints->HasChain()) {
+        SetState(kStateReshuffle);
+        return;
+      }
+      if (playTime > 0) moveTimes.push_back(playTime);
+      playTime = 0;
+      tutorial->ShowText();
+      break;
+    case kStateIntro:
+      stateDurations[kStateIntro] = StartIntroAnimation();
+      RestartStateTimer();
+      events->Match3Sound(kSoundIntro);
+      break;
+    case kStateIntroPass:
+      ++introCount;
+      NextState();
+      return;
+    case kStateResolve:
+      for (Tile& tile : tiles) tile.resolvedFlag = 0;
+      boosterBonusRunning = false;
+      break;
+    case kStateSettle:
+      SettleBoard();
+      break;
+    case kStateCollect:
+      CollectItems();
+      break;
+    case kStateReshuffle:
+      reshuffleRequest = false;
+      reshuffleDone = movesFound = hints->HasChain();
+      if (!(reshuffleDone && movesFound)) {
+        NextState();
+        return;
+      }
+      events->ActionSound(kActionShuffle);
+      break;
+    case kStateBoosterBonusA:
+    case kStateBoosterBonusB:
+      boosterBonusRunning = true;
+      break;
+    case kStateTargetBooster:
+      AdvanceTutorial();
+      break;
+    case kStateEndCheck:
+      endBonusRunning = true;
+      break;
+    case kStateWon:
+      if (!fastMode) stateTimeLeft = events->StartEndWave(true) + kEndEffectExtraMs;
+      events->LevelEnded(true);
+      events->Match3Sound(kSoundWon);
+      break;
+    case kStateWonCharacter:
+      if (!fastMode) {
+        float length = events->StartEndCharacter(true, bounds.Center(), speedUp ? speedFactor : 1.0f);
+        centreEffectTimer = kCentreEffectMs;
+        stateTimeLeft = length + kEndEffectExtraMs;
+      }
+      events->Match3Sound(kSoundWonCharacter);
+      break;
+    case kStateLost:
+      if (!fastMode) {
+        events->StartEndWave(false);
+        float length = events->StartEndCharacter(false, bounds.Center(), speedUp ? speedFactor : 1.0f);
+        stateTimeLeft = length + kEndEffectExtraMs;
+      }
+      events->LevelEnded(false);
+      events->Match3Sound(kSoundLost);
+      break;
+    default: break;
+  }
+  OnSpeedUpCheck();
+}
+
+void PQField::AdvanceTutorial() {
+  if (tutorial->StepRunning()) tutorial->Advance(GetTutorialTextKey());
+}
+
+void PQField::Update(float step) {
+  BaseField::Update(step);
+  const float dt = speedUp ? step * speedFactor : step;
+
+  if (stateTimeLeft >= 0) {
+    stateTimeLeft = std::max(stateTimeLeft - dt, 0.0f);
+    if (stateTimeLeft == 0) NextState();
+  } else {
+    stateTimeLeft -= dt;  // waits for an event
+  }
+
+  chainPulseClock = chainActive ? chainPulseClock + dt : 0.0f;
+  boardClock += dt;
+
+  if (state == kStateResolve) RunDestructionCountdown(dt);
+
+  recheck = false;
+  const float progress = state == kStateWaitInput ? 1.0f : GetStateProgress();
+  const bool obstaclesRun =
+      IsPlaying() && !IsOpening() && !IsIntro() && state != kStateIntroPass && !tutorial->StepRunning();
+  for (int i = 0; i < kCellCount; ++i) {
+    Tile& tile = tiles[i];
+    if (obstaclesRun && tile.obstacle) {
+      tile.obstacle->Update(dt, this);
+      Obstacle* obstacle = tile.obstacle.get();
+      if (state == kStateWaitInput && obstacle && obstacle->desc->Moves() && !obstacle->moving &&
+          obstacle->idleLeft <= 0)
+        StartObstacleMove({i / kBoardSize, i % kBoardSize});
+    }
+    tile.Update(dt, progress);
+  }
+
+  if (recheck) {
+    OnTouchCancel();
+    SetState(kStateSettle);
+  }
+
+  // Out of moves or time: the settle ends the level, but never under a chain being drawn.
+  if (!IsLimitLeft(CurrentLevel) && state == kStateWaitInput && !chainActive) SetState(kStateSettle);
+
+  if (state == kStateWaitInput && !tutorial->RestrictsBoard()) {
+    const float before = idleTime;
+    idleTime += dt;
+    if (before < kHintAfterMs && idleTime >= kHintAfterMs && !chainActive) hints->Show();
+    if (idleTime >= kHintCycleMs) idleTime = 0;
+    chainStartTimer = std::max(chainStartTimer - dt, 0.0f);
+    if (idleTime < kHintAfterMs && !chainActive && !hints->IsFinished()) {
+      hints->Step();
+      if (hints->IsFinished() && !hints->HasChain()) SetState(kStateReshuffle);
+    }
+    if (state == kStateWaitInput && reshuffleRequest) SetState(kStateReshuffle);
+  }
+
+  if (state == kStateWaitInput || state == kStateResolve || state == kStateSettle) playTime += dt;
+  totalTime += dt;
+
+  if (centreEffectTimer > 0) {
+    centreEffectTimer -= dt;
+    if (centreEffectTimer <= 0) ScatterTiles(bounds.Center());
+  }
+}

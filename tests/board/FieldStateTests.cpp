@@ -1,0 +1,280 @@
+#include "FieldFixtures.h"
+
+namespace {
+
+using FieldStates = FieldTest;
+
+TEST_F(FieldStates, StartOpensThenPassesTheIntroInOneCall) {
+  Start();
+  EXPECT_EQ(events.trace, "1>0");
+  EXPECT_FLOAT_EQ(field->stateTimeLeft, 1000);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  // The intro without its animation lasts one frame; state 3 enters and leaves in one call.
+  EXPECT_EQ(events.trace, "1>0 0>2 2>3 3>4 4>1");
+  EXPECT_EQ(field->introCount, 1);
+  field->SetState(kStateIntroPass);
+  EXPECT_EQ(field->state, kStateIntroEnd);
+  EXPECT_FLOAT_EQ(field->stateTimeLeft, 1000);
+  EXPECT_TRUE(field->IsSecondIntro());
+}
+
+TEST_F(FieldStates, TimeLeftClampsToZeroAndTransitionsInThatFrame) {
+  struct Case {
+    std::vector<float> steps;
+  } cases[] = {{{400, 600}}, {{1000}}, {{5000}}, {{999, 0.5f, 0.5f}}};
+  for (const Case& c : cases) {
+    Start();
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      field->Update(c.steps[i]);
+      const bool last = i + 1 == c.steps.size();
+      EXPECT_EQ(field->state, last ? kStateIntro : kStateOpening) << c.steps.size() << " steps, step " << i;
+    }
+  }
+}
+
+TEST_F(FieldStates, WaitingStateNeverTimesOut) {
+  Start();
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  for (int i = 0; i < 100; ++i) field->Update(10000);
+  EXPECT_EQ(field->state, kStateWaitInput);
+  EXPECT_LT(field->stateTimeLeft, 0);
+}
+
+TEST_F(FieldStates, FastModeShortensFixedAnimationsAndEndPicturesKeepTheirOwnTime) {
+  Start(kPlainRows, 20, true);
+  for (int s = 0; s < kStateCount; ++s) {
+    const bool shortened = s == 0 || s == 8 || s == 16 || s == 17 || s == 19;
+    EXPECT_FLOAT_EQ(field->stateDurations[s], shortened ? 100 : kStateDurations[s]) << StateName(s);
+  }
+  events.waveMs = 300;
+  events.characterMs = 700;
+  struct Case {
+    int state;
+    float slow, fast;
+  } cases[] = {{kStateWon, 350, 100}, {kStateWonCharacter, 750, 100}, {kStateLost, 750, 100}};
+  for (bool fast : {false, true}) {
+    field->fastMode = fast;
+    for (const Case& c : cases) {
+      field->SetState(c.state);
+      EXPECT_FLOAT_EQ(field->stateTimeLeft, fast ? c.fast : c.slow) << StateName(c.state) << " fast " << fast;
+    }
+  }
+  field->fastMode = false;
+  field->SetState(kStateWonCharacter);
+  EXPECT_FLOAT_EQ(field->centreEffectTimer, 500);
+}
+
+TEST_F(FieldStates, NestedChangeEndsTheOuterEntryAction) {
+  Start();
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  events.trace.clear();
+  events.characterMs = 700;
+  field->hints->holdsChain = false;
+  field->playTime = 500;
+  const size_t timesBefore = field->moveTimes.size();
+  field->SetState(kStateWaitInput);
+  // 1 finds no chain -> 8, whose reshuffle fails -> 19 at once; nothing of 1's entry runs after.
+  EXPECT_EQ(events.trace, "1>1 1>8 8>19");
+  EXPECT_EQ(field->state, kStateLost);
+  EXPECT_FLOAT_EQ(field->stateTimeLeft, 750);
+  EXPECT_EQ(field->moveTimes.size(), timesBefore);
+  EXPECT_FLOAT_EQ(field->playTime, 500);
+  EXPECT_EQ(CurrentLevel.snapshot.exitReason, (int32_t)LevelExitReason::NoPossibleMoves);
+}
+
+TEST_F(FieldStates, OutOfMovesWaitsForTheDrawnChainThenEndsLost) {
+  Start(kPlainRows, 5);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  Draw({{6, 0}, {6, 1}});
+  CurrentLevel.movesUsed = 5;
+  for (int i = 0; i < 50; ++i) UpdateLevel(step);
+  EXPECT_EQ(field->state, kStateWaitInput);
+  EXPECT_TRUE(field->chainActive);
+  field->OnTouchCancel();
+  events.trace.clear();
+  ASSERT_TRUE(RunTo(kStateLostDone));
+  EXPECT_EQ(events.trace, "1>6 6>13 13>14 14>19 19>20");
+  EXPECT_FALSE(field->IsPlaying());
+  EXPECT_EQ(events.ends, std::vector<int>{0});
+}
+
+TEST_F(FieldStates, LevelTracedToLossWhenItsMovesRunOut) {
+  Start("a a a a a a a\na a a a a a a\n1 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2", 2);
+  ChainScript script;
+  script.Add({{0, 0}, {0, 1}, {0, 2}});
+  script.Add({{1, 4}, {1, 5}, {1, 6}});
+  for (int i = 0; i < 3000 && field->IsPlaying(); ++i) {
+    script.Feed(*field);
+    UpdateLevel(step);
+  }
+  EXPECT_EQ(events.trace, "1>0 0>2 2>3 3>4 4>1 1>5 5>6 6>1 1>5 5>6 6>13 13>14 14>19 19>20");
+  EXPECT_EQ(CurrentLevel.movesUsed, 2);
+  EXPECT_EQ(events.moves, 2);
+  EXPECT_EQ(CurrentLevel.snapshot.moves, 2);
+  EXPECT_GT(CurrentLevel.elapsedTime, 0.0f);
+  EXPECT_EQ(field->moveTimes.size(), 1u);  // the second move ended the level, not in state 1
+  // The destroyed cells were refilled from the colour bag.
+  for (int c = 0; c < 3; ++c) EXPECT_LT(field->GetTile(0, c)->kind, 3);
+}
+
+TEST_F(FieldStates, OneSeedAndScriptGiveOneTrace) {
+  auto run = [this]() {
+    GameSrand(11);
+    CurrentLevel = Level{};
+    events = RecordingEvents{};
+    Start("0 0 0 0 0 0 0\n0 0 0 0 0 0 0\na a a a a a a\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0", 3);
+    ChainScript script;
+    for (int i = 0; i < 3; ++i) script.Add({{2, 2 * i}, {2, 2 * i + 1}, {1, 2 * i + 1}});
+    std::string trace;
+    for (int i = 0; i < 3000 && field->IsPlaying(); ++i) {
+      trace += std::to_string((int)script.Feed(*field));
+      UpdateLevel(step);
+    }
+    trace += events.trace;
+    for (const Tile& tile : field->tiles) trace += CellDescriptorOf(tile) + ",";
+    return trace;
+  };
+  const std::string first = run();
+  EXPECT_EQ(first, run());
+  EXPECT_NE(first.find("14>19"), std::string::npos);
+}
+
+TEST_F(FieldStates, HintShowsAfterFourSecondsIdleThenEverySix) {
+  step = 100;
+  Start();
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  // The entering frame already counted one step of idle time.
+  std::vector<int> shownAt;
+  for (int frame = 1; frame <= 200; ++frame) {
+    const int before = field->hints->ShownCount();
+    UpdateLevel(step);
+    if (field->hints->ShownCount() != before) shownAt.push_back(frame);
+  }
+  EXPECT_EQ(shownAt, (std::vector<int>{39, 99, 159}));
+
+  // A press starts the wait again; a drawn chain holds the hint back.
+  const int shown = field->hints->ShownCount();
+  field->OnTouchDown(-1000, -1000);
+  for (int i = 0; i < 39; ++i) UpdateLevel(step);
+  EXPECT_EQ(field->hints->ShownCount(), shown);
+  Draw({{6, 0}, {6, 1}});
+  for (int i = 0; i < 45; ++i) UpdateLevel(step);
+  EXPECT_EQ(field->hints->ShownCount(), shown);
+}
+
+TEST_F(FieldStates, MovingObstacleChangingCellCancelsInputAndSettles) {
+  Start("2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 g1t1 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2");
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  Draw({{6, 0}, {6, 1}});
+  const Obstacle* daemon = field->GetTile(3, 3)->obstacle.get();
+  ASSERT_NE(daemon, nullptr);
+  ASSERT_TRUE(RunTo(kStateSettle, 200));
+  EXPECT_FALSE(field->chainActive);
+  EXPECT_TRUE(Chain().empty());
+  ASSERT_NE(daemon->target, nullptr);
+  const TileIdx to = field->FindTileCell(daemon->target);
+  EXPECT_TRUE(TileIdx::IsNeighbour({3, 3}, to));
+  EXPECT_EQ(field->GetTile(to)->obstacle.get(), daemon);
+  EXPECT_EQ(field->GetTile(3, 3)->obstacle->desc->name, "plate");  // the child left behind
+  EXPECT_EQ(std::count(obstacles.services.sounds.begin(), obstacles.services.sounds.end(), "daemon_move.ogg"), 1);
+}
+
+TEST_F(FieldStates, UntimedObstacleCountsMovesWhenResolvesEnd) {
+  Start("2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 g1m2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2");
+  Obstacle& daemon = *field->GetTile(3, 3)->obstacle;
+  EXPECT_FLOAT_EQ(daemon.idleLeft, 2);
+  field->TickObstacleTimers();
+  EXPECT_FLOAT_EQ(daemon.idleLeft, 1);
+  daemon.moving = 1;
+  field->TickObstacleTimers();  // busy moving: no count
+  EXPECT_FLOAT_EQ(daemon.idleLeft, 1);
+}
+
+TEST_F(FieldStates, ObstacleMoveTargets) {
+  // The daemon sits at 3,3; "d" cells are items, "+" outside, "1j" a chip with a bonus.
+  struct Case {
+    const char* name;
+    const char* rows;
+    std::vector<TileIdx> allowed;  // empty: no move
+  } cases[] = {
+      {"never onto an item", "+ + + + + + +\n+ + + + + + +\n+ + d d d + +\n+ + d g1 d + +\n+ + d d 1 + +\n+ + + + + + +\n+ + + + + + +",
+       {{4, 4}}},
+      {"bonus-free cells first", "+ + + + + + +\n+ + + + + + +\n+ + 1j 1j 1j + +\n+ + 1j g1 1j + +\n+ + 1j 2 1j + +\n+ + + + + + +\n+ + + + + + +",
+       {{4, 3}}},
+      {"a bonus cell when nothing else", "+ + + + + + +\n+ + + + + + +\n+ + + + + + +\n+ + + g1 1j + +\n+ + + + + + +\n+ + + + + + +\n+ + + + + + +",
+       {{3, 4}}},
+      {"boxed in: no move", "+ + + + + + +\n+ + + + + + +\n+ + d b d + +\n+ + e1 g1 d + +\n+ + d d d + +\n+ + + + + + +\n+ + + + + + +",
+       {}},
+      {"type 4 jumps two cells", "1 + + + + + +\n+ 2 + + + + +\n+ + d d d + +\n+ + d i1 d + +\n+ + d d d + +\n+ + + + + 3 +\n+ + + + + + 3",
+       {{1, 1}, {5, 5}}},
+  };
+  for (const Case& c : cases) {
+    Start(c.rows);
+    Obstacle& daemon = *field->GetTile(3, 3)->obstacle;
+    for (int seed = 1; seed <= 6; ++seed) {
+      GameSrand((uint32_t)seed);
+      daemon.target = nullptr;
+      daemon.moving = 0;
+      field->StartObstacleMove({3, 3});
+      if (c.allowed.empty()) {
+        EXPECT_EQ(daemon.target, nullptr) << c.name;
+        EXPECT_EQ(daemon.moving, 0) << c.name;
+        continue;
+      }
+      ASSERT_NE(daemon.target, nullptr) << c.name;
+      const TileIdx to = field->FindTileCell(daemon.target);
+      EXPECT_TRUE(Tile::ContainsTileIdx(c.allowed, to)) << c.name << " " << to.row << "," << to.column;
+      EXPECT_EQ(daemon.moving, 1);
+      EXPECT_FLOAT_EQ(daemon.moveLeft, 1000);
+    }
+  }
+}
+
+TEST_F(FieldStates, SetUpReplacesColoursTheLevelDoesNotHave) {
+  Start("7 10 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2");
+  EXPECT_LT(field->GetTile(0, 0)->kind, 3);
+  EXPECT_LT(field->GetTile(0, 1)->kind, 3);
+  EXPECT_EQ(field->GetTile(0, 2)->kind, 0);
+  int logged = 0;
+  for (const std::string& line : logLines) logged += line.find("cell 0,") != std::string::npos;
+  EXPECT_EQ(logged, 2);
+}
+
+TEST_F(FieldStates, SetUpReadsIndentedRowsAndMarksDropExits) {
+  Start("  1 2 3 1 2 3 1\n\t2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 + 1 2 3 1", 20, false,
+        " Mode = {3}\n DropsToFall = {1, 2}\n");
+  EXPECT_EQ(field->GetTile(0, 0)->kind, 0);
+  EXPECT_EQ(field->GetTile(1, 0)->kind, 1);
+  EXPECT_TRUE(field->dropsMode);
+  EXPECT_EQ(field->dropExitRow[0], 6);
+  EXPECT_EQ(field->dropExitRow[2], 5);
+  EXPECT_EQ(field->GetTile(7, 0), nullptr);
+  EXPECT_EQ(field->GetTile(0u, 7u), nullptr);
+}
+
+TEST_F(FieldStates, QueriesFollowTheState) {
+  Start();
+  struct Case {
+    int state;
+    bool playing, accepts, speedUp;
+  } cases[] = {
+      {kStateOpening, true, false, false}, {kStateWaitInput, true, true, true}, {kStateResolve, true, true, true},
+      {kStateWon, true, false, false},     {kStateWonDone, false, false, false}, {kStateLost, true, false, false},
+      {kStateLostDone, false, false, false},
+  };
+  for (const Case& c : cases) {
+    field->state = c.state;
+    EXPECT_EQ(field->IsPlaying(), c.playing) << StateName(c.state);
+    EXPECT_EQ(field->AcceptsActions(), c.accepts) << StateName(c.state);
+    EXPECT_EQ(field->CanSpeedUp(), c.speedUp) << StateName(c.state);
+  }
+  field->state = kStateWaitInput;
+  EXPECT_TRUE(field->CanCountLevelTime());
+  tutorial.running = true;
+  EXPECT_FALSE(field->CanCountLevelTime());
+  field->speedUp = true;
+  field->OnSpeedUpCheck();
+  EXPECT_FALSE(field->speedUp);
+}
+
+}  // namespace

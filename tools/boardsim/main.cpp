@@ -1,0 +1,180 @@
+// boardsim [--data DIR | --plain DIR] --level KEY [--expert] [--seed N] [--step MS] [--fast]
+//          [--cell PX] [--frames N] [--chain "r,c r,c ..."]...
+// Runs a level headless in fixed steps. Each chain waits for the board to wait for input, then
+// its first cell's centre is pressed, the rest dragged through one per frame, and released.
+// Prints each state change, each chain's outcome, and after each move the board as "Field" rows.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Platform/Folders.h"
+#include "Platform/Random.h"
+#include "game/board/DescObstacle.h"
+#include "game/board/GameplayParams.h"
+#include "game/board/HeadlessLevel.h"
+#include "game/board/Level.h"
+#include "game/board/LevelRunning.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "boardsim: %s\n", message.c_str());
+  return 1;
+}
+
+bool ParseNumber(const char* text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text, &end);
+  return end != text && *end == '\0';
+}
+
+// "r,c r,c ..." into cells; false on anything else.
+bool ParseChain(const std::string& text, std::vector<TileIdx>& cells) {
+  std::istringstream in(text);
+  std::string word;
+  while (in >> word) {
+    int r = 0, c = 0;
+    char comma = 0, extra = 0;
+    std::istringstream cell(word);
+    if (!(cell >> r >> comma >> c) || comma != ',' || (cell >> extra)) return false;
+    TileIdx idx(r, c);
+    if (!idx.IsValid()) return false;
+    cells.push_back(idx);
+  }
+  return !cells.empty();
+}
+
+// Plain files: the first file of that name anywhere under the folder.
+bool ReadPlain(const std::string& folder, const std::string& name, std::string& text) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file() || it->path().filename() != name) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+  }
+  return false;
+}
+
+struct Printer : FieldEvents {
+  int frame = 0;
+  void StateEntered(int from, int to, float timeLeft) override {
+    std::printf("frame %d  time %.3f s  %s -> %s  left %.0f ms\n", frame, CurrentLevel.elapsedTime, StateName(from),
+                StateName(to), timeLeft);
+  }
+};
+
+void PrintBoard(const PQField& field) {
+  std::printf("moves used %d\n", CurrentLevel.movesUsed);
+  for (int r = 0; r < kBoardSize; ++r) {
+    std::string row;
+    for (int c = 0; c < kBoardSize; ++c) row += (c ? " " : "") + CellDescriptorOf(*field.GetTile(r, c));
+    std::printf("%s\n", row.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dataDir = "data", plainDir, key;
+  bool expert = false, fast = false;
+  double seed = 1, step = 16, cell = 120, frames = 100000;
+  ChainScript script;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    double* number = arg == "--seed" ? &seed : arg == "--step" ? &step : arg == "--cell" ? &cell
+                   : arg == "--frames" ? &frames : nullptr;
+    if (number) {
+      if (!hasValue || !ParseNumber(argv[++i], *number)) return Fail(arg + " needs a number");
+    } else if (arg == "--data" || arg == "--plain" || arg == "--level" || arg == "--chain") {
+      if (!hasValue) return Fail(arg + " needs a value");
+      const std::string value = argv[++i];
+      if (arg == "--data") dataDir = value, plainDir.clear();
+      if (arg == "--plain") plainDir = value;
+      if (arg == "--level") key = value;
+      if (arg == "--chain") {
+        std::vector<TileIdx> cells;
+        if (!ParseChain(value, cells)) return Fail("bad chain \"" + value + "\" (cells \"row,column\" in 0..6)");
+        script.Add(std::move(cells));
+      }
+    } else if (arg == "--expert") {
+      expert = true;
+    } else if (arg == "--fast") {
+      fast = true;
+    } else {
+      return Fail("unknown option " + arg);
+    }
+  }
+  if (key.empty()) return Fail("--level KEY is needed");
+  if (!(step >= 1 && step <= 10000)) return Fail("--step must be 1 to 10000 ms");
+  if (!(cell >= 1 && cell <= 10000)) return Fail("--cell must be 1 to 10000 px");
+  if (!(frames >= 1 && frames <= 1e9)) return Fail("--frames must be 1 or more");
+  if (!(seed >= 0 && seed <= 4294967295.0)) return Fail("--seed must be 0 to 4294967295");
+
+  std::string obstacles, gameplay, level;
+  char save[] = "/tmp/pq_boardsim_XXXXXX";
+  const bool haveSave = mkdtemp(save) != nullptr;
+  if (plainDir.empty()) {
+    if (!fs::is_directory(dataDir)) return Fail("no data folder " + dataDir);
+    DataFolder() = dataDir;
+    SaveFolder() = haveSave ? std::string(save) + "/" : std::string();
+    GetStore().Init();
+    GetStore().ReadText("obstacles.desc", obstacles, true);
+    GetStore().ReadText("gameplay.desc", gameplay, true);
+    GetStore().ReadText(key + ".lvl", level, true);
+  } else {
+    if (!fs::is_directory(plainDir)) return Fail("no folder " + plainDir);
+    ReadPlain(plainDir, "obstacles.desc", obstacles);
+    ReadPlain(plainDir, "gameplay.desc", gameplay);
+    ReadPlain(plainDir, key + ".lvl", level);
+  }
+  if (haveSave) fs::remove_all(save);
+  if (level.find("<Level>") == std::string::npos) return Fail("no level " + key);
+  LoadObstacleDescs(ScriptReader(obstacles));
+  LoadGameplayParams(ScriptReader(gameplay));
+
+  GameSrand((uint32_t)seed);
+  Printer printer;
+  HeadlessStart start;
+  start.cellSize = (float)cell;
+  start.fastMode = fast;
+  start.expert = expert;
+  start.events = &printer;
+  start.fileName = key + ".lvl";
+  std::unique_ptr<PQField> field = StartHeadlessLevel(level, start);
+  if (!field) return Fail("level " + key + " is not a match-3 level");
+
+  int movesPrinted = 0;
+  const int cap = (int)frames;
+  for (int frame = 1;; ++frame) {
+    if (!field->IsPlaying() || (script.Done() && field->state == kStateWaitInput)) break;
+    if (frame > cap) return Fail("frame cap of " + std::to_string(cap) + " reached");
+    printer.frame = frame;
+    const size_t index = script.ChainsDone();
+    ChainScript::Outcome outcome = script.Feed(*field);
+    if (outcome != ChainScript::kNone)
+      std::printf("frame %d  chain %zu (%zu cells) %s\n", frame, index + 1, script.Chain(index).size(),
+                  outcome == ChainScript::kAccepted ? "accepted" : "refused");
+    UpdateLevel((float)step);
+    if (CurrentLevel.movesUsed != movesPrinted &&
+        (field->state == kStateWaitInput || !field->IsPlaying() || field->state == kStateEndBonus)) {
+      movesPrinted = CurrentLevel.movesUsed;
+      PrintBoard(*field);
+    }
+  }
+  std::printf("%s after %d moves\n", field->IsWon() ? "won" : field->IsPlaying() ? "playing" : "lost",
+              CurrentLevel.movesUsed);
+  return 0;
+}
