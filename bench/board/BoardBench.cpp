@@ -1,0 +1,136 @@
+// The board's own step: updates while waiting for input, and whole moves (drawn, released,
+// resolved, settled, back to waiting) in fast mode with 66 ms steps, with allocations per move.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "Platform/Log.h"
+#include "Platform/Random.h"
+#include "game/board/BoardServices.h"
+#include "game/board/HeadlessLevel.h"
+#include "game/board/Level.h"
+#include "game/board/LevelRunning.h"
+
+namespace {
+long allocations = 0;
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kStep = 66.0f;
+
+// Three colours drawn from the bag, as a first level has them.
+const char* kSampleLevel = R"(<Level>
+{
+   Mode = {0}
+   Subset = {red, amber, green}
+   FullMoves = {1000}
+   CompleteScore = {300}
+   SilverScore = {600}
+   GoldScore = {900}
+   Field = {0 0 0 0 0 0 0
+0 0 0 0 0 0 0
+0 0 0 0 0 0 0
+0 0 0 0 0 0 0
+0 0 0 0 0 0 0
+0 0 0 0 0 0 0
+0 0 0 0 0 0 0}
+}
+)";
+
+BoardServices silent;
+
+std::unique_ptr<PQField> StartSample() {
+  SetLogCapture([](const std::string&) {});
+  SetBoardServices(&silent);
+  GameSrand(7);
+  HeadlessStart start;
+  start.fastMode = true;
+  std::unique_ptr<PQField> field = StartHeadlessLevel(kSampleLevel, start);
+  for (int i = 0; i < 1000 && field->state != kStateWaitInput; ++i) UpdateLevel(kStep);
+  return field;
+}
+
+bool Joins(const PQField& f, TileIdx a, TileIdx b) {
+  const Tile* ta = f.GetTile(a);
+  const Tile* tb = f.GetTile(b);
+  return tb && a != b && TileIdx::IsNeighbour(a, b) && tb->IsSelectable() && !tb->IsOutside() &&
+         (ta->kind == tb->kind || ta->kind == kKindWildcard || tb->kind == kKindWildcard);
+}
+
+// Some chain of three on the board, found without allocating.
+bool FindChain(const PQField& f, TileIdx (&out)[3]) {
+  for (int i = 0; i < kCellCount; ++i) {
+    const TileIdx a(i / kBoardSize, i % kBoardSize);
+    const Tile* ta = f.GetTile(a);
+    if (ta->IsOutside() || !ta->IsSelectable()) continue;
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc) {
+        const TileIdx b(a.row + dr, a.column + dc);
+        if (!Joins(f, a, b)) continue;
+        for (int er = -1; er <= 1; ++er)
+          for (int ec = -1; ec <= 1; ++ec) {
+            const TileIdx c(b.row + er, b.column + ec);
+            if (c != a && Joins(f, b, c) && f.GetTile(c)->kind == ta->kind) {
+              out[0] = a, out[1] = b, out[2] = c;
+              return true;
+            }
+          }
+      }
+  }
+  return false;
+}
+
+void BM_WaitingUpdates(benchmark::State& state) {
+  std::unique_ptr<PQField> field = StartSample();
+  for (int i = 0; i < 200; ++i) UpdateLevel(kStep);
+  allocations = 0;
+  for (auto _ : state) UpdateLevel(kStep);
+  state.counters["allocs"] = (double)allocations;
+  state.counters["updates/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+  if (field->state != kStateWaitInput) state.SkipWithError("left the waiting state");
+}
+
+void BM_WholeMoves(benchmark::State& state) {
+  std::unique_ptr<PQField> field = StartSample();
+  long moves = 0, updates = 0, warmAllocations = -1;
+  for (auto _ : state) {
+    TileIdx chain[3];
+    if (!FindChain(*field, chain)) {
+      state.SkipWithError("no chain on the board");
+      break;
+    }
+    const Vec2 p0 = field->GetTile(chain[0])->centre;
+    field->OnTouchDown(p0.x, p0.y);
+    for (int k = 1; k < 3; ++k) field->OnTouchMove(field->GetTile(chain[k])->centre.x, field->GetTile(chain[k])->centre.y);
+    field->OnTouchUp(0, 0);
+    if (field->state != kStateResolve) {
+      state.SkipWithError("chain refused");
+      break;
+    }
+    do {
+      UpdateLevel(kStep);
+      ++updates;
+    } while (field->state != kStateWaitInput && field->IsPlaying());
+    if (++moves == 1) warmAllocations = allocations;  // the first move warms the board up
+    if (CurrentLevel.movesUsed > 900) CurrentLevel.movesUsed = 0;
+  }
+  state.counters["moves/s"] = benchmark::Counter((double)moves, benchmark::Counter::kIsRate);
+  state.counters["updates/move"] = moves ? (double)updates / (double)moves : 0;
+  state.counters["allocs/move"] = moves > 1 ? (double)(allocations - warmAllocations) / (double)(moves - 1) : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_WaitingUpdates);
+BENCHMARK(BM_WholeMoves);
+BENCHMARK_MAIN();

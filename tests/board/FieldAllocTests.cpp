@@ -1,0 +1,67 @@
+// Counts every operator new of the process: once warmed up, the board's steps allocate nothing.
+#include <cstdlib>
+#include <new>
+
+#include "FieldFixtures.h"
+
+namespace {
+long allocations = 0;
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using FieldAllocations = FieldTest;
+
+TEST_F(FieldAllocations, WaitingAndWholeMovesAllocateNothingOnceWarm) {
+  step = 66;
+  Start("a a a a a a a\na a a a a a a\na a a a a a a\na a a a a a a\na a a a a a a\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0", 50, true,
+        "", 120);
+  BoardServices silent;
+  SetBoardServices(&silent);
+  field->events = &NullFieldEvents();
+  ChainScript warmUp, moves;
+  warmUp.Add({{0, 0}, {0, 1}, {0, 2}});
+  for (int r = 1; r <= 4; ++r) moves.Add({{r, 0}, {r, 1}, {r, 2}, {r, 3}});
+  auto play = [this](ChainScript& script) {
+    for (int i = 0; i < 1000 && !(script.Done() && field->state == kStateWaitInput); ++i) {
+      script.Feed(*field);
+      UpdateLevel(step);
+    }
+  };
+  play(warmUp);
+  ASSERT_EQ(CurrentLevel.movesUsed, 1);
+  for (int i = 0; i < 200; ++i) UpdateLevel(step);
+
+  allocations = 0;
+  int* volatile probe = new int(1);  // the counter sees this binary's allocations
+  delete probe;
+  ASSERT_EQ(allocations, 1);
+
+  allocations = 0;
+  for (int i = 0; i < 2000; ++i) UpdateLevel(step);
+  EXPECT_EQ(allocations, 0) << "waiting in state 1";
+  EXPECT_EQ(field->state, kStateWaitInput);
+
+  allocations = 0;
+  play(moves);
+  EXPECT_EQ(allocations, 0) << "four whole moves";
+  EXPECT_EQ(CurrentLevel.movesUsed, 5);
+  SetBoardServices(&obstacles.services);
+}
+
+}  // namespace
