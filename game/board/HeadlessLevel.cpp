@@ -32,7 +32,7 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
   auto field = std::make_unique<PQField>();
   field->fastMode = options.fastMode;
   if (options.tutorial) field->tutorial = options.tutorial;
-  if (options.events) field->events = options.events;
+  field->events = options.events ? options.events : &NullFieldEvents();
   TileSize = options.cellSize;
   const float s = field->CellSize();
   field->SetCenter(Vec2(4 * s, 4 * s));

@@ -11,7 +11,7 @@ struct HeadlessStart {
   bool fastMode = false;
   bool expert = false;
   FieldTutorial* tutorial = nullptr;  // null: the silent versions
-  FieldEvents* events = nullptr;
+  FieldEvents* events = nullptr;      // (the board itself plays the game's sounds)
   std::string fileName = "headless.lvl";  // names a level given as text
 };
 

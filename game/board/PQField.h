@@ -82,7 +82,7 @@ class PQField : public BaseField, public ObstacleBoard {
   std::array<int, kBoardSize> dropExitRow{};  // per column: its lowest in-field row, -1 none
 
   FieldTutorial* tutorial = &NullFieldTutorial();
-  FieldEvents* events = &NullFieldEvents();
+  FieldEvents* events = &TheGameFieldEvents();
 
   PQField();
   ~PQField() override;

@@ -154,13 +154,20 @@ int main(int argc, char** argv) {
   start.events = &printer;
   start.fileName = key + ".lvl";
   std::unique_ptr<PQField> field = StartHeadlessLevel(level, start);
-  if (!field) return Fail("level " + key + " is not a match-3 level");
+  if (!field) {
+    FreeObstacleDescs();
+    return Fail("level " + key + " is not a match-3 level");
+  }
 
   int movesPrinted = 0;
   const int cap = (int)frames;
   for (int frame = 1;; ++frame) {
     if (!field->IsPlaying() || (script.Done() && field->state == kStateWaitInput)) break;
-    if (frame > cap) return Fail("frame cap of " + std::to_string(cap) + " reached");
+    if (frame > cap) {
+      field.reset();
+      FreeObstacleDescs();
+      return Fail("frame cap of " + std::to_string(cap) + " reached");
+    }
     printer.frame = frame;
     const size_t index = script.ChainsDone();
     ChainScript::Outcome outcome = script.Feed(*field);
@@ -176,5 +183,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%s after %d moves\n", field->IsWon() ? "won" : field->IsPlaying() ? "playing" : "lost",
               CurrentLevel.movesUsed);
+  field.reset();
+  FreeObstacleDescs();
   return 0;
 }
