@@ -24,7 +24,7 @@ const char* StateName(int state) {
 PQField::PQField() {
   timerBase = 200.0f;
   speedFactor = 5.0f;
-  cellFraction = 0.2f;
+  spareFactor = 0.2f;
   hints = std::make_unique<HintChainHost>(*this);
   moveTimes.reserve(1024);
   scratchCells_.reserve(kCellCount);
