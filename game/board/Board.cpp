@@ -13,7 +13,6 @@ std::vector<std::string>& ElementNames() {
 }
 }  // namespace
 
-void LoadGameDescLists(const ScriptReader&) {}
 
 void LoadAutoTests(const ScriptReader& reader) {
   bool enabled = false;

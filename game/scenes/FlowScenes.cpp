@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Font/Font.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/LocalizedStrings.h"
@@ -43,6 +44,7 @@ void PlaceholderScene::Draw(const Color&) {
     if (scale > 0)
       if (Font* font = GetCurrentFont()) font->DrawText(text, line.Center(), scale, scale, true, true, false);
   }
+  if (layoutAnimation) layoutAnimation->Draw(false, Color(1, 1, 1, 1));
 }
 
 bool PlaceholderScene::OnBack() {

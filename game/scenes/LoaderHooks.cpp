@@ -2,7 +2,9 @@
 
 #include "Engine/Font/Font.h"
 #include "Engine/Render/DeviceLimits.h"
+#include "Engine/Anim/AnimationPool.h"
 #include "game/core/scene/SceneHelpers.h"
+#include "game/effects/AnimationNames.h"
 
 namespace loader_hooks {
 int MaxTextureSize() { return QueryMaxTextureSize(8192); }
@@ -12,8 +14,8 @@ void LoadFonts(const std::vector<std::string>& fonts) {
 }
 void LoadMapStages() {}
 void LoadAllSceneLayouts() { ::LoadAllSceneLayouts(); }
-void SetSkeletonAtlasScale(float) {}
-void LoadAnimationsFile(const std::string&) {}
+void SetSkeletonAtlasScale(float scale) { SkeletonAtlasScale = scale; }
+void LoadAnimationsFile(const std::string& fileName) { ::LoadAnimationsFile(fileName); }
 void LoadMapDescriptions() {}
 void LoadComicsPages() {}
 }  // namespace loader_hooks

@@ -1,5 +1,6 @@
 #include "game/scenes/TitleScreen.h"
 
+#include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Store/Store.h"
@@ -96,6 +97,7 @@ void TitleScreen::Draw(const Color&) {
   Color white(1, 1, 1, 1);
   DrawQuad({0, 0, 2.0f}, {w, 0, 2.0f}, {0, h, 2.0f}, {w, h, 2.0f}, CoverTexRect(w, h), white, white, white, white);
   if (splashTime <= 0) DrawTitleOverlay(*this);
+  if (layoutAnimation) layoutAnimation->Draw(false, white);
 }
 
 void TitleScreen::Suspend() {

@@ -1,13 +1,5 @@
 #include "Engine/Anim/Animations.h"
 
-void UpdateAnimations(float) {}
-SkeletalAnimation* PlayAnimation(const std::string&, Vec2, bool, float) { return nullptr; }
-void RekeyAnimation(SkeletalAnimation*, const std::string&) {}
-void UnregisterAnimationsOf(const std::string&) {}
-void FreeAnimation(SkeletalAnimation* animation) { delete animation; }
-void FreeAnimations() {}
-void FreeAtlases() {}
-
 FXHost& GetFXHost() {
   static FXHost host;
   return host;

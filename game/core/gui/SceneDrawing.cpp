@@ -53,17 +53,23 @@ void BaseScene::DrawControlViaSlot(const std::string& controlName, SkeletalAnima
   c->DrawInRect(animation ? animation->GetSlotRect(controlName, {0, 0}) : c->rect, kWhite);
 }
 
+namespace {
+// The slot's own quad (rotated with its bone) with the whole texture on it.
+void DrawSlotQuad(SkeletalAnimation* animation, const std::string& slot, Vec2 offset, Texture* texture) {
+  animation->DrawSlotRegion(slot, kFullTexture, offset.x, offset.y);
+  FlushSkeletonBatch(texture);
+}
+}  // namespace
+
 void BaseScene::DrawAnimationSlot(SkeletalAnimation* animation, const std::string& slot, Vec2 offset) {
   if (!animation) return;
   const LayoutControl* c = FindControl(slot);
-  Texture* texture = c ? c->texture : FindTexture(slot + ".png");
-  DrawTexturedRect(texture, animation->GetSlotRect(slot, offset), kWhite);
+  DrawSlotQuad(animation, slot, offset, c ? c->texture : FindTexture(slot + ".png"));
 }
 
 void DrawAnimationSlotTextured(SkeletalAnimation* animation, const std::string& slot, Texture* texture) {
   if (!animation) return;
-  if (!texture) texture = FindTexture(slot + ".png");
-  DrawTexturedRect(texture, animation->GetSlotRect(slot, {0, 0}), kWhite);
+  DrawSlotQuad(animation, slot, animation->position, texture ? texture : FindTexture(slot + ".png"));
 }
 
 void BaseScene::ApplyTextStyle(const std::string& controlName, bool alternateFont, float alpha) {

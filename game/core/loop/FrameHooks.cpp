@@ -1,6 +1,7 @@
 #include "game/core/loop/FrameHooks.h"
 
 #include "Engine/Anim/Animations.h"
+#include "game/effects/AnimationRegistry.h"
 #include "Engine/Font/Font.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/SoundHost.h"
@@ -58,6 +59,7 @@ void WriteStatistics(const std::string& text) {
 void ReleaseGraphicsAndSound() {
   DestroyFonts();
   FreeObstacleDescs();
+  ClearPlayingAnimations();
   FreeAnimations();
   FreeAtlases();
   DestroySprites();  // sprites point at textures

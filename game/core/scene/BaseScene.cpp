@@ -9,6 +9,7 @@
 #include "Platform/Window.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneServices.h"
+#include "game/effects/AnimationRegistry.h"
 
 // ---- Construction and scene list ----
 
@@ -134,37 +135,46 @@ std::string BaseScene::LayoutAnimationName() const {
 }
 
 void BaseScene::StartLayoutAnimation(const TransitionWord& word) {
+  const std::string skeletonName = LayoutAnimationName();
   if (!layoutAnimation) {
+    // The first word starts with Play, so the pool advances the instance from now on.
     Vec2 pos = GetAnimationPosition();
-    layoutAnimation = PlayAnimation(LayoutAnimationName(), pos, word.loop);
+    layoutAnimation = PlayAnimation(skeletonName, "", word.animation, word.loop);
     if (!layoutAnimation) {
       FinishTransition();
       return;
     }
-    layoutAnimationPos = pos;
+    layoutAnimation->reusable = false;  // ours until ReleaseLayoutAnimation
+    layoutAnimation->position = layoutAnimationPos = pos;
+    layoutAnimation->AddCompletionListener([this](int track) {
+      if (track == 0) OnLayoutAnimationComplete(this);
+    });
     float scale = GetAnimationScale();
     layoutAnimation->SetScale(scale, scale);
     SetLayoutMixes();
+    if (!layoutAnimation->playing) {
+      FinishTransition();
+      return;
+    }
+    // The first frame already shows the animation's pose.
+    layoutAnimation->AdvanceAndApply(0.01f);
+  } else {
+    // A layout animation that lacks this state's animation must still let the transition
+    // finish, or the scene and every pending switch would wait for ever.
     if (!layoutAnimation->HasAnimation(word.animation)) {
       FinishTransition();
       return;
     }
-    layoutAnimation->SetAnimation(word.animation, word.loop);
-    // The first frame already shows the animation's pose.
-    layoutAnimation->AdvanceAndApply(0.01f);
+    const std::string previous = layoutAnimation->GetAnimationName();
+    if (layoutAnimation->playing) {
+      layoutAnimation->SetAnimation(word.animation, word.loop);
+      RekeyAnimation(skeletonName, previous, word.animation);
+    } else {
+      layoutAnimation->Play("", word.animation, word.loop);
+    }
   }
-  // A layout animation that lacks this state's animation (or cannot start it) must still let the
-  // transition finish, or the scene and every pending switch would wait for ever.
-  if (!layoutAnimation->HasAnimation(word.animation)) {
-    FinishTransition();
-    return;
-  }
-  layoutAnimation->SetAnimation(word.animation, word.loop);
-  RekeyAnimation(layoutAnimation, word.animation);
   if (word.durationMs > 0) layoutAnimation->SetDurationMs(word.durationMs);
-  scene_services::PlayTransitionSound(MakeSoundName(LayoutAnimationName(), word.animation));
-  layoutAnimation->onComplete = &BaseScene::OnLayoutAnimationComplete;
-  layoutAnimation->onCompleteUser = this;
+  scene_services::PlayTransitionSound(MakeSoundName(skeletonName, word.animation));
 }
 
 void BaseScene::OnLayoutAnimationComplete(void* scene) { static_cast<BaseScene*>(scene)->FinishTransition(); }
@@ -185,7 +195,13 @@ void BaseScene::SetLayoutMixes() {
 }
 
 void BaseScene::ReleaseLayoutAnimation() {
-  if (layoutAnimation) FreeAnimation(layoutAnimation);
+  // The pool owns the instance: give it back stopped and unregistered.
+  if (layoutAnimation) {
+    layoutAnimation->completionListeners.clear();
+    layoutAnimation->Stop();
+    layoutAnimation->reusable = true;
+    UnregisterInstance(layoutAnimation);
+  }
   layoutAnimation = nullptr;
   layoutAnimationPos = {0, 0};
 }
@@ -193,13 +209,14 @@ void BaseScene::ReleaseLayoutAnimation() {
 void BaseScene::RestartStateAnimation() {
   const TransitionWord& word = kStateWords[std::clamp(state, 0, 3)];
   float progress = 0;
-  if (layoutAnimation && layoutAnimation->GetDuration() > 0)
-    progress = layoutAnimation->GetTrackTime() / layoutAnimation->GetDuration();
+  if (layoutAnimation && layoutAnimation->GetTrackDuration() > 0)
+    progress = layoutAnimation->GetTrackTime() / layoutAnimation->GetTrackDuration();
   bool counters = (state == kAppearing || state == kDisappearing) && scene_services::ResourceBarNeedsTransition(*this);
   float diamondsProgress = 0, livesProgress = 0;
   if (counters) scene_services::TakeResourceCounters(diamondsProgress, livesProgress);
   PlayStateAnimation(word);
-  if (layoutAnimation) layoutAnimation->SetTrackTime(layoutAnimation->GetDuration() * std::clamp(progress, 0.0f, 1.0f));
+  if (layoutAnimation)
+    layoutAnimation->SetTrackTime(layoutAnimation->GetTrackDuration() * std::clamp(progress, 0.0f, 1.0f));
   if (counters) scene_services::RestoreResourceCounterProgress(diamondsProgress, livesProgress);
 }
 
@@ -238,7 +255,7 @@ float BaseScene::FitScaleForControl(const std::string& controlName, bool lessRes
   FloatRect r = GetControlRectIn(controlName, layoutAnimation, layoutAnimationPos);
   float barBottom = 0;
   if (lessResourceBar && scene_services::DiamondsCounterShown()) barBottom = scene_services::ResourceBarBottom(*this);
-  float s = layoutAnimation ? layoutAnimation->scale.x : 1.0f;
+  float s = layoutAnimation ? layoutAnimation->scaleX : 1.0f;
   Vec2 screen = SceneScreenSize();
   return FitScale(screen.x, screen.y - barBottom, r.Width(), r.Height(), s);
 }

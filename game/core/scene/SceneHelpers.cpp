@@ -4,6 +4,7 @@
 #include <array>
 
 #include "Engine/Anim/Animations.h"
+#include "game/effects/AnimationRegistry.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/GameplayParams.h"
@@ -60,10 +61,10 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 void StartCounter(const CounterKind& kind, const std::string& word, Vec2 anchor, float scale) {
   if (word.empty()) return;
-  SkeletalAnimation* a = PlayAnimation(kResourcesAnimation, anchor, false);
-  if (!a) return;
+  SkeletalAnimation* a = PlayAnimation(kResourcesAnimation, "", word, false);
+  if (!a || !a->playing) return;
+  a->position = anchor;
   a->SetScale(scale, scale);
-  a->SetAnimation(word, false);
   if (StartsWith(word, "activate")) {
     a->QueueAnimation(std::string("active") + kind.suffix, true, 0);
     *kind.counter = a;
@@ -125,10 +126,10 @@ void HideResourceCounters(bool diamonds, bool lives) {
 
 namespace {
 float CounterProgress(const SkeletalAnimation* a) {
-  return a && a->GetDuration() > 0 ? a->GetTrackTime() / a->GetDuration() : 0.0f;
+  return a && a->GetTrackDuration() > 0 ? a->GetTrackTime() / a->GetTrackDuration() : 0.0f;
 }
 void SetCounterProgress(SkeletalAnimation* a, float progress) {
-  if (a) a->SetTrackTime(a->GetDuration() * std::clamp(progress, 0.0f, 1.0f));
+  if (a) a->SetTrackTime(a->GetTrackDuration() * std::clamp(progress, 0.0f, 1.0f));
 }
 }  // namespace
 
