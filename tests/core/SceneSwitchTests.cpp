@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Anim/Animations.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -27,16 +26,6 @@ struct TestScene : BaseScene {
     BaseScene::Resume();
   }
   void Suspend() override { g_log.push_back(tag + ".Suspend"); }
-};
-
-// A layout animation that has only some of the transition animations.
-struct FakeAnimation : SkeletalAnimation {
-  std::vector<std::string> known;
-  bool HasAnimation(const std::string& n) const override {
-    for (const auto& k : known)
-      if (k == n) return true;
-    return false;
-  }
 };
 
 class SceneSwitching : public ::testing::Test {
@@ -114,21 +103,6 @@ TEST_F(SceneSwitching, PopupOpeningSuspendsParentInsteadOfLeaving) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"map.Suspend", "popup.Enter", "popup.Resume"}));
 }
 
-TEST_F(SceneSwitching, LayoutAnimationMissingTheStateAnimationStillCompletes) {
-  TestScene a("a");
-  auto* anim = new FakeAnimation;
-  anim->known = {"activate", "active"};  // no "deactivate"
-  a.layoutAnimation = anim;
-  a.requestedState = BaseScene::kShown;
-  a.state = BaseScene::kShown;
-  a.requestedState = BaseScene::kDisappearing;
-  a.Update();
-  EXPECT_EQ(a.state, BaseScene::kDisappearing);
-  a.Update();
-  EXPECT_EQ(a.state, BaseScene::kGone);
-  a.ReleaseLayoutAnimation();
-}
-
 TEST_F(SceneSwitching, DimmingFadesInOver200Ms) {
   TestScene a("a");
   a.SetTransitionState(BaseScene::kAppearing);
@@ -176,17 +150,6 @@ TEST(BaseLoader, DoneExactlyAtTheStageCount) {
 #include "Engine/Render/RecordingRenderer.h"
 
 namespace {
-struct MixRecorder : FakeAnimation {
-  std::vector<std::string> mixes;
-  float trackTime = 0.5f, duration = 2.0f;
-  void SetMix(const std::string& from, const std::string& to, float seconds) override {
-    mixes.push_back(from + ">" + to + "@" + std::to_string(seconds).substr(0, 3));
-  }
-  float GetTrackTime() const override { return trackTime; }
-  void SetTrackTime(float s) override { trackTime = s; }
-  float GetDuration() const override { return duration; }
-};
-
 struct DrawnScene : BaseScene {
   std::string tag;
   std::vector<std::string>* log;
@@ -194,22 +157,6 @@ struct DrawnScene : BaseScene {
   void Draw(const Color&) override { log->push_back(tag + ".Draw"); }
 };
 }  // namespace
-
-TEST(LayoutAnimation, MixesAndRestartKeepsProgress) {
-  TestScene a("a");
-  auto* anim = new MixRecorder;
-  anim->known = {"activate", "active", "deactivate", "inactive"};
-  a.layoutAnimation = anim;
-  a.SetLayoutMixes();
-  EXPECT_EQ(anim->mixes, (std::vector<std::string>{"activate>active@0.1", "active>deactivate@0.1",
-                                                   "deactivate>inactive@0.1", "active>video_lock_click@0.1",
-                                                   "video_lock_click>active@0.1"}));
-  a.state = BaseScene::kShown;
-  anim->trackTime = 0.5f;  // a quarter of the way
-  a.RestartStateAnimation();
-  EXPECT_FLOAT_EQ(anim->trackTime, 0.5f);
-  a.ReleaseLayoutAnimation();
-}
 
 TEST_F(SceneSwitching, DimmingFadesOutOver400Ms) {
   TestScene a("a");

@@ -46,7 +46,7 @@ TEST(ResourceCounters, BarNeedsTransition) {
 }
 
 TEST(ResourceCounters, HidingForgetsOnlyTheNamedCounter) {
-  SkeletalAnimation diamonds, lives;
+  SkeletalAnimation diamonds("none", "", 1), lives("none", "", 1);  // stand-ins: never loaded
   diamondsCounterAnimation = &diamonds;
   livesCounterAnimation = &lives;
   BaseScene onlyDiamonds(1);
