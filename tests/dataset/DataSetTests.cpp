@@ -224,7 +224,10 @@ TEST_F(DataSet, EveryTextureADescriptionNamesExists) {
   }
   for (const char* name : {"chip_connect", "select_prediction", "match3_decal"}) EXPECT_TRUE(sprites.count(name)) << name;
 
-  for (const auto& [where, texture] : named) EXPECT_TRUE(known.count(texture)) << where << ": " << texture;
+  // A mode atlas X is the skeleton atlas "X.atlas" with its page "X.png".
+  for (const auto& [where, texture] : named)
+    EXPECT_TRUE(known.count(texture) || (where.rfind("animations.desc", 0) == 0 && known.count(texture + ".png")))
+        << where << ": " << texture;
 }
 
 TEST_F(DataSet, GameplayListsHaveTheLengthsTheGameIndexes) {
