@@ -71,6 +71,10 @@ band="$(convert "$work/later.png" -crop "$((w * 8 / 10))x$((h * 7 / 100))+$((10 
 echo "text band brightest red: $band"
 awk -v v="$band" 'BEGIN { exit !(v > 0.8) }' || { echo "no text drawn on the hand-over scene"; exit 1; }
 grep -q "comics: entered" "$save/logfile.log" || { echo "hand-over scene not reached"; cat "$save/logfile.log"; exit 1; }
+# The title closed its curtains before the hand-over scene opened them again.
+awk '/Layout animation titlescreen: deactivate/ { t = NR } /comics: entered/ { c = NR }
+     /Layout animation comics: activate/ { a = NR } END { exit !(t && c && a && t < c && c < a) }' "$save/logfile.log" ||
+  { echo "title transition not played"; cat "$save/logfile.log"; exit 1; }
 # Music: the captured output holds non-zero samples.
 [[ -s "$work/audio.raw" ]] || { echo "no audio captured"; exit 1; }
 nonzero="$(od -An -tx1 -v "$work/audio.raw" | tr -s ' ' '\n' | grep -vc '^00$' || true)"

@@ -174,6 +174,7 @@ void BaseScene::StartLayoutAnimation(const TransitionWord& word) {
     }
   }
   if (word.durationMs > 0) layoutAnimation->SetDurationMs(word.durationMs);
+  LogDebug("Layout animation %s: %s\n", skeletonName.c_str(), word.animation);
   scene_services::PlayTransitionSound(MakeSoundName(skeletonName, word.animation));
 }
 
