@@ -1,6 +1,7 @@
 #include "SkeletonRig.h"
 
 #include "skeletal/Animation.h"
+#include "skeletal/BoundingBoxAttachment.h"
 #include "skeletal/Extension.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,13 @@ TEST(RotateTimeline, BlendsThroughTheShortWayAndWraps) {
     skTimeline_apply(&late->super.super, rig.skeleton, 0, 0.2f, nullptr, nullptr, 0.5f, SP_MIX_POSE_SETUP,
                      SP_MIX_DIRECTION_IN);
     EXPECT_FLOAT_EQ(bone->rotation, 10);
+    // Setup and current blend straight, without a wrap: 170 and -170 meet at 0, not at 180.
+    rig.data->bones[1]->rotation = 170;
+    bone->rotation = -170;
+    skTimeline_apply(&late->super.super, rig.skeleton, 0, 0.2f, nullptr, nullptr, 0.5f, SP_MIX_POSE_CURRENT,
+                     SP_MIX_DIRECTION_IN);
+    EXPECT_FLOAT_EQ(bone->rotation, 0);
+    rig.data->bones[1]->rotation = 10;
     // A single key never searches: any later time gives its value (relative to setup).
     skTimeline_apply(&late->super.super, rig.skeleton, 0, 9, nullptr, nullptr, 1, SP_MIX_POSE_SETUP,
                      SP_MIX_DIRECTION_IN);
@@ -212,6 +220,23 @@ TEST(DeformTimeline, DrivesTheKeyedMeshAndLinkedMeshesThatInheritDeform) {
 
     EXPECT_EQ(skTimeline_getPropertyId(base), (6 << 27) + rig.mesh->super.id + 0);
     skTimeline_dispose(base);
+}
+
+TEST(DeformTimeline, AttachmentWithoutVerticesBeforeTheFirstKey) {
+    SkeletonRig rig;
+    skBoundingBoxAttachment* box = skBoundingBoxAttachment_create("box");  // no vertices at all
+    skSlot* slot = rig.skeleton->slots[0];
+    skSlot_setAttachment(slot, &box->super.super);
+    skDeformTimeline* timeline = skDeformTimeline_create(1, 0);
+    timeline->attachment = &box->super;
+    skDeformTimeline_setFrame(timeline, 0, 0.5f, nullptr);
+    skTimeline* base = &timeline->super.super;
+    for (skMixPose pose : {SP_MIX_POSE_SETUP, SP_MIX_POSE_CURRENT})
+        skTimeline_apply(base, rig.skeleton, 0, 0.1f, nullptr, nullptr, 0.5f, pose, SP_MIX_DIRECTION_IN);
+    EXPECT_EQ(slot->attachmentVerticesCount, 0);
+    skSlot_setAttachment(slot, nullptr);
+    skTimeline_dispose(base);
+    skAttachment_dispose(&box->super.super);
 }
 
 TEST(DeformTimeline, WeightedOffsetsBeforeTheFirstKey) {

@@ -150,6 +150,28 @@ TEST(BoneAppliedTransform, ParentWithoutXScaleRoundTrips) {
     skSkeleton_dispose(skeleton);
 }
 
+TEST(BoneAppliedTransform, FlippedRootRoundTripsInPlace) {
+    for (int flipX : {0, 1})
+        for (int flipY : {0, 1}) {
+            DataBuilder b;
+            b.bone("root", nullptr, {.x = 12, .y = -7, .rotation = 30, .scaleX = 1.5f, .scaleY = 0.5f});
+            skSkeleton* skeleton = skSkeleton_create(b.data);
+            skeleton->flipX = flipX;
+            skeleton->flipY = flipY;
+            skeleton->x = 100;
+            skeleton->y = 50;
+            skSkeleton_updateWorldTransform(skeleton);
+            skBone* root = skeleton->root;
+            const float before[6] = {root->a, root->b, root->c, root->d, root->worldX, root->worldY};
+            skBone_updateAppliedTransform(root);
+            skBone_updateWorldTransformWith(root, root->ax, root->ay, root->arotation, root->ascaleX, root->ascaleY,
+                                            root->ashearX, root->ashearY);
+            const float after[6] = {root->a, root->b, root->c, root->d, root->worldX, root->worldY};
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(after[i], before[i], kTol) << flipX << flipY << " " << i;
+            skSkeleton_dispose(skeleton);
+        }
+}
+
 TEST(BoneAppliedTransform, SingularParentKeepsFiniteValues) {
     DataBuilder b;
     b.bone("root", nullptr, {.scaleX = 0, .scaleY = 0});

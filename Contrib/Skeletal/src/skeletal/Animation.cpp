@@ -219,10 +219,11 @@ static void rotateApply(const skTimeline* timeline, skSkeleton* skeleton, float,
     skBone* bone = skeleton->bones[self->boneIndex];
     float setup = bone->data->rotation;
     if (time < frames[0]) {
+        // Setup and current blend straight: no wrap before the first key.
         if (pose == SP_MIX_POSE_SETUP)
             bone->rotation = setup;
         else
-            bone->rotation += skWrapDegrees(setup - bone->rotation) * alpha;
+            bone->rotation += (setup - bone->rotation) * alpha;
         return;
     }
     if (time >= frames[self->framesCount - SK_ROTATE_ENTRIES]) {
@@ -581,9 +582,10 @@ static void deformApply(const skTimeline* timeline, skSkeleton* skeleton, float,
 
     if (time < frames[0]) {
         if (pose == SP_MIX_POSE_SETUP) {
+            // An attachment without vertices has null arrays: nothing to copy.
             if (weighted) {
-                std::memset(vertices, 0, sizeof(float) * (size_t)vertexCount);
-            } else {
+                if (vertexCount > 0) std::memset(vertices, 0, sizeof(float) * (size_t)vertexCount);
+            } else if (setupCount > 0) {
                 std::memcpy(vertices, setup, sizeof(float) * (size_t)setupCount);
             }
         } else if (alpha < 1) {

@@ -191,10 +191,14 @@ void skBone_updateAppliedTransform(skBone* self) {
     const skBone* parent = self->parent;
     self->appliedValid = 1;
     if (!parent) {
-        // The root's world position carries the skeleton's placement; keep it out of the pose.
-        self->ax = self->worldX - self->skeleton->x;
-        self->ay = self->worldY - self->skeleton->y;
-        decompose(self, self->a, self->b, self->c, self->d);
+        // The root's world position carries the skeleton's placement and its flips; keep both out
+        // of the pose, so that world -> applied -> world leaves the root where it was.
+        const skSkeleton* skeleton = self->skeleton;
+        float fx = skeleton->flipX ? -1.0f : 1.0f;
+        float fy = (skeleton->flipY != yDown) ? -1.0f : 1.0f;
+        self->ax = (self->worldX - skeleton->x) * fx;
+        self->ay = (self->worldY - skeleton->y) * fy;
+        decompose(self, self->a * fx, self->b * fx, self->c * fy, self->d * fy);
         return;
     }
     float pa = parent->a, pb = parent->b, pc = parent->c, pd = parent->d;
