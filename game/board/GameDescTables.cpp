@@ -83,22 +83,13 @@ Texture* GetAlchemyElementSprite(int element, float rect[4]) {
 }
 
 namespace {
-// Makes every page of the mode resident: "X", then "X.png".
+// Makes every page of the mode resident: "X", then "X.png". SetTexture keeps the cached bound
+// texture, loads what is not on the device and unbinds for a missing one.
 void BindAtlases(const std::vector<std::string>& atlases) {
-  static Texture* cachedBound = nullptr;
   if (!MainRenderer) return;
   for (const std::string& name : atlases) {
     Texture* t = FindTexture(name);
-    if (!t) t = FindTexture(name + ".png");
-    if (!t) {
-      MainRenderer->BindTexture(nullptr);
-      cachedBound = nullptr;
-      continue;
-    }
-    if (t == cachedBound && t->IsLoaded()) continue;
-    if (!t->IsLoaded()) LoadTexture(t);
-    cachedBound = t;
-    MainRenderer->BindTexture(t);
+    SetTexture(t ? t : FindTexture(name + ".png"));
   }
 }
 }  // namespace

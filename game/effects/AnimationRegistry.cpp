@@ -62,6 +62,15 @@ void UnregisterInstance(const SkeletalAnimation* instance) {
     it = it->second == instance ? Registry().erase(it) : std::next(it);
 }
 
+void FreeAnimation(SkeletalAnimation* instance) {
+  if (!instance) return;
+  instance->completionListeners.clear();
+  instance->finishCallback = nullptr;
+  instance->Stop();
+  instance->reusable = true;
+  UnregisterInstance(instance);
+}
+
 void ClearPlayingAnimations() { Registry().clear(); }
 
 SkeletalAnimation* FindTutorialAnimation() {

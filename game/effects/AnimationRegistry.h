@@ -20,6 +20,9 @@ void RekeyAnimation(const std::string& skeletonName, const std::string& oldAnima
 void UnregisterAnimationsOf(const std::string& name);
 // Forgets every entry that points at `instance` (its owner gave it back).
 void UnregisterInstance(const SkeletalAnimation* instance);
+// Gives a pooled instance back: stopped, its listeners gone, unregistered, reusable. The pool
+// keeps (and later frees) it.
+void FreeAnimation(SkeletalAnimation* instance);
 void ClearPlayingAnimations();
 const std::map<std::string, SkeletalAnimation*>& PlayingAnimations();
 

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "../common/SkeletonFixture.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/effects/AnimationRegistry.h"
 #include "skeletal/AnimationState.h"
+#include "skeletal/Bone.h"
 #include "skeletal/Skeleton.h"
 #include "skeletal/SkeletonData.h"
 
@@ -110,5 +112,26 @@ TEST_F(LayoutAnimation, SceneWithoutSkeletonFinishesAtOnce) {
   scene.SetTransitionState(BaseScene::kAppearing);
   EXPECT_EQ(scene.layoutAnimation, nullptr);
   EXPECT_EQ(scene.requestedState, BaseScene::kShown);
+}
+TEST_F(LayoutAnimation, SlotDrawingFollowsTheBonesRotation) {
+  SkeletalAnimation* layout = AcquireAnimation("layout");
+  ASSERT_NE(layout, nullptr);
+  layout->position = {400, 300};
+  layout->skeleton->bones[1]->rotation = 90;  // the panel bone carrying "btn" (40 x 20)
+  skSkeleton_updateWorldTransform(layout->skeleton);
+  Texture* texture = FindTexture("fixb.png");
+  DrawAnimationSlotTextured(layout, "btn", texture);
+  ASSERT_EQ(renderer.draws.size(), 1u);
+  ASSERT_EQ(renderer.draws[0].vertices.size(), 6u);
+  EXPECT_EQ(renderer.boundTextures.back(), texture);
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (const Vertex& v : renderer.draws[0].vertices)
+    x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+  EXPECT_NEAR(x1 - x0, 20, 1e-3);  // turned: 20 wide, 40 tall
+  EXPECT_NEAR(y1 - y0, 40, 1e-3);
+  EXPECT_NEAR((x0 + x1) / 2, 410, 1e-3);  // the bone sits at (10, 20) from the position
+  EXPECT_NEAR((y0 + y1) / 2, 280, 1e-3);
+  // The whole texture over the quad, and nothing left in the shared batch.
+  EXPECT_TRUE(SkeletonBatch().empty());
 }
 }  // namespace

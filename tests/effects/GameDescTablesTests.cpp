@@ -82,4 +82,16 @@ TEST_F(ElementIcons, IconFoundInTheSecondAtlas) {
   EXPECT_EQ(untouched[0], -1);
   LoadGameDescLists(ScriptReader(""));
 }
+TEST_F(ElementIcons, BindStepsMakeEveryPageOfTheModeResident) {
+  // "X" first, then "X.png"; a missing one unbinds.
+  LoadGameDescLists(ScriptReader("Match3ModeAtlases = {fixa, missing, fixb.png}"));
+  Texture* a = FindTexture("fixa.png");
+  Texture* b = FindTexture("fixb.png");
+  a->glName = b->glName = kNoGLTexture;
+  BindMatch3ModeAtlases();
+  EXPECT_EQ(renderer.boundTextures, (std::vector<Texture*>{a, nullptr, b}));
+  EXPECT_TRUE(a->IsLoaded());
+  EXPECT_TRUE(b->IsLoaded());
+  LoadGameDescLists(ScriptReader(""));
+}
 }  // namespace

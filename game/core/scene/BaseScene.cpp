@@ -196,13 +196,7 @@ void BaseScene::SetLayoutMixes() {
 }
 
 void BaseScene::ReleaseLayoutAnimation() {
-  // The pool owns the instance: give it back stopped and unregistered.
-  if (layoutAnimation) {
-    layoutAnimation->completionListeners.clear();
-    layoutAnimation->Stop();
-    layoutAnimation->reusable = true;
-    UnregisterInstance(layoutAnimation);
-  }
+  FreeAnimation(layoutAnimation);  // back to the pool, which owns it
   layoutAnimation = nullptr;
   layoutAnimationPos = {0, 0};
 }
