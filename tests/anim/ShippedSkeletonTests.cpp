@@ -48,6 +48,7 @@ class ShippedSkeletons : public ::testing::Test {
   static void TearDownTestSuite() {
     FreeAnimations();
     FreeAtlases();
+    DestroyTextures();
     DataFolder() = savedData_;
     data_.Remove();
   }

@@ -170,6 +170,7 @@ class SkeletonData : public ::testing::Test {
   void TearDown() override {
     FreeAnimations();
     FreeAtlases();
+    DestroyTextures();
     SkeletonBatch().clear();
     SetTextureLoader(nullptr);
     MainRenderer = savedRenderer;
