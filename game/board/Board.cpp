@@ -13,7 +13,6 @@ std::vector<std::string>& ElementNames() {
 }
 }  // namespace
 
-
 void LoadAutoTests(const ScriptReader& reader) {
   bool enabled = false;
   if (reader.GetBool("Enabled", enabled)) AutoTestsEnabled = enabled;
