@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Anim/Animations.h"
+#include "game/effects/AnimationRegistry.h"
 #include "game/board/TileSize.h"
 
 namespace {
@@ -26,10 +27,9 @@ void BaseField::SetCenter(Vec2 centre) {
 
 float BaseField::StartIntroAnimation() {
   float lengthMs = 0;
-  if (SkeletalAnimation* intro = PlayAnimation(kIntroSkeleton, bounds.Center(), false)) {
-    intro->SetAnimation(kIntroGoal, false);
-    lengthMs = intro->GetDuration() * 1000.0f;
-    intro->QueueAnimation(kIntroGoalLoop, true, 0);
+  if (SkeletalAnimation* intro = PlayAnimation(kIntroSkeleton, "", kIntroGoal, false, 0, &lengthMs)) {
+    intro->position = bounds.Center();
+    if (intro->playing) intro->QueueAnimation(kIntroGoalLoop, true, 0);
   }
   reloadTimer = timerBase;
   return lengthMs + holdTimer;

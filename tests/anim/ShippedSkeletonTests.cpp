@@ -135,7 +135,7 @@ TEST_F(ShippedSkeletons, EveryNameTheHelpersAskForExists) {
       {kAlchemyElements, kElementCreateFinal}, {kAlchemyElements, kCompleteEffectActivate},
       {kAlchemyElements, kCompleteEffectActive}, {kAlchemyElements, kCompleteEffectDeactivate},
       {kLoading, kIdle}, {kWowEnter, kWowBoom}, {kCharacterWater, "start_level_alchemy1"},
-      {kCharacterWater, "start_level_alchemy2"}, {"character_air", "activate_tutorial"},
+      {kCharacterWater, "start_level_alchemy2"}, {kCharacterFire, "levelgoal1"}, {kCharacterFire, "levelgoal2"}, {"character_air", "activate_tutorial"},
       {"character_air", "active_tutorial"}, {"character_air", "next_tutorial_notext"},
       {"scene_resources", "activate_diamonds"}, {"scene_resources", "active_live"},
       {"scene_resources", "activate_diamonds_field"}};
