@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -123,15 +124,24 @@ void BM_RawGLOneCall(benchmark::State& state) {
 }
 BENCHMARK(BM_RawGLOneCall)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so the ratios can be printed at the end.
+// Keeps each run's time so the ratios can be printed at the end: the median of the repetitions
+// when there are several (run with --benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true on a busy machine), else the single run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Iteration && !medians.count(r.run_name.function_name))
+        times[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        medians.insert(r.run_name.function_name);
+        times[r.run_name.function_name] = r.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
+  std::set<std::string> medians;
 };
 
 bool ReadSource(const std::string& name, std::string& text) {

@@ -70,6 +70,7 @@ class DataFontsGL : public ::testing::Test {
   static Counts Count(int x0, int y0, int x1, int y1) {
     Counts c;
     std::vector<uint8_t> px((size_t)(x1 - x0) * (y1 - y0) * 4);
+    FlushDrawing();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x0, kWindowH - y1, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     for (size_t i = 0; i < px.size(); i += 4) {

@@ -95,6 +95,7 @@ void LoadDataShaders() {
 
 std::array<uint8_t, 4> ReadPixel(int x, int y, int height) {
   std::array<uint8_t, 4> p{};
+  FlushDrawing();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
   return p;

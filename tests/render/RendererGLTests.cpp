@@ -357,10 +357,12 @@ TEST_F(RendererGL, BrokenShaderIsLoggedAndSkipped) {
   // Drawing with it (or with an id that does not exist) must not crash.
   Vertex v[3];
   gl->DrawTriangles(v, 3, id);
+  gl->Flush();
   while (glGetError() != GL_NO_ERROR) {
   }
   gl->DrawTriangles(v, 3, 1234);
   gl->DrawTriangleStrip(v, 3, -1);
+  gl->Flush();
   // Remove it again so later tests see the data set's programs only.
   delete g_shaderHost.shaders.back();
   g_shaderHost.shaders.pop_back();

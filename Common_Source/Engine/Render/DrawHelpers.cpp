@@ -29,6 +29,10 @@ int ShaderOverride = -1;
 Vertex* ScratchVertices = nullptr;
 size_t ScratchCapacity = 0;
 
+void FlushDrawing() {
+  if (MainRenderer) MainRenderer->Flush();
+}
+
 void SetTextureLoader(TextureLoadFn fn) { g_textureLoader = fn ? fn : &LoadTexture; }
 
 // ---- Set-up ----
@@ -201,8 +205,6 @@ void DrawQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, co
   SetVertex(v[3], p3.x, p3.y, p3.z, s1, t1, b[3]);
   MainRenderer->DrawTriangleStrip(v, 4, ChooseShader());
   ShaderOverride = -1;
-  TriangleCount += 2;
-  DrawCallCount += 1;
 }
 
 void DrawQuadCentered(const Vec2& centre, const Vec2& size, const FloatRect& tex, const Color& color) {
@@ -296,16 +298,12 @@ void DrawRenderCache(const std::vector<RenderCacheStruct>& quads, const Vec2& te
     out += 6;
   }
   MainRenderer->DrawTriangles(ScratchVertices, (int)needed, ChooseShader());
-  DrawCallCount += 1;
-  TriangleCount += (uint32_t)(needed / 3);
   ShaderOverride = -1;
 }
 
 void DrawTriangleList(const Vertex* vertices, int count) {
   MainRenderer->DrawTriangles(vertices, count, ChooseShader());
   ShaderOverride = -1;
-  TriangleCount += (uint32_t)(count / 3);
-  DrawCallCount += 1;
 }
 
 std::vector<Vertex> BuildRadialFill(const FloatRect& r, bool clockwise, const FloatRect& tex,

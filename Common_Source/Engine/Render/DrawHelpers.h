@@ -18,6 +18,8 @@ struct Texture;
 extern Renderer* MainRenderer;  // the desktop GL renderer; tests may point it at a fake
 extern Texture* BoundTexture;
 extern Matrix4 ViewMatrix, ModelMatrix, SavedModelMatrix, ProjectionMatrix;
+// Triangles and draws that reached the device (the frame resets them); the GL back end counts a
+// batch of many quads as one draw.
 extern uint32_t TriangleCount, DrawCallCount;
 extern int BlendSrc, BlendDst, PrevBlendSrc, PrevBlendDst;
 extern bool RenderStateFlags[5];
@@ -46,6 +48,10 @@ enum BlendMode : int {
   kBlendModeMultiply = 5,
   kBlendModeAlpha2 = 6,
 };
+
+// Sends the draws the renderer holds back to the device; before reading pixels or driving GL
+// directly.
+void FlushDrawing();
 
 // ---- Set-up ----
 bool InitRenderer();

@@ -1,6 +1,15 @@
 #include "Engine/Render/RecordingRenderer.h"
 
+#include "Engine/Render/DrawHelpers.h"
 #include "Engine/Texture/Texture.h"
+
+namespace {
+// Every draw that reaches this renderer is one device draw.
+void Count(int triangles) {
+  DrawCallCount += 1;
+  TriangleCount += (uint32_t)triangles;
+}
+}  // namespace
 
 void RecordingRenderer::DeleteTexture(Texture* texture) {
   if (texture && !texture->atlas) texture->glName = kNoGLTexture;
@@ -19,14 +28,17 @@ uint8_t* RecordingRenderer::SwapRedBlue(uint8_t out[4], const uint8_t in[4]) {
 
 void RecordingRenderer::DrawTriangleStrip(const Vertex* v, int count, int shaderId) {
   draws.push_back({Draw::kStrip, std::vector<Vertex>(v, v + count), {}, shaderId});
+  Count(count > 2 ? count - 2 : 0);
 }
 
 void RecordingRenderer::DrawIndexed(const Vertex* v, const uint16_t* indices, int vertexCount,
                                     int triangleCount, int shaderId) {
   draws.push_back({Draw::kIndexed, std::vector<Vertex>(v, v + vertexCount),
                    std::vector<uint16_t>(indices, indices + triangleCount * 3), shaderId});
+  Count(triangleCount);
 }
 
 void RecordingRenderer::DrawTriangles(const Vertex* v, int count, int shaderId) {
   draws.push_back({Draw::kTriangles, std::vector<Vertex>(v, v + count), {}, shaderId});
+  Count(count / 3);
 }

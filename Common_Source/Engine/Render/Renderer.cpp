@@ -15,6 +15,7 @@ void Renderer::SetFullViewport() {}
 int Renderer::GetWidth() { return 1; }
 int Renderer::GetHeight() { return 1; }
 void Renderer::CopyScreenToTexture(int, int, int, bool) {}
+void Renderer::Flush() {}
 
 void PackColorBytes(uint8_t out[4], const Color& color) {
   // Out-of-range channels (fades overshooting, additive tints) would be undefined behaviour in a

@@ -70,6 +70,9 @@ class Renderer {
   virtual void DrawTriangles(const Vertex* vertices, int count, int shaderId) = 0;  // 31
   // `unused` is kept for callers that pass a format; this back end reads the RGBA screen.
   virtual void CopyScreenToTexture(int width, int height, int unused, bool mipmaps);  // 32
+  // Sends every draw still held back to the device. Call before driving GL directly (reading
+  // pixels, own buffers); the renderer's own state changes and EndFrame do it themselves.
+  virtual void Flush();
 };
 
 // Colour to bytes: each channel x 255, truncated (clamped to 0..255).

@@ -11,13 +11,14 @@
 //                                 SetDepthFunc, SetRenderState, EnableScissor, DisableScissor
 //   [7] Viewport and size ....... SetFullViewport, GetWidth, GetHeight
 //   [8] Colours ................. PackColor, SwapRedBlue
-//   [9] Drawing ................. vertex set-up and tear-down, DrawTriangleStrip, DrawIndexed,
-//                                 DrawTriangles
+//   [9] Drawing ................. the vertex ring, the batch, DrawTriangleStrip, DrawIndexed,
+//                                 DrawTriangles, Flush
 //  [10] Read-back ............... CopyScreenToTexture
 #include "Engine/Render/RendererOpenGL.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -59,35 +60,53 @@ bool RendererOpenGL::InitGLState() {
   const GLubyte* ext = glGetString(GL_EXTENSIONS);
   if (ext) extensions = (const char*)ext;
   g_shaderHost.SetTextureUnit(0);
+  g_shaderHost.SetUseHook(&RendererOpenGL::OnExternalShaderUse, this);
   // The buffer names start at 0 and go back to 0 in Release; a repeated Init on the same context
   // keeps the buffers it already has.
+  batchCount = 0;
+  ForgetGLState();
   return true;
+}
+
+void RendererOpenGL::ForgetGLState() {
+  attribsReady = false;
+  attribShader = -1;
+  tracked = TrackedState();
 }
 
 void RendererOpenGL::Release() { ReleaseGLState(); }
 
 void RendererOpenGL::ReleaseGLState() {
+  batchCount = 0;  // nothing held back is drawn into a context about to go
+  g_shaderHost.SetUseHook(nullptr, nullptr);
   g_shaderHost.UnbindCurrent();
   g_shaderHost.ReleaseShaders();
   g_shaderHost.uniformFlags.clear();
   if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
   if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
   indexBuffer = vertexBuffer = 0;
+  if (vertexArray && glDeleteVertexArrays) glDeleteVertexArrays(1, &vertexArray);
+  vertexArray = 0;
+  ring = RingStats();
+  ForgetGLState();
 }
 
 // ===== [2] Frame =====
 
 void RendererOpenGL::Clear(const Color* color) {
+  Flush();
   glClearColor(color->r, color->g, color->b, color->a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void RendererOpenGL::BeginFrame() {}
-void RendererOpenGL::EndFrame() {}
+void RendererOpenGL::EndFrame() { Flush(); }
 
 // ===== [3] Textures =====
 
 void RendererOpenGL::BindTextureUnit(Texture* texture, int unit) {
+  Flush();
+  if (unit == 0) tracked.texture0 = BindableId(TextureId(texture));
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, BindableId(TextureId(texture)));
 }
@@ -95,6 +114,10 @@ void RendererOpenGL::BindTextureUnit(Texture* texture, int unit) {
 void RendererOpenGL::BindTexture(Texture* texture) {
   glActiveTexture(GL_TEXTURE0);
   const GLuint id = TextureId(texture);
+  if (tracked.texture0 != BindableId(id)) {
+    Flush();
+    tracked.texture0 = BindableId(id);
+  }
   g_shaderHost.SetTextureBound(id != (GLuint)-1);
   glBindTexture(GL_TEXTURE_2D, BindableId(id));
 }
@@ -108,10 +131,12 @@ void RendererOpenGL::GenerateMipmap() {
 
 int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels, int format,
                                       int wrap, int mipLevels) {
+  Flush();
   GLuint name = (GLuint)-1;
   glGenTextures(1, &name);
   if (name == (GLuint)-1) return -1;
   glBindTexture(GL_TEXTURE_2D, name);
+  tracked.texture0 = 0xFFFFFFFFu;  // bound on the active unit, which need not be unit 0
   // Without a way to build the mipmap chain a mipmapped filter would leave the texture incomplete
   // (drawn black), so fall back to plain linear filtering.
   const bool canMipmap = glGenerateMipmapEXT || glGenerateMipmap;
@@ -154,9 +179,11 @@ int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels,
 
 void RendererOpenGL::DeleteTexture(Texture* texture) {
   if (!texture || texture->atlas) return;
+  Flush();
   if (texture->glName != kNoGLTexture) {
     GLuint name = (GLuint)texture->glName;
     glDeleteTextures(1, &name);
+    if (tracked.texture0 == name) tracked.texture0 = 0;  // GL falls back to texture 0
   }
   texture->glName = kNoGLTexture;
   // GL falls back to texture 0 when the bound texture is deleted; the drawing helpers' cache must
@@ -181,6 +208,7 @@ bool RendererOpenGL::SupportsNpot() {
 
 void RendererOpenGL::BeginRenderToTexture(Texture* texture) {
   if (!texture) return;
+  Flush();
   if (framebufferSupported) {
     GLint bound = 0;
     GLint viewport[4] = {0, 0, 0, 0};
@@ -203,6 +231,7 @@ void RendererOpenGL::BeginRenderToTexture(Texture* texture) {
 
 void RendererOpenGL::EndRenderToTexture() {
   if (!framebufferSupported) return;
+  Flush();
   if (renderTargets.empty()) {
     LogDebug("RendererOpenGL: EndRenderToTexture without a matching BeginRenderToTexture\n");
     return;
@@ -216,23 +245,34 @@ void RendererOpenGL::EndRenderToTexture() {
 // ===== [5] Matrices =====
 
 void RendererOpenGL::SetViewMatrix(const Matrix4* m) {
+  if (std::memcmp(viewMatrix.m, m->m, sizeof(viewMatrix.m)) != 0) Flush();
   viewMatrix = *m;
   g_shaderHost.SetViewMatrix(m);
 }
 
 void RendererOpenGL::SetModelMatrix(const Matrix4* m) {
+  if (std::memcmp(modelMatrix.m, m->m, sizeof(modelMatrix.m)) != 0) Flush();
   modelMatrix = *m;
   g_shaderHost.SetModelMatrix(m);
 }
 
 void RendererOpenGL::SetProjectionMatrix(const Matrix4* m) {
+  if (std::memcmp(projectionMatrix.m, m->m, sizeof(projectionMatrix.m)) != 0) Flush();
   projectionMatrix = *m;
   g_shaderHost.SetProjectionMatrix(m);
 }
 
 // ===== [6] Fixed state =====
 
+bool RendererOpenGL::StateChanges(int& slot, int value) {
+  if (slot == value) return false;
+  Flush();
+  slot = value;
+  return true;
+}
+
 void RendererOpenGL::SetTextureWrap(int mode) {
+  Flush();  // changes the bound texture, which held-back draws sample
   GLint wrap;
   switch (mode) {
     case 0: wrap = GL_CLAMP_TO_EDGE; break;
@@ -245,6 +285,8 @@ void RendererOpenGL::SetTextureWrap(int mode) {
 }
 
 void RendererOpenGL::SetColorMask(int mode) {
+  if (mode < 0 || mode > 3) return;
+  StateChanges(tracked.colorMask, mode);
   switch (mode) {
     case 0: glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE); break;
     case 1: glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE); break;
@@ -257,16 +299,24 @@ void RendererOpenGL::SetColorMask(int mode) {
 void RendererOpenGL::SetBlendFunc(int src, int dst) {
   const GLenum s = (src >= 0 && src < 10) ? kBlendFactors[src] : GL_ONE;
   const GLenum d = (dst >= 0 && dst < 10) ? kBlendFactors[dst] : GL_ZERO;
+  if (tracked.blend[0] != s || tracked.blend[1] != d) {
+    Flush();
+    tracked.blend[0] = s;
+    tracked.blend[1] = d;
+  }
   glBlendFunc(s, d);
 }
 
 void RendererOpenGL::SetAuxState(int, int) {}
 
 void RendererOpenGL::SetDepthFunc(int mode) {
-  if (mode >= 0 && mode < 8) glDepthFunc(kDepthFuncs[mode]);
+  if (mode < 0 || mode >= 8) return;
+  StateChanges(tracked.depthFunc, mode);
+  glDepthFunc(kDepthFuncs[mode]);
 }
 
 void RendererOpenGL::SetRenderState(int state, bool on) {
+  if (state >= kStateDepthTest && state <= kStateBlend) StateChanges(tracked.flags[state], on ? 1 : 0);
   switch (state) {
     case kStateDepthTest:
       if (on) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
@@ -283,17 +333,30 @@ void RendererOpenGL::SetRenderState(int state, bool on) {
 }
 
 void RendererOpenGL::EnableScissor(const FloatRect* rect) {
-  glEnable(GL_SCISSOR_TEST);
   const float h = std::abs(rect->y0 - rect->y1);
   const float w = std::abs(rect->x0 - rect->x1);
-  glScissor((GLint)rect->x0, (GLint)((float)GetHeight() - rect->y0 - h), (GLsizei)w, (GLsizei)h);
+  const int box[4] = {(GLint)rect->x0, (GLint)((float)GetHeight() - rect->y0 - h), (GLsizei)w,
+                      (GLsizei)h};
+  if (tracked.scissorOn != 1 || std::memcmp(box, tracked.scissor, sizeof(box)) != 0) {
+    Flush();
+    tracked.scissorOn = 1;
+    std::memcpy(tracked.scissor, box, sizeof(box));
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(box[0], box[1], box[2], box[3]);
 }
 
-void RendererOpenGL::DisableScissor() { glDisable(GL_SCISSOR_TEST); }
+void RendererOpenGL::DisableScissor() {
+  StateChanges(tracked.scissorOn, 0);
+  glDisable(GL_SCISSOR_TEST);
+}
 
 // ===== [7] Viewport and size =====
 
-void RendererOpenGL::SetFullViewport() { glViewport(0, 0, GetWidth(), GetHeight()); }
+void RendererOpenGL::SetFullViewport() {
+  Flush();
+  glViewport(0, 0, GetWidth(), GetHeight());
+}
 int RendererOpenGL::GetWidth() { return 1; }
 int RendererOpenGL::GetHeight() { return 1; }
 
@@ -312,64 +375,182 @@ uint8_t* RendererOpenGL::SwapRedBlue(uint8_t out[4], const uint8_t in[4]) {
 
 // ===== [9] Drawing =====
 
-bool RendererOpenGL::SetupVertices(const Vertex* vertices, int count, int shaderId) {
-  // The shader comes first so a draw with an unknown program uploads nothing.
-  if (!g_shaderHost.UseShader(shaderId)) return false;
-  if (vertexBuffer == 0) glGenBuffers(1, &vertexBuffer);
+void RendererOpenGL::SetBatching(bool on) {
+  Flush();
+  batching = on;
+}
+
+void RendererOpenGL::SetVertexRingSize(size_t bytes) {
+  Flush();
+  ringSize = bytes < sizeof(Vertex) ? sizeof(Vertex) : bytes;
+  ring.head = ring.capacity;  // the next upload starts fresh storage of the new size
+}
+
+size_t RendererOpenGL::Upload(const Vertex* vertices, size_t count) {
+  const size_t bytes = count * sizeof(Vertex);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)count * (GLsizeiptr)sizeof(Vertex), vertices,
-               GL_DYNAMIC_DRAW);
+  if (ring.capacity != ringSize || bytes > ring.capacity - ring.head) {
+    // Fresh storage: the driver keeps the old one alive for draws still reading it, so writing
+    // from the start never waits on them. A draw bigger than the ring gets a ring that holds it
+    // twice, so the same draw next frame and the small ones after it still append.
+    if (bytes > ringSize) ringSize = 2 * bytes;
+    ring.capacity = ringSize;
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)ring.capacity, nullptr, GL_STREAM_DRAW);
+    ring.head = 0;
+    ++ring.orphans;
+  }
+  const size_t offset = ring.head;
+  glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)offset, (GLsizeiptr)bytes, vertices);
+  ring.head += bytes;
+  return offset / sizeof(Vertex);
+}
+
+bool RendererOpenGL::PrepareDraw(int shaderId) {
+  flushing = true;  // our own UseShader is no outside use
+  const bool ok = g_shaderHost.UseShader(shaderId);
+  flushing = false;
+  if (!ok) return false;
+  if (vertexBuffer == 0) {
+    glGenBuffers(1, &vertexBuffer);
+    ring = RingStats();
+  }
+  if (vertexArray == 0 && glGenVertexArrays && glBindVertexArray) glGenVertexArrays(1, &vertexArray);
+  if (vertexArray) glBindVertexArray(vertexArray);
+  // The attributes always point at the ring from offset 0; draws pick their first vertex. They
+  // are set again only when the shader changes or outside code has driven GL.
+  if (attribsReady && attribShader == shaderId) return true;
   ShaderImpl* impl = g_shaderHost.CurrentShader()->impl;
-  attribLocations[0] = impl->GetVertexLocation();
-  attribLocations[1] = impl->GetTexcoordLocation();
-  attribLocations[2] = impl->GetColorLocation();
-  if (attribLocations[0] >= 0)
-    glVertexAttribPointer(attribLocations[0], 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)0);
-  if (attribLocations[1] >= 0)
-    glVertexAttribPointer(attribLocations[1], 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)16);
-  if (attribLocations[2] >= 0)
-    glVertexAttribPointer(attribLocations[2], 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex),
-                          (void*)12);
-  for (int loc : attribLocations)
-    if (loc >= 0) glEnableVertexAttribArray(loc);
+  const int locations[3] = {impl->GetVertexLocation(), impl->GetTexcoordLocation(),
+                            impl->GetColorLocation()};
+  if (vertexArray) {
+    // The object keeps the previous shader's arrays enabled; switch off the ones not used now.
+    for (int loc : attribLocations)
+      if (loc >= 0 && std::find(locations, locations + 3, loc) == locations + 3)
+        glDisableVertexAttribArray(loc);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  if (locations[0] >= 0)
+    glVertexAttribPointer(locations[0], 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)0);
+  if (locations[1] >= 0)
+    glVertexAttribPointer(locations[1], 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)16);
+  if (locations[2] >= 0)
+    glVertexAttribPointer(locations[2], 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex), (void*)12);
+  for (int i = 0; i < 3; ++i) {
+    attribLocations[i] = locations[i];
+    if (locations[i] >= 0) glEnableVertexAttribArray(locations[i]);
+  }
+  attribsReady = true;
+  attribShader = shaderId;
   return true;
 }
 
-void RendererOpenGL::TeardownVertices() {
-  for (int& loc : attribLocations) {
-    if (loc >= 0) glDisableVertexAttribArray(loc);
-    loc = -1;
+void RendererOpenGL::OnExternalShaderUse(void* self) {
+  RendererOpenGL* r = static_cast<RendererOpenGL*>(self);
+  if (r->flushing) return;
+  r->Flush();
+  // Outside code sets up its own arrays: let it do so in the default vertex array object (or,
+  // without objects, re-point ours at the next draw), and bind our buffer again then.
+  if (r->vertexArray) {
+    glBindVertexArray(0);
+  } else {
+    for (int loc : r->attribLocations)
+      if (loc >= 0) glDisableVertexAttribArray(loc);
   }
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  r->attribsReady = false;
 }
 
-void RendererOpenGL::DrawTriangleStrip(const Vertex* vertices, int count, int shaderId) {
-  if (!SetupVertices(vertices, count, shaderId)) return;
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
-  TeardownVertices();
+void RendererOpenGL::Flush() {
+  if (batchCount == 0) return;
+  const size_t count = batchCount;
+  batchCount = 0;
+  if (!PrepareDraw(batchShader)) return;
+  const size_t first = Upload(batch.data(), count);
+  glDrawArrays(GL_TRIANGLES, (GLint)first, (GLsizei)count);
+  DrawCallCount += 1;
+  TriangleCount += (uint32_t)(count / 3);
+}
+
+Vertex* RendererOpenGL::Reserve(size_t count, int shaderId) {
+  if (batchCount > 0 && shaderId != batchShader) Flush();
+  // A batch never outgrows the ring, so the ring keeps its size unless one draw needs more.
+  if (batchCount > 0 && (batchCount + count) * sizeof(Vertex) > ringSize) Flush();
+  batchShader = shaderId;
+  if (batch.size() < batchCount + count) batch.resize(std::max(batchCount + count, 2 * batch.size()));
+  Vertex* out = batch.data() + batchCount;
+  batchCount += count;
+  return out;
+}
+
+void RendererOpenGL::DrawTriangleStrip(const Vertex* v, int count, int shaderId) {
+  if (count < 3 || !v) return;
+  const size_t triangles = (size_t)count - 2;
+  Vertex* out = Reserve(3 * triangles, shaderId);
+  // Triangle i of a strip is (i, i+1, i+2) with the first two swapped on odd i, so every triangle
+  // keeps the strip's winding: GL's own order, so the pixels come out the same.
+  for (size_t i = 0; i < triangles; ++i, out += 3) {
+    const bool odd = i & 1;
+    out[0] = v[odd ? i + 1 : i];
+    out[1] = v[odd ? i : i + 1];
+    out[2] = v[i + 2];
+  }
+  if (!batching) Flush();
+}
+
+void RendererOpenGL::DrawTriangles(const Vertex* vertices, int count, int shaderId) {
+  count -= count % 3;
+  if (count <= 0 || !vertices) return;
+  if ((size_t)count >= kDirectDrawVertices) {
+    // Big lists (text, sprite batches) are a batch already: copying them once more would only
+    // cost time, so they go straight to the ring.
+    Flush();
+    if (!PrepareDraw(shaderId)) return;
+    const size_t first = Upload(vertices, (size_t)count);
+    glDrawArrays(GL_TRIANGLES, (GLint)first, count);
+    DrawCallCount += 1;
+    TriangleCount += (uint32_t)(count / 3);
+    return;
+  }
+  std::memcpy(static_cast<void*>(Reserve((size_t)count, shaderId)), vertices,
+              (size_t)count * sizeof(Vertex));
+  if (!batching) Flush();
 }
 
 void RendererOpenGL::DrawIndexed(const Vertex* vertices, const uint16_t* indices, int vertexCount,
                                  int triangleCount, int shaderId) {
-  if (!SetupVertices(vertices, vertexCount, shaderId)) return;
+  Flush();
+  if (vertexCount <= 0 || triangleCount <= 0 || !vertices || !indices) return;
+  if (!PrepareDraw(shaderId)) return;
+  const size_t first = Upload(vertices, (size_t)vertexCount);
   if (indexBuffer == 0) glGenBuffers(1, &indexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)triangleCount * 6, indices, GL_DYNAMIC_DRAW);
-  glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, (void*)0);
-  TeardownVertices();
+  if (glDrawElementsBaseVertex) {
+    glDrawElementsBaseVertex(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, (void*)0,
+                             (GLint)first);
+  } else {
+    // No base vertex: point the attributes at this draw's vertices, and back at the next draw.
+    const size_t offset = first * sizeof(Vertex);
+    if (attribLocations[0] >= 0)
+      glVertexAttribPointer(attribLocations[0], 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offset);
+    if (attribLocations[1] >= 0)
+      glVertexAttribPointer(attribLocations[1], 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            (void*)(offset + 16));
+    if (attribLocations[2] >= 0)
+      glVertexAttribPointer(attribLocations[2], 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex),
+                            (void*)(offset + 12));
+    attribsReady = false;
+    glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, (void*)0);
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-}
-
-void RendererOpenGL::DrawTriangles(const Vertex* vertices, int count, int shaderId) {
-  if (!SetupVertices(vertices, count, shaderId)) return;
-  glDrawArrays(GL_TRIANGLES, 0, count);
-  TeardownVertices();
+  DrawCallCount += 1;
+  TriangleCount += (uint32_t)triangleCount;
 }
 
 // ===== [10] Read-back =====
 
 void RendererOpenGL::CopyScreenToTexture(int width, int height, int, bool mipmaps) {
   if (width <= 0 || height <= 0) return;
+  Flush();
   const size_t rowBytes = (size_t)width * 4;
   std::unique_ptr<uint8_t[]> pixels(new uint8_t[rowBytes * (size_t)height]());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

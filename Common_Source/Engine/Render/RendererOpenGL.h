@@ -1,13 +1,20 @@
 #pragma once
-// The OpenGL 2 programmable-pipeline back end: textures, blending, depth, scissor, one reused
-// vertex buffer and element buffer, render-to-texture and screen read-back. The platform binding
-// (context creation) derives from it.
+// The OpenGL 2 programmable-pipeline back end: textures, blending, depth, scissor, one streaming
+// vertex buffer and an element buffer, render-to-texture and screen read-back. The platform
+// binding (context creation) derives from it.
+//
+// Draws are batched: consecutive triangle and strip draws with the same shader and state collect
+// in memory and go out as one GL draw when anything that would change their result comes (a state
+// or texture change, render-to-texture, a clear, a read-back, EndFrame, another shader made current
+// from outside, or Flush). Vertices stream through one buffer used as a ring: appended, and
+// orphaned only when the ring is full.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Engine/Math/Matrix4.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/Vertex.h"
 
 class RendererOpenGL : public Renderer {
  public:
@@ -48,6 +55,18 @@ class RendererOpenGL : public Renderer {
                    int triangleCount, int shaderId) override;
   void DrawTriangles(const Vertex* vertices, int count, int shaderId) override;
   void CopyScreenToTexture(int width, int height, int unused, bool mipmaps) override;
+  void Flush() override;
+
+  // Off: every draw goes to GL at once (the reference the batched output is checked against).
+  void SetBatching(bool on);
+  // Size of the vertex ring in bytes; takes effect at the next upload (tests use small rings).
+  void SetVertexRingSize(size_t bytes);
+  struct RingStats {
+    size_t capacity = 0;  // bytes allocated on the device
+    size_t head = 0;      // next write offset
+    uint32_t orphans = 0; // times the ring started over in fresh storage
+  };
+  RingStats VertexRing() const { return ring; }
 
   // Extension text as GL reported it at Init; tests inject their own.
   void SetExtensions(const std::string& text) { extensions = text; }
@@ -59,10 +78,19 @@ class RendererOpenGL : public Renderer {
   bool InitGLState();
   // The GL part of Release, run while the context is still current.
   void ReleaseGLState();
-  // Binds the buffer, uploads the batch and makes the shader current; false skips the draw.
-  bool SetupVertices(const Vertex* vertices, int count, int shaderId);
-  void TeardownVertices();
   void GenerateMipmap();
+  // Appends vertices to the ring (orphaning or growing it when they do not fit); returns the
+  // index of the first one.
+  size_t Upload(const Vertex* vertices, size_t count);
+  // Makes the shader current and points its attributes at the ring; false skips the draw.
+  bool PrepareDraw(int shaderId);
+  // Room for `count` more vertices in the batch (flushing it first when the shader differs or the
+  // ring could not take it).
+  Vertex* Reserve(size_t count, int shaderId);
+  // Forgets what GL holds (buffer binding, attributes, fixed state), after a context change or
+  // when code outside the renderer drives GL.
+  void ForgetGLState();
+  static void OnExternalShaderUse(void* self);
 
   std::string extensions;
   int32_t framebufferSupported = 0;
@@ -72,5 +100,28 @@ class RendererOpenGL : public Renderer {
   std::vector<std::pair<uint32_t, Vec2>> renderTargets;  // saved framebuffer and viewport size
 
  private:
-  int attribLocations[3] = {-1, -1, -1};  // of the shader used by the current batch
+  // Fixed state as last handed to GL; a change flushes the batch first. -1 (~0): not known.
+  struct TrackedState {
+    uint32_t blend[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+    int colorMask = -1, depthFunc = -1;
+    int flags[4] = {-1, -1, -1, -1};  // render states 1..3
+    int scissorOn = -1;
+    int scissor[4] = {0, 0, 0, 0};
+    uint32_t texture0 = 0xFFFFFFFFu;  // bound on unit 0
+  };
+  bool StateChanges(int& slot, int value);
+
+  static constexpr size_t kDirectDrawVertices = 6 * 256;
+  std::vector<Vertex> batch;  // storage; the first batchCount are triangles waiting for one draw
+  size_t batchCount = 0;
+  int batchShader = -1;
+  bool batching = true;
+  bool flushing = false;
+  size_t ringSize = 4u << 20;
+  RingStats ring;
+  uint32_t vertexArray = 0;    // 0: the context has no vertex array objects
+  bool attribsReady = false;   // the attributes point at the ring for `attribShader`
+  int attribShader = -1;
+  int attribLocations[3] = {-1, -1, -1};
+  TrackedState tracked;
 };

@@ -25,6 +25,7 @@ int ShaderHost::FindShader(const std::string& name) const {
 }
 
 bool ShaderHost::UseShader(int id) {
+  if (useHook) useHook(useHookContext);
   if (id < 0 || id >= (int)shaders.size()) {
     // A program missing from "shaders.desc" must not index past the list: nothing is current
     // and the draw is skipped.

@@ -46,6 +46,14 @@ class ShaderHost {
   // Deletes every program and empties the lists.
   void ReleaseShaders();
 
+  // Called before UseShader makes a program current for code outside the renderer, so the
+  // renderer can send the draws it holds back with the state they were made in.
+  using UseHook = void (*)(void* context);
+  void SetUseHook(UseHook hook, void* context) {
+    useHook = hook;
+    useHookContext = context;
+  }
+
   Shader* CurrentShader() const { return currentShader; }
   int CurrentShaderId() const { return currentShaderId; }
   const std::vector<Shader*>& Shaders() const { return shaders; }
@@ -63,6 +71,8 @@ class ShaderHost {
 
  private:
   void ClearMvpFlags();
+  UseHook useHook = nullptr;
+  void* useHookContext = nullptr;
   std::set<int> loggedBadIds;
 };
 

@@ -1,0 +1,251 @@
+// Held-back draws and the vertex ring: what reaches the screen must not depend on how the draws
+// were grouped.
+#include <GL/glew.h>
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RendererOpenGL.h"
+#include "Engine/Render/ShaderHost.h"
+#include "Engine/Texture/Texture.h"
+#include "GLFixture.h"
+
+namespace {
+
+std::vector<uint8_t> ReadScreen() {
+  std::vector<uint8_t> px((size_t)kWindowW * kWindowH * 4);
+  FlushDrawing();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWindowW, kWindowH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  return px;
+}
+
+void MakeTexture(Texture& t, int w, int h, const std::vector<uint8_t>& px) {
+  t.imageWidth = t.textureWidth = w;
+  t.imageHeight = t.textureHeight = h;
+  t.glName = MainRenderer->CreateTexture(w, h, px.empty() ? nullptr : px.data(), 2, 0, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+class BatchingGL : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_GL();
+    gl = static_cast<RendererOpenGL*>(MainRenderer);
+    ResetDrawState();
+    ScissorRect = FloatRect();
+    ApplyDrawState();
+    SetTexture(nullptr);
+    Color black(0, 0, 0, 1);
+    gl->Clear(&black);
+  }
+  void TearDown() override {
+    if (!GLReady()) return;
+    gl->SetBatching(true);
+    gl->SetVertexRingSize(4u << 20);
+    ScissorRect = FloatRect();
+    ResetDrawState();
+    ApplyDrawState();
+    SetTexture(nullptr);
+  }
+  RendererOpenGL* gl = nullptr;
+};
+
+// Quads of every kind with texture, blend, scissor, shader and transform changes between them and
+// a render-to-texture in the middle whose result is drawn afterwards.
+void DrawMixedScene(Texture& checker, Texture& stripes, Texture& target) {
+  Color grey(0.3f, 0.3f, 0.3f, 1);
+  MainRenderer->Clear(&grey);
+  SetBlendMode(kBlendModeAlpha);
+  SetTexture(&checker);
+  for (int i = 0; i < 40; ++i)
+    DrawQuadCentered({20.0f + 15 * i, 30}, {24, 24}, FloatRect(0, 0, 1, 1),
+                     Color(1, 1 - i / 40.0f, i / 40.0f, 0.7f));
+  SetTexture(&stripes);
+  DrawQuadRotated({100, 100}, std::vector<Vec2>{{60, 60}, {140, 60}, {60, 140}, {140, 140}}.data(),
+                  30.0f, FloatRect(0, 0, 2, 2), Color(1, 1, 1, 1), 2.0f);
+  SetBlendMode(kBlendModeAdditive);
+  for (int i = 0; i < 10; ++i)
+    DrawQuadCentered({200.0f + 10 * i, 100}, {30, 60}, FloatRect(0, 0, 1, 1), Color(0.2f, 0.1f, 0, 1));
+
+  // Scissored run, then the same quads unclipped.
+  ScissorRect = FloatRect(300, 60, 400, 120);
+  MainRenderer->EnableScissor(&ScissorRect);
+  SetTexture(nullptr);
+  SetBlendMode(kBlendModeAlpha);
+  for (int i = 0; i < 8; ++i) DrawQuadCentered({290.0f + 20 * i, 90}, {18, 90}, FloatRect(0, 0, 1, 1), Color(0, 1, 0, 0.8f));
+  MainRenderer->DisableScissor();
+  ScissorRect = FloatRect();
+  for (int i = 0; i < 8; ++i) DrawQuadCentered({290.0f + 20 * i, 160}, {18, 30}, FloatRect(0, 0, 1, 1), Color(0, 0, 1, 0.8f));
+
+  // Render to texture in the middle, then draw the texture.
+  MainRenderer->BeginRenderToTexture(&target);
+  Color clearTarget(0.1f, 0, 0.2f, 1);
+  MainRenderer->Clear(&clearTarget);
+  SetTexture(&checker);
+  for (int i = 0; i < 6; ++i) DrawQuadCentered({8.0f + 10 * i, 16}, {8, 20}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 1));
+  MainRenderer->EndRenderToTexture();
+  SetTexture(&target);
+  DrawQuadCentered({500, 100}, {128, 64}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 1));
+
+  // Lists, multiply, a per-draw shader, a transform, lines and an indexed draw.
+  SetTexture(nullptr);
+  std::vector<RenderCacheStruct> cache(12);
+  for (size_t i = 0; i < cache.size(); ++i) {
+    cache[i].rect = FloatRect(20.0f + 25 * i, 200, 40.0f + 25 * i, 230);
+    cache[i].angle = i % 3 == 0 ? 15.0f : 0.0f;
+    cache[i].color = Color(0.5f, 0.8f, 1, 1);
+  }
+  DrawRenderCache(cache, {1, 1});
+  DrawRadialFill(FloatRect(350, 200, 430, 280), true, FloatRect(0, 0, 1, 1), Color(1, 0.5f, 0, 1), 0.6f);
+  SetBlendMode(kBlendModeMultiply);
+  DrawQuadCentered({100, 215}, {120, 40}, FloatRect(0, 0, 1, 1), Color(0.5f, 1, 0.5f, 1));
+  SetBlendMode(kBlendModeAlpha);
+  ShaderOverride = g_shaderHost.FindShader("grayscale");
+  DrawQuadCentered({500, 240}, {60, 60}, FloatRect(0, 0, 1, 1), Color(1, 0, 0, 1));
+  Matrix4 shift = Matrix4::Translation(0, 200, 0);
+  PushTransform(&shift);
+  SetTexture(&checker);
+  for (int i = 0; i < 5; ++i) DrawQuadCentered({50.0f + 40 * i, 150}, {30, 30}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 1));
+  PopTransform();
+  SetTexture(nullptr);
+  DrawRectFrame({450, 320}, {600, 420}, Color(1, 1, 0, 1), 2.0f);
+  Vertex v[4];
+  const float pos[4][2] = {{20, 420}, {120, 420}, {20, 470}, {120, 470}};
+  for (int i = 0; i < 4; ++i) {
+    v[i].x = pos[i][0];
+    v[i].y = pos[i][1];
+    v[i].z = 2;
+    v[i].r = (uint8_t)(60 * i);
+    v[i].g = 200;
+    v[i].a = 255;
+  }
+  const uint16_t idx[6] = {0, 1, 2, 1, 3, 2};
+  MainRenderer->DrawIndexed(v, idx, 4, 2, g_shaderHost.defaultShaderId);
+  DrawQuadCentered({200, 445}, {60, 40}, FloatRect(0, 0, 1, 1), Color(1, 0, 1, 0.5f));
+}
+
+TEST_F(BatchingGL, MixedSequenceMatchesUnbatchedPixelForPixel) {
+  std::vector<uint8_t> checkerPx, stripePx;
+  for (int i = 0; i < 16; ++i) {
+    const bool on = ((i % 4) + (i / 4)) % 2;
+    checkerPx.insert(checkerPx.end(), {uint8_t(on ? 255 : 40), uint8_t(on ? 200 : 90), 30, 255});
+    stripePx.insert(stripePx.end(), {uint8_t(i % 4 < 2 ? 250 : 10), 60, uint8_t(i % 4 < 2 ? 10 : 250), 200});
+  }
+  Texture checker("checker"), stripes("stripes"), target("target");
+  MakeTexture(checker, 4, 4, checkerPx);
+  MakeTexture(stripes, 4, 4, stripePx);
+  MakeTexture(target, 64, 32, {});
+
+  gl->SetBatching(false);
+  DrawCallCount = 0;
+  DrawMixedScene(checker, stripes, target);
+  const std::vector<uint8_t> unbatched = ReadScreen();
+  const uint32_t unbatchedDraws = DrawCallCount;
+
+  gl->SetBatching(true);
+  DrawCallCount = 0;
+  DrawMixedScene(checker, stripes, target);
+  const std::vector<uint8_t> batched = ReadScreen();
+  const uint32_t batchedDraws = DrawCallCount;
+
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  EXPECT_LT(batchedDraws * 3, unbatchedDraws) << batchedDraws << " vs " << unbatchedDraws;
+  size_t differing = 0, first = batched.size();
+  for (size_t i = 0; i < batched.size(); ++i)
+    if (batched[i] != unbatched[i]) {
+      ++differing;
+      if (first == batched.size()) first = i;
+    }
+  EXPECT_EQ(differing, 0u) << "first at pixel " << (first / 4) % kWindowW << ","
+                           << kWindowH - 1 - (int)(first / 4 / kWindowW);
+  // Not a blank screen both times.
+  EXPECT_NE(std::count(batched.begin(), batched.end(), (uint8_t)0), (long)batched.size());
+
+  SetTexture(nullptr);
+  for (Texture* t : {&checker, &stripes, &target}) MainRenderer->DeleteTexture(t);
+}
+
+// Quads of `n` colours in a row at height y; returns where they are.
+std::vector<Vec2> DrawRow(int n, float y, float hue) {
+  std::vector<Vec2> at;
+  for (int i = 0; i < n; ++i) {
+    at.push_back({10.0f + 25 * i, y});
+    DrawQuadCentered(at.back(), {20, 20}, FloatRect(0, 0, 1, 1), Color(hue, (i + 1) / (float)n, 1 - hue, 1));
+  }
+  return at;
+}
+
+MATCHER_P3(IsRgb, r, g, b, "") {
+  auto near = [](int a, int e) { return a >= e - 2 && a <= e + 2; };
+  return near(arg[0], r) && near(arg[1], g) && near(arg[2], b);
+}
+
+void ExpectRow(const std::vector<Vec2>& at, float hue) {
+  const int n = (int)at.size();
+  for (int i = 0; i < n; ++i)
+    EXPECT_THAT(ReadPixel((int)at[i].x, (int)at[i].y),
+                IsRgb((int)(hue * 255), (int)((i + 1) / (float)n * 255), (int)((1 - hue) * 255)))
+        << "quad " << i << " of " << n;
+}
+
+TEST_F(BatchingGL, RingStartsOverWhenADrawDoesNotFitTheRest) {
+  const size_t quad = 6 * sizeof(Vertex);
+  gl->SetVertexRingSize(10 * quad);
+  const std::vector<Vec2> first = DrawRow(7, 40, 0.0f);
+  gl->Flush();
+  const RendererOpenGL::RingStats afterFirst = gl->VertexRing();
+  EXPECT_EQ(afterFirst.capacity, 10 * quad);
+  EXPECT_EQ(afterFirst.head, 7 * quad);
+
+  const std::vector<Vec2> second = DrawRow(5, 80, 1.0f);  // 5 quads, room for 3
+  gl->Flush();
+  EXPECT_EQ(gl->VertexRing().orphans, afterFirst.orphans + 1);
+  EXPECT_EQ(gl->VertexRing().head, 5 * quad);
+  EXPECT_EQ(gl->VertexRing().capacity, 10 * quad);
+  ExpectRow(first, 0.0f);
+  ExpectRow(second, 1.0f);
+
+  // Quads one call each beyond the ring's size: the batch is cut where the ring is full.
+  DrawCallCount = 0;
+  const std::vector<Vec2> many = DrawRow(24, 120, 0.5f);
+  gl->Flush();
+  EXPECT_EQ(DrawCallCount, 3u);
+  EXPECT_EQ(gl->VertexRing().capacity, 10 * quad);
+  ExpectRow(many, 0.5f);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(BatchingGL, DrawLargerThanTheWholeRingGetsARingThatHoldsIt) {
+  const size_t quad = 6 * sizeof(Vertex);
+  gl->SetVertexRingSize(4 * quad);
+  DrawRow(3, 40, 0.0f);
+  gl->Flush();
+  const uint32_t orphans = gl->VertexRing().orphans;
+
+  // One list of 20 quads (a text line), and one big enough to skip the batch.
+  for (int rows : {20, 300}) {
+    std::vector<RenderCacheStruct> cache((size_t)rows);
+    for (int i = 0; i < rows; ++i) {
+      cache[(size_t)i].rect = FloatRect(5.0f + 2 * (i % 300), 100, 7.0f + 2 * (i % 300), 140);
+      cache[(size_t)i].color = Color(rows == 20 ? 1.0f : 0.0f, 1, 0, 1);
+    }
+    DrawRenderCache(cache, {1, 1});
+    gl->Flush();
+    EXPECT_GE(gl->VertexRing().capacity, (size_t)rows * quad);
+    EXPECT_EQ(gl->VertexRing().head, (size_t)rows * quad);
+    for (int i : {0, rows / 2, rows - 1})
+      EXPECT_THAT(ReadPixel(6 + 2 * i, 120), IsRgb(rows == 20 ? 255 : 0, 255, 0)) << rows << " quad " << i;
+  }
+  EXPECT_EQ(gl->VertexRing().orphans, orphans + 2);
+  // Later small draws append to the grown ring.
+  const std::vector<Vec2> after = DrawRow(2, 200, 1.0f);
+  gl->Flush();
+  EXPECT_EQ(gl->VertexRing().orphans, orphans + 2);
+  ExpectRow(after, 1.0f);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+}  // namespace
