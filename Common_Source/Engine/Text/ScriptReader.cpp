@@ -14,9 +14,6 @@ void ScriptReader::SetText(const std::string& source) {
 
 void ScriptReader::Parse() {
   blockCursor = 0;
-  sectionLines.clear();
-  values.clear();
-  blocks.clear();
   tagged_text::Parse(text, sectionLines, values, blocks);
 }
 
@@ -122,9 +119,6 @@ void ScriptWReader::SetText(const WString& source) {
 
 void ScriptWReader::Parse() {
   blockCursor = 0;
-  sectionLines.clear();
-  values.clear();
-  blocks.clear();
   tagged_text::Parse(text, sectionLines, values, blocks);
 }
 

@@ -42,48 +42,64 @@ class Finder {
   size_t at_ = S::npos;
 };
 
-// Brace depth bookkeeping over the raw text, built on first use: finds where a block that is
-// `depth` levels deep at `from` closes without rescanning the text for every block.
+// Finds where a block closes. While blocks close, a plain scan of each body is linear overall
+// (the reader resumes after the body). The first block that never closes makes it match every
+// brace of the text once with a stack, so later searches jump over whole groups instead of
+// rescanning the rest of the text each time.
 template <class S>
-class BraceIndex {
+class BlockCloser {
  public:
-  explicit BraceIndex(const S& s) : s_(s) {}
-  // Position of the '}' that brings the depth from `depth` (at `from`) to 0, or npos.
+  explicit BlockCloser(const S& s) : s_(s) {}
+  // Position of the '}' that brings `depth` open braces (at `from`) to 0, or npos.
   size_t FindClose(size_t from, long depth) {
-    Build();
-    long target = LevelAt(from) - depth;
-    auto it = std::lower_bound(closeLevels_.begin(), closeLevels_.end(), std::make_pair(target, from));
-    if (it == closeLevels_.end() || it->first != target) return S::npos;
-    return it->second;
+    using C = typename S::value_type;
+    if (!indexed_) {
+      const C* d = s_.data();
+      for (size_t k = from, n = s_.size(); k < n; ++k) {
+        if (d[k] == C('{')) {
+          ++depth;
+        } else if (d[k] == C('}') && --depth == 0) {
+          return k;
+        }
+      }
+      Index();
+      return S::npos;
+    }
+    size_t i = std::lower_bound(pos_.begin(), pos_.end(), from) - pos_.begin();
+    while (i < pos_.size()) {
+      if (s_[pos_[i]] == C('}')) {
+        if (--depth == 0) return pos_[i];
+        ++i;
+      } else if (partner_[i] == S::npos) {
+        return S::npos;  // never closed: the depth cannot come back down past it
+      } else {
+        i = partner_[i] + 1;  // a closed group leaves the depth as it was
+      }
+    }
+    return S::npos;
   }
 
  private:
-  void Build() {
-    if (built_) return;
-    built_ = true;
-    long level = 0;
-    for (size_t i = 0; i < s_.size(); ++i) {
-      if (s_[i] == '{') {
-        opens_.push_back(i);
-        ++level;
-      } else if (s_[i] == '}') {
-        closes_.push_back(i);
-        --level;
-        closeLevels_.emplace_back(level, i);
+  void Index() {
+    indexed_ = true;
+    std::vector<size_t> open;
+    for (size_t k = 0; k < s_.size(); ++k) {
+      const auto c = s_[k];
+      if (c != '{' && c != '}') continue;
+      pos_.push_back(k);
+      partner_.push_back(S::npos);
+      if (c == '{') {
+        open.push_back(pos_.size() - 1);
+      } else if (!open.empty()) {
+        partner_[open.back()] = pos_.size() - 1;
+        open.pop_back();
       }
     }
-    std::stable_sort(closeLevels_.begin(), closeLevels_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-  }
-  long LevelAt(size_t pos) const {
-    long opens = std::lower_bound(opens_.begin(), opens_.end(), pos) - opens_.begin();
-    long closes = std::lower_bound(closes_.begin(), closes_.end(), pos) - closes_.begin();
-    return opens - closes;
   }
   const S& s_;
-  bool built_ = false;
-  std::vector<size_t> opens_, closes_;
-  std::vector<std::pair<long, size_t>> closeLevels_;
+  bool indexed_ = false;
+  std::vector<size_t> pos_;      // every brace, in order
+  std::vector<size_t> partner_;  // for an opening brace: the index of its closing one, or npos
 };
 
 template <class S>
@@ -100,47 +116,74 @@ void TrimLeftT(S& s) {
   s.erase(0, i);
 }
 
-inline std::string NameOf(const std::string& s) { return s; }
-inline std::string NameOf(const WString& s) { return Narrow(s); }
+// Names (keys, tags, bracket lines) are narrow: bytes as they are, UTF-16 units narrowed.
+inline void AssignName(std::string& out, const std::string& src, size_t a, size_t len) {
+  out.assign(src, a, len);
+}
+inline void AssignName(std::string& out, const WString& src, size_t a, size_t len) {
+  out = Narrow(src.data() + a, len);
+}
+
+// Fills a list entry by entry, reusing the entries (and their strings' storage) a previous parse
+// left in it: a reader reused for many bodies then hardly allocates.
+template <class T>
+class Slots {
+ public:
+  explicit Slots(std::vector<T>& list) : list_(list) {}
+  T& Next() {
+    if (used_ == list_.size()) list_.emplace_back();
+    return list_[used_++];
+  }
+  void Finish() { list_.resize(used_); }
+
+ private:
+  std::vector<T>& list_;
+  size_t used_ = 0;
+};
 
 template <class S, class VarT>
 void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& values, std::vector<VarT>& blocks) {
   using C = typename S::value_type;
-  S src;
-  src.swap(text);
+  // The cleaned text is written over the source from the front: the write position never passes
+  // the line being read, and everything the scan reads lies at or after that line.
+  S& src = text;
   {
     const C crlf[] = {C('\r'), C('\n'), C(0)};
     if (src.find(crlf) != S::npos) src.erase(std::remove(src.begin(), src.end(), C('\r')), src.end());
   }
   const C sep = src.find(C('\n')) != S::npos ? C('\n') : C('\r');
   const size_t n = src.size();
-  S& out = text;
-  out.reserve(n);
 
   Finder<S> sepFinder(src, sep), commentFinder(src, C('/'), C('/')), eqFinder(src, C('=')),
       gtFinder(src, C('>')), bracketFinder(src, C(']')), closeFinder(src, C('}'));
-  BraceIndex<S> braces(src);
+  BlockCloser<S> closer(src);
 
   // The current line is src[p, cut) followed by the dropped comment [cut, e) and the separator
   // at e; what lies beyond e is raw text.
-  size_t consumed = 0, cut = 0, e = 0;
+  size_t consumed = 0, written = 0, cut = 0, e = 0;
+  auto keep = [&](size_t a, size_t b) {
+    if (written != a) std::copy(src.begin() + (std::ptrdiff_t)a, src.begin() + (std::ptrdiff_t)b,
+                                src.begin() + (std::ptrdiff_t)written);
+    written += b - a;
+  };
   auto consumeTo = [&](size_t pos) {
     pos = std::min(pos, n);
     if (pos <= consumed) return;
     size_t a = consumed;
-    if (a < cut) out.append(src, a, std::min(pos, cut) - a);
+    if (a < cut) keep(a, std::min(pos, cut));
     a = std::max(a, e);
-    if (pos > a) out.append(src, a, pos - a);
+    if (pos > a) keep(a, pos);
     consumed = pos;
   };
-  // src[a, b) without the dropped comment.
-  auto between = [&](size_t a, size_t b) {
-    S s;
-    if (a < cut) s.append(src, a, std::min(b, cut) - a);
+  // out = src[a, b) without the dropped comment.
+  auto assignBetween = [&](S& out, size_t a, size_t b) {
+    out.clear();
+    if (a < cut) out.append(src, a, std::min(b, cut) - a);
     a = std::max(a, e);
-    if (b > a) s.append(src, a, b - a);
-    return s;
+    if (b > a) out.append(src, a, b - a);
   };
+  Slots<std::string> sectionSlots(sectionLines);
+  Slots<VarT> valueSlots(values), blockSlots(blocks);
 
   size_t p = 0;
   while (p < n) {
@@ -154,7 +197,7 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
 
     if (ls < cut && src[ls] == C('[')) {
       size_t rb = bracketFinder.Next(ls);
-      if (rb < cut) sectionLines.push_back(NameOf(src.substr(ls, rb - ls + 1)));
+      if (rb < cut) AssignName(sectionSlots.Next(), src, ls, rb - ls + 1);
     } else if (ls < cut && src[ls] == C('<')) {
       size_t gt = gtFinder.Next(ls);
       if (gt < cut) {
@@ -178,9 +221,11 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
               break;
             }
           }
-          if (close == S::npos) close = braces.FindClose(std::max(k, e), depth);
+          if (close == S::npos) close = closer.FindClose(std::max(k, e), depth);
           if (close != S::npos) {
-            blocks.push_back({NameOf(src.substr(ls, gt - ls + 1)), between(bodyStart, close)});
+            VarT& block = blockSlots.Next();
+            AssignName(block.name, src, ls, gt - ls + 1);
+            assignBetween(block.value, bodyStart, close);
             // The character after the closing brace is skipped: the line end when a comment
             // follows the brace at once, since the comment is gone from the text.
             next = close + 1 == cut ? e + 1 : close + 2;
@@ -189,7 +234,9 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
             // body runs to just before it; otherwise the block is dropped.
             size_t last = e < n ? n - 1 : (cut > 0 ? cut - 1 : S::npos);
             if (last != S::npos && last >= bodyStart && (src[last] == C('{') || src[last] == C('}'))) {
-              blocks.push_back({NameOf(src.substr(ls, gt - ls + 1)), between(bodyStart, last)});
+              VarT& block = blockSlots.Next();
+              AssignName(block.name, src, ls, gt - ls + 1);
+              assignBetween(block.value, bodyStart, last);
               next = n + 1;
             }
           }
@@ -198,11 +245,13 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
     } else if (ls < cut) {
       size_t eq = eqFinder.Next(ls);
       if (eq < cut) {
-        S key = src.substr(ls, eq - ls);
-        TrimRightT(key);
+        size_t keyEnd = eq;
+        while (keyEnd > ls && IsBlank(src[keyEnd - 1])) --keyEnd;
+        VarT& entry = valueSlots.Next();
+        AssignName(entry.name, src, ls, keyEnd - ls);
         size_t v = eq + 1;
         while (v < cut && IsBlank(src[v])) ++v;
-        S value;
+        S& value = entry.value;
         if (v < cut && src[v] == C('{')) {
           // The list opens at the value's own '{', not at a '{' in the key: restarting inside
           // the key would re-read it once per brace, quadratic in time and in stored keys.
@@ -210,23 +259,26 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
           size_t close = closeFinder.Next(open + 1);
           if (close != S::npos && close >= cut && close < e) close = closeFinder.Next(e);
           if (close != S::npos) {
-            value = between(open + 1, close);
+            assignBetween(value, open + 1, close);
             next = close + 1;
           } else {
-            value = src.substr(v, cut - v);
+            value.assign(src, v, cut - v);
           }
           TrimRightT(value);
           TrimLeftT(value);
         } else {
-          value = src.substr(v, cut - v);
+          value.assign(src, v, cut - v);
         }
-        values.push_back({NameOf(key), std::move(value)});
       }
     }
     consumeTo(next);
     p = next;
   }
   consumeTo(n);
+  src.resize(written);
+  sectionSlots.Finish();
+  valueSlots.Finish();
+  blockSlots.Finish();
 }
 
 }  // namespace tagged_text
