@@ -55,6 +55,7 @@ void BM_EngineQuadPerCall(benchmark::State& state) {
     BeginFrame();
     for (const QuadSpec& q : Quads())
       DrawQuadCentered({q.x, q.y}, {q.size, q.size}, FloatRect(0, 0, 1, 1), q.color);
+    FlushDrawing();
     glFinish();
   }
   state.SetItemsProcessed(state.iterations() * kQuads);
@@ -73,6 +74,7 @@ void BM_EngineRenderCache(benchmark::State& state) {
       cache[i].color = q.color;
     }
     DrawRenderCache(cache, {1, 1});
+    FlushDrawing();
     glFinish();
   }
   state.SetItemsProcessed(state.iterations() * kQuads);
