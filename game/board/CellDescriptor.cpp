@@ -28,21 +28,10 @@ int NumberAfter(const std::string& text, char letter) {
   return at == std::string::npos ? -1 : NumberAt(text, at + 1);
 }
 
-int NextDrop(Level& level) {
-  for (int32_t& drop : level.drops) {
-    if (drop >= 0 && drop < 100) {
-      int item = drop;
-      drop += 100;  // on the board now
-      return kKindItem + item;
-    }
-  }
-  return kKindItem;
-}
-
 int ReadKind(const std::string& text, Level& level) {
   if (Has(text, 'a')) return kKindWildcard;
   if (Has(text, 'b')) return kKindEmpty;
-  if (Has(text, 'd')) return NextDrop(level);
+  if (Has(text, 'd')) return kKindItem + level.TakeNextDrop();
   if (Has(text, 'n')) return kKindDiamond;
   size_t digit = text.find_first_of("0123456789");
   if (digit == std::string::npos) return kKindOutside;

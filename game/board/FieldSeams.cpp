@@ -9,6 +9,8 @@ void GameFieldEvents::ChainSelectSound(int count, int kind) {
 
 void GameFieldEvents::Match3Sound(int index) { PlayMatch3Sound(index); }
 void GameFieldEvents::ActionSound(int action) { PlayActionSound(action); }
+// Jingles exist for the chip colours only.
+void GameFieldEvents::ChipMatchSound(int kind, bool jingle) { PlayChipMatchSound(kind, jingle && kind >= 0 && kind <= 9); }
 
 FieldTutorial& NullFieldTutorial() {
   static FieldTutorial tutorial;

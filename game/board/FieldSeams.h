@@ -48,6 +48,18 @@ class FieldEvents {
   // The level ended; `won` with the longest run of chains for the statistics.
   virtual void LevelEnded(bool won) { (void)won; }
   virtual void BonusesCreated(int count) { (void)count; }
+  // A fired bonus's blast plays as its source tile goes: kinds 1-3 a line explosion from the
+  // source to the far ends, 4 and 5 a small explosion to each target.
+  virtual void BlastFX(int kind, TileIdx source, const TileIdx* targets, int count) {
+    (void)kind, (void)source, (void)targets, (void)count;
+  }
+  // A tile of `kind` breaks at `cell` (the chip-break effect).
+  virtual void ChipBreakFX(TileIdx cell, int kind) { (void)cell, (void)kind; }
+  virtual void ChipMatchSound(int kind, bool jingle) { (void)kind, (void)jingle; }
+  // A destroyed diamond flies to the diamond counter.
+  virtual void DiamondFlight(TileIdx cell) { (void)cell; }
+  // `count` tiles broke a background layer in one frame (the tiles-destroyed event).
+  virtual void TilesDestroyed(int count) { (void)count; }
   // The end-of-level wave and character; each returns its length in ms (0: nothing to show).
   virtual float StartEndWave(bool won) { (void)won; return 0; }
   virtual float StartEndCharacter(bool won, Vec2 centre, float speed) { (void)won, (void)centre, (void)speed; return 0; }
@@ -59,6 +71,7 @@ class GameFieldEvents : public FieldEvents {
   void ChainSelectSound(int count, int kind) override;
   void Match3Sound(int index) override;
   void ActionSound(int action) override;
+  void ChipMatchSound(int kind, bool jingle) override;
 };
 
 FieldTutorial& NullFieldTutorial();

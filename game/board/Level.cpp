@@ -31,6 +31,22 @@ int32_t Level::NextBagColour() {
   return ColourBag[ColourBagPosition];
 }
 
+int32_t Level::TakeNextDrop() {
+  for (int32_t& drop : drops)
+    if (drop >= 0 && drop < 100) {
+      const int32_t item = drop;
+      drop += 100;
+      return item;
+    }
+  return 0;
+}
+
+bool Level::HasDropsToRelease() const {
+  for (int32_t drop : drops)
+    if (drop >= 0 && drop < 100) return true;
+  return false;
+}
+
 void AddLevelScore(int32_t points) { CurrentLevel.score += points; }
 
 std::vector<float> ColourBagThresholds(Level& level) {

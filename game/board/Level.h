@@ -95,6 +95,9 @@ struct Level {
   void ResetRunning();
   // The next colour of the bag (the position advances first, cyclically); 0 with an empty bag.
   int32_t NextBagColour();
+  // The first waiting drop's item kind, now marked as on the board; 0 when none waits.
+  int32_t TakeNextDrop();
+  bool HasDropsToRelease() const;
 };
 extern Level CurrentLevel;
 

@@ -29,6 +29,11 @@ PQField::PQField() {
   moveTimes.reserve(1024);
   scratchCells_.reserve(kCellCount);
   scratchPreferred_.reserve(kCellCount);
+  for (std::vector<TileIdx>* list : {&done_, &pending_, &neighbours_, &run_, &newCells_}) list->reserve(kCellCount);
+  // Each firing tile leaves at most six records.
+  blastRecords.reserve(6 * kCellCount);
+  // Falls and slides add a few points per settle; paths keep their room between moves.
+  for (Tile& tile : tiles) tile.path.points.reserve(16);
   dropExitRow.fill(-1);
 }
 
@@ -65,7 +70,11 @@ void PQField::Reset() {
   chainActive = false;
   lastCell = prevCell = TileIdx();
   introCount = 0;
-  cellFlags.fill(0);
+  adjacentHit.fill(0);
+  blastRecords.clear();
+  lineBonusExtra = 0;
+  jingle = false;
+  pendingSpecialChips.fill(0);
   chainColourMarks.fill(0);
   reshuffleRequest = false;
   endBonusRunning = boosterBonusRunning = false;

@@ -7,7 +7,9 @@
 //   PQFieldStates.cpp     state timers, entry and leave actions, transitions, the frame update
 //   PQFieldInput.cpp      layout, hit test, chain input, cell collections
 //   PQFieldObstacles.cpp  neighbours, obstacle moves and their idle counters
-//   PQFieldSettle.cpp     resolving and settling as they stand until gravity and destruction
+//   PQFieldSettle.cpp     items at the column bottoms, views after a settle
+//   PQFieldResolve.cpp    which cells a chain destroys, and when; the destruction countdown
+//   PQFieldGravity.cpp    falls, diagonal slides and the refill
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -74,12 +76,26 @@ class PQField : public BaseField, public ObstacleBoard {
   int introCount = 0;
   std::array<FloatRect, kBoardSize> rowRects;
   std::unique_ptr<HintChainHost> hints;
-  std::array<uint8_t, kCellCount> cellFlags{};
+  std::array<uint8_t, kCellCount> adjacentHit{};  // per cell: hit when a neighbouring chain cell goes
   std::array<uint8_t, 6> chainColourMarks{};  // per chip colour: the drawn chain may take it
   float chainPulseClock = 0;                  // read by the drawing
   float boardClock = 0;
   bool dropsMode = false;
   std::array<int, kBoardSize> dropExitRow{};  // per column: its lowest in-field row, -1 none
+
+  // One blast of a fired bonus, played when its source tile goes.
+  static constexpr int kMaxBlastCells = 16;
+  struct BlastRecord {
+    std::array<TileIdx, kMaxBlastCells> targets;
+    int count = 0;
+    TileIdx source;
+    int kind = 0;  // 1 row line, 2 column line, 4 small cross, 5 square
+  };
+  std::vector<BlastRecord> blastRecords;
+  int lineBonusExtra = 0;  // the chain's lines reach 2 cells further per unit
+  bool jingle = false;     // destroyed tiles play their match sound with the jingle
+  // Chips of kinds 0..5 still to come in the refill, each free to fire alone.
+  std::array<int, 6> pendingSpecialChips{};
 
   FieldTutorial* tutorial = &NullFieldTutorial();
   FieldEvents* events = &TheGameFieldEvents();
@@ -166,12 +182,51 @@ class PQField : public BaseField, public ObstacleBoard {
   void RestartHintSearch() override;
   void RequestRecheck() override { recheck = true; }
 
-  // ---- Later phases, as they stand for now ----
-  bool CanSlideDiagonally() const;
-  bool ItemAtColumnBottom() const;
+  // ---- Chain resolution (modes: 2 destroy, 3 hint simulation, 5 prediction while drawing) ----
+  void ResolveDestruction(int mode);
+  void FireTileBonuses(TileIdx cell, int mode);
+  void MarkBlastCells(TileIdx source, const TileIdx* cells, const int* distances, int count, int mode);
+  void RedirectLineBonus(TileIdx source, TileIdx target);
+  void ClearPredictionMarks();
+  void MergeChainBonuses(bool onlyChain);
+  // counts[k]: chain tiles carrying bonus kind k. Folds them into what the chain fires.
+  static void CombineChainBonuses(std::array<int, 7>& counts, int& extra);
+  void UpdateChainColours();
+  bool HasNoChainColour() const;
+  void MarkAdjacentHits(bool flagsOnly);
+  void HitMarkedCell(TileIdx cell);
+  void CountMarkedHits(TileIdx cell, bool dryRun, int& obstaclesOut, int& othersOut);
+  void KeepItemsInChain();
+  bool NoPlatesLeft() const;
+  bool NoObstaclesLeft() const;
+  // After each change of the drawn chain: what it would destroy.
+  void PredictChain();
+  // State 5 entry: the released chain's destruction is marked and timed.
+  void ResolveChain();
+  // Each set delay falls by dt; tiles reaching 0 go (blasts, hits, layers, effects).
   void RunDestructionCountdown(float dt);
-  bool BonusEffectFlying() const { return false; }
+  void PlayTileFlights(TileIdx cell);
+  void PlayScoreFlight(TileIdx cell);
+
+  // ---- Gravity, slides and refill ----
+  bool IsFixedCell(const Tile& tile) const { return tile.obstacle || tile.IsOutside(); }
+  static bool IsLeaving(const Tile& tile) { return tile.IsInChainOrPassed() || tile.kind == kKindEmpty; }
+  void ApplyGravity(bool refill);
+  // `run`: a column's cells between fixed cells, bottom first.
+  void SettleRun(const std::vector<TileIdx>& run, bool refill, std::vector<TileIdx>& newCells);
+  bool CanSlide(TileIdx cell, TileIdx& source) const;
+  bool AnySlidePossible() const;
+  void SlideAll();
+  void SlideTile(TileIdx source, TileIdx target);
+  void PlaceDropItem(std::vector<TileIdx>& newCells);
+  void PlaceDiamond(std::vector<TileIdx>& newCells);
+  void StartFallAnimations();
+  // State 6 entry: gravity, then slides while any is possible.
   void SettleBoard();
+
+  // ---- Later phases, as they stand for now ----
+  bool ItemAtColumnBottom() const;
+  bool BonusEffectFlying() const { return false; }
   void CollectItems();
   void RefreshChangedViews();
   void ScatterTiles(Vec2 centre) { (void)centre; }
@@ -182,4 +237,9 @@ class PQField : public BaseField, public ObstacleBoard {
   unsigned stateChanges_ = 0;           // counts SetState calls, to tell a nested change
   std::vector<TileIdx> scratchCells_;  // reserved once; reused by per-frame work
   std::vector<TileIdx> scratchPreferred_;
+  // Reserved once for resolution and gravity.
+  std::vector<TileIdx> done_, pending_, neighbours_, run_, newCells_;
+  void PlaceSpecialChips(std::vector<TileIdx>& newCells);
+  int CollectLineBlast(TileIdx source, bool alongRow, int length, bool withSource, TileIdx* cells, int* distances) const;
+  int CollectSquareBlast(TileIdx source, TileIdx* cells, int* distances) const;
 };

@@ -168,7 +168,7 @@ void PQField::AddToChain(TileIdx cell) {
     t->destroyDelay = prev && prev->destroyDelay != kDelayUnset ? prev->destroyDelay + kChainDelayStep : 0.0f;
     if (prev) prev->nextInChain = t;
   }
-  // The chain's prediction marks come with the destruction rules.
+  PredictChain();
   t->Select();
 }
 
@@ -189,6 +189,7 @@ void PQField::RemoveLastFromChain(TileIdx cell) {
   t->view->PlayLook(kLookSelect, true);
   prevCell = FindTileCell(t->prevInChain);
   PlayChainSelectSound(CountChainTiles(true), t->kind);
+  PredictChain();
 }
 
 void PQField::FinishChain() {

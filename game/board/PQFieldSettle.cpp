@@ -1,10 +1,7 @@
-// Resolving a chain and settling the board, as simple as they can be until the falls, the
-// destruction rules, the bonuses and the collected items take over: a destroyed cell empties,
-// the settle fills every free empty cell in place from the level's colour bag.
+// Items at the column bottoms, as they stand until the collected items take over, and the views
+// after a settle.
 #include "game/board/Level.h"
 #include "game/board/PQField.h"
-
-bool PQField::CanSlideDiagonally() const { return false; }
 
 bool PQField::ItemAtColumnBottom() const {
   for (int c = 0; c < kBoardSize; ++c)
@@ -15,28 +12,6 @@ bool PQField::ItemAtColumnBottom() const {
       break;
     }
   return false;
-}
-
-void PQField::RunDestructionCountdown(float dt) {
-  for (Tile& tile : tiles) {
-    if (tile.destroyDelay == kDelayUnset) continue;
-    tile.destroyDelay -= dt;
-    if (tile.destroyDelay > 0) continue;
-    tile.destroyDelay = kDelayUnset;
-    if (tile.IsItem() || tile.IsOutside()) continue;  // items stay in the chain's path
-    tile.kind = kKindEmpty;
-    tile.bonusBits = tile.redirectBits = 0;
-    tile.mayFireAlone = 0;
-  }
-}
-
-void PQField::SettleBoard() {
-  ClearChainMarks(false);
-  for (Tile& tile : tiles)
-    if (tile.kind == kKindEmpty && !tile.obstacle) {
-      tile.kind = CurrentLevel.NextBagColour();
-      tile.fell = 1;
-    }
 }
 
 void PQField::CollectItems() {

@@ -60,7 +60,7 @@ int PQField::NextStateAfter(int from) {
     case kStateOpening: return kStateIntro;
     case kStateIntro: return kStateIntroPass;
     case kStateIntroPass: return kStateIntroEnd;
-    case kStateIntroEnd: return CanSlideDiagonally() ? kStateSettle : kStateWaitInput;
+    case kStateIntroEnd: return AnySlidePossible() ? kStateSettle : kStateWaitInput;
     case kStateResolve:
     case kStateCollect: return kStateSettle;
     case kStateSettle:
@@ -131,6 +131,7 @@ void PQField::OnEnterState() {
       return;
     case kStateResolve:
       for (Tile& tile : tiles) tile.resolvedFlag = 0;
+      ResolveChain();
       boosterBonusRunning = false;
       break;
     case kStateSettle:
@@ -239,6 +240,7 @@ void PQField::Update(float step) {
       hints->Step();
       if (hints->IsFinished() && !hints->HasChain()) SetState(kStateReshuffle);
     }
+    if (state == kStateWaitInput) MarkAdjacentHits(true);
     if (state == kStateWaitInput && reshuffleRequest) SetState(kStateReshuffle);
   }
 

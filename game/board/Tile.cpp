@@ -86,6 +86,11 @@ bool Tile::HitObstacle() {
   return destroyed;
 }
 
+void Tile::RemoveObstacle() {
+  obstacle.reset();
+  ShowObstacle();
+}
+
 void Tile::ShowObstacle() {
   if (obstacle)
     view->SetObstacle(obstacle->desc->name, obstacle->hitPoints);

@@ -85,6 +85,8 @@ class Tile {
   void HandObstacleTo(Tile& target);
   // One hit on the obstacle; true when it destroyed it (the caller removes it).
   bool HitObstacle();
+  // Deletes the obstacle (its hit points ran out); the cell keeps its kind.
+  void RemoveObstacle();
 
   // dt in ms; `progress` is the board's state progress, the time along the path.
   void Update(float dt, float progress);

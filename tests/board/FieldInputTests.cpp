@@ -109,7 +109,8 @@ TEST_F(FieldChain, DragRules) {
       {"an older chain cell is ignored", "3 3 3 3 3 3 3", "1 1 1 1 3 3 3", {{6, 0}, {6, 1}, {6, 2}, {6, 3}, {6, 1}},
        {{6, 0}, {6, 1}, {6, 2}, {6, 3}}},
       {"undo twice", "3 3 3 3 3 3 3", "1 1 1 1 3 3 3", {{6, 0}, {6, 1}, {6, 2}, {6, 1}, {6, 0}}, {{6, 0}}},
-      {"a press on an empty cell starts nothing", "3 3 3 3 3 3 3", "b 1 1 1 3 3 3", {{6, 0}, {6, 1}}, {}},
+      // Nothing can slide into this hole, so the start leaves it empty.
+      {"a press on an empty cell starts nothing", "+ + 3 3 3 3 3", "b 1 1 1 3 3 3", {{6, 0}, {6, 1}}, {}},
   };
   for (const Case& c : cases) {
     Start(Bottom(c.row5, c.row6));

@@ -2,7 +2,8 @@
 //          [--cell PX] [--frames N] [--chain "r,c r,c ..."]...
 // Runs a level headless in fixed steps. Each chain waits for the board to wait for input, then
 // its first cell's centre is pressed, the rest dragged through one per frame, and released.
-// Prints each state change, each chain's outcome, and after each move the board as "Field" rows.
+// Prints each state change, each chain's outcome, and the board as "Field" rows as play starts
+// and after each move.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
     return Fail("level " + key + " is not a match-3 level");
   }
 
-  int movesPrinted = 0;
+  int movesPrinted = -1;  // the board is printed as play starts, then after each move
   const int cap = (int)frames;
   for (int frame = 1;; ++frame) {
     if (!field->IsPlaying() || (script.Done() && field->state == kStateWaitInput)) break;
