@@ -205,6 +205,8 @@ class PQField : public BaseField, public ObstacleBoard {
   void ResolveChain();
   // Each set delay falls by dt; tiles reaching 0 go (blasts, hits, layers, effects).
   void RunDestructionCountdown(float dt);
+  // Leaving state 5: tiles whose delay a long frame skipped go now.
+  void FinishDestruction();
   void PlayTileFlights(TileIdx cell);
   void PlayScoreFlight(TileIdx cell);
 

@@ -4,6 +4,7 @@
 // thing, whose tiles then go one by one as their delays run out.
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "game/board/BoardServices.h"
@@ -20,11 +21,10 @@ constexpr int kRowLine = 1 << 1;
 constexpr int kColumnLine = 1 << 2;
 constexpr int kCross = 1 << 3;
 
-const std::string& BlastSound(int kind) {
-  static const std::string kNames[] = {"bonus_apply1.ogg", "bonus_apply2.ogg", "bonus_apply3.ogg", "bonus_apply4.ogg",
-                                       "bonus_apply5.ogg"};
-  return kNames[std::clamp(kind, 1, 5) - 1];
-}
+// Built before the first frame: a blast's sound allocates nothing.
+const std::string kBlastSounds[] = {"bonus_apply1.ogg", "bonus_apply2.ogg", "bonus_apply3.ogg", "bonus_apply4.ogg",
+                                    "bonus_apply5.ogg"};
+const std::string& BlastSound(int kind) { return kBlastSounds[std::clamp(kind, 1, 5) - 1]; }
 
 bool Contains(const std::vector<TileIdx>& cells, TileIdx cell) {
   return std::find(cells.begin(), cells.end(), cell) != cells.end();
@@ -388,6 +388,10 @@ void PQField::RunDestructionCountdown(float dt) {
   }
   if (layersBroken > 0) events->TilesDestroyed(layersBroken);
 }
+
+// The frame that ends state 5 runs before its countdown, and with speed-up a frame can outlast
+// the state's spare 200 ms.
+void PQField::FinishDestruction() { RunDestructionCountdown(std::numeric_limits<float>::max()); }
 
 // The chip and score flights come with the scoring.
 void PQField::PlayTileFlights(TileIdx cell) { (void)cell; }

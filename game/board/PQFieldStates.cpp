@@ -90,6 +90,7 @@ void PQField::OnLeaveState() {
   switch (state) {
     case kStateIntro: StopIntroAnimation(); break;
     case kStateResolve:
+      FinishDestruction();
       TickObstacleTimers();
       if (!endBonusRunning && !boosterBonusRunning) {
         CountMove();

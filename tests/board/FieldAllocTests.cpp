@@ -33,7 +33,8 @@ using FieldAllocations = FieldTest;
 
 TEST_F(FieldAllocations, WaitingAndWholeMovesAllocateNothingOnceWarm) {
   step = 66;
-  Start("a a a a a a a\na a a a a a a\na a a a a a a\na a a a a a a\na a a a a a a\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0", 50, true,
+  // Row lines in the warm-up and in a measured move: blasts and their records too.
+  Start("aj a a a a a a\na a a a a a a\naj a a a a a a\na a a a a a a\na a a a a a a\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0", 50, true,
         "", 120);
   BoardServices silent;
   SetBoardServices(&silent);
