@@ -220,7 +220,10 @@ void PQField::ClearChainMarks(bool withSound) {
     tile.prevInChain = tile.nextInChain = nullptr;
     tile.destroyDelay = kDelayUnset;
     tile.predicted = 0;
-    if (wasInChain) tile.view->PlayLook(kLookRelease);
+    if (wasInChain) {
+      tile.redirectBits = 0;  // the bonuses merged onto the last cell go with the chain
+      tile.view->PlayLook(kLookRelease);
+    }
   }
   lastCell = prevCell = TileIdx();
   if (withSound && before > 0) PlayChainSelectSound(CountChainTiles(true), kKindWildcard);

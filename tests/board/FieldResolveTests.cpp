@@ -303,16 +303,19 @@ TEST_F(FieldResolve, LineSweptAlongItsLineFiresAcrossWhenPredicted) {
   }
 }
 
-TEST_F(FieldResolve, ChainColoursFollowTheLastCell) {
-  StartTraced(kTop + "2 3 2 3 2 3 2\n2 2 2 3 2 3 2\n1 a 2 3 2 3 2");
+TEST_F(FieldResolve, ChainColoursFollowTheLastCellAndACancelDropsTheMergedBonus) {
+  StartTraced(kTop + "2 3 2 3 2 3 2\n2 2 2 3 2 3 2\n1j a 2 3 2 3 2");
   Draw({{6, 0}});
   EXPECT_EQ(field->chainColourMarks, (std::array<uint8_t, 6>{1, 0, 0, 0, 0, 0}));
   // A wildcard at the end: the colours of its free neighbours not in the chain.
   Drag(6, 1);
   EXPECT_EQ(field->chainColourMarks, (std::array<uint8_t, 6>{0, 1, 0, 0, 0, 0}));
   EXPECT_FALSE(field->HasNoChainColour());
+  EXPECT_EQ(field->GetTile(6, 1)->redirectBits, 1 << 1);
+  // Cancelled, the chain takes its merged bonus along.
   field->OnTouchCancel();
   EXPECT_TRUE(field->HasNoChainColour());
+  EXPECT_EQ(field->GetTile(6, 1)->redirectBits, 0);
 }
 
 TEST(ChainBonuses, CombineTable) {
