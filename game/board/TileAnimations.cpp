@@ -1,50 +1,36 @@
 #include "game/board/TileAnimations.h"
 
-#include "Engine/Anim/Animations.h"
+#include "Engine/Anim/AnimationPool.h"
 #include "game/board/Tile.h"
-#include "game/core/vocab/Vocabulary.h"
+#include "game/effects/AnimationNames.h"
+#include "game/effects/AnimationRegistry.h"
 
 namespace tile_anim {
 
+namespace {
+Names FromAnimNames(const AnimNames& n) { return {n.skeleton, n.skin, n.animation}; }
+}  // namespace
+
 Names ChipNames(int kind, int bonusBits, int index) {
-  Names names;
-  if (index < 0 || index >= (int)vocab::ChipAnimationNames.size()) return names;
-  if (kind == kKindDiamond) {
-    names.skeleton = vocab::fx::kChipDiamond;
-  } else if (kind >= kKindItem) {
-    names.skeleton = vocab::fx::kChipDrop + std::to_string(kind - kKindItem);
-  } else if (kind == kKindWildcard) {
-    names.skeleton = "chip_wild";
-  } else if (kind >= 0 && kind < kKindWildcard) {
-    names.skeleton = "chip" + std::to_string(kind + 1);
-  } else {
-    return names;
-  }
-  names.skin = vocab::fx::kChipDefault;
-  names.animation = vocab::ChipAnimationNames[(size_t)index];
-  if (bonusBits != 0 && kind < kKindOutside) names.animation += "_bomb";
+  if (kind == kKindEmpty || kind == kKindOutside || kind == kKindOutsideExit) return {};
+  Names names = FromAnimNames(GetChipAnimationNames(kind, bonusBits != 0 && kind < kKindOutside, index));
+  if (names.animation.empty()) return {};
   return names;
 }
 
 Names BombOverlayNames(int bonusBits) {
-  Names names;
-  for (int kind = 1; kind <= 6; ++kind) {
-    if (bonusBits & (1 << kind)) {
-      names.skeleton = "bombs_fx";
-      names.animation = "idle" + std::to_string(kind);
-      break;
-    }
-  }
-  return names;
+  for (int kind = 1; kind <= 6; ++kind)
+    if (bonusBits & (1 << kind)) return FromAnimNames(GetBombFXAnimationNames(kind));
+  return {};
 }
 
 SkeletalAnimation* Acquire(const Names& names) {
-  (void)names;
-  return nullptr;
+  if (names.skeleton.empty()) return nullptr;
+  SkeletalAnimation* animation = AcquireAnimation(names.skeleton);
+  if (animation && !names.animation.empty()) animation->Play(names.skin, names.animation, true);
+  return animation;
 }
 
-void Release(SkeletalAnimation* animation) {
-  if (animation) animation->Stop();
-}
+void Release(SkeletalAnimation* animation) { FreeAnimation(animation); }
 
 }  // namespace tile_anim

@@ -1,6 +1,6 @@
 #pragma once
-// The pooled skeletons a cell view shows. Until the game's animation pools load, no skeleton
-// exists: Acquire answers null and the views keep their looks as numbers only.
+// The pooled skeletons a cell view shows, named by the game's art tables. Without loaded pools
+// (headless runs, missing art) Acquire answers null and the views keep their looks as numbers.
 #include <string>
 
 class SkeletalAnimation;
@@ -18,7 +18,7 @@ Names ChipNames(int kind, int bonusBits, int index);
 Names BombOverlayNames(int bonusBits);
 // A pooled instance of the skeleton playing `names` (looped), or null.
 SkeletalAnimation* Acquire(const Names& names);
-// Gives a pooled instance back.
+// Gives a pooled instance back to the pool.
 void Release(SkeletalAnimation* animation);
 
 }  // namespace tile_anim

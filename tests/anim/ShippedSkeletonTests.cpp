@@ -14,6 +14,8 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Folders.h"
 #include "game/board/GameDescTables.h"
+#include "game/board/Tile.h"
+#include "game/board/TileView.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/effects/AnimationNames.h"
@@ -156,3 +158,19 @@ TEST_F(ShippedSkeletons, EveryNameTheHelpersAskForExists) {
   SetChipColorSubset({});
 }
 }  // namespace
+
+TEST_F(ShippedSkeletons, CellViewShowsPooledChipAndOverlayAndGivesThemBack) {
+  TileView view;
+  view.SetLook(2, 1 << 3);  // third colour with a bomb bit
+  ASSERT_NE(view.chip, nullptr);
+  ASSERT_NE(view.overlay, nullptr);
+  EXPECT_TRUE(view.chip->playing);
+  EXPECT_EQ(view.chip->name, ChipSkeletonName(2));
+  EXPECT_EQ(view.overlay->name, "bombs_fx");
+  SkeletalAnimation* chip = view.chip;
+  view.SetLook(kKindEmpty, 0);  // an empty cell shows no chip
+  EXPECT_EQ(view.chip, nullptr);
+  EXPECT_EQ(view.overlay, nullptr);
+  EXPECT_FALSE(chip->playing);
+  EXPECT_EQ(AcquireAnimation(chip->name), chip);  // back in the pool, reusable
+}
