@@ -1,23 +1,38 @@
 #include "game/meta/Meta.h"
 
-LivesRefillTimer livesRefillTimer;
-int32_t LivesRefillPeriod = 3600;
-BoosterHost boosterHost;
+#include "Engine/Text/ScriptWriter.h"
+
 std::vector<Offer*> Offers;
 ProductHost* productHost = nullptr;
 
-void RefillLives() { livesRefillTimer.startTime = 0; }
-
-void BoosterState::Load(BoosterState&, ScriptReader&, int) {}
-void BoosterHost::Save(ScriptWriter&, const char*) {}
-
 void UnlockDueDailyBonuses() {}
-void SaveDailyBonuses(ScriptWriter&, const char*) {}
+// A fresh sequence holds no day until the gameplay values describe one.
+void SaveDailyBonuses(ScriptWriter& writer, const char* tag) {
+  ScriptWriter block = writer.BeginBlock(tag);
+  block.WriteEntry("Number", (int32_t)0);
+  writer.EndBlock(block);
+}
 void LoadDailyBonuses(ScriptReader&) {}
 
 void UpdateOffers() {}
 void TryStartOffer() {}
-void SaveOfferState(ScriptWriter&, const char*) {}
+// No offer runs or cools down; each known offer is written in its fresh state.
+void SaveOfferState(ScriptWriter& writer, const char* tag) {
+  ScriptWriter block = writer.BeginBlock(tag);
+  block.WriteEntry("CurrentOffer", "");
+  block.WriteEntry("CurrentOfferStartTime", (int64_t)0);
+  block.WriteEntry("CooldownOffer", "");
+  block.WriteEntry("CooldownStartTime", (int64_t)0);
+  for (const Offer* offer : Offers) {
+    ScriptWriter o = block.BeginBlock("<Offer>");
+    o.WriteEntry("Name", offer->name);
+    o.WriteEntry("CurrentCount", (int32_t)0);
+    o.WriteEntry("State", (int32_t)0);
+    o.WriteEntry("CurrentFailsNum", (int32_t)0);
+    block.EndBlock(o);
+  }
+  writer.EndBlock(block);
+}
 void LoadOfferState(ScriptReader&) {}
 
 void SaveBuildings(ScriptWriter&) {}
@@ -26,5 +41,3 @@ Building* FindBuilding(const std::string&) { return nullptr; }
 bool OffersNeedUpdate = false;
 void RestartDailyBonuses(bool) {}
 void LoadOffers(const ScriptReader&) {}
-void LoadScores(const std::string&) {}
-void RefreshBoosterAvailability() {}

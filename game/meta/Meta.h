@@ -1,39 +1,16 @@
 #pragma once
-// Meta-game services the frame and the settings call. The meta-game comes later; these hold
-// its empty state (no refill running, no boosters, no bonuses, no offers).
+// Meta-game services the frame and the settings call. The daily bonus, offers, buildings and
+// achievements come later; these hold their fresh state (a fresh daily sequence, no offer).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/meta/AchievementRegistry.h"
+#include "game/meta/BoosterHost.h"
+#include "game/meta/LivesRefillTimer.h"
 
 class ScriptReader;
 class ScriptWriter;
-
-// Lives refill clock: start of the running period (0 = none) and "now", written by the frame.
-struct LivesRefillTimer {
-  int64_t startTime = 0;
-  int64_t now = 0;
-};
-extern LivesRefillTimer livesRefillTimer;
-extern int32_t LivesRefillPeriod;  // seconds
-void RefillLives();
-
-struct BoosterState {
-  int amount = 0;
-  bool owned = false;
-  bool unlocked = false;
-  int64_t refillTime = 0;
-  static void Load(BoosterState& record, ScriptReader& reader, int index);
-};
-class BoosterHost {
- public:
-  static constexpr int kBoosterCount = 13;
-  BoosterState boosters[kBoosterCount];
-  void Update() {}
-  void Save(ScriptWriter& writer, const char* tag);
-};
-extern BoosterHost boosterHost;
 
 void UnlockDueDailyBonuses();
 void SaveDailyBonuses(ScriptWriter& writer, const char* tag);
@@ -69,5 +46,3 @@ extern ProductHost* productHost;
 void RestartDailyBonuses(bool save);
 void LoadOffers(const ScriptReader& reader);
 extern bool OffersNeedUpdate;
-void LoadScores(const std::string& fileName);
-void RefreshBoosterAvailability();

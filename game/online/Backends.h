@@ -34,6 +34,6 @@ class NotificationBackend {
   virtual void RequestPermission(std::function<void(const std::string&)> completion) = 0;
 };
 
-// The attached back ends: none in this game.
+// The attached social back end: none in this game. (The notification back end belongs to its
+// host, GameNotifications.)
 extern SocialBackend* socialBackend;
-extern NotificationBackend* notificationBackend;

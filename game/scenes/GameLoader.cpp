@@ -27,7 +27,10 @@
 #include "game/core/loop/MainLoop.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/Meta.h"
+#include "game/meta/Scores.h"
+#include "game/online/GameNotifications.h"
 #include "game/online/Online.h"
+#include "game/online/Players.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/LoaderHooks.h"
 
@@ -274,7 +277,7 @@ bool GameLoader::RunStage(int stage) {
       ReadLoaderDescription("bezier.desc", bezier);
       LoadAlchemyDesc(reactions, levels, bezier);
       LoadAlchemyLog("alchemylog.txt");
-      RefreshBoosterAvailability();
+      boosterHost.RefreshAvailability();
       return true;
     }
     case 17:

@@ -31,12 +31,6 @@ TEST(FrameClock, ElapsedRules) {
   EXPECT_EQ(c.elapsedMs, 10000u);
 }
 
-TEST(LivesRefill, DueWhenThePeriodHasRunOut) {
-  EXPECT_FALSE(LivesRefillDue(0, 5000, 3600));
-  EXPECT_FALSE(LivesRefillDue(1000, 4599, 3600));
-  EXPECT_TRUE(LivesRefillDue(1000, 4600, 3600));
-}
-
 namespace {
 struct RecordingScene : BaseScene {
   std::vector<std::string>* log;

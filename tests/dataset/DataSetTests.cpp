@@ -24,6 +24,7 @@
 #include "Engine/Texture/TextureAtlas.h"
 #include "Platform/Folders.h"
 #include "game/board/DescObstacle.h"
+#include "game/core/vocab/Vocabulary.h"
 #include "../common/ShippedData.h"
 
 namespace fs = std::filesystem;
@@ -412,6 +413,10 @@ TEST_F(DataSet, StartUpStringsAndSwitches) {
   EXPECT_FALSE(GetLocalizedStringOrEmpty("player").empty());
   for (const char* key : {"booster_2lightnings_at_start_name", "ingame_action_restart_level_desc",
                           "start_booster_3_lightnings_name"})
+    EXPECT_FALSE(GetLocalizedStringOrEmpty(key).empty()) << key;
+  for (const char* name : vocab::NotificationNames)
+    EXPECT_FALSE(GetLocalizedStringOrEmpty(std::string("notify_") + name).empty()) << name;
+  for (const char* key : {"notify_action", "nonetwork_title", "nonetwork_message"})
     EXPECT_FALSE(GetLocalizedStringOrEmpty(key).empty()) << key;
   ClearLocalizedStrings();
 

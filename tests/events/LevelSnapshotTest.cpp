@@ -14,6 +14,7 @@ TEST(LevelSnapshotTest, ResetZeroesCountersAndBothContinues) {
   s.progressPercent = 50, s.stars = 2;
   s.actionsUsed = {3, 5};
   s.continues = {2, 1};
+  s.exitReason = (int32_t)LevelExitReason::ExitToMap;
   s.levelKey = "level003";
   s.startBoosters = {1};
 
@@ -22,6 +23,7 @@ TEST(LevelSnapshotTest, ResetZeroesCountersAndBothContinues) {
   EXPECT_EQ(s.moves + s.seconds + s.goalMoves + s.goalSeconds + s.score + s.progressPercent + s.stars, 0);
   EXPECT_TRUE(s.actionsUsed.empty());
   EXPECT_EQ(s.continues, (std::vector<int>{0, 0}));
+  EXPECT_EQ(s.exitReason, 0);  // a reason never rides on the next level's events
   // What the level file set stays.
   EXPECT_EQ(s.levelKey, "level003");
   EXPECT_EQ(s.startBoosters, (std::vector<int>{1}));
@@ -46,7 +48,9 @@ TEST(LevelSnapshotTest, CaptureTruncatesAndRanksStars) {
                  Case{5000, 3}}) {
     c.score = k.score;
     LevelSnapshot s;
+    s.exitReason = (int32_t)LevelExitReason::RestartLevel;
     s.CaptureFrom(c);
+    EXPECT_EQ(s.exitReason, (int32_t)LevelExitReason::RestartLevel);  // left as it was
     EXPECT_EQ(s.stars, k.stars) << k.score;
     EXPECT_EQ(s.timeStamp, 1700000000);
     EXPECT_EQ(s.seconds, 42);

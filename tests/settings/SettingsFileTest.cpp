@@ -113,7 +113,7 @@ TEST_F(SettingsFileTest, LoadedFileKeepsItsValues) {
   EXPECT_EQ(SettingsStore::RateCount, -1);
   EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 3);
   EXPECT_EQ(SettingsStore::Money[kMoneyLives], 2);
-  EXPECT_EQ(livesRefillTimer.startTime, 1700000000);
+  EXPECT_EQ(livesRefillTimer.time, 1700000000);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ class SettingsStoreTest : public ::testing::Test {
   void SetUp() override {
     gameplayParams = GameplayParams{};
     livesRefillTimer = LivesRefillTimer{};
+    boosterHost = BoosterHost{};
     statistics = Statistics{};
     SettingsStore::SetDefaults();
     GameEventBus::ResetState();
@@ -74,14 +75,38 @@ TEST_F(SettingsStoreTest, FirstRunDefaultsAndText) {
       "<LivesRefillTimer>\n"
       "{\n"
       "   Time=0\n"
-      "}\n" +
-      CollaboratorText([](ScriptWriter& w) {
-        boosterHost.Save(w, "<BoosterHost>");
-        SaveDailyBonuses(w, "<DailyBonuses>");
-        SaveBuildings(w);
-        TutorialHost::SaveCompleted(w, "<Tutorials>");
-        SaveOfferState(w, "<Offers>");
-      });
+      "}\n"
+      "<BoosterHost>\n"
+      "{\n"
+      "   Booster0={ 0, 0, 0, 0 }\n"
+      "   Booster1={ 0, 0, 0, 0 }\n"
+      "   Booster2={ 0, 0, 0, 0 }\n"
+      "   Booster3={ 0, 0, 0, 0 }\n"
+      "   Booster4={ 0, 0, 0, 0 }\n"
+      "   Booster5={ 0, 0, 0, 0 }\n"
+      "   Booster6={ 0, 0, 0, 0 }\n"
+      "   Booster7={ 0, 0, 0, 0 }\n"
+      "   Booster8={ 0, 0, 0, 0 }\n"
+      "   Booster9={ 0, 0, 0, 0 }\n"
+      "   Booster10={ 0, 0, 0, 0 }\n"
+      "   Booster11={ 0, 0, 0, 0 }\n"
+      "   Booster12={ 0, 0, 0, 0 }\n"
+      "}\n"
+      "<DailyBonuses>\n"
+      "{\n"
+      "   Number=0\n"
+      "}\n"
+      "<Tutorials>\n"
+      "{\n"
+      "   Complete={ }\n"
+      "}\n"
+      "<Offers>\n"
+      "{\n"
+      "   CurrentOffer=\n"
+      "   CurrentOfferStartTime=0\n"
+      "   CooldownOffer=\n"
+      "   CooldownStartTime=0\n"
+      "}\n";
   EXPECT_EQ(SettingsStore::BuildText(), expected);
 }
 
@@ -131,7 +156,7 @@ TEST_F(SettingsStoreTest, ValuesRoundTripThroughTheText) {
   SettingsStore::FacebookRequestCounter = -6;
   const Money money = {10, 20, 3, 4, 5, 6, 7};
   std::copy(money.begin(), money.end(), SettingsStore::Money);
-  livesRefillTimer.startTime = 1700000123;
+  livesRefillTimer.time = 1700000123;
   SettingsStore::RemotePushTimers.push_back({});
   SettingsStore::RemotePushTimers.back().time = 55;
   SettingsStore::RemotePushTimers.back().id = "a";
@@ -160,7 +185,7 @@ TEST_F(SettingsStoreTest, ValuesRoundTripThroughTheText) {
   EXPECT_EQ(SettingsStore::NotificationRequestCounter, 4);
   EXPECT_EQ(SettingsStore::FacebookRequestCounter, -6);
   EXPECT_EQ(CurrentMoney(), money);
-  EXPECT_EQ(livesRefillTimer.startTime, 1700000123);
+  EXPECT_EQ(livesRefillTimer.time, 1700000123);
   ASSERT_EQ(SettingsStore::RemotePushTimers.size(), 2u);
   EXPECT_EQ(SettingsStore::RemotePushTimers[0].time, 55);
   EXPECT_EQ(SettingsStore::RemotePushTimers[0].id, "a");
@@ -172,12 +197,12 @@ TEST_F(SettingsStoreTest, ValuesRoundTripThroughTheText) {
 
 TEST_F(SettingsStoreTest, MissingKeysAndTimersKeepTheirValues) {
   SettingsStore::LightningBonusPower = 4;
-  livesRefillTimer.startTime = 99;
+  livesRefillTimer.time = 99;
   SettingsStore::LoadText("Sound=0\n<LivesRefillTimer>\n{\n   Other=1\n}\n<LivesRefillTimer>\n{\n   Time=\n}\n");
   EXPECT_FALSE(SettingsStore::Sound);
   EXPECT_TRUE(SettingsStore::Music);
   EXPECT_EQ(SettingsStore::LightningBonusPower, 4);
-  EXPECT_EQ(livesRefillTimer.startTime, 99);
+  EXPECT_EQ(livesRefillTimer.time, 99);
 }
 
 TEST_F(SettingsStoreTest, UnknownBlocksAndBuildingsAreSkipped) {

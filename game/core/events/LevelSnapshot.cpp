@@ -22,7 +22,7 @@ void LevelSnapshot::CaptureFrom(const Counters& c) {
 
 void LevelSnapshot::Reset() {
   timeStamp = 0;
-  moves = seconds = goalMoves = goalSeconds = score = progressPercent = stars = 0;
+  moves = seconds = goalMoves = goalSeconds = score = progressPercent = stars = exitReason = 0;
   actionsUsed.clear();
   // Continues count per level: left over counts would add up across the run.
   continues.assign(2, 0);

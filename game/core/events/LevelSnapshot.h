@@ -46,7 +46,8 @@ struct LevelSnapshot {
   // Defined by the level code: gathers the running level's counters and calls CaptureFrom.
   void Capture();
 
-  // A new level: time stamp and counters zeroed, actions emptied, both continue counts zeroed.
+  // A new level: time stamp and counters (the exit reason too) zeroed, actions emptied, both
+  // continue counts zeroed.
   void Reset();
 
   static int32_t StarsForScore(int32_t score, const int32_t (&thresholds)[3]);

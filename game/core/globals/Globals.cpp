@@ -9,7 +9,9 @@
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/meta/Meta.h"
+#include "game/meta/Scores.h"
 #include "game/online/Online.h"
+#include "game/online/Players.h"
 #include "game/scenes/Scenes.h"
 
 namespace {
@@ -26,7 +28,7 @@ struct GlobalSlot {
 //   shop, alchemy tables and log, booster info, buildings, comics, continue, credits,
 //   cross-promotion, daily bonus, social connect, partner cards, decal editor, ad host, effect
 //   host, request vectors, game scene, sound tables and host, texture host, GUI registry, level
-//   end, level packs, loading, local notifications, map, messages, pause, players, quit, rate,
+//   end, level packs, loading, local notifications, map, messages, pause, quit, rate,
 //   refill lives, auto-test scenes, booster selection, settings scene, special offer,
 //   start-alchemy-level, tutorials, wheel of fortune.
 const GlobalSlot kSlots[] = {
@@ -61,6 +63,8 @@ const GlobalSlot kSlots[] = {
     // The lists outlive the achievements that subscribe to them.
     {"AchievementEventLists", [] { DestroyAchievementEventLists(); }, [] { DestroyAchievementEventLists(); }},
     {"Achievements", [] { DestroyAchievements(); }, [] { DestroyAchievements(); }},
+    {"Players", [] { ClearPlayers(); }, [] { ClearPlayers(); }},
+    {"LevelScores", [] { ClearScores(); }, [] { ClearScores(); }},
     {"TitleScreen", [] { (void)TitleScene(); }, [] {}},
     {"ComicsScene", [] { (void)ComicsScene(); }, [] {}},
     {"AutoTestStartScene", [] { (void)AutoTestStartScene(); }, [] {}},

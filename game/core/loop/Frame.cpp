@@ -7,6 +7,8 @@
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/meta/Meta.h"
+#include "game/online/GameNotifications.h"
+#include "game/online/Network.h"
 #include "game/online/Online.h"
 #include "game/scenes/Scenes.h"
 
@@ -34,23 +36,11 @@ void FrameClock::Advance(const TimeOfDay& now) {
   frameStep = elapsedMs < 66 ? (float)elapsedMs : 66.0f;
 }
 
-bool LivesRefillDue(int64_t start, int64_t now, int32_t period) {
-  if (start <= 0) return false;
-  int32_t left = (int32_t)((uint32_t)start - (uint32_t)now + (uint32_t)period);
-  return left <= 0;
-}
-
 void ResetFrameState() {
   g_clock = FrameClock();
   timeNow = lastTime = elapsedMs = 0;
   frameStep = 0;
   dailyCheckCountdown = 0;
-}
-
-static void UpdateLivesRefill() {
-  int64_t now = GetTimeNow();
-  livesRefillTimer.now = now;
-  if (LivesRefillDue(livesRefillTimer.startTime, now, LivesRefillPeriod)) RefillLives();
 }
 
 static void DefaultServices(FrameServices& s) {
@@ -65,7 +55,7 @@ static void DefaultServices(FrameServices& s) {
   s.updateProducts = [] {
     if (productHost) productHost->Update();
   };
-  s.updateLives = [] { UpdateLivesRefill(); };
+  s.updateLives = [] { livesRefillTimer.Update(); };
   s.updateSound = [] { frame_hooks::UpdateSound(frameStep); };
   s.updateBoosters = [] { boosterHost.Update(); };
   s.unlockDailyBonuses = [] { UnlockDueDailyBonuses(); };
@@ -169,6 +159,7 @@ void ReleaseHosts() {
   }
   GetFXHost().DeleteAll();
   if (gameNotifications) gameNotifications->Release();
+  Network::Shutdown();
   if (gameFacebook) gameFacebook->Release();
   if (productHost) productHost->Release();
   frame_hooks::ReleaseGraphicsAndSound();  // fonts, obstacles, sprites, animations, textures, renderer

@@ -60,5 +60,3 @@ FrameServices& GetFrameServices();
 // Restores the real services.
 void ResetFrameServices();
 
-// Lives refill due test (32-bit arithmetic as the refill code has always done it).
-bool LivesRefillDue(int64_t start, int64_t now, int32_t period);

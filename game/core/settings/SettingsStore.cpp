@@ -42,13 +42,6 @@ void ResetMoney() {
   SettingsStore::Money[kMoneyLives] = gameplayParams.LivesMaxValue;
 }
 
-// The lives refill timer belongs to the lives model; its block holds the timer's own "Time".
-class LivesRefillTimerView : public GameTimer {
- public:
-  LivesRefillTimerView() { time = livesRefillTimer.startTime; }
-  void CopyBack() const { livesRefillTimer.startTime = time; }
-};
-
 }  // namespace
 
 // A damaged or hand-edited save must not make the daily-bonus model allocate without bound.
@@ -90,9 +83,7 @@ void ReadTopLevel(const ScriptReader& r) {
 void ReadBlock(const ScriptReader::Var& block, ScriptReader& body) {
   body.SetText(block.value);
   if (block.name == "<LivesRefillTimer>") {
-    LivesRefillTimerView timer;
-    timer.Read(body);
-    timer.CopyBack();
+    livesRefillTimer.Read(body);
   } else if (block.name == "<RemotePushTimer>") {
     LoadRemotePushTimer(body);
   } else if (block.name == "<BoosterHost>") {
@@ -159,7 +150,7 @@ std::string SettingsStore::BuildText() {
   w.WriteEntry("Money", std::vector<int32_t>(std::begin(Money), std::end(Money)));
 
   ScriptWriter lives = w.BeginBlock("<LivesRefillTimer>");
-  LivesRefillTimerView().Write(lives);
+  livesRefillTimer.Write(lives);
   w.EndBlock(lives);
 
   SaveRemotePushTimers(w, "<RemotePushTimer>");
@@ -186,6 +177,10 @@ void SettingsStore::LoadText(const std::string& text) {
   if (reader.GetIntList("Money", money)) {
     const size_t n = std::min(money.size(), (size_t)kMoneyCount);
     std::copy(money.begin(), money.begin() + n, Money);
+  }
+  if (Money[kMoneyLives] < 0) {
+    LogDebug("settings: lives %d read as 0\n", Money[kMoneyLives]);
+    Money[kMoneyLives] = 0;
   }
 
   // The prompts stay off once the settings are loaded.

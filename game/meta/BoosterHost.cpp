@@ -1,0 +1,118 @@
+#include "game/meta/BoosterHost.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Engine/Text/ScriptWriter.h"
+#include "Platform/Random.h"
+#include "game/board/Board.h"
+#include "game/core/events/EventCodes.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/meta/BoosterBalance.h"
+
+BoosterHost boosterHost;
+
+namespace {
+
+bool ValidId(int id) { return id >= 0 && id < BoosterHost::kBoosterCount; }
+
+LevelWithType LastOpenLevel() {
+  LevelWithType level;
+  GetLastOpenLevelKey(level);
+  return level;
+}
+
+}  // namespace
+
+BoosterHost::BoosterHost() {
+  for (int i = 0; i < kBoosterCount; ++i) boosters[i].id = (uint32_t)i;
+}
+
+void BoosterHost::Give(int id, uint32_t amount) {
+  if (!ValidId(id)) return;
+  BoosterState& b = boosters[id];
+  b.Add(amount);
+  b.owned = true;
+  b.StopTimer();
+  b.CancelReadyNotification();
+}
+
+void BoosterHost::Update() {
+  bool fired = false;
+  for (BoosterState& b : boosters) {
+    if (!b.UpdateTimer()) continue;
+    GameEventBus::BroadcastBoosterAdded((int32_t)b.id, 1, kSourceTimer, LastOpenLevel());
+    fired = true;
+  }
+  if (fired) SettingsStore::Save();
+}
+
+uint32_t BoosterHost::GetTimeLeft(int id) const {
+  if (!ValidId(id) || !boosters[id].IsTimerRunning()) return 0;
+  const int64_t period = boosterBalance.RefillSeconds(id);
+  if (period <= 0) return 0;
+  return (uint32_t)std::clamp<int64_t>(period - boosters[id].Elapsed(), 0, UINT32_MAX);
+}
+
+float BoosterHost::GetTimerProgress(int id) const {
+  if (!ValidId(id) || !boosters[id].IsTimerRunning()) return 0.0f;
+  const int64_t period = boosterBalance.RefillSeconds(id);
+  if (period <= 0) return 0.0f;
+  return (float)((double)boosters[id].Elapsed() / (double)period);
+}
+
+bool BoosterHost::IsAnyStartBoosterUnlocked() const {
+  return IsUnlocked(10) || IsUnlocked(11) || IsUnlocked(12);
+}
+
+bool BoosterHost::IsUnlocked(int id) const {
+  if (!ValidId(id)) return false;
+  if (boosters[id].unlocked) return true;
+  const int level = boosterBalance.UnlockLevel(id);
+  if (level < 0) return false;
+  LevelWithType open;
+  GetLastOpenLevelKey(open);
+  return open.type == 0 && open.level >= level;
+}
+
+bool IsBoosterRefillEnabled(int id) {
+  const int level = boosterBalance.RefillLevel(id);
+  return level >= 0 && boosterBalance.RefillSeconds(id) > 0 && MainLevelProgress(level) >= 2;
+}
+
+void BoosterHost::RefreshAvailability() {
+  for (BoosterState& b : boosters) {
+    const bool enabled = IsBoosterRefillEnabled((int)b.id);
+    if (b.count == 0 && !b.IsTimerRunning() && enabled) {
+      b.StartTimer();
+    } else if (b.IsTimerRunning() && !enabled) {
+      b.StopTimer();
+      b.CancelReadyNotification();
+    }
+  }
+}
+
+bool BoosterHost::GiveRandom() {
+  int unlocked[5];
+  int n = 0;
+  for (int id = 3; id <= 7; ++id)
+    if (IsUnlocked(id)) unlocked[n++] = id;
+  if (n == 0) return false;
+  BoosterState& b = boosters[unlocked[GameRand() % n]];
+  b.Add(1);
+  b.StopTimer();
+  b.CancelReadyNotification();
+  GameEventBus::BroadcastBoosterAdded((int32_t)b.id, 1, kSourceRVCards, LastOpenLevel());
+  return true;
+}
+
+void BoosterHost::Save(ScriptWriter& writer, const char* tag) const {
+  ScriptWriter block = writer.BeginBlock(tag);
+  for (const BoosterState& b : boosters) {
+    const uint32_t start = (uint32_t)(uint64_t)b.timer.time;  // the format keeps 32 bits
+    block.Key("Booster" + std::to_string(b.id))
+        << "{ " << b.count << ", " << (b.owned ? 1 : 0) << ", " << (b.unlocked ? 1 : 0) << ", " << start << " }\n";
+  }
+  writer.EndBlock(block);
+}

@@ -1,0 +1,76 @@
+#include "game/meta/BoosterState.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Engine/Text/ScriptReader.h"
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "game/meta/BoosterBalance.h"
+#include "game/online/GameNotifications.h"
+
+namespace {
+
+bool HasReadyNotification(uint32_t id) { return id >= 3 && id <= 7; }
+
+}  // namespace
+
+void BoosterState::CancelReadyNotification() const {
+  if (HasReadyNotification(id) && gameNotifications) gameNotifications->Cancel((int)id + 4);
+}
+
+void BoosterState::UseOne() {
+  if (count > 0) --count;
+  if (count == 0) {
+    StartTimer();
+  } else {
+    StopTimer();
+    CancelReadyNotification();
+  }
+}
+
+void BoosterState::StartTimer() {
+  if (!IsTimerRunning()) {
+    timer.Update();  // the clock reading may predate the first frame
+    timer.time = timer.now;
+  }
+  if (!HasReadyNotification(id) || !gameNotifications) return;
+  const int64_t period = boosterBalance.RefillSeconds((int)id);
+  const int64_t delay = IsTimerRunning() ? std::clamp<int64_t>(period - Elapsed(), 0, INT32_MAX) : 0;
+  gameNotifications->Schedule((int)id + 4, (int)delay);
+}
+
+bool BoosterState::UpdateTimer() {
+  timer.Update();
+  if (!IsTimerRunning()) return false;
+  const int64_t period = boosterBalance.RefillSeconds((int)id);
+  if (period <= 0) return false;  // no refill period: nothing comes back by time
+  if (period - Elapsed() > 0) return false;
+  Add(1);
+  StopTimer();
+  CancelReadyNotification();
+  return true;
+}
+
+void BoosterState::Add(uint32_t amount) { count = (uint32_t)std::min<uint64_t>((uint64_t)count + amount, UINT32_MAX); }
+
+void BoosterState::Load(BoosterState& record, const ScriptReader& reader, int id) {
+  record.id = (uint32_t)id;
+  std::vector<int64_t> v;
+  const std::string key = "Booster" + std::to_string(id);
+  if (!reader.GetInt64List(key, v) || v.empty()) return;
+  // Entry by entry: a damaged value never costs the others.
+  record.count = (uint32_t)std::clamp<int64_t>(v[0], 0, UINT32_MAX);
+  if (v[0] < 0) LogDebug("settings: %s count %lld read as 0\n", key.c_str(), (long long)v[0]);
+  if (v.size() > 1) record.owned = v[1] != 0;
+  if (v.size() > 2) record.unlocked = v[2] != 0;
+  if (v.size() > 3) {
+    if (v[3] >= 0 && v[3] <= (int64_t)UINT32_MAX) {
+      record.timer.time = v[3];
+    } else {
+      LogDebug("settings: %s start %lld out of range, refill stopped\n", key.c_str(), (long long)v[3]);
+      record.timer.time = 0;
+    }
+  }
+}

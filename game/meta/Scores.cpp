@@ -1,0 +1,170 @@
+#include "game/meta/Scores.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Platform/Log.h"
+#include "game/board/LevelWithType.h"
+#include "game/core/vocab/Vocabulary.h"
+#include "game/online/Players.h"
+
+std::vector<LevelScore> LevelScores;
+
+namespace {
+
+constexpr const char* kScoresFile = "scores.txt";
+
+// Ordered by level key, then player id, as bytes: a level's records stand together whatever
+// the keys look like.
+bool Before(const LevelScore& r, const std::string& levelKey, const std::string& playerId) {
+  const int c = r.levelKey.compare(levelKey);
+  return c != 0 ? c < 0 : r.playerId.compare(playerId) < 0;
+}
+
+std::vector<LevelScore>::iterator LowerBound(const std::string& levelKey, const std::string& playerId) {
+  return std::lower_bound(LevelScores.begin(), LevelScores.end(), 0,
+                          [&](const LevelScore& r, int) { return Before(r, levelKey, playerId); });
+}
+
+LevelScore* Find(const std::string& playerId, const std::string& levelKey) {
+  auto it = LowerBound(levelKey, playerId);
+  return it != LevelScores.end() && it->playerId == playerId && it->levelKey == levelKey ? &*it : nullptr;
+}
+
+// What the file's list form can hold: no separator and nothing the reader would take apart.
+bool IsStorableField(const std::string& s) {
+  if (s.empty()) return false;
+  for (unsigned char c : s)
+    if (c <= ' ' || c == 0x7F || c == ',' || c == '{' || c == '}') return false;
+  return s.find("//") == std::string::npos;
+}
+
+// A level file name: a level key followed by ".lvl".
+bool IsLevelFileName(const std::string& s) {
+  const std::string ext = ".lvl";
+  if (s.size() <= ext.size() || s.compare(s.size() - ext.size(), ext.size(), ext) != 0) return false;
+  const std::string key = s.substr(0, s.size() - ext.size());
+  const LevelWithType level = LevelWithType::Parse(key);
+  return level.IsValid() && level.ToString() == key;
+}
+
+}  // namespace
+
+void ClearScores() { std::vector<LevelScore>().swap(LevelScores); }
+
+bool SetPlayerScore(const std::string& playerId, const std::string& levelKey, int32_t score) {
+  if (!IsStorableField(playerId) || !IsStorableField(levelKey)) {
+    LogDebug("scores: record for '%s' on '%s' refused\n", playerId.c_str(), levelKey.c_str());
+    return false;
+  }
+  auto it = LowerBound(levelKey, playerId);
+  if (it != LevelScores.end() && it->playerId == playerId && it->levelKey == levelKey) {
+    const bool higher = score > it->score;
+    if (higher) it->score = score;
+    return higher;
+  }
+  LevelScores.insert(it, LevelScore{playerId, levelKey, score});
+  return score > 0;
+}
+
+int32_t GetPlayerScore(const std::string& playerId, const std::string& levelKey) {
+  const LevelScore* r = Find(playerId, levelKey);
+  return r ? r->score : 0;
+}
+
+void LoadScores(const std::string& fileName) {
+  std::string text;
+  if (!GetStore().ReadText(fileName, text, true)) return;
+  ScriptReader reader(text);
+  std::vector<std::string> pieces;
+  if (!reader.GetStringList("Scores", pieces)) return;
+  // Blanks and line breaks also split; the empty pieces they leave are no fields.
+  pieces.erase(std::remove(pieces.begin(), pieces.end(), std::string()), pieces.end());
+  size_t i = 0;
+  while (i + 2 < pieces.size()) {
+    if (!IsLevelFileName(pieces[i])) {
+      LogDebug("%s: '%s' is no level file name, skipped\n", fileName.c_str(), pieces[i].c_str());
+      ++i;
+      continue;
+    }
+    if (IsLevelFileName(pieces[i + 1]) || IsLevelFileName(pieces[i + 2])) {
+      LogDebug("%s: record of '%s' incomplete, skipped\n", fileName.c_str(), pieces[i].c_str());
+      ++i;
+      continue;
+    }
+    SetPlayerScore(pieces[i + 1], pieces[i], (int32_t)std::atoi(pieces[i + 2].c_str()));
+    i += 3;
+  }
+}
+
+std::string ScoresText() {
+  std::string list;
+  for (size_t i = 0; i < LevelScores.size(); ++i) {
+    const LevelScore& r = LevelScores[i];
+    list += (i == 0 ? "\n" : ", \n") + r.levelKey + "," + r.playerId + "," + std::to_string(r.score);
+  }
+  return "Scores=" + (LevelScores.empty() ? std::string("{ }") : "{ " + list + " }") + "\n";
+}
+
+void SaveScores(const std::string& fileName) {
+  if (!GetStore().WriteText(GetStore().SaveRoot(), fileName, ScoresText(), true))
+    LogDebug("%s: save failed\n", fileName.c_str());
+}
+
+void GetLevelPlayerScores(const std::string& levelKey, std::vector<PlayerScore>& out) {
+  out.clear();
+  for (auto it = LowerBound(levelKey, std::string()); it != LevelScores.end() && it->levelKey == levelKey; ++it)
+    if (Player* p = FindPlayer(it->playerId)) out.push_back({p, it->score});
+  if (out.empty()) out.push_back({FindPlayer(GetLocalPlayerId()), 0});
+}
+
+bool MoveOfflineScores() {
+  const std::string current = GetLocalPlayerId();
+  if (current == vocab::kOfflinePlayerId) return false;
+  std::vector<LevelScore> moved;
+  for (size_t i = LevelScores.size(); i-- > 0;) {
+    if (LevelScores[i].playerId != vocab::kOfflinePlayerId) continue;
+    moved.push_back(LevelScores[i]);
+    LevelScores.erase(LevelScores.begin() + (std::ptrdiff_t)i);
+  }
+  bool changed = false;
+  for (const LevelScore& r : moved) {
+    changed |= r.score > GetPlayerScore(current, r.levelKey);
+    SetPlayerScore(current, r.levelKey, r.score);
+  }
+  if (changed) SaveScores(kScoresFile);
+  return changed;
+}
+
+void GetScoreToBeat(const std::string& levelKey, int32_t completeScore, int32_t silverScore,
+                    int32_t goldScore, PlayerScore& out) {
+  std::vector<PlayerScore> rows;
+  GetLevelPlayerScores(levelKey, rows);
+  if (rows.size() == 1 && rows[0].score == 0) rows.clear();
+  // The player's own row is never the target.
+  Player* self = FindPlayer(GetLocalPlayerId());
+  rows.erase(std::remove_if(rows.begin(), rows.end(), [self](const PlayerScore& r) { return r.player && r.player == self; }),
+             rows.end());
+  rows.push_back({nullptr, goldScore});
+  rows.push_back({nullptr, silverScore});
+  rows.push_back({nullptr, completeScore});
+  std::stable_sort(rows.begin(), rows.end(), [](const PlayerScore& a, const PlayerScore& b) { return a.score > b.score; });
+
+  const int32_t mine = GetPlayerScore(GetLocalPlayerId(), levelKey);
+  size_t index = rows.size() - 1;
+  if (mine != 0) {
+    if (mine >= rows[0].score) {
+      index = 0;
+    } else {
+      for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].score <= mine) {
+          index = i - 1;
+          break;
+        }
+      }
+    }
+  }
+  out = rows[index];
+}
