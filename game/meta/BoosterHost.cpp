@@ -50,14 +50,14 @@ void BoosterHost::Update() {
 
 uint32_t BoosterHost::GetTimeLeft(int id) const {
   if (!ValidId(id) || !boosters[id].IsTimerRunning()) return 0;
-  const int64_t period = boosterBalance.RefillSeconds(id);
+  const int64_t period = BoosterRefillSeconds(id);
   if (period <= 0) return 0;
   return (uint32_t)std::clamp<int64_t>(period - boosters[id].Elapsed(), 0, UINT32_MAX);
 }
 
 float BoosterHost::GetTimerProgress(int id) const {
   if (!ValidId(id) || !boosters[id].IsTimerRunning()) return 0.0f;
-  const int64_t period = boosterBalance.RefillSeconds(id);
+  const int64_t period = BoosterRefillSeconds(id);
   if (period <= 0) return 0.0f;
   return (float)((double)boosters[id].Elapsed() / (double)period);
 }
@@ -69,16 +69,13 @@ bool BoosterHost::IsAnyStartBoosterUnlocked() const {
 bool BoosterHost::IsUnlocked(int id) const {
   if (!ValidId(id)) return false;
   if (boosters[id].unlocked) return true;
-  const int level = boosterBalance.UnlockLevel(id);
-  if (level < 0) return false;
-  LevelWithType open;
-  GetLastOpenLevelKey(open);
-  return open.type == 0 && open.level >= level;
+  const int level = BoosterUnlockLevel(id);
+  return level >= 0 && GetLastOpenLevel(0) >= level;
 }
 
 bool IsBoosterRefillEnabled(int id) {
-  const int level = boosterBalance.RefillLevel(id);
-  return level >= 0 && boosterBalance.RefillSeconds(id) > 0 && MainLevelProgress(level) >= 2;
+  const int level = BoosterRefillLevel(id);
+  return level >= 0 && BoosterRefillSeconds(id) > 0 && MainLevelProgress(level) >= 2;
 }
 
 void BoosterHost::RefreshAvailability() {

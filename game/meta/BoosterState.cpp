@@ -36,7 +36,7 @@ void BoosterState::StartTimer() {
     timer.time = timer.now;
   }
   if (!HasReadyNotification(id) || !gameNotifications) return;
-  const int64_t period = boosterBalance.RefillSeconds((int)id);
+  const int64_t period = BoosterRefillSeconds((int)id);
   const int64_t delay = IsTimerRunning() ? std::clamp<int64_t>(period - Elapsed(), 0, INT32_MAX) : 0;
   gameNotifications->Schedule((int)id + 4, (int)delay);
 }
@@ -44,7 +44,7 @@ void BoosterState::StartTimer() {
 bool BoosterState::UpdateTimer() {
   timer.Update();
   if (!IsTimerRunning()) return false;
-  const int64_t period = boosterBalance.RefillSeconds((int)id);
+  const int64_t period = BoosterRefillSeconds((int)id);
   if (period <= 0) return false;  // no refill period: nothing comes back by time
   if (period - Elapsed() > 0) return false;
   Add(1);

@@ -15,7 +15,6 @@
 PlayerList KnownPlayers;
 PlayerList InvitableFriends;
 Player* LocalPlayer = nullptr;
-RequestCooldowns requestCooldowns;
 
 namespace {
 
@@ -127,12 +126,12 @@ void UpdateUserCurrentLevel(const std::string& levelKey) {
 int64_t RequestCooldownSeconds(int32_t kind) {
   float hours = 0;
   switch (kind) {
-    case 0: hours = requestCooldowns.SendLifeRequestCooldown; break;
+    case 0: hours = gameplayParams.SendLifeRequestCooldown; break;
     case 1:
-      hours = Lives < gameplayParams.LivesMaxValue ? requestCooldowns.AskLifeRequestCooldown
-                                                   : requestCooldowns.AskLifeWhenFullRequestCooldown;
+      hours = Lives < gameplayParams.LivesMaxValue ? gameplayParams.AskLifeRequestCooldown
+                                                   : gameplayParams.AskLifeWhenFullRequestCooldown;
       break;
-    case 2: hours = requestCooldowns.SendBoosterRequestCooldown; break;
+    case 2: hours = gameplayParams.SendBoosterRequestCooldown; break;
     default: return 0;
   }
   const double seconds = (double)hours * 3600.0;

@@ -42,12 +42,3 @@ void UpdateUserCurrentLevel(const std::string& levelKey);
 int64_t RequestCooldownSeconds(int32_t kind);
 bool CanSendRequest(const std::string& fromId, const std::string& toId, int32_t kind);
 int32_t GetRequestCooldownLeft(const std::string& fromId, const Player& recipient, int32_t kind);
-
-// Request cooldowns in hours, by the balance values' names.
-struct RequestCooldowns {
-  float SendLifeRequestCooldown = 1.0f;
-  float AskLifeRequestCooldown = 2.0f;
-  float AskLifeWhenFullRequestCooldown = 4.0f;
-  float SendBoosterRequestCooldown = 1.0f;
-};
-extern RequestCooldowns requestCooldowns;

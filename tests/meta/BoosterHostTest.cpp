@@ -13,7 +13,7 @@
 #include "game/board/Board.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/meta/BoosterBalance.h"
+#include "game/board/LevelPack.h"
 #include "game/online/GameNotifications.h"
 
 namespace {
@@ -32,12 +32,17 @@ class Boosters : public SaveFolderFixture {
     SaveFolderFixture::SetUp();
     boosterHost = BoosterHost{};
     // Booster i refills after i + 1 minutes once level i + 1 is completed; unlocks at level 2i.
-    boosterBalance = BoosterBalance{};
+    ResetGameplayParams();
     for (int i = 0; i < 13; ++i) {
-      boosterBalance.refillMinutes.push_back(i + 1);
-      boosterBalance.refillLevel.push_back(i + 1);
-      boosterBalance.unlockLevel.push_back(2 * i);
+      gameplayParams.BoosterRefillTime.push_back(i + 1);
+      gameplayParams.BoosterRefillLevel.push_back(i + 1);
+      gameplayParams.BoosterUnlockLevel.push_back(2 * i);
     }
+    // One pack of levels 1 to 20, nothing completed yet.
+    ClearLevelPacks();
+    std::string levels;
+    for (int i = 1; i <= 20; ++i) levels += (i > 1 ? ", " : "") + std::to_string(i);
+    LoadLevelPacks(ScriptReader("<LevelPack>\n{\n Name = {p}\n Levels = {" + levels + "}\n}\n"));
     backend = new RecordingNotificationBackend;
     gameNotifications->backend = backend;
     gameNotifications->enabled = true;
@@ -49,7 +54,8 @@ class Boosters : public SaveFolderFixture {
     gameNotifications->DeleteBackend();
     gameNotifications->enabled = false;
     boosterHost = BoosterHost{};
-    boosterBalance = BoosterBalance{};
+    ResetGameplayParams();
+    ClearLevelPacks();
     SaveFolderFixture::TearDown();
   }
   BoosterState& B(int id) { return boosterHost.boosters[id]; }
@@ -118,12 +124,25 @@ TEST_F(Boosters, RefreshFollowsTheCompletedLevels) {
   EXPECT_FALSE(B(4).IsTimerRunning());
   EXPECT_EQ(backend->cancelled.back(), "add_lightning_ready");
   for (int id = 0; id < 13; ++id) EXPECT_FALSE(B(id).IsTimerRunning()) << id;
+
+  // Levels 1 to 5 completed, 6 open: boosters 0 to 4 at 0 start refilling (a held one does not),
+  // and a running timer of a booster whose level is not completed stops.
+  ScriptReader progress("<LevelPackProgress>\n{\n Name = {p}\n ProgressMain = {2, 3, 4, 2, 2, 1}\n}\n");
+  LoadLevelPackProgress(progress);
+  B(2).count = 1;
+  B(9).timer.time = now - 5;
+  boosterHost.RefreshAvailability();
+  for (int id = 0; id < 13; ++id)
+    EXPECT_EQ(B(id).IsTimerRunning(), id == 0 || id == 1 || id == 3 || id == 4) << id;
+  EXPECT_EQ(B(3).timer.time, now);
+  EXPECT_TRUE(boosterHost.IsUnlocked(3));  // unlock level 6 reached: level 6 is open
+  EXPECT_FALSE(boosterHost.IsUnlocked(4));
 }
 
 TEST_F(Boosters, ShortListsMeanNoUnlockAndNoRefill) {
-  boosterBalance.refillMinutes = {5, 5};
-  boosterBalance.refillLevel = {1};
-  boosterBalance.unlockLevel = {0, 0, 0};
+  gameplayParams.BoosterRefillTime = {5, 5};
+  gameplayParams.BoosterRefillLevel = {1};
+  gameplayParams.BoosterUnlockLevel = {0, 0, 0};
   B(5).UseOne();
   now += 100000;
   boosterHost.Update();
@@ -145,7 +164,7 @@ TEST_F(Boosters, GiveAndGiveRandom) {
   EXPECT_EQ(B(4).count, 0xFFFFFFFFu);  // saturates
 
   // None of 3..7 unlocked (the last open level is below every unlock level, no early unlock).
-  boosterBalance.unlockLevel.assign(13, 1000);
+  gameplayParams.BoosterUnlockLevel.assign(13, 1000);
   BoosterHost before = boosterHost;
   EXPECT_FALSE(boosterHost.GiveRandom());
   for (int id = 0; id < 13; ++id) EXPECT_EQ(B(id).count, before.boosters[id].count) << id;

@@ -34,7 +34,7 @@ class Players : public SaveFolderFixture {
     ClearLocalizedStrings();
     ClearPlayers();
     ClearScores();
-    requestCooldowns = RequestCooldowns{};
+    ResetGameplayParams();
     SaveFolderFixture::TearDown();
   }
   void WritePlayers(const WString& text) {
@@ -196,9 +196,9 @@ TEST_F(Players, RequestCooldowns) {
   EXPECT_TRUE(CanSendRequest("fbme", "fbinv", 1));
 
   // Fractional hours truncate to whole seconds; unknown kinds have none.
-  requestCooldowns.SendBoosterRequestCooldown = 0.0001f;
+  gameplayParams.SendBoosterRequestCooldown = 0.0001f;
   EXPECT_EQ(RequestCooldownSeconds(2), 0);
-  requestCooldowns.SendBoosterRequestCooldown = 1.5f;
+  gameplayParams.SendBoosterRequestCooldown = 1.5f;
   EXPECT_EQ(RequestCooldownSeconds(2), 5400);
   EXPECT_EQ(RequestCooldownSeconds(7), 0);
 

@@ -110,6 +110,19 @@ TEST_F(SettingsStoreTest, FirstRunDefaultsAndText) {
   EXPECT_EQ(SettingsStore::BuildText(), expected);
 }
 
+TEST_F(SettingsStoreTest, FreshDailySequenceIsWrittenDayByDay) {
+  gameplayParams.DailyBonusSequenceType = {1, 2};
+  gameplayParams.DailyBonusSequenceNum = {5};
+  RestartDailyBonuses(false);
+  ScriptWriter w(0);
+  SaveDailyBonuses(w, "<DailyBonuses>");
+  EXPECT_EQ(w.Text(),
+            "<DailyBonuses>\n{\n   Number=2\n   DailyBonus0={ 1, 5, 1700000000, 0 }\n"
+            "   DailyBonus1={ 2, 0, 1700086400, 0 }\n}\n");
+  gameplayParams = GameplayParams{};
+  RestartDailyBonuses(false);
+}
+
 TEST_F(SettingsStoreTest, MoneyListFillsPositionsInOrder) {
   struct Case {
     const char* text;
@@ -132,6 +145,8 @@ TEST_F(SettingsStoreTest, LivesResetToTheGameplayMaximum) {
   gameplayParams.LivesMaxValue = 8;
   SettingsStore::LoadText("Money={ 4 }\n");
   EXPECT_EQ(CurrentMoney(), (Money{4, 0, 8, 0, 0, 0, 0}));
+  SettingsStore::LoadText("Money={ 4, 0, -2 }\n");  // damaged lives read 0
+  EXPECT_EQ(CurrentMoney(), (Money{4, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(SettingsStoreTest, PromptCountersAreOffAfterEveryLoad) {
