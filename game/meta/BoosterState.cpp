@@ -37,6 +37,7 @@ void BoosterState::StartTimer() {
   }
   if (!HasReadyNotification(id) || !gameNotifications) return;
   const int64_t period = BoosterRefillSeconds((int)id);
+  if (period <= 0) return;  // nothing comes back by time: no "ready" notice
   const int64_t delay = IsTimerRunning() ? std::clamp<int64_t>(period - Elapsed(), 0, INT32_MAX) : 0;
   gameNotifications->Schedule((int)id + 4, (int)delay);
 }

@@ -144,6 +144,7 @@ TEST_F(Boosters, ShortListsMeanNoUnlockAndNoRefill) {
   gameplayParams.BoosterRefillLevel = {1};
   gameplayParams.BoosterUnlockLevel = {0, 0, 0};
   B(5).UseOne();
+  EXPECT_TRUE(backend->scheduled.empty());  // no period: no "ready" notice
   now += 100000;
   boosterHost.Update();
   EXPECT_EQ(B(5).count, 0u);
