@@ -34,7 +34,7 @@ void RefillLives() {
       return;
     }
     ++Lives;
-    ++statistics.livesGained;
+    statistics.RecordMoneyEarned(kResourceLives, 1);
     LevelWithType level;
     GetLastOpenLevelKey(level);
     GameEventBus::BroadcastResourceAdded(kResourceLives, 1, kSourceTimer, level);

@@ -89,7 +89,7 @@ TEST_F(LivesRefill, FrameRefillsWholePeriodsAcrossARestart) {
     EXPECT_EQ(writes, c.saves);
     // Each life counted once: one broadcast (life, from the timer) and one statistics step.
     const int gained = c.livesAfter - c.lives;
-    EXPECT_EQ(statistics.livesGained, gained);
+    EXPECT_EQ(statistics.Get(kStatMoneyEarned, 2), gained);
     EXPECT_EQ(events.kinds, std::vector<int32_t>(gained, 2));
     EXPECT_EQ(events.sources, std::vector<int32_t>(gained, 13));
     events.sources.clear();
@@ -108,7 +108,7 @@ TEST_F(LivesRefill, RefillAtTheMaximumStopsTheTimerAndSaves) {
   RefillLives();
   EXPECT_EQ(livesRefillTimer.time, 0);
   EXPECT_EQ(writes, 1);
-  EXPECT_EQ(statistics.livesGained, 0);
+  EXPECT_EQ(statistics.Get(kStatMoneyEarned, 2), 0);
 }
 
 TEST_F(LivesRefill, NoPeriodMeansNoRefill) {
