@@ -11,29 +11,7 @@
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
-
-namespace {
-long allocations = 0;
-}  // namespace
-
-// Every plain and nothrow form, so each allocation is counted and freed by its own pair.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
-[[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(n ? n : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "../../tests/common/CountingNew.h"
 
 namespace {
 
@@ -104,9 +82,9 @@ bool FindChain(const PQField& f, TileIdx (&out)[3]) {
 void BM_WaitingUpdates(benchmark::State& state) {
   std::unique_ptr<PQField> field = StartSample();
   for (int i = 0; i < 200; ++i) UpdateLevel(kStep);
-  allocations = 0;
+  CountedAllocations() = 0;
   for (auto _ : state) UpdateLevel(kStep);
-  state.counters["allocs"] = (double)allocations;
+  state.counters["allocs"] = (double)CountedAllocations();
   state.counters["updates/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
   if (field->state != kStateWaitInput) state.SkipWithError("left the waiting state");
 }
@@ -132,12 +110,12 @@ void BM_WholeMoves(benchmark::State& state) {
       UpdateLevel(kStep);
       ++updates;
     } while (field->state != kStateWaitInput && field->IsPlaying());
-    if (++moves == 1) warmAllocations = allocations;  // the first move warms the board up
+    if (++moves == 1) warmAllocations = CountedAllocations();  // the first move warms the board up
     if (CurrentLevel.movesUsed > 900) CurrentLevel.movesUsed = 0;
   }
   state.counters["moves/s"] = benchmark::Counter((double)moves, benchmark::Counter::kIsRate);
   state.counters["updates/move"] = moves ? (double)updates / (double)moves : 0;
-  state.counters["allocs/move"] = moves > 1 ? (double)(allocations - warmAllocations) / (double)(moves - 1) : 0;
+  state.counters["allocs/move"] = moves > 1 ? (double)(CountedAllocations() - warmAllocations) / (double)(moves - 1) : 0;
 }
 
 }  // namespace

@@ -3,29 +3,7 @@
 #include <new>
 
 #include "FieldFixtures.h"
-
-namespace {
-long allocations = 0;
-}  // namespace
-
-// Every plain and nothrow form, so each allocation is counted and freed by its own pair.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
-[[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(n ? n : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "../common/CountingNew.h"
 
 namespace {
 
@@ -52,19 +30,19 @@ TEST_F(FieldAllocations, WaitingAndWholeMovesAllocateNothingOnceWarm) {
   ASSERT_EQ(CurrentLevel.movesUsed, 1);
   for (int i = 0; i < 200; ++i) UpdateLevel(step);
 
-  allocations = 0;
+  CountedAllocations() = 0;
   int* volatile probe = new int(1);  // the counter sees this binary's allocations
   delete probe;
-  ASSERT_EQ(allocations, 1);
+  ASSERT_EQ(CountedAllocations(), 1);
 
-  allocations = 0;
+  CountedAllocations() = 0;
   for (int i = 0; i < 2000; ++i) UpdateLevel(step);
-  EXPECT_EQ(allocations, 0) << "waiting in state 1";
+  EXPECT_EQ(CountedAllocations(), 0) << "waiting in state 1";
   EXPECT_EQ(field->state, kStateWaitInput);
 
-  allocations = 0;
+  CountedAllocations() = 0;
   play(moves);
-  EXPECT_EQ(allocations, 0) << "four whole moves";
+  EXPECT_EQ(CountedAllocations(), 0) << "four whole moves";
   EXPECT_EQ(CurrentLevel.movesUsed, 5);
   SetBoardServices(&obstacles.services);
 }
