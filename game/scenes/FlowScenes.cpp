@@ -8,7 +8,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
-#include "game/core/loop/MainLoop.h"
+#include "game/core/app/AppControl.h"
 
 PlaceholderScene::PlaceholderScene(int id, const char* sceneName) : BaseScene(id) { name = sceneName; }
 

@@ -69,7 +69,6 @@ void ReleaseGraphicsAndSound() {
   g_soundHost.Shutdown();
 }
 
-void PauseSound() { g_soundHost.PauseAll(); }
 void SetupScreenProjection() { ::SetupScreenProjection(); }
 
 void ReloadTextureAtlasesIfStoreReady() {

@@ -17,7 +17,6 @@ void NotifySessionEnd(int sceneId, int64_t sessionSeconds, int32_t sessionCount,
 void BroadcastSessionClosed();
 void WriteStatistics(const std::string& text);
 void ReleaseGraphicsAndSound();
-void PauseSound();
 void SetupScreenProjection();
 void ReloadTextureAtlasesIfStoreReady();
 void ChooseLanguage();

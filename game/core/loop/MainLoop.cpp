@@ -27,7 +27,6 @@
 bool DecodePngRgba(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& rgba);
 
 namespace {
-bool g_quit = false;
 
 void SetWindowIcon(Window& window, const std::string& path) {
   std::vector<uint8_t> png = ReadWholeFile(path, 1u << 20);
@@ -45,12 +44,6 @@ std::string CurrentDirectory() {
   return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
 }  // namespace
-
-void RequestQuit() { g_quit = true; }
-void ResetQuit() { g_quit = false; }
-bool QuitRequested() { return g_quit; }
-
-void PauseSoundOutput() { frame_hooks::PauseSound(); }
 
 void ApplyScreenSize() {
   frame_hooks::SetupScreenProjection();
@@ -91,7 +84,7 @@ int mainLoop() {
     });
   ConstructGlobals();
   if (GameOptions().logEvents) AttachEventLog();  // after the listener list is built
-  g_quit = false;
+  ResetQuit();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
     return 1;
@@ -111,7 +104,7 @@ int mainLoop() {
     StartGame();
     frame_hooks::ChooseLanguage();
     StartSession();
-    while (!g_quit) RunLoopPass();
+    while (!QuitRequested()) RunLoopPass();
     EndSession();
     ReleaseHosts();
   } else {

@@ -1,13 +1,8 @@
 #pragma once
+#include "game/core/app/AppControl.h"
 // Program entry: window, folders, the message/frame loop and the shut-down order.
 
 int mainLoop();
-// Ends the loop after the current pass (the quit message).
-void RequestQuit();
-bool QuitRequested();
-void ResetQuit();
-// Pauses all sound output (window close, quit confirmation).
-void PauseSoundOutput();
 
 void SetFullScreen(bool on);
 // Brings everything that depends on the window size up to date.

@@ -1,6 +1,6 @@
 #include "game/core/scene/SceneSwitch.h"
 
-#include "game/core/loop/MainLoop.h"
+#include "game/core/app/AppControl.h"
 #include "game/core/scene/BaseScene.h"
 
 BaseScene* currentScene = nullptr;
