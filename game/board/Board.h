@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/board/AlchemyDesc.h"
+#include "game/board/AlchemyLog.h"
 #include "game/board/BaseField.h"
 #include "game/board/DescObstacle.h"
 #include "game/board/GameplayParams.h"
@@ -24,7 +26,3 @@ void LoadGameDescLists(const ScriptReader& reader);
 void LoadAutoTests(const ScriptReader& reader);
 // The "Enabled" flag of "autotests.desc": the title screen then starts the automatic test.
 extern bool AutoTestsEnabled;
-void RegisterAlchemyElement(int index, const std::string& name);
-const std::vector<std::string>& AlchemyElementNames();
-void LoadAlchemyDesc(const ScriptReader& reactions, const ScriptReader& levels, const ScriptReader& bezier);
-void LoadAlchemyLog(const std::string& fileName);

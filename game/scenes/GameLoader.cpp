@@ -271,11 +271,7 @@ bool GameLoader::RunStage(int stage) {
       std::vector<std::string> elements = ReadList("elements.desc", "Elements");
       if (elements.size() < 43) LogDebug("GameLoader: elements.desc lists %zu elements, 43 needed\n", elements.size());
       for (size_t i = 0; i < elements.size() && i < 43; ++i) RegisterAlchemyElement((int)i, elements[i]);
-      ScriptReader reactions, levels, bezier;
-      ReadLoaderDescription("reactions.desc", reactions);
-      ReadLoaderDescription("alchemylevels.desc", levels);
-      ReadLoaderDescription("bezier.desc", bezier);
-      LoadAlchemyDesc(reactions, levels, bezier);
+      for (const char* name : {"reactions.desc", "alchemylevels.desc", "bezier.desc"}) LoadAlchemyDesc(name);
       LoadAlchemyLog("alchemylog.txt");
       boosterHost.RefreshAvailability();
       return true;

@@ -233,10 +233,20 @@ LevelWithType storedCurrentLevel;
 }  // namespace
 
 bool LoadLevelByKey(const LevelWithType& key) {
-  std::string fileName = key.ToString() + ".lvl";
-  if (key.type == 1) return LoadAlchemyLevelFile(fileName);
+  const std::string name = key.ToString();
+  const std::string fileName = name + ".lvl";
   // A completed level is replayed with its expert variant.
-  return LoadLevel(fileName, GetLevelProgress(key) >= 2);
+  const bool loaded = key.type == 1 ? LoadAlchemyLevelFile(fileName) : LoadLevel(fileName, GetLevelProgress(key) >= 2);
+  alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel(name);
+  if (key.type != 1 || !loaded) return loaded;
+  // An alchemy board without tasks could never be won: refuse the level instead.
+  const AlchemyLevel* level = alchemyTables.CurrentAlchemyLevel;
+  if (!level || level->reactionSettings.empty()) {
+    LogDebug("LoadLevelByKey: %s has %s in alchemylevels.desc, not started\n", name.c_str(),
+             level ? "no tasks" : "no <AlchemyLevel> block");
+    return false;
+  }
+  return true;
 }
 
 void GetCurrentLevel(LevelWithType& out) {
