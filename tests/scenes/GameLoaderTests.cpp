@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "Engine/Sound/RecordingSoundBackend.h"
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Store/Store.h"
+#include "Engine/Text/Scrambler.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
+#include "game/board/AlchemyLog.h"
 #include "game/core/loop/MainLoop.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/events/GameEventBus.h"
@@ -174,4 +177,33 @@ TEST(ProductIds, CollectedFromBothListsSkippingEmptyOnes) {
   EXPECT_EQ(ids, (std::vector<std::string>{"gems_small", "gems_big", "offer_1"}));
   ProductItemStrings().clear();
   OfferItemStrings().clear();
+}
+
+TEST_F(GameLoaderTest, StageSixteenReadsTheAlchemyFilesAndTheLog) {
+  auto put = [&](const fs::path& path, std::string text) {
+    XorScramble(text);
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  std::string elements = "Elements = {none";
+  for (int i = 1; i < 43; ++i) elements += ", e" + std::to_string(i);
+  put(root / "data" / "elements.desc", elements + "}\n");
+  put(root / "data" / "reactions.desc", "<Reaction>\n{\nElement = {e5}\nChain = {e2, e1}\n}\n");
+  put(root / "data" / "alchemylevels.desc",
+      "<AlchemyLevel>\n{\nLevel = {alchemy001}\nFinalElements = {e5}\nStartElements1 = {e1, e2}\n}\n"
+      "<Reaction>\n{\nElement = {e6}\nChain = {e5, e1}\nUnlockLevel = {2}\n}\n");
+  put(root / "data" / "bezier.desc", "Bezier1 = {0, 0, 1, 1}\n");
+  put(root / "save" / "alchemylog.txt", "Reactions={ 1002 }\n");
+  ClearAlchemyTables();
+  GameLoader loader = MakeLoader();
+  for (int i = 0; i < 17; ++i) loader.LoadStep();
+  EXPECT_EQ(alchemyTables.AlchemyElements.size(), 43u);
+  ASSERT_NE(FindAlchemyReaction(1002, 0), nullptr);
+  EXPECT_EQ(FindAlchemyReaction(1002, 0)->element, 5);
+  EXPECT_NE(FindAlchemyReaction(1005, 2), nullptr);
+  ASSERT_NE(FindAlchemyLevel("alchemy001"), nullptr);
+  EXPECT_EQ(alchemyTables.AlchemyBezierPaths.size(), 1u);
+  EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{1002}));
+  EXPECT_TRUE(IsElementKnown(5));
+  ClearAlchemyTables();
+  AlchemyLogReactions.clear();
 }
