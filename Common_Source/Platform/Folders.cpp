@@ -1,6 +1,7 @@
 #include "Platform/Folders.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,10 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "Platform/Log.h"
 #include "Platform/StringConv.h"
 
 std::string& DataFolder() {
@@ -46,16 +49,32 @@ std::string GetExecutableFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string MakeSaveFolder() {
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char buf[4096];
+  std::string cwd = getcwd(buf, sizeof buf) ? buf : "/";
+  if (cwd.back() != '/') cwd += '/';
+  return cwd + path;
+}
+
+std::string SaveFolderFor(const char* xdgDataHome, const char* home, const std::string& exeBase, bool& fellBack) {
   std::string base;
-  if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    base = xdg;
-  } else if (const char* home = getenv("HOME"); home && *home) {
+  fellBack = false;
+  if (xdgDataHome && *xdgDataHome) {
+    base = xdgDataHome;
+  } else if (home && *home) {
     base = std::string(home) + "/.local/share";
   } else {
     base = "/tmp";
+    fellBack = true;
   }
-  std::string path = base + "/Fernhollow/" + ExecutableBaseName(ExecutablePath()) + "/";
+  return AbsolutePath(base + "/Fernhollow/" + exeBase + "/");
+}
+
+std::string MakeSaveFolder() {
+  bool fellBack = false;
+  std::string path = SaveFolderFor(getenv("XDG_DATA_HOME"), getenv("HOME"), ExecutableBaseName(ExecutablePath()), fellBack);
+  if (fellBack) LogDebug("Save folder: neither XDG_DATA_HOME nor HOME is set; saving to %s\n", path.c_str());
   CreateFolder(path);
   return path;
 }
@@ -99,14 +118,65 @@ void CreateFolder(const std::string& path) {
   }
 }
 
+FileRead ReadRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
+  out.clear();
+  // O_NONBLOCK: opening a named pipe must not wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+  struct stat st {};
+  FileRead result = FileRead::Ok;
+  if (fstat(fd, &st) != 0) {
+    result = FileRead::Failed;
+  } else if (!S_ISREG(st.st_mode)) {
+    result = FileRead::NotRegular;
+  } else if ((uint64_t)st.st_size > maxBytes) {
+    result = FileRead::TooLarge;
+  } else {
+    out.resize((size_t)st.st_size);
+    size_t got = 0;
+    while (got < out.size()) {
+      ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += (size_t)n;
+    }
+    // A file that shrank while being read keeps what was there; one that fails is refused.
+    if (got < out.size()) out.resize(got);
+    if (got == 0 && st.st_size > 0) result = FileRead::Failed;
+  }
+  ::close(fd);
+  if (result != FileRead::Ok) out.clear();
+  return result;
+}
+
+const char* FileReadText(FileRead result) {
+  switch (result) {
+    case FileRead::Ok: return "read";
+    case FileRead::Missing: return "missing";
+    case FileRead::NotRegular: return "not a regular file";
+    case FileRead::TooLarge: return "too large";
+    case FileRead::Failed: return "unreadable";
+  }
+  return "unreadable";
+}
+
 std::vector<uint8_t> ReadWholeFile(const std::string& path, size_t maxBytes) {
   std::vector<uint8_t> bytes;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  uint8_t buf[65536];
-  size_t n;
-  while (bytes.size() < maxBytes && (n = fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  fclose(f);
-  if (bytes.size() > maxBytes) bytes.resize(maxBytes);
+  FileRead result = ReadRegularFile(path, maxBytes, bytes);
+  if (result != FileRead::Ok && result != FileRead::Missing) LogDebug("Cannot read %s: %s\n", path.c_str(), FileReadText(result));
   return bytes;
+}
+
+bool IsNonEmptyFolder(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return false;
+  bool any = false;
+  while (dirent* e = readdir(dir)) {
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
+      any = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return any;
 }

@@ -11,9 +11,12 @@
 std::string& DataFolder();
 std::string& SaveFolder();
 
-// $XDG_DATA_HOME (else $HOME/.local/share) + "/Fernhollow/" + executable base name + "/",
-// created when missing.
+// $XDG_DATA_HOME (else $HOME/.local/share, else /tmp, which is logged) + "/Fernhollow/" +
+// executable base name + "/", made absolute and created when missing.
 std::string MakeSaveFolder();
+// The same rule on given values, without creating anything; `fellBack` tells when neither
+// variable was usable.
+std::string SaveFolderFor(const char* xdgDataHome, const char* home, const std::string& exeBase, bool& fellBack);
 
 // Base name of the running executable without extension ("default" when unknown).
 WString GetExecutableName();
@@ -30,8 +33,18 @@ struct DirEntry {
 // Lists a folder's entries (not "." and ".."), sorted by name. Symlinked folders are reported
 // with isSymlink set and isFolder false, so callers never descend into them.
 void ListDirectory(const std::string& folder, const std::function<void(const DirEntry&)>& visitor);
-// Reads a whole file by path (at most `maxBytes`); empty when missing. Only for files the
-// platform layer itself opens before the store exists (window icon, cursor).
+// Reads a whole regular file. Never blocks on a named pipe or device: anything that is not a
+// regular file is refused, and so is a file above `maxBytes` (nothing is read then).
+enum class FileRead { Ok, Missing, NotRegular, TooLarge, Failed };
+FileRead ReadRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
+// Words for a FileRead result, for log lines ("not a regular file", ...).
+const char* FileReadText(FileRead result);
+// ReadRegularFile for files the platform layer itself opens before the store exists (window
+// icon, cursor, ini file): empty when missing, refused or above `maxBytes`.
 std::vector<uint8_t> ReadWholeFile(const std::string& path, size_t maxBytes = 16u << 20);
+// True for an existing folder (a link to one counts) that holds at least one entry.
+bool IsNonEmptyFolder(const std::string& path);
+// `path` when absolute, else the working directory + "/" + path.
+std::string AbsolutePath(const std::string& path);
 // Creates a folder (and its parents); "\\" separators are accepted.
 void CreateFolder(const std::string& path);

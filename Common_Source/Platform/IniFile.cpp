@@ -1,8 +1,11 @@
 #include "Platform/IniFile.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "Platform/Folders.h"
 
 namespace {
 std::string Lower(std::string s) {
@@ -19,11 +22,9 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 bool IniFile::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Parse(ss.str());
+  std::vector<uint8_t> bytes;
+  if (ReadRegularFile(path, 1u << 20, bytes) != FileRead::Ok) return false;
+  Parse(std::string(bytes.begin(), bytes.end()));
   return true;
 }
 

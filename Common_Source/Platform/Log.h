@@ -2,8 +2,9 @@
 #include <functional>
 #include <string>
 
-// printf-style debug line. Formats into a 1024-byte buffer (longer messages are truncated) and
-// writes it to stderr and, once a log file is set, to that file.
+// printf-style debug line. Formats into a 1024-byte buffer (longer messages are truncated), ends
+// it with a line break when it has none, and writes it to stderr and, once a log file is set, to
+// that file. Lines logged before the first log file opens are written at its start.
 void LogDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Opens (truncating) the log file; an empty path closes it. Lines beyond maxBytes are dropped.

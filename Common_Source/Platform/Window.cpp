@@ -17,7 +17,7 @@ Window* g_mainWindow = nullptr;
 
 WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH) {
   WindowSize s;
-  if (iniW > 0 && iniH > 0) {
+  if (iniW >= kMinWindowWidth && iniH >= kMinWindowHeight) {
     s.width = iniW;
     s.height = iniH;
   }
@@ -156,6 +156,9 @@ static void ReadWindowSettings(Window& w) {
     if (ini.Load(folder + "Pebblequest.ini")) {
       iniW = ini.GetInt("Window", "Width", 0);
       iniH = ini.GetInt("Window", "Height", 0);
+      if ((iniW > 0 || iniH > 0) && (iniW < kMinWindowWidth || iniH < kMinWindowHeight))
+        LogDebug("Window: Pebblequest.ini size %d x %d is below %d x %d; using the default size\n", iniW, iniH,
+                 kMinWindowWidth, kMinWindowHeight);
     }
   }
   WindowSize s = ComputeWindowSize(sw, sh, iniW, iniH);

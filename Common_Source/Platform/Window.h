@@ -36,10 +36,12 @@ struct WindowSize {
   int width = 0, height = 0;
   int left = 0, top = 0;
 };
-// Client size from the ini values (both must be > 0) or the screen: 1280x1024 -> 1024x768, other
-// screens 0.8 of each side. An ini size larger than the screen is clamped to it; the window is
+// Client size from the ini values (at least kMinWindowWidth x kMinWindowHeight, else both are
+// ignored) or the screen: 1280x1024 -> 1024x768, other screens 0.8 of each side. An ini size larger than the screen is clamped to it; the window is
 // centred with signed arithmetic.
 WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH);
+// Smaller ini sizes would open a window the game cannot lay out (nothing loads in a 1 x 1 window).
+constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
 
 struct DisplayModeInfo {
   int bitsPerPixel = 0, width = 0, height = 0;

@@ -125,9 +125,15 @@ bool GameLoader::RunStage(int stage) {
       Note("LoadShaders");
       {
         ScriptReader shaders;
-        ReadLoaderDescription("shaders.desc", shaders);
+        if (!ReadLoaderDescription("shaders.desc", shaders)) LogDebug("GameLoader: no shaders listed; nothing will be drawn\n");
         RegisterMapWaterShader();
         LoadShaders(shaders);
+        std::vector<std::string> listed;
+        shaders.GetStringList("Shaders", listed);
+        for (const std::string& name : listed)
+          if (g_shaderHost.FindShader(name) < 0)
+            LogDebug("GameLoader: shader \"%s\" is missing; what draws with it will not appear%s\n", name.c_str(),
+                     name == "default" ? " (most of the screen stays black)" : "");
       }
       Note("CreateAllTextures");
       CreateAllTextures();

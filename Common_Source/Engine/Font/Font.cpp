@@ -17,7 +17,7 @@ namespace {
 float KeyFloat(const std::string& line, const char* key) {
   std::string v;
   ReadKeyValueText(line, key, v);
-  return (float)ParseDouble(v);
+  return ParseFloat(v);
 }
 int32_t KeyInt(const std::string& line, const char* key) {
   std::string v;

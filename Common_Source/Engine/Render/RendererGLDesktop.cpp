@@ -25,6 +25,10 @@ bool RendererGLDesktop::Init() {
     LogDebug("RendererGLDesktop: Can't Activate The GL Rendering Context! (%s)\n", SDL_GetError());
     return false;
   }
+  // Swaps wait for the display: adaptive where offered, else plain vertical sync. Where neither
+  // holds (no vertical sync at all) the main loop paces the frames itself.
+  if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
+    LogDebug("RendererGLDesktop: no vertical sync (%s)\n", SDL_GetError());
   // GLEW loads the entry points; without them every GL call below would jump through null.
   glewExperimental = GL_TRUE;
   const GLenum glewResult = glewInit();

@@ -54,6 +54,8 @@ void SoundHostImpl_Sdl::Init() {
       return;
     }
   }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  LogDebug("Audio driver: %s\n", driver ? driver : "none");
   SDL_PauseAudioDevice(device_, 0);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Store/Store.h"
+#include "Platform/Log.h"
 #include "Engine/Text/StringUtils.h"
 
 namespace {
@@ -95,7 +96,10 @@ void AddLocalizedStrings(WString text) {
 
 void LoadLocalizedStrings(const std::string& fileName) {
   WString text;
-  if (!GetStore().ReadTextW(fileName, text, false)) return;
+  if (!GetStore().ReadTextW(fileName, text, false)) {
+    LogDebug("Strings: %s not loaded; its texts show as their keys\n", fileName.c_str());
+    return;
+  }
   AddLocalizedStrings(std::move(text));
 }
 

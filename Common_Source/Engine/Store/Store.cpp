@@ -46,24 +46,18 @@ std::string Store::Entry::FullPath() const {
   return path;
 }
 
-bool Store::Entry::Load() {
+bool Store::Entry::Load(size_t maxBytes) {
   if (!isFile) return false;
   if (!data.empty()) return true;
-  FILE* f = std::fopen(FullPath().c_str(), "rb");
-  if (!f) return false;
-  bool ok = false;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long size = std::ftell(f);
-    if (size == 0) {
-      ok = true;
-    } else if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-      data.resize((size_t)size);
-      ok = std::fread(data.data(), 1, data.size(), f) == data.size();
-      if (!ok) Unload();
-    }
+  FileRead result = ReadRegularFile(FullPath(), maxBytes, data);
+  if (result != FileRead::Ok && result != lastRead) {
+    if (result == FileRead::TooLarge)
+      LogDebug("Store: %s is larger than %zu bytes; not read\n", FullPath().c_str(), maxBytes);
+    else
+      LogDebug("Store: %s is %s; not read\n", FullPath().c_str(), FileReadText(result));
   }
-  std::fclose(f);
-  return ok;
+  lastRead = result;
+  return result == FileRead::Ok;
 }
 
 void Store::Entry::Unload() { std::vector<uint8_t>().swap(data); }
@@ -119,7 +113,7 @@ bool Store::Entry::WriteBytes(const void* bytes, size_t count) const {
   // Write beside the target and rename over it: a crash or a full disk mid-save leaves the
   // previous file as it was.
   std::string path = FullPath();
-  std::string temp = path + ".XXXXXX";
+  std::string temp = path + ".saving-XXXXXX";  // IsSaveTempName knows this pattern
   int fd = mkstemp(temp.data());
   if (fd < 0) {
     LogDebug("Store: cannot create a temporary file for %s\n", path.c_str());
@@ -163,10 +157,36 @@ std::string Store::LookupKey(const std::string& name) {
   return ToLower(key);
 }
 
+bool Store::IsSaveTempName(const std::string& name) {
+  static const std::string kMark = ".saving-";
+  size_t at = name.rfind(kMark);
+  if (at == std::string::npos || at == 0 || name.size() - at - kMark.size() != 6) return false;
+  return std::all_of(name.begin() + (long)(at + kMark.size()), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+namespace {
+// Temporary files of saves cut short (the process killed between write and rename).
+void RemoveStaleSaveTemps(const std::string& folder) {
+  ListDirectory(folder, [&](const DirEntry& item) {
+    std::string path = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + item.name;
+    if (item.isFolder) {
+      RemoveStaleSaveTemps(path);
+      return;
+    }
+    struct stat st {};
+    if (!Store::IsSaveTempName(item.name) || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (::unlink(path.c_str()) == 0) LogDebug("Store: removed %s, left by an interrupted save\n", path.c_str());
+  });
+}
+}  // namespace
+
 void Store::Init() {
   dataPath_ = DataFolder();
   savePath_ = SaveFolder();
   index_.clear();
+  loggedMissing_.clear();
+  if (!savePath_.empty()) RemoveStaleSaveTemps(savePath_);
   for (auto [root, path] : {std::pair{&dataRoot_, &dataPath_}, std::pair{&saveRoot_, &savePath_}}) {
     root->children.clear();
     root->isFile = false;
@@ -204,6 +224,27 @@ void Store::AddToIndex(Entry* entry) {
   index_.insert(at, entry);
 }
 
+void Store::RemoveFromIndex(const Entry* entry) {
+  auto it = std::lower_bound(index_.begin(), index_.end(), entry->key,
+                             [](const Entry* e, const std::string& key) { return e->key < key; });
+  for (; it != index_.end() && (*it)->key == entry->key; ++it)
+    if (*it == entry) {
+      index_.erase(it);
+      return;
+    }
+}
+
+Store::Entry* Store::FindOrLog(const std::string& name) {
+  if (Entry* e = Find(name)) return e;
+  std::string key = LookupKey(name);
+  auto at = std::lower_bound(loggedMissing_.begin(), loggedMissing_.end(), key);
+  if (at == loggedMissing_.end() || *at != key) {
+    loggedMissing_.insert(at, key);
+    LogDebug("Store: no file \"%s\" in %s or %s\n", name.c_str(), dataPath_.c_str(), savePath_.c_str());
+  }
+  return nullptr;
+}
+
 Store::Entry* Store::FindInIndex(const std::string& key) const {
   auto at = std::lower_bound(index_.begin(), index_.end(), key,
                              [](const Entry* e, const std::string& k) { return e->key < k; });
@@ -227,9 +268,9 @@ Store::Entry* Store::Find(const std::string& name) const {
 }
 
 const uint8_t* Store::GetData(const std::string& name, int& count) {
-  Entry* e = Find(name);
+  Entry* e = FindOrLog(name);
   if (!e) return nullptr;
-  e->Load();
+  e->Load(kMaxDataBytes);
   if (e->data.empty() || e->data.size() > (size_t)INT32_MAX) {
     count = 0;
     return nullptr;
@@ -243,24 +284,59 @@ void Store::Release(const std::string& name) {
 }
 
 bool Store::ReadText(const std::string& name, std::string& out, bool unscramble) {
-  Entry* e = Find(name);
+  Entry* e = FindOrLog(name);
   if (!e) return false;
   // Bytes someone holds through GetData stay loaded.
   bool wasLoaded = !e->data.empty();
-  e->Load();
+  if (!wasLoaded && !e->Load(kMaxTextBytes)) {
+    out.clear();
+    return false;
+  }
   e->DecodeText(out, unscramble);
   if (!wasLoaded) e->Unload();
   return !out.empty();
 }
 
 bool Store::ReadTextW(const std::string& name, WString& out, bool unscramble) {
-  Entry* e = Find(name);
+  Entry* e = FindOrLog(name);
   if (!e) return false;
   bool wasLoaded = !e->data.empty();
-  e->Load();
+  if (!wasLoaded && !e->Load(kMaxTextBytes)) return false;
   bool decoded = e->DecodeTextW(out, unscramble);
   if (!wasLoaded) e->Unload();
   return decoded && !out.empty();
+}
+
+bool Store::RenameAside(const std::string& name, const std::string& suffix) {
+  Entry* e = FindInIndex(LookupKey(name));
+  if (!e || suffix.empty() || suffix.find_first_of("/\\") != std::string::npos) return false;
+  const Entry* root = e;
+  while (root->parent) root = root->parent;
+  if (root != &saveRoot_) return false;
+  const std::string from = e->FullPath(), to = from + suffix;
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    LogDebug("Store: cannot rename %s to %s: %s\n", from.c_str(), to.c_str(), strerror(errno));
+    return false;
+  }
+  Entry* parent = e->parent;
+  const std::string newName = e->name + suffix, newKey = ToLowerCopy(newName);
+  // The renamed file replaced an older one of the new name.
+  auto old = ChildLowerBound(parent, newKey);
+  if (old != parent->children.end() && (*old)->key == newKey && (*old)->isFile) {
+    RemoveFromIndex(old->get());
+    parent->children.erase(old);
+  }
+  RemoveFromIndex(e);
+  auto it = std::find_if(parent->children.begin(), parent->children.end(), [&](const auto& c) { return c.get() == e; });
+  std::unique_ptr<Entry> moved = std::move(*it);
+  parent->children.erase(it);
+  moved->name = newName;
+  moved->key = newKey;
+  moved->Unload();
+  moved->lastRead = FileRead::Ok;
+  parent->children.insert(ChildLowerBound(parent, newKey), std::move(moved));
+  AddToIndex(e);
+  return true;
 }
 
 void Store::ListImages(std::vector<std::string>& out) const {

@@ -11,14 +11,19 @@
 //   the one listed last (folders are listed sorted by name) wins; a written file hides every
 //   older entry of its name.
 // - Once a language is set (LanguageCode(), Language.h), "name_<code>.ext" is tried first.
-// - Saves go to a temporary file in the same folder, flushed and renamed over the target, so an
-//   interrupted save leaves the previous file intact.
+// - Saves go to a temporary file in the same folder ("name.saving-XXXXXX"), flushed and renamed
+//   over the target, so an interrupted save leaves the previous file intact; Init removes such
+//   leftovers from the save folder.
+// - A file asked for and not found is logged once per name. Texts above kMaxTextBytes, other
+//   files above kMaxDataBytes and anything that is not a regular file (a named pipe, a device)
+//   are not read, with a log line.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform/Folders.h"
 #include "Platform/Types.h"
 
 class Store {
@@ -30,11 +35,13 @@ class Store {
     std::string key;   // name lower-cased: the index key
     std::vector<std::unique_ptr<Entry>> children;  // sorted by key
     std::vector<uint8_t> data;                     // loaded bytes; empty when not loaded
+    FileRead lastRead = FileRead::Ok;              // result of the last Load that read the disk
 
     // Root: its path. Otherwise parent path + '/' + name, and a trailing '/' for a folder.
     std::string FullPath() const;
-    // Reads the whole file when nothing is loaded. False when the file cannot be read.
-    bool Load();
+    // Reads the whole file when nothing is loaded. False when the file cannot be read, is not a
+    // regular file or is larger than `maxBytes` (logged once per entry).
+    bool Load(size_t maxBytes = kMaxDataBytes);
     void Unload();
     // The loaded bytes as text, unscrambled on request; CRs dropped when the text has a CRLF.
     void DecodeText(std::string& out, bool unscramble) const;
@@ -46,6 +53,9 @@ class Store {
     bool WriteTextW(const WString& text) const;
     bool WriteBytes(const void* bytes, size_t count) const;
   };
+
+  static constexpr size_t kMaxTextBytes = 16u << 20;
+  static constexpr size_t kMaxDataBytes = 256u << 20;  // pictures and sounds; decoders keep their own limits
 
   Store();
   ~Store();
@@ -70,6 +80,14 @@ class Store {
   bool ReadText(const std::string& name, std::string& out, bool unscramble);
   // As ReadText; also false, `out` untouched, for a file of 1-2 bytes or of odd length.
   bool ReadTextW(const std::string& name, WString& out, bool unscramble);
+
+  // Renames the save-folder file `name` to `name` + `suffix` beside it, replacing an older one
+  // of that name, and updates the index. False when the file is not in the save folder or the
+  // rename failed.
+  bool RenameAside(const std::string& name, const std::string& suffix);
+
+  // True for a temporary file name the store's saves use ("settings.txt.saving-Ab12Cd").
+  static bool IsSaveTempName(const std::string& name);
 
   // Names of every indexed image (webp, png, jpg, pvr) in index order.
   void ListImages(std::vector<std::string>& out) const;
@@ -96,6 +114,9 @@ class Store {
  private:
   void ScanDirectory(Entry* folder);
   void AddToIndex(Entry* entry);
+  void RemoveFromIndex(const Entry* entry);
+  // The entry, or null with one log line per name.
+  Entry* FindOrLog(const std::string& name);
   Entry* FindInIndex(const std::string& key) const;
   Entry* ResolveWriteTarget(Entry* folder, const std::string& name, std::unique_ptr<Entry>& created);
   bool Write(Entry* folder, const std::string& name, const std::function<bool(const Entry&)>& write);
@@ -103,6 +124,7 @@ class Store {
   std::string dataPath_, savePath_;
   Entry dataRoot_, saveRoot_;
   std::vector<Entry*> index_;
+  std::vector<std::string> loggedMissing_;  // sorted lookup keys
   bool initialised_ = false;
 };
 

@@ -55,7 +55,7 @@ bool ScriptReader::GetInt64(const std::string& key, int64_t& out) const {
 bool ScriptReader::GetFloat(const std::string& key, float& out) const {
   const std::string* v = Value(key);
   if (!v || v->empty()) return false;
-  out = (float)ParseDouble(*v);
+  out = ParseFloat(*v);
   return true;
 }
 
@@ -155,7 +155,7 @@ bool ScriptWReader::GetInt64(const std::string& key, int64_t& out) const {
 bool ScriptWReader::GetFloat(const std::string& key, float& out) const {
   auto it = Find(key);
   if (it == values.end() || it->value.empty()) return false;
-  out = (float)ParseDoubleW(it->value);
+  out = ParseFloatW(it->value);
   return true;
 }
 
@@ -194,7 +194,7 @@ void ParseInt64List(const std::string& text, std::vector<int64_t>& out) {
 
 void ParseFloatList(const std::string& text, std::vector<float>& out) {
   out.clear();
-  ForEachToken(text, [&](const std::string& t) { out.push_back((float)ParseDouble(t)); });
+  ForEachToken(text, [&](const std::string& t) { out.push_back(ParseFloat(t)); });
 }
 
 void ParseStringList(const std::string& text, std::vector<std::string>& out) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 
 WString Widen(const char* bytes, size_t count) {
   WString out;
@@ -299,8 +301,8 @@ bool ReadKeyVec2(const std::string& line, const std::string& key, float& x, floa
   if (at == std::string::npos) return false;
   size_t comma = line.find(',', at + key.size());
   if (comma == std::string::npos) return false;
-  x = (float)ParseDouble(line.substr(at + key.size(), comma - at - key.size()));
-  y = (float)ParseDouble(line.c_str() + comma + 1);
+  x = ParseFloat(line.substr(at + key.size(), comma - at - key.size()));
+  y = ParseFloat(line.c_str() + comma + 1);
   return true;
 }
 
@@ -373,8 +375,41 @@ int32_t ParseInt(const char* s) {
 
 double ParseDouble(const char* s) {
   if (!s) return 0.0;
-  return strtod_l(s, nullptr, CLocale());
+  // Only the decimal and exponent forms: strtod alone would also take hexadecimal, "inf" and
+  // "nan", and a non-finite number must never reach a rectangle, a colour or a cast.
+  const char* p = s;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const char* start = p;
+  if (*p == '+' || *p == '-') ++p;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  bool any = p != digits;
+  if (*p == '.') {
+    const char* fraction = ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    any = any || p != fraction;
+  }
+  if (!any) return 0.0;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    if (*q == '+' || *q == '-') ++q;
+    if (*q >= '0' && *q <= '9') {
+      while (*q >= '0' && *q <= '9') ++q;
+      p = q;
+    }
+  }
+  // "0x10" stops before the 'x' like any other junk.
+  std::string number(start, p);
+  double value = strtod_l(number.c_str(), nullptr, CLocale());
+  return std::isfinite(value) ? value : 0.0;
 }
+
+float ParseFloat(const std::string& s) {
+  double value = ParseDouble(s);
+  return std::fabs(value) <= (double)std::numeric_limits<float>::max() ? (float)value : 0.0f;
+}
+
+float ParseFloatW(const WString& s) { return ParseFloat(Narrow(s)); }
 
 int32_t ParseInt(const std::string& s) { return ParseInt(s.c_str()); }
 int64_t ParseInt64(const std::string& s) { return ParseInt64(s.c_str()); }

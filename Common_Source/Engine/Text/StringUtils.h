@@ -72,7 +72,9 @@ void StripCommentsW(WString& text);
 
 // Number conversions with atol/atof rules under the C locale, whatever the process locale is:
 // leading blanks skipped, optional sign, conversion stops at the first other character, junk
-// gives 0. Integers saturate at the limits of their type.
+// gives 0. Integers saturate at the limits of their type. Real numbers take the decimal and
+// exponent forms only ("0x1p3" reads as 0, "inf" and "nan" as 0), and a value out of range
+// gives 0, so the result is always finite; ParseFloat also gives 0 beyond the float range.
 int32_t ParseInt(const char* s);
 int64_t ParseInt64(const char* s);
 double ParseDouble(const char* s);
@@ -83,3 +85,5 @@ double ParseDouble(const std::string& s);
 int32_t ParseIntW(const WString& s);
 int64_t ParseInt64W(const WString& s);
 double ParseDoubleW(const WString& s);
+float ParseFloat(const std::string& s);
+float ParseFloatW(const WString& s);

@@ -41,6 +41,8 @@ struct Texture {
   uint32_t framebuffer = 0;                     // render-target framebuffer, 0 = none yet
   std::unique_ptr<uint8_t[]> alphaMask;         // 1 bit per horizontal pixel pair, or null
   int32_t glName = kNoGLTexture;                // -1 = not loaded
+  // Set when its file was missing or did not decode: it is not tried again and draws as missing.
+  bool loadFailed = false;
   int32_t bitsPerPixel = 32;
   Vec2 uvOffset{0, 0};                          // maps 0..1 image coordinates into the device texture
   Vec2 uvScale{1, 1};

@@ -88,6 +88,8 @@ Texture* FindTextureVariant(const std::string& name, const std::string& suffix) 
 void LoadTexture(Texture* texture) {
   if (!texture) return;
   Texture* target = texture->atlas ? texture->atlas->page : texture;
+  // A damaged picture is decoded once, not on every frame that draws it.
+  if (target && target->loadFailed) return;
   if (target) {
     TextureServices& services = GetTextureServices();
     size_t length = 0;
@@ -96,8 +98,9 @@ void LoadTexture(Texture* texture) {
       const ImageDecodeOptions options{services.SupportsNpot(), State().maxTextureSize};
       DecodedImage image = DecodeImageFile(target->name, bytes, length, options);
       if (!image) {
-        LogDebug("LoadTexture: cannot decode %s\n", target->name.c_str());
+        LogDebug("LoadTexture: cannot decode %s; it draws as missing\n", target->name.c_str());
         if (target->glName == kNoGLTexture) target->textureWidth = target->textureHeight = 0;
+        target->loadFailed = true;
       } else {
         ReleaseOnDevice(target);  // a reload must not leak the previous device texture
         target->imageWidth = image.width;
@@ -117,7 +120,8 @@ void LoadTexture(Texture* texture) {
         else target->alphaMask.reset();
       }
     } else {
-      LogDebug("LoadTexture: no file %s\n", target->name.c_str());
+      LogDebug("LoadTexture: no file %s; it draws as missing\n", target->name.c_str());
+      target->loadFailed = true;
     }
     services.ReleaseFileData(target->name);
   }
@@ -170,6 +174,7 @@ void DestroyAtlas(TextureAtlas* atlas) {
     // Back to a plain file texture: it loads from its own file if there is one.
     t->atlas = nullptr;
     t->glName = kNoGLTexture;
+    t->loadFailed = false;
     t->uvOffset = Vec2(0, 0);
     t->uvScale = Vec2(1, 1);
   }

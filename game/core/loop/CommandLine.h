@@ -6,9 +6,11 @@
 
 struct CommandLineOptions {
   bool logEvents = false;  // --log-events: one log line per game event
+  int quitAfterFrames = 0;  // --frames N: quit cleanly after N drawn frames; 0 runs on
 };
 
-// Unknown arguments are returned in `unknown` and otherwise ignored.
+// Unknown arguments (and a --frames without a positive count) are returned in `unknown` and
+// otherwise ignored.
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::vector<std::string>& unknown);
 
 // The options of this run.

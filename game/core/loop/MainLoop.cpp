@@ -3,8 +3,9 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
-
+#include <thread>
 #include <vector>
 
 #include "Platform/Folders.h"
@@ -19,6 +20,7 @@
 #include "game/core/loop/CommandLine.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/loop/FrameHooks.h"
+#include "game/core/loop/FramePacer.h"
 #include "game/core/loop/Input.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -27,6 +29,34 @@
 bool DecodePngRgba(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& rgba);
 
 namespace {
+FramePacer g_pacer;
+int g_framesDrawn = 0;
+
+constexpr const char* kGameVersion = "0.1";
+
+double NowMs() {
+  return (double)SDL_GetPerformanceCounter() * 1000.0 / (double)SDL_GetPerformanceFrequency();
+}
+
+int DisplayRefreshRate(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+// Without its data the game can only show a black screen with raw keys: say what is missing
+// and how to make it, instead.
+bool DataFolderPresent(const std::string& folder) {
+  if (IsNonEmptyFolder(folder)) return true;
+  LogDebug("No game data: %s is missing or empty\n", folder.c_str());
+  ShowMessageBox("Pebblequest",
+                 "The game data was not found in " + folder +
+                     ".\n\nStart the game with ./run from the source folder, or make the data with "
+                     "tools/build-data.sh build data and start build/game/pebblequest from the folder that holds "
+                     "data/.");
+  return false;
+}
 
 void SetWindowIcon(Window& window, const std::string& path) {
   std::vector<uint8_t> png = ReadWholeFile(path, 1u << 20);
@@ -70,10 +100,18 @@ void RunLoopPass() {
     tick();
     // Nothing is drawn without a GL context (it may have failed to start).
     if (SDL_GL_GetCurrentContext()) render();
+    ++g_framesDrawn;
+    int quitAfter = GameOptions().quitAfterFrames;
+    if (quitAfter > 0 && g_framesDrawn >= quitAfter) {
+      LogDebug("Quitting after %d frames\n", g_framesDrawn);
+      RequestQuit();
+    }
   } else {
     CallbackHost::Drain();
   }
   if (g_renderWindow && g_renderWindow->sdl && SDL_GL_GetCurrentContext()) SDL_GL_SwapWindow(g_renderWindow->sdl);
+  double delay = g_pacer.DelayAfterFrame(NowMs());
+  if (delay > 0.2) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delay));
 }
 
 int mainLoop() {
@@ -82,14 +120,16 @@ int mainLoop() {
     SetGlobalsTrace([](const std::string& name, bool built) {
       LogDebug("global %s: %s\n", built ? "built" : "destroyed", name.c_str());
     });
+  std::string cwd = CurrentDirectory();
+  if (!DataFolderPresent(cwd + "/data")) return 1;
   ConstructGlobals();
   if (GameOptions().logEvents) AttachEventLog();  // after the listener list is built
   ResetQuit();
+  g_framesDrawn = 0;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
     return 1;
   }
-  std::string cwd = CurrentDirectory();
   Window window;
   bool created = window.Create();
   if (created) {
@@ -99,6 +139,13 @@ int mainLoop() {
   }
   DataFolder() = cwd + "/data";
   SaveFolder() = MakeSaveFolder();
+  // The first lines of the log file (it opens later, in the loader's first stage).
+  LogDebug("Pebblequest %s\n", kGameVersion);
+  LogDebug("Data folder: %s\n", DataFolder().c_str());
+  LogDebug("Save folder: %s\n", SaveFolder().c_str());
+  const char* video = SDL_GetCurrentVideoDriver();
+  LogDebug("Video driver: %s\n", video ? video : "none");
+  g_pacer.SetRefreshRate(DisplayRefreshRate(created ? window.sdl : nullptr));
 
   if (created) {
     StartGame();

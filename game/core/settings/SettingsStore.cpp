@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Clock.h"
@@ -192,9 +193,28 @@ void SettingsStore::Save() { SaveTo(kFileName); }
 
 void SettingsStore::SaveTo(const std::string& fileName) { WriteSaveText(fileName, BuildText()); }
 
+bool SettingsTextIsDamaged(const std::string& text) {
+  if (text.find('\0') != std::string::npos) return true;
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+  ScriptReader reader(text);
+  return reader.values.empty() && reader.blocks.empty();
+}
+
 void SettingsStore::LoadFrom(const std::string& fileName) {
   std::string text;
-  ReadSaveText(fileName, text);
+  bool read = ReadSaveText(fileName, text);
+  // A file that is there but too large, or that holds no settings at all, is kept aside (one
+  // generation) before the defaults are written over it.
+  const Store::Entry* entry = GetStore().Find(fileName);
+  bool damaged = read ? SettingsTextIsDamaged(text) : entry && entry->lastRead == FileRead::TooLarge;
+  if (damaged) {
+    const std::string aside = fileName + ".bad";
+    if (GetStore().RenameAside(fileName, ".bad"))
+      LogDebug("%s is damaged; kept as %s, the defaults are used\n", fileName.c_str(), aside.c_str());
+    else
+      LogDebug("%s is damaged; the defaults are used\n", fileName.c_str());
+    text.clear();
+  }
   LoadText(text);
 }
 

@@ -59,6 +59,10 @@ struct SettingsStore {
   static void ReleaseLists();
 };
 
+// A settings text that is there but cannot be settings: it holds NUL bytes, or it is not blank
+// and yields no entry and no block (a damaged or foreign file).
+bool SettingsTextIsDamaged(const std::string& text);
+
 // Takes `amount` from the first balance, then the rest from the second, and counts both parts as
 // spent. Refuses (false, nothing changed, both parts 0) a negative amount or one the two
 // balances do not cover.

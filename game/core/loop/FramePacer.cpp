@@ -1,0 +1,16 @@
+#include "game/core/loop/FramePacer.h"
+
+void FramePacer::SetRefreshRate(int refreshHz) { periodMs_ = 1000.0 / (refreshHz > 0 ? refreshHz : 60); }
+
+double FramePacer::DelayAfterFrame(double nowMs) {
+  if (!started_ || nowMs >= nextMs_) {
+    // First frame, or this one took its period (the swap waited, or the frame was slow): the
+    // schedule starts again from now, so a stall is never caught up with a burst of frames.
+    started_ = true;
+    nextMs_ = nowMs + periodMs_;
+    return 0.0;
+  }
+  double delay = nextMs_ - nowMs;
+  nextMs_ += periodMs_;
+  return delay;
+}

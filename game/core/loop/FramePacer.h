@@ -1,0 +1,20 @@
+#pragma once
+// Keeps the loop at or below the display's refresh rate where the buffer swap does not wait for
+// the display (no vertical sync: Xvfb, some drivers). Where the swap waits, frames already come
+// one refresh apart and the pacer asks for no sleep. The frame step of the tick is not touched.
+class FramePacer {
+ public:
+  // Refresh rates of 0 or less (unknown) count as 60 Hz.
+  explicit FramePacer(int refreshHz = 60) { SetRefreshRate(refreshHz); }
+  void SetRefreshRate(int refreshHz);
+  double PeriodMs() const { return periodMs_; }
+
+  // Called once per frame just after its swap, with a monotonic time in milliseconds; returns
+  // how long to sleep before the next frame (0 when the frame took a whole period or more).
+  double DelayAfterFrame(double nowMs);
+
+ private:
+  double periodMs_ = 1000.0 / 60.0;
+  double nextMs_ = 0.0;
+  bool started_ = false;
+};
