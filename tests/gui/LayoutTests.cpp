@@ -157,7 +157,7 @@ TEST_F(Layouts, ColoursApplyByNameAndSkipMissingControls) {
   EXPECT_FLOAT_EQ(play->textColor.a, 128 / 255.0f);
   EXPECT_EQ(play->outlineColor, Color(0, 0, 1, 1));
   EXPECT_FLOAT_EQ(play->outlineOffsetPctg, 7.5f);
-  EXPECT_EQ(logLines, (std::vector<std::string>{"BaseScene::GetControl failed: nope"}));
+  EXPECT_EQ(logLines, (std::vector<std::string>{"BaseScene::GetControl failed: nope\n"}));
 }
 
 TEST_F(Layouts, LookupsLogOnlyThroughGetControl) {
@@ -167,8 +167,9 @@ TEST_F(Layouts, LookupsLogOnlyThroughGetControl) {
   EXPECT_TRUE(logLines.empty());
   EXPECT_EQ(scene.GetControl("missing"), nullptr);
   EXPECT_EQ(scene.GetControlRect("missing"), FloatRect());
-  EXPECT_EQ(logLines, (std::vector<std::string>{"BaseScene::GetControl failed: missing",
-                                                "BaseScene::GetControl failed: missing"}));
+  // Each line ends with its line break, so the next line never runs on from it.
+  EXPECT_EQ(logLines, (std::vector<std::string>{"BaseScene::GetControl failed: missing\n",
+                                                "BaseScene::GetControl failed: missing\n"}));
   EXPECT_EQ(scene.GetControlRect("a"), FloatRect(1, 2, 3, 4));
 }
 
@@ -198,7 +199,9 @@ TEST_F(Layouts, MissingFilesAndEmptyScreensAddNothingHarmful) {
   scene.resourceNames = {"nothing_here"};
   scene.LoadLayout(true);
   EXPECT_TRUE(scene.layoutControls.empty());
-  EXPECT_TRUE(logLines.empty());
+  // The missing layout is named, once.
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("nothing_here"), std::string::npos) << logLines[0];
 
   EXPECT_EQ(LayoutScale({0, 0}), 0.0f);
   std::vector<SceneLayoutControl> controls;

@@ -160,9 +160,14 @@ TEST(LoadShaders, ReadsTheShadersListOfTheDescription) {
   ScriptReader desc("// programs\nShaders = { alpha, beta }\nOther = 1\n");
   LogCapture log;
   LoadShaders(desc);
-  ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(log.lines[0], "Shader load error: alpha_vs.glsl: 0 alpha_fs.glsl: 0\n");
-  EXPECT_EQ(log.lines[1], "Shader load error: beta_vs.glsl: 0 beta_fs.glsl: 0\n");
+  std::vector<std::string> errors;
+  for (const std::string& line : log.lines)
+    if (line.rfind("Shader load error", 0) == 0) errors.push_back(line);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "Shader load error: alpha_vs.glsl: 0 alpha_fs.glsl: 0\n");
+  EXPECT_EQ(errors[1], "Shader load error: beta_vs.glsl: 0 beta_fs.glsl: 0\n");
+  // Each missing source is also named by the store.
+  EXPECT_EQ(log.lines.size(), 6u);
   EXPECT_TRUE(g_shaderHost.shaders.empty());
 }
 

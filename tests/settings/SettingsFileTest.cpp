@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Engine/Store/Store.h"
 #include "Engine/Text/Scrambler.h"
 #include "Platform/Folders.h"
+#include "Platform/Log.h"
 #include "game/board/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
@@ -114,6 +117,68 @@ TEST_F(SettingsFileTest, LoadedFileKeepsItsValues) {
   EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 3);
   EXPECT_EQ(SettingsStore::Money[kMoneyLives], 2);
   EXPECT_EQ(livesRefillTimer.time, 1700000000);
+}
+
+// A settings file that is there but cannot be read as settings is kept as "settings.txt.bad"
+// (one generation), the defaults are used and written, and the log says so.
+TEST_F(SettingsFileTest, DamagedFilesAreKeptAsBadBeforeTheDefaultsAreWritten) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // as on disk; empty: a sparse file over the size cap
+  } cases[] = {
+      {"binary junk", std::string("\x01\x02\0\xff\x7f garbage", 15)},
+      {"plain text where a scrambled file belongs", "Sound=0\nMusic=0\n"},
+      {"over the size cap", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(root / "save" / "settings.txt.bad", std::ios::binary) << "an older damaged file";
+    if (c.bytes.empty()) {
+      std::ofstream(root / "save" / "settings.txt", std::ios::binary).close();
+      fs::resize_file(root / "save" / "settings.txt", Store::kMaxTextBytes + 1);
+    } else {
+      std::ofstream(root / "save" / "settings.txt", std::ios::binary) << c.bytes;
+    }
+    GetStore().Init();
+    SettingsStore::SetDefaults();
+    std::vector<std::string> lines;
+    SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+    SettingsStore::LoadFrom("settings.txt");
+    SettingsStore::Save();
+    SetLogCapture(nullptr);
+    EXPECT_TRUE(SettingsStore::Sound);
+    EXPECT_EQ(fs::file_size(root / "save" / "settings.txt.bad"),
+              c.bytes.empty() ? Store::kMaxTextBytes + 1 : c.bytes.size());
+    std::string saved = SavedBytes();
+    XorScramble(saved);
+    EXPECT_NE(saved.find("Sound=1"), std::string::npos);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("kept as settings.txt.bad") != std::string::npos;
+    }));
+  }
+}
+
+TEST_F(SettingsFileTest, GoodAndBlankFilesAreNotSetAside) {
+  for (const std::string& text : {std::string("Sound=0\n"), std::string("\n\n")}) {
+    WritePlain(text);
+    SettingsStore::LoadFrom("settings.txt");
+    EXPECT_FALSE(fs::exists(root / "save" / "settings.txt.bad")) << text;
+  }
+  EXPECT_FALSE(SettingsTextIsDamaged("Sound=0\n"));
+  EXPECT_FALSE(SettingsTextIsDamaged("<Tutorials>\n{\n}\n"));
+  EXPECT_TRUE(SettingsTextIsDamaged("no settings here"));
+  EXPECT_TRUE(SettingsTextIsDamaged(std::string("Sound=1\n\0", 9)));
+}
+
+TEST_F(SettingsFileTest, AMissingFileIsReportedOnce) {
+  std::vector<std::string> lines;
+  SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+  SettingsStore::ReadDisplayOptions();
+  SettingsStore::LoadFrom("settings.txt");
+  SetLogCapture(nullptr);
+  // Whatever other test in this process said it first, it is never said twice.
+  EXPECT_LE(std::count(lines.begin(), lines.end(), std::string("No saved settings.txt\n")), 1);
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Store:") == 0; }));
 }
 
 }  // namespace

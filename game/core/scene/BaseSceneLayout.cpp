@@ -112,9 +112,11 @@ void BaseScene::LoadLayout(bool initial) {
   for (size_t i = 0; i < resourceNames.size(); ++i) {
     std::string text;
     if (store.ReadText(GetLayoutFileName(i), text, true)) ParseLayoutControls(text, scale, layoutControls);
-    // Colours are shared by both orientations: never "_v"/"_h".
+    // Colours are shared by both orientations: never "_v"/"_h". Most layouts have none, so an
+    // absent colour file is not worth a log line.
     std::string colors;
-    if (store.ReadText(resourceNames[i] + ".colors", colors, true)) ApplyLayoutColors(colors);
+    const std::string colorFile = resourceNames[i] + ".colors";
+    if (store.Find(colorFile) && store.ReadText(colorFile, colors, true)) ApplyLayoutColors(colors);
   }
   if (!initial) LoadTextures();
 }
