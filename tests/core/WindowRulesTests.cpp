@@ -10,6 +10,9 @@ TEST(WindowSize, DefaultAndIniRules) {
   } cases[] = {
       {1280, 1024, 0, 0, 1024, 768},  {1920, 1080, 0, 0, 1536, 864}, {1920, 1080, 800, 0, 1536, 864},
       {1920, 1080, 800, 600, 800, 600}, {1366, 768, 0, 0, 1092, 614}, {1920, 1080, 4000, 3000, 1920, 1080},
+      // Below 320 x 240 the ini size is absent: a 1 x 1 window never gets past loading.
+      {1920, 1080, 1, 1, 1536, 864},    {1920, 1080, 319, 600, 1536, 864}, {1920, 1080, 800, 239, 1536, 864},
+      {1920, 1080, 320, 240, 320, 240},
   };
   for (const Case& c : cases) {
     WindowSize s = ComputeWindowSize(c.sw, c.sh, c.iniW, c.iniH);

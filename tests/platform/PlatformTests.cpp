@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +22,83 @@ TEST(Log, LongMessagesAreTruncatedNotOverflowed) {
   LogDebug("%s", big.c_str());
   SetLogCapture(nullptr);
   EXPECT_EQ(captured.size(), 1023u);
+}
+
+TEST(Log, EveryLineEndsWithALineBreak) {
+  std::vector<std::string> lines;
+  SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+  LogDebug("no break %d", 1);
+  LogDebug("has one\n");
+  LogDebug("%s", "");
+  LogDebug("%s", std::string(5000, 'y').c_str());
+  SetLogCapture(nullptr);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "no break 1\n");
+  EXPECT_EQ(lines[1], "has one\n");
+  EXPECT_EQ(lines[2], "\n");
+  EXPECT_EQ(lines[3].size(), 1023u);
+  EXPECT_EQ(lines[3].back(), '\n');
+}
+
+TEST(Log, LinesBeforeTheFileOpensStartIt) {
+  char tmpl[] = "/tmp/pq_log_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string path = std::string(tmpl) + "/logfile.log";
+  SetLogFile("");
+  LogDebug("Data folder: early");
+  SetLogFile(path);
+  LogDebug("after");
+  SetLogFile("");
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(ReadRegularFile(path, 1 << 20, bytes), FileRead::Ok);
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("Data folder: early\nafter\n"), std::string::npos) << text;
+  std::filesystem::remove_all(tmpl);
+}
+
+TEST(Files, RegularFilesOnlyAndWithinTheLimit) {
+  char tmpl[] = "/tmp/pq_files_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  std::ofstream(dir + "/five") << "12345";
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  std::vector<uint8_t> out{1};
+  struct Case {
+    std::string name;
+    size_t limit;
+    FileRead result;
+    size_t size;
+  } cases[] = {
+      {"five", 5, FileRead::Ok, 5},          {"five", 4, FileRead::TooLarge, 0}, {"pipe", 100, FileRead::NotRegular, 0},
+      {"", 100, FileRead::NotRegular, 0},    // the folder itself
+      {"absent", 100, FileRead::Missing, 0}, {"five/x", 100, FileRead::Missing, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadRegularFile(dir + "/" + c.name, c.limit, out), c.result) << c.name;
+    EXPECT_EQ(out.size(), c.size) << c.name;
+  }
+  EXPECT_TRUE(ReadWholeFile(dir + "/pipe").empty());  // returns at once
+  IniFile ini;
+  EXPECT_FALSE(ini.Load(dir + "/pipe"));
+  EXPECT_TRUE(IsNonEmptyFolder(dir));
+  std::filesystem::create_directory(dir + "/empty");
+  EXPECT_FALSE(IsNonEmptyFolder(dir + "/empty"));
+  EXPECT_FALSE(IsNonEmptyFolder(dir + "/five"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SaveFolder, VariablesFallbackAndAbsolutePaths) {
+  bool fellBack = true;
+  EXPECT_EQ(SaveFolderFor("/x", "/home/p", "pq", fellBack), "/x/Fernhollow/pq/");
+  EXPECT_FALSE(fellBack);
+  EXPECT_EQ(SaveFolderFor("", "/home/p", "pq", fellBack), "/home/p/.local/share/Fernhollow/pq/");
+  EXPECT_FALSE(fellBack);
+  EXPECT_EQ(SaveFolderFor(nullptr, nullptr, "pq", fellBack), "/tmp/Fernhollow/pq/");
+  EXPECT_TRUE(fellBack);
+  // A relative variable is taken from the working directory, and the log shows it absolute.
+  std::string relative = SaveFolderFor("rel", nullptr, "pq", fellBack);
+  EXPECT_EQ(relative.front(), '/');
+  EXPECT_EQ(relative, AbsolutePath("rel/Fernhollow/pq/"));
 }
 
 TEST(ExecutableName, BaseNameWithoutExtension) {

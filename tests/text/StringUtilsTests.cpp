@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/StringUtils.h"
 
 TEST(StringUtils, WidenSignExtendsAndNarrowMasks) {
@@ -213,4 +217,34 @@ TEST(StringUtils, NumbersFollowAtolAndAtofUnderTheCLocale) {
   EXPECT_EQ(ParseDouble("abc"), 0.0);
   EXPECT_EQ(ParseIntW(u"12\u00E9"), 12);
   EXPECT_DOUBLE_EQ(ParseDoubleW(u"2.5"), 2.5);
+}
+
+TEST(StringUtils, RealNumbersAreDecimalOrExponentFormsAndAlwaysFinite) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"0x10", 0.0},  {"0x1p3", 0.0}, {"-0X1A", 0.0},  {"inf", 0.0},   {"-INFINITY", 0.0}, {"nan", 0.0},
+      {"NaN(1)", 0.0}, {"1e999", 0.0}, {"-1e999", 0.0}, {"1e", 1.0},    {"2e+", 2.0},       {"3.e1", 30.0},
+      {".", 0.0},     {"-.e5", 0.0},  {"5.", 5.0},     {"1e-5", 1e-5}, {"  +7.25z", 7.25}, {"1e-400", 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(ParseDouble(c.text), c.value) << c.text;
+    EXPECT_TRUE(std::isfinite(ParseDouble(c.text))) << c.text;
+  }
+  // Beyond the float range a float reader gives the failure value too, never infinity.
+  EXPECT_EQ(ParseFloat("1e300"), 0.0f);
+  EXPECT_EQ(ParseFloat("-3.5e38"), 0.0f);
+  EXPECT_FLOAT_EQ(ParseFloat("3.4e38"), 3.4e38f);
+  EXPECT_EQ(ParseFloatW(u"inf"), 0.0f);
+  std::vector<float> list;
+  ParseFloatList("1.5, nan, 0x10, 1e300, inf", list);
+  EXPECT_EQ(list, (std::vector<float>{1.5f, 0, 0, 0, 0}));
+  ScriptReader reader("w = inf\nrect = { 0, 0, 1e39, nan }\n");
+  float w = 7;
+  EXPECT_TRUE(reader.GetFloat("w", w));
+  EXPECT_EQ(w, 0.0f);
+  FloatRect rect;
+  EXPECT_TRUE(reader.GetFloat4("rect", rect));
+  EXPECT_EQ(rect, FloatRect(0, 0, 0, 0));
 }

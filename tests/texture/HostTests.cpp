@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Engine/Texture/Sprite.h"
 #include "Engine/Texture/TextureAtlas.h"
 #include "Engine/Texture/TextureHost.h"
 #include "FakeTextureServices.h"
+#include "Platform/Log.h"
 
 namespace {
 class TextureHostTest : public ::testing::Test {
@@ -106,6 +108,28 @@ TEST_F(TextureHostTest, FailuresLeaveTheTextureUnloaded) {
   }
   EXPECT_EQ(refused->textureWidth, 0);
   LoadTexture(nullptr);
+}
+
+TEST_F(TextureHostTest, DamagedAndMissingPicturesAreTriedOnce) {
+  fake.files["page.png"] = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};  // a damaged atlas page
+  fake.texts["textures.atlases"] = "TextureAtlases = { ui.tatlas }\n";
+  fake.texts["ui.tatlas"] = AtlasFile("ui", "page.png", SpriteBlock("a.png", 0, 0, 4, 4) + SpriteBlock("b.png", 4, 0, 4, 4));
+  CreateAllTextures();
+  LoadTextureAtlases("", "");
+  Texture* missing = RegisterTexture("missing.png");
+  std::vector<std::string> lines;
+  SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+  for (int frame = 0; frame < 300; ++frame)  // every frame draws both sprites and the missing picture
+    for (const char* name : {"a.png", "b.png", "missing.png"}) fake.BindTexture(FindTexture(name));
+  SetLogCapture(nullptr);
+  EXPECT_EQ(std::count(fake.requested.begin(), fake.requested.end(), "page.png"), 1);
+  EXPECT_EQ(std::count(fake.requested.begin(), fake.requested.end(), "missing.png"), 1);
+  EXPECT_FALSE(FindTexture("a.png")->IsLoaded());
+  EXPECT_FALSE(missing->IsLoaded());
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("cannot decode page.png") != std::string::npos; }),
+            1);
+  EXPECT_LE(lines.size(), 4u);  // the decoder's own line, the two above, nothing per frame
 }
 
 TEST_F(TextureHostTest, AlphaMasksOnlyForNamedRgbaTextures) {

@@ -1,0 +1,66 @@
+// Frame pacing, the command-line options, and the audio shut-down at the end of a run.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "Engine/Sound/SoundHost.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/loop/FramePacer.h"
+#include "game/core/loop/GameOptions.h"
+
+TEST(FramePacer, SleepsOnlyWhatIsLeftOfTheRefreshPeriod) {
+  FramePacer pacer(50);  // 20 ms
+  EXPECT_DOUBLE_EQ(pacer.DelayAfterFrame(1000), 0.0);  // the first frame sets the schedule
+  // Swaps that do not wait: 2 ms frames sleep the rest of their period, on a steady schedule.
+  EXPECT_DOUBLE_EQ(pacer.DelayAfterFrame(1002), 18.0);
+  EXPECT_DOUBLE_EQ(pacer.DelayAfterFrame(1020.5), 19.5);
+  // A frame that took its whole period (a swap that waits, or a slow frame): no sleep, and the
+  // schedule starts again from it instead of catching up with a burst.
+  EXPECT_DOUBLE_EQ(pacer.DelayAfterFrame(1100), 0.0);
+  EXPECT_DOUBLE_EQ(pacer.DelayAfterFrame(1101), 19.0);
+  EXPECT_DOUBLE_EQ(pacer.DelayAfterFrame(1140), 0.0);
+}
+
+TEST(FramePacer, UnknownRefreshRatesCountAsSixtyHertz) {
+  for (int hz : {0, -1, 60}) EXPECT_NEAR(FramePacer(hz).PeriodMs(), 16.667, 0.001) << hz;
+  EXPECT_NEAR(FramePacer(144).PeriodMs(), 6.944, 0.001);
+  // At most one frame per period, over any stretch of fast frames.
+  FramePacer pacer(60);
+  double now = 0;
+  for (int frame = 0; frame < 600; ++frame) now += 1.0 + pacer.DelayAfterFrame(now);
+  EXPECT_GE(now, 599 * pacer.PeriodMs());
+}
+
+TEST(GameOptions, FramesAndErrors) {
+  struct Case {
+    std::vector<const char*> args;
+    bool ok;
+    int frames;
+  } cases[] = {
+      {{"pq"}, true, 0},
+      {{"pq", "--frames", "300"}, true, 300},
+      {{"pq", "--frames"}, false, 0},
+      {{"pq", "--frames", "0"}, false, 0},
+      {{"pq", "--frames", "12x"}, false, 0},
+      {{"pq", "--window"}, false, 0},
+  };
+  for (const Case& c : cases) {
+    GameOptions options;
+    std::string error;
+    EXPECT_EQ(ParseGameOptions((int)c.args.size(), c.args.data(), options, error), c.ok) << c.args.size();
+    EXPECT_EQ(options.quitAfterFrames, c.frames);
+    EXPECT_EQ(error.empty(), c.ok) << error;
+  }
+}
+
+TEST(ReleaseHosts, ShutsTheAudioDeviceDown) {
+  // SDL's dummy audio driver stands in for a device (set for every test).
+  ASSERT_EQ(SDL_Init(0), 0);
+  g_soundHost.CreateBackend();
+  ASSERT_NE(g_soundHost.Backend(), nullptr);
+  ASSERT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  ReleaseHosts();
+  EXPECT_EQ(g_soundHost.Backend(), nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // the device is closed while SDL is still up
+  SDL_Quit();
+}
