@@ -11,6 +11,7 @@
 #   plain copies:  everything else (fonts, texture atlases and "textures.atlases", shader
 #     sources, "autotests.desc", "credits.txt", images, ...).
 # Two source files whose bare names differ only in letter case are an error.
+# Inputs: src/files tool/scramble/scramble
 set -euo pipefail
 tool="$BUILD/tools/scramble/scramble"
 src="$SRC/files"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Bitmap fonts rendered from the Debian DejaVu faces by the recipe in data-src/fonts/: page images
 # and font files go to $OUT/fonts/, the scrambled "fonts.desc" beside them.
+# Inputs: src/fonts tool/fontgen/fontgen tool/scramble/scramble /usr/share/fonts/truetype/dejavu
 set -euo pipefail
 gen="$BUILD/tools/fontgen/fontgen"
 scramble="$BUILD/tools/scramble/scramble"
