@@ -126,7 +126,7 @@ TEST_F(SettingsFileTest, DamagedFilesAreKeptAsBadBeforeTheDefaultsAreWritten) {
     const char* what;
     std::string bytes;  // as on disk; empty: a sparse file over the size cap
   } cases[] = {
-      {"binary junk", std::string("\x01\x02\0\xff\x7f garbage", 15)},
+      {"binary junk", std::string("\x01\x02\0\xff\x7f garbage", 13)},
       {"plain text where a scrambled file belongs", "Sound=0\nMusic=0\n"},
       {"over the size cap", ""},
   };
