@@ -138,7 +138,8 @@ bool LoadLevelFromText(const std::string& fileName, const std::string& text, boo
 
 bool LoadLevel(const std::string& fileName, bool expert) {
   std::string text;
-  GetStore().ReadText(fileName, text, true);
+  // A missing level is named by the level reader's own line; the store's would repeat it.
+  if (GetStore().Find(fileName)) GetStore().ReadText(fileName, text, true);
   return LoadLevelFromText(fileName, text, expert);
 }
 
