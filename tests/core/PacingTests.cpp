@@ -1,12 +1,15 @@
-// Frame pacing, the command-line options, and the audio shut-down at the end of a run.
+// Frame pacing, the frame-count option, and the audio shut-down at the end of a run.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
 #include "Engine/Sound/SoundHost.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/loop/FramePacer.h"
-#include "game/core/loop/GameOptions.h"
+#include "game/core/loop/CommandLine.h"
 
 TEST(FramePacer, SleepsOnlyWhatIsLeftOfTheRefreshPeriod) {
   FramePacer pacer(50);  // 20 ms
@@ -31,25 +34,23 @@ TEST(FramePacer, UnknownRefreshRatesCountAsSixtyHertz) {
   EXPECT_GE(now, 599 * pacer.PeriodMs());
 }
 
-TEST(GameOptions, FramesAndErrors) {
+TEST(CommandLine, FramesCountOrUnknown) {
   struct Case {
-    std::vector<const char*> args;
-    bool ok;
+    std::vector<std::string> args;
     int frames;
+    std::vector<std::string> unknown;
   } cases[] = {
-      {{"pq"}, true, 0},
-      {{"pq", "--frames", "300"}, true, 300},
-      {{"pq", "--frames"}, false, 0},
-      {{"pq", "--frames", "0"}, false, 0},
-      {{"pq", "--frames", "12x"}, false, 0},
-      {{"pq", "--window"}, false, 0},
+      {{}, 0, {}},
+      {{"--frames", "300"}, 300, {}},
+      {{"--log-events", "--frames", "2"}, 2, {}},
+      {{"--frames"}, 0, {"--frames"}},
+      {{"--frames", "0"}, 0, {"--frames 0"}},
+      {{"--frames", "12x", "--log-events"}, 0, {"--frames 12x"}},
   };
   for (const Case& c : cases) {
-    GameOptions options;
-    std::string error;
-    EXPECT_EQ(ParseGameOptions((int)c.args.size(), c.args.data(), options, error), c.ok) << c.args.size();
-    EXPECT_EQ(options.quitAfterFrames, c.frames);
-    EXPECT_EQ(error.empty(), c.ok) << error;
+    std::vector<std::string> unknown;
+    EXPECT_EQ(ParseCommandLine(c.args, unknown).quitAfterFrames, c.frames) << c.args.size();
+    EXPECT_EQ(unknown, c.unknown);
   }
 }
 
