@@ -96,7 +96,8 @@ void ReadAchievementProgressText(const std::string& text) {
 
 void ReadAchievementProgress() {
   std::string text;
-  if (GetStore().ReadText(vocab::kAchievementProgressFile, text, true)) ReadAchievementProgressText(text);
+  // A save file: absent until the first save, which is not worth the store's missing-file line.
+  if (ReadSaveText(vocab::kAchievementProgressFile, text)) ReadAchievementProgressText(text);
 }
 
 std::string AchievementProgressText() {

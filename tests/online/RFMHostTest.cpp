@@ -142,7 +142,8 @@ TEST_F(RFMHostTest, DamagedEntriesAreSkippedOneByOne) {
   rfm.LoadText(
       "Activations={ 0, -5, abc, 253402300800, 1709596800 }\n"
       "PaymentTimes={ 1709000000, 1709000001, 1709000002, -1, 1709000003 }\n"
-      "PaymentValues={ nan, -2.5, inf, 1.0, 0.99 }\n");
+      // (nan and inf read as 0 under the number rules, so they never get this far.)
+      "PaymentValues={ -0.5, -2.5, -1e3, 1.0, 0.99 }\n");
   EXPECT_EQ(ActivationTimes(), (std::vector<int64_t>{kNow}));
   ASSERT_EQ(rfm.PaymentCount(), 1);
   EXPECT_EQ(rfm.Payments[0].time, 1709000003);
