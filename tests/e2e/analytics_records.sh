@@ -13,6 +13,8 @@ printf '%s' '[ "not", "an object"' > "$work/bad.txt"
 "$scramble" "$work/bad.txt" "$save/statistics.txt"
 
 run_once() {
+  # The previous run's log would satisfy the wait below before this run opens its own.
+  rm -f "$save/logfile.log"
   cd "$work/run"
   XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy "$exe" --log-events >"$work/out.log" 2>&1 &
   pid=$!
