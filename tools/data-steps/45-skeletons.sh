@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Skeletal animations rendered from the recipes in data-src/skeletons/: per recipe one page
 # picture and its ".atlas", and one ".json" per skeleton, all in $OUT/skeletons/.
+# Inputs: src/skeletons tool/skelgen/skelgen
 set -euo pipefail
 tool="$BUILD/tools/skelgen/skelgen"
 if [[ ! -x "$tool" ]]; then
