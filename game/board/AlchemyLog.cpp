@@ -24,7 +24,8 @@ void ParseAlchemyLog(const std::string& text) {
 
 void LoadAlchemyLog(const std::string& fileName) {
   std::string text;
-  if (GetStore().ReadText(fileName, text, true)) ParseAlchemyLog(text);
+  // No log yet on a first run: nothing to read, nothing missing.
+  if (GetStore().Find(fileName) && GetStore().ReadText(fileName, text, true)) ParseAlchemyLog(text);
 }
 
 std::string AlchemyLogText() {

@@ -76,7 +76,8 @@ int32_t GetPlayerScore(const std::string& playerId, const std::string& levelKey)
 
 void LoadScores(const std::string& fileName) {
   std::string text;
-  if (!GetStore().ReadText(fileName, text, true)) return;
+  // No scores yet on a first run: nothing to read, nothing missing.
+  if (!GetStore().Find(fileName) || !GetStore().ReadText(fileName, text, true)) return;
   ScriptReader reader(text);
   std::vector<std::string> pieces;
   if (!reader.GetStringList("Scores", pieces)) return;

@@ -73,7 +73,8 @@ void ClearPlayers() {
 
 void LoadPlayers(const std::string& fileName) {
   WString text;
-  if (GetStore().ReadTextW(fileName, text, true)) {
+  // No players yet on a first run: nothing to read, nothing missing.
+  if (GetStore().Find(fileName) && GetStore().ReadTextW(fileName, text, true)) {
     ScriptWReader reader(text);
     for (const ScriptWReader::Var& block : reader.blocks) {
       const bool user = block.name == "<UserPlayer>";
