@@ -47,7 +47,10 @@ bool Level::HasDropsToRelease() const {
   return false;
 }
 
-void AddLevelScore(int32_t points) { CurrentLevel.score += points; }
+void AddLevelScore(int32_t points, int32_t histogramFlag) {
+  (void)histogramFlag;
+  CurrentLevel.score += points;
+}
 
 std::vector<float> ColourBagThresholds(Level& level) {
   const std::string& name = level.snapshot.levelKey;

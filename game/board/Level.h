@@ -103,7 +103,11 @@ extern Level CurrentLevel;
 
 constexpr int kColourBagSize = 49;
 
-void AddLevelScore(int32_t points);
+// Adds a chain's or a landing's points (stars, histogram and total come with the goals).
+void AddLevelScore(int32_t points, int32_t histogramFlag = 0);
+// A chip or a finished chain landed in the goal panel.
+void CountCutChip(int32_t chipKind);
+void CountCutChain(int32_t chipKind, int32_t partIndex);
 
 // Level loader step before the board starts: task tallies, the colour bag, 7 field rows.
 void PrepareLevelData();

@@ -227,6 +227,8 @@ class PQField : public BaseField, public ObstacleBoard {
   void SettleBoard();
 
   // ---- Later phases, as they stand for now ----
+  // A bonus flight landed on `cell`: kind 6 makes a wildcard, others set the bonus.
+  void SetTileBonus(TileIdx cell, int32_t kind);
   bool ItemAtColumnBottom() const;
   bool BonusEffectFlying() const { return false; }
   void CollectItems();
