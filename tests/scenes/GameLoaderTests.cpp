@@ -15,10 +15,11 @@
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "game/board/AlchemyLog.h"
-#include "game/core/loop/MainLoop.h"
+#include "game/core/app/AppControl.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SettingsStore.h"
 #include "game/online/Online.h"
 #include "game/scenes/GameLoader.h"
 
@@ -167,6 +168,23 @@ TEST_F(GameLoaderTest, NoGLContextTellsThePlayerOnceAndQuits) {
   EXPECT_TRUE(QuitRequested());
   ResetQuit();
   SetMessageBoxHandler(nullptr);
+}
+
+// The window changes go through the handlers the main loop installs.
+TEST_F(GameLoaderTest, AsksForTheSavedWindowModeThenAppliesTheScreenSize) {
+  static std::vector<std::string> screen;
+  screen.clear();
+  ScreenHandlers handlers;
+  handlers.setFullScreen = [](bool on) { screen.push_back(on ? "full" : "windowed"); };
+  handlers.applyScreenSize = [] { screen.push_back("apply"); };
+  SetScreenHandlers(handlers);
+  GameLoader loader = MakeLoader();
+  loader.LoadStep();
+  EXPECT_EQ(screen, std::vector<std::string>{SettingsStore::FullScreen ? "full" : "windowed"});
+  loader.LoadStep();
+  EXPECT_EQ(screen.size(), 2u);
+  EXPECT_EQ(screen.back(), "apply");
+  SetScreenHandlers({});
 }
 
 TEST(ProductIds, CollectedFromBothListsSkippingEmptyOnes) {

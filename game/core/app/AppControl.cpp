@@ -4,9 +4,18 @@
 
 namespace {
 bool g_quit = false;
+ScreenHandlers g_screen;
 }  // namespace
 
 void RequestQuit() { g_quit = true; }
 void ResetQuit() { g_quit = false; }
 bool QuitRequested() { return g_quit; }
 void PauseSoundOutput() { g_soundHost.PauseAll(); }
+
+void SetScreenHandlers(const ScreenHandlers& handlers) { g_screen = handlers; }
+void SetFullScreen(bool on) {
+  if (g_screen.setFullScreen) g_screen.setFullScreen(on);
+}
+void ApplyScreenSize() {
+  if (g_screen.applyScreenSize) g_screen.applyScreenSize();
+}

@@ -73,9 +73,7 @@ std::string CurrentDirectory() {
   char buf[4096];
   return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
-}  // namespace
-
-void ApplyScreenSize() {
+void ApplyWindowScreenSize() {
   frame_hooks::SetupScreenProjection();
   ComputeTileSize();
   frame_hooks::ReloadTextureAtlasesIfStoreReady();
@@ -83,11 +81,19 @@ void ApplyScreenSize() {
     for (BaseScene* scene : SceneList()) scene->ReloadLayout();
 }
 
-void SetFullScreen(bool on) {
+void SwitchWindowFullScreen(bool on) {
   if (!g_mainWindow) return;
   g_mainWindow->SwitchFullScreen(on);
-  ApplyScreenSize();
+  ApplyWindowScreenSize();
   g_mainWindow->SetCursorSize(CursorSizeForCell(TileSize));
+}
+}  // namespace
+
+void InstallScreenHandlers() {
+  ScreenHandlers handlers;
+  handlers.setFullScreen = SwitchWindowFullScreen;
+  handlers.applyScreenSize = ApplyWindowScreenSize;
+  SetScreenHandlers(handlers);
 }
 
 void RunLoopPass() {
@@ -120,6 +126,7 @@ int mainLoop() {
     SetGlobalsTrace([](const std::string& name, bool built) {
       LogDebug("global %s: %s\n", built ? "built" : "destroyed", name.c_str());
     });
+  InstallScreenHandlers();
   std::string cwd = CurrentDirectory();
   if (!DataFolderPresent(cwd + "/data")) return 1;
   ConstructGlobals();

@@ -4,9 +4,9 @@
 
 int mainLoop();
 
-void SetFullScreen(bool on);
-// Brings everything that depends on the window size up to date.
-void ApplyScreenSize();
+// Makes SetFullScreen and ApplyScreenSize (AppControl.h) act on the main window; mainLoop does it
+// when it starts.
+void InstallScreenHandlers();
 
 // Runs one pass of the loop: one event if waiting, else a frame (or only the callback queue when
 // no scene is current) and the buffer swap. Exposed for tests.
