@@ -6,23 +6,20 @@
 #include "Engine/Render/RendererGLDesktop.h"
 #include "Engine/Render/ShaderHost.h"
 #include "Engine/Texture/Texture.h"
-#include "Engine/Texture/TextureHost.h"
 
 // ---- Draw state ----
 
 namespace {
 RendererGLDesktop g_desktopRenderer;
-TextureLoadFn g_textureLoader = &LoadTexture;
 constexpr float kDegToRad = 0.017453292f;
 }  // namespace
 
 Renderer* MainRenderer = &g_desktopRenderer;
-Texture* BoundTexture = nullptr;
 Matrix4 ViewMatrix, ModelMatrix, SavedModelMatrix, ProjectionMatrix;
 uint32_t TriangleCount = 0, DrawCallCount = 0;
 int BlendSrc = 0, BlendDst = 0, PrevBlendSrc = 0, PrevBlendDst = 0;
 bool RenderStateFlags[5] = {false, false, false, false, false};
-int TextureWrapMode = 0, ColorMaskMode = 0, DepthFuncMode = 0;
+int ColorMaskMode = 0, DepthFuncMode = 0;
 int AuxStatePair[2] = {0, 0};
 FloatRect ScissorRect;
 int ShaderOverride = -1;
@@ -32,8 +29,6 @@ size_t ScratchCapacity = 0;
 void FlushDrawing() {
   if (MainRenderer) MainRenderer->Flush();
 }
-
-void SetTextureLoader(TextureLoadFn fn) { g_textureLoader = fn ? fn : &LoadTexture; }
 
 // ---- Set-up ----
 
@@ -104,21 +99,6 @@ void ApplyDrawState() {
 }
 
 // ---- State ----
-
-void SetTexture(Texture* texture) {
-  if (!texture) {
-    MainRenderer->BindTexture(nullptr);
-    BoundTexture = nullptr;
-    return;
-  }
-  // The cached pointer only counts while the texture is on the device: a texture released and
-  // reloaded later (a scene left and entered again) must be loaded and bound anew.
-  const bool loaded = texture->DeviceName() != kNoGLTexture;
-  if (texture == BoundTexture && loaded) return;
-  if (!loaded && g_textureLoader) g_textureLoader(texture);
-  BoundTexture = texture;
-  MainRenderer->BindTexture(texture);
-}
 
 void PushTransform(const Matrix4* m) {
   SavedModelMatrix = ModelMatrix;

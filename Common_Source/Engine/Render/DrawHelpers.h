@@ -10,20 +10,20 @@
 #include "Engine/Math/Vec3.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Vertex.h"
+#include "Engine/Texture/TextureBinding.h"  // BoundTexture, TextureWrapMode, SetTexture
 #include "Platform/Types.h"
 
 struct Texture;
 
 // ---- Draw state ----
-extern Renderer* MainRenderer;  // the desktop GL renderer; tests may point it at a fake
-extern Texture* BoundTexture;
+// MainRenderer (Renderer.h) and the bound texture (TextureBinding.h) are part of it.
 extern Matrix4 ViewMatrix, ModelMatrix, SavedModelMatrix, ProjectionMatrix;
 // Triangles and draws that reached the device (the frame resets them); the GL back end counts a
 // batch of many quads as one draw.
 extern uint32_t TriangleCount, DrawCallCount;
 extern int BlendSrc, BlendDst, PrevBlendSrc, PrevBlendDst;
 extern bool RenderStateFlags[5];
-extern int TextureWrapMode, ColorMaskMode, DepthFuncMode;
+extern int ColorMaskMode, DepthFuncMode;
 extern int AuxStatePair[2];
 extern FloatRect ScissorRect;  // equal corners: no scissor
 extern int ShaderOverride;     // shader for the next draw only, -1 = none
@@ -61,7 +61,6 @@ void ResetDrawState();
 void ApplyDrawState();
 
 // ---- State ----
-void SetTexture(Texture* texture);
 void PushTransform(const Matrix4* m);  // one level: a second push overwrites the save slot
 void PopTransform();
 void SetBlendMode(int mode);
@@ -89,8 +88,3 @@ void DrawRadialFill(const FloatRect& rect, bool clockwise, const FloatRect& tex,
 // The vertices DrawRadialFill draws (for tests and batching).
 std::vector<Vertex> BuildRadialFill(const FloatRect& rect, bool clockwise, const FloatRect& tex,
                                     const Color& color, float fraction);
-
-// The loader of unloaded textures used by SetTexture; defaults to the texture host's
-// LoadTexture. Tests replace it.
-using TextureLoadFn = void (*)(Texture*);
-void SetTextureLoader(TextureLoadFn fn);

@@ -75,5 +75,8 @@ class Renderer {
   virtual void Flush();
 };
 
+// The renderer every draw goes to: the desktop GL renderer; tests may point it at a fake.
+extern Renderer* MainRenderer;
+
 // Colour to bytes: each channel x 255, truncated (clamped to 0..255).
 void PackColorBytes(uint8_t out[4], const Color& color);

@@ -1,7 +1,8 @@
 #include "Engine/Texture/TextureServices.h"
 
-#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureBinding.h"
 
 namespace {
 TextureServices defaultServices;
