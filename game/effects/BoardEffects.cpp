@@ -1,29 +1,300 @@
-// Until the effect classes land, flights land at once.
 #include "game/effects/BoardEffects.h"
 
-#include "game/board/Board.h"
-#include "game/board/Level.h"
-#include "game/board/PQField.h"
+#include <cmath>
 
-void AddFieldTextFX(const WString& text, Vec2 position, int32_t chipKind) {
-  (void)text, (void)position, (void)chipKind;
+#include "Engine/Anim/AnimationPool.h"
+#include "Engine/Font/Font.h"
+#include "Engine/Sound/SoundHost.h"
+#include "game/board/AlchemyDesc.h"
+#include "game/board/Board.h"
+#include "game/board/DescObstacle.h"
+#include "game/board/GameDescTables.h"
+#include "game/board/Level.h"
+#include "game/board/LevelGoalPanel.h"
+#include "game/board/PQField.h"
+#include "game/board/ScenePoints.h"
+#include "game/board/Tile.h"
+#include "game/board/TileSize.h"
+#include "game/core/loop/Frame.h"
+#include "game/effects/AnimationNames.h"
+#include "game/effects/EffectSounds.h"
+#include "game/effects/GameFXHost.h"
+#include "Platform/Log.h"
+
+namespace {
+constexpr float kFlightMs = 500.0f;
+constexpr const char* kEndFlySound = "m3_endfly.ogg";
+
+// |a| / |b|, 1 when b is 0.
+float WidthRatio(float a, float b) { return b == 0 ? 1.0f : std::fabs(a) / std::fabs(b); }
+
+// The goal-panel rectangle a flight aims at; false without a panel or without that rectangle.
+bool GoalPanelTarget(int32_t part, FloatRect& out) {
+  LevelGoalPanel* panel = FlightGoalPanel();
+  if (!panel || part < 0) return false;
+  std::vector<FloatRect> rects;
+  panel->GetPartRects((int32_t)CurrentLevel.goal.parts.size(), rects);
+  if ((size_t)part >= rects.size()) return false;
+  out = rects[(size_t)part];
+  return true;
 }
 
-void AddChipToGoalFX(const Tile& tile) { (void)tile; }
+// A straight 500 ms flight from the cell into the panel, or one that stays on the cell when
+// there is no panel to reach; the art grows or shrinks to the target's width.
+void StartPanelFlight(BezierSplineFX* fx, const FloatRect& cellRect, int32_t part, const AnimNames& names) {
+  Vec2 start = cellRect.Center();
+  FloatRect target;
+  bool reaches = GoalPanelTarget(part, target);
+  fx->InitPath(7, {start, reaches ? target.Center() : start}, kFlightMs);
+  fx->Init(AcquireFXAnimation(names.skeleton), names.skin, names.animation, start, true);
+  fx->scaleFrom = 1.0f;
+  fx->scaleTo = reaches ? WidthRatio(target.Width(), cellRect.Width()) : 1.0f;
+  FXHostInstance.Add(fx);
+}
 
-void AddChipFlyFX(int32_t chipKind, int32_t variant, const FloatRect& cellRect, int32_t code,
-                  bool isChain, int32_t goalPart) {
-  (void)chipKind, (void)variant, (void)cellRect;
+Vec2 BoardCentre() {
+  if (CurrentField) return CurrentField->bounds.Center();
+  return {ScreenWidth / 2, ScreenHeight / 2};
+}
+}  // namespace
+
+// ---- Effect classes ----
+
+void FieldTextFX::Draw() {
+  float p = Progress();
+  Color colour = ColorAt(p);
+  Color outline(outlineColor.r, outlineColor.g, outlineColor.b, colour.a);
+  SetFontWithOutline(0, colour, outline, outlineWidth);
+  DrawText(ScaleAt(p), GetPoint(p));
+}
+
+void ScoreFlyFX::OnFinish() {
+  AddLevelScore(score, source);
+  PlayEffectSound(kEndFlySound);
+}
+
+void ChipFlyFX::OnFinish() {
   if (CurrentLevel.mode == kModeChipTasks) CountCutChip(code);
   if (CurrentLevel.mode == kModeChainTasks && isChain) CountCutChain(code, goalPart);
+  PlayEffectSound(kEndFlySound);
+}
+
+void BonusFX::OnFinish() {
+  if (auto* field = dynamic_cast<PQField*>(CurrentField)) field->SetTileBonus(target, bonusKind);
+}
+
+void ReactionFX::OnFinish() {
+  // The alchemy board takes the element here once it exists.
+  (void)GetAlchemyField();
+}
+
+float ReactionFX::GetValue() const { return 0.5f + 0.5f * Progress(); }
+
+Color ReactionFX::GetColor() const {
+  float p = Progress();
+  float a = p < 0.5f ? 2 * p : p < 0.9f ? 1.0f : 1.0f - (p - 0.9f) * 10;
+  return Color(1, 1, 1, a);
+}
+
+// ---- Flights ----
+
+void AddFieldTextFX(const WString& text, Vec2 position, int32_t chipKind) {
+  Color colour = GetChipColor((unsigned)chipKind);
+  Color outline = GetChipOutlineColor((unsigned)chipKind);
+  SetFontWithOutline(0, colour, outline, 5.0f);
+  // No font (or an empty one): scale 0, nothing drawn, the text still runs its time.
+  Font* font = GetFont(0);
+  float s = font && font->lineHeight > 0 ? TileSize / font->lineHeight : 0.0f;
+  auto* fx = new FieldTextFX;
+  fx->outlineColor = outline;
+  fx->outlineWidth = 5.0f;
+  Color clear = colour;
+  clear.a = 0;
+  fx->Init({position, {position.x, position.y - 0.6f * TileSize}}, text, 900.0f, colour, clear, 0.5f * s, 0.7f * s);
+  fx->batched = true;
+  fx->easingMode = 2;
+  FXHostInstance.Add(fx, 200.0f);
+}
+
+void AddChipToGoalFX(const Tile& tile) {
+  AnimNames names = GetChipAnimationNames(tile.kind, false, 6);
+  Vec2 p0 = tile.position;
+  Vec2 end = GetScenePoints().GoalTargetPoint(tile.kind - kKindItem);
+  Vec2 mid = (p0 + end) * 0.5f;
+  Vec2 bend = (BoardCentre() + mid) * 0.5f;
+  FXHostInstance.AddSplineFX({p0, {p0.x, p0.y + 2 * TileSize}, bend, end}, names.skeleton, names.skin,
+                             names.animation, 0, kFlightMs);
+}
+
+void AddChipFlyFX(int32_t chipKind, int32_t variant, const FloatRect& cellRect, int32_t code, bool isChain,
+                  int32_t goalPart) {
+  StartPanelFlight(new ChipFlyFX(code, isChain, goalPart), cellRect, goalPart,
+                   GetChipAnimationNames(chipKind, variant != 0, 0));
 }
 
 void AddScoreFlyFX(int32_t score, int32_t source, const FloatRect& cellRect) {
-  (void)cellRect;
-  AddLevelScore(score, source);
+  StartPanelFlight(new ScoreFlyFX(score, source), cellRect, 0, {"energy", "default", "stand", {}});
+}
+
+int ScoreAndChipFlightsInAir() {
+  int count = 0;
+  for (FXBase* fx : FXHostInstance.effects)
+    if (dynamic_cast<ScoreFlyFX*>(fx) || dynamic_cast<ChipFlyFX*>(fx)) ++count;
+  return count;
 }
 
 void AddBombFlyFX(TileIdx target, int32_t bonusKind, const std::vector<Vec2>& points, float duration) {
-  (void)points, (void)duration;
-  if (auto* field = dynamic_cast<PQField*>(CurrentField)) field->SetTileBonus(target, bonusKind);
+  auto* fx = new BonusFX(target, bonusKind);
+  if (points.empty()) {
+    // Nothing to fly along: the bonus lands at once rather than being lost.
+    LogDebug("AddBombFlyFX: no key points; the bonus lands at once");
+    fx->OnFinish();
+    delete fx;
+    return;
+  }
+  fx->InitPath(7, points, duration);
+  fx->Init(AcquireFXAnimation("bomb_fly"), "default", "bomb_fly", points[0], true);
+  FXHostInstance.Add(fx);
+  fx->easingMode = 2;
+  PlayEffectSound("bonus_fly.ogg");
 }
+
+void AddReactionFX(const std::vector<Vec2>& points, int32_t element, int32_t slot, int32_t shownElement,
+                   float duration, float startScale) {
+  auto* fx = new ReactionFX(element, slot);
+  if (points.empty()) {
+    LogDebug("AddReactionFX: no key points; the element lands at once");
+    fx->OnFinish();
+    delete fx;
+    return;
+  }
+  std::string name;
+  GetAlchemyElementName(shownElement, name);
+  AnimNames names = GetElementAnimationNames(name, 0);
+  fx->InitPath(1, points, duration);
+  fx->Init(AcquireFXAnimation(names.skeleton), names.skin, names.animation, points[0], true);
+  fx->easingMode = 2;
+  fx->rangeStart = 0.0f;
+  fx->rangeEnd = 0.95f;
+  fx->scaleFrom = startScale;
+  fx->scaleTo = 1.0f;
+  if (fx->animation) fx->animation->SetScale(startScale, startScale);
+  FXHostInstance.Add(fx);
+}
+
+void AddGameSceneFlyFX(const std::vector<Vec2>& points, Vec2 size, Vec2 targetSize, Texture* texture,
+                       const FloatRect& textureRect, float duration) {
+  FXHostInstance.AddFlyFX(points, size, texture, textureRect, "", "", "", 0, 0, 1.0f,
+                          WidthRatio(targetSize.x, size.x), duration);
+}
+
+// ---- Animations ----
+
+void AddReactionStartFX(Vec2 position, bool final) {
+  FXHostInstance.AddAnimationFX(1, position, "alchemy_elements", "", final ? "reaction_start_final" : "reaction_start",
+                                0, false, 0);
+}
+
+void AddElementCreateFX(Vec2 position, bool final, float delay) {
+  // The effect keeps its instance from the pool while it waits.
+  FXHostInstance.AddAnimationFX(5, position, "alchemy_elements", "", final ? "element_create_final" : "element_create",
+                                delay, false, 0);
+  PlayEffectSound("alch_create_element.ogg", delay);
+}
+
+void AddTileFX(Vec2 position, bool front, int32_t state, int32_t neighbour) {
+  AnimNames names = GetTileAnimationNames(front, state, neighbour);
+  if (AnimationFX* fx = FXHostInstance.AddAnimationFX(2, position, names.skeleton, names.skin, names.animation, 0,
+                                                      false, 0))
+    fx->batched = true;
+}
+
+void AddChipBreakFX(Vec2 position, int32_t kind) {
+  AnimNames names = GetChipBreakAnimationNames(kind);
+  FXHostInstance.AddAnimationFX(3, position, names.skeleton, names.skin, names.animation, 0, false, 0);
+  if (!names.animation2.empty())
+    FXHostInstance.AddAnimationFX(3, position, names.skeleton, names.skin, names.animation2, 0, false, 0);
+}
+
+void AddObstacleFX(Vec2 position, const DescObstacle& obstacle, int32_t state) {
+  AnimNames names = GetObstacleAnimationNames(obstacle.name, state);
+  if (AnimationFX* fx = FXHostInstance.AddAnimationFX(4, position, names.skeleton, names.skin, names.animation, 0,
+                                                      false, 0))
+    fx->batched = true;
+}
+
+void AddBombBirthFX(Vec2 position) {
+  FXHostInstance.AddAnimationFX(5, position, "bomb_birth", "default", "bomb_birth", 0, false, 0);
+  PlayEffectSound("bonus_birth.ogg");
+}
+
+void AddBombBoomFX(Vec2 position) {
+  FXHostInstance.AddAnimationFX(5, position, "bomb_boom", "default", "bomb_boom", frameStep / 2, false, 0);
+  PlayEffectSound("bonus_boom.ogg");
+}
+
+LineExplosion MeasureLineExplosion(Vec2 from, Vec2 to, float tileSize) {
+  LineExplosion m;
+  float dx = to.x - from.x, dy = to.y - from.y;
+  float len = std::sqrt(dx * dx + dy * dy);
+  if (len > 0) {
+    m.angle = std::acos(std::clamp(dx / len, -1.0f, 1.0f)) * 57.29578f;
+    if (dy < 0) m.angle = 360.0f - m.angle;
+  }
+  m.cells = tileSize > 0 ? len / tileSize : 0.0f;
+  m.n = std::clamp((int32_t)(m.cells + 0.5f), 1, 6);
+  return m;
+}
+
+void AddLineExplosionFX(Vec2 from, Vec2 to) {
+  LineExplosion m = MeasureLineExplosion(from, to, TileSize);
+  AnimNames names = GetLineExplosionAnimationNames((float)m.n);
+  AnimationFX* line = FXHostInstance.AddAnimationFX(0, from, names.skeleton, names.skin, names.animation, 0, false, 0);
+  AnimationFX* smoke =
+      FXHostInstance.AddAnimationFX(5, from, names.skeleton, names.skin, names.animation2, 0, false, 0);
+  for (AnimationFX* fx : {line, smoke})
+    if (fx && fx->animation) TurnAndStretch(*fx->animation, -m.angle, m.cells / (float)m.n);
+}
+
+void AddScoreStarFX(int32_t star) {
+  FXHostInstance.AddAnimationFX(7, GetScenePoints().ScoreStarPoint(star), "star_birth", "", "birth2", 0, false, 0);
+}
+
+void AddBoosterFX(int32_t kind, int32_t variant, Vec2 position) {
+  (void)kind;
+  AnimNames names = GetBoosterFXAnimationNames(variant != 0);
+  FXHostInstance.AddAnimationFX(5, position, names.skeleton, names.skin, names.animation, 0, false, 0);
+}
+
+void AddLocateBoosterFX(int32_t kind, Vec2 position) {
+  (void)kind;
+  AnimNames names = GetBoosterLocateAnimationNames(true);
+  FXHostInstance.AddAnimationFX(5, position, names.skeleton, names.skin, names.animation, 0, true, 0);
+}
+
+float AddLevelEndCharacterFX(Vec2 position, bool won, float speed, float time) {
+  AnimNames names = GetAlchemyLevelEndCharacterAnimationNames(won);
+  AnimationFX* fx = FXHostInstance.AddAnimationFX(7, position, names.skeleton, names.skin, names.animation, 0, false, 0);
+  if (!fx) return time;
+  float length = fx->animation->GetAnimationDurationMs(names.animation);
+  fx->animation->timeScale = speed;
+  return time + length;
+}
+
+void AddStartAlchemyLevelFX(Vec2 position, float& firstLength, float& secondLength) {
+  firstLength = secondLength = 0;
+  AnimationFX* fx =
+      FXHostInstance.AddAnimationFX(7, position, "character_water", "", "start_level_alchemy1", 0, false, 0);
+  if (!fx) return;
+  fx->animation->QueueAnimation("start_level_alchemy2", false, 0);
+  firstLength = fx->animation->GetAnimationDurationMs("start_level_alchemy1");
+  secondLength = fx->animation->GetAnimationDurationMs("start_level_alchemy2");
+}
+
+void AddAlchemyFailFX(Vec2 position) {
+  FXHostInstance.AddAnimationFX(7, position, "character_fire", "", "fail_level_alchemy", 0, false, 0);
+}
+
+void AddLoadingFX(Vec2 position) { FXHostInstance.AddAnimationFX(7, position, "loading", "", "idle", 0, true, 0); }
+
+void RemoveLoadingFX(Vec2 position) { FXHostInstance.StopAnimationFXAt("loading", position); }

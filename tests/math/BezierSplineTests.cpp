@@ -37,12 +37,15 @@ TEST(BezierSpline, ControlPointsByKeyCount) {
   }
 }
 
-TEST(BezierSpline, SetPointsAppendsAndRebuilds) {
+TEST(BezierSpline, SetPointsReplacesAndRebuilds) {
   BezierSpline s;
-  s.SetPoints({{0, 0}, {1, 1}});
-  s.SetPoints({{2, 2}});
-  EXPECT_EQ(s.points.size(), 3u);
+  s.SetPoints({{0, 0}, {1, 1}, {2, 0}});
   EXPECT_EQ(s.controlPoints.size(), 4u);
+  s.SetPoints({{5, 5}});
+  ASSERT_EQ(s.points.size(), 1u);
+  EXPECT_EQ(s.points[0], Vec2(5, 5));
+  EXPECT_TRUE(s.controlPoints.empty());
+  EXPECT_EQ(s.GetPoint(0.5f), Vec2(5, 5));
 }
 
 TEST(BezierSpline, SamplingSmallSplines) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 void BezierSpline::SetPoints(const std::vector<Vec2>& keys) {
-  points.insert(points.end(), keys.begin(), keys.end());
+  points = keys;
   BuildControlPoints();
 }
 

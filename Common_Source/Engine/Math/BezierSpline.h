@@ -12,8 +12,7 @@ struct BezierSpline {
   float rangeStart = 0.0f;          // parameter that maps to the start of the path
   float rangeEnd = 1.0f;            // parameter that maps to its end
 
-  // Appends copies of the keys and rebuilds the control points. Callers that replace the keys
-  // clear both lists first.
+  // Replaces the keys with copies of `keys` and rebuilds the control points.
   void SetPoints(const std::vector<Vec2>& keys);
   void BuildControlPoints();
 

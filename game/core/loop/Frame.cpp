@@ -1,6 +1,7 @@
 #include "game/core/loop/Frame.h"
 
 #include "Engine/Anim/Animations.h"
+#include "game/effects/GameFXHost.h"
 #include "game/board/Board.h"
 #include "game/core/loop/CallbackHost.h"
 #include "game/core/loop/FrameHooks.h"
@@ -51,7 +52,7 @@ static void DefaultServices(FrameServices& s) {
   };
   s.updateGui = [] { frame_hooks::UpdateGui(); };
   s.updateAnimations = [] { UpdateAnimations(frameStep); };
-  s.updateEffects = [] { GetFXHost().Update(frameStep); };
+  s.updateEffects = [] { FXHostInstance.Update(frameStep); };
   s.updateProducts = [] {
     if (productHost) productHost->Update();
   };
@@ -157,7 +158,7 @@ void ReleaseHosts() {
     delete CurrentField;
     CurrentField = nullptr;
   }
-  GetFXHost().DeleteAll();
+  FXHostInstance.DeleteAll();
   if (gameNotifications) gameNotifications->Release();
   Network::Shutdown();
   if (gameFacebook) gameFacebook->Release();
