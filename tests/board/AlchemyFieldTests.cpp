@@ -1,0 +1,622 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "../store/StoreFixture.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Platform/Log.h"
+#include "Platform/Random.h"
+#include "game/board/AlchemyField.h"
+#include "game/board/AlchemyLog.h"
+#include "game/board/Level.h"
+
+namespace {
+
+const char* const kElements[] = {"", "water", "fire", "earth", "air", "steam", "mud", "lava", "stone", "cloud"};
+
+const char* const kDesc = R"(
+<Reaction>
+{
+   Element = {steam}
+   Chain = {water, fire}
+}
+<Reaction>
+{
+   Element = {mud}
+   Chain = {water, earth}
+}
+<Reaction>
+{
+   Element = {lava}
+   Chain = {fire, earth}
+}
+<Reaction>
+{
+   Element = {stone}
+   Chain = {lava, air}
+}
+<Reaction>
+{
+   Element = {cloud}
+   Chain = {steam, air}
+   UnlockLevel = {7}
+}
+<AlchemyLevel>
+{
+   Level = {alchemy005}
+   FinalElements = {stone}
+   StartElements1 = {fire, earth, air}
+   BaseElements11 = {0, 1, 0, 0}
+   BaseElements12 = {0, 0, 1, 0}
+   BaseElements13 = {0, 0, 0, 1}
+}
+<AlchemyLevel>
+{
+   Level = {alchemy006}
+   FinalElements = {cloud}
+   StartElements1 = {water, earth, fire}
+   BaseElements11 = {1, 0, 0, 0}
+   BaseElements12 = {0, 0, 1, 0}
+   BaseElements13 = {0, 1, 0, 0}
+}
+<AlchemyLevel>
+{
+   Level = {alchemy007}
+   FinalElements = {cloud}
+   StartElements1 = {steam, air}
+   BaseElements11 = {1, 1, 0, 0}
+   BaseElements12 = {0, 0, 0, 1}
+}
+Bezier1 = {0, 0, 0.25, -0.35, 0.75, -0.35, 1, 0}
+Bezier2 = {0, 0, 0.2, 0.4, 0.8, -0.4, 1, 0}
+)";
+
+// Records what the board asks of its services; carriers wait until the test lands them.
+class RecordingServices : public AlchemyServices {
+ public:
+  struct Carrier {
+    AlchemyField* field;
+    AEType base, carried;
+    int slot;
+  };
+  std::vector<std::string> sounds;
+  std::vector<Carrier> carriers;
+  std::vector<int> boosters;
+  int cleared = 0;
+  bool holdCarriers = false;
+
+  void PlaySound(const std::string& name) override { sounds.push_back(name); }
+  void ReactionFX(AlchemyField& field, AEType base, AEType carried, int slot, const std::vector<Vec2>& path,
+                  float travelMs) override {
+    if (!holdCarriers) return AlchemyServices::ReactionFX(field, base, carried, slot, path, travelMs);
+    carriers.push_back({&field, base, carried, slot});
+  }
+  void ClearReactionFX() override {
+    ++cleared;
+    LandAll();
+  }
+  void LandAll() {
+    for (const Carrier& c : carriers)
+      if (c.carried) c.field->AddReactionElement(c.carried, c.slot, true);
+    carriers.clear();
+  }
+  void BoosterUsed(int booster) override { boosters.push_back(booster); }
+};
+
+class StatePath : public FieldEvents {
+ public:
+  std::vector<int> states;
+  int moves = 0;
+  void StateEntered(int from, int to, float timeLeft) override {
+    (void)from, (void)timeLeft;
+    states.push_back(to);
+  }
+  void MoveLogged() override { ++moves; }
+};
+
+class AlchemyFieldTest : public StoreFixture {
+ protected:
+  void SetUp() override {
+    StoreFixture::SetUp();
+    Init();
+    ClearAlchemyTables();
+    AlchemyLogReactions.clear();
+    AllowDuplicateReactions = false;
+    for (int i = 0; i < (int)std::size(kElements); ++i) RegisterAlchemyElement(i, kElements[i]);
+    LoadAlchemyDescText("fixture.desc", kDesc);
+    GameSrand(7);
+    SetLogCapture([this](const std::string& line) { log.push_back(line); });
+  }
+  void TearDown() override {
+    SetLogCapture(nullptr);
+    field.reset();
+    ClearAlchemyTables();
+    AlchemyLogReactions.clear();
+    StoreFixture::TearDown();
+  }
+
+  // Builds the board of `levelName` on an 8-slot ring and runs it to state 1.
+  void Start(const std::string& levelName, int slotCount = 8) {
+    alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel(levelName);
+    ASSERT_NE(alchemyTables.CurrentAlchemyLevel, nullptr);
+    CurrentLevel.ResetRunning();
+    CurrentLevel.mode = kModeAlchemy;
+    CurrentLevel.timeLimit = 0;
+    CurrentLevel.moveLimit = 2;
+    field = std::make_unique<AlchemyField>();
+    field->services = &services;
+    field->events = &path;
+    field->LayOutRing(FloatRect(0, 0, 800, 800), slotCount);
+    field->SetupLevel();
+    field->StartLevel();
+    RunUntil([&] { return field->state == kALWaitInput; });
+    path.states.clear();
+  }
+  void RunUntil(const std::function<bool()>& done, int maxFrames = 2000) {
+    for (int i = 0; i < maxFrames && !done(); ++i) field->Update(16.0f);
+    ASSERT_TRUE(done()) << "state " << field->state;
+  }
+  void Settle() {
+    RunUntil([&] { return field->state == kALWaitInput || field->state == kALNewElementPopup ||
+                          field->state == kALTaskCompletePopup || field->state == kALWon; });
+  }
+  AEType Id(const std::string& name) { return AlchemyElementIdByName(name)->index; }
+  AFElement* Find(const std::string& name) {
+    for (auto& e : field->CurrentGroup()->elements)
+      if (e->Index() == Id(name)) return e.get();
+    return nullptr;
+  }
+  Vec2 At(const std::string& name) { return Find(name)->rect.Center(); }
+  void Tap(Vec2 p) {
+    field->OnTouchDown(p.x, p.y);
+    field->OnTouchUp(p.x, p.y);
+  }
+  void Drag(Vec2 from, Vec2 to) {
+    field->OnTouchDown(from.x, from.y);
+    field->OnTouchMove(to.x, to.y);
+    field->OnTouchUp(to.x, to.y);
+  }
+  // Taps the pair the hint names; taps through the pop-ups; settles.
+  void PlayHint() {
+    const int key = field->FindHintReaction();
+    ASSERT_NE(key, 0);
+    AFElement* a = nullptr;
+    AFElement* b = nullptr;
+    for (auto& e : field->CurrentGroup()->elements)
+      if (!a && e->Index() == key / 1000) a = e.get();
+    for (auto& e : field->CurrentGroup()->elements)
+      if (e.get() != a && e->Index() == key % 1000) b = e.get();
+    ASSERT_TRUE(a && b);
+    Tap(a->rect.Center());
+    Tap(b->rect.Center());
+    for (int i = 0; i < 6; ++i) {
+      Settle();
+      if (field->state == kALNewElementPopup || field->state == kALTaskCompletePopup) {
+        Tap({1, 1});
+        continue;
+      }
+      break;
+    }
+  }
+
+  RecordingServices services;
+  StatePath path;
+  std::unique_ptr<AlchemyField> field;
+  std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(AlchemyFieldTest, SetUpHandsOutTheStartElementsIntoDifferentSlots) {
+  Start("alchemy005");
+  ASSERT_EQ(field->groups.size(), 1u);
+  auto& elements = field->CurrentGroup()->elements;
+  ASSERT_EQ(elements.size(), 3u);
+  std::vector<int> slots;
+  for (auto& e : elements) {
+    EXPECT_EQ(e->count, 1);
+    EXPECT_FALSE(e->IsFlying());
+    EXPECT_FLOAT_EQ(e->scale, 1.0f);
+    slots.push_back(field->FirstSlotCovered(*e));
+  }
+  EXPECT_EQ((slots[1] - slots[0] + 8) % 8, 3);  // n / 2 - 1 on
+  EXPECT_NE(slots[2], slots[0]);
+  EXPECT_NE(slots[2], slots[1]);
+  // The base row: units left after the hand-out.
+  std::vector<int> counts;
+  for (auto& e : field->baseRow) counts.push_back(e->count);
+  EXPECT_EQ(counts, (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(AlchemyFieldTest, TapsSelectAndPickThePair) {
+  Start("alchemy005");
+  Tap(At("fire"));
+  EXPECT_TRUE(Find("fire")->selected);
+  EXPECT_EQ(field->CurrentGroup()->elements.size(), 3u);
+  Tap(At("fire"));  // the same element again stays selected
+  EXPECT_TRUE(Find("fire")->selected);
+  EXPECT_EQ(field->state, kALWaitInput);
+  Tap(At("earth"));
+  EXPECT_EQ(field->state, kALCheckPair);
+  ASSERT_NE(field->currentReaction, nullptr);
+  EXPECT_EQ(field->currentReaction->key, 2003);
+  // A tap on empty board clears a selection.
+  Settle();
+  Tap({1, 1});
+  Settle();
+  Tap(At("air"));
+  EXPECT_TRUE(Find("air")->selected);
+  Tap({400, 400});  // the centre: inside the board, no element
+  EXPECT_FALSE(Find("air")->selected);
+  EXPECT_EQ(field->firstPick, nullptr);
+}
+
+TEST_F(AlchemyFieldTest, DragsNeedFourPixelsVerticallyAndStrictOverlap) {
+  Start("alchemy005");
+  AFElement* fire = Find("fire");
+  AFElement* earth = Find("earth");
+  fire->rect = FloatRect(100, 100, 160, 160);
+  earth->rect = FloatRect(300, 300, 360, 360);
+  Find("air")->rect = FloatRect(100, 500, 160, 560);
+  const FloatRect rest = fire->rect;
+  field->OnTouchDown(130, 130);
+  field->OnTouchMove(330, 133.9f);  // under 4 px vertically: ignored
+  EXPECT_EQ(fire->GetRect(), rest);
+  field->OnTouchMove(140, 134);
+  EXPECT_EQ(fire->GetRect(), FloatRect(110, 104, 170, 164));
+  field->OnTouchMove(270, 330);  // the edges touch: no overlap
+  EXPECT_EQ(field->dropTarget, nullptr);
+  field->OnTouchMove(271, 334);
+  EXPECT_EQ(field->dropTarget, earth);
+  EXPECT_TRUE(earth->held);
+  EXPECT_EQ(earth->GetRect(), earth->rect);  // the target keeps its place
+  field->OnTouchMove(130, 130);  // away again
+  EXPECT_EQ(field->dropTarget, nullptr);
+  EXPECT_FALSE(earth->held);
+  // Released over nothing: springs back, the selection stays as it was.
+  field->OnTouchUp(130, 130);
+  EXPECT_EQ(fire->GetRect(), rest);
+  EXPECT_FALSE(fire->selected);
+  EXPECT_EQ(field->firstPick, nullptr);
+  EXPECT_EQ(field->state, kALWaitInput);
+
+  Drag({130, 130}, {330, 330});
+  EXPECT_EQ(field->state, kALCheckPair);
+  EXPECT_EQ(field->firstPick, fire);
+  EXPECT_EQ(field->secondPick, earth);
+}
+
+TEST_F(AlchemyFieldTest, NewKnownAndFinalResultsTakeTheirStatePaths) {
+  Start("alchemy005");
+  // Fire + air has no reaction.
+  Tap(At("fire"));
+  Tap(At("air"));
+  Settle();
+  EXPECT_EQ(path.states, (std::vector<int>{7, 9, 1}));
+  EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "alch_no_reaction.ogg"), 1);
+  EXPECT_EQ(CurrentLevel.movesUsed, 0);
+
+  path.states.clear();
+  PlayHint();  // fire + earth: lava, not known yet
+  EXPECT_EQ(path.states, (std::vector<int>{7, 8, 10, 12, 13, 6, 1}));
+  EXPECT_EQ(CurrentLevel.movesUsed, 1);  // while a move is left the board stays in state 1
+  for (int i = 0; i < 200; ++i) field->Update(16);
+  EXPECT_EQ(field->state, kALWaitInput);
+  EXPECT_FALSE(Find("lava")->IsFlying());
+  EXPECT_GE(field->FirstSlotCovered(*Find("lava")), 0);
+
+  path.states.clear();
+  PlayHint();  // lava + air: stone, the final element
+  EXPECT_EQ(path.states, (std::vector<int>{7, 8, 10, 14, 15, 16, 17, 18, 19, 20}));
+  EXPECT_TRUE(field->IsWon());
+  EXPECT_EQ(CurrentLevel.movesUsed, 2);
+  EXPECT_EQ(CurrentLevel.score, 100);
+  EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{2003, 4007}));
+  std::vector<AEType> finals;
+  int done = -1;
+  field->GetGoalElements(finals, done);
+  EXPECT_EQ(finals, (std::vector<AEType>{Id("stone")}));
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(AlchemyFieldTest, ADeadEndRestartsTheLevelAndKeepsTheLog) {
+  Start("alchemy006");
+  Tap(At("water"));
+  Tap(At("earth"));  // mud; mud and fire have no reaction left
+  Settle();
+  ASSERT_EQ(field->state, kALNewElementPopup);
+  Tap({1, 1});
+  RunUntil([&] { return field->state == kALDeadEnd; });
+  EXPECT_TRUE(field->IsLosing());
+  RunUntil([&] { return field->state == kALWaitInput; });
+  EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{1003}));
+  EXPECT_EQ(field->CurrentGroup()->elements.size(), 3u);
+  EXPECT_EQ(CurrentLevel.movesUsed, 0);  // the running values start again
+
+  // Mud is known now: 10 -> 6 without a pop-up, then the dead end again.
+  path.states.clear();
+  Tap(At("water"));
+  Tap(At("earth"));
+  RunUntil([&] { return field->state == kALDeadEnd; });
+  EXPECT_EQ(path.states, (std::vector<int>{7, 8, 10, 6, 21}));
+  EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{1003}));
+}
+
+TEST_F(AlchemyFieldTest, UnlockLevelAndOrderOfThePicks) {
+  Start("alchemy007");  // level 7: cloud opens at 7
+  EXPECT_EQ(AlchemyField::MakeReactionKey(5, 12), AlchemyField::MakeReactionKey(12, 5));
+  Tap(At("air"));
+  Tap(At("steam"));
+  ASSERT_NE(field->currentReaction, nullptr);
+  EXPECT_EQ(field->currentReaction->key, 4005);
+  Settle();
+  EXPECT_TRUE(field->state == kALTaskCompletePopup);
+
+  const_cast<AlchemyLevel*>(FindAlchemyLevel("alchemy007"))->number = 6;
+  Start("alchemy007");
+  Tap(At("steam"));
+  Tap(At("air"));
+  EXPECT_EQ(field->currentReaction, nullptr);
+}
+
+TEST_F(AlchemyFieldTest, OnlyTheFirstCarrierOfAStepBringsTheStartElement) {
+  services.holdCarriers = true;
+  alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel("alchemy007");
+  CurrentLevel.ResetRunning();
+  CurrentLevel.moveLimit = 2;
+  field = std::make_unique<AlchemyField>();
+  field->services = &services;
+  field->events = &path;
+  field->LayOutRing(FloatRect(0, 0, 800, 800), 8);
+  field->SetupLevel();
+  field->StartLevel();
+  RunUntil([&] { return field->state == kALTaskStart; });
+  field->Update(16);
+  // Step 1: water and fire carriers, only the first carries steam; step 2: air flies itself.
+  ASSERT_EQ(services.carriers.size(), 2u);
+  EXPECT_EQ(services.carriers[0].base, 1);
+  EXPECT_EQ(services.carriers[0].carried, Id("steam"));
+  EXPECT_EQ(services.carriers[1].base, 2);
+  EXPECT_EQ(services.carriers[1].carried, 0);
+  EXPECT_EQ(field->reservedSlots, (std::vector<int>{services.carriers[0].slot}));
+  ASSERT_EQ(field->CurrentGroup()->elements.size(), 1u);
+  AFElement& air = *field->CurrentGroup()->elements[0];
+  EXPECT_TRUE(air.IsFlying());
+  EXPECT_FLOAT_EQ(air.flight.rangeEnd, 0.95f);
+  EXPECT_EQ(air.flight.easingMode, 2);
+  EXPECT_NE(field->FirstSlotCovered(air), services.carriers[0].slot);
+
+  // A tap during the task start lands everything at once.
+  field->OnTouchDown(1, 1);
+  field->OnTouchUp(1, 1);
+  EXPECT_EQ(services.cleared, 1);
+  EXPECT_TRUE(field->reservedSlots.empty());
+  ASSERT_EQ(field->CurrentGroup()->elements.size(), 2u);
+  for (auto& e : field->CurrentGroup()->elements) EXPECT_FALSE(e->IsFlying());
+}
+
+TEST_F(AlchemyFieldTest, ACarrierLandingAfterARestartChangesNothing) {
+  services.holdCarriers = true;
+  alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel("alchemy007");
+  CurrentLevel.ResetRunning();
+  CurrentLevel.moveLimit = 2;
+  field = std::make_unique<AlchemyField>();
+  field->services = &services;
+  field->LayOutRing(FloatRect(0, 0, 800, 800), 8);
+  field->SetupLevel();
+  field->StartLevel();
+  RunUntil([&] { return !services.carriers.empty(); });
+  const uint32_t before = field->Generation();
+  field->SetActiveBooster(9);
+  field->UseActiveBooster();  // restarts
+  EXPECT_NE(field->Generation(), before);
+  EXPECT_EQ(field->state, kALIntro);  // state 0 moves straight on to the intro
+  log.clear();
+  services.LandAll();
+  EXPECT_TRUE(field->CurrentGroup()->elements.empty());
+  EXPECT_EQ(log.size(), 1u);
+  EXPECT_EQ(services.boosters, (std::vector<int>{9}));
+}
+
+TEST_F(AlchemyFieldTest, BoosterEightMakesTheHintedReaction) {
+  Start("alchemy005");
+  EXPECT_EQ(field->FindHintReaction(), 2003);  // fire + earth, towards stone
+  EXPECT_TRUE(field->CanApplyBooster());
+  field->SetActiveBooster(8);
+  field->UseActiveBooster();
+  EXPECT_EQ(field->state, kALReactionRuns);
+  EXPECT_EQ(field->heldElement, nullptr);
+  EXPECT_EQ(field->dropTarget, nullptr);
+  Settle();
+  EXPECT_EQ(field->state, kALNewElementPopup);
+  EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{2003}));
+  // Boosters 3 to 7 change nothing on the board, but are used.
+  Tap({1, 1});
+  Settle();
+  field->SetActiveBooster(5);
+  field->UseActiveBooster();
+  EXPECT_EQ(field->state, kALWaitInput);
+  EXPECT_EQ(services.boosters, (std::vector<int>{8, 5}));
+}
+
+TEST_F(AlchemyFieldTest, FreeSlotsOnAnEightSlotRing) {
+  Start("alchemy005");
+  field->CurrentGroup()->elements.clear();
+  auto add = [&](int slot) {
+    auto e = std::make_unique<AFElement>(FindAlchemyElement(1));
+    e->rect = field->slots[slot];
+    e->count = 1;
+    field->CurrentGroup()->elements.push_back(std::move(e));
+  };
+  add(2);
+  field->ChooseFreeSlot();
+  EXPECT_EQ(field->slotCursor, 5);  // 3 on
+  field->CurrentGroup()->elements.clear();
+  field->reservedSlots = {6};
+  field->ChooseFreeSlot();
+  EXPECT_EQ(field->slotCursor, 1);  // (3 + 6) mod 8
+  field->reservedSlots.clear();
+  // Two placed: the third goes where the fanned area is largest, across from both.
+  add(0);
+  add(2);
+  field->ChooseFreeSlot();
+  EXPECT_EQ(field->slotCursor, 5);
+  // A task of two whose second lies in the centre counts as one.
+  field->CurrentGroup()->elements.pop_back();
+  auto centre = std::make_unique<AFElement>(FindAlchemyElement(2));
+  centre->rect = field->centreRect;
+  field->CurrentGroup()->elements.push_back(std::move(centre));
+  field->ChooseFreeSlot();
+  EXPECT_EQ(field->slotCursor, 3);
+  // Every slot taken: the slot after the cursor, no crash.
+  field->CurrentGroup()->elements.clear();
+  for (int s = 0; s < 8; ++s) add(s);
+  field->slotCursor = 7;
+  field->ChooseFreeSlot();
+  EXPECT_EQ(field->slotCursor, 0);
+  // No slots: the centre rectangle.
+  field->slots.clear();
+  field->ChooseFreeSlot();
+  EXPECT_EQ(field->slotCursor, -1);
+}
+
+TEST_F(AlchemyFieldTest, PathsFollowTheirTemplateOrFlyStraight) {
+  Start("alchemy005");
+  std::vector<Vec2> points;
+  const float d = 1.2f * field->slots[0].Width();
+  // Mode 3 near: template 1 (two paths loaded, "Bezier2" exists).
+  field->BuildAlchemyPath({100, 100}, {100 + 2 * d, 100}, 3, points);
+  ASSERT_EQ(points.size(), 4u);
+  EXPECT_NEAR(points[1].x, 100 + 0.2f * 2 * d, 1e-3);
+  EXPECT_NEAR(points[1].y, 100 + 0.4f * 2 * d, 1e-3);
+  EXPECT_NEAR(points[3].x, 100 + 2 * d, 1e-3);
+  // Mode 3 far needs "Bezier5", absent here: a straight path and one log line.
+  log.clear();
+  field->BuildAlchemyPath({0, 0}, {0, 3 * d}, 3, points);
+  EXPECT_EQ(points, (std::vector<Vec2>{{0, 0}, {0, 3 * d}}));
+  EXPECT_EQ(log, (std::vector<std::string>{"BuildAlchemyPath: no path template Bezier5 in bezier.desc, flying straight\n"}));
+  // Rotated: a downward path turns the template by 90 degrees.
+  field->BuildAlchemyPath({0, 0}, {0, 100}, 0, points);
+  EXPECT_NEAR(points[1].x, 35.0f, 1e-3);
+  EXPECT_NEAR(points[1].y, 25.0f, 1e-3);
+}
+
+TEST_F(AlchemyFieldTest, QueriesFollowTheStateTable) {
+  Start("alchemy005");
+  struct Case {
+    int state;
+    bool accepts, secondIntro;
+  };
+  for (const Case& c : {Case{0, true, false}, {1, true, true}, {2, false, false}, {3, true, false}, {12, true, true},
+                        {18, false, false}, {19, false, false}, {20, false, false}, {21, false, true}}) {
+    field->state = c.state;
+    EXPECT_EQ(field->AcceptsActions(), c.accepts) << c.state;
+    EXPECT_EQ(field->IsSecondIntro(), c.secondIntro) << c.state;
+  }
+  field->state = kALNewElementPopup;
+  field->popupTimer = 50;
+  EXPECT_FLOAT_EQ(field->GetDimAlpha(), 0.6f * 0.75f);
+  field->state = kALNewElementClose;
+  EXPECT_FLOAT_EQ(field->GetDimAlpha(), 0.6f * 0.25f);
+  field->state = kALWaitInput;
+  field->popupTimer = 0;
+  EXPECT_FLOAT_EQ(field->GetDimAlpha(), 0.0f);
+  field->state = kALWaitInput;
+  field->stateTime = -1500;
+  EXPECT_FLOAT_EQ(field->GetStateProgress(), 0.5f);
+  EXPECT_EQ(field->GetTutorialTextKey(), "alchemy005_tutorial11");
+}
+
+// ---- The element ----
+
+TEST(AFElementTest, EdgeCases) {
+  AlchemyElement water{1, "water"};
+  AFElement e(&water);
+  EXPECT_EQ(e.CurrentAnimation(), kAFIdle);
+  e.PlayAnimation(kAFSelect, true);
+  e.PlayAnimation(11, false);
+  EXPECT_EQ(e.CurrentAnimation(), kAFSelect);
+
+  // Held: the drag point moves the rectangle; released, the stored one is back at once.
+  e.rect = FloatRect(0, 0, 20, 10);
+  e.held = true;
+  e.dragPoint = {100, 100};
+  e.grabOffset = {5, 0};
+  EXPECT_EQ(e.GetRect(), FloatRect(95, 95, 115, 105));
+  e.held = false;
+  EXPECT_EQ(e.GetRect(), FloatRect(0, 0, 20, 10));
+
+  // Created in flight: lands when the state's progress falls to 0.05.
+  e.SetFlight({{0, 0}, {100, 0}}, 0.95f, 2);
+  e.Update(0.06f);
+  EXPECT_TRUE(e.IsFlying());
+  e.Update(0.05f);
+  EXPECT_FALSE(e.IsFlying());
+  EXPECT_EQ(e.CurrentAnimation(), kAFIdle);
+
+  // End callbacks: congratulation goes on looping, scale-up stays, others return to idle.
+  e.PlayAnimation(kAFCongratulationActivate, false);
+  e.OnAnimationEnd();
+  e.Update(1);
+  EXPECT_EQ(e.CurrentAnimation(), kAFCongratulationActive);
+  e.PlayAnimation(kAFScaleUp, false);
+  e.OnAnimationEnd();
+  e.Update(1);
+  EXPECT_EQ(e.CurrentAnimation(), kAFScaleUp);
+  e.PlayAnimation(kAFNoReaction, false);
+  e.OnAnimationEnd();
+  e.Update(1);
+  EXPECT_EQ(e.CurrentAnimation(), kAFIdle);
+
+  e.count = 3;
+  EXPECT_EQ(e.LabelText(), u"ae_water 3");
+  e.count = 1;
+  EXPECT_EQ(e.LabelText(), u"ae_water");
+  EXPECT_EQ(AFLabelStyleFor(true).outlineWidth, -15.0f);
+  EXPECT_EQ(AFLabelStyleFor(false).outlineWidth, 5.0f);
+}
+
+// Every shipped alchemy level is played to its win by the hint's pairs.
+TEST_F(AlchemyFieldTest, ShippedLevelsArePlayedToTheirWin) {
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  auto read = [&](const std::string& name) {
+    std::ifstream in(std::string(root) + "/data-src/files/desc/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  ClearAlchemyTables();
+  std::vector<std::string> elements;
+  ScriptReader(read("elements.desc")).GetStringList("Elements", elements);
+  for (int i = 0; i < 43 && i < (int)elements.size(); ++i) RegisterAlchemyElement(i, elements[i]);
+  for (const char* name : {"reactions.desc", "alchemylevels.desc", "bezier.desc"}) LoadAlchemyDescText(name, read(name));
+  ASSERT_GE(alchemyTables.AlchemyLevels.size(), 2u);
+  std::vector<std::string> names;
+  for (const auto& level : alchemyTables.AlchemyLevels) names.push_back(level->name);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    AlchemyLogReactions.clear();
+    Start(name);
+    std::vector<int> all;
+    for (int move = 0; move < 40 && !field->IsWon(); ++move) {
+      PlayHint();
+      all.insert(all.end(), path.states.begin(), path.states.end());
+      path.states.clear();
+    }
+    ASSERT_TRUE(field->IsWon());
+    const std::vector<int> end = {16, 17, 18, 19, 20};
+    EXPECT_TRUE(std::search(all.begin(), all.end(), end.begin(), end.end()) != all.end());
+    EXPECT_EQ(CurrentLevel.movesUsed, 2);
+    EXPECT_EQ(CurrentLevel.score, 100);
+    const std::vector<int32_t> made = AlchemyLogReactions;
+    AlchemyLogReactions.clear();
+    LoadAlchemyLog("alchemylog.txt");
+    EXPECT_EQ(AlchemyLogReactions, made);
+  }
+}
