@@ -46,8 +46,6 @@ void AlchemyServices::ReactionFX(AlchemyField& field, AEType baseElement, AEType
   if (carried != 0) field.AddReactionElement(carried, slot, true);
 }
 
-AlchemyField* GetAlchemyField() { return dynamic_cast<AlchemyField*>(CurrentField); }
-
 AlchemyField::AlchemyField() {
   timerBase = 200.0f;
   speedFactor = 5.0f;

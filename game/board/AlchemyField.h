@@ -214,8 +214,10 @@ class AlchemyField : public BaseField {
   void Combine();
   void MoveNewestToSlot();
   bool HandOutStartStep();
-  // A carrier landed: `element` lies in `slot` with count 1. Ignored when the slot was not
-  // reserved (the board restarted since the carrier set off).
+  // A carrier landed: `element` lies in `slot` with count 1, and the slot's reservation ends.
+  // Ignored when the slot is not reserved: the board restarted since the carrier set off. A
+  // carrier finds its board again through the current board at landing time (a board that was
+  // left is not reached).
   void AddReactionElement(AEType element, int slot, bool playEffect);
   void ChooseFreeSlot();
   int FirstSlotCovered(const AFElement& element) const;
@@ -234,6 +236,3 @@ class AlchemyField : public BaseField {
   unsigned stateChanges_ = 0;
   void RemoveFromGroup(AFElement* element);
 };
-
-// The current board as the alchemy board; null when there is none or it is another kind.
-AlchemyField* GetAlchemyField();

@@ -2,6 +2,7 @@
 // booster bookkeeping and the statistics.
 #include "Engine/Sound/GameSounds.h"
 #include "game/board/AlchemyField.h"
+#include "game/board/Board.h"
 #include "game/board/BoardServices.h"
 #include "game/board/Level.h"
 #include "game/core/events/GameEventBus.h"
@@ -26,7 +27,7 @@ class GameAlchemyServicesImpl : public AlchemyServices {
     CurrentLevel.snapshot.actionsUsed.push_back(booster);
     GameEventBus::NotifyInGameAction(CurrentLevel.snapshot, booster, rfmHost.IsPayer());
     if (booster >= 0 && booster < BoosterHost::kBoosterCount) boosterHost.boosters[booster].UseOne();
-    AlchemyField* field = GetAlchemyField();
+    auto* field = dynamic_cast<AlchemyField*>(CurrentField);
     if (!field || !field->tutorial->HidesBoosterUse()) {
       LevelWithType key;
       GetCurrentLevel(key);
