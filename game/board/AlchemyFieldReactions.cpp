@@ -300,6 +300,7 @@ bool AlchemyField::HandOutStartStep() {
 }
 
 void AlchemyField::AddReactionElement(AEType element, int slot, bool playEffect) {
+  if (element == 0) return;  // a carrier of base units only
   auto reserved = std::find(reservedSlots.begin(), reservedSlots.end(), slot);
   if (reserved == reservedSlots.end()) {
     LogDebug("AddReactionElement: element %d for slot %d arrived after its board restarted, dropped\n", element,
