@@ -66,6 +66,7 @@ struct Level {
   std::vector<LevelDecal> decals;     // from the "_d" companion file
   Texture* backgroundTexture = nullptr;
   Texture* gradientTexture = nullptr;
+  std::string gradientName;  // "Gradient" as written (the texture may be its "_h" variant)
   bool bonusesOnFieldEnabled = true;
   bool scoreEnabled = true;
   std::string fieldTexture;  // "FieldTextures": board textures fieldTexture + "f" + 0..3 + ".png"

@@ -1,63 +1,107 @@
 #include "game/board/LevelDecals.h"
 
+#include <cctype>
+
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/ScriptWriter.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
+#include "Platform/Log.h"
 #include "game/board/Level.h"
 #include "game/board/TileSize.h"
-#include "game/core/graphics/GameTextureHost.h"
 
-void LevelDecal::Read(const ScriptReader& body) {
-  body.GetString("Name", name);
-  body.GetVec2("Pos", pos);
-  body.GetVec2("Scale", scale);
-  body.GetBool("FlipX", flipX);
+namespace {
+bool IsBlank(const std::string& text) {
+  for (char c : text)
+    if (!std::isspace((unsigned char)c)) return false;
+  return true;
 }
+}  // namespace
 
 std::string GradientNameFor(const std::string& name, bool landscape) {
-  if (!landscape) return name;
+  if (!landscape || name.empty()) return name;
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos) return name + "_h";
   return name.substr(0, dot) + "_h" + name.substr(dot);
 }
 
-void ParseLevelDecals(const std::string& text, bool landscape, Level& level) {
+void ParseLevelDecals(const std::string& text, bool landscape, Level& level, const std::string& source) {
+  level.decals.clear();
+  level.gradientName.clear();
+  level.gradientTexture = nullptr;
   ScriptReader reader(text);
-  std::string gradient;
-  if (reader.GetString("Gradient", gradient)) {
-    level.gradientTexture = FindTexture(GradientNameFor(gradient, landscape));
+  if (reader.values.empty() && reader.blocks.empty() && !IsBlank(text)) {
+    LogDebug("Level decals %s: nothing readable, no decals\n", source.c_str());
+    return;
+  }
+  // The name is kept as written: the file and the editor's list use it, the screen its variant.
+  if (reader.GetString("Gradient", level.gradientName) && !level.gradientName.empty()) {
+    level.gradientTexture = FindTexture(GradientNameFor(level.gradientName, landscape));
     if (level.gradientTexture) SetTexture(level.gradientTexture);
   }
+  int number = 0;
   for (const ScriptReader::Var& block : reader.blocks) {
-    if (block.name != "<Decal>") continue;
+    ++number;
+    if (block.name != "<Decal>") {
+      LogDebug("Level decals %s: block %d %s is not a decal, skipped\n", source.c_str(), number, block.name.c_str());
+      continue;
+    }
     LevelDecal decal;
-    decal.Read(ScriptReader(block.value));
-    decal.texture = gameTextureHost.FindDecalTexture(decal.name);
-    level.decals.push_back(decal);
+    std::string problems;
+    const bool usable = decal.Read(ScriptReader(block.value), &problems);
+    if (!problems.empty())
+      LogDebug("Level decals %s: <Decal> %d%s: %s\n", source.c_str(), number, usable ? "" : " skipped",
+               problems.c_str());
+    if (usable) level.decals.push_back(decal);
   }
 }
 
 void LoadLevelDecals(const std::string& fileName) {
-  CurrentLevel.decals.clear();
-  CurrentLevel.gradientTexture = nullptr;
   std::string text;
   GetStore().ReadText(fileName + "_d", text, true);
-  ParseLevelDecals(text, ScreenHeight <= ScreenWidth, CurrentLevel);
+  ParseLevelDecals(text, ScreenHeight <= ScreenWidth, CurrentLevel, fileName + "_d");
 }
+
+std::string BuildLevelDecalsText(const Level& level) {
+  ScriptWriter writer;
+  std::string gradient = level.gradientName;
+  if (gradient.empty() && level.gradientTexture) gradient = level.gradientTexture->name;
+  if (!gradient.empty()) writer.WriteEntry("Gradient", gradient);
+  for (const LevelDecal& d : level.decals) {
+    ScriptWriter block = writer.BeginBlock("<Decal>");
+    d.Write(block);
+    writer.EndBlock(block);
+  }
+  std::string text = writer.Text();
+  // The store refuses an empty text, and the older file would then come back on the next load.
+  return text.empty() ? "\n" : text;
+}
+
+bool SaveLevelDecals(const std::string& fileName) {
+  const std::string name = "levels/" + fileName + "_d";
+  Store& store = GetStore();
+  const bool ok = store.WriteText(store.SaveRoot(), name, BuildLevelDecalsText(CurrentLevel), true);
+  LogDebug("SaveLevelDecals: %s %s\n", name.c_str(), ok ? "saved" : "save failed");
+  return ok;
+}
+
+void RemoveLevelDecal(Level& level, size_t index) {
+  if (index < level.decals.size()) level.decals.erase(level.decals.begin() + (ptrdiff_t)index);
+}
+
+void RemoveLevelDecal(size_t index) { RemoveLevelDecal(CurrentLevel, index); }
 
 void LayoutLevelDecals(std::vector<LevelDecal>& decals, const Vec2& origin, float cellSize) {
   for (LevelDecal& d : decals) {
-    const Vec2 centre(origin.x + d.pos.x * cellSize, origin.y + d.pos.y * cellSize);
-    const Vec2 half(d.scale.x * cellSize * 0.5f, d.scale.y * cellSize * 0.5f);
-    d.rect = FloatRect(centre.x - half.x, centre.y - half.y, centre.x + half.x, centre.y + half.y);
+    d.UpdateRect(origin, cellSize);
     if (d.texture) SetTexture(d.texture);
   }
 }
 
-void LayoutLevelDecals(const Vec2& origin) { LayoutLevelDecals(CurrentLevel.decals, origin, TileSize); }
+void LayoutLevelDecals(const Vec2& origin) { LayoutLevelDecals(CurrentLevel.decals, origin, DecalCellSize()); }
 
 void DrawLevelDecals(const std::vector<LevelDecal>& decals) {
   std::vector<RenderCacheStruct> batch;
@@ -65,7 +109,8 @@ void DrawLevelDecals(const std::vector<LevelDecal>& decals) {
   auto flush = [&] {
     if (batch.empty()) return;
     SetTexture(batchTexture);
-    DrawRenderCache(batch, batchTexture->uvScale);
+    // The quads carry the page coordinates already.
+    DrawRenderCache(batch, Vec2(1, 1));
     batch.clear();
   };
   for (const LevelDecal& d : decals) {
@@ -75,11 +120,7 @@ void DrawLevelDecals(const std::vector<LevelDecal>& decals) {
       flush();
       batchTexture = d.texture;
     }
-    RenderCacheStruct q;
-    q.rect = d.rect;
-    q.texRect = d.flipX ? FloatRect(1, 0, 0, 1) : FloatRect(0, 0, 1, 1);
-    q.color = Color(1, 1, 1, 1);
-    batch.push_back(q);
+    d.AddToBatch(batch);
   }
   flush();
 }

@@ -30,6 +30,7 @@ void ResetLevelDescription(Level& level) {
   level.decals.clear();
   level.backgroundTexture = nullptr;
   level.gradientTexture = nullptr;
+  level.gradientName.clear();
   level.bonusesOnFieldEnabled = true;
   level.scoreEnabled = true;
   level.fieldTexture.clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -465,4 +466,56 @@ TEST_F(DataSet, CursorFileHoldsEveryCursorSize) {
     EXPECT_GT(px[3], 0);
   }
   EXPECT_EQ(sizes, (std::vector<int>{32, 48, 64, 96, 128}));
+}
+
+// The decal editor's data: every decal picture has an alpha mask (picking goes by opaque
+// pixels), every gradient comes in both shapes, the level companions name listed gradients, and
+// the editor layout has its controls and button pictures.
+TEST_F(DataSet, DecalEditorDataIsComplete) {
+  std::vector<std::string> images;
+  GetStore().ListImages(images);
+  const std::set<std::string> known(images.begin(), images.end());
+  const ScriptReader preload = Description("textures.preload");
+  const std::vector<std::string> masks = List(preload, "AlphaMaskTextures");
+  const std::set<std::string> masked(masks.begin(), masks.end());
+  int decals = 0;
+  for (const std::string& prefix : List(preload, "FieldDecalPrefixes")) {
+    int n = 1;
+    for (; known.count(prefix + std::to_string(n) + ".png"); ++n, ++decals)
+      EXPECT_TRUE(masked.count(prefix + std::to_string(n) + ".png")) << prefix << n << " has no alpha mask";
+    EXPECT_GT(n, 1) << prefix << " has no pictures";
+  }
+  EXPECT_GE(decals, 6);
+  const std::vector<std::string> gradients = List(preload, "FieldGradients");
+  EXPECT_GE(gradients.size(), 2u);
+  for (const std::string& g : gradients) {
+    EXPECT_TRUE(known.count(g)) << g;
+    EXPECT_TRUE(known.count(g.substr(0, g.rfind('.')) + "_h" + g.substr(g.rfind('.')))) << g << " has no _h variant";
+  }
+  int levelGradients = 0;
+  for (const char* level : {"level003", "level012"}) {
+    std::string text;
+    ASSERT_TRUE(GetStore().ReadText(std::string(level) + ".lvl_d", text, true)) << level;
+    std::string gradient;
+    if (!ScriptReader(text).GetString("Gradient", gradient)) continue;
+    EXPECT_NE(std::find(gradients.begin(), gradients.end(), gradient), gradients.end()) << level << ": " << gradient;
+    ++levelGradients;
+  }
+  EXPECT_GE(levelGradients, 1);
+
+  std::set<std::string> controls;
+  for (const ScriptReader::Var& block : Description("decaleditor.desc").blocks) {
+    const ScriptReader control(block.value);
+    std::string name, texture;
+    control.GetString("Name", name);
+    controls.insert(name);
+    if (control.GetString("Texture", texture)) {
+      EXPECT_TRUE(known.count(texture)) << name << ": " << texture;
+    }
+  }
+  for (const char* name :
+       {"rect_de_decal1", "rect_de_decal2", "rect_de_decal3", "rect_de_decal4", "rect_de_decal5", "rect_de_gradient1",
+        "rect_de_gradient2", "rect_de_gradient3", "rect_de_gr_scroll_left", "rect_de_gr_scroll_right", "de_save",
+        "de_save_hl", "de_scroll_left", "de_scroll_right"})
+    EXPECT_TRUE(controls.count(name)) << name;
 }

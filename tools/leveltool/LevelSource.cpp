@@ -95,9 +95,7 @@ bool LoadLevelFrom(LevelSource& source, const std::string& key, bool expert) {
   const bool found = parsed.type == 1 ? LoadAlchemyLevelFromText(fileName, text)
                                       : LoadLevelFromText(fileName, text, expert);
   // The decals as the game would find them (portrait and landscape are told apart by the gradient only).
-  CurrentLevel.decals.clear();
-  CurrentLevel.gradientTexture = nullptr;
   source.Read(fileName + "_d", decals);
-  ParseLevelDecals(decals, true, CurrentLevel);
+  ParseLevelDecals(decals, true, CurrentLevel, fileName + "_d");
   return found;
 }
