@@ -2,10 +2,16 @@
 
 #include "game/core/loop/CommandLine.h"
 #include "game/core/loop/MainLoop.h"
+#include "game/scenes/LevelLoader.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> unknown;
   GameOptions() = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), unknown);
+  if (!GameOptions().error.empty()) {
+    fprintf(stderr, "%s\n%s\n", GameOptions().error.c_str(), CommandLineUsage());
+    return 2;
+  }
+  SetDevLevelKey(GameOptions().levelKey);
   for (const std::string& arg : unknown) fprintf(stderr, "Unknown option ignored: %s\n", arg.c_str());
   return mainLoop();
 }

@@ -3,24 +3,9 @@
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/LevelFile.h"
+#include "game/board/LevelStart.h"
 #include "game/board/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
-
-namespace {
-// The start tallies the goals count against.
-void CountStartTallies(const PQField& field, Level& level) {
-  for (int32_t& n : level.startLayerCounts) n = 0;
-  for (int32_t& n : level.startObstacleCounts) n = 0;
-  int occupied = 0;
-  for (const Tile& tile : field.tiles) {
-    if (tile.layers >= 0 && tile.layers <= 2) ++level.startLayerCounts[tile.layers];
-    if (!tile.IsOutside() && tile.kind != kKindEmpty) ++occupied;
-    if (tile.obstacle && tile.obstacle->Type() >= 0 && tile.obstacle->Type() < 5)
-      ++level.startObstacleCounts[tile.obstacle->Type()];
-  }
-  level.startOccupiedCells = occupied > 1 ? occupied : 1;
-}
-}  // namespace
 
 std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const HeadlessStart& options) {
   const bool isText = keyOrText.find("<Level>") != std::string::npos;
@@ -40,10 +25,7 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
   field->SetupLevel();
 
   ResetChipSlotOrder();
-  if (CurrentLevel.shuffleColours) ShuffleChipSlotOrder();
-  field->StartLevel();
-  CurrentLevel.ResetRunning();
-  CountStartTallies(*field, CurrentLevel);
+  StartLevelField();
   return field;
 }
 

@@ -29,6 +29,7 @@ PQField::PQField() {
   moveTimes.reserve(1024);
   scratchCells_.reserve(kCellCount);
   scratchPreferred_.reserve(kCellCount);
+  bonusScratch_.reserve(kCellCount);
   for (std::vector<TileIdx>* list : {&done_, &pending_, &neighbours_, &run_, &newCells_}) list->reserve(kCellCount);
   // Each firing tile leaves at most six records.
   blastRecords.reserve(6 * kCellCount);

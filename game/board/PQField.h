@@ -10,6 +10,9 @@
 //   PQFieldSettle.cpp     items at the column bottoms, views after a settle
 //   PQFieldResolve.cpp    which cells a chain destroys, and when; the destruction countdown
 //   PQFieldGravity.cpp    falls, diagonal slides and the refill
+//   PQFieldDraw.cpp       the board's layers on screen
+//   PQFieldFrame.cpp      the frame around the field and its corner decorations
+//   PQFieldMotion.cpp     opening drop, fall timing and idle animations
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -235,12 +238,51 @@ class PQField : public BaseField, public ObstacleBoard {
   void RefreshChangedViews();
   void ScatterTiles(Vec2 centre) { (void)centre; }
 
+  // ---- Drawing, frame and motion ----
+  // A textured quad of the frame: screen rectangle and the rectangle of the frame image.
+  struct FrameQuad {
+    FloatRect rect, tex;
+  };
+  // One decoration at a frame corner: its point, screen rectangle and frame of "match3_decal".
+  struct Decoration {
+    Vec2 point;
+    FloatRect rect;
+    int frame = 0;
+  };
+  std::vector<FrameQuad> frameQuads;    // straight edges
+  std::vector<FrameQuad> frameCorners;  // outer and inner corners
+  std::vector<Decoration> decorations;  // kept across re-layouts: chosen once per level
+  float idleTimer = 0;                  // ms to the next idle animation
+  std::array<int, 7> pendingBonuses{};  // per bonus kind: bonuses the drawn chain will create
+
+  void Draw() override;
+  // Frame edge bits of an in-field cell: 1 above, 2 below, 4 left, 8 right open; 16, 32, 64, 128
+  // the open corners top-left, top-right, bottom-left, bottom-right.
+  int GetFrameEdgeMask(TileIdx cell) const;
+  // Inner-corner bits of a cell outside the field: 16 above and left in the field, 32 above and
+  // right, 64 below and left, 128 below and right.
+  int GetOuterEdgeMask(TileIdx cell) const;
+  // Frame quads from the current layout; decorations are chosen the first time only.
+  void BuildFrameGeometry();
+  void AddFrameCorner(Vec2 point, float size);
+  void StartOpeningDrop();
+  void ClearShuffleHighlight();
+  void PlayIdleAnimations(float dt);
+  // Whether the chip at `cell` is drawn at full brightness.
+  bool IsChipLit(TileIdx cell) const;
+  // Brightness of a chip that is not lit.
+  float UnlitBrightness() const;
+  void DrawChips();
+  // The unfinished effects of the board's own list (none of its own yet).
+  void DrawOwnEffects() {}
+
  private:
   void AdvanceTutorial();
   bool TakesChainCell(TileIdx cell) const;
   unsigned stateChanges_ = 0;           // counts SetState calls, to tell a nested change
   std::vector<TileIdx> scratchCells_;  // reserved once; reused by per-frame work
   std::vector<TileIdx> scratchPreferred_;
+  std::vector<Tile*> bonusScratch_;  // the drawing's resting bonus chips
   // Reserved once for resolution and gravity.
   std::vector<TileIdx> done_, pending_, neighbours_, run_, newCells_;
   void PlaceSpecialChips(std::vector<TileIdx>& newCells);

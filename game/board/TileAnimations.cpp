@@ -24,6 +24,15 @@ Names BombOverlayNames(int bonusBits) {
   return {};
 }
 
+Names LayerNames(int layers, int edgeLook) {
+  if (layers <= 0) return {};
+  return FromAnimNames(GetTileAnimationNames(layers >= 2, 0, edgeLook));
+}
+
+Names ObstacleNames(const std::string& obstacleName, int index) {
+  return FromAnimNames(GetObstacleAnimationNames(obstacleName, index));
+}
+
 SkeletalAnimation* Acquire(const Names& names) {
   if (names.skeleton.empty()) return nullptr;
   SkeletalAnimation* animation = AcquireAnimation(names.skeleton);

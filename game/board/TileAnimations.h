@@ -16,6 +16,10 @@ struct Names {
 Names ChipNames(int kind, int bonusBits, int index);
 // The bomb overlay of the lowest bonus kind in the bits; an empty skeleton when there is none.
 Names BombOverlayNames(int bonusBits);
+// Background layer look: "tiles" for one layer, "tilef" for two, idle, by the edge look 0..3.
+Names LayerNames(int layers, int edgeLook);
+// Obstacle skeleton "obstacle_" + its name, animation `index` (0 stand, 1 break, 2..5 idle).
+Names ObstacleNames(const std::string& obstacleName, int index);
 // A pooled instance of the skeleton playing `names` (looped), or null.
 SkeletalAnimation* Acquire(const Names& names);
 // Gives a pooled instance back to the pool.

@@ -18,6 +18,12 @@ void TileView::Release() {
   chip = nullptr;
   overlay = nullptr;
   look = -1;
+  tile_anim::Release(layer);
+  layer = nullptr;
+  layerShown = 0;
+  tile_anim::Release(obstacleAnim);
+  obstacleAnim = nullptr;
+  obstacleShown.clear();
 }
 
 void TileView::SetLook(int newKind, int newBonusBits) {
@@ -29,8 +35,8 @@ void TileView::SetLook(int newKind, int newBonusBits) {
 
 void TileView::SetScale(float newScale) {
   scale = newScale;
-  if (chip) chip->SetScale(scale, scale);
-  if (overlay) overlay->SetScale(scale, scale);
+  for (SkeletalAnimation* a : {chip, overlay, layer, obstacleAnim})
+    if (a) a->SetScale(scale, scale);
 }
 
 void TileView::PlayLook(int index, bool loop) {
@@ -45,4 +51,31 @@ bool TileView::SetObstacle(const std::string& sprite, int state) {
   obstacleSprite = sprite;
   obstacleState = state;
   return true;
+}
+
+std::string TileView::LayerSkeletonName(int layers) const {
+  return tile_anim::LayerNames(layers, edgeLook).skeleton;
+}
+
+void TileView::ShowLayers(int layers) {
+  if (layers == layerShown && (layer || layers == 0)) return;
+  tile_anim::Release(layer);
+  layer = layers > 0 ? tile_anim::Acquire(tile_anim::LayerNames(layers, edgeLook)) : nullptr;
+  if (layer) layer->SetScale(scale, scale);
+  layerShown = layers;
+}
+
+void TileView::ShowObstacleLook() {
+  const std::string skeleton = obstacleSprite.empty() ? std::string() : tile_anim::ObstacleNames(obstacleSprite, 0).skeleton;
+  if (skeleton == obstacleShown && (obstacleAnim || skeleton.empty())) return;
+  tile_anim::Release(obstacleAnim);
+  obstacleAnim = skeleton.empty() ? nullptr : tile_anim::Acquire(tile_anim::ObstacleNames(obstacleSprite, 0));
+  if (obstacleAnim) obstacleAnim->SetScale(scale, scale);
+  obstacleShown = skeleton;
+}
+
+void TileView::PlayObstacleLook(int index) {
+  if (!obstacleAnim) return;
+  const tile_anim::Names names = tile_anim::ObstacleNames(obstacleSprite, index);
+  if (!names.animation.empty()) obstacleAnim->SetAnimation(names.animation, false);
 }

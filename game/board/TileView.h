@@ -16,6 +16,10 @@ class TileView {
   int look = -1;               // chip animation shown last, -1 none
   SkeletalAnimation* chip = nullptr;
   SkeletalAnimation* overlay = nullptr;
+  SkeletalAnimation* layer = nullptr;        // background layer look; follows ShowLayers
+  int layerShown = 0;                        // layers the layer look shows
+  SkeletalAnimation* obstacleAnim = nullptr;  // follows the obstacle's name and hit points
+  std::string obstacleShown;                  // obstacle skeleton of obstacleAnim
 
   TileView() = default;
   TileView(const TileView&) = delete;
@@ -33,4 +37,11 @@ class TileView {
   void PlayLook(int index, bool loop = false);
   // True when the sprite or state changed.
   bool SetObstacle(const std::string& sprite, int state);
+  // The background layer look for 1 or 2 layers (none for 0), acquired when the count changed.
+  void ShowLayers(int layers);
+  std::string LayerSkeletonName(int layers) const;
+  // The obstacle's skeleton, acquired when the obstacle changed; released without one.
+  void ShowObstacleLook();
+  // Plays an animation of the obstacle's skeleton once.
+  void PlayObstacleLook(int index);
 };

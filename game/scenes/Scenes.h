@@ -2,5 +2,7 @@
 // The start-up flow: game loader, title screen and the scenes it hands over to.
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GameLoader.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/LevelLoader.h"
 #include "game/scenes/TitleScreen.h"
 #include "game/scenes/TutorialHost.h"

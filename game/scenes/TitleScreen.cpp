@@ -7,11 +7,13 @@
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "game/board/Board.h"
+#include "game/core/app/AppControl.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GameLoader.h"
+#include "game/scenes/LevelLoader.h"
 #include "game/scenes/TitleOverlay.h"
 
 namespace {
@@ -55,6 +57,16 @@ void TitleScreen::Update() {
   GameLoader& loader = this->loader ? *this->loader : GetGameLoader();
   if (loader.IsDone()) {
     BaseScene::Update();
+    if (!DevLevelKey().empty()) {
+      // The developer board view: straight to the level, or out when it does not load.
+      if (PrepareDevLevel()) {
+        BecomeScene(LevelLoadingScene());
+      } else {
+        SetExitStatus(1);
+        RequestQuit();
+      }
+      return;
+    }
     if (SettingsStore::FirstLaunch)
       BecomeScene(ComicsScene());
     else if (AutoTestsEnabled)

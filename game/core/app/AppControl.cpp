@@ -5,10 +5,16 @@
 namespace {
 bool g_quit = false;
 ScreenHandlers g_screen;
+int g_exitStatus = 0;
 }  // namespace
 
 void RequestQuit() { g_quit = true; }
-void ResetQuit() { g_quit = false; }
+void ResetQuit() {
+  g_quit = false;
+  g_exitStatus = 0;
+}
+void SetExitStatus(int status) { g_exitStatus = status; }
+int ExitStatus() { return g_exitStatus; }
 bool QuitRequested() { return g_quit; }
 void PauseSoundOutput() { g_soundHost.PauseAll(); }
 

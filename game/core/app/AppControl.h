@@ -6,6 +6,9 @@
 void RequestQuit();
 bool QuitRequested();
 void ResetQuit();
+// The status the program exits with once the loop ends (0 unless something failed to start).
+void SetExitStatus(int status);
+int ExitStatus();
 // Pauses all sound output (window close, quit confirmation).
 void PauseSoundOutput();
 

@@ -2,6 +2,20 @@
 
 #include <cstdlib>
 
+#include "game/board/LevelWithType.h"
+
+namespace {
+// Only the text form of a board level: main or branch, as the level files name them.
+bool IsBoardLevelKey(const std::string& key) {
+  const LevelWithType parsed = LevelWithType::Parse(key);
+  return parsed.IsValid() && (parsed.type == 0 || parsed.type == 2) && parsed.ToString() == key;
+}
+}  // namespace
+
+const char* CommandLineUsage() {
+  return "usage: pebblequest [--log-events] [--frames N] [--level KEY]  (KEY like level001 or level042branch)";
+}
+
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::vector<std::string>& unknown) {
   CommandLineOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -17,6 +31,12 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
       } else {
         unknown.push_back(arg + " " + args[++i]);
       }
+    } else if (arg == "--level") {
+      const std::string key = i + 1 < args.size() ? args[++i] : std::string();
+      if (IsBoardLevelKey(key))
+        options.levelKey = key;
+      else
+        options.error = "--level needs a board level key, not \"" + key + "\"";
     } else {
       unknown.push_back(arg);
     }

@@ -13,6 +13,7 @@
 #include "Platform/MessageBox.h"
 #include "Platform/Window.h"
 #include "game/board/TileSize.h"
+#include "game/core/app/AppControl.h"
 #include "game/core/events/EventLogListener.h"
 #include "game/core/globals/Globals.h"
 #include "game/core/gui/GUIElementRegistry.h"
@@ -170,5 +171,5 @@ int mainLoop() {
   SDL_Quit();
   DestroyGlobals();
   if (getenv("PQ_TRACE_GLOBALS")) LogDebug("GUI elements left: %zu\n", GUIElementRegistry::Elements().size());
-  return 0;
+  return ExitStatus();
 }

@@ -1,0 +1,330 @@
+// The board on screen, back to front:
+//   background, background-layer decals, cell backgrounds, background layers, frame,
+//   highlight of the predicted cells, drop exits, the board's own effects, chain connectors,
+//   chain end, chips in three passes, pending-bonus icon, goal icon.
+// Drawing reads the board and never changes it; only the views' presentation follows it. A
+// missing texture, sprite or skeleton leaves its layer out and is named once in the log.
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Engine/Anim/SkeletalAnimation.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Texture/Sprite.h"
+#include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureHost.h"
+#include "Platform/Log.h"
+#include "game/board/Level.h"
+#include "game/board/PQField.h"
+#include "game/board/TileAnimations.h"
+#include "game/core/graphics/GameTextureHost.h"
+
+namespace {
+constexpr float kUnlitBase = 0.65f;
+constexpr float kChainStartMs = 100.0f;
+constexpr float kConnectorWidth = 0.3f;  // of the cell size
+constexpr float kBonusIconSize = 0.75f;  // of the cell size
+constexpr float kGoalIconSize = 2.0f;    // of the cell size
+
+// Names the missing art once per name.
+void NoteMissing(const char* kind, const std::string& name) {
+  static std::set<std::string> named;
+  if (!named.insert(std::string(kind) + ":" + name).second) return;
+  LogDebug("Board: no %s \"%s\"; its layer is left out\n", kind, name.c_str());
+}
+
+Texture* BoardTexture(const std::string& name) {
+  Texture* t = FindTexture(name);
+  if (!t || t->loadFailed) {
+    NoteMissing("texture", name);
+    return nullptr;
+  }
+  return t;
+}
+
+// The level's own variant of a sprite first (its texture base before the name), else the plain one.
+const Sprite* BoardSprite(const std::string& name) {
+  if (!CurrentLevel.fieldTexture.empty())
+    if (const Sprite* s = FindSprite(CurrentLevel.fieldTexture + name); s && s->texture) return s;
+  const Sprite* s = FindSprite(name);
+  if (!s || !s->texture) {
+    NoteMissing("sprite", name);
+    return nullptr;
+  }
+  return s;
+}
+
+// One list of textured quads in screen pixels, drawn as triangles with one texture. The
+// texture's atlas offset and scale map the rectangles into its page.
+class QuadList {
+ public:
+  void Begin(Texture* texture) {
+    texture_ = texture;
+    vertices_.clear();
+  }
+  void Add(const Vec2 corners[4], const FloatRect& tex, const Color& color) {
+    Vec2 sc(1, 1), off(0, 0);
+    if (texture_) sc = texture_->uvScale, off = texture_->uvOffset;
+    const float u0 = tex.x0 * sc.x + off.x, u1 = tex.x1 * sc.x + off.x;
+    const float v0 = tex.y0 * sc.y + off.y, v1 = tex.y1 * sc.y + off.y;
+    uint8_t c[4];
+    PackColorBytes(c, color);
+    const Vertex tl = Make(corners[0], u0, v0, c), tr = Make(corners[1], u1, v0, c);
+    const Vertex bl = Make(corners[2], u0, v1, c), br = Make(corners[3], u1, v1, c);
+    vertices_.insert(vertices_.end(), {tl, tr, bl, tr, br, bl});
+  }
+  void AddRect(const FloatRect& r, const FloatRect& tex, const Color& color) {
+    const Vec2 corners[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}};
+    Add(corners, tex, color);
+  }
+  void AddCentred(Vec2 centre, float side, const FloatRect& tex, const Color& color) {
+    const float h = side / 2;
+    AddRect(FloatRect(centre.x - h, centre.y - h, centre.x + h, centre.y + h), tex, color);
+  }
+  void Draw() {
+    if (!texture_ || vertices_.empty()) return;
+    SetTexture(texture_);
+    DrawTriangleList(vertices_.data(), (int)vertices_.size());
+    vertices_.clear();
+  }
+
+ private:
+  static Vertex Make(Vec2 p, float u, float v, const uint8_t c[4]) {
+    Vertex out;
+    out.x = p.x, out.y = p.y, out.z = 2.0f;
+    out.u = u, out.v = v;
+    out.r = c[0], out.g = c[1], out.b = c[2], out.a = c[3];
+    return out;
+  }
+  Texture* texture_ = nullptr;
+  std::vector<Vertex> vertices_;
+};
+
+QuadList& Quads() {
+  static QuadList list;
+  return list;
+}
+
+const Color kWhite(1, 1, 1, 1);
+
+void DrawSkeleton(SkeletalAnimation* animation, Vec2 position, const Color& tint) {
+  if (!animation) return;
+  animation->position = position;
+  animation->Draw(false, tint);
+}
+
+bool IsInField(const Tile& tile) { return !tile.IsOutside(); }
+}  // namespace
+
+// ---- The lit rule ----
+
+bool PQField::IsChipLit(TileIdx cell) const {
+  const Tile* tile = GetTile(cell);
+  if (!tile) return true;
+  if (tile->obstacle && state != kStateTargetBooster) return false;
+  if (HasNoChainColour()) return true;
+  if (tile->kind >= 0 && tile->kind < (int)chainColourMarks.size() && chainColourMarks[tile->kind]) return true;
+  if (tile->kind == kKindWildcard || tile->IsInChain()) return true;
+  if (tile->kind == kKindDiamond)
+    for (int r = cell.row - 1; r <= cell.row + 1; ++r)
+      for (int c = cell.column - 1; c <= cell.column + 1; ++c)
+        if (const Tile* n = GetTile(r, c); n && n != tile && n->IsInChain()) return true;
+  return false;
+}
+
+float PQField::UnlitBrightness() const {
+  return kUnlitBase + (1.0f - kUnlitBase) * (chainStartTimer / kChainStartMs);
+}
+
+// ---- Draw ----
+
+void PQField::Draw() {
+  if (!MainRenderer) return;
+  const float s = CellSize();
+  QuadList& quads = Quads();
+  SetBlendMode(kBlendModeAlpha);
+
+  // 1. Background: the level's picture, else the board texture, over the whole screen.
+  if (Texture* background = CurrentLevel.backgroundTexture ? CurrentLevel.backgroundTexture
+                                                           : BoardTexture("match3_field.png")) {
+    SetTexture(background);
+    DrawScreenQuad(Vec2(ScreenWidth / 2, ScreenHeight / 2), kWhite);
+  }
+
+  // 2. Decals of the background layer.
+  DrawLevelDecals();
+
+  // 3. Cell backgrounds: the two halves of the board texture in a checkerboard.
+  if (Texture* field = BoardTexture("match3_field.png")) {
+    quads.Begin(field);
+    for (int r = 0; r < kBoardSize; ++r)
+      for (int c = 0; c < kBoardSize; ++c) {
+        const Tile& tile = *GetTile(r, c);
+        if (!IsInField(tile) || tile.layers > 0) continue;
+        const bool even = (r + c) % 2 == 0;
+        quads.AddCentred(tile.centre, tile.scale * s, even ? FloatRect(0, 0, 0.5f, 1) : FloatRect(0.5f, 0, 1, 1), kWhite);
+      }
+    quads.Draw();
+  }
+
+  // 4. Background layers: every cell with one layer before any cell with two.
+  for (int layers = 1; layers <= 2; ++layers)
+    for (Tile& tile : tiles) {
+      if (!IsInField(tile) || tile.layers != layers) continue;
+      tile.view->ShowLayers(layers);
+      if (!tile.view->layer) {
+        NoteMissing("skeleton", tile.view->LayerSkeletonName(layers));
+        continue;
+      }
+      DrawSkeleton(tile.view->layer, tile.centre, kWhite);
+    }
+
+  // The frame and its decorations, between the background and the highlight.
+  if (!frameQuads.empty() || !frameCorners.empty()) {
+    if (Texture* frame = BoardTexture(CurrentLevel.fieldTexture + "f0.png")) {
+      quads.Begin(frame);
+      for (const FrameQuad& q : frameQuads) quads.AddRect(q.rect, q.tex, kWhite);
+      for (const FrameQuad& q : frameCorners) quads.AddRect(q.rect, q.tex, kWhite);
+      quads.Draw();
+    }
+  }
+  if (!decorations.empty())
+    if (const Sprite* decal = BoardSprite("match3_decal")) {
+      quads.Begin(decal->texture);
+      for (const Decoration& d : decorations) {
+        FloatRect tex;
+        GetMatch3DecalFrame(d.frame, tex);
+        quads.AddRect(d.rect, tex, decal->colour);
+      }
+      quads.Draw();
+    }
+
+  // 5. Highlight of the cells the drawn chain will destroy.
+  bool anyPredicted = false;
+  for (const Tile& tile : tiles) anyPredicted |= IsInField(tile) && tile.predicted;
+  if (anyPredicted)
+    if (const Sprite* ring = BoardSprite("select_prediction")) {
+      FloatRect tex;
+      float scale = 1;
+      GetSelectPredictionFrame((int)boardClock, tex, scale);
+      quads.Begin(ring->texture);
+      for (const Tile& tile : tiles)
+        if (IsInField(tile) && tile.predicted) quads.AddCentred(tile.centre, tile.scale * s, tex, ring->colour);
+      quads.Draw();
+    }
+
+  // 6. Drop exits.
+  if (dropsMode)
+    if (Texture* exit = BoardTexture("drop_exit.png")) {
+      quads.Begin(exit);
+      for (int c = 0; c < kBoardSize; ++c) {
+        if (dropExitRow[c] < 0) continue;
+        const Tile& tile = *GetTile(dropExitRow[c], c);
+        const float side = tile.scale * s;
+        quads.AddRect(FloatRect(tile.centre.x - side / 2, tile.centre.y + side * 0.35f, tile.centre.x + side / 2,
+                                tile.centre.y + side * 0.65f),
+                      FloatRect(0, 0, 1, 1), kWhite);
+      }
+      quads.Draw();
+    }
+
+  // 7., 8. The sprite batch is flushed by each skeleton; the board's own effects draw here.
+  DrawOwnEffects();
+
+  // 9., 10. Chain connectors back from the last cell, and the pulse at the chain's end.
+  const Tile* last = GetTile(lastCell);
+  if (state != kStateResolve && last && last->IsInChain()) {
+    if (const Sprite* connect = BoardSprite("chip_connect")) {
+      quads.Begin(connect->texture);
+      for (const Tile* t = last; t && t->prevInChain; t = t->prevInChain) {
+        const Vec2 a = t->centre, b = t->prevInChain->centre;
+        const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+        if (len <= 0) continue;
+        const float nx = -dy / len * kConnectorWidth * s / 2, ny = dx / len * kConnectorWidth * s / 2;
+        const Vec2 corners[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {a.x - nx, a.y - ny}, {b.x - nx, b.y - ny}};
+        quads.Add(corners, FloatRect(0, 0, 1, 1), connect->colour);
+      }
+      quads.Draw();
+    }
+    if (const Sprite* ring = BoardSprite("select_prediction")) {
+      FloatRect tex;
+      float scale = 1;
+      GetSelectPredictionFrame((int)chainPulseClock, tex, scale);
+      quads.Begin(ring->texture);
+      quads.AddCentred(last->centre, last->scale * s * 1.1f, tex, ring->colour);
+      quads.Draw();
+    }
+  }
+
+  // 11. Chips: resting ones, the bonus chips over them, then the moving ones.
+  if (!IsWon()) DrawChips();
+
+  // 12. The first bonus the drawn chain will create, at its last cell's upper-right corner.
+  if (last && last->IsInChain())
+    for (int kind = 1; kind < (int)pendingBonuses.size(); ++kind) {
+      if (pendingBonuses[kind] <= 0) continue;
+      const std::string name = "bonus_prediction_" + std::to_string(kind) + ".png";
+      if (Texture* icon = BoardTexture(name)) {
+        quads.Begin(icon);
+        quads.AddCentred(Vec2(last->centre.x + s / 2, last->centre.y - s / 2), kBonusIconSize * s, FloatRect(0, 0, 1, 1),
+                         kWhite);
+        quads.Draw();
+      }
+      break;
+    }
+
+  // 13. The level goal's icon fading in over the end of the intro.
+  if (state == kStateIntroEnd && CurrentLevel.mode >= 0 && CurrentLevel.mode < 13) {
+    const std::string name = (CurrentLevel.timeLimit > 0 ? "gm_timemode" : "gm_mode") + std::to_string(CurrentLevel.mode) + ".png";
+    if (Texture* icon = BoardTexture(name)) {
+      const float duration = stateDurations[kStateIntroEnd];
+      const float alpha = duration > 0 ? 1.0f - stateTimeLeft / duration : 1.0f;
+      quads.Begin(icon);
+      quads.AddCentred(bounds.Center(), kGoalIconSize * s, FloatRect(0, 0, 1, 1), Color(1, 1, 1, alpha));
+      quads.Draw();
+    }
+  }
+}
+
+void PQField::DrawChips() {
+  const float dim = UnlitBrightness();
+  const bool wonCharacter = state == kStateWonCharacter;
+  auto drawn = [&](const Tile& tile) {
+    if (!IsInField(tile) || (tile.kind == kKindEmpty && !tile.obstacle)) return false;
+    return !wonCharacter || centreEffectTimer > 0 || !tile.looks.empty() || tile.obstacle;
+  };
+  auto draw = [&](Tile& tile, bool overlayOnly) {
+    const TileIdx cell = FindTileCell(&tile);
+    const float b = IsChipLit(cell) ? 1.0f : dim;
+    const Color tint(b, b, b, 1);
+    TileView& view = *tile.view;
+    if (!overlayOnly) {
+      if (tile.kind != kKindEmpty) {
+        if (!view.chip) {
+          const tile_anim::Names names = tile_anim::ChipNames(view.kind, view.bonusBits, 0);
+          if (!names.skeleton.empty()) NoteMissing("skeleton", names.skeleton);
+        }
+        DrawSkeleton(view.chip, tile.position, tint);
+      }
+      if (tile.obstacle) {
+        view.ShowObstacleLook();
+        DrawSkeleton(view.obstacleAnim, tile.position, tint);
+      }
+    }
+    if (overlayOnly || tile.path.points.size() > 0) DrawSkeleton(view.overlay, tile.position, tint);
+  };
+  bonusScratch_.clear();
+  for (Tile& tile : tiles) {
+    if (!drawn(tile) || !tile.path.points.empty() || !tile.looks.empty()) continue;
+    if (tile.bonusBits || tile.redirectBits)
+      bonusScratch_.push_back(&tile);
+    else
+      draw(tile, false);
+  }
+  for (Tile* tile : bonusScratch_) draw(*tile, false);
+  for (Tile* tile : bonusScratch_)
+    if (!tile->obstacle) draw(*tile, true);
+  for (Tile& tile : tiles)
+    if (drawn(tile) && (!tile.path.points.empty() || !tile.looks.empty())) draw(tile, false);
+}

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The developer board view: "--level level001" opens the level straight from the title. The
+# board is on screen (chips in the bottom row's cells), a chain drawn with the mouse through the
+# level's fixed first chain (three red chips the view's log places) is counted, the board waits
+# again full, and chips stand in those cells again. A bad key prints the usage and exits non-zero.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root" 'FullScreen=0'
+log="$save/logfile.log"
+
+status=0
+"$exe" --level nonsense >"$work/bad.log" 2>&1 || status=$?
+[[ $status -ne 0 ]] || { echo "a bad level key exited 0"; exit 1; }
+grep -q "usage:" "$work/bad.log" || { echo "no usage line for a bad key"; cat "$work/bad.log"; exit 1; }
+
+# wait_log PATTERN [COUNT]: until the log holds COUNT lines matching PATTERN (default 1).
+wait_log() {
+  local want="${2:-1}"
+  for _ in $(seq 1 600); do
+    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= want )) && return 0
+    sleep 0.05
+  done
+  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+# The kind and window position of cell ROW,COL from the last logged board.
+cell() {
+  grep "GameScene: row $1:" "$log" | tail -1 | tr ' ' '\n' | grep "^$2=" | sed 's/^[0-9]*=//'
+}
+# Saturation (max - min channel, 0..255) of the pixel at X,Y of a picture: the pale cell looks are
+# nearly grey, the chips are strongly coloured.
+saturation() {
+  convert "$1" -format "%[fx:int(255*(max(max(p{$2,$3}.r,p{$2,$3}.g),p{$2,$3}.b)-min(min(p{$2,$3}.r,p{$2,$3}.g),p{$2,$3}.b)))]" info:
+}
+
+cd "$work/run"
+XDG_DATA_HOME="$work/home" "$exe" --level level001 >"$work/out.log" 2>&1 &
+pid=$!
+cd - >/dev/null
+wait_for_window "$pid"
+wait_log "GameScene: board waiting, moves used 0, 49 cells filled"
+declare -a xs ys
+for c in 0 1 2; do
+  spec="$(cell 6 $c)"  # kind@x,y
+  [[ "${spec%@*}" == "0" ]] || { echo "cell 6,$c is not a red chip: $spec"; exit 1; }
+  pos="${spec#*@}"; xs[$c]="${pos%,*}"; ys[$c]="${pos#*,}"
+done
+step=$(( xs[1] - xs[0] ))
+(( step > 10 )) || { echo "cells too close: ${xs[*]}"; exit 1; }
+probe() {  # probe PICTURE COLUMN: saturation a quarter cell left of the cell centre
+  saturation "$1" $(( xs[$2] - step / 4 )) "${ys[$2]}"
+}
+import -window "$win" "$work/before.png"
+for c in 0 1 2; do
+  s="$(probe "$work/before.png" $c)"
+  (( s > 60 )) || { echo "no chip drawn at cell 6,$c (saturation $s)"; exit 1; }
+done
+# The board's own checkerboard: the cell looks above two neighbouring chips differ.
+look() { convert "$work/before.png" -format "%[fx:int(255*p{$(( xs[$1] - step * 3 / 10 )),$(( ys[$1] - step * 42 / 100 ))}.r)]" info:; }
+a="$(look 0)"
+b="$(look 1)"
+[[ "$a" != "$b" ]] || { echo "cell looks do not alternate ($a, $b)"; exit 1; }
+
+xdotool mousemove --window "$win" "${xs[0]}" "${ys[0]}" mousedown 1
+for c in 1 2; do
+  xdotool mousemove --window "$win" $(( (xs[c - 1] + xs[c]) / 2 )) "${ys[$c]}"
+  xdotool mousemove --window "$win" "${xs[$c]}" "${ys[$c]}"
+done
+xdotool mouseup 1
+wait_log "GameScene: move 1 counted"
+wait_log "GameScene: board waiting, moves used 1, 49 cells filled"
+import -window "$win" "$work/after.png"
+for c in 0 1 2; do
+  s="$(probe "$work/after.png" $c)"
+  (( s > 60 )) || { echo "no chip back at cell 6,$c (saturation $s)"; exit 1; }
+done
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+echo "board view ok"

@@ -1,0 +1,171 @@
+// The level loader's stages, the developer option and the in-game scene stand-in.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RecordingRenderer.h"
+#include "Platform/Log.h"
+#include "Platform/Random.h"
+#include "../board/FieldFixtures.h"
+#include "game/board/Board.h"
+#include "game/board/LevelFile.h"
+#include "game/board/ScenePoints.h"
+#include "game/core/graphics/GameTextureHost.h"
+#include "game/core/loop/CommandLine.h"
+#include "game/core/loop/Frame.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/LevelLoader.h"
+
+namespace {
+
+TEST(CommandLineLevel, KeysTable) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string key;
+    bool error;
+  } cases[] = {
+      {{"--level", "level001"}, "level001", false},
+      {{"--level", "level042branch"}, "level042branch", false},
+      {{"--level"}, "", true},
+      {{"--level", "alchemy010"}, "", true},   // not a board level
+      {{"--level", "level1"}, "", true},       // not the text form
+      {{"--level", "level001/../x"}, "", true},
+      {{"--level", "nonsense"}, "", true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> unknown;
+    CommandLineOptions options = ParseCommandLine(c.args, unknown);
+    EXPECT_EQ(options.levelKey, c.key) << c.args.back();
+    EXPECT_EQ(!options.error.empty(), c.error) << c.args.back();
+    EXPECT_TRUE(unknown.empty());
+  }
+  EXPECT_NE(std::string(CommandLineUsage()).find("--level KEY"), std::string::npos);
+}
+
+class LevelLoaderTest : public ::testing::Test {
+ protected:
+  RecordingRenderer renderer;
+  Renderer* savedRenderer = nullptr;
+  std::vector<std::string> logLines;
+
+  void SetUp() override {
+    savedRenderer = MainRenderer;
+    MainRenderer = &renderer;
+    ScreenWidth = 1000;
+    ScreenHeight = 800;
+    TileSize = 100;
+    CurrentLevel = Level{};
+    ResetGameplayParams();
+    SetLogCapture([this](const std::string& line) { logLines.push_back(line); });
+    frameStep = 16.0f;
+  }
+  void TearDown() override {
+    delete CurrentField;
+    CurrentField = nullptr;
+    SetScenePoints(nullptr);
+    SetLogCapture(nullptr);
+    MainRenderer = savedRenderer;
+  }
+  // Runs a fresh loader on the level text; returns the stage calls.
+  std::vector<std::string> Load(const std::string& text, LevelLoader& loader) {
+    EXPECT_TRUE(LoadLevelFromText("t.lvl", text, false));
+    std::vector<std::string> calls;
+    loader.trace = [&](const char* c) { calls.push_back(c); };
+    int frames = 0;
+    while (!loader.IsDone() && frames < 100) loader.LoadStep(), ++frames;
+    EXPECT_EQ(frames, LevelLoader::kStageCount);  // one stage per frame
+    return calls;
+  }
+};
+
+TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
+  LevelLoader loader;
+  const std::vector<std::string> calls = Load(LevelText(kPlainRows), loader);
+  const std::vector<std::string> expected = {
+      "PrepareLevelData",        "ResetChipSlotOrder",      "NewBoard",        "LoadAnimationsFile",
+      "SetupLevel",              "ReleaseMapAtlasTextures", "UnloadGameModeTextures", "ReleaseMapAtlasTextures",
+      "StartLevelField",         "PreloadLevelStartTextures", "PreloadCharacterTextures", "OnLevelStart",
+      "BindModeAtlases",         "LoadTextures"};
+  EXPECT_EQ(calls, expected);
+  auto* field = dynamic_cast<PQField*>(CurrentField);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->state, kStateOpening);
+  EXPECT_FLOAT_EQ(field->bounds.Center().x, 500);
+  EXPECT_EQ(field->GetTile(6, 0)->kind, 0);
+  EXPECT_EQ(CurrentLevel.startOccupiedCells, 49);
+
+  // The loading scene rewinds its loader each time it is shown: every stage runs again.
+  loader.Reset();
+  std::vector<std::string> again;
+  loader.trace = [&](const char* c) { again.push_back(c); };
+  while (!loader.IsDone()) loader.LoadStep();
+  EXPECT_EQ(again, expected);
+  EXPECT_NE(CurrentField, nullptr);
+}
+
+TEST_F(LevelLoaderTest, LoaderAndHeadlessStartGiveTheSameBoard) {
+  // Colours drawn from the bag ("0") and shuffled chip slots: both starts must agree.
+  const std::string text = LevelText("0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n"
+                                     "0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0",
+                                     20, " ShuffleColors = {1}\n");
+  GameSrand(11);
+  LevelLoader loader;
+  Load(text, loader);
+  std::vector<int> viaLoader;
+  for (const Tile& t : static_cast<PQField*>(CurrentField)->tiles) viaLoader.push_back(t.kind);
+  const std::vector<unsigned> slotsViaLoader = ChipSlotOrder;
+  delete CurrentField;
+  CurrentField = nullptr;
+
+  GameSrand(11);
+  HeadlessStart start;
+  start.cellSize = 100;
+  std::unique_ptr<PQField> headless = StartHeadlessLevel(text, start);
+  ASSERT_NE(headless, nullptr);
+  std::vector<int> viaHeadless;
+  for (const Tile& t : headless->tiles) viaHeadless.push_back(t.kind);
+  EXPECT_EQ(viaLoader, viaHeadless);
+  EXPECT_EQ(slotsViaLoader, ChipSlotOrder);
+  CurrentField = nullptr;
+}
+
+TEST_F(LevelLoaderTest, ColourNamesBecomeTableNumbers) {
+  EXPECT_EQ(ChipColourNumbers({"blue", "red", "pearl", "3", "mauve"}),
+            (std::vector<std::string>{"4", "1", "6", "3", "mauve"}));
+}
+
+TEST_F(LevelLoaderTest, SceneDrivesTheBoardLogsItsCellsAndInstallsItsPoints) {
+  LevelLoader loader;
+  Load(LevelText(kPlainRows), loader);
+  GameScene& scene = GetGameScene();
+  scene.Enter();
+  const Vec2 star = GetScenePoints().ScoreStarPoint(1);
+  EXPECT_FLOAT_EQ(star.x, 500);  // no layout: the screen centre
+  auto* field = static_cast<PQField*>(CurrentField);
+  for (int i = 0; i < 400 && field->state != kStateWaitInput; ++i) scene.Update();
+  ASSERT_EQ(field->state, kStateWaitInput);
+  int rows = 0;
+  for (const std::string& l : logLines) rows += l.find("GameScene: row ") != std::string::npos;
+  EXPECT_EQ(rows, 7);
+  // A chain through the bottom row's three red chips, drawn through the scene.
+  for (int c = 0; c < 3; ++c) {
+    const Vec2 p = field->GetTile(6, c)->centre;
+    if (c == 0)
+      scene.OnTouchDown(p.x, p.y);
+    else
+      scene.OnTouchMove(p.x, p.y);
+  }
+  scene.OnTouchUp(0, 0);
+  EXPECT_EQ(field->state, kStateResolve);
+  for (int i = 0; i < 400 && !(field->state == kStateWaitInput && CurrentLevel.movesUsed == 1); ++i) scene.Update();
+  bool counted = false;
+  for (const std::string& l : logLines) counted |= l.find("GameScene: move 1 counted") != std::string::npos;
+  EXPECT_TRUE(counted);
+  scene.Leave(false);
+}
+
+}  // namespace
