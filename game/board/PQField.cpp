@@ -80,6 +80,11 @@ void PQField::Reset() {
   reshuffleRequest = false;
   endBonusRunning = boosterBonusRunning = false;
   dropExitRow.fill(-1);
+  frameQuads.clear();
+  frameCorners.clear();
+  decorations.clear();
+  idleTimer = 0;
+  pendingBonuses.fill(0);
 }
 
 namespace {
@@ -115,6 +120,7 @@ void PQField::SetupLevel() {
     }
   }
   PlaceTiles();
+  BuildFrameGeometry();
   dropsMode = level.mode == kModeDrops;
   if (dropsMode) {
     for (int c = 0; c < kBoardSize; ++c)
@@ -143,9 +149,12 @@ bool PQField::AcceptsActions() const {
   return state != kStateUnused && state != kStateWon && state != kStateWonCharacter && state != kStateLostDone;
 }
 
+// The part of the state gone by, 0 to 1: tiles walk their paths by it. Waiting states count
+// up from 0 by 3000 ms.
 float PQField::GetStateProgress() const {
-  float duration = stateDurations[state];
-  return duration > 0 ? stateTimeLeft / duration : stateTimeLeft / -3000.0f;
+  const float duration = stateDurations[state];
+  if (duration <= 0) return stateTimeLeft / -3000.0f;
+  return std::clamp(1.0f - stateTimeLeft / duration, 0.0f, 1.0f);
 }
 
 void PQField::OnSpeedUpCheck() {
@@ -164,8 +173,10 @@ bool PQField::CanCountLevelTime() const {
 void PQField::OnLayoutChanged() {
   LayoutField(bounds.Center());
   PlaceTiles();
+  // The frame is in pixels: it follows the new layout, with the decorations already chosen.
+  BuildFrameGeometry();
   if (tutorial->StepRunning() && !IsOpening()) tutorial->CentreOn(bounds.Center());
-  // The opening drop restarts with the drawing's own animations.
+  if (IsOpening() && !fastMode) StartOpeningDrop();
 }
 
 float PQField::GetMoveDuration(int length) const {

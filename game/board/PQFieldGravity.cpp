@@ -197,10 +197,3 @@ void PQField::SettleBoard() {
   } while (++pass < kMaxSlidePasses && AnySlidePossible());
   StartFallAnimations();
 }
-
-// As it stands until the fall timing comes with the drawing: every moved tile ends its path at
-// its own cell, and the settle keeps its 350 ms.
-void PQField::StartFallAnimations() {
-  for (Tile& t : tiles)
-    if (!t.path.points.empty()) t.path.points.push_back(t.centre);
-}

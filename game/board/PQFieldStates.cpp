@@ -88,6 +88,12 @@ int PQField::NextStateAfter(int from) {
 
 void PQField::OnLeaveState() {
   switch (state) {
+    case kStateOpening:
+      ClearShuffleHighlight();
+      // The last frame of a state never shows its moves at their end: they land here.
+      for (Tile& tile : tiles) tile.FinishMove();
+      break;
+    case kStateReshuffle: ClearShuffleHighlight(); break;
     case kStateIntro: StopIntroAnimation(); break;
     case kStateResolve:
       FinishDestruction();
@@ -100,6 +106,7 @@ void PQField::OnLeaveState() {
     case kStateSettle:
       RecordGoalReached();
       RefreshChangedViews();
+      for (Tile& tile : tiles) tile.FinishMove();
       break;
     default: break;  // shuffle highlights and start bonuses come with their own phases
   }
@@ -109,6 +116,7 @@ void PQField::OnEnterState() {
   switch (state) {
     case kStateOpening:
       hints->Reset();
+      if (!fastMode) StartOpeningDrop();
       break;
     case kStateWaitInput:
       hints->Reset();
@@ -241,6 +249,7 @@ void PQField::Update(float step) {
       hints->Step();
       if (hints->IsFinished() && !hints->HasChain()) SetState(kStateReshuffle);
     }
+    if (state == kStateWaitInput) PlayIdleAnimations(dt);
     if (state == kStateWaitInput) MarkAdjacentHits(true);
     if (state == kStateWaitInput && reshuffleRequest) SetState(kStateReshuffle);
   }

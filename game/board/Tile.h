@@ -92,6 +92,10 @@ class Tile {
   void Update(float dt, float progress);
   void Select();
   void ShowLocked();
+  // A tile still on its path lands at its cell now (its move's state has ended).
+  void FinishMove() {
+    if (!path.points.empty()) Land();
+  }
   // Queues a look applied at `fraction` of `lengthMs`.
   void QueueLook(int look, float lengthMs, float fraction);
 

@@ -46,6 +46,18 @@ void TileView::PlayLook(int index, bool loop) {
   if (!names.animation.empty()) chip->SetAnimation(names.animation, loop);
 }
 
+void TileView::PlayOnce(int index) {
+  PlayLook(index, false);
+  if (!chip) return;
+  const tile_anim::Names rest = tile_anim::ChipNames(kind, bonusBits, 0);
+  if (!rest.animation.empty()) chip->QueueAnimation(rest.animation, true, 0);
+}
+
+bool TileView::IsAnimating() const {
+  if (look <= 0 || !chip) return false;
+  return chip->GetAnimationName() != tile_anim::ChipNames(kind, bonusBits, 0).animation;
+}
+
 bool TileView::SetObstacle(const std::string& sprite, int state) {
   if (sprite == obstacleSprite && state == obstacleState) return false;
   obstacleSprite = sprite;

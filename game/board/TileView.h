@@ -20,6 +20,7 @@ class TileView {
   int layerShown = 0;                        // layers the layer look shows
   SkeletalAnimation* obstacleAnim = nullptr;  // follows the obstacle's name and hit points
   std::string obstacleShown;                  // obstacle skeleton of obstacleAnim
+  bool shuffleHighlight = false;              // shows the reshuffle's look until cleared
 
   TileView() = default;
   TileView(const TileView&) = delete;
@@ -42,6 +43,10 @@ class TileView {
   std::string LayerSkeletonName(int layers) const;
   // The obstacle's skeleton, acquired when the obstacle changed; released without one.
   void ShowObstacleLook();
+  // A one-off look (idle) that goes back to the resting look when it ends.
+  void PlayOnce(int index);
+  // A look other than the resting one is still playing.
+  bool IsAnimating() const;
   // Plays an animation of the obstacle's skeleton once.
   void PlayObstacleLook(int index);
 };

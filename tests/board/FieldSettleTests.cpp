@@ -10,6 +10,7 @@ class FieldSettle : public FieldTest {
   // Starts the board (it stays in its opening) and gives the bag the colours 0 1 2 0 1 2 ...
   void StartBoard(const std::string& rows) {
     Start(rows);
+    for (Tile& t : field->tiles) t.path.points.clear();  // the opening drop's paths out of the way
     CurrentLevel.ColourBag.assign(kColourBagSize, 0);
     for (int i = 0; i < kColourBagSize; ++i) CurrentLevel.ColourBag[i] = i % 3;
     CurrentLevel.ColourBagPosition = 0;
