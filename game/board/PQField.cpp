@@ -85,6 +85,7 @@ void PQField::Reset() {
   decorations.clear();
   idleTimer = 0;
   pendingBonuses.fill(0);
+  ownEffects.clear();
 }
 
 namespace {

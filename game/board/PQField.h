@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Effects/FX.h"
 #include "game/board/BaseField.h"
 #include "game/board/FieldSeams.h"
 #include "game/board/HintChainHost.h"
@@ -254,6 +255,8 @@ class PQField : public BaseField, public ObstacleBoard {
   std::vector<Decoration> decorations;  // kept across re-layouts: chosen once per level
   float idleTimer = 0;                  // ms to the next idle animation
   std::array<int, 7> pendingBonuses{};  // per bonus kind: bonuses the drawn chain will create
+  // Effects the board owns and draws itself, under its chips; advanced by its update.
+  std::vector<std::unique_ptr<FXBase>> ownEffects;
 
   void Draw() override;
   // Frame edge bits of an in-field cell: 1 above, 2 below, 4 left, 8 right open; 16, 32, 64, 128
@@ -273,8 +276,10 @@ class PQField : public BaseField, public ObstacleBoard {
   // Brightness of a chip that is not lit.
   float UnlitBrightness() const;
   void DrawChips();
-  // The unfinished effects of the board's own list (none of its own yet).
-  void DrawOwnEffects() {}
+  // Starts an effect of the board's own list.
+  FXBase* AddOwnEffect(std::unique_ptr<FXBase> fx);
+  void UpdateOwnEffects(float dt);
+  void DrawOwnEffects();
 
  private:
   void AdvanceTutorial();

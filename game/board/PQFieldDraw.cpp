@@ -117,6 +117,32 @@ void DrawSkeleton(SkeletalAnimation* animation, Vec2 position, const Color& tint
 bool IsInField(const Tile& tile) { return !tile.IsOutside(); }
 }  // namespace
 
+// ---- The board's own effects ----
+
+FXBase* PQField::AddOwnEffect(std::unique_ptr<FXBase> fx) {
+  if (!fx) return nullptr;
+  fx->Start();
+  ownEffects.push_back(std::move(fx));
+  return ownEffects.back().get();
+}
+
+void PQField::UpdateOwnEffects(float dt) {
+  for (size_t i = ownEffects.size(); i-- > 0;) {
+    FXBase& fx = *ownEffects[i];
+    if (!fx.IsFinished()) {
+      fx.Update(dt);
+      continue;
+    }
+    fx.OnFinish();
+    ownEffects.erase(ownEffects.begin() + (std::ptrdiff_t)i);
+  }
+}
+
+void PQField::DrawOwnEffects() {
+  for (const std::unique_ptr<FXBase>& fx : ownEffects)
+    if (!fx->IsFinished()) fx->Draw();
+}
+
 // ---- The lit rule ----
 
 bool PQField::IsChipLit(TileIdx cell) const {

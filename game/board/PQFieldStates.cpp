@@ -254,6 +254,7 @@ void PQField::Update(float step) {
     if (state == kStateWaitInput && reshuffleRequest) SetState(kStateReshuffle);
   }
 
+  UpdateOwnEffects(dt);
   if (state == kStateWaitInput || state == kStateResolve || state == kStateSettle) playTime += dt;
   totalTime += dt;
 

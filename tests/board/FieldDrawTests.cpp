@@ -326,3 +326,28 @@ TEST_F(ShippedFieldDrawTest, ASeedPlaysTheSameDrawnOrNot) {
 }
 
 }  // namespace
+
+namespace {
+// An effect that counts its draws and its finish.
+struct CountingFX : FXBase {
+  int* draws;
+  int* finishes;
+  CountingFX(int* d, int* f, float ms) : draws(d), finishes(f) { timeLeft = lifetime = ms; }
+  void Draw() override { ++*draws; }
+  void OnFinish() override { ++*finishes; }
+};
+
+TEST_F(FieldDrawTest, OwnEffectsDrawWhileTheyRunAndGoWhenFinished) {
+  RegisterArt();
+  Start(kPlainRows, 20, true);
+  int draws = 0, finishes = 0;
+  field->AddOwnEffect(std::make_unique<CountingFX>(&draws, &finishes, 40));
+  DrawNow();
+  EXPECT_EQ(draws, 1);
+  for (int i = 0; i < 4; ++i) UpdateLevel(16);  // 64 ms: finished and gone
+  DrawNow();
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(finishes, 1);
+  EXPECT_TRUE(field->ownEffects.empty());
+}
+}  // namespace
