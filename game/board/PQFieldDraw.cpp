@@ -4,6 +4,7 @@
 //   chain end, chips in three passes, pending-bonus icon, goal icon.
 // Drawing reads the board and never changes it; only the views' presentation follows it. A
 // missing texture, sprite or skeleton leaves its layer out and is named once in the log.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -115,6 +116,15 @@ void DrawSkeleton(SkeletalAnimation* animation, Vec2 position, const Color& tint
 }
 
 bool IsInField(const Tile& tile) { return !tile.IsOutside(); }
+
+// A moving obstacle walks from the cell it left to its target over its move time, whichever of
+// the two holds it meanwhile.
+Vec2 ObstaclePosition(const Obstacle& obstacle, Vec2 resting) {
+  if (!obstacle.moving || !obstacle.target || !obstacle.tile || obstacle.MoveTime() <= 0) return resting;
+  const float t = std::clamp(1.0f - obstacle.moveLeft / (float)obstacle.MoveTime(), 0.0f, 1.0f);
+  const Vec2 a = obstacle.tile->centre, b = obstacle.target->centre;
+  return Vec2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+}
 }  // namespace
 
 // ---- The board's own effects ----
@@ -333,9 +343,9 @@ void PQField::DrawChips() {
         }
         DrawSkeleton(view.chip, tile.position, tint);
       }
-      if (tile.obstacle) {
+      if (const Obstacle* obstacle = tile.obstacle.get()) {
         view.ShowObstacleLook();
-        DrawSkeleton(view.obstacleAnim, tile.position, tint);
+        DrawSkeleton(view.obstacleAnim, ObstaclePosition(*obstacle, tile.position), tint);
       }
     }
     if (overlayOnly || tile.path.points.size() > 0) DrawSkeleton(view.overlay, tile.position, tint);
