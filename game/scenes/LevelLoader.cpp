@@ -36,7 +36,7 @@ class LevelLoadingSceneImpl : public BaseScene {
     if (g_loader->IsDone()) SwitchScene(&GetGameScene());
   }
   void Draw(const Color&) override {
-    // The board's own background, once the loader has made the board, keeps the screen calm.
+    // A calm fern-green screen while the stages run; the loading picture comes with the flow.
     SetTexture(nullptr);
     const float w = ScreenWidth, h = ScreenHeight;
     const Color c(0.10f, 0.22f, 0.16f, 1);
