@@ -23,6 +23,10 @@ GameScene::GameScene() : BaseScene(kSceneId) {
   RegisterSceneSlot(SceneSlot::kGame, this);
 }
 
+GameScene::~GameScene() {
+  if (&GetScenePoints() == &points_) SetScenePoints(nullptr);
+}
+
 GameScene& GetGameScene() {
   static GameScene scene;
   return scene;

@@ -11,6 +11,7 @@ class GameScene : public BaseScene {
   static constexpr int kSceneId = 11;
 
   GameScene();
+  ~GameScene() override;
   void Enter() override;
   void Leave(bool returningToParent) override;
   void Update() override;
