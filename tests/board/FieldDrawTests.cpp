@@ -351,3 +351,32 @@ TEST_F(FieldDrawTest, OwnEffectsDrawWhileTheyRunAndGoWhenFinished) {
   EXPECT_TRUE(field->ownEffects.empty());
 }
 }  // namespace
+
+namespace {
+TEST_F(ShippedFieldDrawTest, AMovingObstacleIsDrawnOnItsWay) {
+  Start("1 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 g1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1",
+        20, true);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  Obstacle& obstacle = *field->GetTile(3, 3)->obstacle;
+  const Vec2 from = field->GetTile(3, 3)->centre, to = field->GetTile(3, 4)->centre;
+  auto drawnNear = [&](Vec2 p) {
+    for (const auto& l : recorder.layers) {
+      if (l.vertices.empty()) continue;
+      float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+      for (const Vertex& v : l.vertices) x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+      if (std::abs((x0 + x1) / 2 - p.x) < 3 && std::abs((y0 + y1) / 2 - p.y) < 3) return true;
+    }
+    return false;
+  };
+  const Vec2 quarter(from.x + (to.x - from.x) / 4, from.y + (to.y - from.y) / 4);
+  DrawNow();
+  EXPECT_TRUE(drawnNear(from));
+  EXPECT_FALSE(drawnNear(quarter));
+  obstacle.target = field->GetTile(3, 4);
+  obstacle.moving = 1;
+  obstacle.moveLeft = 0.75f * (float)obstacle.MoveTime();
+  DrawNow();
+  EXPECT_TRUE(drawnNear(quarter));
+  EXPECT_FALSE(drawnNear(from));
+}
+}  // namespace
