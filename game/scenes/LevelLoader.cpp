@@ -4,6 +4,7 @@
 
 #include "Engine/Render/DrawHelpers.h"
 #include "Platform/Log.h"
+#include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/GameDescTables.h"
 #include "game/board/Level.h"
@@ -75,8 +76,10 @@ void LevelLoader::LoadStep() {
       Note("NewBoard");
       delete CurrentField;
       CurrentField = nullptr;
-      // Alchemy levels get their board with the alchemy scenes; until then only match-3 levels start.
-      if (CurrentLevel.mode != kModeAlchemy) CurrentField = new PQField();
+      if (CurrentLevel.mode == kModeAlchemy)
+        CurrentField = new AlchemyField();
+      else
+        CurrentField = new PQField();
       break;
     case 3:
       Note("LoadAnimationsFile");
