@@ -3,15 +3,22 @@
 #include "Engine/Sound/SoundHost.h"
 #include "game/board/DescObstacle.h"
 #include "game/core/events/AchievementEventList.h"
+#include "game/effects/BoardEffects.h"
 #include "game/online/Statistics.h"
 
 namespace {
+constexpr int32_t kObstacleBreak = 1;  // the obstacle's "break" animation
+
 class GameBoardServices : public BoardServices {
  public:
   void PlaySound(const std::string& name) override {
     if (name.empty()) return;
     g_soundHost.LoadSound(name);
     g_soundHost.PlaySound(name);
+  }
+  void ObstacleHitFX(Vec2 at, const DescObstacle& desc, int hitPointsBefore) override {
+    (void)hitPointsBefore;
+    AddObstacleFX(at, desc, kObstacleBreak);
   }
   // Counted in the statistics first: the achievements read them when the event reaches them.
   void ObstacleDestroyed(const DescObstacle& desc) override {

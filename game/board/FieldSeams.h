@@ -65,9 +65,12 @@ class FieldEvents {
   virtual float StartEndCharacter(bool won, Vec2 centre, float speed) { (void)won, (void)centre, (void)speed; return 0; }
 };
 
-// The game's versions: sounds through the sound host.
+// The game's versions: sounds through the sound host, effects through the effect host.
 class GameFieldEvents : public FieldEvents {
  public:
+  void BlastFX(int kind, TileIdx source, const TileIdx* targets, int count) override;
+  void ChipBreakFX(TileIdx cell, int kind) override;
+  void DiamondFlight(TileIdx cell) override;
   void ChainSelectSound(int count, int kind) override;
   void Match3Sound(int index) override;
   void ActionSound(int action) override;

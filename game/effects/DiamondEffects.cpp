@@ -28,7 +28,7 @@ int32_t DiamondFlightsInAir = 0;
 
 namespace {
 constexpr const char* kDiamondSound = "diamond_fly.ogg";
-constexpr const char* kFieldSkeleton = "diamonds";
+constexpr const char* kFieldSkeleton = "scene_resources";  // the resource bar holds the field
 constexpr const char* kFieldActivate = "activate_diamonds_field";
 constexpr const char* kFieldDeactivate = "deactivate_diamonds_field";
 constexpr int32_t kFreeDiamonds = 0;
@@ -78,8 +78,21 @@ void ForgetDiamondField() {
   if (!DiamondFieldAnimation) return;
   DiamondFieldAnimation->Stop();
   DiamondFieldAnimation->reusable = true;
-  UnregisterAnimationsOf(kFieldSkeleton);
+  // Only the field's entries: the diamond counter of the same bar keeps its own.
+  UnregisterAnimationsOf("_diamonds_field");
   DiamondFieldAnimation = nullptr;
+}
+
+// The resource bar playing the field's opening where the scene shows its diamonds.
+SkeletalAnimation* OpenDiamondField() {
+  SkeletalAnimation* field = PlayAnimation(kFieldSkeleton, "", kFieldActivate, false);
+  if (!field || !field->playing) return nullptr;
+  field->finishCallback = nullptr;
+  field->reusable = false;  // ours until forgotten, even once it stopped
+  field->position = currentScene ? currentScene->GetDiamondsBarPosition() : Vec2(ScreenWidth - 2 * TileSize, TileSize);
+  float scale = ResourceCounterScale({ScreenWidth, ScreenHeight});
+  field->SetScale(scale, scale);
+  return field;
 }
 
 // The map camera's matrix for the drawing, put back afterwards.
@@ -120,14 +133,7 @@ void DiamondFlyFX::OnFinish() {
 
 void AddDiamondFlyFX(const FloatRect& cellRect) {
   if (DiamondFieldAnimation && !DiamondFieldAnimation->playing) ForgetDiamondField();
-  if (!DiamondFieldAnimation) {
-    DiamondFieldAnimation = PlayAnimation(kFieldSkeleton, "", kFieldActivate, false);
-    if (DiamondFieldAnimation && !DiamondFieldAnimation->playing) DiamondFieldAnimation = nullptr;
-    if (DiamondFieldAnimation) {
-      DiamondFieldAnimation->finishCallback = nullptr;
-      DiamondFieldAnimation->reusable = false;  // ours until forgotten, even once it stopped
-    }
-  }
+  if (!DiamondFieldAnimation) DiamondFieldAnimation = OpenDiamondField();
   float lifetime = DiamondFieldAnimation ? DiamondFieldAnimation->GetAnimationDurationMs(kFieldActivate) : 0.0f;
   if (!(lifetime > 0)) lifetime = 1000.0f;  // no field art: the diamond still flies and lands
   float scale = 1.0f;

@@ -140,9 +140,15 @@ TEST_F(ShippedSkeletons, EveryNameTheHelpersAskForExists) {
       {kCharacterWater, "start_level_alchemy2"}, {kCharacterFire, "levelgoal1"}, {kCharacterFire, "levelgoal2"}, {"character_air", "activate_tutorial"},
       {"character_air", "active_tutorial"}, {"character_air", "next_tutorial_notext"},
       {"scene_resources", "activate_diamonds"}, {"scene_resources", "active_live"},
-      {"scene_resources", "activate_diamonds_field"}};
+      {"scene_resources", "activate_diamonds_field"}, {"scene_resources", "deactivate_diamonds_field"},
+      {kAlchemyElements, "mapfx"}, {kCharacterWater, "end_level_fm"}, {kCharacterFire, "fail_level_alchemy"}};
   for (const auto& [skeleton, animation] : direct)
     EXPECT_TRUE(Has({skeleton, "", animation, ""})) << skeleton << "/" << animation;
+  // The diamond flights aim at the resource bar's rectangles.
+  SkeletalAnimation* bar = AcquireAnimation("scene_resources");
+  ASSERT_NE(bar, nullptr);
+  for (const char* slot : {"rect_res_diamond_icon_static", "rect_diamond_to_interface"})
+    EXPECT_GT(bar->GetSlotRect(slot, {0, 0}).Width(), 0) << slot;
   // Every layout skeleton has the four transition words and its border.
   for (const char* scene : {"titlescreen", "loadingscene", "comics", "autoteststart", "scene_levelgoal"})
     for (const char* word : {"activate", "active", "deactivate", "inactive"}) {

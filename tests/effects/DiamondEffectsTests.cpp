@@ -1,0 +1,218 @@
+// Diamond flights: the diamond field, credits and saves per landing, shop splits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../common/SkeletonFixture.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/effects/AnimationRegistry.h"
+#include "game/effects/DiamondEffects.h"
+#include "game/effects/GameFXHost.h"
+
+namespace {
+const char* kResources = R"({
+"bones": [ { "name": "root" }, { "name": "diamonds", "parent": "root" } ],
+"slots": [ { "name": "rect_res_diamond_icon_static", "bone": "diamonds", "attachment": "btn" } ],
+"skins": { "default": { "rect_res_diamond_icon_static": { "btn": { "width": 50, "height": 50 } } } },
+"animations": {
+  "activate_diamonds_field": { "bones": { "diamonds": { "scale": [ { "time": 0 }, { "time": 0.5 } ] } } },
+  "deactivate_diamonds_field": { "bones": { "diamonds": { "scale": [ { "time": 0 }, { "time": 0.4 } ] } } }
+}
+})";
+const char* kDiamond = R"({
+"bones": [ { "name": "root" } ],
+"slots": [ { "name": "body", "bone": "root", "attachment": "btn" } ],
+"skins": { "default": { "body": { "btn": { "width": 100, "height": 100 } } } },
+"animations": { "break_effect_fly": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.3, "angle": 10 } ] } } } }
+})";
+
+class Diamonds : public skeleton_fixture::SkeletonData {
+ protected:
+  void SetUp() override {
+    SkeletonData::SetUp();
+    WriteFiles({{"fix.atlas", skeleton_fixture::kAtlas},
+                {"scene_resources.json", kResources},
+                {"diamond.json", kDiamond},
+                {"list.ani", "Animations = {scene_resources, diamond}\nAtlases = {fix, fix}"}});
+    LoadAnimationList("list.ani", 1, 1, 1);
+    SettingsStore::SetDefaults();
+  }
+  void TearDown() override {
+    FXHostInstance.DeleteAll();
+    DiamondFieldAnimation = nullptr;
+    DiamondFlightsInAir = 0;
+    ClearPlayingAnimations();
+    SkeletonData::TearDown();
+  }
+  void Run(float ms, float step = 50) {
+    for (float t = 0; t < ms; t += step) {
+      UpdateAnimations(step);
+      FXHostInstance.Update(step);
+    }
+  }
+  std::filesystem::path SettingsFile() const { return root + "/save/settings.txt"; }
+};
+
+TEST_F(Diamonds, FieldClosesAfterTheLastLandingAndEachLandingCreditsAndSaves) {
+  const int32_t before = SettingsStore::Money[kMoneyFirst];
+  for (int i = 0; i < 3; ++i) {
+    AddDiamondFlyFX({100.0f * i, 600, 100.0f * i + 100, 700});
+    Run(100);
+  }
+  ASSERT_NE(DiamondFieldAnimation, nullptr);
+  SkeletalAnimation* field = DiamondFieldAnimation;
+  EXPECT_EQ(DiamondFlightsInAir, 3);
+  Run(250);  // the first has landed, the others fly
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], before + 1);
+  EXPECT_EQ(DiamondFlightsInAir, 2);
+  EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+  std::filesystem::remove(SettingsFile());
+  EXPECT_NE(field->GetAnimationName(), "deactivate_diamonds_field");
+  EXPECT_TRUE(field->playing);
+  Run(100);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], before + 2);
+  EXPECT_TRUE(std::filesystem::exists(SettingsFile()));  // saved again by the second landing
+  Run(150);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], before + 3);
+  EXPECT_EQ(DiamondFlightsInAir, 0);
+  Run(1000);  // the deactivation plays and the field stops
+  EXPECT_FALSE(field->playing);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], before + 3);
+  // A later diamond forgets the stopped field and opens a fresh one.
+  AddDiamondFlyFX({0, 0, 100, 100});
+  ASSERT_NE(DiamondFieldAnimation, nullptr);
+  EXPECT_TRUE(DiamondFieldAnimation->playing);
+  EXPECT_EQ(DiamondFieldAnimation->GetAnimationName(), "activate_diamonds_field");
+}
+
+TEST_F(Diamonds, ShopDeliverySplitsIntoTenStaggeredFlights) {
+  EXPECT_EQ(ShopFlightAmount(25, 0), 2);
+  EXPECT_EQ(ShopFlightAmount(25, 8), 2);
+  EXPECT_EQ(ShopFlightAmount(25, 9), 7);
+  EXPECT_EQ(ShopFlightAmount(5, 3), 0);
+  EXPECT_EQ(ShopFlightAmount(5, 9), 5);
+  AddShopDiamondFlyFX(25);
+  ASSERT_EQ(FXHostInstance.effects.size(), 1u);
+  ASSERT_EQ(FXHostInstance.delayed.size(), 9u);
+  int32_t total = dynamic_cast<ShopDiamondFlyFX*>(FXHostInstance.effects[0])->amount;
+  for (size_t i = 0; i < 9; ++i) {
+    auto* fx = dynamic_cast<ShopDiamondFlyFX*>(FXHostInstance.delayed[i].fx);
+    ASSERT_NE(fx, nullptr);
+    EXPECT_FLOAT_EQ(FXHostInstance.delayed[i].delay, 50.0f * (float)(i + 1));
+    EXPECT_EQ(fx->layer, 8);
+    EXPECT_GE(fx->lifetime, 675.0f);
+    EXPECT_LE(fx->lifetime, 825.0f);
+    total += fx->amount;
+  }
+  EXPECT_EQ(total, 25);
+  const int32_t before = SettingsStore::Money[kMoneyFirst];
+  Run(1400);
+  EXPECT_TRUE(FXHostInstance.effects.empty());
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], before + 25);
+}
+
+TEST_F(Diamonds, ZeroAmountFlightLandsWithoutCredit) {
+  const int32_t first = SettingsStore::Money[kMoneyFirst], second = SettingsStore::Money[kMoneySecond];
+  AddShopDiamondFlight({{0, 0}, {100, 100}}, new ShopDiamondFlyFX(0), 0);
+  AddShopDiamondFlight({{0, 0}, {100, 100}}, new ShopDiamondFlyFX(4, true), 0);
+  Run(900);
+  EXPECT_TRUE(FXHostInstance.effects.empty());
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], first);
+  EXPECT_EQ(SettingsStore::Money[kMoneySecond], second + 4);
+}
+}  // namespace
+
+// ---- The match-3 board's effect seams ----
+#include "game/board/Board.h"
+#include "game/board/FieldSeams.h"
+#include "game/board/PQField.h"
+#include "game/board/TileSize.h"
+#include "game/effects/BoardEffects.h"
+
+namespace {
+const char* kBursts = R"({
+"bones": [ { "name": "root" } ],
+"slots": [ { "name": "body", "bone": "root", "attachment": "btn" } ],
+"skins": { "default": { "body": { "btn": { "width": 100, "height": 100 } } } },
+"animations": {
+  "explosion_line2": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.5, "angle": 0 } ] } } },
+  "explosion_smoke2": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.5, "angle": 0 } ] } } },
+  "bomb_boom": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.5, "angle": 0 } ] } } }
+}
+})";
+
+class FieldSeams : public skeleton_fixture::SkeletonData {
+ protected:
+  void SetUp() override {
+    SkeletonData::SetUp();
+    WriteFiles({{"fix.atlas", skeleton_fixture::kAtlas},
+                {"bomb_explosion.json", kBursts},
+                {"bomb_boom.json", kBursts},
+                {"scene_resources.json", kResources},
+                {"list.ani", "Animations = {bomb_explosion, bomb_boom, scene_resources}\nAtlases = {fix, fix, fix}"}});
+    LoadAnimationList("list.ani", 1, 1, 1);
+    for (int r = 0; r < 7; ++r)
+      for (int c = 0; c < 7; ++c) field.GetTile(r, c)->centre = {100.0f * c + 50, 100.0f * r + 50};
+    field.bounds = {0, 0, 700, 700};
+    CurrentField = &field;
+    savedTile = TileSize;
+    TileSize = 100;
+  }
+  void TearDown() override {
+    FXHostInstance.DeleteAll();
+    DiamondFieldAnimation = nullptr;
+    DiamondFlightsInAir = 0;
+    ClearPlayingAnimations();
+    CurrentField = nullptr;
+    TileSize = savedTile;
+    SkeletonData::TearDown();
+  }
+  PQField field;
+  float savedTile = 0;
+};
+
+TEST_F(FieldSeams, BlastsExplodeAlongTheirLinesAndDiamondsFly) {
+  const TileIdx targets[] = {{3, 1}, {1, 3}};
+  TheGameFieldEvents().BlastFX(1, {3, 3}, targets, 2);
+  // Two lines of two cells: each a line and a smoke, turned 180 and 270 degrees.
+  ASSERT_EQ(FXHostInstance.effects.size(), 4u);
+  auto* first = dynamic_cast<AnimationFX*>(FXHostInstance.effects[0]);
+  auto* third = dynamic_cast<AnimationFX*>(FXHostInstance.effects[2]);
+  ASSERT_TRUE(first && third);
+  EXPECT_EQ(first->layer, 0);
+  EXPECT_EQ(first->animationName, "explosion_line2");
+  EXPECT_EQ(first->animation->position, Vec2(350, 350));
+  EXPECT_FLOAT_EQ(first->animation->userValues[1], -180.0f);
+  EXPECT_FLOAT_EQ(third->animation->userValues[1], -270.0f);
+  EXPECT_FLOAT_EQ(third->animation->scaleX, 1.0f);
+  FXHostInstance.DeleteAll();
+  TheGameFieldEvents().BlastFX(4, {3, 3}, targets, 1);
+  ASSERT_EQ(FXHostInstance.delayed.size(), 0u);  // the boom waits half a frame step: none here
+  EXPECT_EQ(FXHostInstance.effects.size(), 3u);
+  FXHostInstance.DeleteAll();
+  TheGameFieldEvents().DiamondFlight({2, 5});
+  ASSERT_EQ(FXHostInstance.effects.size(), 1u);
+  auto* diamond = dynamic_cast<DiamondFlyFX*>(FXHostInstance.effects[0]);
+  ASSERT_NE(diamond, nullptr);
+  EXPECT_EQ(diamond->points.front(), Vec2(550, 250));
+  EXPECT_EQ(diamond->points[1], Vec2(350, 700));  // under the board's middle
+}
+}  // namespace
+
+namespace {
+TEST_F(Diamonds, IntersceneFlightsAreFoundAndBurstOnArrival) {
+  AddAlchemyCompleteFX({{0, 0}, {100, 50}});
+  AddIntersceneFX({}, "Other", nullptr);  // no path: nothing added
+  std::vector<IntersceneFX*> flights;
+  CollectIntersceneFX(flights);
+  ASSERT_EQ(flights.size(), 1u);
+  EXPECT_EQ(flights[0]->targetName, "AlchemyLevelEnd");
+  EXPECT_EQ(flights[0]->layer, 7);
+  EXPECT_EQ(flights[0]->EndPoint(), Vec2(100, 50));
+  flights[0]->burstOnArrival = true;
+  DeactivateAlchemyCompleteFX();  // without its art: nothing to switch
+  Run(1550);
+  CollectIntersceneFX(flights);
+  EXPECT_TRUE(flights.empty());
+}
+}  // namespace
