@@ -5,7 +5,15 @@
 
 bool AlwaysFinish(void*) { return true; }
 
-FXHost::~FXHost() { DeleteAll(); }
+// A host still holding effects when it is destroyed (a static one at exit) may outlive the
+// skeleton pool: its effects let go of their animations instead of stopping them.
+FXHost::~FXHost() {
+  for (FXBase* fx : effects)
+    if (auto* a = dynamic_cast<AnimationFX*>(fx)) a->animation = nullptr;
+  for (DelayedFX& d : delayed)
+    if (auto* a = dynamic_cast<AnimationFX*>(d.fx)) a->animation = nullptr;
+  DeleteAll();
+}
 
 void FXHost::Update(float frameStep) {
   for (size_t i = effects.size(); i-- > 0;) {
