@@ -236,3 +236,54 @@ TEST(ScriptWReader, WideTextWithNarrowKeys) {
   EXPECT_TRUE(r.GetInt("K?y", k));
   EXPECT_EQ(k, 1);
 }
+
+// Values view the reader's text; whatever keeps one (a copied entry, a copied or moved reader, a
+// value given a string) holds characters of its own once the reader moves on.
+TEST(ScriptReader, ValuesViewTheTextUntilKept) {
+  ScriptReader r("a = { 1, 2 } // c\n<B>\n{\n x = y\n}\nlong = " + std::string(40, 'v') + "\n");
+  ASSERT_EQ(r.values.size(), 2u);
+  for (const auto* list : {&r.values, &r.blocks})
+    for (const ScriptReader::Var& v : *list) {
+      EXPECT_GE(v.value.data(), r.text.data()) << v.name;
+      EXPECT_LE(v.value.data() + v.value.size(), r.text.data() + r.text.size()) << v.name;
+    }
+
+  ScriptReader::VarList kept = r.values;
+  ScriptReader::Var block = r.blocks[0];
+  ScriptReader copy(r);
+  r.SetText("a = other\n<B>\n{\n}\nlong = w\n");
+  EXPECT_EQ(kept[0].value, "1, 2");
+  EXPECT_EQ(kept[1].value, std::string(40, 'v'));
+  EXPECT_EQ(block.value, "\n x = y\n");
+  EXPECT_EQ(ValuesOf(copy), (Pairs{{"a", "1, 2"}, {"long", std::string(40, 'v')}}));
+  EXPECT_EQ(copy.blocks[0].value.data(), copy.text.data() + copy.text.find("\n x"));
+
+  // A short text lives inside the string object: moving the reader moves its characters.
+  ScriptReader small("k=v\n");
+  ScriptReader moved(std::move(small));
+  small.SetText("k=zz\n");
+  ScriptReader assigned;
+  assigned = std::move(moved);
+  moved.SetText("k=yyy\n");
+  EXPECT_EQ(assigned.Find("k")->value, "v");
+
+  // An entry given a string keeps it, and the reader's getters read it.
+  assigned.values[0].value = std::string("12");
+  assigned.SetText("q=1\n");
+  ScriptReader fed;
+  fed.values.push_back({"n", std::to_string(34)});
+  int32_t n = 0;
+  EXPECT_TRUE(fed.GetInt("n", n));
+  EXPECT_EQ(n, 34);
+}
+
+TEST(ScriptWReader, MovedAndCopiedReadersKeepTheirValues) {
+  ScriptWReader r(u"n=J\u00F6rg\n");
+  ScriptWReader moved(std::move(r));
+  r.SetText(u"n=x\n");
+  ScriptWReader copy(moved);
+  moved.SetText(u"n=y\n");
+  WString name;
+  EXPECT_TRUE(copy.GetString("n", name));
+  EXPECT_EQ(name, u"J\u00F6rg");
+}

@@ -120,7 +120,7 @@ int Show(LevelSource& source, const std::string& key, bool expert, uint32_t seed
   std::printf("colour bag (%zu, position %d): %s\n", l.ColourBag.size(), l.ColourBagPosition, Join(perColour).c_str());
   std::printf("tutorial:%s\n", TutorialHost::Level().body.empty() ? " none" : "");
   for (const ScriptReader::Var& step : ScriptReader(TutorialHost::Level().body).values)
-    std::printf("  %s = %s\n", step.name.c_str(), step.value.c_str());
+    std::printf("  %s = %s\n", step.name.c_str(), step.value.str().c_str());
   for (const LevelDecal& d : l.decals)
     std::printf("decal %s at (%.2f, %.2f) size (%.2f, %.2f)%s%s\n", d.name.c_str(), d.pos.x, d.pos.y, d.scale.x,
                 d.scale.y, d.flipX ? " flipped" : "", source.Has(d.name + ".png") ? "" : " (picture missing)");

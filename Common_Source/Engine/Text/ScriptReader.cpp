@@ -5,10 +5,41 @@
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Text/TaggedTextParser.h"
 
-ScriptReader::ScriptReader(const std::string& source) : text(source) { Parse(); }
+ScriptReader::ScriptReader(std::string_view source) : text(source) { Parse(); }
 
-void ScriptReader::SetText(const std::string& source) {
-  text = source;
+ScriptReader::ScriptReader(const ScriptReader& o) { *this = o; }
+ScriptReader::ScriptReader(ScriptReader&& o) noexcept { *this = std::move(o); }
+
+ScriptReader& ScriptReader::operator=(const ScriptReader& o) {
+  if (this == &o) return *this;
+  text = o.text;
+  sectionLines = o.sectionLines;
+  tagged_text::CopyEntries(values, o.values, o.text.data(), o.text.size(), text.data());
+  tagged_text::CopyEntries(blocks, o.blocks, o.text.data(), o.text.size(), text.data());
+  blockCursor = o.blockCursor;
+  return *this;
+}
+
+ScriptReader& ScriptReader::operator=(ScriptReader&& o) noexcept {
+  if (this == &o) return *this;
+  // A short text lives inside the string object, so moving it moves the characters.
+  const char* from = o.text.data();
+  const size_t size = o.text.size();
+  text = std::move(o.text);
+  sectionLines = std::move(o.sectionLines);
+  values = std::move(o.values);
+  blocks = std::move(o.blocks);
+  blockCursor = o.blockCursor;
+  tagged_text::RebaseEntries(values, from, size, text.data());
+  tagged_text::RebaseEntries(blocks, from, size, text.data());
+  o.text.clear();
+  o.values.clear();
+  o.blocks.clear();
+  return *this;
+}
+
+void ScriptReader::SetText(std::string_view source) {
+  text.assign(source.data(), source.size());
   Parse();
 }
 
@@ -26,47 +57,47 @@ const ScriptReader::Var* ScriptReader::NextBlock() {
   return &blocks[blockCursor++];
 }
 
-const std::string* ScriptReader::Value(const std::string& key) const {
+const TextValue* ScriptReader::Value(const std::string& key) const {
   auto it = Find(key);
   return it == values.end() ? nullptr : &it->value;
 }
 
 bool ScriptReader::GetString(const std::string& key, std::string& out) const {
-  const std::string* v = Value(key);
+  const TextValue* v = Value(key);
   if (!v) return false;
-  out = *v;
+  out.assign(v->data(), v->size());
   return true;
 }
 
 bool ScriptReader::GetInt(const std::string& key, int32_t& out) const {
-  const std::string* v = Value(key);
+  const TextValue* v = Value(key);
   if (!v || v->empty()) return false;
   out = ParseInt(*v);
   return true;
 }
 
 bool ScriptReader::GetInt64(const std::string& key, int64_t& out) const {
-  const std::string* v = Value(key);
+  const TextValue* v = Value(key);
   if (!v || v->empty()) return false;
   out = ParseInt64(*v);
   return true;
 }
 
 bool ScriptReader::GetFloat(const std::string& key, float& out) const {
-  const std::string* v = Value(key);
+  const TextValue* v = Value(key);
   if (!v || v->empty()) return false;
   out = ParseFloat(*v);
   return true;
 }
 
 bool ScriptReader::GetBool(const std::string& key, bool& out) const {
-  const std::string* v = Value(key);
+  const TextValue* v = Value(key);
   return v && ParseBool(*v, out);
 }
 
 #define PQ_LIST_GETTER(Getter, Parser, Type)                                   \
   bool ScriptReader::Getter(const std::string& key, Type& out) const {         \
-    const std::string* v = Value(key);                                         \
+    const TextValue* v = Value(key);                                         \
     if (!v) return false;                                                      \
     Parser(*v, out);                                                           \
     return true;                                                               \
@@ -81,27 +112,27 @@ PQ_LIST_GETTER(GetColorList, ParseColorList, std::vector<Color>)
 #undef PQ_LIST_GETTER
 
 bool ScriptReader::GetVec2(const std::string& key, Vec2& out) const {
-  const std::string* v = Value(key);
+  const TextValue* v = Value(key);
   return v && ParseVec2(*v, out);
 }
 
 bool ScriptReader::GetFloat4(const std::string& key, Color& out) const {
-  const std::string* v = Value(key);
+  const TextValue* v = Value(key);
   return v && ParseFloat4(*v, out);
 }
 
 bool ScriptReader::GetFloat4(const std::string& key, FloatRect& out) const {
-  const std::string* v = Value(key);
+  const TextValue* v = Value(key);
   return v && ParseFloat4(*v, out);
 }
 
 bool ScriptReader::GetFloat4(const std::string& key, float out[4]) const {
-  const std::string* v = Value(key);
+  const TextValue* v = Value(key);
   return v && ParseFloat4(*v, out);
 }
 
 bool ScriptReader::GetColorARGB(const std::string& key, uint32_t& out) const {
-  const std::string* v = Value(key);
+  const TextValue* v = Value(key);
   if (!v) return false;
   std::vector<int32_t> ints;
   ParseIntList(*v, ints);
@@ -110,10 +141,41 @@ bool ScriptReader::GetColorARGB(const std::string& key, uint32_t& out) const {
 
 // ---- wide twin ----
 
-ScriptWReader::ScriptWReader(const WString& source) : text(source) { Parse(); }
+ScriptWReader::ScriptWReader(std::u16string_view source) : text(source) { Parse(); }
 
-void ScriptWReader::SetText(const WString& source) {
-  text = source;
+ScriptWReader::ScriptWReader(const ScriptWReader& o) { *this = o; }
+ScriptWReader::ScriptWReader(ScriptWReader&& o) noexcept { *this = std::move(o); }
+
+ScriptWReader& ScriptWReader::operator=(const ScriptWReader& o) {
+  if (this == &o) return *this;
+  text = o.text;
+  sectionLines = o.sectionLines;
+  tagged_text::CopyEntries(values, o.values, o.text.data(), o.text.size(), text.data());
+  tagged_text::CopyEntries(blocks, o.blocks, o.text.data(), o.text.size(), text.data());
+  blockCursor = o.blockCursor;
+  return *this;
+}
+
+ScriptWReader& ScriptWReader::operator=(ScriptWReader&& o) noexcept {
+  if (this == &o) return *this;
+  // A short text lives inside the string object, so moving it moves the characters.
+  const char16_t* from = o.text.data();
+  const size_t size = o.text.size();
+  text = std::move(o.text);
+  sectionLines = std::move(o.sectionLines);
+  values = std::move(o.values);
+  blocks = std::move(o.blocks);
+  blockCursor = o.blockCursor;
+  tagged_text::RebaseEntries(values, from, size, text.data());
+  tagged_text::RebaseEntries(blocks, from, size, text.data());
+  o.text.clear();
+  o.values.clear();
+  o.blocks.clear();
+  return *this;
+}
+
+void ScriptWReader::SetText(std::u16string_view source) {
+  text.assign(source.data(), source.size());
   Parse();
 }
 
@@ -134,7 +196,7 @@ const ScriptWReader::Var* ScriptWReader::NextBlock() {
 bool ScriptWReader::GetString(const std::string& key, WString& out) const {
   auto it = Find(key);
   if (it == values.end()) return false;
-  out = it->value;
+  out.assign(it->value.data(), it->value.size());
   return true;
 }
 
@@ -164,11 +226,11 @@ bool ScriptWReader::GetFloat(const std::string& key, float& out) const {
 // Splits at ',' and ' ' the way every list reader does: an empty token between a blank and a
 // comma (or two commas) still counts, a trailing comma adds nothing.
 template <class Fn>
-static void ForEachToken(const std::string& text, Fn&& fn) {
+static void ForEachToken(std::string_view text, Fn&& fn) {
   size_t p = text.find_first_not_of(' ');
-  while (p != std::string::npos) {
+  while (p != std::string_view::npos) {
     size_t q = text.find_first_of(", ", p);
-    if (q == std::string::npos) {
+    if (q == std::string_view::npos) {
       fn(text.substr(p));
       return;
     }
@@ -177,42 +239,42 @@ static void ForEachToken(const std::string& text, Fn&& fn) {
   }
 }
 
-void ParseIntList(const std::string& text, std::vector<int32_t>& out) {
+void ParseIntList(std::string_view text, std::vector<int32_t>& out) {
   out.clear();
-  ForEachToken(text, [&](const std::string& t) { out.push_back(ParseInt(t)); });
+  ForEachToken(text, [&](std::string_view t) { out.push_back(ParseInt(t)); });
 }
 
-void ParseUIntList(const std::string& text, std::vector<uint32_t>& out) {
+void ParseUIntList(std::string_view text, std::vector<uint32_t>& out) {
   out.clear();
-  ForEachToken(text, [&](const std::string& t) { out.push_back((uint32_t)ParseInt(t)); });
+  ForEachToken(text, [&](std::string_view t) { out.push_back((uint32_t)ParseInt(t)); });
 }
 
-void ParseInt64List(const std::string& text, std::vector<int64_t>& out) {
+void ParseInt64List(std::string_view text, std::vector<int64_t>& out) {
   out.clear();
-  ForEachToken(text, [&](const std::string& t) { out.push_back(ParseInt64(t)); });
+  ForEachToken(text, [&](std::string_view t) { out.push_back(ParseInt64(t)); });
 }
 
-void ParseFloatList(const std::string& text, std::vector<float>& out) {
+void ParseFloatList(std::string_view text, std::vector<float>& out) {
   out.clear();
-  ForEachToken(text, [&](const std::string& t) { out.push_back(ParseFloat(t)); });
+  ForEachToken(text, [&](std::string_view t) { out.push_back(ParseFloat(t)); });
 }
 
-void ParseStringList(const std::string& text, std::vector<std::string>& out) {
+void ParseStringList(std::string_view text, std::vector<std::string>& out) {
   out.clear();
-  ForEachToken(text, [&](std::string t) {
-    TrimRight(t);
-    TrimLeft(t);
-    out.push_back(std::move(t));
+  ForEachToken(text, [&](std::string_view t) {
+    while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+    while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
+    out.emplace_back(t);
   });
 }
 
-bool ParseBool(const std::string& text, bool& out) {
+bool ParseBool(std::string_view text, bool& out) {
   if (text.empty()) return false;
   out = !(text == "0" || text == "false");
   return true;
 }
 
-bool ParseVec2(const std::string& text, Vec2& out) {
+bool ParseVec2(std::string_view text, Vec2& out) {
   std::vector<float> f;
   ParseFloatList(text, f);
   if (f.size() != 2) return false;
@@ -220,7 +282,7 @@ bool ParseVec2(const std::string& text, Vec2& out) {
   return true;
 }
 
-bool ParseFloat4(const std::string& text, float out[4]) {
+bool ParseFloat4(std::string_view text, float out[4]) {
   std::vector<float> f;
   ParseFloatList(text, f);
   if (f.size() != 4) return false;
@@ -228,21 +290,21 @@ bool ParseFloat4(const std::string& text, float out[4]) {
   return true;
 }
 
-bool ParseFloat4(const std::string& text, Color& out) {
+bool ParseFloat4(std::string_view text, Color& out) {
   float f[4];
   if (!ParseFloat4(text, f)) return false;
   out = Color(f[0], f[1], f[2], f[3]);
   return true;
 }
 
-bool ParseFloat4(const std::string& text, FloatRect& out) {
+bool ParseFloat4(std::string_view text, FloatRect& out) {
   float f[4];
   if (!ParseFloat4(text, f)) return false;
   out = FloatRect(f[0], f[1], f[2], f[3]);
   return true;
 }
 
-bool ParseVec2List(const std::string& text, std::vector<Vec2>& out) {
+bool ParseVec2List(std::string_view text, std::vector<Vec2>& out) {
   std::vector<float> f;
   ParseFloatList(text, f);
   out.clear();
@@ -250,7 +312,7 @@ bool ParseVec2List(const std::string& text, std::vector<Vec2>& out) {
   return true;
 }
 
-bool ParseColorList(const std::string& text, std::vector<Color>& out) {
+bool ParseColorList(std::string_view text, std::vector<Color>& out) {
   std::vector<float> f;
   ParseFloatList(text, f);
   out.clear();

@@ -11,17 +11,22 @@
 //
 // Parsing never fails: malformed lines are skipped. Getters leave their output untouched and
 // return false for a missing key (and for an empty number), so callers preset their defaults.
+//
+// Values and block bodies view the reader's `text` (no copies while parsing); a copy of an entry
+// keeps its own characters. Change `text` only through SetText or Parse, which renew the views.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Engine/Text/TextValue.h"
 #include "Platform/Types.h"
 
 class ScriptReader {
  public:
   struct Var {
-    std::string name;   // key, or the block tag with its angle brackets ("<Sprite>")
-    std::string value;  // value text, or the block body
+    std::string name;  // key, or the block tag with its angle brackets ("<Sprite>")
+    TextValue value;   // value text, or the block body
   };
   using VarList = std::vector<Var>;
 
@@ -32,8 +37,12 @@ class ScriptReader {
   int32_t blockCursor = 0;
 
   ScriptReader() = default;
-  explicit ScriptReader(const std::string& source);
-  void SetText(const std::string& source);
+  explicit ScriptReader(std::string_view source);
+  ScriptReader(const ScriptReader& o);
+  ScriptReader(ScriptReader&& o) noexcept;
+  ScriptReader& operator=(const ScriptReader& o);
+  ScriptReader& operator=(ScriptReader&& o) noexcept;
+  void SetText(std::string_view source);
   void Parse();
 
   VarList::const_iterator Find(const std::string& key) const;
@@ -62,7 +71,7 @@ class ScriptReader {
   bool GetColorARGB(const std::string& key, uint32_t& out) const;
 
  private:
-  const std::string* Value(const std::string& key) const;
+  const TextValue* Value(const std::string& key) const;
 };
 
 // Twin of ScriptReader for UTF-16 text (player names). Tags, keys and section lines are stored
@@ -71,7 +80,7 @@ class ScriptWReader {
  public:
   struct Var {
     std::string name;
-    WString value;
+    WTextValue value;
   };
   using VarList = std::vector<Var>;
 
@@ -82,8 +91,12 @@ class ScriptWReader {
   int32_t blockCursor = 0;
 
   ScriptWReader() = default;
-  explicit ScriptWReader(const WString& source);
-  void SetText(const WString& source);
+  explicit ScriptWReader(std::u16string_view source);
+  ScriptWReader(const ScriptWReader& o);
+  ScriptWReader(ScriptWReader&& o) noexcept;
+  ScriptWReader& operator=(const ScriptWReader& o);
+  ScriptWReader& operator=(ScriptWReader&& o) noexcept;
+  void SetText(std::u16string_view source);
   void Parse();
 
   VarList::const_iterator Find(const std::string& key) const;
@@ -96,19 +109,19 @@ class ScriptWReader {
 };
 
 // List values: tokens split at ',' and ' '; every token converts, so "1 ,2" gives 1, 0, 2.
-void ParseIntList(const std::string& text, std::vector<int32_t>& out);
-void ParseUIntList(const std::string& text, std::vector<uint32_t>& out);
-void ParseInt64List(const std::string& text, std::vector<int64_t>& out);
-void ParseFloatList(const std::string& text, std::vector<float>& out);
-void ParseStringList(const std::string& text, std::vector<std::string>& out);
+void ParseIntList(std::string_view text, std::vector<int32_t>& out);
+void ParseUIntList(std::string_view text, std::vector<uint32_t>& out);
+void ParseInt64List(std::string_view text, std::vector<int64_t>& out);
+void ParseFloatList(std::string_view text, std::vector<float>& out);
+void ParseStringList(std::string_view text, std::vector<std::string>& out);
 
 // Empty text: false, out untouched. Exactly "0" or "false": out = false. Anything else: true.
-bool ParseBool(const std::string& text, bool& out);
-bool ParseVec2(const std::string& text, Vec2& out);
-bool ParseFloat4(const std::string& text, float out[4]);
-bool ParseFloat4(const std::string& text, Color& out);
-bool ParseFloat4(const std::string& text, FloatRect& out);
-bool ParseVec2List(const std::string& text, std::vector<Vec2>& out);
+bool ParseBool(std::string_view text, bool& out);
+bool ParseVec2(std::string_view text, Vec2& out);
+bool ParseFloat4(std::string_view text, float out[4]);
+bool ParseFloat4(std::string_view text, Color& out);
+bool ParseFloat4(std::string_view text, FloatRect& out);
+bool ParseVec2List(std::string_view text, std::vector<Vec2>& out);
 // Components are 0..255 in the text and 0..1 in the colours.
-bool ParseColorList(const std::string& text, std::vector<Color>& out);
+bool ParseColorList(std::string_view text, std::vector<Color>& out);
 bool PackColorARGB(const std::vector<int32_t>& ints, uint32_t& out);

@@ -404,16 +404,33 @@ double ParseDouble(const char* s) {
   return std::isfinite(value) ? value : 0.0;
 }
 
-float ParseFloat(const std::string& s) {
+namespace {
+// The conversions want a terminated string: short views (every number a file holds) are copied
+// to the stack, longer ones to the heap.
+template <class Fn>
+auto WithTerminated(std::string_view s, Fn&& fn) {
+  char buffer[64];
+  if (s.size() < sizeof buffer) {
+    std::copy(s.begin(), s.end(), buffer);
+    buffer[s.size()] = 0;
+    return fn(buffer);
+  }
+  const std::string copy(s);
+  return fn(copy.c_str());
+}
+std::string NarrowView(std::u16string_view s) { return Narrow(s.data(), s.size()); }
+}  // namespace
+
+int32_t ParseInt(std::string_view s) { return WithTerminated(s, [](const char* t) { return ParseInt(t); }); }
+int64_t ParseInt64(std::string_view s) { return WithTerminated(s, [](const char* t) { return ParseInt64(t); }); }
+double ParseDouble(std::string_view s) { return WithTerminated(s, [](const char* t) { return ParseDouble(t); }); }
+
+float ParseFloat(std::string_view s) {
   double value = ParseDouble(s);
   return std::fabs(value) <= (double)std::numeric_limits<float>::max() ? (float)value : 0.0f;
 }
 
-float ParseFloatW(const WString& s) { return ParseFloat(Narrow(s)); }
-
-int32_t ParseInt(const std::string& s) { return ParseInt(s.c_str()); }
-int64_t ParseInt64(const std::string& s) { return ParseInt64(s.c_str()); }
-double ParseDouble(const std::string& s) { return ParseDouble(s.c_str()); }
-int32_t ParseIntW(const WString& s) { return ParseInt(Narrow(s)); }
-int64_t ParseInt64W(const WString& s) { return ParseInt64(Narrow(s)); }
-double ParseDoubleW(const WString& s) { return ParseDouble(Narrow(s)); }
+float ParseFloatW(std::u16string_view s) { return ParseFloat(NarrowView(s)); }
+int32_t ParseIntW(std::u16string_view s) { return ParseInt(NarrowView(s)); }
+int64_t ParseInt64W(std::u16string_view s) { return ParseInt64(NarrowView(s)); }
+double ParseDoubleW(std::u16string_view s) { return ParseDouble(NarrowView(s)); }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Types.h"
@@ -78,12 +79,13 @@ void StripCommentsW(WString& text);
 int32_t ParseInt(const char* s);
 int64_t ParseInt64(const char* s);
 double ParseDouble(const char* s);
-int32_t ParseInt(const std::string& s);
-int64_t ParseInt64(const std::string& s);
-double ParseDouble(const std::string& s);
+// Views convert their characters up to the first null, like strings.
+int32_t ParseInt(std::string_view s);
+int64_t ParseInt64(std::string_view s);
+double ParseDouble(std::string_view s);
 // Wide counterparts (units above 127 stop the conversion like any other character).
-int32_t ParseIntW(const WString& s);
-int64_t ParseInt64W(const WString& s);
-double ParseDoubleW(const WString& s);
-float ParseFloat(const std::string& s);
-float ParseFloatW(const WString& s);
+int32_t ParseIntW(std::u16string_view s);
+int64_t ParseInt64W(std::u16string_view s);
+double ParseDoubleW(std::u16string_view s);
+float ParseFloat(std::string_view s);
+float ParseFloatW(std::u16string_view s);

@@ -5,13 +5,16 @@
 // bodies of blocks and the continuation lines of lists are taken raw. Instead of erasing in place
 // (quadratic on large files) the scan reads the source and writes the cleaned text out once, and
 // every "first X at or after p" search goes through a forward-only cache, so the work stays
-// linear in the text size whatever the input.
+// linear in the text size whatever the input. Values and block bodies are views into the cleaned
+// text (see TextValue.h): nothing is copied for them.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "Engine/Text/StringUtils.h"
+#include "Engine/Text/TextValue.h"
 
 namespace tagged_text {
 
@@ -102,20 +105,6 @@ class BlockCloser {
   std::vector<size_t> partner_;  // for an opening brace: the index of its closing one, or npos
 };
 
-template <class S>
-void TrimRightT(S& s) {
-  size_t n = s.size();
-  while (n > 0 && IsBlank(s[n - 1])) --n;
-  s.resize(n);
-}
-
-template <class S>
-void TrimLeftT(S& s) {
-  size_t i = 0;
-  while (i < s.size() && IsBlank(s[i])) ++i;
-  s.erase(0, i);
-}
-
 // Names (keys, tags, bracket lines) are narrow: bytes as they are, UTF-16 units narrowed.
 inline void AssignName(std::string& out, const std::string& src, size_t a, size_t len) {
   out.assign(src, a, len);
@@ -144,6 +133,7 @@ class Slots {
 template <class S, class VarT>
 void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& values, std::vector<VarT>& blocks) {
   using C = typename S::value_type;
+  using View = std::basic_string_view<C>;
   // The cleaned text is written over the source from the front: the write position never passes
   // the line being read, and everything the scan reads lies at or after that line.
   S& src = text;
@@ -175,18 +165,45 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
     if (pos > a) keep(a, pos);
     consumed = pos;
   };
-  // out = src[a, b) without the dropped comment.
-  auto assignBetween = [&](S& out, size_t a, size_t b) {
-    out.clear();
-    if (a < cut) out.append(src, a, std::min(b, cut) - a);
-    a = std::max(a, e);
-    if (b > a) out.append(src, a, b - a);
+  // Values are set while their line is read, but point where the cleaned text will hold them
+  // once the scan is done (the buffer is never reallocated: the text only shrinks). `lineOut` is
+  // where the current line (starting at p) goes; the dropped comment [cut, e) takes no room.
+  size_t p = 0, lineOut = 0;
+  auto outPos = [&](size_t x) { return x <= cut ? lineOut + (x - p) : lineOut + (cut - p) + (x - e); };
+  // src[a, b) without the dropped comment.
+  auto between = [&](size_t a, size_t b) {
+    if (a >= cut && a < e) a = e;
+    if (b > cut && b < e) b = cut;
+    const size_t oa = outPos(a), ob = outPos(b);
+    return View(src.data() + oa, ob > oa ? ob - oa : 0);
+  };
+  // The same, without blanks at either end.
+  auto trimmedBetween = [&](size_t a, size_t b) {
+    while (b > a) {
+      if (b - 1 >= cut && b - 1 < e) {
+        b = cut;
+      } else if (IsBlank(src[b - 1])) {
+        --b;
+      } else {
+        break;
+      }
+    }
+    while (a < b) {
+      if (a >= cut && a < e) {
+        a = e;
+      } else if (IsBlank(src[a])) {
+        ++a;
+      } else {
+        break;
+      }
+    }
+    return a < b ? between(a, b) : View();
   };
   Slots<std::string> sectionSlots(sectionLines);
   Slots<VarT> valueSlots(values), blockSlots(blocks);
 
-  size_t p = 0;
   while (p < n) {
+    lineOut = written;
     e = sepFinder.Next(p);
     if (e == S::npos) e = n;
     size_t c = commentFinder.Next(p);
@@ -225,7 +242,7 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
           if (close != S::npos) {
             VarT& block = blockSlots.Next();
             AssignName(block.name, src, ls, gt - ls + 1);
-            assignBetween(block.value, bodyStart, close);
+            block.value.SetView(between(bodyStart, close));
             // The character after the closing brace is skipped: the line end when a comment
             // follows the brace at once, since the comment is gone from the text.
             next = close + 1 == cut ? e + 1 : close + 2;
@@ -236,7 +253,7 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
             if (last != S::npos && last >= bodyStart && (src[last] == C('{') || src[last] == C('}'))) {
               VarT& block = blockSlots.Next();
               AssignName(block.name, src, ls, gt - ls + 1);
-              assignBetween(block.value, bodyStart, last);
+              block.value.SetView(between(bodyStart, last));
               next = n + 1;
             }
           }
@@ -251,7 +268,6 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
         AssignName(entry.name, src, ls, keyEnd - ls);
         size_t v = eq + 1;
         while (v < cut && IsBlank(src[v])) ++v;
-        S& value = entry.value;
         if (v < cut && src[v] == C('{')) {
           // The list opens at the value's own '{', not at a '{' in the key: restarting inside
           // the key would re-read it once per brace, quadratic in time and in stored keys.
@@ -259,15 +275,13 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
           size_t close = closeFinder.Next(open + 1);
           if (close != S::npos && close >= cut && close < e) close = closeFinder.Next(e);
           if (close != S::npos) {
-            assignBetween(value, open + 1, close);
+            entry.value.SetView(trimmedBetween(open + 1, close));
             next = close + 1;
           } else {
-            value.assign(src, v, cut - v);
+            entry.value.SetView(trimmedBetween(v, cut));
           }
-          TrimRightT(value);
-          TrimLeftT(value);
         } else {
-          value.assign(src, v, cut - v);
+          entry.value.SetView(between(v, cut));
         }
       }
     }
@@ -275,10 +289,37 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
     p = next;
   }
   consumeTo(n);
-  src.resize(written);
+  src.resize(written);  // shrinking keeps the buffer the values point into
   sectionSlots.Finish();
   valueSlots.Finish();
   blockSlots.Finish();
+}
+
+// A reader copied or moved: its entries that viewed the old text view the same place in the new
+// one; kept values are copied as they are.
+template <class VarT, class C>
+void CopyEntries(std::vector<VarT>& out, const std::vector<VarT>& in, const C* from, size_t size, const C* to) {
+  out.clear();
+  out.reserve(in.size());
+  for (const VarT& v : in) {
+    VarT& copy = out.emplace_back();
+    copy.name = v.name;
+    if (v.value.Views(from, size))
+      copy.value.SetView({to + (v.value.data() - from), v.value.size()});
+    else if (!v.value.empty())
+      copy.value = v.value;
+  }
+}
+
+template <class VarT, class C>
+void RebaseEntries(std::vector<VarT>& vars, const C* from, size_t size, const C* to) {
+  if (from == to) return;
+  for (VarT& v : vars) {
+    if (v.value.Views(from, size))
+      v.value.SetView({to + (v.value.data() - from), v.value.size()});
+    else if (!v.value.Owned())
+      v.value.SetView({});
+  }
 }
 
 }  // namespace tagged_text
