@@ -267,6 +267,13 @@ TEST(ScriptReader, ValuesViewTheTextUntilKept) {
   moved.SetText("k=yyy\n");
   EXPECT_EQ(assigned.Find("k")->value, "v");
 
+  // A reader fed its own block body.
+  ScriptReader nested("<A>\n{\n<B>\n{\n x = 1\n}\n}\n");
+  nested.SetText(nested.blocks[0].value);
+  ASSERT_EQ(nested.blocks.size(), 1u);
+  nested.SetText(nested.blocks[0].value);
+  EXPECT_EQ(ValuesOf(nested), (Pairs{{"x", "1"}}));
+
   // An entry given a string keeps it, and the reader's getters read it.
   assigned.values[0].value = std::string("12");
   assigned.SetText("q=1\n");

@@ -5,7 +5,7 @@
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Text/TaggedTextParser.h"
 
-ScriptReader::ScriptReader(std::string_view source) : text(source) { Parse(); }
+ScriptReader::ScriptReader(std::string_view source) { SetText(source); }
 
 ScriptReader::ScriptReader(const ScriptReader& o) { *this = o; }
 ScriptReader::ScriptReader(ScriptReader&& o) noexcept { *this = std::move(o); }
@@ -39,8 +39,8 @@ ScriptReader& ScriptReader::operator=(ScriptReader&& o) noexcept {
 }
 
 void ScriptReader::SetText(std::string_view source) {
-  text.assign(source.data(), source.size());
-  Parse();
+  blockCursor = 0;
+  tagged_text::ParseFrom(source, text, sectionLines, values, blocks);
 }
 
 void ScriptReader::Parse() {
@@ -141,7 +141,7 @@ bool ScriptReader::GetColorARGB(const std::string& key, uint32_t& out) const {
 
 // ---- wide twin ----
 
-ScriptWReader::ScriptWReader(std::u16string_view source) : text(source) { Parse(); }
+ScriptWReader::ScriptWReader(std::u16string_view source) { SetText(source); }
 
 ScriptWReader::ScriptWReader(const ScriptWReader& o) { *this = o; }
 ScriptWReader::ScriptWReader(ScriptWReader&& o) noexcept { *this = std::move(o); }
@@ -175,8 +175,8 @@ ScriptWReader& ScriptWReader::operator=(ScriptWReader&& o) noexcept {
 }
 
 void ScriptWReader::SetText(std::u16string_view source) {
-  text.assign(source.data(), source.size());
-  Parse();
+  blockCursor = 0;
+  tagged_text::ParseFrom(source, text, sectionLines, values, blocks);
 }
 
 void ScriptWReader::Parse() {

@@ -8,6 +8,7 @@
 // linear in the text size whatever the input. Values and block bodies are views into the cleaned
 // text (see TextValue.h): nothing is copied for them.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,13 +19,14 @@
 
 namespace tagged_text {
 
-template <class S>
+template <class C>
 class Finder {
  public:
-  Finder(const S& s, typename S::value_type a, typename S::value_type b = 0) : s_(s), a_(a), b_(b) {}
+  using View = std::basic_string_view<C>;
+  Finder(View s, C a, C b = 0) : s_(s), a_(a), b_(b) {}
   // First occurrence at or after `from`, or npos.
   size_t Next(size_t from) {
-    if (!valid_ || from < lastFrom_ || (at_ != S::npos && at_ < from)) {
+    if (!valid_ || from < lastFrom_ || (at_ != View::npos && at_ < from)) {
       at_ = Search(from);
       valid_ = true;
     }
@@ -35,51 +37,54 @@ class Finder {
  private:
   size_t Search(size_t from) const {
     if (!b_) return s_.find(a_, from);
-    const typename S::value_type pair[] = {a_, b_, 0};
-    return s_.find(pair, from, 2);
+    const C pair[] = {a_, b_};
+    return s_.find(View(pair, 2), from);
   }
-  const S& s_;
-  typename S::value_type a_, b_;
+  View s_;
+  C a_, b_;
   bool valid_ = false;
   size_t lastFrom_ = 0;
-  size_t at_ = S::npos;
+  size_t at_ = View::npos;
 };
 
-// Finds where a block closes. While blocks close, a plain scan of each body is linear overall
-// (the reader resumes after the body). The first block that never closes makes it match every
-// brace of the text once with a stack, so later searches jump over whole groups instead of
-// rescanning the rest of the text each time.
-template <class S>
+// Finds where a block closes. While blocks close, a scan of each body from brace to brace is
+// linear overall (the reader resumes after the body). The first block that never closes makes it
+// match every brace of the text once with a stack, so later searches jump over whole groups
+// instead of rescanning the rest of the text each time.
+template <class C>
 class BlockCloser {
  public:
-  explicit BlockCloser(const S& s) : s_(s) {}
+  using View = std::basic_string_view<C>;
+  explicit BlockCloser(View s) : s_(s), open_(s, C('{')), close_(s, C('}')) {}
   // Position of the '}' that brings `depth` open braces (at `from`) to 0, or npos.
   size_t FindClose(size_t from, long depth) {
-    using C = typename S::value_type;
     if (!indexed_) {
-      const C* d = s_.data();
-      for (size_t k = from, n = s_.size(); k < n; ++k) {
-        if (d[k] == C('{')) {
+      for (size_t k = from;;) {
+        const size_t open = open_.Next(k), close = close_.Next(k);
+        if (close == View::npos) break;
+        if (open < close) {
           ++depth;
-        } else if (d[k] == C('}') && --depth == 0) {
-          return k;
+          k = open + 1;
+        } else {
+          if (--depth == 0) return close;
+          k = close + 1;
         }
       }
       Index();
-      return S::npos;
+      return View::npos;
     }
     size_t i = std::lower_bound(pos_.begin(), pos_.end(), from) - pos_.begin();
     while (i < pos_.size()) {
       if (s_[pos_[i]] == C('}')) {
         if (--depth == 0) return pos_[i];
         ++i;
-      } else if (partner_[i] == S::npos) {
-        return S::npos;  // never closed: the depth cannot come back down past it
+      } else if (partner_[i] == View::npos) {
+        return View::npos;  // never closed: the depth cannot come back down past it
       } else {
         i = partner_[i] + 1;  // a closed group leaves the depth as it was
       }
     }
-    return S::npos;
+    return View::npos;
   }
 
  private:
@@ -90,7 +95,7 @@ class BlockCloser {
       const auto c = s_[k];
       if (c != '{' && c != '}') continue;
       pos_.push_back(k);
-      partner_.push_back(S::npos);
+      partner_.push_back(View::npos);
       if (c == '{') {
         open.push_back(pos_.size() - 1);
       } else if (!open.empty()) {
@@ -99,17 +104,18 @@ class BlockCloser {
       }
     }
   }
-  const S& s_;
+  View s_;
+  Finder<C> open_, close_;
   bool indexed_ = false;
   std::vector<size_t> pos_;      // every brace, in order
   std::vector<size_t> partner_;  // for an opening brace: the index of its closing one, or npos
 };
 
 // Names (keys, tags, bracket lines) are narrow: bytes as they are, UTF-16 units narrowed.
-inline void AssignName(std::string& out, const std::string& src, size_t a, size_t len) {
-  out.assign(src, a, len);
+inline void AssignName(std::string& out, std::string_view src, size_t a, size_t len) {
+  out.assign(src.data() + a, len);
 }
-inline void AssignName(std::string& out, const WString& src, size_t a, size_t len) {
+inline void AssignName(std::string& out, std::u16string_view src, size_t a, size_t len) {
   out = Narrow(src.data() + a, len);
 }
 
@@ -130,30 +136,34 @@ class Slots {
   size_t used_ = 0;
 };
 
+// Scans `src` and writes the cleaned text to `out`: either in place (`src` views `out`, the write
+// position never passes the line being read, and everything the scan reads lies at or after
+// that line) or appended to an emptied `out` (one pass instead of a copy and a pass).
 template <class S, class VarT>
-void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& values, std::vector<VarT>& blocks) {
+void Scan(std::basic_string_view<typename S::value_type> src, S& out, bool inPlace,
+          std::vector<std::string>& sectionLines, std::vector<VarT>& values, std::vector<VarT>& blocks) {
   using C = typename S::value_type;
   using View = std::basic_string_view<C>;
-  // The cleaned text is written over the source from the front: the write position never passes
-  // the line being read, and everything the scan reads lies at or after that line.
-  S& src = text;
-  {
-    const C crlf[] = {C('\r'), C('\n'), C(0)};
-    if (src.find(crlf) != S::npos) src.erase(std::remove(src.begin(), src.end(), C('\r')), src.end());
+  if (!inPlace) {
+    out.clear();
+    out.reserve(src.size());  // values point into this buffer: it must not move while scanning
   }
-  const C sep = src.find(C('\n')) != S::npos ? C('\n') : C('\r');
+  const C* const outBase = out.data();
+  const C sep = src.find(C('\n')) != View::npos ? C('\n') : C('\r');
   const size_t n = src.size();
 
-  Finder<S> sepFinder(src, sep), commentFinder(src, C('/'), C('/')), eqFinder(src, C('=')),
+  Finder<C> sepFinder(src, sep), commentFinder(src, C('/'), C('/')), eqFinder(src, C('=')),
       gtFinder(src, C('>')), bracketFinder(src, C(']')), closeFinder(src, C('}'));
-  BlockCloser<S> closer(src);
+  BlockCloser<C> closer(src);
 
   // The current line is src[p, cut) followed by the dropped comment [cut, e) and the separator
   // at e; what lies beyond e is raw text.
   size_t consumed = 0, written = 0, cut = 0, e = 0;
   auto keep = [&](size_t a, size_t b) {
-    if (written != a) std::copy(src.begin() + (std::ptrdiff_t)a, src.begin() + (std::ptrdiff_t)b,
-                                src.begin() + (std::ptrdiff_t)written);
+    if (!inPlace)
+      out.append(src.data() + a, b - a);
+    else if (written != a)
+      std::copy(src.data() + a, src.data() + b, out.data() + written);
     written += b - a;
   };
   auto consumeTo = [&](size_t pos) {
@@ -166,7 +176,7 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
     consumed = pos;
   };
   // Values are set while their line is read, but point where the cleaned text will hold them
-  // once the scan is done (the buffer is never reallocated: the text only shrinks). `lineOut` is
+  // once the scan is done (the buffer is never reallocated). `lineOut` is
   // where the current line (starting at p) goes; the dropped comment [cut, e) takes no room.
   size_t p = 0, lineOut = 0;
   auto outPos = [&](size_t x) { return x <= cut ? lineOut + (x - p) : lineOut + (cut - p) + (x - e); };
@@ -175,7 +185,7 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
     if (a >= cut && a < e) a = e;
     if (b > cut && b < e) b = cut;
     const size_t oa = outPos(a), ob = outPos(b);
-    return View(src.data() + oa, ob > oa ? ob - oa : 0);
+    return View(outBase + oa, ob > oa ? ob - oa : 0);
   };
   // The same, without blanks at either end.
   auto trimmedBetween = [&](size_t a, size_t b) {
@@ -205,7 +215,7 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
   while (p < n) {
     lineOut = written;
     e = sepFinder.Next(p);
-    if (e == S::npos) e = n;
+    if (e == View::npos) e = n;
     size_t c = commentFinder.Next(p);
     cut = c < e ? c : e;
     size_t ls = p;
@@ -227,7 +237,7 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
         }
         if (q < n && src[q] == C('{')) {
           size_t bodyStart = q + 1;
-          size_t close = S::npos;
+          size_t close = View::npos;
           long depth = 1;
           size_t k = bodyStart;
           for (; k < cut; ++k) {
@@ -238,8 +248,8 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
               break;
             }
           }
-          if (close == S::npos) close = closer.FindClose(std::max(k, e), depth);
-          if (close != S::npos) {
+          if (close == View::npos) close = closer.FindClose(std::max(k, e), depth);
+          if (close != View::npos) {
             VarT& block = blockSlots.Next();
             AssignName(block.name, src, ls, gt - ls + 1);
             block.value.SetView(between(bodyStart, close));
@@ -249,8 +259,8 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
           } else {
             // No brace closes the block. When the text ends on a brace the scan visited, the
             // body runs to just before it; otherwise the block is dropped.
-            size_t last = e < n ? n - 1 : (cut > 0 ? cut - 1 : S::npos);
-            if (last != S::npos && last >= bodyStart && (src[last] == C('{') || src[last] == C('}'))) {
+            size_t last = e < n ? n - 1 : (cut > 0 ? cut - 1 : View::npos);
+            if (last != View::npos && last >= bodyStart && (src[last] == C('{') || src[last] == C('}'))) {
               VarT& block = blockSlots.Next();
               AssignName(block.name, src, ls, gt - ls + 1);
               block.value.SetView(between(bodyStart, last));
@@ -273,8 +283,8 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
           // the key would re-read it once per brace, quadratic in time and in stored keys.
           size_t open = v;
           size_t close = closeFinder.Next(open + 1);
-          if (close != S::npos && close >= cut && close < e) close = closeFinder.Next(e);
-          if (close != S::npos) {
+          if (close != View::npos && close >= cut && close < e) close = closeFinder.Next(e);
+          if (close != View::npos) {
             entry.value.SetView(trimmedBetween(open + 1, close));
             next = close + 1;
           } else {
@@ -289,10 +299,35 @@ void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& v
     p = next;
   }
   consumeTo(n);
-  src.resize(written);  // shrinking keeps the buffer the values point into
+  if (inPlace) out.resize(written);  // shrinking keeps the buffer the values point into
   sectionSlots.Finish();
   valueSlots.Finish();
   blockSlots.Finish();
+}
+
+// Parses `text` in place. A text holding "\r\n" loses every '\r' first.
+template <class S, class VarT>
+void Parse(S& text, std::vector<std::string>& sectionLines, std::vector<VarT>& values, std::vector<VarT>& blocks) {
+  using C = typename S::value_type;
+  const C crlf[] = {C('\r'), C('\n'), C(0)};
+  if (text.find(crlf) != S::npos) text.erase(std::remove(text.begin(), text.end(), C('\r')), text.end());
+  Scan(std::basic_string_view<C>(text), text, true, sectionLines, values, blocks);
+}
+
+// text = source, parsed: in one pass unless the source holds "\r\n" or lies inside `text`.
+template <class S, class VarT>
+void ParseFrom(std::basic_string_view<typename S::value_type> source, S& text, std::vector<std::string>& sectionLines,
+               std::vector<VarT>& values, std::vector<VarT>& blocks) {
+  using C = typename S::value_type;
+  const C crlf[] = {C('\r'), C('\n')};
+  std::less<const C*> before;
+  const bool inside = !before(source.data(), text.data()) && !before(text.data() + text.size(), source.data());
+  if (inside || source.find(std::basic_string_view<C>(crlf, 2)) != std::basic_string_view<C>::npos) {
+    text = S(source);
+    Parse(text, sectionLines, values, blocks);
+    return;
+  }
+  Scan(source, text, false, sectionLines, values, blocks);
 }
 
 // A reader copied or moved: its entries that viewed the old text view the same place in the new
