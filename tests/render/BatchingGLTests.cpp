@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Engine/Render/DrawHelpers.h"
@@ -249,3 +251,77 @@ TEST_F(BatchingGL, DrawLargerThanTheWholeRingGetsARingThatHoldsIt) {
 }
 
 }  // namespace
+
+namespace {
+// The same vertices as one GL triangle strip, past the renderer.
+void DrawGLStrip(const Vertex* v, int count) {
+  FlushDrawing();
+  g_shaderHost.UseShader(g_shaderHost.defaultShaderId);
+  ShaderImpl* impl = g_shaderHost.CurrentShader()->impl;
+  const int loc[3] = {impl->GetVertexLocation(), impl->GetTexcoordLocation(), impl->GetColorLocation()};
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(count * sizeof(Vertex)), v, GL_STREAM_DRAW);
+  if (loc[0] >= 0) glVertexAttribPointer(loc[0], 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)0);
+  if (loc[1] >= 0) glVertexAttribPointer(loc[1], 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)16);
+  if (loc[2] >= 0) glVertexAttribPointer(loc[2], 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex), (void*)12);
+  for (int l : loc)
+    if (l >= 0) glEnableVertexAttribArray(l);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+  for (int l : loc)
+    if (l >= 0) glDisableVertexAttribArray(l);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDeleteBuffers(1, &buffer);
+}
+}  // namespace
+
+// Strips reach GL as triangle lists; what they cover and how they are shaded must be what GL's own
+// strip of the same vertices gives: quads square and turned, six-vertex strips, filtered texels and
+// four different corner colours.
+TEST_F(BatchingGL, StripsMatchGLStripsPixelForPixel) {
+  std::vector<uint8_t> px;
+  for (int i = 0; i < 64; ++i) px.insert(px.end(), {uint8_t(i * 4), uint8_t(255 - i * 3), uint8_t((i * 37) % 256), 255});
+  Texture texture("strip.png");
+  MakeTexture(texture, 8, 8, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  std::vector<std::vector<Vertex>> strips;
+  for (int k = 0; k < 12; ++k) {
+    const int count = k % 3 == 2 ? 6 : 4;
+    std::vector<Vertex> v(count);
+    const float cx = 40.5f + 47.3f * k, cy = 60.25f + 23.7f * (k % 5), turn = k % 2 ? 0.37f * k : 0.0f;
+    for (int i = 0; i < count; ++i) {
+      const float lx = (i / 2) * 30.0f - 15.0f + (k % 2) * 3.3f, ly = (i % 2) * 22.0f - 11.0f;
+      v[i].x = cx + lx * std::cos(turn) - ly * std::sin(turn);
+      v[i].y = cy + lx * std::sin(turn) + ly * std::cos(turn);
+      v[i].z = 2;
+      v[i].u = 0.13f + 0.31f * (i / 2);
+      v[i].v = 0.07f + 0.83f * (i % 2);
+      v[i].r = (uint8_t)(255 - 50 * i);
+      v[i].g = (uint8_t)(40 * i + 20 * k);
+      v[i].b = (uint8_t)(k * 20);
+      v[i].a = (uint8_t)(255 - 30 * (i % 3));
+    }
+    strips.push_back(v);
+  }
+  SetBlendMode(kBlendModeAlpha);
+  SetTexture(&texture);
+  for (const auto& v : strips) MainRenderer->DrawTriangleStrip(v.data(), (int)v.size(), g_shaderHost.defaultShaderId);
+  const std::vector<uint8_t> ours = ReadScreen();
+  Color black(0, 0, 0, 1);
+  gl->Clear(&black);
+  SetTexture(nullptr);
+  SetTexture(&texture);
+  for (const auto& v : strips) DrawGLStrip(v.data(), (int)v.size());
+  const std::vector<uint8_t> theirs = ReadScreen();
+  size_t lit = 0, differ = 0;
+  for (size_t i = 0; i < ours.size(); i += 4) {
+    lit += ours[i] + ours[i + 1] + ours[i + 2] > 0;
+    differ += !std::equal(ours.begin() + i, ours.begin() + i + 4, theirs.begin() + i);
+  }
+  EXPECT_GT(lit, 5000u);
+  EXPECT_EQ(differ, 0u);
+  SetTexture(nullptr);
+  MainRenderer->DeleteTexture(&texture);
+}
