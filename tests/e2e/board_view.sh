@@ -2,7 +2,8 @@
 # The developer board view: "--level level001" opens the level straight from the title. The
 # board is on screen (chips in the bottom row's cells), a chain drawn with the mouse through the
 # level's fixed first chain (three red chips the view's log places) is counted, the board waits
-# again full, and chips stand in those cells again. A bad key prints the usage and exits non-zero.
+# again full, and chips stand in those cells again. A bad key prints the usage and exits non-zero;
+# a level that does not load exits 1.
 set -euo pipefail
 exe="$1"
 root="$2"
@@ -16,6 +17,14 @@ status=0
 "$exe" --level nonsense >"$work/bad.log" 2>&1 || status=$?
 [[ $status -ne 0 ]] || { echo "a bad level key exited 0"; exit 1; }
 grep -q "usage:" "$work/bad.log" || { echo "no usage line for a bad key"; cat "$work/bad.log"; exit 1; }
+
+# A board key whose level file does not exist: the title names it and the game exits 1.
+status=0
+(cd "$work/run" && XDG_DATA_HOME="$work/home" timeout 60 "$exe" --level level099 >"$work/missing.log" 2>&1) || status=$?
+[[ $status -eq 1 ]] || { echo "a missing level exited $status"; cat "$work/missing.log"; exit 1; }
+grep -q "Level level099: not a board level that loads" "$work/missing.log" ||
+  { echo "the missing level is not named"; cat "$work/missing.log"; exit 1; }
+rm -f "$log"
 
 # wait_log PATTERN [COUNT]: until the log holds COUNT lines matching PATTERN (default 1).
 wait_log() {
