@@ -162,7 +162,9 @@ void AFElement::DrawLabel() {
   PlaceAnimation();
   FloatRect slot = GetSlotRect(kStaticSlot);
   // The slot's corners are top-left and bottom-right of the label area on the screen.
-  DrawName(slot, animation->skeleton->GetSlotColor(kColourSlot), true);
+  Color colour = animation->skeleton->GetSlotColor(kColourSlot);
+  colour.a = 1.0f;  // the colour slot itself is an invisible carrier
+  DrawName(slot, colour, true);
 }
 
 void AFElement::DrawName(const FloatRect& area, const Color& colour, bool onBoard) {

@@ -166,6 +166,9 @@ void AlchemyField::OnEnterState() {
       startStep = 0;
       reservedSlots.clear();
       float appear = 0, length = 0;
+      // Without a start rectangle from the animation the units come from the base row's edge.
+      if (startReactionRect.Width() <= 0)
+        startReactionRect = FloatRect(bounds.Center().x - 1, bounds.y0, bounds.Center().x + 1, bounds.y0 + 2);
       services->StartAlchemyLevelFX(bounds.Center(), appear, length, startReactionRect);
       services->AlchemySound(kSoundLevelStart);
       spawnTimer = appear;

@@ -133,6 +133,7 @@ class AlchemyField : public BaseField {
   std::vector<FloatRect> slots;
   int slotCursor = 0;
   std::vector<int> reservedSlots;
+  std::vector<FloatRect> goalMountRects;  // per task, the inner goal mount; set by the scene
   Texture* decorationTexture = nullptr;
   FloatRect decorationRect;
   bool firstMovePending = false;

@@ -372,7 +372,8 @@ void AlchemyField::SendFinalElementToGoal() {
   AFReactionSettings* group = CurrentGroup();
   if (!group || !group->finalElement) return;
   AFElement& element = *group->finalElement;
-  FloatRect goal = services->GoalMountInnerRect((int)currentTask);
+  FloatRect goal = currentTask < goalMountRects.size() ? goalMountRects[currentTask]
+                                                      : services->GoalMountInnerRect((int)currentTask);
   if (goal.Width() <= 0 || goal.Height() <= 0)
     goal = CentredRect({bounds.Center().x, bounds.y0}, element.rect.Width(), element.rect.Height());
   const Vec2 from = element.rect.Center(), to = goal.Center();

@@ -1,5 +1,6 @@
 // The alchemy board's game services: sounds through the sound host, the board effects, the
 // booster bookkeeping and the statistics.
+#include "Engine/Anim/AnimationPool.h"
 #include "Engine/Sound/GameSounds.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
@@ -8,12 +9,17 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/effects/BoardEffects.h"
+#include "game/effects/DiamondEffects.h"
+#include "game/effects/GameFXHost.h"
 #include "game/meta/BoosterHost.h"
 #include "game/online/RFMHost.h"
 #include "game/online/Statistics.h"
 
 namespace {
 constexpr int kBoosterEventKind = 5;
+constexpr float kCarrierStartScale = 0.5f;
+constexpr float kCompleteFallbackMs = 1500.0f;
 
 class GameAlchemyServicesImpl : public AlchemyServices {
  public:
@@ -21,6 +27,31 @@ class GameAlchemyServicesImpl : public AlchemyServices {
   void Match3Sound(int index) override { PlayMatch3Sound(index); }
   void AlchemySound(int index) override { PlayAlchemyLevelSound(index); }
   void RecordLevelScore() override { statistics.RecordLevelWon(CurrentLevel.score); }
+
+  void StartAlchemyLevelFX(Vec2 centre, float& appearMs, float& lengthMs, FloatRect& startReactionRect) override {
+    (void)startReactionRect;  // the animation has no start rectangle of its own: the board keeps its centre
+    AddStartAlchemyLevelFX(centre, appearMs, lengthMs);
+  }
+  void ReactionFX(AlchemyField& field, AEType baseElement, AEType carried, int slot, const std::vector<Vec2>& path,
+                  float travelMs) override {
+    (void)field;
+    AddReactionFX(path, carried, slot, baseElement, travelMs, kCarrierStartScale);
+  }
+  void ClearReactionFX() override { ::ClearReactionFX(); }
+  void ReactionStartFX(Vec2 centre, bool final, float ms) override {
+    (void)ms;
+    AddReactionStartFX(centre, final);
+  }
+  void ElementCreateFX(Vec2 at, bool final) override { AddElementCreateFX(at, final, 0); }
+  float AlchemyCompleteFX(Vec2 centre) override {
+    AddAlchemyCompleteFX({centre, centre});
+    return kCompleteFallbackMs;
+  }
+  float AlchemyFailFX(Vec2 centre) override {
+    AddAlchemyFailFX(centre);
+    const float ms = GetAnimationLengthMs("character_fire", "fail_level_alchemy");
+    return ms > 0 ? ms : kAlchemyStateDurations[kALDeadEnd];
+  }
 
   void BoosterUsed(int booster) override {
     statistics.RecordInGameAction(booster);  // counts boosters 3 to 9

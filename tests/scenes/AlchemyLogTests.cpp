@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Log.h"
+#include "game/board/AlchemyDesc.h"
+#include "game/board/AlchemyLog.h"
+#include "game/core/loop/Frame.h"
+#include "game/scenes/AlchemyLogScene.h"
+
+namespace {
+
+class AlchemyLogControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearAlchemyTables();
+    const char* names[] = {"", "water", "fire", "earth", "steam", "lava"};
+    for (int i = 0; i < 6; ++i) RegisterAlchemyElement(i, names[i]);
+    LoadAlchemyDescText("reactions.desc", R"(
+<Reaction>
+{
+   Element = {steam}
+   Chain = {water, fire}
+}
+<Reaction>
+{
+   Element = {lava}
+   Chain = {fire, earth}
+}
+)");
+    AlchemyLogReactions.clear();
+    SetLogCapture([this](const std::string& line) { log.push_back(line); });
+  }
+  void TearDown() override {
+    SetLogCapture(nullptr);
+    AlchemyLogReactions.clear();
+    ClearAlchemyTables();
+  }
+  std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(AlchemyLogControlTest, RowsFollowTheLogAndSkipReactionsThatAreGone) {
+  AlchemyLogReactions = {1002, 4005, 2003};
+  AlchemyLogControl control(nullptr, FloatRect(0, 100, 400, 600), FloatRect(0, 120, 380, 220));
+  EXPECT_EQ(control.scroll, 20.0f);
+  control.RebuildRows();
+  ASSERT_EQ(control.rows.size(), 2u);
+  EXPECT_EQ(control.rows[0].final->Index(), 4);  // steam
+  EXPECT_EQ(control.rows[1].element1->Index(), 2);
+  EXPECT_EQ(control.rows[1].final->Index(), 5);  // lava
+  EXPECT_TRUE(control.rows[0].final->logDisplay);
+  EXPECT_EQ(control.rows[1].size.y, 100.0f);
+  EXPECT_EQ(log, (std::vector<std::string>{"AlchemyLog: reaction 4005 is no longer in reactions.desc, not listed\n"}));
+  control.Update();
+  EXPECT_EQ(control.rows[1].pos.x, 0.0f);
+  EXPECT_EQ(control.rows[1].pos.y, 100.0f + 20.0f + 100.0f);
+}
+
+TEST_F(AlchemyLogControlTest, TheClampKeepsAFifthOfARowBelowTheLast) {
+  AlchemyLogReactions.assign(10, 1002);
+  AlchemyLogControl control(nullptr, FloatRect(0, 0, 400, 500), FloatRect(0, 0, 380, 100));
+  control.RebuildRows();
+  struct Case {
+    float scroll, clamped, fraction;
+  };
+  // content = 100 x 10.2 = 1020 rows over a 500 view: scroll in [-520, 0].
+  for (const Case& c : {Case{50, 0, 0}, {-260, -260, 0.5f}, {-1000, -520, 1}}) {
+    control.scroll = c.scroll;
+    control.Clamp();
+    EXPECT_FLOAT_EQ(control.scroll, c.clamped) << c.scroll;
+    EXPECT_FLOAT_EQ(control.scrollFraction, c.fraction) << c.scroll;
+  }
+  // Rows that fit stay at the top.
+  AlchemyLogReactions.assign(3, 1002);
+  control.RebuildRows();
+  control.scroll = -40;
+  control.Clamp();
+  EXPECT_EQ(control.scroll, 0.0f);
+  EXPECT_EQ(control.scrollFraction, 0.0f);
+}
+
+TEST_F(AlchemyLogControlTest, DragsScrollOnlyFromInsideTheClip) {
+  AlchemyLogReactions.assign(10, 1002);
+  AlchemyLogControl control(nullptr, FloatRect(0, 0, 400, 500), FloatRect(0, 0, 380, 100));
+  control.RebuildRows();
+  EXPECT_FALSE(control.OnTouchDown(200, 600));  // outside
+  control.OnTouchMove(200, 500);
+  EXPECT_EQ(control.scroll, 0.0f);
+  control.OnTouchDown(200, 400);
+  EXPECT_TRUE(control.dragging);
+  control.OnTouchMove(200, 300);
+  EXPECT_EQ(control.scroll, -100.0f);
+  EXPECT_TRUE(control.moved);
+  control.OnTouchMove(200, 300);  // the same point: nothing
+  EXPECT_EQ(control.scroll, -100.0f);
+  frameStep = 16;
+  control.OnTouchUp(200, 250);
+  EXPECT_FALSE(control.dragging);
+  EXPECT_LT(control.inertia.velocity, 0.0f);
+  const float before = control.scroll;
+  control.Update();
+  EXPECT_LT(control.scroll, before);  // carried on by the inertia
+}
+
+TEST(AlchemyLogSceneTest, RowVisibility) {
+  const FloatRect clip(0, 100, 400, 500);
+  struct Case {
+    FloatRect row;
+    bool visible;
+  };
+  for (const Case& c : {Case{{0, 100, 380, 200}, true}, {{0, 450, 380, 550}, true}, {{0, 20, 380, 120}, true},
+                        {{0, 500, 380, 600}, true}, {{0, 501, 380, 600}, false}, {{0, 0, 380, 99}, false},
+                        {{300, 100, 900, 200}, false}, {{0, 50, 380, 550}, false}}) {
+    EXPECT_EQ(AlchemyLogScene::RowVisible(clip, c.row), c.visible) << c.row.y0 << " " << c.row.x1;
+  }
+}
+
