@@ -199,7 +199,7 @@ void AlchemyField::DrawBackground() {
     const Color white(1, 1, 1, 1);
     SetTexture(decorationTexture);
     const FloatRect& r = decorationRect;
-    DrawQuad(Vec3(r.x0, r.y0, 2.0f), Vec3(r.x1, r.y0, 2.0f), Vec3(r.x1, r.y1, 2.0f), Vec3(r.x0, r.y1, 2.0f),
+    DrawQuad(Vec3(r.x0, r.y0, 2.0f), Vec3(r.x1, r.y0, 2.0f), Vec3(r.x0, r.y1, 2.0f), Vec3(r.x1, r.y1, 2.0f),
              FloatRect(0, 0, 1, 1), white, white, white, white);
   }
 }

@@ -242,4 +242,6 @@ void AlchemyLogScene::Draw(const Color&) {
     }
   }
   DrawControlText("rect_header", GetLocalizedString("alchemy_log"));
+  // The frame does not draw the registry's elements: the close button is the scene's to draw.
+  if (closeButton) closeButton->Draw();
 }

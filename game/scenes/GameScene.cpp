@@ -13,6 +13,7 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/LevelLoader.h"
+#include "game/scenes/StartAlchemyLevelScene.h"
 
 namespace {
 Vec2 ScreenCentre() { return {ScreenWidth / 2, ScreenHeight / 2}; }
@@ -54,6 +55,7 @@ void GameScene::Enter() {
   ended = false;
   wasWaiting = false;
   loggedMoves = 0;
+  alchemyLogged = {};
   SetScenePoints(&points_);
   LogDebug("GameScene: level %s entered\n", CurrentLevel.snapshot.levelKey.c_str());
   BaseScene::Enter();
@@ -68,6 +70,7 @@ void GameScene::PlaceBoard() {
   if (!CurrentField) return;
   const Vec2 centre = ScreenCentre();
   CurrentField->SetCenter(centre);
+  LayoutAlchemyPanel();
   LayoutLevelDecals(centre);
 }
 
@@ -87,6 +90,7 @@ void GameScene::Update() {
 void GameScene::UpdateCommon() {
   UpdateLevel(frameStep);
   BaseScene::Update();
+  LogAlchemyBoard();
   const auto* field = dynamic_cast<const PQField*>(CurrentField);
   if (!field) return;
   if (CurrentLevel.movesUsed != loggedMoves) {
@@ -123,7 +127,7 @@ void GameScene::ChooseEndScene() {
            CurrentField->IsWon() ? "won" : "lost", CurrentLevel.score, CurrentLevel.movesUsed);
 }
 
-void GameScene::Draw(const Color&) {}
+void GameScene::Draw(const Color&) { DrawAlchemyOverlay(); }
 
 void GameScene::DrawBackground(const Color&) {
   if (CurrentField) CurrentField->Draw();
@@ -144,7 +148,7 @@ void GameScene::OnTouchMove(float x, float y) {
 void GameScene::OnTouchUp(float x, float y) {
   if (ended) {
     // Played again from the level file, through the loader, as a fresh start.
-    if (!pendingScene && PrepareDevLevel()) SwitchScene(LevelLoadingScene());
+    if (!pendingScene && PrepareDevLevel()) SwitchScene(DevLevelScene());
     return;
   }
   if (CurrentField) CurrentField->OnTouchUp(x, y);
@@ -160,7 +164,7 @@ bool GameScene::OnBack() {
   return true;
 }
 
-void GameScene::OnKeyDown(int) {}
+void GameScene::OnKeyDown(int virtualKey) { OnAlchemyKey(virtualKey); }
 
 void GameScene::OnAppExit() {
   if (CurrentField) CurrentField->OnAppExit();

@@ -46,6 +46,22 @@ class GameScene : public BaseScene {
     GameScene& scene_;
   };
 
+  // ---- Alchemy (GameSceneAlchemy.cpp) ----
+  // Maps "alchemy.desc" onto the alchemy board: its slots, centre, circle and goal mounts.
+  void LayoutAlchemyPanel();
+  // The placed goal mount of task `index`, shrunk to 90% about its centre; empty without one.
+  FloatRect GetGoalMountInnerRect(int index) const;
+  // Goal mounts, the dim layer and the pop-ups above the alchemy board.
+  void DrawAlchemyOverlay();
+  // The view's log lines: the elements and their window positions whenever the board waits.
+  void LogAlchemyBoard();
+  // L opens the alchemy log (until the HUD has its button).
+  bool OnAlchemyKey(int virtualKey);
+  struct AlchemyLogged {
+    int reactions = 0;
+    bool waiting = false;
+  } alchemyLogged;
+
   bool ended = false;        // the board stopped playing and its result is logged
   bool wasWaiting = false;   // the board waited for input on the last frame
   int loggedMoves = 0;       // moves used when last logged

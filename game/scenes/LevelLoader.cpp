@@ -148,7 +148,7 @@ const std::string& DevLevelKey() { return g_devLevelKey; }
 
 bool PrepareDevLevel() {
   const LevelWithType key = LevelWithType::Parse(g_devLevelKey);
-  if (!key.IsValid() || key.type == 1 || !LoadLevelByKey(key) || CurrentLevel.mode == kModeAlchemy) {
+  if (!key.IsValid() || !LoadLevelByKey(key)) {
     LogDebug("Level %s: not a board level that loads\n", g_devLevelKey.c_str());
     return false;
   }

@@ -14,6 +14,7 @@
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GameLoader.h"
 #include "game/scenes/LevelLoader.h"
+#include "game/scenes/StartAlchemyLevelScene.h"
 #include "game/scenes/TitleOverlay.h"
 
 namespace {
@@ -60,7 +61,7 @@ void TitleScreen::Update() {
     if (!DevLevelKey().empty()) {
       // The developer board view: straight to the level, or out when it does not load.
       if (PrepareDevLevel()) {
-        BecomeScene(LevelLoadingScene());
+        BecomeScene(DevLevelScene());
       } else {
         SetExitStatus(1);
         RequestQuit();

@@ -31,7 +31,7 @@ TEST(CommandLineLevel, KeysTable) {
       {{"--level", "level001"}, "level001", false},
       {{"--level", "level042branch"}, "level042branch", false},
       {{"--level"}, "", true},
-      {{"--level", "alchemy010"}, "", true},   // not a board level
+      {{"--level", "alchemy010"}, "alchemy010", false},
       {{"--level", "level1"}, "", true},       // not the text form
       {{"--level", "level001/../x"}, "", true},
       {{"--level", "nonsense"}, "", true},

@@ -8,12 +8,12 @@ namespace {
 // Only the text form of a board level: main or branch, as the level files name them.
 bool IsBoardLevelKey(const std::string& key) {
   const LevelWithType parsed = LevelWithType::Parse(key);
-  return parsed.IsValid() && (parsed.type == 0 || parsed.type == 2) && parsed.ToString() == key;
+  return parsed.IsValid() && (parsed.type == 0 || parsed.type == 1 || parsed.type == 2) && parsed.ToString() == key;
 }
 }  // namespace
 
 const char* CommandLineUsage() {
-  return "usage: pebblequest [--log-events] [--frames N] [--level KEY]  (KEY like level001 or level042branch)";
+  return "usage: pebblequest [--log-events] [--frames N] [--level KEY]  (KEY like level001, level042branch or alchemy010)";
 }
 
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::vector<std::string>& unknown) {

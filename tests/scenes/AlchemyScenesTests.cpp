@@ -7,6 +7,9 @@
 #include "game/board/AlchemyDesc.h"
 #include "game/board/AlchemyLog.h"
 #include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/scenes/FlowScenes.h"
+#include "game/scenes/StartAlchemyLevelScene.h"
 #include "game/scenes/AlchemyLogScene.h"
 
 namespace {
@@ -118,3 +121,72 @@ TEST(AlchemyLogSceneTest, RowVisibility) {
   }
 }
 
+// ---- The start scene ----
+
+namespace {
+class CountingLoader : public BaseLoader {
+ public:
+  explicit CountingLoader(int stages) { stageCount = stages; }
+  void LoadStep() override {
+    if (currentStage < stageCount) ++currentStage;
+  }
+};
+
+class StartSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene.makeLoader = [this] { return std::make_unique<CountingLoader>(stages); };
+    scene.levelScene = &level;
+    currentScene = nullptr;
+    pendingScene = nullptr;
+  }
+  void TearDown() override {
+    currentScene = nullptr;
+    pendingScene = nullptr;
+    scene.makeLoader = nullptr;
+    scene.levelScene = nullptr;
+  }
+  int stages = 6;
+  StartAlchemyLevelScene& scene = GetStartAlchemyLevelScene();
+  PlaceholderScene level{90, "testlevel"};
+};
+}  // namespace
+
+TEST_F(StartSceneTest, EnterRunsFourLoaderStepsAndTheIntroLastsASecond) {
+  scene.Enter();
+  ASSERT_TRUE(scene.loader);
+  EXPECT_EQ(scene.loader->currentStage, 4);
+  EXPECT_EQ(scene.introTimer, 1000.0f);
+  EXPECT_FLOAT_EQ(scene.MapAlpha(), 1.0f);
+  frameStep = 500;
+  scene.Update();
+  EXPECT_FLOAT_EQ(scene.MapAlpha(), 1.0f);  // full until 600 ms
+  EXPECT_EQ(scene.loader->currentStage, 4);
+  frameStep = 200;
+  scene.Update();
+  EXPECT_FLOAT_EQ(scene.MapAlpha(), 0.5f);
+  // A long step ends the intro; the loading starts in the next frame.
+  frameStep = 1500;
+  scene.Update();
+  EXPECT_EQ(scene.introTimer, 0.0f);
+  EXPECT_FALSE(scene.loadingShown);
+  EXPECT_EQ(scene.loader->currentStage, 4);
+  frameStep = 16;
+  scene.Update();
+  EXPECT_TRUE(scene.loadingShown);
+  EXPECT_EQ(scene.loader->currentStage, 5);
+  scene.Update();
+  EXPECT_EQ(currentScene, &level);  // no scene was current: switched at once
+  EXPECT_FALSE(scene.loader);
+}
+
+TEST_F(StartSceneTest, ALoaderDoneInTheFirstLoadingFrameSwitchesThen) {
+  stages = 5;
+  scene.Enter();
+  frameStep = 1000;
+  scene.Update();
+  EXPECT_EQ(currentScene, nullptr);
+  frameStep = 16;
+  scene.Update();
+  EXPECT_EQ(currentScene, &level);
+}

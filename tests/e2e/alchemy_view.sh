@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The alchemy board in the developer view: "--level alchemy010" passes through the start-alchemy
+# scene to the board with its first task's start elements in their slots. Water dragged onto
+# fire (positions from the view's log) makes steam, the task's final element; key L opens the
+# alchemy log, which lists that reaction.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root" 'FullScreen=0'
+log="$save/logfile.log"
+
+wait_log() {
+  local want="${2:-1}"
+  for _ in $(seq 1 600); do
+    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= want )) && return 0
+    sleep 0.05
+  done
+  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+# Window position of element NAME from the last "alchemy waiting" line.
+at() {
+  grep "GameScene: alchemy waiting" "$log" | tail -1 | tr ' ' '\n' | grep "^$1@" | sed 's/^[a-z]*@//'
+}
+
+cd "$work/run"
+XDG_DATA_HOME="$work/home" "$exe" --level alchemy010 >"$work/out.log" 2>&1 &
+pid=$!
+cd - >/dev/null
+wait_for_window "$pid"
+wait_log "StartAlchemyLevelScene: level alchemy010"
+wait_log "GameScene: alchemy waiting, task 1, moves used 0"
+water="$(at water)"; fire="$(at fire)"
+[[ -n "$water" && -n "$fire" ]] || { echo "no water or fire on the board"; tail -5 "$log"; exit 1; }
+import -window "$win" "$work/start.png"
+
+wx="${water%,*}"; wy="${water#*,}"; fx="${fire%,*}"; fy="${fire#*,}"
+xdotool mousemove --window "$win" "$wx" "$wy" mousedown 1
+for k in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$win" $(( wx + (fx - wx) * k / 8 )) $(( wy + (fy - wy) * k / 8 + (k % 2) * 6 ))
+done
+xdotool mousemove --window "$win" "$fx" "$fy"
+xdotool mouseup 1
+wait_log "GameScene: alchemy element steam made"
+sleep 0.3
+import -window "$win" "$work/made.png"
+diff="$(compare -metric AE "$work/start.png" "$work/made.png" null: 2>&1 || true)"
+(( ${diff%% *} > 500 )) || { echo "the screen did not change after the reaction ($diff)"; exit 1; }
+
+xdotool key --window "$win" l
+wait_log "AlchemyLogScene: row water + fire = steam"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+echo "alchemy view ok"
