@@ -6,6 +6,7 @@
 #include "Engine/Font/Font.h"
 #include "Engine/Sound/SoundHost.h"
 #include "game/board/AlchemyDesc.h"
+#include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/DescObstacle.h"
 #include "game/board/GameDescTables.h"
@@ -84,8 +85,7 @@ void BonusFX::OnFinish() {
 }
 
 void ReactionFX::OnFinish() {
-  // The alchemy board takes the element here once it exists.
-  (void)GetAlchemyField();
+  if (AlchemyField* field = GetAlchemyField(); field && element != 0) field->AddReactionElement(element, slot, true);
 }
 
 float ReactionFX::GetValue() const { return 0.5f + 0.5f * Progress(); }

@@ -3,6 +3,7 @@
 #include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Font/Font.h"
 #include "Engine/Render/DrawHelpers.h"
+#include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/DiamondEffects.h"
@@ -64,5 +65,4 @@ void ClearReactionFX() {
   }
 }
 
-// The alchemy board answers here once it exists; until then every board is a match-3 board.
-AlchemyField* GetAlchemyField() { return nullptr; }
+AlchemyField* GetAlchemyField() { return dynamic_cast<AlchemyField*>(CurrentField); }

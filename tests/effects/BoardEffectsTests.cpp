@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../common/SkeletonFixture.h"
+#include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoalPanel.h"
@@ -142,6 +143,27 @@ TEST_F(Effects, ReactionFlightWaitsAtItsEndForTheLastFivePercent) {
   EXPECT_NEAR(fx->GetColor().a, 0.4f, 1e-4f);
   ClearReactionFX();
   EXPECT_TRUE(FXHostInstance.effects.empty());
+}
+
+TEST_F(Effects, ReactionFlightsDeliverToTheAlchemyBoard) {
+  AlchemyField field;
+  field.services = &NullAlchemyServices();
+  field.groups.resize(1);
+  field.currentTask = 0;
+  field.reservedSlots = {2, 3, 4};
+  CurrentField = &field;
+  EXPECT_EQ(GetAlchemyField(), &field);
+  AddReactionFX({{0, 0}, {100, 0}}, 3, 2, 3, 200, 0.5f);
+  AddReactionFX({{0, 0}, {100, 0}}, 0, 3, 1, 200, 0.5f);  // base units only: nothing made
+  AddReactionFX({{0, 0}, {100, 0}}, 4, 4, 4, 5000, 0.5f);
+  Run(250);
+  EXPECT_EQ(field.groups[0].elements.size(), 1u);
+  ClearReactionFX();  // the long one lands now
+  EXPECT_TRUE(FXHostInstance.effects.empty());
+  EXPECT_EQ(field.groups[0].elements.size(), 2u);
+  EXPECT_EQ(field.reservedSlots, std::vector<int>{3});
+  CurrentField = nullptr;
+  EXPECT_EQ(GetAlchemyField(), nullptr);
 }
 
 TEST_F(Effects, LineExplosionLengthsAndAngles) {

@@ -1,6 +1,7 @@
 // The effect classes and the effect host: timing, order, delays, animation ownership.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -88,6 +89,25 @@ TEST(FXHost, EffectsAddedInOnFinishRunFromTheNextFrame) {
   EXPECT_EQ(second.updates, 0);
   host.Update(20);
   EXPECT_EQ(second.updates, 1);
+}
+
+TEST(FXHost, ALandingThatClearsTheListEndsTheWalk) {
+  Log log;
+  FXHost host;
+  for (int i = 0; i < 3; ++i) host.Add(new Probe(log, 100));
+  auto* fx = new Probe(log, 10);
+  bool seenInList = true;
+  fx->onFinish = [&] {
+    seenInList = std::find(host.effects.begin(), host.effects.end(), fx) != host.effects.end();
+    host.DeleteAll();
+  };
+  host.Add(fx);
+  host.Add(new Probe(log, 100));
+  host.Update(20);
+  host.Update(20);
+  EXPECT_FALSE(seenInList);  // a landing no longer counts itself among the running
+  EXPECT_EQ(log.deletes, 5);
+  EXPECT_TRUE(host.effects.empty());
 }
 
 TEST(FXHost, DeleteAllDeletesRunningAndWaitingWithoutOnFinish) {

@@ -17,14 +17,16 @@ FXHost::~FXHost() {
 
 void FXHost::Update(float frameStep) {
   for (size_t i = effects.size(); i-- > 0;) {
+    if (i >= effects.size()) continue;  // an OnFinish ended other effects
     FXBase* fx = effects[i];
     if (!fx->IsFinished()) {
       fx->Update(frameStep);
       continue;
     }
+    // Out of the list before its landing runs: the landing may walk or clear the list itself.
+    effects.erase(effects.begin() + (std::ptrdiff_t)i);
     fx->OnFinish();
     delete fx;
-    effects.erase(effects.begin() + (std::ptrdiff_t)i);
   }
   for (size_t i = delayed.size(); i-- > 0;) {
     delayed[i].delay -= frameStep;
