@@ -3,6 +3,7 @@
 // sound and the end-of-level pictures. The base classes are the silent versions for headless
 // runs, tools and tests: no step ever runs and every effect lasts no time.
 #include <string>
+#include <vector>
 
 #include "Platform/Types.h"
 #include "game/board/TileIdx.h"
@@ -23,6 +24,8 @@ class FieldTutorial {
   virtual bool IsCellLocked(TileIdx cell) const { (void)cell; return false; }
   // The exact chain length the step wants.
   virtual int ChainLength() const { return 0; }
+  // Cells the step wants new bonuses on; none leaves the choice to the board.
+  virtual void BonusTargetCells(std::vector<TileIdx>& out) const { out.clear(); }
   // Logs the step for the funnel, begins the next one and reports the tutorial complete past
   // the last (under `textKey`).
   virtual void Advance(const std::string& textKey) { (void)textKey; }

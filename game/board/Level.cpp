@@ -47,11 +47,6 @@ bool Level::HasDropsToRelease() const {
   return false;
 }
 
-void AddLevelScore(int32_t points, int32_t histogramFlag) {
-  (void)histogramFlag;
-  CurrentLevel.score += points;
-}
-
 std::vector<float> ColourBagThresholds(Level& level) {
   const std::string& name = level.snapshot.levelKey;
   size_t n = level.chipColourNames.size();

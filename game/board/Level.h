@@ -32,6 +32,11 @@ struct LevelGoalPart {
   bool IsDone() const { return current >= required; }
 };
 
+// Goal codes of the parts that are not tasks.
+constexpr int32_t kGoalCodeScore = 150;  // the score, tile layers, alchemy elements
+constexpr int32_t kGoalCodeObstacle = 6;
+constexpr int32_t kGoalCodeDrop = 300;   // + item kind
+
 struct LevelGoal {
   std::vector<LevelGoalPart> parts;
   int32_t taskState = 1;
@@ -41,6 +46,8 @@ struct LevelGoal {
     taskState = 1;
     firstVisibleTask = 0;
   }
+  // The first open part of that code counts one more; false when none is open.
+  bool CountPart(int32_t code, int32_t& index);
 };
 
 struct Level {
@@ -104,7 +111,8 @@ extern Level CurrentLevel;
 
 constexpr int kColourBagSize = 49;
 
-// Adds a chain's or a landing's points (stars, histogram and total come with the goals).
+// Adds a chain's or a landing's points: the star reached, the turn histogram (histogramFlag > 0)
+// and the total of the statistics.
 void AddLevelScore(int32_t points, int32_t histogramFlag = 0);
 // A chip or a finished chain landed in the goal panel.
 void CountCutChip(int32_t chipKind);

@@ -1,14 +1,16 @@
 #include "game/board/LevelRunning.h"
 
 #include "game/board/Board.h"
+#include "game/board/LevelGoals.h"
 #include "game/board/PQField.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/online/RFMHost.h"
+#include "game/online/Statistics.h"
 
 bool IsLimitLeft(const Level& level) {
   if (level.timeLimit > 0) return level.timeLimit - level.elapsedTime > 0;
   return level.moveLimit - level.movesUsed > 0;
 }
-
-bool IsLevelGoalReached() { return false; }
 
 bool CanPlayOn() { return IsLimitLeft(CurrentLevel) && !IsLevelGoalReached(); }
 
@@ -28,6 +30,7 @@ void RecordGoalReached() {
   level.goalReachedMoves = level.movesUsed;
   level.goalReachedTime = (int32_t)level.elapsedTime;
   level.snapshot.Capture();
+  GameEventBus::NotifyLevelGoalComplete(level.snapshot, rfmHost.IsPayer());
 }
 
 void LevelSnapshot::Capture() {
@@ -38,7 +41,7 @@ void LevelSnapshot::Capture() {
   counters.goalMoves = level.goalReachedMoves;
   counters.goalSeconds = (float)level.goalReachedTime;
   counters.score = level.score;
-  counters.goalFraction = 0;  // the goal's progress comes with the goals
+  counters.goalFraction = GetLevelGoalProgress();
   counters.starScores[0] = level.completeScore;
   counters.starScores[1] = level.silverScore;
   counters.starScores[2] = level.goldScore;
@@ -50,4 +53,8 @@ void UpdateLevel(float step) {
   if (auto* field = dynamic_cast<PQField*>(CurrentField); field && field->CanCountLevelTime())
     CurrentLevel.elapsedTime += step / 1000.0f;
   CurrentField->Update(step);
+  BuildLevelGoalParts();
+  if (CurrentLevel.mode == kModeAlchemy) return;
+  CurrentLevel.snapshot.Capture();
+  statistics.OnLevelProgress();
 }

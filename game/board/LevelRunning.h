@@ -4,7 +4,7 @@
 
 // Time levels (timeLimit > 0) run while time is left, others while moves are left.
 bool IsLimitLeft(const Level& level);
-// The level's goal is met. Goals come with their own rules; until then no goal is ever met.
+// The level's goal is met (per mode; with scoreRequired also the score target).
 bool IsLevelGoalReached();
 // Limit left and the goal not yet met.
 bool CanPlayOn();
@@ -14,5 +14,6 @@ bool CanRunEndBonus();
 void CountMove();
 // Notes the first move at which the goal was met.
 void RecordGoalReached();
-// Per frame from the in-game scene: the level clock, then the board.
+// Per frame from the in-game scene: the level clock, the board, the goal parts and the level's
+// progress record.
 void UpdateLevel(float step);

@@ -36,6 +36,12 @@ PQField::PQField() {
   // Falls and slides add a few points per settle; paths keep their room between moves.
   for (Tile& tile : tiles) tile.path.points.reserve(16);
   dropExitRow.fill(-1);
+  scoreFlights.reserve(kCellCount);
+  chipFlights.reserve(kCellCount);
+  bonusFlightTargets.reserve(kCellCount);
+  for (std::vector<int32_t>* list : {&tally_, &startTally_, &cellTally_}) list->reserve(64);
+  singleCell_.assign(1, TileIdx());
+  bonusCells_.reserve(kCellCount);
 }
 
 PQField::~PQField() {
@@ -76,6 +82,14 @@ void PQField::Reset() {
   lineBonusExtra = 0;
   jingle = false;
   pendingSpecialChips.fill(0);
+  scoreFlights.clear();
+  chipFlights.clear();
+  pendingBonuses.fill(0);
+  bonusAccumulator = 0;
+  bonusFlyStart = Vec2();
+  boosterTarget.Reset();
+  bonusFlightTargets.clear();
+  endBonusStep = 0;
   chainColourMarks.fill(0);
   reshuffleRequest = false;
   endBonusRunning = boosterBonusRunning = false;

@@ -13,6 +13,9 @@
 //   PQFieldDraw.cpp       the board's layers on screen
 //   PQFieldFrame.cpp      the frame around the field and its corner decorations
 //   PQFieldMotion.cpp     opening drop, fall timing and idle animations
+//   PQFieldScoring.cpp    tile values, score and goal flights, items, counts
+//   PQFieldBonuses.cpp    earned and start bonuses, boosters
+//   PQFieldEndBonus.cpp   the end-of-level bonus
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -230,12 +233,41 @@ class PQField : public BaseField, public ObstacleBoard {
   // State 6 entry: gravity, then slides while any is possible.
   void SettleBoard();
 
-  // ---- Later phases, as they stand for now ----
-  // A bonus flight landed on `cell`: kind 6 makes a wildcard, others set the bonus.
-  void SetTileBonus(TileIdx cell, int32_t kind);
-  bool ItemAtColumnBottom() const;
-  bool BonusEffectFlying() const { return false; }
+  // ---- Scoring, goal flights and items (PQFieldScoring.cpp) ----
+  // Points of a destroyed tile, waiting for the tile to go.
+  struct ScoreFlyFXTile {
+    int row = -1, column = -1;
+    int points = 0;
+    bool inChain = false;  // the tile was in chain state 1 or 4
+    bool flies = false;    // the points fly to the panel; otherwise they are added at once
+  };
+  // A chip of a task flying to the panel as its tile goes.
+  struct ChipFlyFXTile {
+    int row = -1, column = -1;
+    int tallyEntry = 0;
+    bool completes = false;  // the last chip of a chain task
+    int taskIndex = 0;
+  };
+  std::vector<ScoreFlyFXTile> scoreFlights;
+  std::vector<ChipFlyFXTile> chipFlights;
+  // Tally of the kinds in `cells` (obstacle cells skipped): chips by colour, second-kind chips,
+  // the wildcard, then bonus kinds 1..6 (see TallySize).
+  void CountTileKinds(const std::vector<TileIdx>& cells, std::vector<int32_t>& tally) const;
+  void ScoreChain();
+  int QueueScoreFlights(const std::vector<TileIdx>& cells, int fixedPoints);
+  void StartCollectFlights();
+  bool AnyItemAtBottom() const;
+  bool ItemAtColumnBottom() const { return AnyItemAtBottom(); }
   void CollectItems();
+  void GuideBlockedDrops();
+  int CountItems() const;
+  void ListItemCells(std::vector<TileIdx>& out) const;
+  int CountFieldCells() const;
+  void CountPlatesByLevel(int32_t out[3]) const;
+  int CountPlates() const;
+  void CountObstaclesByType(int32_t out[5]) const;
+  int CountObstacles() const;
+  FloatRect CellRect(TileIdx cell) const;
   void RefreshChangedViews();
   void ScatterTiles(Vec2 centre) { (void)centre; }
 
@@ -254,7 +286,6 @@ class PQField : public BaseField, public ObstacleBoard {
   std::vector<FrameQuad> frameCorners;  // outer and inner corners
   std::vector<Decoration> decorations;  // kept across re-layouts: chosen once per level
   float idleTimer = 0;                  // ms to the next idle animation
-  std::array<int, 7> pendingBonuses{};  // per bonus kind: bonuses the drawn chain will create
   // Effects the board owns and draws itself, under its chips; advanced by its update.
   std::vector<std::unique_ptr<FXBase>> ownEffects;
 
@@ -280,6 +311,45 @@ class PQField : public BaseField, public ObstacleBoard {
   FXBase* AddOwnEffect(std::unique_ptr<FXBase> fx);
   void UpdateOwnEffects(float dt);
   void DrawOwnEffects();
+  // ---- Bonuses and boosters (PQFieldBonuses.cpp) ----
+  // The record of the booster being used (10 with no cells when none).
+  struct ActiveBooster {
+    int32_t booster = 10;
+    TileIdx cell1, cell2;
+    int32_t cell1Flag = 0, cell2Flag = 0;
+    void SetTargetCell(TileIdx cell);
+    bool HasTarget() const;
+    void GetTargetFlags(bool& first, bool& second) const;
+    void Reset() { *this = ActiveBooster(); }
+  };
+  std::array<int, 7> pendingBonuses{};  // per bonus kind; kind 0 is never placed
+  float bonusAccumulator = 0;
+  Vec2 bonusFlyStart;
+  ActiveBooster boosterTarget;
+  std::vector<TileIdx> bonusFlightTargets;  // bonus flights under way
+  int endBonusStep = 0;                     // steps of the end-of-level bonus so far
+  void ComputePendingBonuses(bool dryRun);
+  int CountPendingBonuses() const;
+  void PlacePendingBonuses();
+  void StartBonusFlight(TileIdx cell, int kind);
+  // A bonus flight landed on `cell`: kind 6 makes a wildcard, others set the bonus.
+  void SetTileBonus(TileIdx cell, int32_t kind);
+  void PlaceStartBonuses();
+  bool BonusEffectFlying() const { return !bonusFlightTargets.empty(); }
+  void SetActiveBooster(int booster) override;
+  int GetActiveBooster() const override { return boosterTarget.booster; }
+  bool CanApplyBooster() const override { return CanUseBooster(); }
+  bool CanUseBooster() const;
+  void UseActiveBooster() override;
+  void ApplyBooster();
+  void StartBoosterTargeting();
+  void OnBoosterTap(TileIdx cell);
+  void EndBoosterTargeting();
+  void FireAllBonuses();
+  void FireAllSingles();
+  // End-of-level bonus (PQFieldEndBonus.cpp).
+  void EndBonusStep();
+  void FireNextRemainingBonus();
 
  private:
   void AdvanceTutorial();
@@ -290,6 +360,9 @@ class PQField : public BaseField, public ObstacleBoard {
   std::vector<Tile*> bonusScratch_;  // the drawing's resting bonus chips
   // Reserved once for resolution and gravity.
   std::vector<TileIdx> done_, pending_, neighbours_, run_, newCells_;
+  // Reserved once for the collect flights and the bonus placement.
+  std::vector<int32_t> tally_, startTally_, cellTally_;
+  std::vector<TileIdx> singleCell_, bonusCells_;
   void PlaceSpecialChips(std::vector<TileIdx>& newCells);
   int CollectLineBlast(TileIdx source, bool alongRow, int length, bool withSource, TileIdx* cells, int* distances) const;
   int CollectSquareBlast(TileIdx source, TileIdx* cells, int* distances) const;

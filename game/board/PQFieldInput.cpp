@@ -86,7 +86,7 @@ void PQField::OnTouchDown(float x, float y) {
   if (state == kStateWaitInput) {
     if (!tutorial->PicksTileForAction()) StartChain(x, y);
   } else if (state == kStateTargetBooster) {
-    // The active booster takes the cell with the boosters.
+    OnBoosterTap(HitTestTile(Vec2(x, y)));
   } else if (state == kStateIntro) {
     NextState();
   }
@@ -269,8 +269,8 @@ void PQField::CollectBonusTargetCells(std::vector<TileIdx>& out) const {
   out.clear();
   auto fits = [this](const TileIdx& cell) {
     const Tile& t = *GetTile(cell);
-    // Flying bonus effects pick their targets with the bonuses.
-    return !t.IsOutside() && t.kind != kKindEmpty && t.bonusBits == 0 && t.kind < kKindItem && t.kind != kKindDiamond;
+    return !t.IsOutside() && t.kind != kKindEmpty && t.bonusBits == 0 && t.kind < kKindItem && t.kind != kKindDiamond &&
+           !Tile::ContainsTileIdx(bonusFlightTargets, cell);
   };
   for (int i = 0; i < kCellCount; ++i) {
     const TileIdx cell(i / kBoardSize, i % kBoardSize);

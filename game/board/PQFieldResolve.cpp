@@ -381,6 +381,7 @@ void PQField::RunDestructionCountdown(float dt) {
       if (t.kind != kKindEmpty) {
         events->ChipBreakFX(cell, t.kind);
         events->ChipMatchSound(t.kind, jingle);
+        jingle = false;  // one jingle per chain, with its first tile
       }
       if (t.kind == kKindDiamond) events->DiamondFlight(cell);
     }
@@ -392,7 +393,3 @@ void PQField::RunDestructionCountdown(float dt) {
 // The frame that ends state 5 runs before its countdown, and with speed-up a frame can outlast
 // the state's spare 200 ms.
 void PQField::FinishDestruction() { RunDestructionCountdown(std::numeric_limits<float>::max()); }
-
-// The chip and score flights come with the scoring.
-void PQField::PlayTileFlights(TileIdx cell) { (void)cell; }
-void PQField::PlayScoreFlight(TileIdx cell) { (void)cell; }

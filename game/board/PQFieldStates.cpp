@@ -4,6 +4,7 @@
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
 #include "game/board/PQField.h"
+#include "game/core/events/AchievementEventList.h"
 
 namespace {
 constexpr float kHintAfterMs = 4000.0f;
@@ -95,6 +96,8 @@ void PQField::OnLeaveState() {
       break;
     case kStateReshuffle: ClearShuffleHighlight(); break;
     case kStateIntro: StopIntroAnimation(); break;
+    case kStateIntroEnd: PlaceStartBonuses(); break;
+    case kStateTargetBooster: EndBoosterTargeting(); break;
     case kStateResolve:
       FinishDestruction();
       TickObstacleTimers();
@@ -125,6 +128,10 @@ void PQField::OnEnterState() {
         SetState(kStateReshuffle);
         return;
       }
+      if (boosterTarget.booster >= 3 && boosterTarget.booster <= 9) {
+        SetState(kStateTargetBooster);
+        return;
+      }
       if (playTime > 0) moveTimes.push_back(playTime);
       playTime = 0;
       tutorial->ShowText();
@@ -141,11 +148,29 @@ void PQField::OnEnterState() {
     case kStateResolve:
       for (Tile& tile : tiles) tile.resolvedFlag = 0;
       ResolveChain();
+      ScoreChain();
       boosterBonusRunning = false;
+      ComputePendingBonuses(false);
+      if (CountPendingBonuses() > 0) {
+        int count = 0;
+        for (int k = 1; k < (int)pendingBonuses.size(); ++k) count += pendingBonuses[k];
+        events->BonusesCreated(count);
+        FireBonusesCreatedEvent(count);
+      }
+      StartCollectFlights();
       break;
-    case kStateSettle:
+    case kStateSettle: {
+      if (dropsMode) GuideBlockedDrops();
+      // The settle clears the chain's cells; its last cell still takes the first bonus.
+      const TileIdx chainEnd = lastCell;
       SettleBoard();
+      if (CountPendingBonuses() > 0) {
+        lastCell = chainEnd;
+        PlacePendingBonuses();
+        lastCell = TileIdx();
+      }
       break;
+    }
     case kStateCollect:
       CollectItems();
       break;
@@ -159,14 +184,23 @@ void PQField::OnEnterState() {
       events->ActionSound(kActionShuffle);
       break;
     case kStateBoosterBonusA:
+      boosterBonusRunning = true;
+      FireAllBonuses();
+      break;
     case kStateBoosterBonusB:
       boosterBonusRunning = true;
+      FireAllSingles();
       break;
     case kStateTargetBooster:
       AdvanceTutorial();
+      StartBoosterTargeting();
+      break;
+    case kStateEndBonus:
+      EndBonusStep();
       break;
     case kStateEndCheck:
       endBonusRunning = true;
+      FireNextRemainingBonus();
       break;
     case kStateWon:
       if (!fastMode) stateTimeLeft = events->StartEndWave(true) + kEndEffectExtraMs;
@@ -252,6 +286,7 @@ void PQField::Update(float step) {
     if (state == kStateWaitInput) PlayIdleAnimations(dt);
     if (state == kStateWaitInput) MarkAdjacentHits(true);
     if (state == kStateWaitInput && reshuffleRequest) SetState(kStateReshuffle);
+    if (state == kStateWaitInput) ComputePendingBonuses(true);  // the bonus preview
   }
 
   UpdateOwnEffects(dt);

@@ -94,6 +94,8 @@ void Statistics::OnGameLoaded() {
 void Statistics::RecordChain(int32_t length, const int32_t counts[7]) {
   const int32_t n = std::clamp(length, 0, kMaxChainLength);
   Raise(kStatChains, n, 1);
+  // Room for a level's chains at once: a move records its chain without allocating.
+  if (levelChains.capacity() < 256) levelChains.reserve(256);
   levelChains.push_back(n);
   RecomputeChainsInARow();
   for (int k = 1; k <= 6; ++k)
@@ -123,6 +125,8 @@ void Statistics::RecordTurnScore(int32_t points) {
   Raise(kStatScorePerTurn, std::clamp(points / 1000, 0, 10), 1);
   Raise(kStatTotalScore, 0, points);
 }
+
+void Statistics::RecordTotalScore(int32_t points) { Raise(kStatTotalScore, 0, points); }
 
 void Statistics::RecordObstacleDestroyed(int32_t type) {
   if (type >= 0 && type <= 4) Raise(kStatObstacles, type, 1);

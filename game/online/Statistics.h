@@ -69,7 +69,10 @@ class Statistics : public SessionStatHost, public GameSessionStatHost {
   void RecordChain(int32_t length, const int32_t counts[7]);
   // A won level, from both boards: the best level score, then the level end.
   void RecordLevelWon(int32_t levelScore);
+  // The turn's histogram bucket and the total score.
   void RecordTurnScore(int32_t points);
+  // The total score alone.
+  void RecordTotalScore(int32_t points);
   void RecordObstacleDestroyed(int32_t type);
   void RecordInGameAction(int32_t kind);
   void RecordMoneyEarned(int32_t kind, int32_t amount);

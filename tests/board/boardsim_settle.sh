@@ -20,7 +20,7 @@ echo "$before" | awk -v after="$after" '
   END { exit bad }' || exit 1
 
 # A daemon with two hit points beside two chains. The second chain takes the chips that the first
-# one's fall and a slide under the daemon put beside it.
+# one's fall and a slide under the daemon put beside it. A second daemon far off keeps the goal open.
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 cp "$2/data-src/files/desc/obstacles.desc" "$2/data-src/files/desc/gameplay.desc" "$dir/"
@@ -35,7 +35,7 @@ cat > "$dir/settletest.lvl" <<'LEVEL'
  GoldScore = {900}
  ShuffleColors = {0}
  BonusesOnFieldEnabled = {0}
- Field = {3 2 3 2 3 2 3
+ Field = {3 2 3 2 3 2 3f2
 2 3 2 3 2 3 2
 3 2 1 2 1 2 3
 2 3 1 3 1 3 2

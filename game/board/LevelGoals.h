@@ -1,0 +1,74 @@
+#pragma once
+// The running level's goals: the goal test of each mode and its progress, the score target and
+// stars, the chip and chain tasks with their window, the drops, the continue, and the goal parts
+// the panel shows. Everything works on CurrentLevel and, for board counts, on the current board.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/board/Level.h"
+
+// ---- Score ----
+// 3 from goldScore, 2 from silverScore, 1 from completeScore, else 0.
+int32_t StarsForScore(const Level& level, int32_t score);
+// completeScore, or goldScore on a score-target level (moveLimit 1001 and above).
+int32_t ScoreTarget(const Level& level);
+
+// ---- Level loader steps ----
+// Orders the chip colours, starts the current board, zeroes the running part and counts the
+// start tallies of a match-3 board.
+void StartLevelField();
+// The chosen start boosters: their start bonuses, and extra moves (or time) for kind 1.
+void ApplyExtraMovesBooster();
+// The first chosen start booster kind, 13 when none was chosen.
+int32_t GetFirstStartBooster();
+
+// ---- End tests ----
+// The alchemy board's answers: every final element found; its final elements, found ones first.
+bool IsAlchemyGoalReached();
+void ListAlchemyFinalElements(std::vector<int32_t>& elements, int32_t& found);
+// False with no board, else the board's own won state.
+bool IsCurrentFieldWon();
+// 0..1; never NaN.
+float GetLevelGoalProgress();
+// One step of the end-of-level bonus: time or a move taken, and its score without board bonuses.
+void ApplyEndBonusStep();
+// A continue: more moves, or more time on a timed level (the clock clamped first).
+void AddExtraMovesOrTime(bool paid);
+
+// ---- Chip codes ----
+constexpr int32_t kNoTaskCode = -1;  // a collected kind no task takes
+// The task code a collected chip kind (a tally index) counts for.
+int32_t ChipCodeOfKind(int32_t kind);
+// The tally index a task code reads.
+int32_t TallyIndexOfCode(int32_t code);
+// Tally layout: colours, second-kind chips, the wildcard, then bonus kinds 1..6.
+int32_t TallySize();
+
+// ---- Tasks ----
+// Chip tasks (mode 2) or chain tasks (mode 4); 0 otherwise.
+int32_t TaskCount();
+// The window the counting uses: [first, end).
+void GetCountingWindow(int32_t& first, int32_t& end);
+// The window the panel lists use (keeps its width at the end of the list).
+void GetPanelWindow(int32_t& first, int32_t& end);
+int32_t GetRemainingTaskCount();
+void GetVisibleChipTasks(std::vector<int32_t>& required, std::vector<int32_t>& collected, std::vector<int32_t>& codes);
+void GetVisibleTasks(std::vector<int32_t>& chainCounts, std::vector<int32_t>& codes);
+// Chips of a tally that the open visible chip tasks would still take (hint weighting).
+int32_t GetChipTaskMatches(const std::vector<int32_t>& tally);
+// Chain tasks of the window that the tally feeds; returns how many it satisfies.
+int32_t AssignChipsToVisibleTasks(std::vector<int32_t>& tally, std::vector<int32_t>& taskIndexes,
+                                  std::vector<int32_t>& codes);
+
+// ---- Drops ----
+void MarkDropCollected(int32_t kind);
+bool AreDropsCollected();
+void CountDropsByKind(std::vector<int32_t>& kinds, std::vector<int32_t>& totals, std::vector<int32_t>& collected);
+
+// ---- Goal parts ----
+// Rebuilds CurrentLevel.goal.parts (and settles the task state); every frame.
+void BuildLevelGoalParts();
+// "goal_chip" / "goal_chain" letter of a task code.
+char ChipTaskLetter(int32_t code);
+char ChainTaskLetter(int32_t code);
