@@ -3,6 +3,7 @@
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/LevelFile.h"
+#include "game/board/LevelGoals.h"
 #include "game/board/LevelStart.h"
 #include "game/board/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
@@ -26,6 +27,7 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
 
   ResetChipSlotOrder();
   StartLevelField();
+  ApplyExtraMovesBooster();
   return field;
 }
 

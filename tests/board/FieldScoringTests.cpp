@@ -1,0 +1,346 @@
+// What a chain is worth, the flights it starts, the bonuses it earns and where they land, and
+// the in-game boosters.
+#include <algorithm>
+
+#include "FieldFixtures.h"
+#include "game/board/LevelGoals.h"
+
+namespace {
+
+// Rows above the bottom three: two colours, no chain of the first colour.
+const std::string kTop = "2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n";
+
+class FieldScoring : public FieldTest {
+ protected:
+  void StartAt(const std::string& rows, const std::string& extra = "") {
+    Start(rows, 20, false, extra);
+    ASSERT_TRUE(RunTo(kStateWaitInput));
+  }
+  // Draws and releases a chain; the board then resolves it (state 5 entry has run).
+  void Play(const std::vector<TileIdx>& cells) {
+    Draw(cells);
+    field->OnTouchUp(0, 0);
+    ASSERT_EQ(field->state, kStateResolve);
+  }
+  int Score(int r, int c) const { return field->GetTile(r, c)->score; }
+};
+
+TEST_F(FieldScoring, ChainScoresInDrawingOrderAndBlastCellsScoreTheFirstEntry) {
+  gameplayParams.ScorePerTile = {10, 20, 30};
+  // Drawn right to left along the bottom row; the last cell carries a column line.
+  StartAt(kTop + "2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 1j 1 1 1 1 3");
+  Play({{6, 5}, {6, 4}, {6, 3}, {6, 2}, {6, 1}});
+  EXPECT_EQ(Score(6, 5), 10);
+  EXPECT_EQ(Score(6, 4), 20);
+  EXPECT_EQ(Score(6, 3), 30);
+  EXPECT_EQ(Score(6, 2), 30);
+  EXPECT_EQ(Score(6, 1), 30);
+  // The row line merged onto the last cell (6,1) sweeps columns 0..4: the blast cell scores 10.
+  EXPECT_EQ(Score(6, 0), 10);
+  EXPECT_EQ(Score(6, 6), 0);
+  // Score level below its target: every record flies, chain cells marked as such.
+  ASSERT_EQ(field->scoreFlights.size(), 6u);
+  for (const auto& f : field->scoreFlights) EXPECT_TRUE(f.flies);
+  int inChain = 0;
+  for (const auto& f : field->scoreFlights) inChain += f.inChain;
+  EXPECT_EQ(inChain, 5);
+  // The flights land (at once in a headless run) as the tiles go.
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_EQ(CurrentLevel.score, 10 + 20 + 30 + 30 + 30 + 10);
+  EXPECT_TRUE(field->scoreFlights.empty());
+}
+
+TEST_F(FieldScoring, ExpertPointsAreTruncatedAndAReachedTargetAddsAtOnce) {
+  StartAt(kPlainRows);
+  CurrentLevel.expert = true;
+  gameplayParams.ExpertModeScoreMultiplier = 1.5f;
+  std::vector<TileIdx> cells = {{0, 0}};
+  EXPECT_EQ(field->QueueScoreFlights(cells, 25), 37);
+  EXPECT_EQ(field->scoreFlights.back().points, 37);
+  EXPECT_TRUE(field->scoreFlights.back().flies);
+  CurrentLevel.score = CurrentLevel.completeScore;
+  field->QueueScoreFlights(cells, 25);
+  EXPECT_FALSE(field->scoreFlights.back().flies);
+  // Tile goal levels fly no score unless the score is required.
+  CurrentLevel.score = 0;
+  CurrentLevel.mode = kModeTiles;
+  field->QueueScoreFlights(cells, 25);
+  EXPECT_FALSE(field->scoreFlights.back().flies);
+  CurrentLevel.scoreRequired = true;
+  field->QueueScoreFlights(cells, 25);
+  EXPECT_TRUE(field->scoreFlights.back().flies);
+}
+
+TEST_F(FieldScoring, ChipTaskFlightsTakeWhatTheTasksStillNeed) {
+  StartAt(kTop + "2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n1 1 1 1 3 2 3",
+          " Mode = {2}\n ChipsToCut = {3, 5}\n ColorsToCut = {1, 3}\n TasksToShow = {2}\n");
+  CurrentLevel.taskCollected = {1, 0};
+  Play({{6, 0}, {6, 1}, {6, 2}, {6, 3}});
+  // Red needs 2 more: two of the four red chips fly.
+  ASSERT_EQ(field->chipFlights.size(), 2u);
+  for (const auto& f : field->chipFlights) EXPECT_EQ(f.tallyEntry, 0);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_EQ(CurrentLevel.taskCollected, (std::vector<int32_t>{3, 0}));
+  EXPECT_TRUE(field->chipFlights.empty());
+}
+
+TEST_F(FieldScoring, ChainTaskFlightsSendTheTaskCountFromTheEndOrNothing) {
+  const std::string extra = " Mode = {4}\n ChainsToCut = {3, 5}\n ColorsToCut = {1, 2}\n TasksToShow = {2}\n";
+  StartAt(kTop + "2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n1 1 1 1 3 2 3", extra);
+  Play({{6, 0}, {6, 1}, {6, 2}, {6, 3}});
+  ASSERT_EQ(field->chipFlights.size(), 3u);
+  // From the end of the destroyed cells: (6,3), (6,2), (6,1); the last one completes.
+  EXPECT_EQ(field->chipFlights[0].column, 3);
+  EXPECT_EQ(field->chipFlights[2].column, 1);
+  EXPECT_FALSE(field->chipFlights[0].completes);
+  EXPECT_TRUE(field->chipFlights[2].completes);
+  EXPECT_EQ(field->chipFlights[2].taskIndex, 0);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_EQ(CurrentLevel.chainTaskCounts, (std::vector<int32_t>{0, 5}));
+
+  // Three amber chips are short of the task's five: nothing flies.
+  field.reset();
+  CurrentLevel = Level{};
+  StartAt(kTop + "2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 2 2 1 3 1 3", extra);
+  Play({{6, 0}, {6, 1}, {6, 2}});
+  EXPECT_TRUE(field->chipFlights.empty());
+}
+
+TEST_F(FieldScoring, ItemsStayInBlastsAndAreCollectedAtTheBottom) {
+  // An item over a row line's row; another item already at the bottom of column 6.
+  StartAt(kTop + "2 3 2 3 2 3 2\n3 2 3 d 3 2 3\n1j 1 1 2 3 2 d", " Mode = {3}\n DropsToFall = {0, 0}\n");
+  CurrentLevel.drops = {100, 100};  // both on the board
+  EXPECT_TRUE(field->AnyItemAtBottom());
+  EXPECT_EQ(field->CountItems(), 2);
+  field->CollectItems();
+  EXPECT_EQ(CurrentLevel.drops, (std::vector<int32_t>{200, 100}));
+  EXPECT_EQ(field->GetTile(6, 6)->chainState, kChainIn);  // the next settle takes it
+  EXPECT_TRUE(field->GetTile(5, 3)->IsItem());
+  EXPECT_EQ(field->GetTile(5, 3)->chainState, kChainNone);
+}
+
+// ---- Bonuses ----
+
+class FieldBonuses : public FieldScoring {
+ protected:
+  void SetUp() override {
+    FieldScoring::SetUp();
+    gameplayParams.BonusRefill = {3, 0.5f, 6, 1};
+    gameplayParams.LightningBonus = {1};
+    gameplayParams.BombBonus = {5};
+    gameplayParams.LightningBonusSelector = 0;
+    gameplayParams.BombBonusSelector = 0;
+  }
+  // Marks a chain in place without playing it: the cells in order, the cursor on the last two.
+  void MarkChain(const std::vector<TileIdx>& cells) {
+    for (Tile& t : field->tiles) t.chainState = kChainNone;
+    for (const TileIdx& c : cells) field->GetTile(c)->chainState = kChainIn;
+    field->lastCell = cells.back();
+    field->prevCell = cells.size() > 1 ? cells[cells.size() - 2] : TileIdx();
+  }
+  int Pending(int kind) const { return field->pendingBonuses[kind]; }
+};
+
+TEST_F(FieldBonuses, AccumulationAndTheKindOfTheLastStep) {
+  StartAt(kPlainRows);
+  MarkChain({{6, 0}, {6, 1}, {6, 2}});  // three, ending with a row step
+  field->ComputePendingBonuses(false);
+  EXPECT_EQ(Pending(1), 0);
+  EXPECT_FLOAT_EQ(field->bonusAccumulator, 0.5f);
+  // The preview sees the next half; the dry run keeps the accumulator.
+  field->ComputePendingBonuses(true);
+  EXPECT_EQ(Pending(1), 1);
+  EXPECT_FLOAT_EQ(field->bonusAccumulator, 0.5f);
+  field->ComputePendingBonuses(false);
+  EXPECT_EQ(Pending(1), 1);
+  EXPECT_EQ(field->CountPendingBonuses(), 1);
+  EXPECT_FLOAT_EQ(field->bonusAccumulator, 0.0f);
+  EXPECT_FLOAT_EQ(field->bonusFlyStart.x, field->GetTile(6, 2)->centre.x);
+
+  struct Case {
+    std::vector<TileIdx> chain;
+    int kind;
+  } cases[] = {
+      {{{4, 0}, {5, 0}, {6, 0}, {6, 1}, {6, 2}, {6, 3}}, 1},  // row step
+      {{{6, 0}, {6, 1}, {6, 2}, {5, 2}, {4, 2}, {3, 2}}, 2},  // column step
+      {{{6, 0}, {6, 1}, {6, 2}, {5, 3}, {4, 4}, {3, 5}}, 5},  // diagonal: the bomb kind
+  };
+  for (const Case& c : cases) {
+    MarkChain(c.chain);
+    field->ComputePendingBonuses(false);
+    EXPECT_EQ(Pending(c.kind), 1) << c.kind;
+  }
+  // A chain of two earns nothing and drops the fraction.
+  MarkChain({{6, 0}, {6, 1}, {6, 2}});
+  field->ComputePendingBonuses(false);
+  MarkChain({{6, 0}, {6, 1}});
+  field->ComputePendingBonuses(false);
+  EXPECT_FLOAT_EQ(field->bonusAccumulator, 0.0f);
+  EXPECT_EQ(field->CountPendingBonuses(), 0);
+  // Off without "BonusesOnFieldEnabled".
+  CurrentLevel.bonusesOnFieldEnabled = false;
+  field->pendingBonuses.fill(0);
+  MarkChain({{4, 0}, {5, 0}, {6, 0}, {6, 1}, {6, 2}, {6, 3}});
+  field->ComputePendingBonuses(false);
+  EXPECT_EQ(Pending(1), 0);
+}
+
+TEST_F(FieldBonuses, PlacementServesTheChainEndFirstAndLosesWhatFindsNoCell) {
+  StartAt(kPlainRows);
+  field->lastCell = TileIdx(3, 3);
+  field->pendingBonuses = {0, 1, 0, 0, 0, 2, 1};
+  field->PlacePendingBonuses();
+  // The stand-in flights land at once: the row line on the chain's end.
+  EXPECT_EQ(field->GetTile(3, 3)->bonusBits, 1 << 1);
+  int squares = 0, wildcards = 0;
+  for (const Tile& t : field->tiles) squares += t.bonusBits == (1 << 5), wildcards += t.kind == kKindWildcard;
+  EXPECT_EQ(squares, 2);
+  EXPECT_EQ(wildcards, 1);
+  EXPECT_EQ(field->CountPendingBonuses(), 0);
+  EXPECT_TRUE(field->bonusFlightTargets.empty());
+
+  // More bonuses than free cells: the rest is lost.
+  for (Tile& t : field->tiles) t.bonusBits = 1 << 2;
+  field->GetTile(0, 0)->bonusBits = 0;
+  field->lastCell = TileIdx();
+  field->pendingBonuses = {0, 3, 0, 0, 0, 0, 0};
+  field->PlacePendingBonuses();
+  EXPECT_EQ(field->GetTile(0, 0)->bonusBits, 1 << 1);
+  EXPECT_EQ(field->pendingBonuses[1], 0);
+}
+
+TEST_F(FieldBonuses, TheChainEndKeepsItsBonusThroughTheSettle) {
+  gameplayParams.BonusRefill = {3, 1};
+  StartAt(kPlainRows);
+  Play({{6, 0}, {6, 1}, {6, 2}});
+  EXPECT_EQ(Pending(1), 1);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_EQ(field->GetTile(6, 2)->bonusBits, 1 << 1);
+}
+
+TEST_F(FieldBonuses, StartBonusesLandAsTheIntroEnds) {
+  gameplayParams.WildcardAtStart = {0, 2};
+  gameplayParams.WildcardAtStartSelector = 1;
+  gameplayParams.LightningAtStart = {1};
+  gameplayParams.LightningAtStartSelector = 0;
+  gameplayParams.BombAtStart = {1};
+  gameplayParams.BombAtStartSelector = 5;  // outside its list: none
+  StartAt(kPlainRows);
+  int wildcards = 0, columnLines = 0, others = 0;
+  for (const Tile& t : field->tiles) {
+    wildcards += t.kind == kKindWildcard;
+    columnLines += t.bonusBits == (1 << 2);
+    others += t.bonusBits && t.bonusBits != (1 << 2);
+  }
+  EXPECT_EQ(wildcards, 2);
+  EXPECT_EQ(columnLines, 1);
+  EXPECT_EQ(others, 0);
+}
+
+// ---- Boosters ----
+
+TEST_F(FieldBonuses, BoosterRecordHelpers) {
+  PQField::ActiveBooster b;
+  EXPECT_EQ(b.booster, 10);
+  b.booster = 5;
+  b.SetTargetCell({1, 1});
+  b.SetTargetCell({2, 2});
+  EXPECT_EQ(b.cell2, TileIdx(2, 2));
+  b.SetTargetCell({1, 1});  // the first again: the second moves up
+  EXPECT_EQ(b.cell1, TileIdx(2, 2));
+  EXPECT_FALSE(b.cell2.IsValid());
+  EXPECT_TRUE(b.HasTarget());  // one cell is enough for the record
+  bool first = false, second = true;
+  b.GetTargetFlags(first, second);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  b.SetTargetCell({3, 3});
+  b.SetTargetCell({3, 3});  // the second again: cleared
+  EXPECT_FALSE(b.cell2.IsValid());
+  b.booster = 4;
+  b.SetTargetCell({4, 4});
+  EXPECT_EQ(b.cell1, TileIdx(4, 4));
+  b.booster = 3;
+  b.GetTargetFlags(first, second);
+  EXPECT_FALSE(first);
+}
+
+TEST_F(FieldBonuses, EachBoosterAndWhenItMayBeUsed) {
+  StartAt(kPlainRows);
+  // Ids with a target take one at once.
+  for (int id : {4, 6, 7}) {
+    field->SetActiveBooster(id);
+    ASSERT_EQ(field->state, kStateTargetBooster) << id;
+    ASSERT_TRUE(field->boosterTarget.HasTarget()) << id;
+    EXPECT_EQ(field->GetTile(field->boosterTarget.cell1)->chainState, kChainTarget);
+    EXPECT_TRUE(field->CanUseBooster()) << id;
+    const TileIdx target = field->boosterTarget.cell1;
+    const int kind = field->GetTile(target)->kind;
+    field->UseActiveBooster();
+    EXPECT_EQ(field->state, kStateWaitInput) << id;
+    EXPECT_EQ(field->GetActiveBooster(), 10);
+    const Tile& t = *field->GetTile(target);
+    EXPECT_EQ(t.chainState, kChainNone);
+    if (id == 4) {
+      EXPECT_TRUE(t.bonusBits & (1 << 3));  // a cross, not a line
+    } else if (id == 7) {
+      EXPECT_EQ(t.kind, kKindWildcard);
+    } else {
+      std::vector<TileIdx> around;
+      field->CollectNeighbours(target, around, false, true, true);
+      for (const TileIdx& c : around) {
+        const int k = field->GetTile(c)->kind;
+        EXPECT_TRUE(k == kind || k == kKindWildcard) << c.row << "," << c.column;
+      }
+    }
+  }
+
+  // Swap: two taps, different kinds.
+  field->SetActiveBooster(5);
+  ASSERT_EQ(field->state, kStateTargetBooster);
+  EXPECT_FALSE(field->CanUseBooster());
+  Press(0, 0);
+  EXPECT_FALSE(field->CanUseBooster());
+  Press(0, 1);
+  const int a = field->GetTile(0, 0)->kind, b = field->GetTile(0, 1)->kind;
+  ASSERT_NE(a, b);
+  EXPECT_TRUE(field->CanUseBooster());
+  field->UseActiveBooster();
+  EXPECT_EQ(field->GetTile(0, 0)->kind, b);
+  EXPECT_EQ(field->GetTile(0, 1)->kind, a);
+
+  // No target on an empty cell, an obstacle or a cross already there.
+  field->SetActiveBooster(4);
+  Tile& target = *field->GetTile(field->boosterTarget.cell1);
+  target.bonusBits = 1 << 3;
+  EXPECT_FALSE(field->CanUseBooster());
+  target.bonusBits = 0;
+  target.kind = kKindEmpty;
+  EXPECT_FALSE(field->CanUseBooster());
+  field->NextState();  // the scene cancels
+  EXPECT_EQ(field->state, kStateWaitInput);
+
+  // Shuffle needs no target and asks for a reshuffle.
+  field->SetActiveBooster(3);
+  EXPECT_TRUE(field->CanUseBooster());
+  field->UseActiveBooster();
+  EXPECT_TRUE(field->reshuffleRequest || field->state == kStateReshuffle);
+  // Nothing while the board resolves.
+  field->state = kStateResolve;
+  EXPECT_FALSE(field->CanUseBooster());
+}
+
+TEST_F(FieldBonuses, NoAutomaticTargetWhileATutorialStepRuns) {
+  StartAt(kPlainRows);
+  tutorial.running = true;
+  field->SetActiveBooster(7);
+  EXPECT_EQ(field->state, kStateTargetBooster);
+  EXPECT_FALSE(field->boosterTarget.HasTarget());
+  tutorial.locked = {{2, 2}};
+  Press(2, 2);  // locked by the step
+  EXPECT_FALSE(field->boosterTarget.HasTarget());
+  Press(2, 3);
+  EXPECT_EQ(field->boosterTarget.cell1, TileIdx(2, 3));
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+// Goals, limits and end tests of the running level; the goal parts the panel shows.
+#include <cmath>
+
+#include "FieldFixtures.h"
+#include "game/board/LevelGoalPanel.h"
+#include "game/board/LevelGoals.h"
+#include "game/core/graphics/GameTextureHost.h"
+
+namespace {
+
+using LevelGoals = FieldTest;
+
+// A level record alone, the chip order as loaded (no shuffle).
+void SetColours(Level& level, std::vector<std::string> names) {
+  level.chipColourNames = std::move(names);
+  ResetChipSlotOrder();
+}
+
+std::vector<std::string> Icons() {
+  std::vector<std::string> out;
+  for (const LevelGoalPart& p : CurrentLevel.goal.parts) out.push_back(p.iconName);
+  return out;
+}
+
+TEST_F(LevelGoals, GoalTestAndProgressPerMode) {
+  Level& l = CurrentLevel;
+  auto reset = [&](int mode) {
+    l = Level{};
+    l.mode = mode;
+    l.completeScore = 100, l.silverScore = 200, l.goldScore = 300;
+    SetColours(l, {"red", "amber", "green"});
+  };
+  // Score, chip tasks, drops and chain tasks need no board.
+  reset(kModeScore);
+  l.score = 50;
+  EXPECT_FALSE(IsLevelGoalReached());
+  EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 0.5f);
+  l.score = 150;
+  EXPECT_TRUE(IsLevelGoalReached());
+  EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 1.0f);
+
+  reset(kModeChipTasks);
+  l.chipTaskCounts = {4, 6};
+  l.taskCollected = {4, 5};
+  EXPECT_FALSE(IsLevelGoalReached());
+  EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 0.9f);
+  l.taskCollected = {7, 6};  // more than asked counts as done, never above 1
+  EXPECT_TRUE(IsLevelGoalReached());
+  EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 1.0f);
+
+  reset(kModeDrops);
+  l.drops = {203, 103, 5, 205};
+  EXPECT_FALSE(IsLevelGoalReached());
+  EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 0.5f);
+  l.drops = {203, 203};
+  EXPECT_TRUE(IsLevelGoalReached());
+
+  reset(kModeChainTasks);
+  l.chainTaskCounts = {0, 5, 0, 4};
+  EXPECT_FALSE(IsLevelGoalReached());
+  EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 0.5f);
+  l.chainTaskCounts = {0, 0};
+  EXPECT_TRUE(IsLevelGoalReached());
+
+  // Nothing to divide by: never NaN; an empty task list is a met goal.
+  for (int mode : {kModeScore, kModeChipTasks, kModeDrops, kModeChainTasks}) {
+    reset(mode);
+    l.completeScore = l.silverScore = l.goldScore = 0;
+    const float p = GetLevelGoalProgress();
+    EXPECT_FALSE(std::isnan(p)) << mode;
+    EXPECT_FLOAT_EQ(p, 1.0f) << mode;
+  }
+  reset(kModeScore);
+  l.completeScore = 0;
+  l.goldScore = 10;
+  l.moveLimit = 1001;  // the target is gold: not met, and 0/0 of the complete score counts 0
+  EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 0.0f);
+}
+
+TEST_F(LevelGoals, TilesAndObstaclesCountTheBoardAgainstTheStart) {
+  // Two layer-2 cells, one layer-1 cell; a daemon and a plate.
+  Start("1x 1x 1y 2 3 2 3\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2", 20,
+        false, " Mode = {1}\n");
+  Level& l = CurrentLevel;
+  EXPECT_EQ(l.startLayerCounts[2], 2);
+  EXPECT_EQ(l.startLayerCounts[1], 1);
+  BuildLevelGoalParts();
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_tile2", "goal_tile1"}));
+  EXPECT_FALSE(IsLevelGoalReached());
+  // One layer-2 cell drops to layer 1, the layer-1 cell clears.
+  field->GetTile(0, 0)->layers = 1;
+  field->GetTile(0, 2)->layers = 0;
+  BuildLevelGoalParts();
+  EXPECT_EQ(l.goal.parts[0].current, 1);
+  EXPECT_EQ(l.goal.parts[1].current, 0);  // 1 - 1 layer-1 cell now
+  EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 1.0f - 2.0f / 3.0f);
+  // Layer 2 cleared and no layer-1 cell left: the layer-1 part is left out.
+  field->GetTile(0, 0)->layers = 0;
+  field->GetTile(0, 1)->layers = 0;
+  BuildLevelGoalParts();
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_tile2"}));
+  EXPECT_TRUE(IsLevelGoalReached());
+
+  // With the score required the cleared board is not enough, and the score part comes first.
+  l.scoreRequired = true;
+  BuildLevelGoalParts();
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_score", "goal_tile2"}));
+  EXPECT_FALSE(IsLevelGoalReached());
+  EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 0.0f);
+  l.score = l.completeScore;
+  EXPECT_TRUE(IsLevelGoalReached());
+}
+
+TEST_F(LevelGoals, ObstaclePartsPerTypeAndTheirProgress) {
+  Start("2f2 3 1 2 3 e1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2", 20,
+        false, " Mode = {5}\n");
+  BuildLevelGoalParts();
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_obstacle1", "goal_obstacle2"}));
+  field->GetTile(0, 0)->RemoveObstacle();
+  BuildLevelGoalParts();
+  EXPECT_TRUE(CurrentLevel.goal.parts[0].IsDone());
+  EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 0.5f);
+  EXPECT_FALSE(IsLevelGoalReached());
+  field->GetTile(0, 5)->RemoveObstacle();
+  EXPECT_TRUE(IsLevelGoalReached());
+}
+
+TEST_F(LevelGoals, ScoreTargetAndEndBonusAtTheMoveLimitBoundary) {
+  Level& l = CurrentLevel;
+  l.mode = kModeScore;
+  l.completeScore = 100, l.silverScore = 200, l.goldScore = 300;
+  l.score = 150;
+  l.moveLimit = 1000;
+  EXPECT_EQ(ScoreTarget(l), 100);
+  EXPECT_TRUE(IsLevelGoalReached());
+  EXPECT_TRUE(CanRunEndBonus());
+  EXPECT_FALSE(CanPlayOn());
+  l.moveLimit = 1001;
+  EXPECT_EQ(ScoreTarget(l), 300);
+  EXPECT_FALSE(IsLevelGoalReached());
+  EXPECT_TRUE(CanPlayOn());
+  l.score = 300;
+  EXPECT_TRUE(IsLevelGoalReached());
+  EXPECT_FALSE(CanRunEndBonus());  // score-target levels get no end bonus
+  l.moveLimit = 1000;
+  l.endBonusAllowed = false;
+  EXPECT_FALSE(CanRunEndBonus());
+}
+
+TEST_F(LevelGoals, TimedLevelAndContinues) {
+  Level& l = CurrentLevel;
+  gameplayParams.ExtraTimeValue = 15;
+  gameplayParams.ExtraMovesValue = 5;
+  l.moveLimit = 0;
+  l.timeLimit = 90;
+  l.elapsedTime = 89.9f;
+  EXPECT_TRUE(IsLimitLeft(l));
+  l.elapsedTime = 90.0f;
+  EXPECT_FALSE(IsLimitLeft(l));
+  l.elapsedTime = 93.0f;  // a frame past the end
+  AddExtraMovesOrTime(false);
+  EXPECT_FLOAT_EQ(l.elapsedTime, 90.0f);
+  EXPECT_FLOAT_EQ(l.timeLimit, 105.0f);
+  EXPECT_TRUE(IsLimitLeft(l));
+  AddExtraMovesOrTime(true);
+  EXPECT_EQ(l.snapshot.continues, (std::vector<int>{1, 1}));
+
+  l.moveLimit = 20;
+  l.movesUsed = 20;
+  AddExtraMovesOrTime(false);
+  EXPECT_EQ(l.moveLimit, 25);
+  EXPECT_FLOAT_EQ(l.timeLimit, 120.0f);  // untouched
+
+  // The end bonus takes a step of time on a timed level, a move otherwise.
+  gameplayParams.EndLevelBonusTimeStep = 2.0f;
+  gameplayParams.EndLevelBonusScoreStep = 1000;
+  l.bonusesOnFieldEnabled = false;
+  l.score = 0;
+  ApplyEndBonusStep();
+  EXPECT_FLOAT_EQ(l.elapsedTime, 92.0f);
+  EXPECT_EQ(l.score, 1000);
+  l.timeLimit = 0;
+  l.bonusesOnFieldEnabled = true;
+  ApplyEndBonusStep();
+  EXPECT_EQ(l.movesUsed, 21);
+  EXPECT_EQ(l.score, 1000);  // the board scores its bonus chips instead
+}
+
+TEST_F(LevelGoals, ChipTaskWindowThroughATaskChangeAndTheLastTask) {
+  Level& l = CurrentLevel;
+  l.mode = kModeChipTasks;
+  SetColours(l, {"red", "amber", "green"});
+  l.chipTaskCounts = {2, 2, 2, 2, 2};
+  l.taskCodes = {0, 1, 2, 0, 1};
+  l.tasksToShow = 2;
+  PrepareLevelData();
+  BuildLevelGoalParts();
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_chipr", "goal_chipa"}));
+  EXPECT_EQ(GetRemainingTaskCount(), 3);
+
+  CountCutChip(2);  // green is not shown yet
+  EXPECT_EQ(l.taskCollected, (std::vector<int32_t>{0, 0, 0, 0, 0}));
+  CountCutChip(0);
+  CountCutChip(0);
+  EXPECT_EQ(l.goal.taskState, 2);
+  BuildLevelGoalParts();
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_chipr", "goal_chipa", "goal_chipg"}));
+  EXPECT_TRUE(l.goal.parts[0].IsDone());
+  CountCutChip(2);  // the third task now counts
+  EXPECT_EQ(l.taskCollected[2], 1);
+
+  // The scene plays the change, then advances the window.
+  l.goal.taskState = 3;
+  BuildLevelGoalParts();
+  EXPECT_EQ(l.goal.taskState, 3);
+  l.goal.firstVisibleTask = 1;
+  l.goal.taskState = 4;
+  BuildLevelGoalParts();
+  EXPECT_EQ(l.goal.taskState, 1);
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_chipa", "goal_chipg"}));
+
+  // At the end of the list the panel keeps its width; the last task sets no change.
+  l.goal.firstVisibleTask = 4;
+  l.goal.taskState = 1;
+  BuildLevelGoalParts();
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_chipr", "goal_chipa"}));
+  EXPECT_EQ(GetRemainingTaskCount(), 0);
+  CountCutChip(1);
+  CountCutChip(1);
+  EXPECT_EQ(l.taskCollected[4], 2);
+  EXPECT_EQ(l.goal.taskState, 1);
+}
+
+TEST_F(LevelGoals, ChainTasksCountWholeChainsAndAssignTallies) {
+  Level& l = CurrentLevel;
+  l.mode = kModeChainTasks;
+  SetColours(l, {"red", "amber", "green"});
+  l.chainTaskCounts = {4, 5, 3};
+  l.taskCodes = {0, 100, 1};
+  l.tasksToShow = 2;
+  PrepareLevelData();
+  BuildLevelGoalParts();
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_chainr", "goal_chaina"}));
+  EXPECT_EQ(l.goal.parts[1].required, 5);
+  EXPECT_EQ(l.goal.parts[1].current, 0);
+
+  // Tally: red 5, amber 0, green 0, second kinds, wildcard 2, bonus kinds.
+  std::vector<int32_t> tally(TallySize(), 0);
+  tally[0] = 5;
+  tally[6] = 2;
+  std::vector<int32_t> indexes, codes;
+  EXPECT_EQ(AssignChipsToVisibleTasks(tally, indexes, codes), 1);
+  EXPECT_EQ(indexes, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(codes, (std::vector<int32_t>{0, 100}));
+  EXPECT_EQ(tally[0], 1);
+  EXPECT_EQ(tally[6], 2);  // short of the wildcard task's 5
+
+  CountCutChain(1, 0);  // amber lands on the red task: nothing
+  EXPECT_EQ(l.chainTaskCounts[0], 4);
+  CountCutChain(0, 0);
+  EXPECT_EQ(l.chainTaskCounts[0], 0);
+  EXPECT_EQ(l.goal.taskState, 2);
+  // With the score part first, part 1 is the first task.
+  l.scoreRequired = true;
+  CountCutChain(6, 2);  // the wildcard (tally index 2n) for the second task
+  EXPECT_EQ(l.chainTaskCounts[1], 0);
+}
+
+TEST_F(LevelGoals, ChipCodesBothWays) {
+  SetColours(CurrentLevel, {"red", "amber", "green"});  // n = 3
+  struct Case {
+    int kind, code;
+  };
+  for (Case c : {Case{0, 0}, Case{2, 2}, Case{3, kNoTaskCode}, Case{5, kNoTaskCode}, Case{6, 100}, Case{9, 103}})
+    EXPECT_EQ(ChipCodeOfKind(c.kind), c.code) << c.kind;
+  for (Case c : {Case{1, 1}, Case{3, 20}, Case{5, 22}, Case{6, 100}, Case{11, 105}})
+    EXPECT_EQ(TallyIndexOfCode(c.code), c.kind) << c.code;
+  // Hint weighting: what the shown open tasks still take.
+  Level& l = CurrentLevel;
+  l.mode = kModeChipTasks;
+  l.chipTaskCounts = {3, 4};
+  l.taskCollected = {2, 0};
+  l.taskCodes = {0, 20};
+  l.tasksToShow = 2;
+  std::vector<int32_t> tally(TallySize(), 0);
+  tally[0] = 5;
+  tally[3] = 2;  // second-kind red matches code 20
+  EXPECT_EQ(GetChipTaskMatches(tally), 1 + 2);
+}
+
+TEST_F(LevelGoals, StarsCrossedInOneAdditionRecordOnlyTheHighest) {
+  Level& l = CurrentLevel;
+  l.completeScore = 100, l.silverScore = 200, l.goldScore = 300;
+  l.movesUsed = 7;
+  AddLevelScore(350, 1);
+  EXPECT_EQ(l.score, 350);
+  EXPECT_EQ(l.lastScoreAdded, 350);
+  EXPECT_EQ(l.starMoves[0], -1);
+  EXPECT_EQ(l.starMoves[1], -1);
+  EXPECT_EQ(l.starMoves[2], 7);
+  l.score = 0;
+  l.scoreEnabled = false;
+  AddLevelScore(150);
+  EXPECT_EQ(l.starMoves[0], -1);  // no stars on a level without score
+}
+
+TEST_F(LevelGoals, DropsPartsByKind) {
+  Level& l = CurrentLevel;
+  l.mode = kModeDrops;
+  l.drops = {3, 3, 5};
+  BuildLevelGoalParts();
+  ASSERT_EQ(Icons(), (std::vector<std::string>{"goal_drop3", "goal_drop5"}));
+  EXPECT_EQ(l.goal.parts[0].required, 2);
+  EXPECT_EQ(l.goal.parts[0].current, 0);
+  EXPECT_EQ(l.goal.parts[0].code, 303);
+  EXPECT_EQ(l.goal.parts[1].code, 305);
+  EXPECT_EQ(l.TakeNextDrop(), 3);
+  MarkDropCollected(3);
+  MarkDropCollected(5);  // not on the board yet: nothing
+  EXPECT_EQ(l.drops, (std::vector<int32_t>{203, 3, 5}));
+  BuildLevelGoalParts();
+  EXPECT_EQ(l.goal.parts[0].current, 1);
+}
+
+TEST_F(LevelGoals, GoalReachedIsRecordedOnce) {
+  Level& l = CurrentLevel;
+  l.mode = kModeScore;
+  l.completeScore = 100;
+  l.movesUsed = 3;
+  l.elapsedTime = 12.7f;
+  RecordGoalReached();
+  EXPECT_EQ(l.goalReachedMoves, -1);
+  l.score = 100;
+  RecordGoalReached();
+  EXPECT_EQ(l.goalReachedMoves, 3);
+  EXPECT_EQ(l.goalReachedTime, 12);
+  l.movesUsed = 4;
+  RecordGoalReached();
+  EXPECT_EQ(l.goalReachedMoves, 3);
+}
+
+TEST(LevelGoalPanelLayout, OffsetsPerPartCount) {
+  LevelGoalPanel panel;
+  EXPECT_EQ(panel.GetLayoutOffset(1).x, 0);  // before the scene sets its layout
+  panel.layoutRects = {{0, 0, 10, 10}, {20, 0, 30, 10}, {40, 0, 50, 10}};
+  panel.hasLayout = true;
+  struct Case {
+    int parts;
+    float x;
+  } cases[] = {{1, 30}, {2, 20}, {3, 0}, {4, 0}, {0, 0}};
+  for (Case c : cases) {
+    EXPECT_FLOAT_EQ(panel.GetLayoutOffset(c.parts).x, c.x) << c.parts;
+    EXPECT_FLOAT_EQ(panel.GetLayoutOffset(c.parts).y, 0) << c.parts;
+  }
+  std::vector<FloatRect> rects;
+  panel.GetPartRects(2, rects);
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_FLOAT_EQ(rects[0].x0, 20);
+  // Two rectangles: one part has no midpoint of rectangles 1 and 2 to go to.
+  panel.layoutRects.pop_back();
+  EXPECT_FLOAT_EQ(panel.GetLayoutOffset(1).x, 0);
+}
+
+}  // namespace
