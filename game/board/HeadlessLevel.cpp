@@ -25,6 +25,7 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
   CurrentField = field.get();
   field->SetupLevel();
 
+  CurrentLevel.snapshot.startBoosters = options.startBoosters;
   ResetChipSlotOrder();
   StartLevelField();
   ApplyExtraMovesBooster();

@@ -13,6 +13,7 @@ struct HeadlessStart {
   FieldTutorial* tutorial = nullptr;  // null: the silent versions
   FieldEvents* events = nullptr;      // (the board itself plays the game's sounds)
   std::string fileName = "headless.lvl";  // names a level given as text
+  std::vector<int> startBoosters;          // chosen before the level, as the booster scene does
 };
 
 // Loads a level by key ("level001", through the store) or from its text (anything holding

@@ -11,8 +11,16 @@ for want in "Opening -> Intro " "Intro -> IntroPass " "IntroPass -> IntroEnd " "
 done
 rows=$(echo "$out" | sed -n '/^moves used 1$/,$p' | grep -cE '^([^ ]+ ){6}[^ ]+$')
 [ "$rows" -eq 7 ] || { echo "board rows: $rows"; exit 1; }
+# The standing after the move: moves of the limit, the score against its goal part, the state.
+echo "$out" | grep -qE '^moves 1/15  time [0-9.]+ s  score [0-9]+ \([0-3] stars?\)  goal goal_score [0-9]+/300  pending( [0-9]+){7} \(\+[0-9.]+\)  state WaitInput$' ||
+  { echo "missing: the standing after move 1"; exit 1; }
+# A start booster's wildcards land as the intro ends.
+out=$("$1" $source --level level001 --seed 7 --step 16 --start-booster 2) || { echo "$out"; exit 1; }
+wild=$(echo "$out" | sed -n '/^moves used 0$/,+7p' | tr ' ' '\n' | grep -c '^a$')
+[ "$wild" -eq 2 ] || { echo "start wildcards: $wild"; exit 1; }
 # Bad input: a message and exit 1.
 for bad in "--level nosuchlevel" "--level level001 --chain 7,0" "--level level001 --bogus" \
+           "--level level001 --start-booster 13" \
            "--level level001 --frames 10 --chain 6,0"; do
   if "$1" $source $bad >/dev/null 2>&1; then echo "accepted: $bad"; exit 1; fi
 done

@@ -1,9 +1,10 @@
 // boardsim [--data DIR | --plain DIR] --level KEY [--expert] [--seed N] [--step MS] [--fast]
-//          [--cell PX] [--frames N] [--chain "r,c r,c ..."]...
+//          [--cell PX] [--frames N] [--start-booster KIND]... [--chain "r,c r,c ..."]...
 // Runs a level headless in fixed steps. Each chain waits for the board to wait for input, then
 // its first cell's centre is pressed, the rest dragged through one per frame, and released.
-// Prints each state change, each chain's outcome, and the board as "Field" rows as play starts
-// and after each move.
+// Prints each state change, each chain's outcome, and as play starts and after each move the
+// level's standing (moves and limit, time, score and stars, goal parts, pending bonuses, state)
+// and the board as "Field" rows.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "game/board/GameplayParams.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
+#include "game/board/LevelGoals.h"
 #include "game/board/LevelRunning.h"
 
 namespace fs = std::filesystem;
@@ -76,7 +78,28 @@ struct Printer : FieldEvents {
   }
 };
 
+// "moves 3/20  time 4.2 s  score 120 (0 stars)  goal goal_score 120/300, goal_tile1 4/9  pending 0 1 0 0 0 0 0
+//  (+0.50)  state WaitInput"
+void PrintStanding(const PQField& field) {
+  const Level& level = CurrentLevel;
+  if (level.timeLimit > 0)
+    std::printf("moves %d  time %.1f/%.0f s", level.movesUsed, level.elapsedTime, level.timeLimit);
+  else
+    std::printf("moves %d/%d  time %.1f s", level.movesUsed, level.moveLimit, level.elapsedTime);
+  const int stars = StarsForScore(level, level.score);
+  std::printf("  score %d (%d star%s)  goal", level.score, stars, stars == 1 ? "" : "s");
+  for (size_t i = 0; i < level.goal.parts.size(); ++i) {
+    const LevelGoalPart& p = level.goal.parts[i];
+    std::printf("%s %s %d/%d", i ? "," : "", p.iconName.c_str(), p.current, p.required);
+  }
+  if (level.goal.parts.empty()) std::printf(" none");
+  std::printf("%s  pending", IsLevelGoalReached() ? " (reached)" : "");
+  for (int n : field.pendingBonuses) std::printf(" %d", n);
+  std::printf(" (+%.2f)  state %s\n", field.bonusAccumulator, StateName(field.state));
+}
+
 void PrintBoard(const PQField& field) {
+  PrintStanding(field);
   std::printf("moves used %d\n", CurrentLevel.movesUsed);
   for (int r = 0; r < kBoardSize; ++r) {
     std::string row;
@@ -92,6 +115,7 @@ int main(int argc, char** argv) {
   bool expert = false, fast = false;
   double seed = 1, step = 16, cell = 120, frames = 100000;
   ChainScript script;
+  HeadlessStart start;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -110,6 +134,11 @@ int main(int argc, char** argv) {
         if (!ParseChain(value, cells)) return Fail("bad chain \"" + value + "\" (cells \"row,column\" in 0..6)");
         script.Add(std::move(cells));
       }
+    } else if (arg == "--start-booster") {
+      double kind = 0;
+      if (!hasValue || !ParseNumber(argv[++i], kind) || kind < 0 || kind > 12 || kind != (int)kind)
+        return Fail("--start-booster needs a kind 0 to 12");
+      start.startBoosters.push_back((int)kind);
     } else if (arg == "--expert") {
       expert = true;
     } else if (arg == "--fast") {
@@ -148,7 +177,6 @@ int main(int argc, char** argv) {
 
   GameSrand((uint32_t)seed);
   Printer printer;
-  HeadlessStart start;
   start.cellSize = (float)cell;
   start.fastMode = fast;
   start.expert = expert;
@@ -182,6 +210,7 @@ int main(int argc, char** argv) {
       PrintBoard(*field);
     }
   }
+  PrintStanding(*field);
   std::printf("%s after %d moves\n", field->IsWon() ? "won" : field->IsPlaying() ? "playing" : "lost",
               CurrentLevel.movesUsed);
   field.reset();
