@@ -6,13 +6,16 @@
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelStart.h"
 #include "game/board/TileSize.h"
+#include "game/board/LevelRunning.h"
 #include "game/core/graphics/GameTextureHost.h"
+#include "game/effects/GameFXHost.h"
 
 std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const HeadlessStart& options) {
   const bool isText = keyOrText.find("<Level>") != std::string::npos;
   const bool loaded = isText ? LoadLevelFromText(options.fileName, keyOrText, options.expert)
                              : LoadLevel(keyOrText + ".lvl", options.expert);
   if (!loaded || CurrentLevel.mode == kModeAlchemy) return nullptr;
+  FXHostInstance.DeleteAll();
   PrepareLevelData();
 
   auto field = std::make_unique<PQField>();
@@ -30,6 +33,11 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
   StartLevelField();
   ApplyExtraMovesBooster();
   return field;
+}
+
+void StepHeadless(float step) {
+  UpdateLevel(step);
+  FXHostInstance.Update(step);
 }
 
 std::string CellDescriptorOf(const Tile& tile) {

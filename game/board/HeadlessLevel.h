@@ -17,10 +17,14 @@ struct HeadlessStart {
 };
 
 // Loads a level by key ("level001", through the store) or from its text (anything holding
-// "<Level>"), prepares it, builds the board at the cell size around (4, 4) cells, sets it up,
+// "<Level>"), drops the effects of an earlier run, prepares it, builds the board at the cell size around (4, 4) cells, sets it up,
 // orders the chip colours and starts it; the board becomes CurrentField. Null when the level
 // does not load or is not a match-3 level.
 std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const HeadlessStart& options);
+
+// One fixed step as the frame runs a level: the level (clock, board, goal parts), then the
+// effects, whose landings credit scores, goal counts and bonuses.
+void StepHeadless(float step);
 
 // The descriptor that rebuilds a cell in a level's "Field" (items come back as plain "d").
 std::string CellDescriptorOf(const Tile& tile);

@@ -11,6 +11,7 @@
 #include "game/board/PQField.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
+#include "game/effects/BoardEffects.h"
 #include "game/online/RFMHost.h"
 #include "game/online/Statistics.h"
 
@@ -59,6 +60,7 @@ void AddLevelScore(int32_t points, int32_t histogramFlag) {
   const int32_t newStars = StarsForScore(level, level.score);
   // Several stars in one addition: only the highest is played and recorded.
   if (level.scoreEnabled && newStars > oldStars) {
+    AddScoreStarFX(newStars);
     PlayMatch3Sound(kStarSound);
     level.starMoves[newStars - 1] = level.movesUsed;
   }

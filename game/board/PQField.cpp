@@ -38,7 +38,7 @@ PQField::PQField() {
   dropExitRow.fill(-1);
   scoreFlights.reserve(kCellCount);
   chipFlights.reserve(kCellCount);
-  bonusFlightTargets.reserve(kCellCount);
+  bonusTargets_.reserve(kCellCount);
   for (std::vector<int32_t>* list : {&tally_, &startTally_, &cellTally_}) list->reserve(64);
   singleCell_.assign(1, TileIdx());
   bonusCells_.reserve(kCellCount);
@@ -88,7 +88,6 @@ void PQField::Reset() {
   bonusAccumulator = 0;
   bonusFlyStart = Vec2();
   boosterTarget.Reset();
-  bonusFlightTargets.clear();
   endBonusStep = 0;
   chainColourMarks.fill(0);
   reshuffleRequest = false;

@@ -326,7 +326,6 @@ class PQField : public BaseField, public ObstacleBoard {
   float bonusAccumulator = 0;
   Vec2 bonusFlyStart;
   ActiveBooster boosterTarget;
-  std::vector<TileIdx> bonusFlightTargets;  // bonus flights under way
   int endBonusStep = 0;                     // steps of the end-of-level bonus so far
   void ComputePendingBonuses(bool dryRun);
   int CountPendingBonuses() const;
@@ -335,7 +334,10 @@ class PQField : public BaseField, public ObstacleBoard {
   // A bonus flight landed on `cell`: kind 6 makes a wildcard, others set the bonus.
   void SetTileBonus(TileIdx cell, int32_t kind);
   void PlaceStartBonuses();
-  bool BonusEffectFlying() const { return !bonusFlightTargets.empty(); }
+  // A bonus flight is still in the air.
+  bool BonusEffectFlying() const;
+  // The end tests wait for score and chip flights: states 6 and 14 hold while one is in the air.
+  bool WaitsForFlights() const;
   void SetActiveBooster(int booster) override;
   int GetActiveBooster() const override { return boosterTarget.booster; }
   bool CanApplyBooster() const override { return CanUseBooster(); }
@@ -345,6 +347,7 @@ class PQField : public BaseField, public ObstacleBoard {
   void StartBoosterTargeting();
   void OnBoosterTap(TileIdx cell);
   void EndBoosterTargeting();
+  void StopLocateEffects();
   void FireAllBonuses();
   void FireAllSingles();
   // End-of-level bonus (PQFieldEndBonus.cpp).
@@ -363,6 +366,7 @@ class PQField : public BaseField, public ObstacleBoard {
   // Reserved once for the collect flights and the bonus placement.
   std::vector<int32_t> tally_, startTally_, cellTally_;
   std::vector<TileIdx> singleCell_, bonusCells_;
+  mutable std::vector<TileIdx> bonusTargets_;  // bonus flights in the air
   void PlaceSpecialChips(std::vector<TileIdx>& newCells);
   int CollectLineBlast(TileIdx source, bool alongRow, int length, bool withSource, TileIdx* cells, int* distances) const;
   int CollectSquareBlast(TileIdx source, TileIdx* cells, int* distances) const;

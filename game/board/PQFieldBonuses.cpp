@@ -2,6 +2,7 @@
 // their targets.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Engine/Sound/GameSounds.h"
 #include "Platform/Log.h"
@@ -14,7 +15,9 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/effects/AnimationNames.h"
 #include "game/effects/BoardEffects.h"
+#include "game/effects/GameFXHost.h"
 #include "game/meta/BoosterHost.h"
 #include "game/online/Statistics.h"
 
@@ -50,6 +53,8 @@ void ResetChainFields(Tile& t) {
 }  // namespace
 
 // ---- Earned bonuses ----
+
+bool PQField::BonusEffectFlying() const { return IsBonusFXRunning(); }
 
 void PQField::ComputePendingBonuses(bool dryRun) {
   const GameplayParams& g = gameplayParams;
@@ -109,19 +114,17 @@ void PQField::StartBonusFlight(TileIdx cell, int kind) {
   for (size_t i = 1; i < points.size(); ++i)
     length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
   const float duration = std::max(GetMoveDuration((int)(length / CellSize())), stateDurations[kStateEndBonus] - 50.0f);
-  bonusFlightTargets.push_back(cell);
   AddBombFlyFX(cell, kind, points, duration);
 }
 
 void PQField::SetTileBonus(TileIdx cell, int32_t kind) {
-  auto flight = std::find(bonusFlightTargets.begin(), bonusFlightTargets.end(), cell);
-  if (flight != bonusFlightTargets.end()) bonusFlightTargets.erase(flight);
   Tile* t = GetTile(cell);
   if (!t || t->IsOutside()) return;
   if (kind == kWildcardBonus) {
     t->kind = kKindWildcard;
   } else {
     t->bonusBits = kind > 0 && kind < kWildcardBonus ? 1 << kind : 0;
+    AddBombBoomFX(t->centre);
   }
   if (t->view) {
     t->view->SetLook(t->kind, t->bonusBits);
@@ -215,13 +218,24 @@ void PQField::OnBoosterTap(TileIdx cell) {
   for (TileIdx old : {boosterTarget.cell1, boosterTarget.cell2})
     if (Tile* t = GetTile(old)) ResetChainFields(*t);
   boosterTarget.SetTargetCell(cell);
+  StopLocateEffects();
   for (TileIdx target : {boosterTarget.cell1, boosterTarget.cell2})
-    if (Tile* t = GetTile(target); t && !t->IsOutside()) t->chainState = kChainTarget;
+    if (Tile* t = GetTile(target); t && !t->IsOutside()) {
+      t->chainState = kChainTarget;
+      AddLocateBoosterFX(boosterTarget.booster, t->centre);
+    }
   PlayFieldSound(kClickSound);
   if (tutorial->StepRunning() && tutorial->PicksTileForAction()) AdvanceTutorial();
 }
 
+void PQField::StopLocateEffects() {
+  const std::string skeleton = GetBoosterLocateAnimationNames(true).skeleton;
+  for (TileIdx target : {boosterTarget.cell1, boosterTarget.cell2})
+    if (const Tile* t = GetTile(target)) FXHostInstance.StopAnimationFXAt(skeleton, t->centre);
+}
+
 void PQField::EndBoosterTargeting() {
+  StopLocateEffects();
   for (TileIdx target : {boosterTarget.cell1, boosterTarget.cell2})
     if (Tile* t = GetTile(target); t && t->chainState == kChainTarget) ResetChainFields(*t);
   boosterTarget.Reset();
@@ -262,7 +276,9 @@ void PQField::ApplyBooster() {
       if (state != kStateWaitInput) NextState();
       break;
     case kAddLightning:
-      if (first) first->bonusBits |= 1 << kCrossBonus;
+      if (!first) break;
+      AddBombBoomFX(first->centre);
+      first->bonusBits |= 1 << kCrossBonus;
       break;
     case kSwapChips: {
       Tile* second = GetTile(boosterTarget.cell2);
@@ -293,6 +309,7 @@ void PQField::ApplyBooster() {
   for (Tile& t : tiles)
     if (t.view && (t.view->kind != t.kind || booster == kAddLightning || booster == kSwapChips))
       t.view->SetLook(t.kind, t.bonusBits);
+  if (first && TakesOneCell(booster)) AddBoosterFX(booster, 0, first->centre);
   if (booster != kShuffle && booster >= kAddLightning && booster <= kSetWildcard) events->ActionSound(booster - 3);
   if (booster >= 3 && booster <= 9) {
     statistics.RecordInGameAction(booster);

@@ -4,6 +4,7 @@
 
 #include "Platform/Random.h"
 #include "game/board/PQField.h"
+#include "game/effects/GameFXHost.h"
 
 namespace {
 constexpr float kRowShrink = 0.0075f;    // per row above the bottom one
@@ -267,10 +268,11 @@ void PQField::CollectMarkedCells(std::vector<TileIdx>& out) const {
 
 void PQField::CollectBonusTargetCells(std::vector<TileIdx>& out) const {
   out.clear();
+  GetBonusFXTargets(bonusTargets_);
   auto fits = [this](const TileIdx& cell) {
     const Tile& t = *GetTile(cell);
     return !t.IsOutside() && t.kind != kKindEmpty && t.bonusBits == 0 && t.kind < kKindItem && t.kind != kKindDiamond &&
-           !Tile::ContainsTileIdx(bonusFlightTargets, cell);
+           !Tile::ContainsTileIdx(bonusTargets_, cell);
   };
   for (int i = 0; i < kCellCount; ++i) {
     const TileIdx cell(i / kBoardSize, i % kBoardSize);

@@ -5,6 +5,7 @@
 #include "game/board/LevelRunning.h"
 #include "game/board/PQField.h"
 #include "game/core/events/AchievementEventList.h"
+#include "game/effects/BoardEffects.h"
 
 namespace {
 constexpr float kHintAfterMs = 4000.0f;
@@ -155,6 +156,7 @@ void PQField::OnEnterState() {
         int count = 0;
         for (int k = 1; k < (int)pendingBonuses.size(); ++k) count += pendingBonuses[k];
         events->BonusesCreated(count);
+        AddBombBirthFX(bonusFlyStart);
         FireBonusesCreatedEvent(count);
       }
       StartCollectFlights();
@@ -229,6 +231,10 @@ void PQField::OnEnterState() {
   OnSpeedUpCheck();
 }
 
+bool PQField::WaitsForFlights() const {
+  return (state == kStateSettle || state == kStateEndCheck) && ScoreAndChipFlightsInAir() > 0;
+}
+
 void PQField::AdvanceTutorial() {
   if (tutorial->StepRunning()) tutorial->Advance(GetTutorialTextKey());
 }
@@ -239,7 +245,7 @@ void PQField::Update(float step) {
 
   if (stateTimeLeft >= 0) {
     stateTimeLeft = std::max(stateTimeLeft - dt, 0.0f);
-    if (stateTimeLeft == 0) NextState();
+    if (stateTimeLeft == 0 && !WaitsForFlights()) NextState();
   } else {
     stateTimeLeft -= dt;  // waits for an event
   }

@@ -12,8 +12,9 @@ using FieldAllocations = FieldTest;
 TEST_F(FieldAllocations, WaitingAndWholeMovesAllocateNothingOnceWarm) {
   step = 66;
   // Row lines in the warm-up and in a measured move: blasts and their records too.
+  // Without score: no score flights, whose effects allocate as effects do.
   Start("aj a a a a a a\na a a a a a a\naj a a a a a a\na a a a a a a\na a a a a a a\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0", 50, true,
-        "", 120);
+        " ScoreEnabled = {0}\n", 120);
   BoardServices silent;
   SetBoardServices(&silent);
   field->events = &NullFieldEvents();
@@ -23,12 +24,12 @@ TEST_F(FieldAllocations, WaitingAndWholeMovesAllocateNothingOnceWarm) {
   auto play = [this](ChainScript& script) {
     for (int i = 0; i < 1000 && !(script.Done() && field->state == kStateWaitInput); ++i) {
       script.Feed(*field);
-      UpdateLevel(step);
+      StepHeadless(step);
     }
   };
   play(warmUp);
   ASSERT_EQ(CurrentLevel.movesUsed, 1);
-  for (int i = 0; i < 200; ++i) UpdateLevel(step);
+  for (int i = 0; i < 200; ++i) StepHeadless(step);
 
   CountedAllocations() = 0;
   int* volatile probe = new int(1);  // the counter sees this binary's allocations
@@ -36,7 +37,7 @@ TEST_F(FieldAllocations, WaitingAndWholeMovesAllocateNothingOnceWarm) {
   ASSERT_EQ(CountedAllocations(), 1);
 
   CountedAllocations() = 0;
-  for (int i = 0; i < 2000; ++i) UpdateLevel(step);
+  for (int i = 0; i < 2000; ++i) StepHeadless(step);
   EXPECT_EQ(CountedAllocations(), 0) << "waiting in state 1";
   EXPECT_EQ(field->state, kStateWaitInput);
 

@@ -14,6 +14,7 @@
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
 #include "game/board/TileSize.h"
+#include "game/effects/GameFXHost.h"
 
 struct RecordingTutorial : FieldTutorial {
   bool running = false, restricts = false, picks = false, onTap = false, onBoardTap = false;
@@ -81,6 +82,7 @@ class FieldTest : public ::testing::Test {
   }
   void TearDown() override {
     field.reset();
+    FXHostInstance.DeleteAll();
     SetLogCapture(nullptr);
   }
 
@@ -96,7 +98,7 @@ class FieldTest : public ::testing::Test {
   }
   // Updates until the state is `s`; false after `maxFrames`.
   bool RunTo(int s, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && field->state != s; ++i) UpdateLevel(step);
+    for (int i = 0; i < maxFrames && field->state != s; ++i) StepHeadless(step);
     return field->state == s;
   }
   Vec2 At(int r, int c) const { return field->GetTile(r, c)->centre; }

@@ -4,6 +4,7 @@
 
 #include "FieldFixtures.h"
 #include "game/board/LevelGoals.h"
+#include "game/effects/BoardEffects.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ class FieldScoring : public FieldTest {
     ASSERT_EQ(field->state, kStateResolve);
   }
   int Score(int r, int c) const { return field->GetTile(r, c)->score; }
+  // Steps the effects alone until every flight has landed.
+  void Land() {
+    for (int i = 0; i < 500 && (field->BonusEffectFlying() || ScoreAndChipFlightsInAir() > 0); ++i)
+      FXHostInstance.Update(step);
+    ASSERT_FALSE(field->BonusEffectFlying());
+  }
 };
 
 TEST_F(FieldScoring, ChainScoresInDrawingOrderAndBlastCellsScoreTheFirstEntry) {
@@ -48,6 +55,22 @@ TEST_F(FieldScoring, ChainScoresInDrawingOrderAndBlastCellsScoreTheFirstEntry) {
   ASSERT_TRUE(RunTo(kStateWaitInput));
   EXPECT_EQ(CurrentLevel.score, 10 + 20 + 30 + 30 + 30 + 10);
   EXPECT_TRUE(field->scoreFlights.empty());
+}
+
+TEST_F(FieldScoring, TheLastChainsCreditLandsBeforeTheBoardDecides) {
+  // One move left; the chain's 300 points meet the goal only once their flights land.
+  gameplayParams.ScorePerTile = {100};
+  Start(kPlainRows, 1);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  Play({{6, 0}, {6, 1}, {6, 2}});
+  // Without the effects stepping, the flights stay in the air and the settle holds.
+  for (int i = 0; i < 200; ++i) UpdateLevel(step);
+  EXPECT_EQ(field->state, kStateSettle);
+  EXPECT_EQ(ScoreAndChipFlightsInAir(), 3);
+  EXPECT_EQ(CurrentLevel.score, 0);
+  for (int i = 0; i < 2000 && field->IsPlaying(); ++i) StepHeadless(step);
+  EXPECT_EQ(CurrentLevel.score, 300);
+  EXPECT_TRUE(field->IsWon());
 }
 
 TEST_F(FieldScoring, ExpertPointsAreTruncatedAndAReachedTargetAddsAtOnce) {
@@ -190,14 +213,16 @@ TEST_F(FieldBonuses, PlacementServesTheChainEndFirstAndLosesWhatFindsNoCell) {
   field->lastCell = TileIdx(3, 3);
   field->pendingBonuses = {0, 1, 0, 0, 0, 2, 1};
   field->PlacePendingBonuses();
-  // The stand-in flights land at once: the row line on the chain's end.
+  EXPECT_TRUE(field->BonusEffectFlying());
+  Land();
+  // The row line on the chain's end.
   EXPECT_EQ(field->GetTile(3, 3)->bonusBits, 1 << 1);
   int squares = 0, wildcards = 0;
   for (const Tile& t : field->tiles) squares += t.bonusBits == (1 << 5), wildcards += t.kind == kKindWildcard;
   EXPECT_EQ(squares, 2);
   EXPECT_EQ(wildcards, 1);
   EXPECT_EQ(field->CountPendingBonuses(), 0);
-  EXPECT_TRUE(field->bonusFlightTargets.empty());
+  EXPECT_FALSE(field->BonusEffectFlying());
 
   // More bonuses than free cells: the rest is lost.
   for (Tile& t : field->tiles) t.bonusBits = 1 << 2;
@@ -205,6 +230,7 @@ TEST_F(FieldBonuses, PlacementServesTheChainEndFirstAndLosesWhatFindsNoCell) {
   field->lastCell = TileIdx();
   field->pendingBonuses = {0, 3, 0, 0, 0, 0, 0};
   field->PlacePendingBonuses();
+  Land();
   EXPECT_EQ(field->GetTile(0, 0)->bonusBits, 1 << 1);
   EXPECT_EQ(field->pendingBonuses[1], 0);
 }
@@ -215,6 +241,7 @@ TEST_F(FieldBonuses, TheChainEndKeepsItsBonusThroughTheSettle) {
   Play({{6, 0}, {6, 1}, {6, 2}});
   EXPECT_EQ(Pending(1), 1);
   ASSERT_TRUE(RunTo(kStateWaitInput));
+  Land();
   EXPECT_EQ(field->GetTile(6, 2)->bonusBits, 1 << 1);
 }
 
@@ -226,6 +253,7 @@ TEST_F(FieldBonuses, StartBonusesLandAsTheIntroEnds) {
   gameplayParams.BombAtStart = {1};
   gameplayParams.BombAtStartSelector = 5;  // outside its list: none
   StartAt(kPlainRows);
+  Land();
   int wildcards = 0, columnLines = 0, others = 0;
   for (const Tile& t : field->tiles) {
     wildcards += t.kind == kKindWildcard;

@@ -105,7 +105,7 @@ TEST_F(FieldStates, LevelTracedToLossWhenItsMovesRunOut) {
   script.Add({{1, 4}, {1, 5}, {1, 6}});
   for (int i = 0; i < 3000 && field->IsPlaying(); ++i) {
     script.Feed(*field);
-    UpdateLevel(step);
+    StepHeadless(step);
   }
   EXPECT_EQ(events.trace, "1>0 0>2 2>3 3>4 4>1 1>5 5>6 6>1 1>5 5>6 6>13 13>14 14>19 19>20");
   EXPECT_EQ(CurrentLevel.movesUsed, 2);
@@ -128,7 +128,7 @@ TEST_F(FieldStates, OneSeedAndScriptGiveOneTrace) {
     std::string trace;
     for (int i = 0; i < 3000 && field->IsPlaying(); ++i) {
       trace += std::to_string((int)script.Feed(*field));
-      UpdateLevel(step);
+      StepHeadless(step);
     }
     trace += events.trace;
     for (const Tile& tile : field->tiles) trace += CellDescriptorOf(tile) + ",";

@@ -1,6 +1,7 @@
 // boardsim [--data DIR | --plain DIR] --level KEY [--expert] [--seed N] [--step MS] [--fast]
 //          [--cell PX] [--frames N] [--start-booster KIND]... [--chain "r,c r,c ..."]...
-// Runs a level headless in fixed steps. Each chain waits for the board to wait for input, then
+// Runs a level headless in fixed steps. Each chain waits for the board to wait for input with
+// every flight of the last move landed, then
 // its first cell's centre is pressed, the rest dragged through one per frame, and released.
 // Prints each state change, each chain's outcome, and as play starts and after each move the
 // level's standing (moves and limit, time, score and stars, goal parts, pending bonuses, state)
@@ -26,6 +27,7 @@
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelRunning.h"
+#include "game/effects/BoardEffects.h"
 
 namespace fs = std::filesystem;
 
@@ -191,7 +193,10 @@ int main(int argc, char** argv) {
   int movesPrinted = -1;  // the board is printed as play starts, then after each move
   const int cap = (int)frames;
   for (int frame = 1;; ++frame) {
-    if (!field->IsPlaying() || (script.Done() && field->state == kStateWaitInput)) break;
+    // A move is over once its flights have landed: the next chain waits for them.
+    const bool flying = field->BonusEffectFlying() || ScoreAndChipFlightsInAir() > 0;
+    const bool waiting = field->state == kStateWaitInput && !flying;
+    if (!field->IsPlaying() || (script.Done() && waiting)) break;
     if (frame > cap) {
       field.reset();
       FreeObstacleDescs();
@@ -199,13 +204,14 @@ int main(int argc, char** argv) {
     }
     printer.frame = frame;
     const size_t index = script.ChainsDone();
-    ChainScript::Outcome outcome = script.Feed(*field);
+    ChainScript::Outcome outcome = field->chainActive || waiting ? script.Feed(*field) : ChainScript::kNone;
     if (outcome != ChainScript::kNone)
       std::printf("frame %d  chain %zu (%zu cells) %s\n", frame, index + 1, script.Chain(index).size(),
                   outcome == ChainScript::kAccepted ? "accepted" : "refused");
-    UpdateLevel((float)step);
+    StepHeadless((float)step);
+    const bool landed = !field->BonusEffectFlying() && ScoreAndChipFlightsInAir() == 0;
     if (CurrentLevel.movesUsed != movesPrinted &&
-        (field->state == kStateWaitInput || !field->IsPlaying() || field->state == kStateEndBonus)) {
+        ((field->state == kStateWaitInput && landed) || !field->IsPlaying() || field->state == kStateEndBonus)) {
       movesPrinted = CurrentLevel.movesUsed;
       PrintBoard(*field);
     }
