@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Engine/Sound/GameSounds.h"
+#include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/GameplayParams.h"
 #include "game/board/LevelRunning.h"
@@ -134,11 +135,21 @@ bool IsLevelGoalReached() {
   return reached;
 }
 
-bool IsAlchemyGoalReached() { return false; }
-
 void ListAlchemyFinalElements(std::vector<int32_t>& elements, int32_t& found) {
   elements.clear();
   found = 0;
+  const auto* field = dynamic_cast<const AlchemyField*>(CurrentField);
+  if (!field) return;
+  int done = 0;
+  field->GetGoalElements(elements, done);
+  found = done;
+}
+
+bool IsAlchemyGoalReached() {
+  std::vector<int32_t> elements;
+  int32_t found = 0;
+  ListAlchemyFinalElements(elements, found);
+  return dynamic_cast<const AlchemyField*>(CurrentField) && found >= (int32_t)elements.size();
 }
 
 bool IsCurrentFieldWon() { return CurrentField && CurrentField->IsWon(); }

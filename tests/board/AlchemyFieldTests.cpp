@@ -13,7 +13,10 @@
 #include "Platform/Random.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/AlchemyLog.h"
+#include "game/board/Board.h"
 #include "game/board/Level.h"
+#include "game/board/LevelGoals.h"
+#include "game/board/LevelRunning.h"
 
 namespace {
 
@@ -619,4 +622,24 @@ TEST_F(AlchemyFieldTest, ShippedLevelsArePlayedToTheirWin) {
     LoadAlchemyLog("alchemylog.txt");
     EXPECT_EQ(AlchemyLogReactions, made);
   }
+}
+
+TEST_F(AlchemyFieldTest, GoalPartsAreTheFinalElementsAndTheGoalIsMetOnceAllAreMade) {
+  Start("alchemy005");
+  CurrentField = field.get();
+  BuildLevelGoalParts();
+  ASSERT_EQ(CurrentLevel.goal.parts.size(), 1u);
+  const LevelGoalPart& part = CurrentLevel.goal.parts[0];
+  EXPECT_EQ(part.element, Id("stone"));
+  EXPECT_EQ(part.iconName, "");
+  EXPECT_EQ(part.current, 0);
+  EXPECT_EQ(part.required, 1);
+  EXPECT_FALSE(IsLevelGoalReached());
+  PlayHint();
+  PlayHint();
+  ASSERT_TRUE(field->IsWon());
+  BuildLevelGoalParts();
+  EXPECT_EQ(CurrentLevel.goal.parts[0].current, 1);
+  EXPECT_TRUE(IsLevelGoalReached());
+  CurrentField = nullptr;
 }
