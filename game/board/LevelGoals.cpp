@@ -73,19 +73,6 @@ void AddLevelScore(int32_t points, int32_t histogramFlag) {
 
 // ---- Loader steps ----
 
-void StartLevelField() {
-  Level& level = CurrentLevel;
-  ResetChipSlotOrder();
-  if (level.shuffleColours) ShuffleChipSlotOrder();
-  if (CurrentField) CurrentField->StartLevel();
-  level.ResetRunning();
-  const PQField* field = Match3Field();
-  if (!field) return;
-  field->CountPlatesByLevel(level.startLayerCounts);
-  field->CountObstaclesByType(level.startObstacleCounts);
-  level.startOccupiedCells = std::max(1, field->CountFieldCells());
-}
-
 void ApplyExtraMovesBooster() {
   Level& level = CurrentLevel;
   ApplyLevelBonusFlags(level.snapshot.startBoosters);

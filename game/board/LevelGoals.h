@@ -15,9 +15,6 @@ int32_t StarsForScore(const Level& level, int32_t score);
 int32_t ScoreTarget(const Level& level);
 
 // ---- Level loader steps ----
-// Orders the chip colours, starts the current board, zeroes the running part and counts the
-// start tallies of a match-3 board.
-void StartLevelField();
 // The chosen start boosters: their start bonuses, and extra moves (or time) for kind 1.
 void ApplyExtraMovesBooster();
 // The first chosen start booster kind, 13 when none was chosen.

@@ -8,6 +8,7 @@
 #include "game/board/Board.h"
 #include "game/board/GameDescTables.h"
 #include "game/board/Level.h"
+#include "game/board/LevelGoals.h"
 #include "game/board/LevelStart.h"
 #include "game/board/PQField.h"
 #include "game/core/events/AchievementEventList.h"
@@ -87,6 +88,7 @@ void LevelLoader::LoadStep() {
       break;
     case 4:
       Note("SetupLevel");
+      ApplyExtraMovesBooster();  // the chosen start boosters: start bonuses, extra moves or time
       if (CurrentField) {
         GetGameScene().PlaceBoard();
         CurrentField->SetupLevel();

@@ -244,6 +244,7 @@ class ShippedFieldDrawTest : public FieldDrawTest {
   }
   void TearDown() override {
     field.reset();
+    FXHostInstance.DeleteAll();  // the flights hold animations of the pool
     FreeAnimations();
     FreeAtlases();
     DestroyTextureAtlases();
