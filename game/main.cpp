@@ -2,6 +2,7 @@
 
 #include "game/core/loop/CommandLine.h"
 #include "game/core/loop/MainLoop.h"
+#include "game/scenes/DecalEditorScene.h"
 #include "game/scenes/LevelLoader.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetDevLevelKey(GameOptions().levelKey);
+  if (GameOptions().decalEditor) SetDevSceneAfterLoad(&GetDecalEditorScene());
   for (const std::string& arg : unknown) fprintf(stderr, "Unknown option ignored: %s\n", arg.c_str());
   return mainLoop();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Engine/Render/DrawHelpers.h"
+#include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "game/board/Level.h"
@@ -63,7 +64,10 @@ void DecalEditor::Rebuild(const std::vector<Texture*>& decalTextures, const std:
     const Vec2 image = ImageSize(t);
     const float aspect = image.y > 0 ? image.x / image.y : 1.0f;
     LevelDecal d;
-    d.name = t->name;
+    // Named like the level files name decals: without the extension.
+    std::string base, extension;
+    SplitExtension(t->name, base, extension);
+    d.name = base;
     d.texture = t;
     d.scale = aspect > 1 ? Vec2(side, side / aspect) : Vec2(side * aspect, side);
     pickerDecals.push_back(d);

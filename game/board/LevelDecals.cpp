@@ -126,3 +126,11 @@ void DrawLevelDecals(const std::vector<LevelDecal>& decals) {
 }
 
 void DrawLevelDecals() { DrawLevelDecals(CurrentLevel.decals); }
+
+void DrawLevelGradient() {
+  if (!CurrentLevel.gradientTexture) return;
+  SetTexture(CurrentLevel.gradientTexture);
+  const float w = ScreenWidth, h = ScreenHeight;
+  const Color white(1, 1, 1, 1);
+  DrawQuad({0, 0, 2.0f}, {w, 0, 2.0f}, {0, h, 2.0f}, {w, h, 2.0f}, FloatRect(0, 0, 1, 1), white, white, white, white);
+}

@@ -42,6 +42,9 @@ std::string GradientNameFor(const std::string& name, bool landscape);
 // Screen rectangles from the board centre on the screen and the cell size.
 void LayoutLevelDecals(const Vec2& origin);
 void LayoutLevelDecals(std::vector<LevelDecal>& decals, const Vec2& origin, float cellSize);
+// CurrentLevel's gradient stretched over the screen (drawn over the background, under the decals);
+// nothing without one.
+void DrawLevelGradient();
 // Draws the decals in list order, one batch per run of one texture; decals without a texture
 // are skipped.
 void DrawLevelDecals();

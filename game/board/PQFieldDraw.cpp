@@ -188,7 +188,8 @@ void PQField::Draw() {
     DrawScreenQuad(Vec2(ScreenWidth / 2, ScreenHeight / 2), kWhite);
   }
 
-  // 2. Decals of the background layer.
+  // 2. The level's gradient, then the decals of the background layer.
+  DrawLevelGradient();
   DrawLevelDecals();
 
   // 3. Cell backgrounds: the two halves of the board texture in a checkerboard.

@@ -24,6 +24,8 @@ GameScene::GameScene() : BaseScene(kSceneId) {
   RegisterSceneSlot(SceneSlot::kGame, this);
 }
 
+GameScene::GameScene(int id, const char* sceneName) : BaseScene(id) { name = sceneName; }
+
 GameScene::~GameScene() {
   if (&GetScenePoints() == &points_) SetScenePoints(nullptr);
 }

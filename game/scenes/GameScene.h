@@ -66,6 +66,11 @@ class GameScene : public BaseScene {
   bool wasWaiting = false;   // the board waited for input on the last frame
   int loggedMoves = 0;       // moves used when last logged
 
+ protected:
+  // ---- Developer scenes built on the in-game scene (the decal editor) ----
+  // Same scene, own id and name; the game's scene slot stays with the in-game scene.
+  GameScene(int id, const char* sceneName);
+
  private:
   void LogCells() const;
   Points points_{*this};

@@ -23,6 +23,7 @@
 namespace {
 std::unique_ptr<BaseLoader> g_loader;
 std::string g_devLevelKey;
+BaseScene* g_devSceneAfterLoad = nullptr;
 
 class LevelLoadingSceneImpl : public BaseScene {
  public:
@@ -35,7 +36,11 @@ class LevelLoadingSceneImpl : public BaseScene {
     BaseScene::Update();
     if (!g_loader) return;
     g_loader->LoadStep();
-    if (g_loader->IsDone()) SwitchScene(&GetGameScene());
+    if (!g_loader->IsDone() || pendingScene) return;
+    // A developer scene asked for on the command line takes the first load only.
+    BaseScene* next = g_devSceneAfterLoad ? g_devSceneAfterLoad : &GetGameScene();
+    g_devSceneAfterLoad = nullptr;
+    SwitchScene(next);
   }
   void Draw(const Color&) override {
     // A calm fern-green screen while the stages run; the loading picture comes with the flow.
@@ -146,6 +151,7 @@ BaseScene* LevelLoadingScene() {
 }
 
 void SetDevLevelKey(const std::string& key) { g_devLevelKey = key; }
+void SetDevSceneAfterLoad(BaseScene* scene) { g_devSceneAfterLoad = scene; }
 const std::string& DevLevelKey() { return g_devLevelKey; }
 
 bool PrepareDevLevel() {

@@ -40,6 +40,8 @@ std::vector<std::string> ChipColourNumbers(const std::vector<std::string>& names
 // ---- The developer board view (--level KEY) ----
 void SetDevLevelKey(const std::string& key);
 const std::string& DevLevelKey();
+// The scene the first level load hands over to instead of the in-game scene (--decal-editor).
+void SetDevSceneAfterLoad(BaseScene* scene);
 // Reads the level of the developer key and prepares a level loader for it. False (one log line)
 // when the level does not load as a board level.
 bool PrepareDevLevel();

@@ -92,7 +92,7 @@ TEST_F(DecalEditorTest, TemplateDropsOnlyAwayFromThePicker) {
   Release(450, 400);
   ASSERT_EQ(CurrentLevel.decals.size(), 1u);
   const LevelDecal& d = CurrentLevel.decals[0];
-  EXPECT_EQ(d.name, "leaf2.png");
+  EXPECT_EQ(d.name, "leaf2");
   EXPECT_EQ(d.texture, &tall);
   EXPECT_EQ(d.scale, Vec2(0.5f, 1));
   EXPECT_EQ(d.pos, Vec2(1, -2));

@@ -13,7 +13,8 @@ bool IsBoardLevelKey(const std::string& key) {
 }  // namespace
 
 const char* CommandLineUsage() {
-  return "usage: pebblequest [--log-events] [--frames N] [--level KEY]  (KEY like level001, level042branch or alchemy010)";
+  return "usage: pebblequest [--log-events] [--frames N] [--level KEY [--decal-editor]]  (KEY like level001, "
+         "level042branch or alchemy010)";
 }
 
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::vector<std::string>& unknown) {
@@ -37,10 +38,14 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
         options.levelKey = key;
       else
         options.error = "--level needs a board level key, not \"" + key + "\"";
+    } else if (arg == "--decal-editor") {
+      options.decalEditor = true;
     } else {
       unknown.push_back(arg);
     }
   }
+  if (options.decalEditor && options.levelKey.empty() && options.error.empty())
+    options.error = "--decal-editor needs --level KEY";
   return options;
 }
 

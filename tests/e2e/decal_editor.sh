@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The decal editor: "--level level002 --decal-editor" shows the decal picker beside the board. A
+# template dragged from the picker to the right of the board becomes a decal; a press selects it,
+# F mirrors it, Q widens it and "de_save" writes the level's decal file into the save folder,
+# which tools/scramble turns back into text. A new run with "--level level002" draws the decal.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root" 'FullScreen=0'
+log="$save/logfile.log"
+
+status=0
+"$exe" --decal-editor >"$work/bad.log" 2>&1 || status=$?
+[[ $status -ne 0 ]] || { echo "--decal-editor without --level exited 0"; exit 1; }
+grep -q "usage:" "$work/bad.log" || { echo "no usage line"; cat "$work/bad.log"; exit 1; }
+
+# wait_log PATTERN: until the log holds a line matching PATTERN.
+wait_log() {
+  for _ in $(seq 1 600); do
+    grep -q -- "$1" "$log" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+pixel() {  # pixel PICTURE X Y: "r,g,b" in 0..255
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+start() {  # start ARGS...: the game in the run folder, its window in $win
+  rm -f "$log"
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  wait_for_window "$pid"
+}
+stop() {
+  kill -TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+}
+
+start --level level002 --decal-editor
+wait_log "DecalEditorScene: .* decal textures"
+line="$(grep "DecalEditorScene: .* decal textures" "$log" | tail -1)"
+read -r px py bx by cell sx sy < <(echo "$line" |
+  sed -E 's/.*slot 1 at ([0-9]+),([0-9]+); board at ([0-9]+),([0-9]+), cell ([0-9]+); save at ([0-9]+),([0-9]+).*/\1 \2 \3 \4 \5 \6 \7/')
+(( cell > 10 )) || { echo "bad editor line: $line"; exit 1; }
+wait_log "GameScene: board waiting"
+# The drop point: right of the board, a cell clear of its edge.
+dx=$(( bx + cell * 9 / 2 ))
+dy=$by
+import -window "$win" "$work/editor.png"
+before="$(pixel "$work/editor.png" "$dx" "$dy")"
+# The picker is drawn: its first slot shows a template over the pale slot.
+[[ "$(pixel "$work/editor.png" "$px" "$py")" != "$(pixel "$work/editor.png" "$dx" "$dy")" ]] ||
+  { echo "no picker drawn"; exit 1; }
+
+xdotool mousemove --window "$win" "$px" "$py"
+xdotool mousedown 1
+wait_log "DecalEditorScene: picker slot 1 picked"
+xdotool mousemove --window "$win" $(( (px + dx) / 2 )) "$dy"
+xdotool mousemove --window "$win" "$dx" "$dy"
+xdotool mouseup 1
+wait_log "DecalEditorScene: decal 0 added, decal_flower1"
+xdotool click 1
+wait_log "DecalEditorScene: decal 0 selected"
+xdotool key f
+wait_log "decal 0 size 1.00,1.00 flipped"
+xdotool key q
+wait_log "decal 0 size 1.05,1.05 flipped"
+xdotool mousemove --window "$win" "$sx" "$sy"
+xdotool click 1
+wait_log "SaveLevelDecals: levels/level002.lvl_d saved"
+stop
+
+"$scramble" "$save/levels/level002.lvl_d" "$work/decals.txt"
+grep -q "^   Name=decal_flower1$" "$work/decals.txt" && grep -q "^   Scale={ 1.05, 1.05 }$" "$work/decals.txt" &&
+  grep -q "^   FlipX=1$" "$work/decals.txt" || { echo "the saved file lacks the new decal:"; cat "$work/decals.txt"; exit 1; }
+
+# A new run's board view draws the saved decal where it was dropped.
+start --level level002
+wait_log "GameScene: board waiting"
+import -window "$win" "$work/restart.png"
+after="$(pixel "$work/restart.png" "$dx" "$dy")"
+[[ "$after" != "$before" ]] || { echo "no decal drawn at $dx,$dy ($after)"; exit 1; }
+stop
+echo "decal editor ok"
