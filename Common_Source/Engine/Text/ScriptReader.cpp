@@ -5,36 +5,47 @@
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Text/TaggedTextParser.h"
 
+namespace {
+// Copies and moves keep every entry viewing the receiving reader's own text.
+template <class Reader>
+void CopyReader(Reader& to, const Reader& o) {
+  to.text = o.text;
+  to.sectionLines = o.sectionLines;
+  tagged_text::CopyEntries(to.values, o.values, o.text.data(), o.text.size(), to.text.data());
+  tagged_text::CopyEntries(to.blocks, o.blocks, o.text.data(), o.text.size(), to.text.data());
+  to.blockCursor = o.blockCursor;
+}
+
+template <class Reader>
+void MoveReader(Reader& to, Reader& o) {
+  // A short text lives inside the string object, so moving it moves the characters.
+  const auto* from = o.text.data();
+  const size_t size = o.text.size();
+  to.text = std::move(o.text);
+  to.sectionLines = std::move(o.sectionLines);
+  to.values = std::move(o.values);
+  to.blocks = std::move(o.blocks);
+  to.blockCursor = o.blockCursor;
+  tagged_text::RebaseEntries(to.values, from, size, to.text.data());
+  tagged_text::RebaseEntries(to.blocks, from, size, to.text.data());
+  o.text.clear();
+  o.values.clear();
+  o.blocks.clear();
+}
+}  // namespace
+
 ScriptReader::ScriptReader(std::string_view source) { SetText(source); }
 
 ScriptReader::ScriptReader(const ScriptReader& o) { *this = o; }
 ScriptReader::ScriptReader(ScriptReader&& o) noexcept { *this = std::move(o); }
 
 ScriptReader& ScriptReader::operator=(const ScriptReader& o) {
-  if (this == &o) return *this;
-  text = o.text;
-  sectionLines = o.sectionLines;
-  tagged_text::CopyEntries(values, o.values, o.text.data(), o.text.size(), text.data());
-  tagged_text::CopyEntries(blocks, o.blocks, o.text.data(), o.text.size(), text.data());
-  blockCursor = o.blockCursor;
+  if (this != &o) CopyReader(*this, o);
   return *this;
 }
 
 ScriptReader& ScriptReader::operator=(ScriptReader&& o) noexcept {
-  if (this == &o) return *this;
-  // A short text lives inside the string object, so moving it moves the characters.
-  const char* from = o.text.data();
-  const size_t size = o.text.size();
-  text = std::move(o.text);
-  sectionLines = std::move(o.sectionLines);
-  values = std::move(o.values);
-  blocks = std::move(o.blocks);
-  blockCursor = o.blockCursor;
-  tagged_text::RebaseEntries(values, from, size, text.data());
-  tagged_text::RebaseEntries(blocks, from, size, text.data());
-  o.text.clear();
-  o.values.clear();
-  o.blocks.clear();
+  if (this != &o) MoveReader(*this, o);
   return *this;
 }
 
@@ -147,30 +158,12 @@ ScriptWReader::ScriptWReader(const ScriptWReader& o) { *this = o; }
 ScriptWReader::ScriptWReader(ScriptWReader&& o) noexcept { *this = std::move(o); }
 
 ScriptWReader& ScriptWReader::operator=(const ScriptWReader& o) {
-  if (this == &o) return *this;
-  text = o.text;
-  sectionLines = o.sectionLines;
-  tagged_text::CopyEntries(values, o.values, o.text.data(), o.text.size(), text.data());
-  tagged_text::CopyEntries(blocks, o.blocks, o.text.data(), o.text.size(), text.data());
-  blockCursor = o.blockCursor;
+  if (this != &o) CopyReader(*this, o);
   return *this;
 }
 
 ScriptWReader& ScriptWReader::operator=(ScriptWReader&& o) noexcept {
-  if (this == &o) return *this;
-  // A short text lives inside the string object, so moving it moves the characters.
-  const char16_t* from = o.text.data();
-  const size_t size = o.text.size();
-  text = std::move(o.text);
-  sectionLines = std::move(o.sectionLines);
-  values = std::move(o.values);
-  blocks = std::move(o.blocks);
-  blockCursor = o.blockCursor;
-  tagged_text::RebaseEntries(values, from, size, text.data());
-  tagged_text::RebaseEntries(blocks, from, size, text.data());
-  o.text.clear();
-  o.values.clear();
-  o.blocks.clear();
+  if (this != &o) MoveReader(*this, o);
   return *this;
 }
 
