@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "../../tests/common/QuietFolders.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RendererGLDesktop.h"
 #include "Engine/Render/ShaderHost.h"
@@ -316,12 +317,7 @@ int main(int argc, char** argv) {
   MainRenderer = &g_renderer;
 
   const fs::path save = fs::temp_directory_path() / "pq_bench_title_frame";
-  fs::remove_all(save);
-  fs::create_directories(save);
-  DataFolder() = data.string();
-  SaveFolder() = save.string() + "/";
-  g_soundHost.SetBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
-  SetLogCapture([](const std::string&) {});
+  UseFoldersQuietly(data, save);
   auto loader = std::make_unique<GameLoader>();
   frameStep = 16;
   for (int i = 0; i < 40 && !loader->IsDone(); ++i) loader->LoadStep();

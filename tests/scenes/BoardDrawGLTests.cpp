@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "../common/QuietFolders.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/RecordingSoundBackend.h"
 #include "Engine/Sound/SoundHost.h"
@@ -35,12 +36,7 @@ TEST(BoardDrawGL, CellLooksChipsAndFrameOnScreen) {
   const fs::path data = fs::path(std::getenv("PQ_SOURCE_DIR")) / "data";
   ASSERT_TRUE(fs::exists(data / "f0.png")) << "the data folder is made by tools/build-data.sh before the tests";
   const fs::path save = fs::current_path() / "board_gl_save";
-  fs::remove_all(save);
-  fs::create_directories(save);
-  DataFolder() = data.string();
-  SaveFolder() = save.string() + "/";
-  g_soundHost.SetBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
-  SetLogCapture([](const std::string&) {});
+  UseFoldersQuietly(data, save);
 
   TileSize = ComputeTileSizeFor(kWindowW, kWindowH);
   GameLoader loader;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Engine/Font/Font.h"
+#include "../common/QuietFolders.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/RecordingSoundBackend.h"
 #include "Engine/Sound/SoundHost.h"
@@ -43,12 +44,7 @@ TEST(TitleScreenGL, PictureLoadingBarAndOutlinedLabel) {
   ASSERT_TRUE(fs::exists(data / "titlescreen.jpg") || fs::exists(data / "art"))
       << "the data folder is made by tools/build-data.sh before the tests";
   const fs::path save = fs::current_path() / "title_gl_save";
-  fs::remove_all(save);
-  fs::create_directories(save);
-  DataFolder() = data.string();
-  SaveFolder() = save.string() + "/";
-  g_soundHost.SetBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
-  SetLogCapture([](const std::string&) {});
+  UseFoldersQuietly(data, save);
 
   GameLoader loader;
   frameStep = 16;
