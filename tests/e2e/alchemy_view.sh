@@ -12,14 +12,6 @@ source "$(dirname "$0")/common.sh"
 prepare_run "$scramble" "$root" 'FullScreen=0'
 log="$save/logfile.log"
 
-wait_log() {
-  local want="${2:-1}"
-  for _ in $(seq 1 600); do
-    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= want )) && return 0
-    sleep 0.05
-  done
-  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
-}
 # Window position of element NAME from the last "alchemy waiting" line.
 at() {
   grep "GameScene: alchemy waiting" "$log" | tail -1 | tr ' ' '\n' | grep "^$1@" | sed 's/^[a-z]*@//'

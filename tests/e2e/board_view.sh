@@ -26,15 +26,6 @@ grep -q "Level level099: not a board level that loads" "$work/missing.log" ||
   { echo "the missing level is not named"; cat "$work/missing.log"; exit 1; }
 rm -f "$log"
 
-# wait_log PATTERN [COUNT]: until the log holds COUNT lines matching PATTERN (default 1).
-wait_log() {
-  local want="${2:-1}"
-  for _ in $(seq 1 600); do
-    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= want )) && return 0
-    sleep 0.05
-  done
-  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
-}
 # The kind and window position of cell ROW,COL from the last logged board.
 cell() {
   grep "GameScene: row $1:" "$log" | tail -1 | tr ' ' '\n' | grep "^$2=" | sed 's/^[0-9]*=//'

@@ -28,3 +28,14 @@ wait_for_window() {
   done
   echo "no window appeared"; cat "$work/out.log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
+
+# wait_log PATTERN [COUNT]: until $log holds COUNT lines matching PATTERN (default 1); on a
+# timeout prints the log, kills $pid and fails.
+wait_log() {
+  local want="${2:-1}"
+  for _ in $(seq 1 600); do
+    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= want )) && return 0
+    sleep 0.05
+  done
+  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
