@@ -7,6 +7,7 @@
 
 #include "game/board/AlchemyDesc.h"
 #include "game/board/AlchemyLog.h"
+#include "game/board/AutoTest.h"
 #include "game/board/BaseField.h"
 #include "game/board/DescObstacle.h"
 #include "game/board/GameplayParams.h"
@@ -23,6 +24,4 @@ extern BaseField* CurrentField;
 
 // Description readers of the start-up loader. Until the boards land they keep their defaults.
 void LoadGameDescLists(const ScriptReader& reader);
-void LoadAutoTests(const ScriptReader& reader);
-// The "Enabled" flag of "autotests.desc": the title screen then starts the automatic test.
-extern bool AutoTestsEnabled;
+

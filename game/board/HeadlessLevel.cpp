@@ -1,5 +1,6 @@
 #include "game/board/HeadlessLevel.h"
 
+#include "game/board/AutoPlayField.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/LevelFile.h"
@@ -18,7 +19,8 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
   FXHostInstance.DeleteAll();
   PrepareLevelData();
 
-  auto field = std::make_unique<PQField>();
+  std::unique_ptr<PQField> field =
+      options.autoPlay ? std::make_unique<AutoPlayField>() : std::make_unique<PQField>();
   field->fastMode = options.fastMode;
   if (options.tutorial) field->tutorial = options.tutorial;
   field->events = options.events ? options.events : &NullFieldEvents();

@@ -10,6 +10,7 @@ struct HeadlessStart {
   float cellSize = 120.0f;
   bool fastMode = false;
   bool expert = false;
+  bool autoPlay = false;  // the board plays by itself (an AutoPlayField)
   FieldTutorial* tutorial = nullptr;  // null: the silent versions
   FieldEvents* events = nullptr;      // (the board itself plays the game's sounds)
   std::string fileName = "headless.lvl";  // names a level given as text

@@ -30,6 +30,8 @@ PQField::PQField() {
   scratchCells_.reserve(kCellCount);
   scratchPreferred_.reserve(kCellCount);
   bonusScratch_.reserve(kCellCount);
+  scratchOrder_.reserve(kCellCount);
+  scratchItems_.reserve(kCellCount);
   for (std::vector<TileIdx>* list : {&done_, &pending_, &neighbours_, &run_, &newCells_}) list->reserve(kCellCount);
   // Each firing tile leaves at most six records.
   blastRecords.reserve(6 * kCellCount);
@@ -99,6 +101,8 @@ void PQField::Reset() {
   idleTimer = 0;
   pendingBonuses.fill(0);
   ownEffects.clear();
+  shuffleCount = 0;
+  endBonusStep = 0;
 }
 
 namespace {

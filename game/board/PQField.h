@@ -132,11 +132,12 @@ class PQField : public BaseField, public ObstacleBoard {
   void SetState(int s);
   void RestartStateTimer();
   void NextState();
-  void OnEnterState();
+  virtual void OnEnterState();
   void OnLeaveState();
   int NextStateAfter(int from);
   void Update(float step) override;
-  float GetMoveDuration(int length) const;
+  // The per-item delay of a tile move of `length` cells, in ms.
+  virtual float GetMoveDuration(int length) const;
 
   // ---- Queries ----
   bool IsPlaying() const override { return !IsWon() && state != kStateLostDone; }
@@ -269,7 +270,31 @@ class PQField : public BaseField, public ObstacleBoard {
   int CountObstacles() const;
   FloatRect CellRect(TileIdx cell) const;
   void RefreshChangedViews();
-  void ScatterTiles(Vec2 centre) { (void)centre; }
+
+  // ---- Hints, reshuffle and the end of a level ----
+  static constexpr int kMaxShuffleAttempts = 100;
+  int shuffleCount = 0;  // reshuffles of this level that moved tiles
+  int endBonusStep = 0;
+  Tile* TileAt(unsigned row, unsigned column) { return GetTile(row, column); }
+  // Weighs list[from..] both ways, keeping the better order of each chain.
+  void WeighHintChains(std::vector<WeightedTileChain>& list, size_t from);
+  // A dry run of the chain's destruction; the board is left exactly as it was. `items`: the
+  // cells of the items in drops mode.
+  int32_t EvaluateChain(const std::vector<TileIdx>& chain, const std::vector<TileIdx>& items);
+  void ShowHint();
+  // Shuffles the movable chips until a chain exists (bounded); the results in reshuffleDone
+  // and movesFound.
+  void EnsureMove(bool animate);
+  // False when no chain exists; then, with `enter`, the board reshuffles.
+  bool CheckMovesOrReshuffle(bool enter);
+  void ShuffleToSecondBoard();
+  // Some colour has 3 chips, or the colours 3 together and a wildcard exists.
+  static bool HasEnoughChips(const std::array<Tile, kCellCount>& board);
+  void CopyBackShuffle();
+  void StartShuffleAnimation();
+  // Length of the wave in ms.
+  float StartEndWave(bool won);
+  void ScatterTiles(Vec2 centre);
 
   // ---- Drawing, frame and motion ----
   // A textured quad of the frame: screen rectangle and the rectangle of the frame image.
@@ -368,6 +393,9 @@ class PQField : public BaseField, public ObstacleBoard {
   std::vector<TileIdx> singleCell_, bonusCells_;
   mutable std::vector<TileIdx> bonusTargets_;  // bonus flights in the air
   void PlaceSpecialChips(std::vector<TileIdx>& newCells);
+  // Hints and reshuffle, reserved once.
+  std::vector<int> scratchOrder_;
+  std::vector<TileIdx> scratchItems_;
   int CollectLineBlast(TileIdx source, bool alongRow, int length, bool withSource, TileIdx* cells, int* distances) const;
   int CollectSquareBlast(TileIdx source, TileIdx* cells, int* distances) const;
 };

@@ -39,7 +39,8 @@ void PQField::EndBonusStep() {
 void PQField::FireNextRemainingBonus() {
   for (int i = 0; i < kCellCount; ++i) {
     Tile& t = tiles[i];
-    if (!t.bonusBits || t.obstacle) continue;
+    // Items keep their place through a blast: firing one would pick it again and again.
+    if (!t.bonusBits || t.obstacle || t.IsItem()) continue;
     if (!t.IsInChainOrPassed() && !t.IsOutside()) t.chainState = kChainHit;
     t.destroyDelay = 0;
     lastCell = TileIdx(i / kBoardSize, i % kBoardSize);

@@ -91,11 +91,11 @@ int PQField::NextStateAfter(int from) {
 void PQField::OnLeaveState() {
   switch (state) {
     case kStateOpening:
+    case kStateReshuffle:
       ClearShuffleHighlight();
       // The last frame of a state never shows its moves at their end: they land here.
       for (Tile& tile : tiles) tile.FinishMove();
       break;
-    case kStateReshuffle: ClearShuffleHighlight(); break;
     case kStateIntro: StopIntroAnimation(); break;
     case kStateIntroEnd: PlaceStartBonuses(); break;
     case kStateTargetBooster: EndBoosterTargeting(); break;
@@ -112,7 +112,7 @@ void PQField::OnLeaveState() {
       RefreshChangedViews();
       for (Tile& tile : tiles) tile.FinishMove();
       break;
-    default: break;  // shuffle highlights and start bonuses come with their own phases
+    default: break;  // start bonuses come with their own phase
   }
 }
 
@@ -120,15 +120,13 @@ void PQField::OnEnterState() {
   switch (state) {
     case kStateOpening:
       hints->Reset();
+      if (!hints->HoldsChain()) EnsureMove(false);
       if (!fastMode) StartOpeningDrop();
       break;
     case kStateWaitInput:
       hints->Reset();
       idleTime = 0;
-      if (!hints->HasChain()) {
-        SetState(kStateReshuffle);
-        return;
-      }
+      if (!CheckMovesOrReshuffle(true)) return;
       if (boosterTarget.booster >= 3 && boosterTarget.booster <= 9) {
         SetState(kStateTargetBooster);
         return;
@@ -177,8 +175,7 @@ void PQField::OnEnterState() {
       CollectItems();
       break;
     case kStateReshuffle:
-      reshuffleRequest = false;
-      reshuffleDone = movesFound = hints->HasChain();
+      EnsureMove(true);
       if (!(reshuffleDone && movesFound)) {
         NextState();
         return;
@@ -197,15 +194,21 @@ void PQField::OnEnterState() {
       AdvanceTutorial();
       StartBoosterTargeting();
       break;
-    case kStateEndBonus:
+    case kStateEndBonus: {
+      const unsigned changes = stateChanges_;
       EndBonusStep();
+      if (changes != stateChanges_) return;
       break;
-    case kStateEndCheck:
+    }
+    case kStateEndCheck: {
       endBonusRunning = true;
+      const unsigned changes = stateChanges_;
       FireNextRemainingBonus();
+      if (changes != stateChanges_) return;
       break;
+    }
     case kStateWon:
-      if (!fastMode) stateTimeLeft = events->StartEndWave(true) + kEndEffectExtraMs;
+      if (!fastMode) stateTimeLeft = StartEndWave(true) + kEndEffectExtraMs;
       events->LevelEnded(true);
       events->Match3Sound(kSoundWon);
       break;
@@ -219,7 +222,7 @@ void PQField::OnEnterState() {
       break;
     case kStateLost:
       if (!fastMode) {
-        events->StartEndWave(false);
+        StartEndWave(false);
         float length = events->StartEndCharacter(false, bounds.Center(), speedUp ? speedFactor : 1.0f);
         stateTimeLeft = length + kEndEffectExtraMs;
       }
@@ -282,12 +285,12 @@ void PQField::Update(float step) {
   if (state == kStateWaitInput && !tutorial->RestrictsBoard()) {
     const float before = idleTime;
     idleTime += dt;
-    if (before < kHintAfterMs && idleTime >= kHintAfterMs && !chainActive) hints->Show();
+    if (before < kHintAfterMs && idleTime >= kHintAfterMs && !chainActive) ShowHint();
     if (idleTime >= kHintCycleMs) idleTime = 0;
     chainStartTimer = std::max(chainStartTimer - dt, 0.0f);
     if (idleTime < kHintAfterMs && !chainActive && !hints->IsFinished()) {
       hints->Step();
-      if (hints->IsFinished() && !hints->HasChain()) SetState(kStateReshuffle);
+      if (hints->IsFinished() && !hints->HasChains()) SetState(kStateReshuffle);
     }
     if (state == kStateWaitInput) PlayIdleAnimations(dt);
     if (state == kStateWaitInput) MarkAdjacentHits(true);

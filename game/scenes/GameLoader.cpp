@@ -266,9 +266,7 @@ bool GameLoader::RunStage(int stage) {
     case 15: {
       Note("LoadAutoTests");
       loader_hooks::LoadMapDescriptions();
-      ScriptReader reader;
-      ReadLoaderDescription("autotests.desc", reader);
-      LoadAutoTests(reader);
+      LoadAutoTests("autotests.desc");
       LoadMapWaterTextures();
       return true;
     }

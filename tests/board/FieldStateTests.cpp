@@ -51,7 +51,7 @@ TEST_F(FieldStates, FastModeShortensFixedAnimationsAndEndPicturesKeepTheirOwnTim
   struct Case {
     int state;
     float slow, fast;
-  } cases[] = {{kStateWon, 350, 100}, {kStateWonCharacter, 750, 100}, {kStateLost, 750, 100}};
+  } cases[] = {{kStateWon, 1450, 100}, {kStateWonCharacter, 750, 100}, {kStateLost, 750, 100}};  // the wave: 1400
   for (bool fast : {false, true}) {
     field->fastMode = fast;
     for (const Case& c : cases) {
@@ -69,7 +69,10 @@ TEST_F(FieldStates, NestedChangeEndsTheOuterEntryAction) {
   ASSERT_TRUE(RunTo(kStateWaitInput));
   events.trace.clear();
   events.characterMs = 700;
-  field->hints->holdsChain = false;
+  // Two chips of each of two colours: no chain, and no shuffle gives one.
+  for (Tile& tile : field->tiles) tile.kind = kKindOutside;
+  field->GetTile(0, 0)->kind = field->GetTile(1, 1)->kind = 0;
+  field->GetTile(0, 1)->kind = field->GetTile(1, 0)->kind = 1;
   field->playTime = 500;
   const size_t timesBefore = field->moveTimes.size();
   field->SetState(kStateWaitInput);

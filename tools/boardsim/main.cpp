@@ -6,7 +6,13 @@
 // Prints each state change, each chain's outcome, and as play starts and after each move the
 // level's standing (moves and limit, time, score and stars, goal parts, pending bonuses, state)
 // and the board as "Field" rows.
+// boardsim [--data DIR | --plain DIR] --auto [--seed N] [--runs K] [--level KEY | --all]
+//          [--frames N] [--hints PCT]
+// With --auto the automatic player plays each level (every board level with --all) K times in
+// 66 ms frames, run i seeded N + i, and prints one line per run: the report's columns.
 #include <stdlib.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +27,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Folders.h"
 #include "Platform/Random.h"
+#include "game/board/AutoTestRun.h"
 #include "game/board/DescObstacle.h"
 #include "game/board/GameplayParams.h"
 #include "game/board/HeadlessLevel.h"
@@ -72,6 +79,57 @@ bool ReadPlain(const std::string& folder, const std::string& name, std::string& 
   return false;
 }
 
+// Level keys of every file "level*.lvl" under the folder, sorted.
+std::vector<std::string> PlainLevelKeys(const std::string& folder) {
+  std::vector<std::string> keys;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_regular_file() && name.rfind("level", 0) == 0 && it->path().extension() == ".lvl")
+      keys.push_back(name.substr(0, name.size() - 4));
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+std::vector<std::string> StoreLevelKeys() {
+  std::vector<std::string> keys;
+  for (const Store::Entry* entry : GetStore().Index()) {
+    const std::string& name = entry->key;
+    if (entry->isFile && name.rfind("level", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".lvl") == 0)
+      keys.push_back(name.substr(0, name.size() - 4));
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+int RunAuto(const std::vector<std::pair<std::string, std::string>>& levels, uint32_t seed, int runs, int frames,
+            int hints) {
+  int failures = 0;
+  AutoRunSetup setup;
+  setup.frameCap = frames;
+  setup.goodHintsPctg = hints;
+  for (const auto& [key, text] : levels) {
+    for (int run = 0; run < runs; ++run) {
+      const uint32_t runSeed = seed + (uint32_t)run;
+      const AutoRunOutcome out = RunAutoLevel(text, runSeed, setup);
+      if (!out.started) {
+        std::printf("%s seed %u: not a board level\n", key.c_str(), runSeed);
+        continue;
+      }
+      std::string columns = out.line;
+      for (char& ch : columns)
+        if (ch == '\t') ch = ' ';
+      std::printf("%s seed %u: %s frames %d %s | %s\n", key.c_str(), runSeed,
+                  out.finished ? (out.finalState == kStateWonDone ? "won" : "lost") : "stuck", out.frames,
+                  StateName(out.finalState), columns.c_str());
+      failures += !out.finished;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
+
 struct Printer : FieldEvents {
   int frame = 0;
   void StateEntered(int from, int to, float timeLeft) override {
@@ -114,15 +172,15 @@ void PrintBoard(const PQField& field) {
 
 int main(int argc, char** argv) {
   std::string dataDir = "data", plainDir, key;
-  bool expert = false, fast = false;
-  double seed = 1, step = 16, cell = 120, frames = 100000;
+  bool expert = false, fast = false, autoPlay = false, all = false;
+  double seed = 1, step = 16, cell = 120, frames = 100000, runs = 1, hintPct = 0;
   ChainScript script;
   HeadlessStart start;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
     double* number = arg == "--seed" ? &seed : arg == "--step" ? &step : arg == "--cell" ? &cell
-                   : arg == "--frames" ? &frames : nullptr;
+                   : arg == "--frames" ? &frames : arg == "--runs" ? &runs : arg == "--hints" ? &hintPct : nullptr;
     if (number) {
       if (!hasValue || !ParseNumber(argv[++i], *number)) return Fail(arg + " needs a number");
     } else if (arg == "--data" || arg == "--plain" || arg == "--level" || arg == "--chain") {
@@ -145,17 +203,27 @@ int main(int argc, char** argv) {
       expert = true;
     } else if (arg == "--fast") {
       fast = true;
+    } else if (arg == "--auto") {
+      autoPlay = true;
+    } else if (arg == "--all") {
+      all = true;
     } else {
       return Fail("unknown option " + arg);
     }
   }
-  if (key.empty()) return Fail("--level KEY is needed");
+  if (key.empty() && !(autoPlay && all)) return Fail(autoPlay ? "--level KEY or --all is needed" : "--level KEY is needed");
+  if (all && !autoPlay) return Fail("--all goes with --auto");
+  if (!(runs >= 1 && runs <= 100000)) return Fail("--runs must be 1 to 100000");
+  if (!(hintPct >= 0 && hintPct <= 1000)) return Fail("--hints must be 0 to 1000");
   if (!(step >= 1 && step <= 10000)) return Fail("--step must be 1 to 10000 ms");
   if (!(cell >= 1 && cell <= 10000)) return Fail("--cell must be 1 to 10000 px");
   if (!(frames >= 1 && frames <= 1e9)) return Fail("--frames must be 1 or more");
   if (!(seed >= 0 && seed <= 4294967295.0)) return Fail("--seed must be 0 to 4294967295");
 
   std::string obstacles, gameplay, level;
+  std::vector<std::string> keys;
+  if (!all && !key.empty()) keys.push_back(key);
+  std::vector<std::pair<std::string, std::string>> levels;
   char save[] = "/tmp/pq_boardsim_XXXXXX";
   const bool haveSave = mkdtemp(save) != nullptr;
   if (plainDir.empty()) {
@@ -166,16 +234,34 @@ int main(int argc, char** argv) {
     GetStore().ReadText("obstacles.desc", obstacles, true);
     GetStore().ReadText("gameplay.desc", gameplay, true);
     GetStore().ReadText(key + ".lvl", level, true);
+    if (all) keys = StoreLevelKeys();
+    for (const std::string& k : keys) {
+      std::string text;
+      GetStore().ReadText(k + ".lvl", text, true);
+      levels.emplace_back(k, text);
+    }
   } else {
     if (!fs::is_directory(plainDir)) return Fail("no folder " + plainDir);
     ReadPlain(plainDir, "obstacles.desc", obstacles);
     ReadPlain(plainDir, "gameplay.desc", gameplay);
     ReadPlain(plainDir, key + ".lvl", level);
+    if (all) keys = PlainLevelKeys(plainDir);
+    for (const std::string& k : keys) {
+      std::string text;
+      ReadPlain(plainDir, k + ".lvl", text);
+      levels.emplace_back(k, text);
+    }
   }
   if (haveSave) fs::remove_all(save);
-  if (level.find("<Level>") == std::string::npos) return Fail("no level " + key);
+  if (!all && level.find("<Level>") == std::string::npos) return Fail("no level " + key);
+  if (all && levels.empty()) return Fail("no levels");
   LoadObstacleDescs(ScriptReader(obstacles));
   LoadGameplayParams(ScriptReader(gameplay));
+  if (autoPlay) {
+    const int rc = RunAuto(levels, (uint32_t)seed, (int)runs, (int)frames, (int)hintPct);
+    FreeObstacleDescs();
+    return rc;
+  }
 
   GameSrand((uint32_t)seed);
   Printer printer;
