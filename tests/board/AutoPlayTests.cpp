@@ -1,0 +1,149 @@
+// The automatic player: its faster phases, the skipped intro, the chain it draws, and whole
+// sample levels played out.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "FieldFixtures.h"
+#include "game/board/AutoPlayField.h"
+#include "game/board/AutoTestRun.h"
+#include "game/board/DescObstacle.h"
+
+namespace {
+
+class AutoPlay : public FieldTest {
+ protected:
+  AutoPlayField* autoField = nullptr;
+  void StartAuto(const std::string& rows = kPlainRows, int moves = 20) {
+    HeadlessStart start;
+    start.cellSize = 100;
+    start.fastMode = true;
+    start.autoPlay = true;
+    start.tutorial = &tutorial;
+    start.events = &events;
+    field = StartHeadlessLevel(LevelText(rows, moves), start);
+    ASSERT_NE(field, nullptr);
+    autoField = dynamic_cast<AutoPlayField*>(field.get());
+    ASSERT_NE(autoField, nullptr);
+  }
+  // The board waiting for input with a finished search, before the player acts.
+  void WaitBeforePlay() {
+    for (int i = 0; i < 200 && !(field->state == kStateWaitInput && field->hints->IsFinished()); ++i)
+      field->PQField::Update(66);
+  }
+};
+
+TEST_F(AutoPlay, PhasesRunFasterAndTheHintShareIsHalf) {
+  StartAuto();
+  struct Case {
+    int state;
+    float ms;
+  } cases[] = {{kStateResolve, 100}, {kStateSettle, 105}, {kStateCollect, 25},   {kStateReshuffle, 100},
+               {kStateBoosterBonusA, 25}, {kStateEndBonus, 270}, {kStateBoosterBonusB, 50}};
+  // The reshuffle's 240 ms gave way to fast mode's 100.
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(field->stateDurations[c.state], c.ms) << StateName(c.state);
+  EXPECT_EQ(field->hints->topPercent, 50);
+  for (int length : {0, 3, 40}) EXPECT_FLOAT_EQ(field->GetMoveDuration(length), 115);
+  AutoPlayField plain;
+  EXPECT_FLOAT_EQ(plain.stateDurations[kStateReshuffle], 240);
+}
+
+TEST_F(AutoPlay, LevelStartsPastTheIntro) {
+  StartAuto();
+  EXPECT_EQ(events.trace.rfind("1>0 3>4", 0), 0u) << events.trace;
+  ASSERT_TRUE(RunTo(kStateResolve));
+  EXPECT_EQ(events.trace.find(">2 "), std::string::npos) << events.trace;
+  EXPECT_EQ(field->introCount, 1);
+}
+
+TEST_F(AutoPlay, ChainDrawnBooksDrawingTimeAndZeroesItsDelays) {
+  StartAuto("1 1 1 1 1 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2");
+  WaitBeforePlay();
+  ASSERT_EQ(field->state, kStateWaitInput);
+  HintChainHost& h = *field->hints;
+  const std::vector<TileIdx> chain = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}};
+  h.ranked.assign(1, WeightedTileChain{chain, 0, 0, 1});
+  const float before = CurrentLevel.elapsedTime;
+  autoField->PlayBestChain();
+  EXPECT_EQ(field->state, kStateResolve);
+  EXPECT_NEAR(CurrentLevel.elapsedTime - before, 0.8f, 1e-4f);
+  for (const TileIdx& cell : chain) EXPECT_FLOAT_EQ(field->GetTile(cell)->destroyDelay, 0) << cell.column;
+  EXPECT_EQ(h.hintIndex, 0);
+}
+
+TEST_F(AutoPlay, ChoiceRangesAndADrawPastTheEndPlaysNothing) {
+  StartAuto("1 1 1 2 3 2 3\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2");
+  WaitBeforePlay();
+  ASSERT_EQ(field->state, kStateWaitInput);
+  HintChainHost& h = *field->hints;
+  const WeightedTileChain one{{{0, 0}, {0, 1}, {0, 2}}, 0, 0, 1};
+
+  h.ranked.clear();
+  autoField->PlayBestChain();
+  EXPECT_EQ(h.hintIndex, -1);
+  EXPECT_EQ(field->state, kStateWaitInput);
+  EXPECT_FALSE(field->chainActive);
+
+  h.topPercent = 100;
+  std::set<int> draws;
+  bool nothingPlayed = false;
+  for (uint32_t seed = 0; seed < 100; ++seed) {
+    GameSrand(seed);
+    h.ranked.assign(4, one);
+    autoField->PlayBestChain();
+    draws.insert(h.hintIndex);
+    if (h.hintIndex == 4) {
+      nothingPlayed = field->state == kStateWaitInput && !field->chainActive && field->CountChainTiles(false) == 0;
+      continue;
+    }
+    ASSERT_EQ(field->state, kStateResolve) << "draw " << h.hintIndex;
+    field->ClearChainMarks(false);
+    field->state = kStateWaitInput;
+  }
+  EXPECT_EQ(draws, (std::set<int>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(nothingPlayed);
+}
+
+// ---- Whole sample levels ----
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(AutoPlaySamples, EveryBoardLevelPlaysToItsEndAndOneSeedGivesOneResult) {
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  const std::filesystem::path files = std::filesystem::path(root) / "data-src/files";
+  SetLogCapture([](const std::string&) {});
+  FreeObstacleDescs();
+  LoadObstacleDescs(ScriptReader(ReadFile(files / "desc/obstacles.desc")));
+  LoadGameplayParams(ScriptReader(ReadFile(files / "desc/gameplay.desc")));
+  std::vector<std::filesystem::path> levels;
+  for (const auto& entry : std::filesystem::directory_iterator(files / "levels"))
+    if (entry.path().extension() == ".lvl") levels.push_back(entry.path());
+  std::sort(levels.begin(), levels.end());
+  int played = 0;
+  for (const auto& path : levels) {
+    const std::string text = ReadFile(path);
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      const AutoRunOutcome out = RunAutoLevel(text, seed, AutoRunSetup{});
+      if (!out.started) continue;  // alchemy levels
+      ++played;
+      EXPECT_TRUE(out.finished) << path.filename() << " seed " << seed;
+      EXPECT_TRUE(out.finalState == kStateWonDone || out.finalState == kStateLostDone)
+          << path.filename() << " seed " << seed << " state " << StateName(out.finalState);
+      if (seed == 1) {
+        EXPECT_EQ(RunAutoLevel(text, seed, AutoRunSetup{}).line, out.line) << path.filename();
+      }
+    }
+  }
+  EXPECT_GE(played, 20 * 3);
+  FreeObstacleDescs();
+  ResetGameplayParams();
+  SetLogCapture(nullptr);
+}
+
+}  // namespace
