@@ -109,6 +109,18 @@ TEST_F(AutoTestRecords, BlocksAreReadAndBadOnesSkipped) {
   EXPECT_TRUE(AutoTests.empty());
 }
 
+TEST_F(AutoTestRecords, ShippedFileIsOffWithItsSamples) {
+  const char* source = std::getenv("PQ_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  std::ifstream in(std::string(source) + "/data-src/files/desc/autotests.desc", std::ios::binary);
+  LoadAutoTestsFromText(std::string(std::istreambuf_iterator<char>(in), {}));
+  EXPECT_FALSE(AutoTestEnabled);
+  ASSERT_EQ(AutoTests.size(), 2u);
+  EXPECT_EQ(AutoTests[0].level, LevelWithType(1, 0));
+  EXPECT_EQ(AutoTests[1].level, LevelWithType(7, 2));
+  EXPECT_EQ(AutoTests[1].boosters, std::vector<int32_t>{1});
+}
+
 TEST_F(AutoTestRecords, ReportNamesAndResultLines) {
   struct Name {
     LevelWithType level;
