@@ -1,5 +1,6 @@
 #include "game/board/AutoTestRun.h"
 
+#include "Engine/Anim/AnimationPool.h"
 #include "Platform/Random.h"
 #include "game/board/AutoPlayField.h"
 #include "game/board/AutoTest.h"
@@ -7,12 +8,15 @@
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
+#include "game/effects/GameFXHost.h"
 
 bool PlayAutoRun(PQField& field, int frameCap, int& frames) {
   frames = 0;
   while (field.IsPlaying()) {
     if (frames >= frameCap) return false;
     UpdateLevel(kAutoRunStepMs);
+    FXHostInstance.Update(kAutoRunStepMs);
+    UpdateAnimations(kAutoRunStepMs);
     ++frames;
   }
   return true;
@@ -35,5 +39,6 @@ AutoRunOutcome RunAutoLevel(const std::string& keyOrText, uint32_t seed, const A
   record.AddResultLine();
   out.line = record.lines.back();
   field.reset();
+  FXHostInstance.DeleteAll();  // what the run left flying goes with it
   return out;
 }

@@ -23,7 +23,8 @@ struct AutoRunOutcome {
 
 constexpr float kAutoRunStepMs = 66.0f;
 
-// Plays the running board until it stops playing; false when the cap came first.
+// Plays the running board until it stops playing, each frame the level, the effect host and the
+// animation pools; false when the cap came first.
 bool PlayAutoRun(PQField& field, int frameCap, int& frames);
 // Loads `keyOrText`, starts it with the automatic player under `seed` and plays it out.
 AutoRunOutcome RunAutoLevel(const std::string& keyOrText, uint32_t seed, const AutoRunSetup& setup);
