@@ -1,16 +1,18 @@
 #pragma once
-// One run of the automatic player without a window: the level started as the game starts it,
-// then fixed 66 ms frames until the board stops playing, under a frame cap.
+// One run of the automatic player without a window: its set-up, its outcome, and its frames.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/board/PQField.h"
 
 struct AutoRunSetup {
   int32_t goodHintsPctg = 0;
   bool addEndLevelBonus = false;
-  int frameCap = 20000;  // about 22 minutes of play
+  std::vector<int32_t> boosters;
+  std::string fileName = "autorun.lvl";  // names a level given as text
+  int frameCap = 100000;  // about 110 minutes of play: a thousand-move score level fits
 };
 
 struct AutoRunOutcome {
@@ -24,7 +26,5 @@ struct AutoRunOutcome {
 constexpr float kAutoRunStepMs = 66.0f;
 
 // Plays the running board until it stops playing, each frame the level, the effect host and the
-// animation pools; false when the cap came first.
+// animation pools; false when the cap came first. (RunAutoLevel, with the scenes, starts a run.)
 bool PlayAutoRun(PQField& field, int frameCap, int& frames);
-// Loads `keyOrText`, starts it with the automatic player under `seed` and plays it out.
-AutoRunOutcome RunAutoLevel(const std::string& keyOrText, uint32_t seed, const AutoRunSetup& setup);

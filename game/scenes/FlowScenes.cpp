@@ -9,6 +9,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/core/app/AppControl.h"
+#include "game/scenes/AutoTestScenes.h"
 
 PlaceholderScene::PlaceholderScene(int id, const char* sceneName) : BaseScene(id) { name = sceneName; }
 
@@ -67,10 +68,7 @@ BaseScene* ComicsScene() {
   return &scene;
 }
 
-BaseScene* AutoTestStartScene() {
-  static PlaceholderScene scene(40, "autoteststart");
-  return &scene;
-}
+BaseScene* AutoTestStartScene() { return &GetStartAutoTestScene(); }
 
 BaseScene* LoadingScene() {
   static PlaceholderScene scene(15, "loadingscene");

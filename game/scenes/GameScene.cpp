@@ -1,5 +1,6 @@
 #include "game/scenes/GameScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Engine/Math/MathUtil.h"
@@ -9,6 +10,8 @@
 #include "game/board/LevelRunning.h"
 #include "game/board/PQField.h"
 #include "game/core/app/AppControl.h"
+#include "game/core/gui/Button.h"
+#include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -59,6 +62,7 @@ void GameScene::Enter() {
   loggedMoves = 0;
   alchemyLogged = {};
   SetScenePoints(&points_);
+  CreatePauseButton();
   LogDebug("GameScene: level %s entered\n", CurrentLevel.snapshot.levelKey.c_str());
   BaseScene::Enter();
 }
@@ -66,6 +70,18 @@ void GameScene::Enter() {
 void GameScene::Leave(bool returningToParent) {
   SetScenePoints(nullptr);
   BaseScene::Leave(returningToParent);
+}
+
+void GameScene::CreatePauseButton() {
+  if (FindControl("pause")) {
+    CreateOrPlaceButton(pauseButton, kPauseButtonId, "pause", "", "");
+    return;
+  }
+  const float side = std::max(ScreenWidth, ScreenHeight) * 0.06f;
+  const Vec2 centre(ScreenWidth - side, side), size(side, side);
+  if (!pauseButton) pauseButton = GUIElementRegistry::Add(new Button(kPauseButtonId, this, centre, size, nullptr, centre, size, nullptr));
+  pauseButton->position = pauseButton->highlightedPosition = centre;
+  pauseButton->size = pauseButton->highlightedSize = size;
 }
 
 void GameScene::PlaceBoard() {
@@ -132,7 +148,7 @@ void GameScene::ChooseEndScene() {
 void GameScene::Draw(const Color&) { DrawAlchemyOverlay(); }
 
 void GameScene::DrawBackground(const Color&) {
-  if (CurrentField) CurrentField->Draw();
+  if (CurrentField && hudShown) CurrentField->Draw();
 }
 
 // ---- Input ----

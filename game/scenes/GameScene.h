@@ -6,6 +6,8 @@
 #include "game/board/ScenePoints.h"
 #include "game/core/scene/BaseScene.h"
 
+class Button;
+
 class GameScene : public BaseScene {
  public:
   static constexpr int kSceneId = 11;
@@ -61,6 +63,13 @@ class GameScene : public BaseScene {
     int reactions = 0;
     bool waiting = false;
   } alchemyLogged;
+  static constexpr int kPauseButtonId = 1;
+
+  // The board and the HUD are drawn only while this is set (it is, from construction).
+  bool hudShown = true;
+  // From the layout's "pause" control, else a square in the top right corner.
+  Button* pauseButton = nullptr;
+  void CreatePauseButton();
 
   bool ended = false;        // the board stopped playing and its result is logged
   bool wasWaiting = false;   // the board waited for input on the last frame

@@ -5,6 +5,7 @@
 #include "Engine/Render/DrawHelpers.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
+#include "game/board/AutoPlayField.h"
 #include "game/board/Board.h"
 #include "game/board/GameDescTables.h"
 #include "game/board/Level.h"
@@ -18,6 +19,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
 #include "game/online/Statistics.h"
+#include "game/scenes/AutoTestScenes.h"
 #include "game/scenes/GameScene.h"
 
 namespace {
@@ -36,11 +38,15 @@ class LevelLoadingSceneImpl : public BaseScene {
     BaseScene::Update();
     if (!g_loader) return;
     g_loader->LoadStep();
+<<<<<<< HEAD
     if (!g_loader->IsDone() || pendingScene) return;
     // A developer scene asked for on the command line takes the first load only.
     BaseScene* next = g_devSceneAfterLoad ? g_devSceneAfterLoad : &GetGameScene();
     g_devSceneAfterLoad = nullptr;
     SwitchScene(next);
+=======
+    if (g_loader->IsDone()) SwitchScene(AutoTestEnabled ? static_cast<BaseScene*>(&GetRunAutoTestScene()) : &GetGameScene());
+>>>>>>> a53a153 (Auto-test scenes on the in-game scene, the loader's self-playing board, the headless runner on the loader's stages, an end-to-end auto-test run)
   }
   void Draw(const Color&) override {
     // A calm fern-green screen while the stages run; the loading picture comes with the flow.
@@ -66,8 +72,24 @@ std::vector<std::string> ChipColourNumbers(const std::vector<std::string>& names
   return numbers;
 }
 
+LevelLoader::LevelLoader() : autoPlay(AutoTestEnabled) { stageCount = kStageCount; }
+
+namespace {
+// The stages that need the renderer: headless runs pass them.
+bool IsGraphicsStage(int stage) {
+  switch (stage) {
+    case 3: case 5: case 6: case 7: case 9: case 11: case 14: case 15: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
 void LevelLoader::LoadStep() {
   if (currentStage >= stageCount) return;
+  if (!graphics && IsGraphicsStage(currentStage)) {
+    ++currentStage;
+    return;
+  }
   switch (currentStage) {
     case 0:
       Note("PrepareLevelData");
@@ -84,8 +106,14 @@ void LevelLoader::LoadStep() {
       CurrentField = nullptr;
       if (CurrentLevel.mode == kModeAlchemy)
         CurrentField = new AlchemyField();
-      else
+      else if (autoPlay) {
+        // Auto-test mode: the board plays itself, in fast mode.
+        auto* field = new AutoPlayField();
+        field->fastMode = true;
+        CurrentField = field;
+      } else {
         CurrentField = new PQField();
+      }
       break;
     case 3:
       Note("LoadAnimationsFile");

@@ -13,10 +13,14 @@ class LevelLoader : public BaseLoader {
  public:
   static constexpr int kStageCount = 16;
   std::string name = "LevelLoader";
+  // The board plays by itself, in fast mode (auto-test mode).
+  bool autoPlay = false;
+  // Off for headless runs: the stages that load animations and textures are skipped.
+  bool graphics = true;
   // Tests: told the name of each call, in order.
   std::function<void(const char*)> trace;
 
-  LevelLoader() { stageCount = kStageCount; }
+  LevelLoader();
   void LoadStep() override;
 
  private:

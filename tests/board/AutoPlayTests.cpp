@@ -8,7 +8,7 @@
 
 #include "FieldFixtures.h"
 #include "game/board/AutoPlayField.h"
-#include "game/board/AutoTestRun.h"
+#include "game/scenes/AutoTestScenes.h"
 #include "game/board/DescObstacle.h"
 
 namespace {

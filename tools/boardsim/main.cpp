@@ -27,7 +27,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Folders.h"
 #include "Platform/Random.h"
-#include "game/board/AutoTestRun.h"
+#include "game/scenes/AutoTestScenes.h"
 #include "game/board/DescObstacle.h"
 #include "game/board/GameplayParams.h"
 #include "game/board/HeadlessLevel.h"
