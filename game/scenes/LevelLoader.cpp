@@ -38,15 +38,14 @@ class LevelLoadingSceneImpl : public BaseScene {
     BaseScene::Update();
     if (!g_loader) return;
     g_loader->LoadStep();
-<<<<<<< HEAD
     if (!g_loader->IsDone() || pendingScene) return;
-    // A developer scene asked for on the command line takes the first load only.
-    BaseScene* next = g_devSceneAfterLoad ? g_devSceneAfterLoad : &GetGameScene();
+    // A developer scene asked for on the command line takes the first load only; in auto-test
+    // mode the runner scene plays the level.
+    BaseScene* next = g_devSceneAfterLoad ? g_devSceneAfterLoad
+                      : AutoTestEnabled   ? static_cast<BaseScene*>(&GetRunAutoTestScene())
+                                          : &GetGameScene();
     g_devSceneAfterLoad = nullptr;
     SwitchScene(next);
-=======
-    if (g_loader->IsDone()) SwitchScene(AutoTestEnabled ? static_cast<BaseScene*>(&GetRunAutoTestScene()) : &GetGameScene());
->>>>>>> a53a153 (Auto-test scenes on the in-game scene, the loader's self-playing board, the headless runner on the loader's stages, an end-to-end auto-test run)
   }
   void Draw(const Color&) override {
     // A calm fern-green screen while the stages run; the loading picture comes with the flow.
