@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Platform/Random.h"
 #include "game/board/Level.h"
 
 namespace {
@@ -55,8 +54,7 @@ void AutoPlayField::OnEnterState() {
 
 void AutoPlayField::PlayBestChain() {
   const int n = (int)hints->ranked.size();
-  const int p = hints->topPercent;
-  const int index = n < 2 ? n - 1 : GameRand() % (p * n / 100 + 1);
+  const int index = HintChainHost::DrawIndex(hints->topPercent, n);
   hints->hintIndex = index;
   if (index < 0 || index >= n) return;
   playing_ = hints->ranked[index].chain;

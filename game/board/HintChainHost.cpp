@@ -402,9 +402,14 @@ bool HintChainHost::HasChainRoom() {
 
 // ---- The hint ----
 
+int HintChainHost::DrawIndex(int percent, int n) {
+  if (n < 2) return n - 1;
+  const int64_t span = (int64_t)std::max(0, percent) * n / 100 + 1;
+  return (int)(GameRand() % span);
+}
+
 void HintChainHost::PickHint() {
-  const int n = (int)ranked.size();
-  hintIndex = n > 1 ? GameRand() % (topPercent * n / 100 + 1) : n - 1;
+  hintIndex = DrawIndex(topPercent, (int)ranked.size());
   ++shown_;
 }
 

@@ -67,6 +67,9 @@ class HintChainHost {
 
   // A random one of the best `topPercent` per cent.
   void PickHint();
+  // The draw of PickHint over `n` ranked chains: n - 1 below 2, else rand() % (percent x n / 100
+  // + 1); a negative percent counts as 0 (it comes from a test file).
+  static int DrawIndex(int percent, int n);
   bool IsInCurrentHint(TileIdx cell) const;
   const WeightedTileChain* CurrentHint() const;
   int ShownCount() const { return shown_; }

@@ -172,7 +172,7 @@ TEST_F(Hints, PickHintDrawsFromTheBestShare) {
   struct Case {
     int percent, chains;
     std::set<int> picks;
-  } cases[] = {{24, 10, {0, 1, 2}}, {24, 1, {0}}, {0, 5, {0}}, {100, 4, {0, 1, 2, 3, 4}}};
+  } cases[] = {{24, 10, {0, 1, 2}}, {24, 1, {0}}, {0, 5, {0}}, {100, 4, {0, 1, 2, 3, 4}}, {-50, 5, {0}}};
   for (const Case& c : cases) {
     h.ranked.assign(c.chains, WeightedTileChain{});
     h.topPercent = c.percent;
@@ -183,6 +183,13 @@ TEST_F(Hints, PickHintDrawsFromTheBestShare) {
       seen.insert(h.hintIndex);
     }
     EXPECT_EQ(seen, c.picks) << c.percent << "% of " << c.chains;
+  }
+  // A percentage from a test file never overflows the draw.
+  h.ranked.assign(3, WeightedTileChain{});
+  h.topPercent = 2000000000;
+  for (int i = 0; i < 50; ++i) {
+    h.PickHint();
+    EXPECT_GE(h.hintIndex, 0);
   }
   h.ranked.clear();
   h.PickHint();
