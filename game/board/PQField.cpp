@@ -102,7 +102,6 @@ void PQField::Reset() {
   pendingBonuses.fill(0);
   ownEffects.clear();
   shuffleCount = 0;
-  endBonusStep = 0;
 }
 
 namespace {

@@ -274,7 +274,6 @@ class PQField : public BaseField, public ObstacleBoard {
   // ---- Hints, reshuffle and the end of a level ----
   static constexpr int kMaxShuffleAttempts = 100;
   int shuffleCount = 0;  // reshuffles of this level that moved tiles
-  int endBonusStep = 0;
   Tile* TileAt(unsigned row, unsigned column) { return GetTile(row, column); }
   // Weighs list[from..] both ways, keeping the better order of each chain.
   void WeighHintChains(std::vector<WeightedTileChain>& list, size_t from);
