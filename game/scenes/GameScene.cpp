@@ -73,6 +73,9 @@ void GameScene::Leave(bool returningToParent) {
 }
 
 void GameScene::CreatePauseButton() {
+  // The registry may have destroyed the button while the scene stayed (elements are cleared
+  // between runs); make a new one then.
+  if (pauseButton && !GUIElementRegistry::Contains(pauseButton)) pauseButton = nullptr;
   if (FindControl("pause")) {
     CreateOrPlaceButton(pauseButton, kPauseButtonId, "pause", "", "");
     return;
