@@ -20,6 +20,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/GameFXHost.h"
 #include "game/scenes/LevelLoader.h"
+#include "game/scenes/LoadingScene.h"
 #include "game/scenes/TutorialHost.h"
 
 namespace {
@@ -83,7 +84,7 @@ void StartAutoTestScene::Update() {
   if (!runReady) return;
   runReady = false;
   CreateLevelLoader();
-  SwitchTo(LevelLoadingScene());
+  SwitchTo(&GetLoadingScene());
 }
 
 // ---- Running it ----

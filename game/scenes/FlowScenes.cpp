@@ -8,6 +8,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
+#include "game/scenes/AutoTestScenes.h"
 #include "game/core/app/AppControl.h"
 #include "game/scenes/AutoTestScenes.h"
 
@@ -15,7 +16,6 @@ PlaceholderScene::PlaceholderScene(int id, const char* sceneName) : BaseScene(id
 
 void PlaceholderScene::Enter() {
   entered = true;
-  LogDebug("%s: entered\n", name.c_str());
   BaseScene::Enter();
 }
 
@@ -63,16 +63,11 @@ void PlaceholderScene::OnTouchUp(float x, float y) { LogDebug("%s: touch up %.0f
 
 void PlaceholderScene::OnKeyDown(int virtualKey) { LogDebug("%s: key %d\n", name.c_str(), virtualKey); }
 
-BaseScene* ComicsScene() {
-  static PlaceholderScene scene(6, "comics");
+MapPlaceholderScene* MapScene() {
+  static MapPlaceholderScene scene;
   return &scene;
 }
 
 BaseScene* AutoTestStartScene() { return &GetStartAutoTestScene(); }
 
-BaseScene* LoadingScene() {
-  static PlaceholderScene scene(15, "loadingscene");
-  return &scene;
-}
-
-void CreateMapLoader() {}
+BaseScene* RunAutoTestScene() { return &GetRunAutoTestScene(); }

@@ -1,6 +1,6 @@
 #pragma once
-// The scenes the title hands over to. The map, the comics and the automatic test come with the
-// flow; until then each of these shows that it has been reached.
+// Scenes of the flow that are still stand-ins: the map and the automatic test. Each shows that
+// it has been reached.
 #include "game/core/scene/BaseScene.h"
 
 class PlaceholderScene : public BaseScene {
@@ -15,8 +15,13 @@ class PlaceholderScene : public BaseScene {
   bool entered = false;
 };
 
-BaseScene* ComicsScene();
+// The level map until it lands: it keeps what the loading scene tells it.
+class MapPlaceholderScene : public PlaceholderScene {
+ public:
+  MapPlaceholderScene() : PlaceholderScene(14, "mapscene") {}
+  bool cameFromAlchemy = false;  // the last board was the alchemy board
+};
+
+MapPlaceholderScene* MapScene();
 BaseScene* AutoTestStartScene();
-BaseScene* LoadingScene();
-// Prepares the map loader that the loading scene runs.
-void CreateMapLoader();
+BaseScene* RunAutoTestScene();

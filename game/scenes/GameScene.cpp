@@ -17,6 +17,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/StartAlchemyLevelScene.h"
+#include "game/scenes/LoadingScene.h"
 
 namespace {
 Vec2 ScreenCentre() { return {ScreenWidth / 2, ScreenHeight / 2}; }
@@ -169,7 +170,9 @@ void GameScene::OnTouchMove(float x, float y) {
 void GameScene::OnTouchUp(float x, float y) {
   if (ended) {
     // Played again from the level file, through the loader, as a fresh start.
-    if (!pendingScene && PrepareDevLevel()) SwitchScene(DevLevelScene());
+    if (pendingScene) return;
+    // The level again (an alchemy level through its start scene), or the map when it no longer loads.
+    SwitchScene(PrepareDevLevel() ? DevLevelScene() : &GetLoadingScene());
     return;
   }
   if (CurrentField) CurrentField->OnTouchUp(x, y);

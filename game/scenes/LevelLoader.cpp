@@ -1,7 +1,5 @@
 #include "game/scenes/LevelLoader.h"
 
-#include <memory>
-
 #include "Engine/Render/DrawHelpers.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
@@ -18,45 +16,16 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
+#include "game/online/GameAdHost.h"
 #include "game/online/Statistics.h"
 #include "game/scenes/AutoTestScenes.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/LoadingScene.h"
+#include "game/scenes/TutorialHost.h"
 
 namespace {
-std::unique_ptr<BaseLoader> g_loader;
 std::string g_devLevelKey;
 BaseScene* g_devSceneAfterLoad = nullptr;
-
-class LevelLoadingSceneImpl : public BaseScene {
- public:
-  LevelLoadingSceneImpl() : BaseScene(13) { name = "levelloading"; }
-  void Resume() override {
-    if (g_loader) g_loader->Reset();
-    BaseScene::Resume();
-  }
-  void Update() override {
-    BaseScene::Update();
-    if (!g_loader) return;
-    g_loader->LoadStep();
-    if (!g_loader->IsDone() || pendingScene) return;
-    // A developer scene asked for on the command line takes the first load only; in auto-test
-    // mode the runner scene plays the level.
-    BaseScene* next = g_devSceneAfterLoad ? g_devSceneAfterLoad
-                      : AutoTestEnabled   ? static_cast<BaseScene*>(&GetRunAutoTestScene())
-                                          : &GetGameScene();
-    g_devSceneAfterLoad = nullptr;
-    SwitchScene(next);
-  }
-  void Draw(const Color&) override {
-    // A calm fern-green screen while the stages run; the loading picture comes with the flow.
-    SetTexture(nullptr);
-    const float w = ScreenWidth, h = ScreenHeight;
-    const Color c(0.10f, 0.22f, 0.16f, 1);
-    DrawQuad({0, 0, 2.0f}, {w, 0, 2.0f}, {0, h, 2.0f}, {w, h, 2.0f}, FloatRect(0, 0, 1, 1), c, c, c, c);
-  }
-  bool OnBack() override { return true; }
-  void OnTouchUp(float, float) override {}
-};
 }  // namespace
 
 std::vector<std::string> ChipColourNumbers(const std::vector<std::string>& names) {
@@ -84,7 +53,7 @@ bool IsGraphicsStage(int stage) {
 }  // namespace
 
 void LevelLoader::LoadStep() {
-  if (currentStage >= stageCount) return;
+  // Stages past the table do nothing; the stage still moves on, so IsDone holds on one frame only.
   if (!graphics && IsGraphicsStage(currentStage)) {
     ++currentStage;
     return;
@@ -151,6 +120,7 @@ void LevelLoader::LoadStep() {
       Note("OnLevelStart");
       statistics.OnLevelStart();
       FireLevelStartedEvent();
+      --gameAdHost.levelsUntilInterstitial;
       break;
     case 14:
       Note("BindModeAtlases");
@@ -163,30 +133,26 @@ void LevelLoader::LoadStep() {
       Note("LoadTextures");
       GetGameScene().LoadTextures();
       break;
-    default: break;  // 10 and 12 have nothing to do yet
+    case 12:
+      Note("SetTutorialCenter");
+      if (CurrentField) TutorialHost::SetCenter(CurrentField->bounds.Center());
+      break;
+    default: break;  // 10 has nothing to do
   }
   ++currentStage;
 }
 
-BaseLoader* CurrentLoader() { return g_loader.get(); }
-
-void CreateLevelLoader() { g_loader = std::make_unique<LevelLoader>(); }
-
-BaseScene* LevelLoadingScene() {
-  static LevelLoadingSceneImpl scene;
-  return &scene;
-}
-
 void SetDevLevelKey(const std::string& key) { g_devLevelKey = key; }
 void SetDevSceneAfterLoad(BaseScene* scene) { g_devSceneAfterLoad = scene; }
+BaseScene* TakeDevSceneAfterLoad() {
+  BaseScene* scene = g_devSceneAfterLoad;
+  g_devSceneAfterLoad = nullptr;
+  return scene;
+}
 const std::string& DevLevelKey() { return g_devLevelKey; }
 
 bool PrepareDevLevel() {
-  const LevelWithType key = LevelWithType::Parse(g_devLevelKey);
-  if (!key.IsValid() || !LoadLevelByKey(key)) {
-    LogDebug("Level %s: not a board level that loads\n", g_devLevelKey.c_str());
-    return false;
-  }
-  CreateLevelLoader();
-  return true;
+  LevelWithType key = LevelWithType::Parse(g_devLevelKey);
+  if (g_devLevelKey.empty()) GetCurrentLevel(key);  // played again: the level that ran
+  return PrepareLevelStart(key);
 }

@@ -31,11 +31,8 @@ class LevelLoader : public BaseLoader {
 
 // The loader the loading scene runs; null until one is made.
 BaseLoader* CurrentLoader();
-// Replaces the current loader by a new level loader at stage 0.
+// Replaces the loading scene's loader by a new level loader at stage 0.
 void CreateLevelLoader();
-
-// Runs the current loader one stage per frame, then hands over to the in-game scene.
-BaseScene* LevelLoadingScene();
 
 // Level colours as the colour tables number them: "red", "amber", "green", "blue", "violet",
 // "pearl" are "1".."6"; numbers pass unchanged.
@@ -46,6 +43,9 @@ void SetDevLevelKey(const std::string& key);
 const std::string& DevLevelKey();
 // The scene the first level load hands over to instead of the in-game scene (--decal-editor).
 void SetDevSceneAfterLoad(BaseScene* scene);
-// Reads the level of the developer key and prepares a level loader for it. False (one log line)
-// when the level does not load as a board level.
+// That scene, once: the loading scene takes it when its level loader is done (null when none).
+BaseScene* TakeDevSceneAfterLoad();
+// Reads the level of the developer key (the current level when none is set) and prepares a level
+// loader for it, as the comics start level 1. False (one log line) when it does not load as a
+// board level: the map loader is prepared instead. Either way the loading scene comes next.
 bool PrepareDevLevel();

@@ -5,6 +5,7 @@
 #include "Engine/Anim/AnimationPool.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/effects/AnimationNames.h"
+#include "game/scenes/ComicsScene.h"
 
 namespace loader_hooks {
 int MaxTextureSize() { return QueryMaxTextureSize(8192); }
@@ -17,7 +18,7 @@ void LoadAllSceneLayouts() { ::LoadAllSceneLayouts(); }
 void SetSkeletonAtlasScale(float scale) { SkeletonAtlasScale = scale; }
 void LoadAnimationsFile(const std::string& fileName) { ::LoadAnimationsFile(fileName); }
 void LoadMapDescriptions() {}
-void LoadComicsPages() {}
+void LoadComicsPages() { ::LoadComicsPages("comics.desc"); }
 }  // namespace loader_hooks
 
 size_t ProductCount() { return 0; }

@@ -13,6 +13,7 @@
 #include "game/effects/DiamondEffects.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LevelLoader.h"
+#include "game/scenes/LoadingScene.h"
 
 namespace {
 constexpr float kIntroMs = 1000.0f;
@@ -100,7 +101,7 @@ void StartAlchemyLevelScene::Leave(bool returningToParent) {
 }
 
 BaseScene* DevLevelScene() {
-  if (CurrentLevel.mode != kModeAlchemy) return LevelLoadingScene();
+  if (CurrentLevel.mode != kModeAlchemy) return &GetLoadingScene();
   StartAlchemyLevelScene& scene = GetStartAlchemyLevelScene();
   scene.startPoint = {ScreenWidth * 0.5f, ScreenHeight * 0.5f};
   return &scene;

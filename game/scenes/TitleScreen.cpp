@@ -7,29 +7,24 @@
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "game/board/Board.h"
-#include "game/core/app/AppControl.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GameLoader.h"
+#include "game/scenes/ComicsScene.h"
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/StartAlchemyLevelScene.h"
+#include "game/scenes/LoadingScene.h"
 #include "game/scenes/TitleOverlay.h"
 
 namespace {
 Texture* DefaultLookup(const std::string& name) { return FindTexture(name); }
 Texture* (*g_lookup)(const std::string&) = &DefaultLookup;
 
-// The rules of SwitchScene, applied by the title's own update.
-void BecomeScene(BaseScene* scene) {
-  if (!currentScene) {
-    currentScene = scene;
-    scene->Enter();
-  } else if (currentScene != scene) {
-    pendingScene = scene;
-  }
-}
+// The rules of SwitchScene, applied by the title's own update (the switch names the scene it
+// enters in the log).
+void BecomeScene(BaseScene* scene) { SwitchScene(scene); }
 }  // namespace
 
 void SetTitlePictureLookup(Texture* (*lookup)(const std::string& name)) { g_lookup = lookup ? lookup : &DefaultLookup; }
@@ -59,22 +54,18 @@ void TitleScreen::Update() {
   if (loader.IsDone()) {
     BaseScene::Update();
     if (!DevLevelKey().empty()) {
-      // The developer board view: straight to the level, or out when it does not load.
-      if (PrepareDevLevel()) {
-        BecomeScene(DevLevelScene());
-      } else {
-        SetExitStatus(1);
-        RequestQuit();
-      }
+      // The developer board view: straight to the level as the comics start it (an alchemy level
+      // through its start scene), or to the map when it does not load.
+      BecomeScene(PrepareDevLevel() ? DevLevelScene() : &GetLoadingScene());
       return;
     }
     if (SettingsStore::FirstLaunch)
-      BecomeScene(ComicsScene());
+      BecomeScene(&GetComicsScene());
     else if (AutoTestsEnabled)
       BecomeScene(AutoTestStartScene());
     else {
       CreateMapLoader();
-      BecomeScene(LoadingScene());
+      BecomeScene(&GetLoadingScene());
     }
     return;
   }

@@ -34,3 +34,10 @@ TutorialHost::LevelTutorial& TutorialHost::Level() {
 void TutorialHost::Clear() { Level() = LevelTutorial{}; }
 
 void TutorialHost::LoadFromLevel(const ScriptReader& body) { Level().body = body.text; }
+
+namespace {
+Vec2 g_tutorialCenter;
+}  // namespace
+
+void TutorialHost::SetCenter(Vec2 point) { g_tutorialCenter = point; }
+Vec2 TutorialHost::Center() { return g_tutorialCenter; }

@@ -29,4 +29,8 @@ class TutorialHost {
     std::vector<Vec2> centreOffsets;
   };
   static LevelTutorial& Level();
+
+  // The point tutorial steps are placed around (the board's centre while a level starts).
+  static void SetCenter(Vec2 point);
+  static Vec2 Center();
 };

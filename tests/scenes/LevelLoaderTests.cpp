@@ -88,7 +88,7 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   const std::vector<std::string> expected = {
       "PrepareLevelData",        "ResetChipSlotOrder",      "NewBoard",        "LoadAnimationsFile",
       "SetupLevel",              "ReleaseMapAtlasTextures", "UnloadGameModeTextures", "ReleaseMapAtlasTextures",
-      "StartLevelField",         "PreloadLevelStartTextures", "PreloadCharacterTextures", "OnLevelStart",
+      "StartLevelField",         "PreloadLevelStartTextures", "PreloadCharacterTextures", "SetTutorialCenter", "OnLevelStart",
       "BindModeAtlases",         "LoadTextures"};
   EXPECT_EQ(calls, expected);
   auto* field = dynamic_cast<PQField*>(CurrentField);

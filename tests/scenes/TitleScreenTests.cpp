@@ -8,8 +8,10 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/scenes/ComicsScene.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GameLoader.h"
+#include "game/scenes/LoadingScene.h"
 #include "game/scenes/TitleScreen.h"
 
 namespace {
@@ -95,7 +97,7 @@ TEST_F(TitleScreenTest, HandOverRules) {
   SettingsStore::FirstLaunch = true;
   AutoTestsEnabled = true;  // the first launch wins over the test mode
   title.Update();
-  EXPECT_EQ(currentScene, ComicsScene());
+  EXPECT_EQ(currentScene, &GetComicsScene());
   currentScene = pendingScene = nullptr;
   SettingsStore::FirstLaunch = false;
   title.Update();
@@ -103,10 +105,10 @@ TEST_F(TitleScreenTest, HandOverRules) {
   currentScene = pendingScene = nullptr;
   AutoTestsEnabled = false;
   title.Update();
-  EXPECT_EQ(currentScene, LoadingScene());
+  EXPECT_EQ(currentScene, &GetLoadingScene());
   currentScene = &title;  // another scene current: the hand-over becomes pending
   title.Update();
-  EXPECT_EQ(pendingScene, LoadingScene());
+  EXPECT_EQ(pendingScene, &GetLoadingScene());
 }
 
 TEST(TitleCrop, CentreOfASquarePictureWithTheScreensAspect) {

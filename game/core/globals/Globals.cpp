@@ -66,9 +66,10 @@ const GlobalSlot kSlots[] = {
     {"Players", [] { ClearPlayers(); }, [] { ClearPlayers(); }},
     {"LevelScores", [] { ClearScores(); }, [] { ClearScores(); }},
     {"TitleScreen", [] { (void)TitleScene(); }, [] {}},
-    {"ComicsScene", [] { (void)ComicsScene(); }, [] {}},
+    {"ComicsScene", [] { (void)GetComicsScene(); }, [] { ComicsPages().clear(); }},
     {"AutoTestStartScene", [] { (void)AutoTestStartScene(); }, [] {}},
-    {"LoadingScene", [] { (void)LoadingScene(); }, [] {}},
+    {"LoadingScene", [] { (void)GetLoadingScene(); }, [] { GetLoadingScene().CurrentLoader.reset(); }},
+    {"MapScene", [] { (void)MapScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);

@@ -45,6 +45,7 @@ class GameTextureHost {
 
   std::vector<Texture*> levelTextures;
   std::vector<Texture*> backgrounds;
+  int backgroundIndex = 0;  // the level's background: level number - 1 as a level starts
   std::vector<Texture*> decalTextures;
   std::array<Texture*, kDailyBonusCount> dailyBonusTextures{};
   Texture* tileLocked = nullptr;

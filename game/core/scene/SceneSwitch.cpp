@@ -1,5 +1,6 @@
 #include "game/core/scene/SceneSwitch.h"
 
+#include "Platform/Log.h"
 #include "game/core/app/AppControl.h"
 #include "game/core/scene/BaseScene.h"
 
@@ -8,11 +9,19 @@ BaseScene* pendingScene = nullptr;
 Vec2 pointerPos;
 bool pointerDown = false;
 
+namespace {
+// Every scene the switch enters is named in the log; end-to-end scripts wait on these lines.
+void EnterScene(BaseScene* scene) {
+  LogDebug("%s: entered\n", scene->name.c_str());
+  scene->Enter();
+}
+}  // namespace
+
 void SwitchScene(BaseScene* scene) {
   if (!scene) return;
   if (!currentScene) {
     currentScene = scene;
-    scene->Enter();
+    EnterScene(scene);
   } else if (scene != currentScene) {
     pendingScene = scene;
   }
@@ -33,10 +42,12 @@ void ApplyPendingScene() {
       currentScene->Leave(returnsToParent);
   }
   currentScene = pendingScene;
-  if (returnsToParent)
+  if (returnsToParent) {
+    LogDebug("%s: resumed\n", currentScene->name.c_str());
     currentScene->Resume();
-  else
-    currentScene->Enter();
+  } else {
+    EnterScene(currentScene);
+  }
   pendingScene = nullptr;
 }
 

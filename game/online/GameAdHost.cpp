@@ -1,0 +1,3 @@
+#include "game/online/GameAdHost.h"
+
+GameAdHost gameAdHost;

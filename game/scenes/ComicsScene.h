@@ -1,0 +1,48 @@
+#pragma once
+// The picture story: pages of a background picture with a skeletal animation over it, each shown
+// for its time or its animation's length; a tap skips a page. On the first launch the story ends
+// in level 1, otherwise on the map.
+#include <string>
+#include <vector>
+
+#include "game/core/scene/BaseScene.h"
+
+struct Texture;
+
+struct ComicsPage {
+  std::string animation;   // skeleton name
+  std::string sequence;    // animation within the skeleton
+  Texture* back = nullptr; // background picture; none when absent
+  std::string backName;    // its name as the file gives it
+  float time = 0;          // ms; 0: the animation's length
+  bool looped = false;
+};
+
+// The "<Page>" blocks of a text, in order; other blocks are ignored, missing keys keep their
+// defaults. `find` looks the pictures up (FindTexture in the game).
+std::vector<ComicsPage> ParseComicsPages(const std::string& text, Texture* (*find)(const std::string& name));
+
+// Reads a pages file through the store and appends its pages to the comics' list.
+void LoadComicsPages(const std::string& fileName);
+std::vector<ComicsPage>& ComicsPages();
+
+class ComicsScene : public BaseScene {
+ public:
+  static constexpr int kSceneId = 4;
+  size_t currentPage = 0;
+  float pageTimeLeft = 0;  // ms
+  bool exited = false;     // the story ended (or back was pressed) on this visit
+
+  ComicsScene();
+  void Enter() override;
+  void Leave(bool returningToParent) override;
+  void Update() override;
+  void Draw(const Color& tint) override;
+  void OnTouchUp(float x, float y) override;
+  bool OnBack() override;
+
+  void StartPage();
+  void NextPage();
+};
+
+ComicsScene& GetComicsScene();

@@ -1,0 +1,27 @@
+#pragma once
+// The staged loader that brings the level map back: the map's textures and water, then its
+// animation lists, one stage per frame.
+#include <functional>
+#include <string>
+
+#include "Platform/Types.h"
+#include "game/core/loop/BaseLoader.h"
+
+class MapLoader : public BaseLoader {
+ public:
+  static constexpr int kStageCount = 5;
+  std::string name = "MapLoader";
+  // Tests: told the name of each call, in order.
+  std::function<void(const char*)> trace;
+
+  MapLoader() { stageCount = kStageCount; }
+  void LoadStep() override;
+
+ private:
+  void Note(const char* call) const {
+    if (trace) trace(call);
+  }
+};
+
+// Grows `rect` to the smallest rectangle holding itself and `other`.
+void UniteRects(FloatRect& rect, const FloatRect& other);

@@ -1,0 +1,397 @@
+// The loading scene with its level and map loaders, and the comics.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/SkeletonFixture.h"
+#include "Engine/Texture/Texture.h"
+#include "Platform/Log.h"
+#include "game/board/AlchemyField.h"
+#include "game/board/Board.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/graphics/GameTextureHost.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/effects/AnimationRegistry.h"
+#include "game/scenes/ComicsScene.h"
+#include "game/scenes/FlowScenes.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/LevelLoader.h"
+#include "game/scenes/LoadingScene.h"
+#include "game/scenes/MapLoader.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class FlowTest : public ::testing::Test {
+ protected:
+  RecordingRenderer renderer;
+  Renderer* savedRenderer = nullptr;
+  void SetUp() override {
+    savedRenderer = MainRenderer;
+    MainRenderer = &renderer;
+    ScreenWidth = 1000;
+    ScreenHeight = 800;
+    frameStep = 16;
+    g_log.clear();
+    SetLogCapture([](const std::string& line) { g_log.push_back(line); });
+    currentScene = pendingScene = nullptr;
+    AutoTestsEnabled = false;
+    SettingsStore::FirstLaunch = false;
+    gameTextureHost.Reset();
+  }
+  void TearDown() override {
+    delete CurrentField;
+    CurrentField = nullptr;
+    GetLoadingScene().CurrentLoader.reset();
+    GetLoadingScene().parent = nullptr;
+    currentScene = pendingScene = nullptr;
+    AutoTestsEnabled = false;
+    SetLogCapture(nullptr);
+    MainRenderer = savedRenderer;
+    gameTextureHost.Reset();
+  }
+  static int LogLinesWith(const std::string& text) {
+    int n = 0;
+    for (const std::string& l : g_log) n += l.find(text) != std::string::npos;
+    return n;
+  }
+};
+
+// ---- Map loader ----
+
+TEST_F(FlowTest, MapLoaderRunsItsFiveStagesOneAFrameThenNothing) {
+  MapLoader loader;
+  std::vector<std::string> calls;
+  loader.trace = [&](const char* c) { calls.push_back(std::to_string(loader.currentStage) + ":" + c); };
+  int frames = 0;
+  while (!loader.IsDone() && frames < 50) loader.LoadStep(), ++frames;
+  EXPECT_EQ(frames, 5);
+  EXPECT_EQ(calls, (std::vector<std::string>{"3:LoadTextures", "3:UploadMapWaterTextures", "4:LoadAnimationsFile"}));
+  // Past the table: no work, the stage moves on, and IsDone (equality) no longer holds.
+  calls.clear();
+  loader.LoadStep();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(loader.IsDone());
+  loader.Reset();
+  EXPECT_EQ(loader.currentStage, 0);
+}
+
+TEST(UniteRects, GrowsToHoldBoth) {
+  struct Case {
+    FloatRect a, b, expected;
+  } cases[] = {
+      {{0, 0, 10, 10}, {5, 5, 20, 30}, {0, 0, 20, 30}},
+      {{5, 5, 20, 30}, {0, 0, 10, 10}, {0, 0, 20, 30}},
+      {{0, 0, 10, 10}, {2, 2, 3, 3}, {0, 0, 10, 10}},    // inside: unchanged
+      {{0, 0, 1, 1}, {-5, 4, -2, 9}, {-5, 0, 1, 9}},     // apart
+  };
+  for (const Case& c : cases) {
+    FloatRect r = c.a;
+    UniteRects(r, c.b);
+    EXPECT_EQ(r, c.expected);
+  }
+}
+
+// ---- Loading scene ----
+
+TEST_F(FlowTest, HandOverTableEachRequestedOnce) {
+  struct Case {
+    bool levelLoader, autoTest, alchemyBoard;
+    BaseScene* expected;
+    bool cameFromAlchemy;
+  } cases[] = {
+      {true, false, false, &GetGameScene(), false},
+      {true, true, false, RunAutoTestScene(), false},
+      {true, true, true, RunAutoTestScene(), false},  // goal type 6 in the test mode too
+      {false, false, false, MapScene(), false},
+      {false, false, true, MapScene(), true},
+  };
+  LoadingScene& scene = GetLoadingScene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases));
+    AutoTestsEnabled = c.autoTest;
+    delete CurrentField;
+    CurrentField = c.alchemyBoard ? static_cast<BaseField*>(new AlchemyField()) : nullptr;
+    MapScene()->cameFromAlchemy = !c.cameFromAlchemy;
+    if (c.levelLoader)
+      CreateLevelLoader();
+    else
+      CreateMapLoader();
+    currentScene = &scene;
+    pendingScene = nullptr;
+    scene.CurrentLoader->currentStage = scene.CurrentLoader->stageCount - 1;  // the last stage next
+    scene.Update();
+    EXPECT_EQ(pendingScene, c.expected);
+    if (!c.levelLoader) {
+      EXPECT_EQ(MapScene()->cameFromAlchemy, c.cameFromAlchemy);
+    }
+    pendingScene = nullptr;
+    for (int i = 0; i < 3; ++i) scene.Update();
+    EXPECT_EQ(pendingScene, nullptr);  // asked once only
+  }
+}
+
+TEST_F(FlowTest, ShowingTheSceneAgainRewindsItsLoader) {
+  LoadingScene& scene = GetLoadingScene();
+  CreateMapLoader();
+  scene.CurrentLoader->currentStage = 3;
+  scene.Resume();
+  EXPECT_EQ(scene.CurrentLoader->currentStage, 0);
+  scene.Suspend();
+  int frames = 0;
+  currentScene = &scene;
+  while (!pendingScene && frames < 50) scene.Update(), ++frames;
+  EXPECT_EQ(frames, 5);
+}
+
+TEST_F(FlowTest, WithoutALoaderTheSceneLogsAndLoadsTheMap) {
+  LoadingScene& scene = GetLoadingScene();
+  scene.CurrentLoader.reset();
+  currentScene = &scene;
+  scene.Update();
+  ASSERT_NE(dynamic_cast<MapLoader*>(scene.CurrentLoader.get()), nullptr);
+  EXPECT_EQ(LogLinesWith("without a loader"), 1);
+}
+
+TEST_F(FlowTest, BackIsSwallowed) { EXPECT_TRUE(GetLoadingScene().OnBack()); }
+
+TEST_F(FlowTest, LoadingPictureIsBackgroundOneOrTheLastThereIs) {
+  Texture b0("back0.jpg"), b1("back1.jpg"), b2("back2.jpg");
+  struct Case {
+    std::vector<Texture*> backs;
+    Texture* expected;
+  } cases[] = {
+      {{}, nullptr}, {{&b0}, &b0}, {{&b0, &b1}, &b1}, {{&b0, &b1, &b2}, &b1},
+  };
+  for (const Case& c : cases) {
+    gameTextureHost.backgrounds = c.backs;
+    EXPECT_EQ(LoadingScene::LoadingPicture(), c.expected);
+  }
+}
+
+// What Draw binds: the picture, then the dimming unless the parent has a parent.
+TEST_F(FlowTest, DrawBindsPictureAndDimmingByTheParentRule) {
+  Texture b0("back0.jpg"), b1("back1.jpg"), dim("tilelocked.png");
+  b0.glName = b1.glName = dim.glName = 5;
+  PlaceholderScene top(90, "top"), middle(91, "middle");
+  struct Case {
+    std::vector<Texture*> backs;
+    BaseScene* parent;
+    std::vector<Texture*> bound;
+  } cases[] = {
+      {{&b0, &b1}, nullptr, {&b1, &dim}},
+      {{&b0, &b1}, &top, {&b1, &dim}},       // a parent without its own parent: still dimmed
+      {{&b0, &b1}, &middle, {&b1}},          // nested two deep: no dimming
+      {{}, nullptr, {&dim}},                 // no background: only the dimming
+  };
+  middle.parent = &top;
+  LoadingScene& scene = GetLoadingScene();
+  CreateLevelLoader();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases));
+    gameTextureHost.backgrounds = c.backs;
+    gameTextureHost.tileLocked = &dim;
+    scene.parent = c.parent;
+    BoundTexture = nullptr;
+    renderer.boundTextures.clear();
+    renderer.draws.clear();
+    scene.Draw(Color(1, 1, 1, 1));
+    FlushDrawing();
+    std::vector<Texture*> bound;
+    for (Texture* t : renderer.boundTextures)
+      if (t && (bound.empty() || bound.back() != t)) bound.push_back(t);
+    EXPECT_EQ(bound, c.bound);
+  }
+  scene.parent = nullptr;
+}
+
+TEST_F(FlowTest, MapLoaderOverAnAlchemyBoardDrawsItsBackground) {
+  Texture back("back1.jpg"), dim("tilelocked.png");
+  back.glName = dim.glName = 5;
+  gameTextureHost.backgrounds = {&back, &back};
+  gameTextureHost.tileLocked = &dim;
+  CurrentField = new AlchemyField();
+  CreateMapLoader();
+  BoundTexture = nullptr;
+  renderer.boundTextures.clear();
+  GetLoadingScene().Draw(Color(1, 1, 1, 1));
+  FlushDrawing();
+  for (Texture* t : renderer.boundTextures) {
+    EXPECT_NE(t, &back);
+    EXPECT_NE(t, &dim);
+  }
+  // A level loader over the same board shows the loading picture.
+  CreateLevelLoader();
+  renderer.boundTextures.clear();
+  GetLoadingScene().Draw(Color(1, 1, 1, 1));
+  FlushDrawing();
+  ASSERT_FALSE(renderer.boundTextures.empty());
+  EXPECT_EQ(renderer.boundTextures.front(), &back);
+}
+
+// ---- Level start the comics' way ----
+
+TEST_F(FlowTest, ALevelThatDoesNotLoadGetsTheMapLoader) {
+  GetStore().Init();  // nothing indexed: no level file
+  EXPECT_FALSE(PrepareLevelStart({1, 0}));
+  EXPECT_NE(dynamic_cast<MapLoader*>(CurrentLoader()), nullptr);
+  EXPECT_GE(LogLinesWith("level001"), 1);  // named in the log
+  EXPECT_EQ(LogLinesWith("loading the map instead"), 1);
+}
+
+// ---- Comics pages ----
+
+TEST(ComicsPages, ParsingTable) {
+  static Texture picture("comics_page1.jpg");
+  auto find = [](const std::string& name) -> Texture* { return name == "comics_page1.jpg" ? &picture : nullptr; };
+  const std::string text =
+      "Version = {1}\n"
+      "<Page>\n{\n Animation = comics_a\n Sequence = run\n Back = comics_page1.jpg\n Time = 1500\n Looped = 1\n}\n"
+      "<Other>\n{\n Animation = ignored\n}\n"
+      "<Page>\n{\n Back = missing.jpg\n}\n"
+      "<Page>\n{\n}\n";
+  const std::vector<ComicsPage> pages = ParseComicsPages(text, find);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0].animation, "comics_a");
+  EXPECT_EQ(pages[0].sequence, "run");
+  EXPECT_EQ(pages[0].back, &picture);
+  EXPECT_FLOAT_EQ(pages[0].time, 1500);
+  EXPECT_TRUE(pages[0].looped);
+  EXPECT_EQ(pages[1].back, nullptr);  // a missing picture: none
+  EXPECT_EQ(pages[1].backName, "missing.jpg");
+  EXPECT_TRUE(pages[2].animation.empty());  // defaults kept
+  EXPECT_FLOAT_EQ(pages[2].time, 0);
+  EXPECT_FALSE(pages[2].looped);
+}
+
+// ---- Comics scene ----
+
+struct FunnelRecorder : AnalyticsSystem {
+  std::vector<int> steps;
+  void OnFunnelStep(int32_t step, int32_t) override { steps.push_back(step); }
+};
+
+class ComicsTest : public skeleton_fixture::SkeletonData {
+ protected:
+  FunnelRecorder funnel;
+  void SetUp() override {
+    SkeletonData::SetUp();
+    WriteFiles({{"fix.atlas", skeleton_fixture::kAtlas},
+                {"comics_fix.json", skeleton_fixture::kLayout},
+                {"comics.ani", "Animations = {comics_fix}\nAtlases = {fix}"}});
+    frameStep = 100;
+    currentScene = pendingScene = nullptr;
+    SettingsStore::FirstLaunch = false;
+    ComicsPages().clear();
+    StatListeners::Get()->push_back(&funnel);
+    SetLogCapture([](const std::string&) {});
+  }
+  void TearDown() override {
+    StatListeners::Get()->clear();
+    ComicsPages().clear();
+    GetLoadingScene().CurrentLoader.reset();
+    currentScene = pendingScene = nullptr;
+    SettingsStore::FirstLaunch = false;
+    SetLogCapture(nullptr);
+    SkeletonData::TearDown();
+  }
+  static ComicsPage Page(float time, const std::string& animation = "comics_fix", const std::string& sequence = "activate") {
+    ComicsPage p;
+    p.animation = animation;
+    p.sequence = sequence;
+    p.time = time;
+    return p;
+  }
+  // Enters the scene as the switch does and counts its updates until it asks for the loading scene.
+  int FramesUntilLoading(ComicsScene& scene) {
+    int frames = 0;
+    while (pendingScene != &GetLoadingScene() && frames < 1000) scene.Update(), ++frames;
+    return frames;
+  }
+};
+
+TEST_F(ComicsTest, TimeZeroLastsTheAnimationsLength) {
+  ComicsPages() = {Page(0), Page(300, "comics_fix", "deactivate")};
+  ComicsScene& scene = GetComicsScene();
+  currentScene = &scene;
+  scene.Enter();
+  EXPECT_FLOAT_EQ(scene.pageTimeLeft, 2000);  // "activate" runs two seconds
+  EXPECT_NE(FindPlayingAnimation("comics_fix", "activate"), nullptr);
+  for (int i = 0; i < 19; ++i) scene.Update();
+  EXPECT_EQ(scene.currentPage, 0u);
+  scene.Update();
+  EXPECT_EQ(scene.currentPage, 1u);
+  EXPECT_EQ(FindPlayingAnimation("comics_fix", "activate"), nullptr);  // the page before let go
+  EXPECT_EQ(FramesUntilLoading(scene), 3);
+}
+
+TEST_F(ComicsTest, TapSkipsAndALastPageTapLeadsToLoadingOnTheNextUpdate) {
+  ComicsPages() = {Page(5000), Page(5000)};
+  ComicsScene& scene = GetComicsScene();
+  currentScene = &scene;
+  scene.Enter();
+  scene.OnTouchUp(0, 0);
+  EXPECT_EQ(scene.currentPage, 1u);
+  scene.OnTouchUp(0, 0);
+  EXPECT_EQ(pendingScene, nullptr);
+  scene.Update();
+  EXPECT_EQ(pendingScene, &GetLoadingScene());
+  EXPECT_NE(dynamic_cast<MapLoader*>(CurrentLoader()), nullptr);  // not the first launch: the map
+}
+
+TEST_F(ComicsTest, EmptyListEndsAtOnceAndMissingAnimationLastsOneFrame) {
+  ComicsScene& scene = GetComicsScene();
+  currentScene = &scene;
+  scene.Enter();
+  EXPECT_EQ(FramesUntilLoading(scene), 1);
+  pendingScene = nullptr;
+  ComicsPages() = {Page(0, "comics_none")};
+  scene.Enter();
+  EXPECT_EQ(FramesUntilLoading(scene), 1);
+}
+
+TEST_F(ComicsTest, ExitHappensOncePerVisit) {
+  ComicsPages() = {Page(100)};
+  ComicsScene& scene = GetComicsScene();
+  currentScene = &scene;
+  scene.Enter();
+  EXPECT_TRUE(scene.OnBack());  // Escape
+  BaseLoader* loader = CurrentLoader();
+  ASSERT_NE(loader, nullptr);
+  for (int i = 0; i < 10; ++i) scene.Update();  // the exit transition's frames
+  EXPECT_TRUE(scene.OnBack());
+  EXPECT_EQ(CurrentLoader(), loader);  // no second loader
+  EXPECT_EQ(scene.currentPage, 0u);    // the pages stopped
+}
+
+TEST_F(ComicsTest, FunnelStepsOnlyOnTheFirstLaunch) {
+  ComicsPages() = {Page(100)};
+  ComicsScene& scene = GetComicsScene();
+  for (bool first : {false, true}) {
+    SettingsStore::FirstLaunch = first;
+    funnel.steps.clear();
+    scene.Enter();
+    scene.Leave(false);
+    EXPECT_EQ(funnel.steps, first ? (std::vector<int>{0, 1}) : std::vector<int>{});
+  }
+}
+
+TEST_F(ComicsTest, FirstLaunchWithoutLevelOneFallsBackToTheMap) {
+  // The fixture's data has no "level001.lvl": the story still ends, on the map loader.
+  SettingsStore::FirstLaunch = true;
+  ComicsPages() = {Page(100)};
+  ComicsScene& scene = GetComicsScene();
+  currentScene = &scene;
+  scene.Enter();
+  scene.OnTouchUp(0, 0);
+  scene.Update();
+  EXPECT_EQ(pendingScene, &GetLoadingScene());
+  EXPECT_NE(dynamic_cast<MapLoader*>(CurrentLoader()), nullptr);
+}
+
+}  // namespace
