@@ -10,7 +10,6 @@
 #include "Platform/Log.h"
 #include "game/scenes/AutoTestScenes.h"
 #include "game/core/app/AppControl.h"
-#include "game/scenes/AutoTestScenes.h"
 
 PlaceholderScene::PlaceholderScene(int id, const char* sceneName) : BaseScene(id) { name = sceneName; }
 

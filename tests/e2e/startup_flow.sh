@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game from a prepared folder: splash and title pictures on screen, the window title from the
 # strings, the menu music playing (SDL's disk audio driver captures it), the hand-over scene
-# reached, and on SIGTERM a clean exit with a scrambled "settings.txt". A second run with the
-# default settings covers the whole screen.
+# reached (the comics; the comics flow test checks their pages), and on SIGTERM a clean exit
+# with a scrambled "settings.txt". A second run with the default settings covers the whole
+# screen.
 set -euo pipefail
 exe="$1"
 root="$2"
@@ -65,11 +66,6 @@ p2="$(pixel "$work/later.png" $cx $cy)"
 echo "centre pixels: early $p1, later $p2"
 bright "$p1" || { echo "nothing drawn early (splash or title expected)"; exit 1; }
 bright "$p2" || { echo "nothing drawn later"; exit 1; }
-# The hand-over scene's line of text, drawn in the bitmap font: light letters on dark green.
-band="$(convert "$work/later.png" -crop "$((w * 8 / 10))x$((h * 7 / 100))+$((10 + w / 10))+$((10 + h * 55 / 100))" \
-  -format "%[fx:maxima.r]" info:)"
-echo "text band brightest red: $band"
-awk -v v="$band" 'BEGIN { exit !(v > 0.8) }' || { echo "no text drawn on the hand-over scene"; exit 1; }
 grep -q "comics: entered" "$save/logfile.log" || { echo "hand-over scene not reached"; cat "$save/logfile.log"; exit 1; }
 # The title closed its curtains before the hand-over scene opened them again.
 awk '/Layout animation titlescreen: deactivate/ { t = NR } /comics: entered/ { c = NR }

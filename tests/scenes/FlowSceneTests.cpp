@@ -251,7 +251,7 @@ TEST(ComicsPages, ParsingTable) {
   auto find = [](const std::string& name) -> Texture* { return name == "comics_page1.jpg" ? &picture : nullptr; };
   const std::string text =
       "Version = {1}\n"
-      "<Page>\n{\n Animation = comics_a\n Sequence = run\n Back = comics_page1.jpg\n Time = 1500\n Looped = 1\n}\n"
+      "<Page> { Animation = {comics_a} Sequence = {run} Back = {comics_page1.jpg} Time = {1500} Looped = {1} }\n"
       "<Other>\n{\n Animation = ignored\n}\n"
       "<Page>\n{\n Back = missing.jpg\n}\n"
       "<Page>\n{\n}\n";

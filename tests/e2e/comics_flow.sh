@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The first launch's road: a fresh save folder shows comics page 1 (its picture on screen), a tap
+# page 2, a tap the loading picture with the spinner, then the in-game scene on level 1. A player
+# past the first launch ("FirstLaunch=0") reaches the map through the loading scene.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root" 'FullScreen=0'
+log="$save/logfile.log"
+
+# wait_log PATTERN: until the log holds a line matching PATTERN.
+wait_log() {
+  for _ in $(seq 1 600); do
+    grep -q -- "$1" "$log" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+pixel() {  # pixel FILE X Y -> "r g b"
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
+}
+start_game() {
+  : >"$log" 2>/dev/null || true
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy "$exe" >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  wait_for_window "$pid"
+}
+stop_game() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+}
+
+# ---- First launch: comics, then level 1 without the map ----
+start_game
+geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+w="${geometry%x*}"; h="${geometry#*x}"
+wait_log "comics: entered"
+# Page 1 is the warm dawn: the sun's glow just above the centre once the curtains have opened.
+for _ in $(seq 1 40); do
+  import -window "$win" "$work/page1.png"
+  read -r r g b <<<"$(pixel "$work/page1.png" $((w / 2)) $((h * 45 / 100)))"
+  (( r > 150 && r > b + 40 )) && break
+  sleep 0.1
+done
+echo "page 1 centre: $r $g $b"
+(( r > 150 && r > b + 40 )) || { echo "comics page 1 not on screen"; exit 1; }
+xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
+# Page 2 is green: no warm sun at the same point.
+for _ in $(seq 1 20); do
+  import -window "$win" "$work/page2.png"
+  read -r r g b <<<"$(pixel "$work/page2.png" $((w / 2)) $((h * 45 / 100)))"
+  (( g > r )) && break
+  sleep 0.05
+done
+echo "page 2 centre: $r $g $b"
+(( g > r )) || { echo "a tap did not turn to page 2"; exit 1; }
+xdotool click 1
+wait_log "loadingscene: entered"
+# The loading picture with the spinner, while the stages run.
+import -window "$win" "$work/loading.png" || true
+wait_log "gamescene: entered"
+wait_log "GameScene: level level001"
+stop_game
+grep -q "mapscene: entered" "$log" && { echo "the first launch went through the map"; exit 1; }
+awk '/comics: entered/ { c = NR } /loadingscene: entered/ { l = NR } /gamescene: entered/ { g = NR }
+     END { exit !(c && l && g && c < l && l < g) }' "$log" || { echo "scenes out of order"; cat "$log"; exit 1; }
+# The spinner sits at three quarters of the height: a light green leaf over the dimmed picture.
+read -r r g b <<<"$(pixel "$work/loading.png" $((w / 2)) $((h * 3 / 4)))"
+echo "loading screen at the spinner: $r $g $b"
+(( g > 150 && g > r + 20 )) || { echo "no spinner on the loading screen"; exit 1; }
+
+# ---- Later launches: the map through the loading scene ----
+printf 'FullScreen=0\nFirstLaunch=0\n' >"$work/seed.txt"
+"$scramble" "$work/seed.txt" "$save/settings.txt"
+rm -f "$log"
+start_game
+wait_log "mapscene: entered"
+stop_game
+grep -q "comics: entered" "$log" && { echo "comics shown again"; exit 1; }
+awk '/loadingscene: entered/ { l = NR } /mapscene: entered/ { m = NR } END { exit !(l && m && l < m) }' "$log" ||
+  { echo "the map was not reached through loading"; cat "$log"; exit 1; }
+echo "comics flow ok"
