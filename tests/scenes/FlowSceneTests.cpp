@@ -394,4 +394,40 @@ TEST_F(ComicsTest, FirstLaunchWithoutLevelOneFallsBackToTheMap) {
   EXPECT_NE(dynamic_cast<MapLoader*>(CurrentLoader()), nullptr);
 }
 
+TEST_F(ComicsTest, DrawShowsWhatThePageHas) {
+  static Texture back("comics_page1.jpg");
+  back.glName = 5;
+  Texture* skeletonPage = FindTexture("fixa.png");
+  ASSERT_NE(skeletonPage, nullptr);
+  struct Case {
+    bool picture;
+    std::string animation;
+    bool expectPicture, expectSkeleton;
+  } cases[] = {
+      {true, "comics_fix", true, true},
+      {false, "comics_fix", false, true},   // no picture: only the animation
+      {true, "comics_none", true, false},   // no skeleton: only the picture
+  };
+  ComicsScene& scene = GetComicsScene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.animation);
+    ComicsPage page = Page(1000, c.animation);
+    page.back = c.picture ? &back : nullptr;
+    ComicsPages() = {page};
+    scene.Enter();
+    BoundTexture = nullptr;
+    renderer.boundTextures.clear();
+    scene.Draw(Color(1, 1, 1, 1));
+    FlushDrawing();
+    bool sawPicture = false, sawSkeleton = false;
+    for (Texture* t : renderer.boundTextures) {
+      sawPicture |= t == &back;
+      sawSkeleton |= t == skeletonPage || (t && t->PageTexture() == skeletonPage);
+    }
+    EXPECT_EQ(sawPicture, c.expectPicture);
+    EXPECT_EQ(sawSkeleton, c.expectSkeleton);
+    scene.Leave(false);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,117 @@
+// CPU time of each stage of the level loader (level 1) and the map loader, on the shipped data
+// with the recording renderer: every stage gets a frame of its own, so each should stay well
+// under a 16 ms frame. The first run of each loader (files read, pictures decoded) is timed once
+// and printed before the benchmarks, which then time the stages warm.
+// Needs the data folder: $PQ_SOURCE_DIR/data (tools/build-data.sh build data).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <ctime>
+#include <string>
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RecordingRenderer.h"
+#include "Engine/Sound/SoundHost.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "game/board/Board.h"
+#include "game/board/TileSize.h"
+#include "game/core/loop/Frame.h"
+#include "game/scenes/GameLoader.h"
+#include "game/scenes/LevelLoader.h"
+#include "game/scenes/LoadingScene.h"
+#include "game/scenes/MapLoader.h"
+
+namespace {
+constexpr int kW = 1280, kH = 720;
+RecordingRenderer g_renderer;
+bool g_ready = false;
+
+bool LoadGameData() {
+  const char* source = std::getenv("PQ_SOURCE_DIR");
+  const std::filesystem::path data = std::filesystem::path(source ? source : PQ_DEFAULT_SOURCE_DIR) / "data";
+  if (!std::filesystem::exists(data / "levels" / "level001.lvl")) {
+    std::fprintf(stderr, "no data folder at %s (tools/build-data.sh build data)\n", data.c_str());
+    return false;
+  }
+  const std::filesystem::path save = std::filesystem::temp_directory_path() / "pq_bench_loading_save";
+  std::filesystem::remove_all(save);
+  std::filesystem::create_directories(save);
+  DataFolder() = data.string();
+  SaveFolder() = save.string() + "/";
+  g_renderer.width = kW;
+  g_renderer.height = kH;
+  MainRenderer = &g_renderer;
+  SetLogCapture([](const std::string&) {});
+  TileSize = ComputeTileSizeFor(kW, kH);
+  frameStep = 16;
+  GameLoader loader;
+  for (int i = 0; i < 40 && !loader.IsDone(); ++i) loader.LoadStep();
+  if (!loader.IsDone()) return false;
+  return PrepareLevelStart({1, 0});
+}
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// One cold pass: each stage's CPU time, and the slowest.
+template <class Loader>
+void TimeFirstRun(const char* name) {
+  Loader loader;
+  int slowest = 0;
+  double slowestMs = -1;
+  while (!loader.IsDone()) {
+    const int stage = loader.currentStage;
+    const double start = CpuMs();
+    loader.LoadStep();
+    const double ms = CpuMs() - start;
+    std::printf("%s first run, stage %2d: %7.3f ms\n", name, stage, ms);
+    if (ms > slowestMs) slowestMs = ms, slowest = stage;
+  }
+  std::printf("%s first run: slowest stage %d, %.3f ms (goal: under 16 ms)\n", name, slowest, slowestMs);
+}
+
+// Runs the loader's stages before `stage` untimed, then times the stage itself.
+template <class Loader>
+void RunStage(benchmark::State& state) {
+  if (!g_ready) {
+    state.SkipWithError("game data did not load");
+    return;
+  }
+  const int stage = static_cast<int>(state.range(0));
+  Loader loader;
+  for (auto _ : state) {
+    state.PauseTiming();
+    loader.Reset();
+    while (loader.currentStage < stage) loader.LoadStep();
+    state.ResumeTiming();
+    loader.LoadStep();
+  }
+}
+
+void BM_LevelLoaderStage(benchmark::State& state) { RunStage<LevelLoader>(state); }
+void BM_MapLoaderStage(benchmark::State& state) { RunStage<MapLoader>(state); }
+BENCHMARK(BM_LevelLoaderStage)->DenseRange(0, LevelLoader::kStageCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapLoaderStage)->DenseRange(0, MapLoader::kStageCount - 1)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // the sound host is made by the game loader
+  g_ready = LoadGameData();
+  if (g_ready) {
+    TimeFirstRun<MapLoader>("MapLoader");
+    TimeFirstRun<LevelLoader>("LevelLoader");
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete CurrentField;
+  CurrentField = nullptr;
+  SetLogCapture(nullptr);
+  return g_ready ? 0 : 1;
+}
