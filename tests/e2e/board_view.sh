@@ -3,7 +3,7 @@
 # board is on screen (chips in the bottom row's cells), a chain drawn with the mouse through the
 # level's fixed first chain (three red chips the view's log places) is counted, the board waits
 # again full, and chips stand in those cells again. A bad key prints the usage and exits non-zero;
-# a level that does not load exits 1.
+# a level that does not load is named in the log and the game goes to the map instead.
 set -euo pipefail
 exe="$1"
 root="$2"
@@ -18,12 +18,16 @@ status=0
 [[ $status -ne 0 ]] || { echo "a bad level key exited 0"; exit 1; }
 grep -q "usage:" "$work/bad.log" || { echo "no usage line for a bad key"; cat "$work/bad.log"; exit 1; }
 
-# A board key whose level file does not exist: the title names it and the game exits 1.
+# A board key whose level file does not exist: it is named, and the loading scene brings the map
+# instead of a board built from defaults.
 status=0
-(cd "$work/run" && XDG_DATA_HOME="$work/home" timeout 60 "$exe" --level level099 >"$work/missing.log" 2>&1) || status=$?
-[[ $status -eq 1 ]] || { echo "a missing level exited $status"; cat "$work/missing.log"; exit 1; }
-grep -q "Level level099: not a board level that loads" "$work/missing.log" ||
+(cd "$work/run" && XDG_DATA_HOME="$work/home" timeout 120 "$exe" --level level099 --frames 900 \
+  >"$work/missing.log" 2>&1) || status=$?
+[[ $status -eq 0 ]] || { echo "a missing level exited $status"; cat "$work/missing.log"; exit 1; }
+grep -q "Level level099 did not load" "$work/missing.log" ||
   { echo "the missing level is not named"; cat "$work/missing.log"; exit 1; }
+grep -q "mapscene: entered" "$work/missing.log" || { echo "the map was not reached"; cat "$work/missing.log"; exit 1; }
+grep -q "gamescene: entered" "$work/missing.log" && { echo "a board was started"; exit 1; }
 rm -f "$log"
 
 # The kind and window position of cell ROW,COL from the last logged board.
