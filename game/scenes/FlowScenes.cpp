@@ -69,4 +69,3 @@ MapPlaceholderScene* MapScene() {
 
 BaseScene* AutoTestStartScene() { return &GetStartAutoTestScene(); }
 
-BaseScene* RunAutoTestScene() { return &GetRunAutoTestScene(); }

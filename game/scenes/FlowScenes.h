@@ -24,4 +24,3 @@ class MapPlaceholderScene : public PlaceholderScene {
 
 MapPlaceholderScene* MapScene();
 BaseScene* AutoTestStartScene();
-BaseScene* RunAutoTestScene();

@@ -10,6 +10,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/BoardEffects.h"
 #include "game/scenes/FlowScenes.h"
+#include "game/scenes/AutoTestScenes.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/MapLoader.h"
@@ -77,7 +78,7 @@ void LoadingScene::Update() {
   if (dynamic_cast<LevelLoader*>(&loader)) {
     // A developer scene asked for on the command line (the decal editor) takes the first load.
     BaseScene* devScene = TakeDevSceneAfterLoad();
-    SwitchScene(devScene ? devScene : AutoTestsEnabled ? RunAutoTestScene() : &GetGameScene());
+    SwitchScene(devScene ? devScene : AutoTestEnabled ? static_cast<BaseScene*>(&GetRunAutoTestScene()) : &GetGameScene());
   } else if (dynamic_cast<MapLoader*>(&loader)) {
     MapScene()->cameFromAlchemy = dynamic_cast<AlchemyField*>(CurrentField) != nullptr;
     SwitchScene(MapScene());

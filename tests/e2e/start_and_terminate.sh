@@ -6,8 +6,8 @@ exe="$1"
 root="$2"
 scramble="$3/tools/scramble/scramble"
 source "$(dirname "$0")/common.sh"
-# A windowed run: the size rule applies.
-prepare_run "$scramble" "$root" 'FullScreen=0'
+# A windowed run past the first launch (the size rule applies; the map comes after loading).
+prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 cd "$work/run"
 XDG_DATA_HOME="$work/home" "$exe" >"$work/out.log" 2>&1 &
 pid=$!
@@ -15,9 +15,9 @@ wait_for_window "$pid"
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 screen="$(xdpyinfo | awk '/dimensions:/ {print $2}')"
 echo "screen $screen window $geometry"
-# Wait for the loading to hand over to the next scene.
+# Wait for the loading to hand over to the map.
 for _ in $(seq 1 150); do
-  grep -q ": entered" "$save/logfile.log" 2>/dev/null && break
+  grep -q "mapscene: entered" "$save/logfile.log" 2>/dev/null && break
   sleep 0.1
 done
 # Input reaches the current scene: a click inside the window and a key.

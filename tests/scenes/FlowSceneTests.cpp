@@ -16,6 +16,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/AnimationRegistry.h"
+#include "game/scenes/AutoTestScenes.h"
 #include "game/scenes/ComicsScene.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GameScene.h"
@@ -106,8 +107,8 @@ TEST_F(FlowTest, HandOverTableEachRequestedOnce) {
     bool cameFromAlchemy;
   } cases[] = {
       {true, false, false, &GetGameScene(), false},
-      {true, true, false, RunAutoTestScene(), false},
-      {true, true, true, RunAutoTestScene(), false},  // goal type 6 in the test mode too
+      {true, true, false, static_cast<BaseScene*>(&GetRunAutoTestScene()), false},
+      {true, true, true, static_cast<BaseScene*>(&GetRunAutoTestScene()), false},  // goal type 6 in the test mode too
       {false, false, false, MapScene(), false},
       {false, false, true, MapScene(), true},
   };
