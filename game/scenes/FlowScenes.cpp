@@ -9,13 +9,16 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/scenes/AutoTestScenes.h"
+#include "game/scenes/DeveloperPopups.h"
 #include "game/core/app/AppControl.h"
+#include "game/online/Players.h"
 
 PlaceholderScene::PlaceholderScene(int id, const char* sceneName) : BaseScene(id) { name = sceneName; }
 
 void PlaceholderScene::Enter() {
   entered = true;
   BaseScene::Enter();
+  if (this == MapScene()) OpenRequestedDeveloperPopupOnce(*this);
 }
 
 void PlaceholderScene::Draw(const Color&) {
@@ -65,6 +68,14 @@ void PlaceholderScene::OnKeyDown(int virtualKey) { LogDebug("%s: key %d\n", name
 MapPlaceholderScene* MapScene() {
   static MapPlaceholderScene scene;
   return &scene;
+}
+
+void SetMapAvatarMove(const LevelWithType& from, const LevelWithType& to) {
+  MapPlaceholderScene* map = MapScene();
+  const LevelWithType current = LevelWithType::Parse(GetUserCurrentLevel());
+  const bool beyond = current.IsValid() && (current.level > to.level || (current.level == to.level && current.type > to.type));
+  map->avatarMoveFrom = beyond ? current : from;
+  map->avatarMoveTo = beyond ? current : to;
 }
 
 BaseScene* AutoTestStartScene() { return &GetStartAutoTestScene(); }

@@ -18,7 +18,11 @@
 #include "game/effects/AnimationRegistry.h"
 #include "game/scenes/AutoTestScenes.h"
 #include "game/scenes/ComicsScene.h"
+#include "game/scenes/DeveloperPopups.h"
 #include "game/scenes/FlowScenes.h"
+#include "game/core/loop/CommandLine.h"
+#include "game/online/Player.h"
+#include "game/online/Players.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/LoadingScene.h"
@@ -429,6 +433,51 @@ TEST_F(ComicsTest, DrawShowsWhatThePageHas) {
     EXPECT_EQ(sawSkeleton, c.expectSkeleton);
     scene.Leave(false);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapSeams, AvatarMoveStandsStillWhenTheStoredLevelIsBeyond) {
+  Player player;
+  Player* saved = LocalPlayer;
+  LocalPlayer = &player;
+  struct Case {
+    std::string stored;
+    LevelWithType from, to, expectFrom, expectTo;
+  } cases[] = {
+      {"level003.lvl", {3, 0}, {4, 0}, {3, 0}, {4, 0}},           // a walk forward
+      {"level005.lvl", {3, 0}, {4, 0}, {5, 0}, {5, 0}},           // already beyond: no walk
+      {"level004branch.lvl", {3, 0}, {4, 0}, {4, 2}, {4, 2}},     // same number, higher type
+      {"", {1, 0}, {2, 0}, {1, 0}, {2, 0}},                       // nothing stored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    player.CurrentLevel = c.stored;
+    SetMapAvatarMove(c.from, c.to);
+    EXPECT_EQ(MapScene()->avatarMoveFrom, c.expectFrom);
+    EXPECT_EQ(MapScene()->avatarMoveTo, c.expectTo);
+  }
+  LocalPlayer = saved;
+}
+
+TEST(MapSeams, DeveloperPopupsOpenByNameWithTheirArgument) {
+  std::string seen;
+  RegisterDeveloperPopup("probe", [&](const std::string& arg, BaseScene&) {
+    seen = arg;
+    return arg != "refuse";
+  });
+  EXPECT_TRUE(OpenDeveloperPopup("probe:3", *MapScene()));
+  EXPECT_EQ(seen, "3");
+  EXPECT_TRUE(OpenDeveloperPopup("probe", *MapScene()));
+  EXPECT_EQ(seen, "");
+  EXPECT_FALSE(OpenDeveloperPopup("probe:refuse", *MapScene()));
+  EXPECT_FALSE(OpenDeveloperPopup("nosuch", *MapScene()));
+
+  std::vector<std::string> unknown;
+  EXPECT_EQ(ParseCommandLine({"--popup", "boosterinfo:3"}, unknown).popup, "boosterinfo:3");
+  EXPECT_FALSE(ParseCommandLine({"--popup"}, unknown).error.empty());
 }
 
 }  // namespace

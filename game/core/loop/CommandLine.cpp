@@ -13,7 +13,7 @@ bool IsBoardLevelKey(const std::string& key) {
 }  // namespace
 
 const char* CommandLineUsage() {
-  return "usage: pebblequest [--log-events] [--frames N] [--level KEY [--decal-editor]]  (KEY like level001, "
+  return "usage: pebblequest [--log-events] [--frames N] [--level KEY [--decal-editor]] [--popup NAME[:ARG]]  (KEY like level001, "
          "level042branch or alchemy010)";
 }
 
@@ -38,6 +38,12 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
         options.levelKey = key;
       else
         options.error = "--level needs a board level key, not \"" + key + "\"";
+    } else if (arg == "--popup") {
+      const std::string name = i + 1 < args.size() ? args[++i] : std::string();
+      if (!name.empty() && name[0] != '-')
+        options.popup = name;
+      else
+        options.error = "--popup needs a pop-up name";
     } else if (arg == "--decal-editor") {
       options.decalEditor = true;
     } else {

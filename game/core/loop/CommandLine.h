@@ -9,6 +9,7 @@ struct CommandLineOptions {
   int quitAfterFrames = 0;  // --frames N: quit cleanly after N drawn frames; 0 runs on
   std::string levelKey;     // --level KEY: the title hands over straight to this board level
   bool decalEditor = false;  // --decal-editor (with --level): that level opens in the decal editor
+  std::string popup;         // --popup NAME[:ARG]: the map opens this pop-up over itself on arrival
   std::string error;        // a bad value of an option that must not be ignored; main exits on it
 };
 

@@ -1,0 +1,19 @@
+#pragma once
+// The pop-ups a test run can ask for with --popup NAME[:ARG]. Each pop-up scene registers an
+// opener under its name; the map asks for the requested one once, on its first arrival.
+#include <functional>
+#include <string>
+
+class BaseScene;
+
+// `open` gets the text after the first ':' (empty when there is none) and the scene to open
+// over; it returns false when it cannot open with that argument.
+using DeveloperPopupOpener = std::function<bool(const std::string& arg, BaseScene& over)>;
+void RegisterDeveloperPopup(const std::string& name, DeveloperPopupOpener open);
+
+// Opens the pop-up named by `request` over `over`. An unknown name or a refused argument logs
+// one line and opens nothing.
+bool OpenDeveloperPopup(const std::string& request, BaseScene& over);
+
+// Opens this run's --popup over `over` the first time it is called; later calls do nothing.
+bool OpenRequestedDeveloperPopupOnce(BaseScene& over);
