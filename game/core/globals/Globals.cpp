@@ -13,6 +13,9 @@
 #include "game/online/Online.h"
 #include "game/online/Players.h"
 #include "game/scenes/Scenes.h"
+// The economy pop-ups and the ad host.
+#include "game/online/GameAdHost.h"
+#include "game/scenes/RefillLivesScene.h"
 
 namespace {
 
@@ -70,6 +73,10 @@ const GlobalSlot kSlots[] = {
     {"AutoTestStartScene", [] { (void)AutoTestStartScene(); }, [] {}},
     {"LoadingScene", [] { (void)GetLoadingScene(); }, [] { GetLoadingScene().CurrentLoader.reset(); }},
     {"MapScene", [] { (void)MapScene(); }, [] {}},
+    // The ad host keeps its providers until exit; the pop-ups register their slots and openers.
+    {"GameAdHost", [] { gameAdHost.levelsUntilInterstitial = GameAdHost::kLevelsPerInterstitial; },
+     [] { gameAdHost.ReleaseProviders(); }},
+    {"RefillLivesScene", [] { (void)GetRefillLivesScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);

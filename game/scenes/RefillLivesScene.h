@@ -1,0 +1,53 @@
+#pragma once
+// The lives pop-up, opened from the lives button of a resource bar while lives are missing: the
+// lives, the time to the next one, a full refill for diamonds and asking friends for lives. It
+// also takes the reward of the "AddLife" video.
+#include <cstdint>
+#include <string>
+
+#include "game/core/scene/BaseScene.h"
+
+class ButtonWithText;
+
+class RefillLivesScene : public BaseScene {
+ public:
+  static constexpr int kSceneId = 20;
+  static constexpr int kRefillButtonId = 51;
+  static constexpr int kAskFriendsButtonId = 3;
+  static constexpr int kCloseButtonId = 0;
+
+  RefillLivesScene();
+  void Suspend() override;
+  void Update() override;
+  void Draw(const Color& tint) override;
+  void OnTouchUp(float x, float y) override;
+  bool OnBack() override;
+  void UpdateControls() override;
+  void UpdateSocialButton() override;
+
+  // What a press of the refill button did.
+  enum class RefillResult { kRefilled, kNothingMissing, kShopOpened };
+  RefillResult Refill();
+  void AskFriends();
+  // The video button's action. The scene has no video control of its own (no layout names one);
+  // this is what a press on one would do.
+  void RequestVideo();
+  // The "AddLife" answers of the ad host.
+  void OnVideoCompleted();
+  void OnVideoFailed();
+
+  // "refill_header_refilllives" with lives left, else "refill_header_outoflives".
+  static const char* HeaderKey();
+  // Seconds left of the running refill period; 0 while the timer is stopped.
+  static int32_t SecondsToNextLife();
+
+  ButtonWithText* refillButton = nullptr;
+  Button* videoButton = nullptr;  // none is made: see RequestVideo
+  Button* closeButton = nullptr;
+  ButtonWithText* askButton = nullptr;  // the base's social button
+
+ private:
+  void ReturnToParent();
+};
+
+RefillLivesScene& GetRefillLivesScene();

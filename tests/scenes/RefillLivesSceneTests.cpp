@@ -1,0 +1,124 @@
+// The lives pop-up: what it shows, the refill for diamonds, and the "AddLife" video reward.
+#include "game/scenes/RefillLivesScene.h"
+
+#include "EconomyFixture.h"
+#include "game/online/GameAdHost.h"
+
+namespace {
+
+class RefillLivesTest : public EconomyFixture {
+ protected:
+  RefillLivesScene& scene = GetRefillLivesScene();
+};
+
+TEST_F(RefillLivesTest, HeaderFollowsTheLivesAndTheTimerShowsThePeriodLeft) {
+  SetMoney(0, 0, 0);
+  EXPECT_STREQ(RefillLivesScene::HeaderKey(), "refill_header_outoflives");
+  SetMoney(0, 0, 3);
+  EXPECT_STREQ(RefillLivesScene::HeaderKey(), "refill_header_refilllives");
+
+  gameplayParams.LivesRefillTime = 1800;
+  struct Case {
+    int64_t start;  // seconds before now; -1: timer stopped
+    int32_t left;
+  };
+  for (const Case& c : {Case{-1, 0}, Case{0, 1800}, Case{600, 1200}, Case{1799, 1}, Case{5000, 0}}) {
+    livesRefillTimer.time = c.start < 0 ? 0 : now - c.start;
+    EXPECT_EQ(RefillLivesScene::SecondsToNextLife(), c.left) << c.start;
+  }
+}
+
+TEST_F(RefillLivesTest, RefillTakesThePriceFromBothBalancesFillsTheLivesAndReturns) {
+  gameplayParams.LivesMaxValue = 5;
+  gameplayParams.LivesFullRefillPrice = 100;
+  struct Case {
+    int32_t first, second;
+    int32_t firstAfter, secondAfter;
+    const char* spent;
+  };
+  const Case cases[] = {
+      {100, 0, 0, 0, "ResourceSpent 100 0 sink=2 item=0"},  // exactly the price
+      {60, 50, 0, 10, "ResourceSpent 60 40 sink=2 item=0"},
+      {150, 7, 50, 7, "ResourceSpent 100 0 sink=2 item=0"},
+  };
+  for (const Case& c : cases) {
+    SetMoney(c.first, c.second, 2);
+    ShowOver(scene, map);
+    ClearLog();
+    writes = 0;
+    EXPECT_EQ(scene.Refill(), RefillLivesScene::RefillResult::kRefilled);
+    EXPECT_EQ(SettingsStore::Money[kMoneyFirst], c.firstAfter);
+    EXPECT_EQ(SettingsStore::Money[kMoneySecond], c.secondAfter);
+    EXPECT_EQ(Lives, 5);
+    const std::vector<std::string> ev = Events();
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].rfind("ResourceAdded kind=2 3 source=7", 0), 0u) << ev[0];
+    EXPECT_EQ(ev[1].rfind(c.spent, 0), 0u) << ev[1];
+    EXPECT_GE(writes, 1);
+    EXPECT_NE(ReadPlain("settings.txt").find("Money={ " + std::to_string(c.firstAfter) + ", " +
+                                             std::to_string(c.secondAfter) + ", 5,"),
+              std::string::npos);
+    EXPECT_EQ(pendingScene, &map);
+  }
+  EXPECT_EQ(statistics.Get(kStatMoneyEarned, kResourceLives), 9);
+}
+
+TEST_F(RefillLivesTest, TooFewDiamondsOpenTheShopAndFullLivesAreNeverCharged) {
+  gameplayParams.LivesMaxValue = 5;
+  gameplayParams.LivesFullRefillPrice = 100;
+  SetMoney(50, 49, 1);
+  ShowOver(scene, map);
+  EXPECT_EQ(scene.Refill(), RefillLivesScene::RefillResult::kShopOpened);
+  EXPECT_EQ(pendingScene, &shop);
+  EXPECT_EQ(shop.parent, &scene);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 50);
+  EXPECT_EQ(SettingsStore::Money[kMoneySecond], 49);
+  EXPECT_EQ(Lives, 1);
+
+  // Full by the time the button is pressed: nothing is bought, the pop-up just closes.
+  SetMoney(300, 0, 5);
+  ShowOver(scene, map);
+  ClearLog();
+  writes = 0;
+  EXPECT_EQ(scene.Refill(), RefillLivesScene::RefillResult::kNothingMissing);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 300);
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(pendingScene, &map);
+}
+
+TEST_F(RefillLivesTest, TheVideoGivesALifeAndReturnsOnlyWhenFullAndCurrent) {
+  gameplayParams.LivesMaxValue = 5;
+  livesRefillTimer.time = now - 100;
+  SetMoney(0, 0, 3);
+  ShowOver(scene, map);
+  gameAdHost.OnRewardedVideoDone("AddLife");  // the routing table reaches the scene
+  EXPECT_EQ(Lives, 4);
+  EXPECT_EQ(pendingScene, nullptr);
+  EXPECT_TRUE(livesRefillTimer.IsRunning());
+
+  ClearLog();
+  scene.OnVideoCompleted();
+  EXPECT_EQ(Lives, 5);
+  EXPECT_EQ(pendingScene, &map);
+  EXPECT_FALSE(livesRefillTimer.IsRunning());  // full: the refill clock stops
+  const std::vector<std::string> ev = Events();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].rfind("ResourceAdded kind=2 1 source=12", 0), 0u) << ev[0];
+  EXPECT_EQ(ev[1].rfind("RewardedVideoWatched", 0), 0u) << ev[1];
+  EXPECT_NE(ev[1].find("placement=1"), std::string::npos);
+
+  // The answer arrives after the pop-up has gone: the life counts, nothing switches.
+  SetMoney(0, 0, 4);
+  currentScene = &map;
+  pendingScene = nullptr;
+  scene.OnVideoCompleted();
+  EXPECT_EQ(Lives, 5);
+  EXPECT_EQ(pendingScene, nullptr);
+
+  ClearLog();
+  gameAdHost.OnRewardedVideoUnavailable("AddLife");
+  EXPECT_EQ(Events().back().rfind("RewardedVideoFailed", 0), 0u);
+}
+
+}  // namespace
