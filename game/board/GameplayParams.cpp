@@ -203,7 +203,10 @@ int PickChipIdleAnimation() {
 
 int GetWheelSpinPrice(int spinsMade) {
   if (spinsMade <= 0) return 0;
-  return gameplayParams.WheelSpinCost + (spinsMade - 1) * gameplayParams.WheelSpinCostIncPerSpin;
+  // Saturates: a long run of spins must not wrap round to a cheap or negative price.
+  const int64_t price = (int64_t)gameplayParams.WheelSpinCost +
+                        (int64_t)(spinsMade - 1) * (int64_t)gameplayParams.WheelSpinCostIncPerSpin;
+  return (int)std::clamp<int64_t>(price, 0, INT32_MAX);
 }
 
 namespace {

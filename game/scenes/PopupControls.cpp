@@ -1,6 +1,7 @@
 #include "game/scenes/PopupControls.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "Platform/Log.h"
@@ -51,17 +52,20 @@ void CentreOnScreen(BaseScene& scene) {
   for (BaseScene::LayoutControl& c : scene.layoutControls) c.rect = Shifted(c.rect, d);
 }
 
+void LogRect(const BaseScene& scene, const char* name, const FloatRect& r) {
+  static std::map<std::string, std::string> logged;
+  char line[160];
+  std::snprintf(line, sizeof line, "%.0f,%.0f,%.0f,%.0f", r.x0, r.y0, r.x1, r.y1);
+  std::string& last = logged[scene.name + "/" + name];
+  if (last == line) return;
+  last = line;
+  LogDebug("%s: %s at %s\n", scene.name.c_str(), name, line);
+}
+
 void LogPlacement(const BaseScene& scene, const char* buttonName, const GUIElement* element) {
   const auto* button = dynamic_cast<const Button*>(element);
   if (!button) return;
-  static std::map<std::string, std::string> logged;
-  const FloatRect r = button->NormalRect();
-  char line[160];
-  std::snprintf(line, sizeof line, "%.0f,%.0f,%.0f,%.0f", r.x0, r.y0, r.x1, r.y1);
-  std::string& last = logged[scene.name + "/" + buttonName];
-  if (last == line) return;
-  last = line;
-  LogDebug("%s: button %s at %s\n", scene.name.c_str(), buttonName, line);
+  LogRect(scene, (std::string("button ") + buttonName).c_str(), button->NormalRect());
 }
 
 void OpenShopOver(BaseScene& returnTo) {

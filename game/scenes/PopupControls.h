@@ -37,6 +37,9 @@ void CentreOnScreen(BaseScene& scene);
 // "<scene>: button NAME at x0,y0,x1,y1" in window pixels, logged when the rectangle changes.
 void LogPlacement(const BaseScene& scene, const char* buttonName, const GUIElement* button);
 
+// "<scene>: NAME at x0,y0,x1,y1" for any rectangle, logged when it changes.
+void LogRect(const BaseScene& scene, const char* name, const FloatRect& rect);
+
 // Switches to the shop with `returnTo` under it; an empty shop slot logs a line.
 void OpenShopOver(BaseScene& returnTo);
 

@@ -72,6 +72,7 @@ void RefillLivesScene::UpdateControls() {
   pc::LogPlacement(*this, "close", closeButton);
   pc::LogPlacement(*this, "refill", refillButton);
   pc::LogPlacement(*this, "ask", askButton);
+  if (FindControl("rect_lives_timer")) pc::LogRect(*this, "timer", GetControlRect("rect_lives_timer"));
 }
 
 void RefillLivesScene::UpdateSocialButton() {

@@ -183,3 +183,27 @@ TEST(SceneDrawing, BackgroundDrawsTheParentChainBottomUpThenDims) {
   EXPECT_EQ(renderer.draws.size(), 2u);  // one dimming quad over each covered scene
   MainRenderer = saved;
 }
+
+// A scene that opens another from its own Enter (a pop-up asked for on arrival) keeps that
+// request: it is applied once the scene has gone through its transition.
+TEST_F(SceneSwitching, ASwitchAskedForFromEnterIsKept) {
+  struct Opener : TestScene {
+    BaseScene* next = nullptr;
+    Opener() : TestScene("opener") {}
+    void Enter() override {
+      TestScene::Enter();
+      if (next) SwitchScene(next);
+    }
+  };
+  TestScene a("a"), popup("popup");
+  Opener opener;
+  opener.next = &popup;
+  SwitchScene(&a);
+  Frame();
+  SwitchScene(&opener);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(currentScene, &opener);
+  EXPECT_EQ(pendingScene, &popup);
+  for (int i = 0; i < 4 && currentScene != &popup; ++i) Frame();
+  EXPECT_EQ(currentScene, &popup);
+}

@@ -16,6 +16,7 @@
 // The economy pop-ups and the ad host.
 #include "game/online/GameAdHost.h"
 #include "game/scenes/RefillLivesScene.h"
+#include "game/scenes/WheelOfFortuneScene.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ const GlobalSlot kSlots[] = {
     {"GameAdHost", [] { gameAdHost.levelsUntilInterstitial = GameAdHost::kLevelsPerInterstitial; },
      [] { gameAdHost.ReleaseProviders(); }},
     {"RefillLivesScene", [] { (void)GetRefillLivesScene(); }, [] {}},
+    {"WheelOfFortuneScene", [] { (void)GetWheelOfFortuneScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);

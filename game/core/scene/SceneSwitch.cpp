@@ -42,13 +42,14 @@ void ApplyPendingScene() {
       currentScene->Leave(returnsToParent);
   }
   currentScene = pendingScene;
+  // Cleared first: a scene may switch on again from its own Enter or Resume.
+  pendingScene = nullptr;
   if (returnsToParent) {
     LogDebug("%s: resumed\n", currentScene->name.c_str());
     currentScene->Resume();
   } else {
     EnterScene(currentScene);
   }
-  pendingScene = nullptr;
 }
 
 void DispatchTouchDown() {

@@ -15,6 +15,7 @@
 #include "game/core/settings/standins/DailyBonusSequence.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/meta/Meta.h"
+#include "game/meta/WheelOfFortune.h"
 #include "game/online/Online.h"
 #include "game/scenes/Scenes.h"
 
@@ -101,6 +102,8 @@ void ReadBlock(const ScriptReader::Var& block, ScriptReader& body) {
     TutorialHost::LoadCompleted(body);
   } else if (block.name == "<Offers>") {
     LoadOfferState(body);
+  } else if (block.name == "<WheelOfFortune>") {
+    LoadWheelOfFortune(body);
   }
 }
 
@@ -160,12 +163,14 @@ std::string SettingsStore::BuildText() {
   SaveBuildings(w);
   TutorialHost::SaveCompleted(w, "<Tutorials>");
   SaveOfferState(w, "<Offers>");
+  SaveWheelOfFortune(w, "<WheelOfFortune>");
   return w.Text();
 }
 
 void SettingsStore::LoadText(const std::string& text) {
   ScriptReader reader(text);
   ReadTopLevel(reader);
+  WheelPendingPrize() = 0;  // only a "<WheelOfFortune>" block holds one
 
   ScriptReader body;
   while (const ScriptReader::Var* block = reader.NextBlock()) ReadBlock(*block, body);
@@ -216,6 +221,8 @@ void SettingsStore::LoadFrom(const std::string& fileName) {
     text.clear();
   }
   LoadText(text);
+  // A prize drawn before the program ended is settled once, and the settlement saved at once.
+  if (SettleWheelPrizeAfterLoad()) SaveTo(fileName);
 }
 
 void SettingsStore::ReadDisplayOptions() {

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The lives pop-up over the map (opened with "--popup refill"), seeded with lives 2 of 5, a
+# refill period started 10 minutes ago and 60 + 50 diamonds against a price of 100: the
+# countdown falls between two shots, asking friends shows the no-network box, and the refill
+# returns to the map with lives 5 and "Money" 0 and 10 saved.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+
+desc="$root/data-src/files/desc/gameplay.desc"
+value() { sed -n "s/^$1 = {\(.*\)}/\1/p" "$desc" | tr -d ' '; }
+[[ "$(value LivesFullRefillPrice)" == 100 ]] || { echo "the refill price is not 100"; exit 1; }
+prepare_run "$scramble" "$root" "FullScreen=0
+FirstLaunch=0
+Money={ 60, 50, 2 }
+<LivesRefillTimer>
+{
+   Time=$(( $(date +%s) - 600 ))
+}"
+log="$save/logfile.log"
+
+cd "$work/run"
+XDG_DATA_HOME="$work/home" "$exe" --popup refill >"$work/out.log" 2>&1 &
+pid=$!
+cd - >/dev/null
+wait_for_window "$pid"
+wait_log "scene_refilllives: timer at"
+rect() { grep "scene_refilllives: $1 at" "$log" | tail -1 | sed 's/.* at //'; }
+centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }
+timer="$(rect timer)"
+IFS=, read -r -a t <<<"$timer"
+crop="$(( t[2] - t[0] ))x$(( t[3] - t[1] ))+${t[0]}+${t[1]}"
+
+# The countdown: shots of the timer until it changes (a second at most, within a few tries).
+import -window "$win" "$work/first.png"
+convert "$work/first.png" -crop "$crop" "$work/timer1.png"
+changed=0
+for _ in $(seq 1 40); do
+  sleep 0.1
+  import -window "$win" "$work/second.png"
+  convert "$work/second.png" -crop "$crop" "$work/timer2.png"
+  diff="$(compare -metric AE "$work/timer1.png" "$work/timer2.png" null: 2>&1 || true)"
+  if [[ "$diff" != 0 ]]; then changed=1; break; fi
+done
+(( changed )) || { echo "the countdown did not move"; exit 1; }
+IFS=, read -r -a b <<<"$(rect "button refill")"
+green="$(convert "$work/first.png" -crop "$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}" \
+  -format "%[fx:int(255*(mean.g-mean.r))]" info:)"
+(( green > 15 )) || { echo "no green refill button under its logged place ($green)"; exit 1; }
+
+read -r ax ay <<<"$(centre "button ask")"
+xdotool mousemove --window "$win" "$ax" "$ay" click 1
+wait_log "MessageBox: No connection"
+
+read -r rx ry <<<"$(centre "button refill")"
+xdotool mousemove --window "$win" "$rx" "$ry" click 1
+wait_log "RefillLivesScene: refilled 3 lives for 60 + 40 diamonds"
+wait_log "mapscene: resumed"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+"$scramble" "$save/settings.txt" "$work/settings.plain"
+grep -q "^Money={ 0, 10, 5, " "$work/settings.plain" || { echo "not lives 5 and Money 0, 10"; cat "$work/settings.plain"; exit 1; }
+echo "e2e refill lives ok"
