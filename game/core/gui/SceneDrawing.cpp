@@ -56,7 +56,11 @@ void BaseScene::DrawControlViaSlot(const std::string& controlName, SkeletalAnima
 namespace {
 // The slot's own quad (rotated with its bone) with the whole texture on it.
 void DrawSlotQuad(SkeletalAnimation* animation, const std::string& slot, Vec2 offset, Texture* texture) {
-  animation->DrawSlotRegion(slot, kFullTexture, offset.x, offset.y);
+  // A picture packed on an atlas page covers only its own part of the page.
+  const FloatRect uv = texture ? FloatRect(texture->uvOffset.x, texture->uvOffset.y,
+                                           texture->uvOffset.x + texture->uvScale.x, texture->uvOffset.y + texture->uvScale.y)
+                               : kFullTexture;
+  animation->DrawSlotRegion(slot, uv, offset.x, offset.y);
   FlushSkeletonBatch(texture);
 }
 }  // namespace
