@@ -42,7 +42,7 @@ int32_t Diamonds() {
 
 RefillLivesScene::RefillLivesScene() : BaseScene(kSceneId) {
   name = "scene_refilllives";
-  resourceNames = {"common2", "refilllives", "resources"};
+  resourceNames = {"common2", "refilllives"};  // + "resources" once the resource bar has its layout
   RegisterSceneSlot(SceneSlot::kRefillLives, this);
   gameAdHost.SetPlacementHandlers(kPlacementAddLife, {[this] { OnVideoCompleted(); }, [this] { OnVideoFailed(); }});
   RegisterDeveloperPopup("refill", [this](const std::string&, BaseScene& over) {

@@ -48,7 +48,7 @@ int32_t Diamonds() {
 
 WheelOfFortuneScene::WheelOfFortuneScene() : BaseScene(kSceneId) {
   name = kSkeleton;
-  resourceNames = {"common2", "resources", "wheel"};
+  resourceNames = {"common2", "wheel"};  // + "resources" once the resource bar has its layout
   RegisterSceneSlot(SceneSlot::kWheelOfFortune, this);
   RegisterDeveloperPopup("wheel", [this](const std::string&, BaseScene& over) {
     PrepareForOffer();
