@@ -30,8 +30,8 @@ constexpr float kDimAlpha = 0.6f;
 uint32_t nextGeneration = 0;
 }  // namespace
 
-AlchemyTutorial& NullAlchemyTutorial() {
-  static AlchemyTutorial tutorial;
+AlchemyFieldTutorial& NullAlchemyFieldTutorial() {
+  static AlchemyFieldTutorial tutorial;
   return tutorial;
 }
 

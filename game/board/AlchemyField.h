@@ -52,17 +52,15 @@ constexpr int kAlchemyStateCount = 22;
 extern const std::array<float, kAlchemyStateCount> kAlchemyStateDurations;
 
 // The tutorial as the alchemy board sees it.
-class AlchemyTutorial : public FieldTutorial {
+class AlchemyFieldTutorial : public FieldTutorial {
  public:
   // The element the running step wants picked; 0 for any.
   virtual AEType NamedElement() const { return 0; }
   // The slot the step puts a handed-out element in; -1 leaves it to the board.
   virtual int SlotFor(AEType element) const { (void)element; return -1; }
   virtual int StepIndex() const { return 0; }
-  // The step keeps a used booster from being announced.
-  virtual bool HidesBoosterUse() const { return false; }
 };
-AlchemyTutorial& NullAlchemyTutorial();
+AlchemyFieldTutorial& NullAlchemyFieldTutorial();
 
 // Sounds, effects, scene queries and booster bookkeeping of the alchemy board. The base class is
 // the silent version for headless runs and tests: effects last no time, and a start element's
@@ -138,7 +136,7 @@ class AlchemyField : public BaseField {
   FloatRect decorationRect;
   bool firstMovePending = false;
 
-  AlchemyTutorial* tutorial = &NullAlchemyTutorial();
+  AlchemyFieldTutorial* tutorial = &NullAlchemyFieldTutorial();
   FieldEvents* events = &NullFieldEvents();
   AlchemyServices* services = &GameAlchemyServices();
 

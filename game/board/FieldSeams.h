@@ -29,6 +29,10 @@ class FieldTutorial {
   // Logs the step for the funnel, begins the next one and reports the tutorial complete past
   // the last (under `textKey`).
   virtual void Advance(const std::string& textKey) { (void)textKey; }
+  // The active action was applied: advances only a step that waits for it.
+  virtual void AdvanceOnAction(const std::string& textKey) { (void)textKey; }
+  // The step keeps a used booster from being announced.
+  virtual bool HidesBoosterUse() const { return false; }
   virtual void ShowText() {}
   virtual void CentreOn(Vec2 point) { (void)point; }
   virtual std::string TextKey() const { return {}; }

@@ -57,7 +57,6 @@ void SplitFieldRows(const std::string& field, std::vector<std::string>& rows) {
 void ParseLevelTutorials(const ScriptReader& reader) {
   for (const ScriptReader::Var& block : reader.blocks) {
     if (block.name != "<Tutorial>") continue;
-    TutorialHost::Clear();
     TutorialHost::LoadFromLevel(ScriptReader(block.value));
   }
 }
@@ -119,7 +118,7 @@ void NameSnapshot(Level& level, const std::string& fileName) {
 bool LoadLevelFromText(const std::string& fileName, const std::string& text, bool expert) {
   Level& level = CurrentLevel;
   ResetLevelDescription(level);
-  TutorialHost::Clear();
+  TutorialHost::Reset();
   level.expert = expert;
   NameSnapshot(level, fileName);
   if (text.empty()) {
@@ -151,7 +150,7 @@ bool LoadAlchemyLevelFromText(const std::string& fileName, const std::string& te
   level.moveLimit = 2;
   NameSnapshot(level, fileName);
   LoadLevelDecals(fileName);
-  TutorialHost::Clear();
+  TutorialHost::Reset();
   if (text.empty()) {
     LogDebug("LoadAlchemyLevelFile: %s is missing or empty\n", fileName.c_str());
     return false;

@@ -261,9 +261,10 @@ void PQField::UseActiveBooster() {
   if (booster >= 0 && booster < BoosterHost::kBoosterCount) boosterHost.boosters[booster].UseOne();
   LevelWithType level;
   GetCurrentLevel(level);
-  GameEventBus::NotifyBoosterUsed(booster, 1, kBoosterSpendTarget, level);
+  if (!(tutorial->StepRunning() && tutorial->HidesBoosterUse()))
+    GameEventBus::NotifyBoosterUsed(booster, 1, kBoosterSpendTarget, level);
   SettingsStore::Save();  // a failed write is logged by the save
-  AdvanceTutorial();
+  if (tutorial->StepRunning()) tutorial->AdvanceOnAction(GetTutorialTextKey());
   NextState();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Sound/SoundHost.h"
+#include "Engine/Store/Store.h"
 
 namespace {
 std::map<std::string, SkeletalAnimation*>& Registry() {
@@ -99,7 +100,10 @@ void ShowTutorialCharacter(bool activate, bool deactivate, bool hasText, const s
                                                                                          : "active_tutorial";
     character->QueueAnimation(idle, true, 0);
   }
-  const std::string sound = "tutorial_" + animation + ".ogg";
+  // The step's own voice, named after the step.
+  if (stepAnimation.empty()) return;
+  const std::string sound = "tutorial_" + stepAnimation + ".ogg";
+  if (!GetStore().Find(sound)) return;
   g_soundHost.LoadSound(sound);
   g_soundHost.PlaySound(sound);
 }

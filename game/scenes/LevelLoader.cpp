@@ -21,6 +21,7 @@
 #include "game/scenes/AutoTestScenes.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/scenes/TutorialBoard.h"
 #include "game/scenes/TutorialHost.h"
 
 namespace {
@@ -72,15 +73,20 @@ void LevelLoader::LoadStep() {
       Note("NewBoard");
       delete CurrentField;
       CurrentField = nullptr;
-      if (CurrentLevel.mode == kModeAlchemy)
-        CurrentField = new AlchemyField();
-      else if (autoPlay) {
+      TheGameFieldTutorial().Restart();
+      if (CurrentLevel.mode == kModeAlchemy) {
+        auto* field = new AlchemyField();
+        field->tutorial = &TheGameFieldTutorial();
+        CurrentField = field;
+      } else if (autoPlay) {
         // Auto-test mode: the board plays itself, in fast mode.
         auto* field = new AutoPlayField();
         field->fastMode = true;
         CurrentField = field;
       } else {
-        CurrentField = new PQField();
+        auto* field = new PQField();
+        field->tutorial = &TheGameFieldTutorial();
+        CurrentField = field;
       }
       break;
     case 3:

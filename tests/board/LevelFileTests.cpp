@@ -23,11 +23,12 @@ const char* kChipTaskLevel = R"(<Level>
 0 0 0 0 0 0 0}
    <Tutorial>
    {
-      Step = {first}
+      Tutorial1 = {text}
+      Tutorial2 = {text}
    }
    <Tutorial>
    {
-      Step = {second}
+      Tutorial1 = {movestime}
    }
 }
 <LevelExpert>
@@ -72,8 +73,8 @@ TEST_F(LevelTest, SectionValues) {
   EXPECT_EQ(l.fieldTexture, "meadow");
   EXPECT_EQ(l.fieldRows, (std::vector<std::string>{"1 2 3 0 0 0 0", "0 0 0 0 0 0 0"}));
   EXPECT_EQ(l.snapshot.levelKey, "level001.lvl");
-  EXPECT_NE(TutorialHost::Level().body.find("second"), std::string::npos);  // the last one wins
-  EXPECT_EQ(TutorialHost::Level().body.find("first"), std::string::npos);
+  ASSERT_EQ(TutorialHost::StepCount(), 1);  // the last block wins
+  EXPECT_STREQ(TutorialStepKeyword(*TutorialHost::Steps()[0]), "movestime");
 }
 
 TEST_F(LevelTest, FieldSeparators) {
@@ -110,7 +111,7 @@ TEST_F(LevelTest, NothingCarriesOverBetweenLoads) {
   EXPECT_TRUE(l.fieldTexture.empty());
   EXPECT_EQ(l.moveLimit, 0);
   EXPECT_EQ(l.score, 0);
-  EXPECT_TRUE(TutorialHost::Level().body.empty());
+  EXPECT_EQ(TutorialHost::StepCount(), 0);
 }
 
 TEST_F(LevelTest, MissingFileResetsAndLogsOnce) {
@@ -160,12 +161,12 @@ TEST_F(LevelTest, FlagsDefaultOnAndSwitchOff) {
 
 TEST_F(LevelTest, AlchemyFileReadsOnlyTutorialsAndBackground) {
   ASSERT_TRUE(LoadAlchemyLevelFromText("alchemy003.lvl",
-                                       "Mode = {2}\nFullMoves = {30}\nGoldScore = {9}\n<Tutorial>\n{\n Step = {x}\n}\n"));
+                                       "Mode = {2}\nFullMoves = {30}\nGoldScore = {9}\n<Tutorial>\n{\n Tutorial1 = {alchemylog}\n}\n"));
   EXPECT_EQ(CurrentLevel.mode, 6);
   EXPECT_EQ(CurrentLevel.moveLimit, 2);
   EXPECT_EQ(CurrentLevel.goldScore, 0);
   EXPECT_FALSE(CurrentLevel.expert);
-  EXPECT_FALSE(TutorialHost::Level().body.empty());
+  EXPECT_EQ(TutorialHost::StepCount(), 1);
 }
 
 TEST_F(LevelTest, PrepareFillsTasksBagAndRows) {

@@ -14,9 +14,12 @@ TEST_F(LevelTest, FirstLevelShowsAChainOfOneColour) {
   if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
   std::unique_ptr<LevelSource> source = LevelSource::Plain(std::string(root) + "/data-src/files");
   ASSERT_TRUE(LoadLevelFrom(*source, "level001", false));
-  std::string chain;
-  ASSERT_TRUE(ScriptReader(TutorialHost::Level().body).GetString("Tutorial1", chain));
-  EXPECT_EQ(chain, "tilechain, 6, 0, 6, 1, 6, 2");
+  std::vector<TileIdx> chain;
+  for (const auto& step : TutorialHost::Steps()) {
+    step->GetChain(chain);
+    if (!chain.empty()) break;
+  }
+  EXPECT_EQ(chain, (std::vector<TileIdx>{{6, 0}, {6, 1}, {6, 2}}));
   ASSERT_EQ(CurrentLevel.fieldRows.size(), 7u);
   auto cell = [&](int row, int column) { return CurrentLevel.fieldRows[row].substr((size_t)column * 2, 1); };
   const std::string colour = cell(6, 0);

@@ -118,9 +118,16 @@ int Show(LevelSource& source, const std::string& key, bool expert, uint32_t seed
   for (int c : l.ColourBag)
     if (c >= 0 && (size_t)c < perColour.size()) ++perColour[c];
   std::printf("colour bag (%zu, position %d): %s\n", l.ColourBag.size(), l.ColourBagPosition, Join(perColour).c_str());
-  std::printf("tutorial:%s\n", TutorialHost::Level().body.empty() ? " none" : "");
-  for (const ScriptReader::Var& step : ScriptReader(TutorialHost::Level().body).values)
-    std::printf("  %s = %s\n", step.name.c_str(), step.value.str().c_str());
+  std::printf("tutorial:%s\n", TutorialHost::Steps().empty() ? " none" : "");
+  for (size_t i = 0; i < TutorialHost::Steps().size(); ++i) {
+    const Tutorial& step = *TutorialHost::Steps()[i];
+    std::vector<TileIdx> chain;
+    step.GetChain(chain);
+    std::string cells;
+    for (const TileIdx& c : chain) cells += " " + std::to_string(c.row) + "," + std::to_string(c.column);
+    std::printf("  %zu: %s%s%s%s\n", i + 1, TutorialStepKeyword(step), cells.c_str(), step.hasText ? "" : " notext",
+                step.firstLaunchOnly ? " firstlaunch" : "");
+  }
   for (const LevelDecal& d : l.decals)
     std::printf("decal %s at (%.2f, %.2f) size (%.2f, %.2f)%s%s\n", d.name.c_str(), d.pos.x, d.pos.y, d.scale.x,
                 d.scale.y, d.flipX ? " flipped" : "", source.Has(d.name + ".png") ? "" : " (picture missing)");

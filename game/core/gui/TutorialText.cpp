@@ -1,0 +1,73 @@
+#include "game/core/gui/TutorialText.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Engine/Anim/SkeletalAnimation.h"
+#include "Engine/Font/Font.h"
+#include "game/core/gui/ButtonText.h"
+#include "game/effects/AnimationRegistry.h"
+#include "game/scenes/TutorialHost.h"
+
+namespace {
+const char* const kOverlay = "tutorial";
+const char* const kOverlayAnimation = "idle";
+const char* const kTextSlot = "rect_tutorial_text";
+const Color kTextColour{0.18f, 0.12f, 0.06f, 1.0f};
+
+// Words split at blanks, then `lines` lines of about equal length.
+WString BreakInto(const std::vector<WString>& words, int lines) {
+  size_t total = 0;
+  for (const WString& w : words) total += w.size() + 1;
+  const size_t target = total / (size_t)lines + 1;
+  WString out, line;
+  for (const WString& w : words) {
+    if (!line.empty() && line.size() + 1 + w.size() > target) {
+      out += line + u"\n";
+      line.clear();
+    }
+    line += (line.empty() ? u"" : u" ") + w;
+  }
+  return out + line;
+}
+}  // namespace
+
+WString WrapTutorialText(const WString& text, const FloatRect& rect, float& scale) {
+  std::vector<WString> words;
+  WString word;
+  for (char16_t c : text) {
+    if (c == u' ' || c == u'\n') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  WString best = text;
+  scale = std::min(GetTextScaleToFit(text, rect), 1.0f);
+  for (int lines = 2; lines <= 4 && lines <= (int)words.size(); ++lines) {
+    const WString candidate = BreakInto(words, lines);
+    const float s = std::min(GetTextScaleToFit(candidate, rect), 1.0f);
+    if (s > scale) {
+      scale = s;
+      best = candidate;
+    }
+  }
+  return best;
+}
+
+void DrawTutorialText(Vec2 point, const WString& text) {
+  if (!TutorialHost::IsStepCurrent() || text.empty()) return;
+  SkeletalAnimation* overlay = FindPlayingAnimation(kOverlay, kOverlayAnimation);
+  if (!overlay) overlay = PlayAnimation(kOverlay, "", kOverlayAnimation, true);
+  if (!overlay) return;
+  overlay->position = point;
+  overlay->Draw(false, Color(1, 1, 1, 1));
+  const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);
+  if (rect.Width() == 0 || !FontsLoaded) return;
+  gui_text::ApplyLabelStyle(0, kTextColour, nullptr);
+  float scale = 0;
+  const WString wrapped = WrapTutorialText(text, rect, scale);
+  if (scale > 0) gui_text::DrawCentred(wrapped, rect.Center(), scale, scale);
+}
