@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../common/ShippedData.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Platform/Folders.h"
+#include "game/scenes/Tutorial.h"
+#include "game/scenes/TutorialHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool HasDataFile(const std::string& folder, const std::string& name) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().filename() == name) return true;
+  return false;
+}
+
+// Keys of a plain strings file: "key = text" lines.
+std::set<std::string> StringKeys(const std::string& text) {
+  std::set<std::string> keys;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    const size_t eq = line.find(" = ");
+    if (eq != std::string::npos && line.rfind("//", 0) != 0) keys.insert(line.substr(0, eq));
+    start = end + 1;
+  }
+  return keys;
+}
+
+// One tutorial as shipped: the step names the game gives its text keys, and its steps' tokens.
+struct ShippedTutorial {
+  std::string file;
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> steps;
+};
+
+void CollectSteps(const ScriptReader& block, const std::string& file, const std::string& namePrefix, int firstNumber,
+                  std::vector<ShippedTutorial>& out) {
+  ShippedTutorial t{file, {}, {}};
+  for (int n = 1;; ++n) {
+    std::vector<std::string> tokens;
+    if (!block.GetStringList("Tutorial" + std::to_string(n), tokens) || tokens.empty()) break;
+    t.names.push_back(namePrefix + std::to_string(firstNumber + n - 1));
+    t.steps.push_back(tokens);
+  }
+  out.push_back(t);
+}
+
+// Every "<Tutorial>" block of the shipped levels, and the level-fail tutorial file.
+std::vector<ShippedTutorial> ShippedTutorials(const fs::path& levels) {
+  std::vector<ShippedTutorial> out;
+  for (const auto& entry : fs::directory_iterator(levels)) {
+    if (entry.path().extension() != ".lvl") continue;
+    const std::string file = entry.path().filename().string();
+    const std::string stem = entry.path().stem().string();
+    const ScriptReader reader(ReadFile(entry.path()));
+    if (stem == "_levelfail") {
+      CollectSteps(reader, file, "levelfail_tutorial", 1, out);
+      continue;
+    }
+    // Match-3 steps are numbered from 1; alchemy steps of the first task from 11.
+    const bool alchemy = stem.rfind("alchemy", 0) == 0;
+    const std::string prefix = stem + "_tutorial";
+    for (const ScriptReader::Var& top : reader.blocks) {
+      if (top.name == "<Tutorial>") CollectSteps(ScriptReader(top.value), file, prefix, alchemy ? 11 : 1, out);
+      for (const ScriptReader::Var& inner : ScriptReader(top.value).blocks)
+        if (inner.name == "<Tutorial>") CollectSteps(ScriptReader(inner.value), file, prefix, 1, out);
+    }
+  }
+  return out;
+}
+
+TEST(TutorialData, EveryShippedStepBuildsAndHasItsTextVoiceAndOverlay) {
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  const fs::path src = fs::path(root) / "data-src" / "files";
+  const std::set<std::string> keys = StringKeys(ReadFile(src / "strings" / "tutorial.txt"));
+  ShippedData data = ShippedData::Locate();
+  ASSERT_TRUE(data.error.empty()) << data.error;
+  const std::vector<ShippedTutorial> tutorials = ShippedTutorials(src / "levels");
+  std::set<std::string> files;
+  for (const ShippedTutorial& t : tutorials) {
+    files.insert(t.file);
+    EXPECT_FALSE(t.steps.empty()) << t.file;
+    for (size_t i = 0; i < t.steps.size(); ++i) {
+      std::unique_ptr<Tutorial> step = ParseTutorialStep(t.steps[i]);
+      ASSERT_NE(step, nullptr) << t.file << " step " << i + 1;
+      if (!step->hasText) continue;
+      EXPECT_TRUE(keys.count(t.names[i])) << t.names[i] << " has no text";
+      if (data.folder.empty()) continue;
+      EXPECT_TRUE(HasDataFile(data.folder, "tutorial_" + t.names[i] + ".ogg")) << t.names[i];
+      if (t.file[0] != '_') {
+        EXPECT_TRUE(HasDataFile(data.folder, t.names[i] + "_field.png")) << t.names[i];
+      }
+    }
+  }
+  for (const char* level : {"level001.lvl", "level002.lvl", "level004.lvl", "level005.lvl", "_levelfail.lvl"})
+    EXPECT_TRUE(files.count(level)) << level << " has no tutorial";
+  data.Remove();
+}
+
+// The continue scene reads its steps through the store.
+TEST(TutorialData, LevelFailTutorialLoads) {
+  ShippedData data = ShippedData::Locate();
+  if (data.folder.empty()) GTEST_SKIP() << "no data folder " << data.error;
+  const std::string oldData = DataFolder();
+  DataFolder() = data.folder;
+  GetStore().Init();
+  TutorialHost::LoadFromFile("_levelfail.lvl");
+  EXPECT_GE(TutorialHost::StepCount(), 1);
+  TutorialHost::StartLevelTutorial({-1, 0});
+  EXPECT_TRUE(TutorialHost::IsStepCurrent());
+  TutorialHost::Reset();
+  DataFolder() = oldData;
+  GetStore().Init();
+  data.Remove();
+}
+
+}  // namespace
