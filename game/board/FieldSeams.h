@@ -33,6 +33,8 @@ class FieldTutorial {
   virtual void AdvanceOnAction(const std::string& textKey) { (void)textKey; }
   // The step keeps a used booster from being announced.
   virtual bool HidesBoosterUse() const { return false; }
+  // The running tutorial darkens the board behind its text.
+  virtual bool FadesBoard() const { return false; }
   virtual void ShowText() {}
   virtual void CentreOn(Vec2 point) { (void)point; }
   virtual std::string TextKey() const { return {}; }

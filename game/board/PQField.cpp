@@ -183,6 +183,12 @@ bool PQField::CanSpeedUp() const {
   return !IsOpening() && !IsWon() && !IsLosing();
 }
 
+float PQField::GetTutorialFade() const {
+  const bool fading = tutorial->StepRunning() && tutorial->FadesBoard() && !IsOpening() && !IsIntro() &&
+                      state != kStateIntroPass;
+  return TutorialFade(fading, fadeTimer, timerBase);
+}
+
 bool PQField::CanCountLevelTime() const {
   return IsPlaying() && !IsOpening() && !IsIntro() && state != kStateIntroPass && !tutorial->StepRunning();
 }

@@ -154,6 +154,7 @@ class PQField : public BaseField, public ObstacleBoard {
   float GetCellFraction() const override { return 0.3f; }
   std::string GetTutorialTextKey() const override { return tutorial->TextKey(); }
   WString GetTutorialText() const override { return tutorial->Text(); }
+  float GetTutorialFade() const override;
   void OnSpeedUpCheck() override;
   bool CanSpeedUp() const;
   // The level clock runs: playing, past the opening and the intro, no tutorial step.

@@ -133,7 +133,10 @@ void PQField::OnEnterState() {
       }
       if (playTime > 0) moveTimes.push_back(playTime);
       playTime = 0;
-      tutorial->ShowText();
+      if (tutorial->StepRunning()) {
+        tutorial->ShowText();
+        fadeTimer = timerBase;  // the fade comes in again behind the text
+      }
       break;
     case kStateIntro:
       stateDurations[kStateIntro] = StartIntroAnimation();

@@ -18,6 +18,7 @@ bool GameFieldTutorial::AdvancesOnBoardTap() const { return TutorialHost::Advanc
 bool GameFieldTutorial::IsCellLocked(TileIdx cell) const { return TutorialHost::IsTileLocked(cell); }
 int GameFieldTutorial::ChainLength() const { return Step() ? Step()->GetChainLength() : 0; }
 bool GameFieldTutorial::HidesBoosterUse() const { return Step() && Step()->SuppressesBoosterReport(); }
+bool GameFieldTutorial::FadesBoard() const { return TutorialHost::FadeField(); }
 int GameFieldTutorial::StepIndex() const { return TutorialHost::CurrentIndex(); }
 
 void GameFieldTutorial::BonusTargetCells(std::vector<TileIdx>& out) const {

@@ -16,6 +16,7 @@ class GameFieldTutorial : public AlchemyFieldTutorial {
   void Advance(const std::string& textKey) override;
   void AdvanceOnAction(const std::string& textKey) override;
   bool HidesBoosterUse() const override;
+  bool FadesBoard() const override;
   void ShowText() override;
   void CentreOn(Vec2 point) override;
   std::string TextKey() const override;

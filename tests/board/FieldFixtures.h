@@ -17,7 +17,7 @@
 #include "game/effects/GameFXHost.h"
 
 struct RecordingTutorial : FieldTutorial {
-  bool running = false, restricts = false, picks = false, onTap = false, onBoardTap = false;
+  bool running = false, restricts = false, picks = false, onTap = false, onBoardTap = false, fades = false;
   int chainLength = 0;
   std::vector<TileIdx> locked;
   int advances = 0;
@@ -28,6 +28,7 @@ struct RecordingTutorial : FieldTutorial {
   bool AdvancesOnBoardTap() const override { return onBoardTap; }
   bool IsCellLocked(TileIdx cell) const override { return Tile::ContainsTileIdx(locked, cell); }
   int ChainLength() const override { return chainLength; }
+  bool FadesBoard() const override { return fades; }
   void Advance(const std::string&) override { ++advances; }
 };
 

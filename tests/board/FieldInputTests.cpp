@@ -229,6 +229,24 @@ TEST_F(FieldChain, LockedCellsHeldBoardAndTapSteps) {
   EXPECT_EQ(tutorial.advances, 1);
 }
 
+// Waiting for input with a step running restarts the fade; it comes in only when the tutorial
+// asks for it, and goes out otherwise.
+TEST_F(FieldChain, TutorialFadeFollowsTheStepAndItsFlag) {
+  Start();
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  tutorial.running = true;
+  tutorial.fades = true;
+  field->SetState(kStateWaitInput);
+  EXPECT_FLOAT_EQ(field->fadeTimer, field->timerBase);
+  field->fadeTimer = field->timerBase / 4;
+  EXPECT_FLOAT_EQ(field->GetTutorialFade(), 0.45f);
+  tutorial.fades = false;
+  EXPECT_FLOAT_EQ(field->GetTutorialFade(), 0.15f);
+  tutorial.running = false;
+  field->fadeTimer = 0;
+  EXPECT_FLOAT_EQ(field->GetTutorialFade(), 0.0f);
+}
+
 TEST_F(FieldChain, PressInTheIntroSkipsIt) {
   Start();
   field->SetState(kStateIntro);

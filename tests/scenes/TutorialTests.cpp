@@ -13,6 +13,7 @@
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/BoosterHost.h"
 #include "game/scenes/Tutorial.h"
+#include "game/scenes/TutorialBoard.h"
 #include "game/scenes/TutorialHost.h"
 
 namespace {
@@ -353,6 +354,37 @@ TEST_F(TutorialSteps, CompletionRecordAndSceneTutorials) {
   EXPECT_EQ(TutorialHost::Completed(), (std::vector<LevelWithType>{{1, 101}, {1, 0}, {1, 102}}));
   SettingsStore::LoadText("<Tutorials>\n{\n Complete = {5, 0, 7}\n}\n");  // a trailing odd number is ignored
   EXPECT_EQ(TutorialHost::Completed(), (std::vector<LevelWithType>{{5, 0}}));
+}
+
+// The boards ask the running step through the game's seam; it advances and logs each step.
+TEST_F(TutorialSteps, BoardsSeeTheRunningStep) {
+  GameFieldTutorial& seam = TheGameFieldTutorial();
+  seam.Restart();
+  Load("Tutorial1 = {tilechain, 6, 0, 6, 1, 6, 2}\nTutorial2 = {touchaction, 4, notext}\nFadeField = {0}\n");
+  EXPECT_FALSE(seam.StepRunning());
+  EXPECT_FALSE(seam.IsCellLocked(TileIdx(0, 0)));
+  TutorialHost::StartLevelTutorial({3, 0});
+  EXPECT_TRUE(seam.StepRunning());
+  EXPECT_TRUE(seam.RestrictsBoard());
+  EXPECT_FALSE(seam.FadesBoard());
+  EXPECT_EQ(seam.ChainLength(), 3);
+  EXPECT_TRUE(seam.IsCellLocked(TileIdx(5, 0)));
+  EXPECT_FALSE(seam.IsCellLocked(TileIdx(6, 2)));
+  std::vector<TileIdx> bonus;
+  seam.BonusTargetCells(bonus);
+  EXPECT_EQ(bonus.size(), 3u);
+  EXPECT_EQ(seam.TextKey(), "level003_tutorial1");
+  EXPECT_TRUE(Logged("tutorial: step 0 begins, cells: 6,0 6,1 6,2"));
+
+  seam.AdvanceOnAction("");  // a chain step does not wait for an action
+  EXPECT_EQ(TutorialHost::CurrentIndex(), 0);
+  seam.Advance("");
+  EXPECT_EQ(TutorialHost::CurrentIndex(), 1);
+  EXPECT_TRUE(seam.Text().empty());  // the step has no text
+  EXPECT_FALSE(seam.HidesBoosterUse());
+  seam.AdvanceOnAction("");
+  EXPECT_FALSE(seam.StepRunning());
+  EXPECT_TRUE(TutorialHost::IsCompleted({3, 0}));
 }
 
 }  // namespace
