@@ -79,6 +79,9 @@ const GlobalSlot kSlots[] = {
      [] { gameAdHost.ReleaseProviders(); }},
     {"RefillLivesScene", [] { (void)GetRefillLivesScene(); }, [] {}},
     {"WheelOfFortuneScene", [] { (void)GetWheelOfFortuneScene(); }, [] {}},
+    // Level end and the flow's pop-ups.
+    {"LevelEndScene", [] { (void)GetLevelEndScene(); }, [] {}},
+    {"PauseGameScene", [] { (void)GetPauseGameScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);
