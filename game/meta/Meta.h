@@ -1,20 +1,18 @@
 #pragma once
-// Meta-game services the frame and the settings call. The daily bonus, offers, buildings and
-// achievements come later; these hold their fresh state (a fresh daily sequence, no offer).
+// Meta-game services the frame and the settings call. Offers come later; they hold their fresh
+// state (no offer).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/meta/AchievementRegistry.h"
 #include "game/meta/BoosterHost.h"
+#include "game/meta/Buildings.h"
+#include "game/meta/DailyBonus.h"
 #include "game/meta/LivesRefillTimer.h"
 
 class ScriptReader;
 class ScriptWriter;
-
-void UnlockDueDailyBonuses();
-void SaveDailyBonuses(ScriptWriter& writer, const char* tag);
-void LoadDailyBonuses(ScriptReader& reader);
 
 struct Offer {
   std::string name;
@@ -24,14 +22,6 @@ void UpdateOffers();
 void TryStartOffer();
 void SaveOfferState(ScriptWriter& writer, const char* tag);
 void LoadOfferState(ScriptReader& reader);
-
-void SaveBuildings(ScriptWriter& writer);
-struct Building {
-  std::string name;
-  virtual ~Building() = default;
-  virtual void Load(ScriptReader& reader) { (void)reader; }
-};
-Building* FindBuilding(const std::string& name);
 
 // The product host is never set in this build; the frame skips it.
 class ProductHost {
@@ -43,6 +33,5 @@ class ProductHost {
 extern ProductHost* productHost;
 
 // Start-up readers and steps of the meta-game.
-void RestartDailyBonuses(bool save);
 void LoadOffers(const ScriptReader& reader);
 extern bool OffersNeedUpdate;

@@ -184,7 +184,7 @@ bool GameLoader::RunStage(int stage) {
       ReadLoaderDescription("gameplay.desc", reader);
       LoadGameplayParams(reader);
       Note("RestartDailyBonuses");
-      RestartDailyBonuses(false);
+      RestartDailyBonuses(false, false);
       Note("LoadOffers");
       ReadLoaderDescription("offers.desc", reader);
       LoadOffers(reader);

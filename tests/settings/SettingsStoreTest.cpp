@@ -113,14 +113,14 @@ TEST_F(SettingsStoreTest, FirstRunDefaultsAndText) {
 TEST_F(SettingsStoreTest, FreshDailySequenceIsWrittenDayByDay) {
   gameplayParams.DailyBonusSequenceType = {1, 2};
   gameplayParams.DailyBonusSequenceNum = {5};
-  RestartDailyBonuses(false);
+  RestartDailyBonuses(false, false);
   ScriptWriter w(0);
   SaveDailyBonuses(w, "<DailyBonuses>");
   EXPECT_EQ(w.Text(),
             "<DailyBonuses>\n{\n   Number=2\n   DailyBonus0={ 1, 5, 1700000000, 0 }\n"
             "   DailyBonus1={ 2, 0, 1700086400, 0 }\n}\n");
   gameplayParams = GameplayParams{};
-  RestartDailyBonuses(false);
+  RestartDailyBonuses(false, false);
 }
 
 TEST_F(SettingsStoreTest, MoneyListFillsPositionsInOrder) {
@@ -225,21 +225,6 @@ TEST_F(SettingsStoreTest, UnknownBlocksAndBuildingsAreSkipped) {
       "<Building>\n{\n   Name=Nowhere\n   Level=3\n}\n<Mystery>\n{\n   Sound=0\n}\nMusic=0\n");
   EXPECT_TRUE(SettingsStore::Sound);  // keys inside blocks are not top-level keys
   EXPECT_FALSE(SettingsStore::Music);
-}
-
-TEST_F(SettingsStoreTest, DailyBonusCountIsClampedToTheSequence) {
-  struct Case {
-    const char* number;
-    const char* expected;
-  };
-  for (Case c : {Case{"3", "3"}, Case{"7", "7"}, Case{"8", "7"}, Case{"2000000000", "7"},
-                 Case{"-4", "0"}, Case{"junk", "junk"}}) {
-    ScriptReader block(std::string("Number=") + c.number + "\nDailyBonus0={ 1, 2, 3, 0 }\nNumber=9\n");
-    ClampSavedDailyBonusCount(block);
-    std::string n;
-    block.GetString("Number", n);
-    EXPECT_EQ(n, c.expected) << c.number;
-  }
 }
 
 TEST_F(SettingsStoreTest, SpendMoneyTakesFirstBalanceFirst) {

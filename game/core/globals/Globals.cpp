@@ -29,8 +29,8 @@ struct GlobalSlot {
 // The construction order. Constructors only set their own object's initial state: files,
 // textures, data tables and GUI elements come later from the start steps and scene entry.
 // Scenes and hosts that are not part of this build yet have no slot; they go in at their place:
-//   shop, alchemy tables and log, booster info, buildings, comics, continue, credits,
-//   cross-promotion, daily bonus, social connect, partner cards, decal editor, ad host, effect
+//   shop, alchemy tables and log, booster info, comics, continue, credits,
+//   cross-promotion, social connect, partner cards, decal editor, ad host, effect
 //   host, request vectors, game scene, sound tables and host, texture host, GUI registry, level
 //   end, level packs, loading, local notifications, map, messages, pause, quit, rate,
 //   refill lives, auto-test scenes, booster selection, settings scene, special offer,
@@ -60,6 +60,9 @@ const GlobalSlot kSlots[] = {
     {"LevelPacks", [] { ClearLevelPacks(); }, [] { ClearLevelPacks(); }},
     {"CurrentLevel", [] { CurrentLevel = Level{}; }, [] { CurrentLevel = Level{}; }},
     {"Offers", [] { Offers.clear(); }, [] { std::vector<Offer*>().swap(Offers); }},
+    {"DescBuildings", [] { ClearDescBuildings(); }, [] { ClearDescBuildings(); }},
+    {"Buildings", [] { ClearBuildings(); }, [] { ClearBuildings(); }},
+    {"DailyBonuses", [] { DailyBonuses.clear(); }, [] { std::vector<DailyBonus>().swap(DailyBonuses); }},
     {"SettingsDefaults", [] { SettingsStore::SetDefaults(); },
      [] { SettingsStore::ReleaseLists(); }},
     {"Statistics", [] { statistics = Statistics{}; }, [] { statistics = Statistics{}; }},

@@ -12,7 +12,6 @@
 #include "game/board/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/loop/Frame.h"
-#include "game/core/settings/standins/DailyBonusSequence.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/meta/Meta.h"
 #include "game/meta/WheelOfFortune.h"
@@ -46,22 +45,6 @@ void ResetMoney() {
 
 }  // namespace
 
-// A damaged or hand-edited save must not make the daily-bonus model allocate without bound.
-void ClampSavedDailyBonusCount(ScriptReader& block) {
-  const int32_t limit = DailyBonusSequenceLength();
-  for (auto& var : block.values) {
-    if (var.name != "Number") continue;
-    std::vector<int32_t> n;
-    ParseIntList(var.value, n);
-    const int32_t count = n.empty() ? 0 : n[0];
-    if (count < 0 || count > limit) {
-      LogDebug("settings: daily bonus count %d clamped to %d\n", count, std::clamp(count, 0, limit));
-      var.value = std::to_string(std::clamp(count, 0, limit));
-    }
-    break;  // only the first "Number" is ever read
-  }
-}
-
 namespace {
 
 void ReadTopLevel(const ScriptReader& r) {
@@ -92,12 +75,11 @@ void ReadBlock(const ScriptReader::Var& block, ScriptReader& body) {
     for (int i = 0; i < BoosterHost::kBoosterCount; ++i)
       BoosterState::Load(boosterHost.boosters[i], body, i);
   } else if (block.name == "<DailyBonuses>") {
-    ClampSavedDailyBonusCount(body);
     LoadDailyBonuses(body);
   } else if (block.name == "<Building>") {
     std::string name;
     body.GetString("Name", name);
-    if (Building* building = FindBuilding(name)) building->Load(body);
+    if (Building* building = LoadBuildings(name)) building->Read(body);
   } else if (block.name == "<Tutorials>") {
     TutorialHost::LoadCompleted(body);
   } else if (block.name == "<Offers>") {

@@ -77,5 +77,3 @@ class ScriptReader;
 class ScriptWriter;
 void SaveRemotePushTimers(ScriptWriter& writer, const char* tag);
 void LoadRemotePushTimer(const ScriptReader& reader);
-// Brings the first "Number" of a "<DailyBonuses>" block into 0..sequence length.
-void ClampSavedDailyBonusCount(ScriptReader& block);

@@ -1,0 +1,191 @@
+#include "game/meta/DailyBonus.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/ScriptWriter.h"
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "game/board/GameplayParams.h"
+#include "game/board/LevelPack.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/meta/BoosterHost.h"
+#include "game/meta/LivesRefillTimer.h"
+#include "game/online/Statistics.h"
+
+std::vector<DailyBonus> DailyBonuses;
+
+namespace {
+
+constexpr int64_t kDay = 86400;
+
+int64_t LocalDayKey(int64_t seconds) {
+  const LocalTime t = ToLocalTime(seconds);
+  return (int64_t)t.year * 1000 + t.yearday;
+}
+
+int32_t ToInt32(int64_t v) { return (int32_t)std::clamp<int64_t>(v, INT32_MIN, INT32_MAX); }
+
+LevelWithType CurrentLevelKey() {
+  LevelWithType level;
+  GetLastOpenLevelKey(level);
+  return level;
+}
+
+}  // namespace
+
+int CompareLocalDays(int64_t a, int64_t b) {
+  const int64_t ka = LocalDayKey(a), kb = LocalDayKey(b);
+  return ka < kb ? -1 : ka > kb ? 1 : 0;
+}
+
+void RestartDailyBonuses(bool save, bool startTomorrow) {
+  DailyBonuses.clear();
+  const std::vector<int>& types = gameplayParams.DailyBonusSequenceType;
+  const std::vector<int>& amounts = gameplayParams.DailyBonusSequenceNum;
+  const int64_t start = GetTimeNow() + (startTomorrow ? kDay : 0);
+  for (size_t i = 0; i < types.size(); ++i) {
+    DailyBonus day;
+    day.type = types[i];
+    day.amount = i < amounts.size() ? amounts[i] : 0;  // a short amount list gives nothing
+    day.unlockTime = start + kDay * (int64_t)i;
+    DailyBonuses.push_back(day);
+  }
+  dailyCheckCountdown = 0;  // the frame runs the unlock rule next
+  if (save) SettingsStore::Save();
+}
+
+void UnlockDueDailyBonuses() {
+  const int64_t now = GetTimeNow();
+  bool changed = false;
+  for (DailyBonus& day : DailyBonuses) {
+    if (day.state == kDailyBonusLocked && CompareLocalDays(now, day.unlockTime) >= 0) {
+      day.state = kDailyBonusClaimable;
+      changed = true;
+    }
+    if (day.state == kDailyBonusClaimable) break;
+  }
+  if (changed) SettingsStore::Save();
+}
+
+int FirstClaimableDailyBonus() {
+  for (size_t i = 0; i < DailyBonuses.size(); ++i)
+    if (DailyBonuses[i].state == kDailyBonusClaimable) return (int)i;
+  return -1;
+}
+
+bool IsDailyBonusAvailable() { return FirstClaimableDailyBonus() >= 0; }
+
+int ClaimDailyBonus() {
+  const int i = FirstClaimableDailyBonus();
+  if (i < 0) return -1;
+  DailyBonus& day = DailyBonuses[i];
+  GiveDailyBonusReward(day.type, day.amount);
+  day.state = kDailyBonusClaimed;
+  if ((size_t)i + 1 == DailyBonuses.size())
+    RestartDailyBonuses(true, true);
+  else
+    RescheduleDailyBonuses(i + 1);
+  SettingsStore::Save();
+  return i;
+}
+
+void RescheduleDailyBonuses(int first) {
+  const int64_t now = GetTimeNow();
+  first = std::max(first, 0);
+  for (size_t i = (size_t)first; i < DailyBonuses.size(); ++i)
+    DailyBonuses[i].unlockTime = now + kDay * (int64_t)(i - (size_t)first + 1);
+  SettingsStore::Save();
+}
+
+void AcknowledgeDailyBonus() {
+  for (DailyBonus& day : DailyBonuses) {
+    if (day.state != kDailyBonusClaimed) continue;
+    day.state = kDailyBonusDone;
+    SettingsStore::Save();
+    return;
+  }
+}
+
+int32_t SecondsUntilNextDailyBonus() {
+  const int64_t now = GetTimeNow();
+  int64_t best = kNoNextDailyBonusSeconds;
+  for (const DailyBonus& day : DailyBonuses)
+    if (day.state == kDailyBonusLocked) best = std::min(best, day.unlockTime - now);
+  return ToInt32(best);
+}
+
+bool IsBigRewardDayAvailable() {
+  const int i = FirstClaimableDailyBonus();
+  return i >= 0 && IsDailyBonusBigRewardDay(i + 1);
+}
+
+void GiveDailyBonusReward(int32_t type, int32_t amount) {
+  const LevelWithType level = CurrentLevelKey();
+  if (type == kDailyBonusLives) {
+    // May pass the lives maximum.
+    if (amount > 0) {
+      Lives = ToInt32((int64_t)Lives + amount);
+      statistics.RecordMoneyEarned(kResourceLives, amount);
+    }
+    GameEventBus::NotifyResourceAdded(kResourceLives, amount, kSourceDailyBonus, level);
+  } else if (type == kDailyBonusDiamonds) {
+    AddMoney(amount);  // the first balance, counted as earned
+    GameEventBus::NotifyResourceAdded(kResourceDiamonds, amount, kSourceDailyBonus, level);
+  } else if (type >= kDailyBonusFirstBooster && type <= kDailyBonusLastBooster) {
+    // A negative amount would wrap to a huge stock.
+    if (amount > 0) boosterHost.Give(type - 1, (uint32_t)amount);
+    GameEventBus::NotifyBoosterAdded(type - 1, amount, kSourceDailyBonus, level);
+  }
+}
+
+void SaveDailyBonuses(ScriptWriter& writer, const char* tag) {
+  ScriptWriter block = writer.BeginBlock(tag);
+  block.WriteEntry("Number", (int32_t)DailyBonuses.size());
+  for (size_t i = 0; i < DailyBonuses.size(); ++i) {
+    const DailyBonus& d = DailyBonuses[i];
+    block.Key("DailyBonus" + std::to_string(i)) << "{ " << (int64_t)d.type << ", " << (int64_t)d.amount << ", "
+                                                 << d.unlockTime << ", " << (int64_t)d.state << " }\n";
+  }
+  writer.EndBlock(block);
+}
+
+void LoadDailyBonuses(const ScriptReader& reader) {
+  const int64_t now = GetTimeNow();
+  int32_t number = 0;
+  reader.GetInt("Number", number);
+  // A damaged or hand-edited save must not make the sequence allocate without bound.
+  const int32_t limit = (int32_t)std::min<size_t>(gameplayParams.DailyBonusSequenceType.size(), INT32_MAX);
+  if (number < 0 || number > limit) {
+    LogDebug("settings: daily bonus count %d clamped to %d\n", number, std::clamp(number, 0, limit));
+    number = std::clamp(number, 0, limit);
+  }
+  DailyBonus fresh;
+  fresh.unlockTime = now;
+  DailyBonuses.resize((size_t)number, fresh);
+
+  for (int32_t i = 0; i < number; ++i) {
+    std::vector<int64_t> v;
+    if (!reader.GetInt64List("DailyBonus" + std::to_string(i), v) || v.empty()) continue;
+    // A short list sets the fields it holds.
+    DailyBonus& day = DailyBonuses[(size_t)i];
+    day.type = ToInt32(v[0]);
+    if (v.size() > 1) day.amount = ToInt32(v[1]);
+    if (v.size() > 2) day.unlockTime = v[2];
+    if (v.size() > 3) {
+      const int64_t state = v[3];
+      day.state = state == kDailyBonusClaimed ? kDailyBonusDone  // an unacknowledged claim counts as done
+                  : state >= kDailyBonusLocked && state <= kDailyBonusDone ? (int32_t)state
+                                                                           : kDailyBonusLocked;
+    }
+  }
+
+  const bool allDone = std::all_of(DailyBonuses.begin(), DailyBonuses.end(),
+                                   [](const DailyBonus& d) { return d.state == kDailyBonusDone; });
+  if (!DailyBonuses.empty() && allDone && CompareLocalDays(DailyBonuses.back().unlockTime, now) < 0)
+    RestartDailyBonuses(true, false);
+  UnlockDueDailyBonuses();
+}
