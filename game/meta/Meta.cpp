@@ -3,7 +3,6 @@
 #include "Engine/Text/ScriptWriter.h"
 
 std::vector<Offer*> Offers;
-ProductHost* productHost = nullptr;
 
 void UpdateOffers() {}
 void TryStartOffer() {}

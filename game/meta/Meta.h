@@ -10,6 +10,7 @@
 #include "game/meta/Buildings.h"
 #include "game/meta/DailyBonus.h"
 #include "game/meta/LivesRefillTimer.h"
+#include "game/meta/Products.h"
 
 class ScriptReader;
 class ScriptWriter;
@@ -23,14 +24,6 @@ void TryStartOffer();
 void SaveOfferState(ScriptWriter& writer, const char* tag);
 void LoadOfferState(ScriptReader& reader);
 
-// The product host is never set in this build; the frame skips it.
-class ProductHost {
- public:
-  virtual ~ProductHost() = default;
-  virtual void Update() {}
-  virtual void Release() {}
-};
-extern ProductHost* productHost;
 
 // Start-up readers and steps of the meta-game.
 void LoadOffers(const ScriptReader& reader);
