@@ -1,6 +1,6 @@
 #pragma once
-// What the special offers learn of each finished level. Empty until the offers keep their own
-// level bookkeeping.
+// What the special offers learn of each finished level (kept in Offers.cpp): a win resets every
+// offer's fail count; a loss raises it and may start an offer that waits for failed levels.
 #include "game/board/LevelWithType.h"
 
 void NoteLevelWonForOffers(const LevelWithType& level);

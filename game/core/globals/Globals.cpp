@@ -63,6 +63,7 @@ const GlobalSlot kSlots[] = {
     {"DescBuildings", [] { ClearDescBuildings(); }, [] { ClearDescBuildings(); }},
     {"Buildings", [] { ClearBuildings(); }, [] { ClearBuildings(); }},
     {"DailyBonuses", [] { DailyBonuses.clear(); }, [] { std::vector<DailyBonus>().swap(DailyBonuses); }},
+    {"Offers", [] { ReleaseOffers(); }, [] { ReleaseOffers(); }},
     {"SettingsDefaults", [] { SettingsStore::SetDefaults(); },
      [] { SettingsStore::ReleaseLists(); }},
     {"Statistics", [] { statistics = Statistics{}; }, [] { statistics = Statistics{}; }},
