@@ -10,8 +10,6 @@ SocialBackend* socialBackend = nullptr;
 GameFacebook* gameFacebook = nullptr;
 
 void QueueFriendRequestEntities() {}
-void LoadCrossPromoDesc(const ScriptReader&) {}
-
 // ---- Level results ----
 
 namespace {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/online/CrossPromo.h"
+#include "game/online/GameRVCardsHost.h"
 #include "game/online/RFMHost.h"
 #include "game/online/Statistics.h"
 
@@ -28,4 +30,3 @@ extern GameFacebook* gameFacebook;
 
 class ScriptReader;
 void QueueFriendRequestEntities();
-void LoadCrossPromoDesc(const ScriptReader& reader);

@@ -434,3 +434,11 @@ float ParseFloatW(std::u16string_view s) { return ParseFloat(NarrowView(s)); }
 int32_t ParseIntW(std::u16string_view s) { return ParseInt(NarrowView(s)); }
 int64_t ParseInt64W(std::u16string_view s) { return ParseInt64(NarrowView(s)); }
 double ParseDoubleW(std::u16string_view s) { return ParseDouble(NarrowView(s)); }
+
+bool ReplaceFirstIntMarker(WString& text, int64_t value) {
+  const size_t at = text.find(u"%i");
+  if (at == WString::npos) return false;
+  const std::string digits = std::to_string(value);
+  text.replace(at, 2, WString(digits.begin(), digits.end()));
+  return true;
+}

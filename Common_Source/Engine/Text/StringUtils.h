@@ -89,3 +89,7 @@ int64_t ParseInt64W(std::u16string_view s);
 double ParseDoubleW(std::u16string_view s);
 float ParseFloat(std::string_view s);
 float ParseFloatW(std::u16string_view s);
+
+// Replaces the first "%i" of a shown text with `value` in decimal; false when there is none.
+// Texts from data are never used as printf formats: this is how numbers go into them.
+bool ReplaceFirstIntMarker(WString& text, int64_t value);

@@ -68,6 +68,8 @@ const GlobalSlot kSlots[] = {
      [] { SettingsStore::ReleaseLists(); }},
     {"Statistics", [] { statistics = Statistics{}; }, [] { statistics = Statistics{}; }},
     {"RFMHost", [] { rfmHost = RFMHost{}; }, [] { rfmHost = RFMHost{}; }},
+    {"GameRVCardsHost", [] { gameRVCardsHost.Reset(); }, [] { gameRVCardsHost.Reset(); }},
+    {"CrossPromo", [] { ReleaseCrossPromo(); }, [] { ReleaseCrossPromo(); }},
     // The lists outlive the achievements that subscribe to them.
     {"AchievementEventLists", [] { DestroyAchievementEventLists(); }, [] { DestroyAchievementEventLists(); }},
     {"Achievements", [] { DestroyAchievements(); }, [] { DestroyAchievements(); }},
