@@ -11,3 +11,4 @@
 #include "game/scenes/PauseGameScene.h"
 #include "game/scenes/TitleScreen.h"
 #include "game/scenes/TutorialHost.h"
+#include "game/scenes/SpecialOfferScene.h"

@@ -88,6 +88,7 @@ const GlobalSlot kSlots[] = {
     // Level end and the flow's pop-ups.
     {"LevelEndScene", [] { (void)GetLevelEndScene(); }, [] {}},
     {"PauseGameScene", [] { (void)GetPauseGameScene(); }, [] {}},
+    {"SpecialOfferScene", [] { (void)GetSpecialOfferScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);
