@@ -94,6 +94,7 @@ void SpecialOfferScene::Suspend() {
   closeButton = nullptr;
   buyButton = nullptr;
   controlsCreated = false;
+  shownLogged = false;
   BaseScene::Suspend();
 }
 
@@ -101,7 +102,16 @@ void SpecialOfferScene::Suspend() {
 
 void SpecialOfferScene::Update() {
   BaseScene::Update();
-  if (GetCurrentOfferName().empty()) OnBack();
+  const Offer* offer = GetCurrentOffer();
+  if (!offer) {
+    OnBack();
+    return;
+  }
+  if (state == kShown && !shownLogged) {
+    shownLogged = true;
+    LogDebug("SpecialOfferScene: shown %s, %d diamonds, %s left, %d%% off\n", offer->name.c_str(), offer->diamonds,
+             ToUtf8(TimerText()).c_str(), offer->discount);
+  }
 }
 
 bool SpecialOfferScene::OnBack() {

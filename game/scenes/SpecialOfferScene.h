@@ -35,6 +35,7 @@ class SpecialOfferScene : public BaseScene {
  private:
   // True while a pop-up opened over this one (or over that one) is the current scene.
   bool CoveredByOwnPopup() const;
+  bool shownLogged = false;  // the "shown" log line of this opening
   void DrawPiece(const std::string& controlName);
 };
 
