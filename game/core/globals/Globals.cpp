@@ -17,6 +17,8 @@
 #include "game/online/GameAdHost.h"
 #include "game/scenes/RefillLivesScene.h"
 #include "game/scenes/WheelOfFortuneScene.h"
+#include "game/scenes/AddMoneyScene.h"
+#include "game/scenes/BoosterInfoScene.h"
 
 namespace {
 
@@ -89,6 +91,10 @@ const GlobalSlot kSlots[] = {
     {"LevelEndScene", [] { (void)GetLevelEndScene(); }, [] {}},
     {"PauseGameScene", [] { (void)GetPauseGameScene(); }, [] {}},
     {"SpecialOfferScene", [] { (void)GetSpecialOfferScene(); }, [] {}},
+    // The shop and the booster pop-up, with the product registry behind them.
+    {"Products", [] {}, [] { ReleaseProducts(); }},
+    {"AddMoneyScene", [] { (void)GetAddMoneyScene(); }, [] {}},
+    {"BoosterInfoScene", [] { (void)GetBoosterInfoScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);
