@@ -65,6 +65,7 @@ void AddMoneyScene::UpdateControls() {
                           "rect_button_refresh_text", "rect_button_refresh_hl_text");
   for (size_t i = 0; i < rows.size(); ++i) PlaceRowButton(i);
   controlsExist = true;
+  if (const LayoutControl* border = FindControl("rect_scene_border")) rectLog.LogRect(kLogName, "border", border->rect);
   rectLog.Log(kLogName, "close", closeButton);
   rectLog.Log(kLogName, "refresh", refreshButton);
 }
@@ -156,7 +157,7 @@ void AddMoneyScene::DrawDiscounts() {
     if (!DiscountPercent(n - 1, gameplayParams.InAppPrice, gameplayParams.InAppValue, percent)) continue;
     const std::string rect = Numbered("rect_discount", n);
     DrawControlInRect("discount1", rect);
-    DrawControlText(rect + "_text", ReplaceFirstPercentI(format, percent));
+    DrawFittedText(*this, rect + "_text", ReplaceFirstPercentI(format, percent));
   }
 }
 
@@ -165,11 +166,11 @@ void AddMoneyScene::Draw(const Color&) {
   GetProducts(products);
   DrawControl("cmn_mount");
   DrawControl("cmn_mount_ribbon");
-  DrawControlText("rect_header", GetLocalizedString("shop_header"));
+  DrawFittedText(*this, "rect_header", GetLocalizedString("shop_header"));
   if (!products.empty())
     DrawRows();
   else
-    DrawControlText("rect_request_message", GetLocalizedString("shop_request"));
+    DrawFittedText(*this, "rect_request_message", GetLocalizedString("shop_request"));
   GUIElementRegistry::Draw(this, 0);
   DrawDiscounts();
   if (products.empty() && refreshButton) DrawControl("sign_refresh");
@@ -182,6 +183,9 @@ void AddMoneyScene::OnTouchUp(float x, float y) {
   if (HandleResourceButton(released)) return;
   if (released && released == refreshButton) {
     RefreshProducts();
+    std::vector<ProductInfo> products;
+    GetProducts(products);
+    LogDebug("AddMoneyScene: products refreshed, %zu diamond packs\n", products.size());
   } else if (released) {
     for (const AMSRowData& row : rows)
       if (row.buyButton == released) {

@@ -154,6 +154,7 @@ bool BoosterInfoScene::OnBack() {
 void BoosterInfoScene::UpdateControls() {
   placement.Place(*this, FloatRect(0, 0, SceneScreenSize().x, SceneScreenSize().y));
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
+  if (const LayoutControl* border = FindControl("rect_scene_border")) rectLog.LogRect(kLogName, "border", border->rect);
   rectLog.Log(kLogName, "close", closeButton);
   if (ValidBooster() && boosterHost.IsUnlocked((int)booster))
     for (size_t p = 0; p < 2 && p < products.size(); ++p) CreateProductButton(p);
@@ -236,8 +237,8 @@ void BoosterInfoScene::DrawBooster() {
                      boosterHost.GetTimerProgress((int)booster));
     }
   if (unlocked && BoosterRefillRunning())
-    DrawControlText("rect_refill", FormatTime((int32_t)boosterHost.GetTimeLeft((int)booster)));
-  if (!unlocked) DrawControlText("rect_text_unlock", GetLocalizedString(booster <= 2 ? "booster_locked" : "action_locked"));
+    DrawFittedText(*this, "rect_refill", FormatTime((int32_t)boosterHost.GetTimeLeft((int)booster)));
+  if (!unlocked) DrawFittedText(*this, "rect_text_unlock", GetLocalizedString(booster <= 2 ? "booster_locked" : "action_locked"));
 }
 
 void BoosterInfoScene::DrawProducts() {
@@ -254,7 +255,7 @@ void BoosterInfoScene::DrawProducts() {
         DrawQuadCentered(r.Center(), {r.Width(), r.Height()}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 1));
       }
     }
-    DrawControlText(Numbered("rect_number", n), Widen(std::to_string(products[p].count)));
+    DrawFittedText(*this, Numbered("rect_number", n), Widen(std::to_string(products[p].count)));
     // Past the second pack the diamond pieces repeat.
     DrawControlInRect("cmn_diamond", Numbered("rect_diamond", p % 2 + 1));
   }
@@ -266,9 +267,9 @@ void BoosterInfoScene::Draw(const Color&) {
   if (ValidBooster()) {
     WString nameText, descText;
     GetBoosterTexts(nameText, descText);
-    DrawControlText("rect_header", nameText);
+    DrawFittedText(*this, "rect_header", nameText);
     DrawControlInRect("cmn_character_field", "rect_character_field");
-    DrawControlText("rect_desc", descText);
+    DrawFittedText(*this, "rect_desc", descText);
     DrawBooster();
     DrawProducts();
   }

@@ -1,9 +1,12 @@
 #include "game/scenes/PopupLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "Engine/Font/Font.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
+#include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/BaseScene.h"
@@ -81,12 +84,14 @@ ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, ButtonWithText*& butto
 // ---- Log lines ----
 
 void ButtonRectLog::Log(const std::string& scene, const std::string& label, const Button* button) {
-  if (!button) return;
-  const FloatRect r = button->NormalRect();
+  if (button) LogRect(scene, "button " + label, button->NormalRect());
+}
+
+void ButtonRectLog::LogRect(const std::string& scene, const std::string& label, const FloatRect& r) {
   auto it = last.find(label);
   if (it != last.end() && it->second == r) return;
   last[label] = r;
-  LogDebug("%s: button %s at %.0f,%.0f %.0f,%.0f\n", scene.c_str(), label.c_str(), r.x0, r.y0, r.x1, r.y1);
+  LogDebug("%s: %s at %.0f,%.0f %.0f,%.0f\n", scene.c_str(), label.c_str(), r.x0, r.y0, r.x1, r.y1);
 }
 
 WString ReplaceFirstPercentI(const WString& text, int number) {
@@ -95,4 +100,34 @@ WString ReplaceFirstPercentI(const WString& text, int number) {
   WString out = text;
   out.replace(at, 2, Widen(std::to_string(number)));
   return out;
+}
+
+void DrawFittedText(BaseScene& scene, const std::string& control, const WString& text) {
+  if (text.empty() || !scene.FindControl(control)) return;
+  scene.ApplyTextStyle(control, false, 1.0f);
+  const FloatRect r = scene.GetControlRect(control);
+  const float lineScale = gui_text::ScaleToFit(u"0", r);  // a line as tall as the rectangle
+  const float oneLine = std::min(gui_text::ScaleToFit(text, r), lineScale);
+  const size_t middle = text.size() / 2;
+  size_t cut = WString::npos;
+  for (size_t d = 0; d <= middle && cut == WString::npos; ++d) {
+    if (middle + d < text.size() && text[middle + d] == u' ') cut = middle + d;
+    else if (d <= middle && text[middle - d] == u' ') cut = middle - d;
+  }
+  if (oneLine >= lineScale * 0.6f || cut == WString::npos) {
+    if (oneLine > 0) gui_text::DrawCentred(text, r.Center(), oneLine, oneLine);
+    return;
+  }
+  const WString first = text.substr(0, cut), second = text.substr(cut + 1);
+  const float h = r.Height() / 2;
+  const FloatRect top(r.x0, r.y0, r.x1, r.y0 + h), bottom(r.x0, r.y0 + h, r.x1, r.y1);
+  const float s = std::min({gui_text::ScaleToFit(first, top), gui_text::ScaleToFit(second, bottom),
+                            gui_text::ScaleToFit(u"0", top)});
+  // Two lines only when they come out larger than the one.
+  if (s <= oneLine) {
+    if (oneLine > 0) gui_text::DrawCentred(text, r.Center(), oneLine, oneLine);
+    return;
+  }
+  gui_text::DrawCentred(first, top.Center(), s, s);
+  gui_text::DrawCentred(second, bottom.Center(), s, s);
 }

@@ -40,11 +40,17 @@ ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, ButtonWithText*& butto
 class ButtonRectLog {
  public:
   void Log(const std::string& scene, const std::string& label, const Button* button);
+  // The same for a rectangle of the layout: "<scene>: <label> at ...".
+  void LogRect(const std::string& scene, const std::string& label, const FloatRect& rect);
   void Clear() { last.clear(); }
 
  private:
   std::map<std::string, FloatRect> last;
 };
+
+// The text in the control's rectangle with its style: as tall as the rectangle allows, smaller
+// when it is too wide; a long text with a blank is broken into two lines first.
+void DrawFittedText(BaseScene& scene, const std::string& control, const WString& text);
 
 // The text with its first "%i" replaced by the number; unchanged when it has none.
 WString ReplaceFirstPercentI(const WString& text, int number);

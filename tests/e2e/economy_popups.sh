@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The booster pop-up and the shop over the map ("--popup boosterinfo:3"): with 30 and 20
+# diamonds, the first pack of Shuffles (3 for 40) takes 30 and 10 and adds three; a second run
+# with 10 left opens the shop over the pop-up instead. The shop shows its refresh button, a
+# refresh changes nothing, and a tap outside it goes back to the pop-up.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root" "FullScreen=0
+FirstLaunch=0
+Money={ 30, 20, 5 }
+<LevelPackProgress>
+{
+   Name=fern_hollow
+   ProgressMain={ 2, 1 }
+}
+<BoosterHost>
+{
+   Booster3={ 0, 0, 1, 0 }
+   Booster10={ 0, 0, 1, 0 }
+}"
+log="$save/logfile.log"
+
+fail() { echo "$1"; cat "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+# The centre "X Y" of a logged rectangle: rect LABEL (the last "<label> at x0,y0 x1,y1" line).
+rect() { grep "$1 at " "$log" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\),\([0-9-]*\)$/\1 \2 \3 \4/'; }
+centre() { set -- $(rect "$1"); echo $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )); }
+click() { xdotool mousemove --window "$win" $1 $2 click 1; }
+# Green is the strongest channel of the pixel at X,Y: a green button face.
+green_at() {
+  convert "$1" -format "%[fx:p{$2,$3}.g > p{$2,$3}.r && p{$2,$3}.g > p{$2,$3}.b ? 1 : 0]" info:
+}
+start() {
+  rm -f "$log"
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy "$exe" --popup boosterinfo:3 >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  wait_for_window "$pid"
+}
+stop() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || fail "exit status $status"
+  "$scramble" "$save/settings.txt" "$work/settings.plain"
+}
+
+# First run: the purchase.
+start
+wait_log "scene_boosterinfo: entered"
+wait_log "BoosterInfoScene: button buy1 at"
+import -window "$win" "$work/info.png"
+read -r bx by < <(centre "BoosterInfoScene: button buy1")
+[[ "$(green_at "$work/info.png" "$bx" "$by")" == 1 ]] || fail "no green buy button at $bx,$by"
+click "$bx" "$by"
+wait_log "BoosterInfoScene: bought 3 of booster 3 for 40 diamonds (30 + 10)"
+wait_log "mapscene: resumed"
+stop
+grep -q "^Money={ 0, 10, " "$work/settings.plain" || fail "Money is not 0 and 10: $(grep Money "$work/settings.plain")"
+grep -q "^   Booster3={ 3, 1, 1, 0 }$" "$work/settings.plain" || fail "Booster3 did not gain three"
+
+# Second run: 10 diamonds are too few, so the shop opens over the pop-up.
+start
+wait_log "BoosterInfoScene: button buy1 at"
+read -r bx by < <(centre "BoosterInfoScene: button buy1")
+click "$bx" "$by"
+wait_log "scene_shop: entered"
+wait_log "AddMoneyScene: button refresh at"
+import -window "$win" "$work/shop.png"
+read -r rx ry < <(centre "AddMoneyScene: button refresh")
+[[ "$(green_at "$work/shop.png" "$rx" "$ry")" == 1 ]] || fail "no green refresh button at $rx,$ry"
+click "$rx" "$ry"
+wait_log "AddMoneyScene: products refreshed, 0 diamond packs"
+# A tap left of the shop's border closes it: back to the booster pop-up.
+set -- $(rect "AddMoneyScene: border")
+(( $1 > 10 )) || fail "no room left of the shop's border ($1)"
+click $(( $1 / 2 )) $(( ($2 + $4) / 2 ))
+wait_log "scene_boosterinfo: resumed"
+stop
+grep -q "^Money={ 0, 10, " "$work/settings.plain" || fail "the refused purchase spent diamonds"
+grep -q "^   Booster3={ 3, 1, 1, 0 }$" "$work/settings.plain" || fail "the refused purchase changed Booster3"
+echo "e2e economy pop-ups ok"
