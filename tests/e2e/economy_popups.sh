@@ -28,10 +28,23 @@ fail() { echo "$1"; cat "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; 
 # The centre "X Y" of a logged rectangle: rect LABEL (the last "<label> at x0,y0 x1,y1" line).
 rect() { grep "$1 at " "$log" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\),\([0-9-]*\)$/\1 \2 \3 \4/'; }
 centre() { set -- $(rect "$1"); echo $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )); }
+# A point on a button's face left of its caption: an eighth in from the left, half way down.
+face() { set -- $(rect "$1"); echo $(( $1 + ($3 - $1) / 8 )) $(( ($2 + $4) / 2 )); }
+# The same at the right end (the refresh sign covers the left one).
+face_right() { set -- $(rect "$1"); echo $(( $3 - ($3 - $1) / 25 - 2 )) $(( ($2 + $4) / 2 )); }
 click() { xdotool mousemove --window "$win" $1 $2 click 1; }
 # Green is the strongest channel of the pixel at X,Y: a green button face.
 green_at() {
   convert "$1" -format "%[fx:p{$2,$3}.g > p{$2,$3}.r && p{$2,$3}.g > p{$2,$3}.b ? 1 : 0]" info:
+}
+# Waits until a screenshot shows green at X,Y (the pop-up may not be drawn yet); keeps it as NAME.
+wait_green() {
+  for _ in $(seq 1 100); do
+    import -window "$win" "$work/$3.png"
+    [[ "$(green_at "$work/$3.png" "$1" "$2")" == 1 ]] && return 0
+    sleep 0.05
+  done
+  fail "no green button at $1,$2 in $3.png"
 }
 start() {
   rm -f "$log"
@@ -53,9 +66,9 @@ stop() {
 start
 wait_log "scene_boosterinfo: entered"
 wait_log "BoosterInfoScene: button buy1 at"
-import -window "$win" "$work/info.png"
+read -r fx fy < <(face "BoosterInfoScene: button buy1")
+wait_green "$fx" "$fy" info
 read -r bx by < <(centre "BoosterInfoScene: button buy1")
-[[ "$(green_at "$work/info.png" "$bx" "$by")" == 1 ]] || fail "no green buy button at $bx,$by"
 click "$bx" "$by"
 wait_log "BoosterInfoScene: bought 3 of booster 3 for 40 diamonds (30 + 10)"
 wait_log "mapscene: resumed"
@@ -70,9 +83,9 @@ read -r bx by < <(centre "BoosterInfoScene: button buy1")
 click "$bx" "$by"
 wait_log "scene_shop: entered"
 wait_log "AddMoneyScene: button refresh at"
-import -window "$win" "$work/shop.png"
+read -r fx fy < <(face_right "AddMoneyScene: button refresh")
+wait_green "$fx" "$fy" shop
 read -r rx ry < <(centre "AddMoneyScene: button refresh")
-[[ "$(green_at "$work/shop.png" "$rx" "$ry")" == 1 ]] || fail "no green refresh button at $rx,$ry"
 click "$rx" "$ry"
 wait_log "AddMoneyScene: products refreshed, 0 diamond packs"
 # A tap left of the shop's border closes it: back to the booster pop-up.
