@@ -26,7 +26,7 @@ std::string Numbered(const char* name, size_t n) { return name + std::to_string(
 
 AddMoneyScene::AddMoneyScene() : BaseScene(kSceneId) {
   name = "scene_shop";
-  resourceNames = {"common2", "shop", "resources"};
+  resourceNames = {"common2", "shop"};  // and "resources", see LoadLayout
   showDiamondsBar = true;
   RegisterSceneSlot(SceneSlot::kShop, this);
   RegisterDeveloperPopup("shop", [this](const std::string&, BaseScene& over) {
@@ -229,3 +229,8 @@ Vec2 AddMoneyScene::GetAnimationPosition() {
 }
 
 float AddMoneyScene::GetAnimationScale() { return FitScaleForControl("rect_scene_border", true); }
+
+void AddMoneyScene::LoadLayout(bool initial) {
+  AddResourceBarLayoutWhenShipped(*this);
+  BaseScene::LoadLayout(initial);
+}

@@ -40,6 +40,7 @@ class AddMoneyScene : public BaseScene {
   void OnTouchUp(float x, float y) override;
   bool OnBack() override;
   void UpdateControls() override;
+  void LoadLayout(bool initial) override;
   Vec2 GetAnimationPosition() override;
   float GetAnimationScale() override;
 

@@ -49,7 +49,7 @@ bool TimedLevel() { return CurrentLevel.timeLimit > 0; }
 
 BoosterInfoScene::BoosterInfoScene() : BaseScene(kSceneId) {
   name = "scene_boosterinfo";
-  resourceNames = {"common2", "boosterinfo", "resources"};
+  resourceNames = {"common2", "boosterinfo"};  // and "resources", see LoadLayout
   showDiamondsBar = true;
   RegisterSceneSlot(SceneSlot::kBoosterInfo, this);
   RegisterDeveloperPopup("boosterinfo", [this](const std::string& arg, BaseScene& over) {
@@ -274,4 +274,9 @@ void BoosterInfoScene::Draw(const Color&) {
     DrawProducts();
   }
   GUIElementRegistry::Draw(this, 0);
+}
+
+void BoosterInfoScene::LoadLayout(bool initial) {
+  AddResourceBarLayoutWhenShipped(*this);
+  BaseScene::LoadLayout(initial);
 }

@@ -37,6 +37,7 @@ class BoosterInfoScene : public BaseScene {
   void OnTouchUp(float x, float y) override;
   bool OnBack() override;
   void UpdateControls() override;
+  void LoadLayout(bool initial) override;
 
   // Shows `boosterId` over `opener`, which it returns to.
   void OpenOver(BaseScene* opener, uint32_t boosterId);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine/Font/Font.h"
+#include "Engine/Store/Store.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
 #include "game/core/gui/ButtonText.h"
@@ -130,4 +131,10 @@ void DrawFittedText(BaseScene& scene, const std::string& control, const WString&
   }
   gui_text::DrawCentred(first, top.Center(), s, s);
   gui_text::DrawCentred(second, bottom.Center(), s, s);
+}
+
+void AddResourceBarLayoutWhenShipped(BaseScene& scene) {
+  std::vector<std::string>& groups = scene.resourceNames;
+  if (std::find(groups.begin(), groups.end(), "resources") != groups.end()) return;
+  if (GetStore().Find("resources.desc")) groups.push_back("resources");
 }

@@ -52,5 +52,9 @@ class ButtonRectLog {
 // when it is too wide; a long text with a blank is broken into two lines first.
 void DrawFittedText(BaseScene& scene, const std::string& control, const WString& text);
 
+// Appends the resource bar's layout group "resources" to the scene's groups once the data set
+// ships "resources.desc" (until then a missing layout file would be reported on every run).
+void AddResourceBarLayoutWhenShipped(BaseScene& scene);
+
 // The text with its first "%i" replaced by the number; unchanged when it has none.
 WString ReplaceFirstPercentI(const WString& text, int number);
