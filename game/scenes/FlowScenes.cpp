@@ -9,16 +9,13 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/scenes/AutoTestScenes.h"
-#include "game/scenes/DeveloperPopups.h"
 #include "game/core/app/AppControl.h"
-#include "game/online/Players.h"
 
 PlaceholderScene::PlaceholderScene(int id, const char* sceneName) : BaseScene(id) { name = sceneName; }
 
 void PlaceholderScene::Enter() {
   entered = true;
   BaseScene::Enter();
-  if (this == MapScene()) OpenRequestedDeveloperPopupOnce(*this);
 }
 
 void PlaceholderScene::Draw(const Color&) {
@@ -64,19 +61,6 @@ void PlaceholderScene::OnTouchDown(float x, float y) {
 void PlaceholderScene::OnTouchUp(float x, float y) { LogDebug("%s: touch up %.0f,%.0f\n", name.c_str(), x, y); }
 
 void PlaceholderScene::OnKeyDown(int virtualKey) { LogDebug("%s: key %d\n", name.c_str(), virtualKey); }
-
-MapPlaceholderScene* MapScene() {
-  static MapPlaceholderScene scene;
-  return &scene;
-}
-
-void SetMapAvatarMove(const LevelWithType& from, const LevelWithType& to) {
-  MapPlaceholderScene* map = MapScene();
-  const LevelWithType current = LevelWithType::Parse(GetUserCurrentLevel());
-  const bool beyond = current.IsValid() && (current.level > to.level || (current.level == to.level && current.type > to.type));
-  map->avatarMoveFrom = beyond ? current : from;
-  map->avatarMoveTo = beyond ? current : to;
-}
 
 BaseScene* AutoTestStartScene() { return &GetStartAutoTestScene(); }
 

@@ -6,6 +6,7 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/effects/AnimationNames.h"
 #include "game/scenes/ComicsScene.h"
+#include "game/scenes/MapScene.h"
 
 namespace loader_hooks {
 int MaxTextureSize() { return QueryMaxTextureSize(8192); }
@@ -13,11 +14,19 @@ void LoadFonts(const std::vector<std::string>& fonts) {
   ::LoadFonts(fonts);
   SetOutlineFont(0, 1);
 }
-void LoadMapStages() {}
+void LoadMapStages() {
+  DiscoverMapStageFiles(*MapScene());
+  DropMissingLayoutGroups(*MapScene());
+}
 void LoadAllSceneLayouts() { ::LoadAllSceneLayouts(); }
 void SetSkeletonAtlasScale(float scale) { SkeletonAtlasScale = scale; }
 void LoadAnimationsFile(const std::string& fileName) { ::LoadAnimationsFile(fileName); }
-void LoadMapDescriptions() {}
+void LoadMapDescriptions() {
+  ClearMapDrawableDescs();
+  LoadMapDrawableDescs("mapdecals.desc");
+  ClearMapLevelIcons();
+  LoadMapLevelIcons("maplevelicons.desc");
+}
 void LoadComicsPages() { ::LoadComicsPages("comics.desc"); }
 }  // namespace loader_hooks
 

@@ -12,3 +12,4 @@
 #include "game/scenes/TitleScreen.h"
 #include "game/scenes/TutorialHost.h"
 #include "game/scenes/SpecialOfferScene.h"
+#include "game/scenes/SelectBoosterScene.h"

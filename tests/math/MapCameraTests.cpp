@@ -73,3 +73,43 @@ TEST(MapCamera, SetTargetFromScreenPointRebuildsGuide) {
 }
 
 }  // namespace
+
+namespace {
+
+// A path without length puts the camera at its end, a zero distance between the splines gives
+// the base zoom, and nothing that is not finite reaches the view matrix.
+TEST(MapCamera, DegenerateCamerasStayFinite) {
+  ScreenSize screen(800, 600);
+  struct Case {
+    const char* what;
+    float pathLength;
+    bool sameSplines;
+    float t, zoom;
+  } cases[] = {
+      {"zero length", 0.0f, false, 300.0f, 1.0f},
+      {"negative length", -5.0f, false, 300.0f, 1.0f},
+      {"splines on top of each other", 1000.0f, true, 400.0f, 1.0f},
+      {"t not a number", 1000.0f, false, NAN, 1.0f},
+      {"zoom not finite", 1000.0f, false, 200.0f, INFINITY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapCamera cam = MakeCamera();
+    cam.pathLength = c.pathLength;
+    if (c.sameSplines) cam.guide = cam.path;
+    const float zoom = cam.GetZoomAt(c.t);
+    EXPECT_TRUE(std::isfinite(zoom));
+    if (c.sameSplines) {
+      EXPECT_EQ(zoom, cam.baseZoom);
+    }
+    if (c.pathLength <= 0) {
+      EXPECT_EQ(cam.ParamAt(c.t), 1.0f);
+      EXPECT_EQ(zoom, cam.GetZoomAt(0.0f));
+    }
+    Matrix4 v;
+    cam.GetViewMatrix(c.t, std::isfinite(c.zoom) ? zoom : c.zoom, v);
+    for (float m : v.m) EXPECT_TRUE(std::isfinite(m));
+  }
+}
+
+}  // namespace

@@ -11,14 +11,23 @@ float Distance(const Vec2& a, const Vec2& b) {
 }
 }  // namespace
 
+float MapCamera::ParamAt(float t) const {
+  if (!(pathLength > 0.0f) || std::isnan(t)) return 1.0f;
+  return 1.0f - t / pathLength;
+}
+
 float MapCamera::GetZoomAt(float t) const {
   const float u = ParamAt(t);
-  return baseZoom * Distance(path.GetPoint(0.0f), guide.GetPoint(0.0f)) /
-         Distance(path.GetPoint(u), guide.GetPoint(u));
+  const float d = Distance(path.GetPoint(u), guide.GetPoint(u));
+  if (!(d > 0.0f)) return baseZoom;
+  const float zoom = baseZoom * Distance(path.GetPoint(0.0f), guide.GetPoint(0.0f)) / d;
+  return std::isfinite(zoom) ? zoom : baseZoom;
 }
 
 void MapCamera::GetViewMatrix(float t, float zoom, Matrix4& out) const {
-  const Vec2 p = path.GetPoint(ParamAt(t));
+  if (!std::isfinite(zoom)) zoom = 1.0f;
+  Vec2 p = path.GetPoint(ParamAt(t));
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) p = Vec2(ScreenWidth / 2, ScreenHeight / 2);
   const Matrix4 s = Matrix4::Scale(zoom, zoom, 1.0f);
   const Matrix4 tr =
       Matrix4::Translation(ScreenWidth / 2 - p.x * zoom, ScreenHeight / 2 - p.y * zoom, 0.0f);

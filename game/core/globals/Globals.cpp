@@ -95,6 +95,7 @@ const GlobalSlot kSlots[] = {
     {"Products", [] {}, [] { ReleaseProducts(); }},
     {"AddMoneyScene", [] { (void)GetAddMoneyScene(); }, [] {}},
     {"BoosterInfoScene", [] { (void)GetBoosterInfoScene(); }, [] {}},
+    {"SelectBoosterScene", [] { (void)GetSelectBoosterScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);

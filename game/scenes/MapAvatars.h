@@ -1,0 +1,67 @@
+#pragma once
+// The level-icon reveal ("maplevelicons.desc": mounts of a newly reached part of the map appear
+// one after another) and the avatars standing on the players' levels.
+#include <string>
+#include <vector>
+
+#include "Platform/Types.h"
+#include "game/board/LevelWithType.h"
+
+class Player;
+class SkeletalAnimation;
+
+struct MapLevelIcon {
+  LevelWithType level{-1, 0};
+  LevelWithType lastLevelIcon{-1, 0};
+  float startDelay = 0;
+  float iconDelay = 500;
+  float nextIconMultiplier = 1.0f;
+};
+
+// Sections without both two-value lists are skipped with a log line.
+void ParseMapLevelIcons(const std::string& text);
+void LoadMapLevelIcons(const std::string& fileName = "maplevelicons.desc");
+void ClearMapLevelIcons();
+std::vector<MapLevelIcon>& MapLevelIcons();
+
+struct LevelIconReveal {
+  int index = -1;  // record; the record count when none matched
+  float startTimer = 0, iconTimer = 0;
+  float multiplier = 1.0f;
+  LevelWithType revealed{-1, 0};
+};
+extern LevelIconReveal levelIconReveal;
+
+void StartLevelIconReveal(const LevelWithType& level, bool fast);
+void StepLevelIconReveal();
+// Counts the timers down by `step`; a timer that runs out takes one step.
+void UpdateLevelIconReveal(float step);
+bool LevelIconRevealRunning();
+// While a reveal holds a valid level, every level beyond it stays hidden.
+bool LevelHiddenByReveal(const LevelWithType& key);
+
+// a lies beyond b: a higher number, or the same number and a higher type.
+bool LevelKeyBeyond(const LevelWithType& a, const LevelWithType& b);
+
+struct MapAvatar {
+  Player* player = nullptr;
+  SkeletalAnimation* animation = nullptr;
+  bool started = false;
+  Vec2 position;
+  Vec2 moveFromPosition, moveToPosition;
+  Vec2 offset;
+  LevelWithType moveFrom{-1, 0}, moveTo{-1, 0};
+  float moveTimer = 0;
+  float moveDuration = 1000;
+
+  bool HasMove() const { return moveFrom.IsValid() && moveFrom != moveTo; }
+  void StartMove(float scale, float duration);
+  void Update(Vec2 target, float step);
+  void Draw(const Color& color);
+  void Stop();
+};
+
+// Offsets of friends on their levels: friends sorted by level; those sharing a level fan out by
+// `step` on both axes, starting one step out on the local player's level.
+std::vector<Vec2> FanOutFriendOffsets(const std::vector<LevelWithType>& sortedLevels, const LevelWithType& localLevel,
+                                      float step);

@@ -1,0 +1,539 @@
+// The level map, headless: a layout built in code over two small packs, fixed frame steps and the
+// recording renderer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RecordingRenderer.h"
+#include "Engine/Texture/Texture.h"
+#include "Platform/Log.h"
+#include "game/board/Board.h"
+#include "game/board/LevelPack.h"
+#include "game/board/TileSize.h"
+#include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneHelpers.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/scenes/MapScene.h"
+
+namespace {
+
+using Ctl = SceneLayoutControl;
+
+Ctl Control(const std::string& name, FloatRect r, Texture* texture = nullptr) {
+  Ctl c;
+  c.name = name;
+  c.rect = r;
+  c.texture = texture;
+  return c;
+}
+FloatRect Box(float cx, float cy, float w, float h) { return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2}; }
+
+// Two packs of three levels ("a": 1 to 3 with alchemy 2; "b": 4 to 6) and the closing stage.
+// Stage backs are 400 x 1000 (the closing one 400 x 400); levels sit at y 900, 600 and 300.
+class MapTest : public ::testing::Test {
+ protected:
+  RecordingRenderer renderer;
+  Renderer* savedRenderer = nullptr;
+  std::vector<std::string> log;
+  std::unique_ptr<class MapScene> map;
+  Texture backA{"back_a.png"}, backB{"back_b.png"}, mount{"mount.png"};
+
+  void SetUp() override {
+    savedRenderer = MainRenderer;
+    MainRenderer = &renderer;
+    ScreenWidth = 1000;
+    ScreenHeight = 800;
+    frameStep = 16;
+    TileSize = 100;
+    backA.glName = backB.glName = mount.glName = 7;
+    SetLogCapture([this](const std::string& line) { log.push_back(line); });
+    currentScene = pendingScene = nullptr;
+    ClearLevelPacks();
+    AddPack("a", 1, {2, 1, 0}, {2});
+    AddPack("b", 4, {0, 0, 0}, {});
+    LevelPacks.lastLevel = {7, 0};
+    ClearMapLevelIcons();
+    ClearMapDrawableDescs();
+    levelIconReveal = LevelIconReveal();
+    map = std::make_unique<class MapScene>();
+    map->resourceNames.clear();
+    map->layoutControls = Layout();
+    map->layoutScreenSize = SceneScreenSize();
+    map->BuildStages();
+    map->viewRect = FloatRect(0, 0, ScreenWidth, ScreenHeight);
+    map->LayoutStages();
+  }
+  void TearDown() override {
+    map->StopDrawables();
+    map.reset();
+    GUIElementRegistry::DestroyAll();
+    ClearLevelPacks();
+    ClearMapLevelIcons();
+    ClearMapDrawableDescs();
+    levelIconReveal = LevelIconReveal();
+    currentScene = pendingScene = nullptr;
+    SetLogCapture(nullptr);
+    MainRenderer = savedRenderer;
+  }
+
+  static void AddPack(const std::string& name, int first, std::vector<int> progress, std::vector<int> alchemy) {
+    auto pack = std::make_unique<LevelPack>();
+    pack->Name = name;
+    for (size_t i = 0; i < progress.size(); ++i) pack->Levels.push_back({first + (int)i, progress[i], 0});
+    for (int a : alchemy) pack->Alchemy.push_back({a, 0, 0});
+    LevelPacks.packs.push_back(std::move(pack));
+  }
+
+  std::vector<Ctl> Layout() {
+    std::vector<Ctl> l;
+    for (const char* s : {"a", "b"}) {
+      const std::string r = std::string("rect_") + s;
+      l.push_back(Control(r + "_back", {0, 0, 400, 1000}));
+      l.push_back(Control(r + "_top", {0, -10, 400, 10}));
+      l.push_back(Control(r + "_bottom", {0, 990, 400, 1010}));
+      l.push_back(Control(r + "_clouds", {200, 500, 200, 500}));
+    }
+    l.push_back(Control("aback", {0, 0, 400, 1000}, &backA));
+    l.push_back(Control("bback", {0, 0, 400, 1000}, &backB));
+    l.push_back(Control("rect_stagelast_back", {0, 0, 400, 400}));
+    l.push_back(Control("rect_stagelast_top", {0, -10, 400, 10}));
+    l.push_back(Control("rect_stagelast_bottom", {0, 390, 400, 410}));
+    l.push_back(Control("rect_stagelast", {0, 0, 400, 400}));
+    l.push_back(Control("rect_res_bounds", {0, 0, 400, 50}));
+    for (int n = 1; n <= 6; ++n) {
+      const float y = 900 - ((n - 1) % 3) * 300;
+      l.push_back(Control("rect_" + LevelWithType(n, 0).ToString(), Box(200, y, 80, 80)));
+    }
+    l.push_back(Control("rect_alchemy002", Box(300, 600, 80, 80)));
+    l.push_back(Control("rect_level_center", {0, 0, 80, 80}));
+    l.push_back(Control("level_mount_opened", {0, 0, 80, 80}, &mount));
+    l.push_back(Control("level_mount_closed", {0, 0, 80, 80}, &mount));
+    l.push_back(Control("rect_gradient", {0, 0, 400, 60}));
+    return l;
+  }
+
+  int LogLinesWith(const std::string& text) const {
+    return (int)std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  }
+};
+
+// ---- Stages, layout and scrolling ----
+
+TEST_F(MapTest, StagesChainBottomOnTopAndTranslateTheirControls) {
+  ASSERT_EQ(map->stages.size(), 3u);  // two packs and the closing stage
+  EXPECT_EQ(map->stages[2].pack, nullptr);
+  EXPECT_EQ(map->stages[0].position, Vec2(200, 500));
+  EXPECT_EQ(map->stages[1].position, Vec2(200, -500));
+  EXPECT_EQ(map->stages[2].position, Vec2(200, -1200));
+  map->mapPosition = 100;
+  for (int i = 0; i + 1 < 3; ++i) EXPECT_EQ(map->GetStageRect(i).y0, map->GetStageRect(i + 1).y1);
+  EXPECT_EQ(map->GetLevelScreenPosition({1, 0}), Vec2(200, 1000));
+  EXPECT_EQ(map->GetLevelScreenPosition({4, 0}), Vec2(200, 0));   // stage b is 1000 higher
+  EXPECT_EQ(map->GetLevelScreenPosition({2, 1}), Vec2(300, 700));
+  EXPECT_EQ(map->GetLevelScreenPosition({9, 0}), Vec2(0, 0));     // no pack holds it
+  // Every level finished: the last pack's last main level (none of "b" is completed).
+  EXPECT_EQ(map->GetLevelScreenPosition(LevelPacks.lastLevel), map->GetLevelScreenPosition({6, 0}));
+  EXPECT_EQ(map->GetStageOfLevel(5), 1);
+  EXPECT_EQ(map->GetStageOfLevel(42), 2);
+}
+
+TEST_F(MapTest, ScrollingStopsAtBothLimitsAndTheUpperWinsWhenTheyCross) {
+  // Lower: 800 - 1000; upper: 0.4 x 400 + 1200 + 50.
+  EXPECT_EQ(map->LowerScrollLimit(), -200);
+  EXPECT_EQ(map->UpperScrollLimit(), 1410);
+  struct Case {
+    float screenHeight, request, expected;
+  } cases[] = {{800, -5000, -200}, {800, 5000, 1410}, {800, 321, 321}, {5000, 0, 1410}, {5000, 9999, 1410}};
+  for (const Case& c : cases) {
+    ScreenHeight = c.screenHeight;
+    map->mapPosition = 12345;
+    EXPECT_TRUE(map->SetMapPosition(c.request));
+    EXPECT_EQ(map->mapPosition, c.expected) << c.screenHeight << " " << c.request;
+    EXPECT_FALSE(map->SetMapPosition(c.expected));
+  }
+}
+
+TEST_F(MapTest, LayoutScalesOnceByStageWidthAndSparesResourceControls) {
+  // Landscape: the first stage fills 85 % of the width, centred.
+  map->LoadLayout(false);
+  const float scale = 1000.0f / 400.0f * 0.85f, shift = (1000 - scale * 400) * 0.5f;
+  EXPECT_FLOAT_EQ(map->viewScale, scale);
+  EXPECT_EQ(map->FindControl("rect_a_back")->rect, FloatRect(shift, 0, 400 * scale + shift, 1000 * scale));
+  EXPECT_EQ(map->FindControl("rect_res_bounds")->rect, FloatRect(0, 0, 400, 50));
+  EXPECT_EQ(map->FindControl("rect_gradient")->rect, FloatRect(0, 0, 400, 60));
+  map->LoadLayout(false);  // same width: untouched
+  EXPECT_FLOAT_EQ(map->FindControl("rect_a_back")->rect.x1, 400 * scale + shift);
+
+  // Portrait: 1.25 and a quarter-width shift to the left.
+  ScreenWidth = 600;
+  ScreenHeight = 1000;
+  map->layoutControls = Layout();
+  map->layoutScreenSize = SceneScreenSize();
+  map->scaledForWidth = 0;
+  map->LoadLayout(false);
+  EXPECT_FLOAT_EQ(map->viewScale, 1.25f);
+  EXPECT_EQ(map->FindControl("level_mount_opened")->rect, FloatRect(-75, 0, 100 - 75, 100));
+
+  // A stage without width leaves the layout as it is, with a line in the log.
+  for (Ctl& c : map->layoutControls)
+    if (c.name == "rect_a_back") c.rect = {10, 0, 10, 1000};
+  map->scaledForWidth = 0;
+  const FloatRect before = map->FindControl("rect_b_back")->rect;
+  map->LoadLayout(false);
+  EXPECT_EQ(map->FindControl("rect_b_back")->rect, before);
+  EXPECT_EQ(LogLinesWith("has no width"), 1);
+}
+
+TEST_F(MapTest, HitTestIncludesMountEdgesAndOnlyVisibleStagesCount) {
+  map->mapPosition = -200;  // level 1 at (200, 700)
+  EXPECT_EQ(map->HitTestStageLevels(0, {240, 740}), LevelWithType(1, 0));
+  EXPECT_EQ(map->HitTestStageLevels(0, {160, 660}), LevelWithType(1, 0));
+  EXPECT_EQ(map->HitTestStageLevels(0, {240.5f, 700}), LevelWithType(-1, 0));
+  EXPECT_EQ(map->HitTestStageLevels(0, {300, 400}), LevelWithType(2, 1));  // the alchemy mount
+  EXPECT_EQ(map->HitTestStageLevels(2, {200, 700}), LevelWithType(-1, 0));  // the closing stage has none
+  struct Case {
+    float position;
+    bool a, b, last;
+  } cases[] = {{-200, true, false, false}, {1410, false, true, true}, {600, true, true, false}};
+  for (const Case& c : cases) {
+    map->mapPosition = c.position;
+    EXPECT_EQ(map->IsStageVisible(0), c.a) << c.position;
+    EXPECT_EQ(map->IsStageVisible(1), c.b) << c.position;
+    EXPECT_EQ(map->IsStageVisible(2), c.last) << c.position;
+  }
+}
+
+TEST_F(MapTest, OnlyVisibleStagesDrawTheirBacks) {
+  map->PrepareDrawables({-1, 0});
+  for (float position : {-200.0f, 1410.0f}) {
+    map->mapPosition = position;
+    BoundTexture = nullptr;
+    renderer.boundTextures.clear();
+    map->DrawBackground(Color(1, 1, 1, 1));
+    FlushDrawing();
+    auto bound = [&](Texture* t) {
+      return std::find(renderer.boundTextures.begin(), renderer.boundTextures.end(), t) != renderer.boundTextures.end();
+    };
+    EXPECT_EQ(bound(&backA), position < 0) << position;
+    EXPECT_EQ(bound(&backB), position > 0) << position;
+  }
+}
+
+// ---- Input ----
+
+TEST_F(MapTest, PressDragAndReleaseFollowTheDeadZoneAndTheBlocks) {
+  map->mapPosition = -200;
+  // A press on an open level selects it; a closed one selects nothing.
+  map->OnTouchDown(200, 400);
+  EXPECT_EQ(map->pressedLevel, LevelWithType(2, 0));
+  map->OnTouchDown(200, 100);
+  EXPECT_EQ(map->pressedStage, 0);
+  EXPECT_EQ(map->pressedLevel, LevelWithType(-1, 0));
+  // On a selected level the map waits for 4 pixels of vertical movement; x never scrolls.
+  map->OnTouchDown(200, 400);
+  map->OnTouchMove(260, 403);
+  EXPECT_EQ(map->mapPosition, -200);
+  EXPECT_EQ(map->pressedLevel, LevelWithType(2, 0));
+  map->OnTouchMove(260, 410);
+  EXPECT_EQ(map->mapPosition, -190);
+  EXPECT_EQ(map->pressedLevel, LevelWithType(-1, 0));
+  map->OnRelease(260, 410);
+  EXPECT_FALSE(map->tapPending);
+  EXPECT_EQ(pendingScene, nullptr);
+
+  // While the input-block or a zoom timer runs, presses do nothing.
+  struct Case {
+    float block, zoomIn, stay;
+  } cases[] = {{50, 0, 0}, {0, 50, 0}, {0, 0, 50}};
+  for (const Case& c : cases) {
+    map->inputBlockTimer = c.block;
+    map->zoomInTimer = c.zoomIn;
+    map->zoomStayTimer = c.stay;
+    map->tapPending = false;
+    map->OnTouchDown(200, 400);
+    EXPECT_FALSE(map->tapPending);
+    map->OnTouchMove(200, 500);
+    EXPECT_EQ(map->mapPosition, -190);
+  }
+}
+
+TEST_F(MapTest, EscapeDoesNothing) { EXPECT_FALSE(map->OnBack()); }
+
+// ---- Arrival ----
+
+TEST_F(MapTest, ArrivalRunsItsTableAndWaitsForTheReveal) {
+  // A reveal from level 1 to level 3 holds state 1 until its last step.
+  ParseMapLevelIcons("<MapLevelIcon>\n{\n Level = {1, 0}\n LastLevelIcon = {3, 0}\n StartDelay = {200}\n IconDelay = {100}\n}\n");
+  StartLevelIconReveal({1, 0}, false);
+  map->StartArrival();
+  EXPECT_EQ(map->arrivalTimer, 100);
+  std::vector<int> frameOfState(8, -1);
+  for (int frame = 0; frame < 200 && map->arrivalState < 7; ++frame) {
+    map->Update();
+    if (frameOfState[map->arrivalState] < 0) frameOfState[map->arrivalState] = frame;
+  }
+  EXPECT_EQ(map->arrivalTrace, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  // 100 ms; the reveal, running since the start, shows 2, alchemy 2 and 3 after 200 + 100 + 100
+  // ms; then 100, 750, 300, 100 and 100 ms.
+  EXPECT_EQ(frameOfState[1], 6);
+  EXPECT_NEAR(frameOfState[2], 400 / 16, 1);
+  EXPECT_EQ(frameOfState[3] - frameOfState[2], 7);
+  EXPECT_EQ(frameOfState[4] - frameOfState[3], 47);
+  EXPECT_EQ(frameOfState[7] - frameOfState[4], 19 + 7 + 7);
+  EXPECT_LT(map->arrivalTimer, 0);  // the last state waits
+}
+
+TEST_F(MapTest, ArrivalStartsAfterTheLongerInputBlock) {
+  map->inputBlockTimer = 900;
+  map->StartArrival();
+  EXPECT_EQ(map->arrivalTimer, 900);
+}
+
+// ---- Drawables ----
+
+TEST(MapDrawableRules, NamesAndShownRules) {
+  struct NameCase {
+    const char* control;
+    bool decal, icon, front, deactivate;
+    const char* name;
+  } names[] = {
+      {"rect_bridge_decal_level001", true, false, false, false, "bridge"},
+      {"rect_lantern_icon_level002_over", false, true, true, false, "lantern"},
+      {"rect_rock_decal_level003_deactivate", true, false, false, true, "rock"},
+      {"aback_tree_over", false, false, true, false, ""},
+  };
+  for (const NameCase& c : names) {
+    const MapDrawableNameParts p = SplitMapDrawableName(c.control);
+    EXPECT_EQ(p.decal, c.decal) << c.control;
+    EXPECT_EQ(p.icon, c.icon) << c.control;
+    EXPECT_EQ(p.front, c.front) << c.control;
+    EXPECT_EQ(p.deactivate, c.deactivate) << c.control;
+    EXPECT_EQ(p.name, c.name) << c.control;
+  }
+  struct ShownCase {
+    bool deactivate;
+    int progress;
+    bool pending, shown;
+  } shown[] = {
+      {false, 0, false, false}, {false, 1, false, false}, {false, 2, false, true}, {false, 4, true, true},
+      {true, 1, false, true},   {true, 2, false, false},  {true, 3, true, true},  // once more as it deactivates
+  };
+  for (const ShownCase& c : shown)
+    EXPECT_EQ(IsMapDrawableShown(c.deactivate, c.progress, c.pending), c.shown)
+        << c.deactivate << " " << c.progress << " " << c.pending;
+}
+
+TEST(MapDrawableRules, FirstDescriptionOfANameAndIconWins) {
+  ClearMapDrawableDescs();
+  ParseMapDrawableDescs(R"(
+<DescMapDrawable>
+{
+   Name = {bridge}
+   ZoomScale = {1.5}
+   MapCenterYLevel = {1, 0}
+}
+<DescMapDrawable>
+{
+   Name = {bridge}
+   ZoomScale = {3}
+}
+<DescMapDrawable>
+{
+   Name = {bridge}
+   Icon = {1}
+   AnimationDelay = {40}
+}
+<DescMapDrawable>
+{
+   Name = {apple}
+}
+)");
+  ASSERT_EQ(MapDrawableDescs().size(), 3u);
+  EXPECT_EQ(MapDrawableDescs()[0].name, "apple");  // kept in name order
+  const DescMapDrawable* decal = FindDescMapDrawable("bridge", false);
+  ASSERT_NE(decal, nullptr);
+  EXPECT_EQ(decal->zoomScale, 1.5f);
+  EXPECT_EQ(decal->mapCenterYLevel, LevelWithType(1, 0));
+  EXPECT_EQ(decal->zoomInTime, 1000);  // defaults for the rest
+  EXPECT_TRUE(decal->completeFXDeactivate);
+  ASSERT_NE(FindDescMapDrawable("bridge", true), nullptr);
+  EXPECT_EQ(FindDescMapDrawable("bridge", true)->animationDelay, 40);
+  EXPECT_EQ(FindDescMapDrawable("", false), nullptr);
+  EXPECT_EQ(FindDescMapDrawable("apple", true), nullptr);
+  ClearMapDrawableDescs();
+}
+
+TEST_F(MapTest, DrawablesFollowTheirLevelsAndTheJustPlayedOneRunsItsSequence) {
+  map->layoutControls.push_back(Control("rect_bridge_decal_level001", Box(200, 800, 100, 60)));
+  map->layoutControls.push_back(Control("rect_bridge_zoom", Box(200, 800, 200, 200)));
+  map->layoutControls.push_back(Control("rect_rock_decal_level002_deactivate", Box(200, 500, 60, 60)));
+  map->layoutControls.push_back(Control("rect_gate_decal_level003", Box(200, 200, 60, 60)));
+  map->layoutControls.push_back(Control("rect_ghost_icon_level001", Box(260, 800, 60, 60)));
+  map->layoutControls.push_back(Control("bback_reeds_over", {0, 0, 50, 50}, &backB));
+  ParseMapDrawableDescs(R"(
+<DescMapDrawable>
+{
+   Name = {bridge}
+   IntersceneFXDelay = {32}
+   AnimationDelay = {64}
+   ZoomDelay = {96}
+   ZoomScale = {2}
+   ZoomInTime = {160}
+   ZoomStayTime = {160}
+   ZoomOutTime = {160}
+}
+<DescMapDrawable>
+{
+   Name = {rock}
+}
+)");
+  // Level 1 was just completed for the first time: its pieces run their sequence.
+  map->newlyCompletedLevel = {1, 0};
+  map->PrepareDrawables({1, 0});
+  std::vector<std::string> names;
+  for (const MapDrawable& d : map->drawables) names.push_back(d.name + (d.active ? "*" : "") + (d.front ? "^" : ""));
+  // The gate's level is not completed, the rock's is not either (so it still stands); the
+  // ghost has no description: shown, never active, named once in the log.
+  EXPECT_EQ(names, (std::vector<std::string>{"", "bridge*", "rock", "ghost", "", "^"}));
+  EXPECT_EQ(LogLinesWith("no description for the map piece ghost"), 1);
+  EXPECT_GE(map->inputBlockTimer, 1.0f + 32 + 64);
+
+  // The countdowns fire in turn; the zoom goes in, stays and comes out; input waits meanwhile.
+  std::vector<std::string> phases;
+  for (int frame = 0; frame < 60; ++frame) {
+    map->Update();
+    const std::string phase = map->zoomInTimer > 0 && map->zoomParams ? "in"
+                              : map->zoomStayTimer > 0               ? "stay"
+                              : map->zoomInTimer > 0                 ? "out"
+                                                                     : "idle";
+    if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+    if (map->Zooming()) {
+      EXPECT_TRUE(map->InputBlocked());
+    }
+  }
+  EXPECT_EQ(phases, (std::vector<std::string>{"idle", "in", "stay", "out", "idle"}));
+  EXPECT_EQ(map->zoomParams, nullptr);
+
+  // A zoom scale of 1 never stays.
+  map->zoomParams = FindDescMapDrawable("rock", false);
+  map->StartZoom({500, 400});
+  for (int frame = 0; frame < 200 && map->zoomInTimer > 0; ++frame) map->UpdateZoom();
+  map->UpdateZoom();
+  EXPECT_EQ(map->zoomStayTimer, 0);
+  EXPECT_FALSE(map->Zooming());
+
+  // Back on the map another time: the rock of completed level 2 is gone, nothing is active.
+  LevelPacks.packs[0]->Levels[1].progress = 2;
+  map->newlyCompletedLevel = {-1, 0};
+  map->PrepareDrawables({-1, 0});
+  names.clear();
+  for (const MapDrawable& d : map->drawables) names.push_back(d.name + (d.active ? "*" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"", "bridge", "ghost", "", ""}));
+  EXPECT_EQ(LogLinesWith("no description for the map piece ghost"), 1);
+}
+
+TEST_F(MapTest, AMissingZoomControlIsLoggedAndSkipped) {
+  map->layoutControls.push_back(Control("rect_fern_decal_level001", Box(200, 800, 100, 60)));
+  ParseMapDrawableDescs("<DescMapDrawable>\n{\n Name = {fern}\n ZoomDelay = {16}\n ZoomScale = {2}\n}\n");
+  map->newlyCompletedLevel = {1, 0};
+  map->PrepareDrawables({1, 0});
+  for (int frame = 0; frame < 5; ++frame) map->Update();
+  EXPECT_EQ(LogLinesWith("Map zoom failed, no control rect_fern_zoom"), 1);
+  EXPECT_FALSE(map->Zooming());
+}
+
+// ---- Level icons and avatars ----
+
+TEST(MapLevelIconReveal, DelaysShrinkByTheMultiplierAndHideWhatComesLater) {
+  ClearLevelPacks();
+  auto pack = std::make_unique<LevelPack>();
+  for (int n = 1; n <= 8; ++n) pack->Levels.push_back({n, 0, 0});
+  LevelPacks.packs.push_back(std::move(pack));
+  LevelPacks.lastLevel = {9, 0};
+  ClearMapLevelIcons();
+  ParseMapLevelIcons(R"(
+<MapLevelIcon>
+{
+   Level = {2, 0}
+   LastLevelIcon = {6, 0}
+   StartDelay = {100}
+   IconDelay = {400}
+   NextIconMultiplier = {0.5}
+}
+<MapLevelIcon>
+{
+   Level = {5}
+   LastLevelIcon = {7, 0}
+}
+)");
+  ASSERT_EQ(MapLevelIcons().size(), 1u);  // the one without two values is skipped
+  StartLevelIconReveal({2, 0}, false);
+  EXPECT_TRUE(LevelHiddenByReveal({3, 0}));
+  EXPECT_FALSE(LevelHiddenByReveal({2, 0}));
+  // Steps after 100, then 200, 100 and 50 ms; the fourth reaches level 6 and ends the reveal.
+  std::vector<int> stepTimes;
+  LevelWithType last = levelIconReveal.revealed;
+  for (int t = 1; t <= 1000 && LevelIconRevealRunning(); ++t) {
+    UpdateLevelIconReveal(1);
+    if (levelIconReveal.revealed != last) stepTimes.push_back(t), last = levelIconReveal.revealed;
+  }
+  EXPECT_EQ(stepTimes, (std::vector<int>{100, 300, 400, 450}));
+  EXPECT_EQ(levelIconReveal.revealed, LevelWithType(6, 0));
+  EXPECT_TRUE(LevelHiddenByReveal({7, 0}));  // the hiding lasts until the next start
+  EXPECT_FALSE(LevelHiddenByReveal({6, 0}));
+
+  // Fast: the first step after 1 ms. A level without a record hides nothing.
+  StartLevelIconReveal({2, 0}, true);
+  UpdateLevelIconReveal(1);
+  EXPECT_EQ(levelIconReveal.revealed, LevelWithType(3, 0));
+  StartLevelIconReveal({4, 0}, false);
+  EXPECT_FALSE(LevelIconRevealRunning());
+  EXPECT_FALSE(LevelHiddenByReveal({8, 0}));
+  ClearMapLevelIcons();
+  ClearLevelPacks();
+  levelIconReveal = LevelIconReveal();
+}
+
+TEST(MapAvatars, FriendsFanOutUpAndLeftFromTheLocalLevel) {
+  const float s = -10;  // cell size / -10
+  struct Case {
+    std::vector<LevelWithType> levels;
+    LevelWithType local;
+    std::vector<Vec2> offsets;
+  } cases[] = {
+      {{{3, 0}, {3, 0}, {3, 0}}, {3, 0}, {{3 * s, 3 * s}, {2 * s, 2 * s}, {s, s}}},
+      {{{2, 0}, {3, 0}, {3, 0}}, {5, 0}, {{0, 0}, {s, s}, {0, 0}}},
+      {{{2, 0}, {4, 0}}, {4, 0}, {{0, 0}, {s, s}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FanOutFriendOffsets(c.levels, c.local, s), c.offsets);
+}
+
+TEST(MapAvatars, TheWalkWaitsForTheActivationThenMovesInALine) {
+  MapAvatar a;
+  a.moveFrom = {1, 0};
+  a.moveTo = {2, 0};
+  a.moveFromPosition = {0, 100};
+  a.moveToPosition = {100, 0};
+  a.Update({7, 7}, 16);
+  EXPECT_EQ(a.position, Vec2(0, 100));  // not started: at the start level
+  a.started = true;
+  a.moveDuration = 100;
+  a.moveTimer = 300;  // 200 ms of activation, then 100 ms of walk
+  a.Update({7, 7}, 150);
+  EXPECT_EQ(a.position, Vec2(0, 100));
+  a.Update({7, 7}, 100);
+  EXPECT_EQ(a.position, Vec2(50, 50));
+  a.Update({7, 7}, 100);
+  EXPECT_EQ(a.position, Vec2(100, 0));
+  a.moveTo = a.moveFrom;  // no move: on the target
+  a.Update({7, 7}, 16);
+  EXPECT_EQ(a.position, Vec2(7, 7));
+}
+
+}  // namespace
