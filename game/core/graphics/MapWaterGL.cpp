@@ -79,7 +79,8 @@ void UploadMapWaterTextures() {
 }
 
 void DrawMapWater(const Color& color, float, float scroll) {
-  if (!MainRenderer) return;
+  // Without GL entry points (a recording renderer) there is nothing to draw the grid with.
+  if (!MainRenderer || !glGenBuffers || !glUseProgram) return;
   const int shaderId = g_shaderHost.FindShader("water_low");
   if (shaderId < 0) return;  // never make an unregistered program current
   if (!mapWater.vertexBuffer) BuildMeshBuffers();
