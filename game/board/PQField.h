@@ -103,6 +103,8 @@ class PQField : public BaseField, public ObstacleBoard {
   bool jingle = false;     // destroyed tiles play their match sound with the jingle
   // Chips of kinds 0..5 still to come in the refill, each free to fire alone.
   std::array<int, 6> pendingSpecialChips{};
+  // 1: more tasks to announce; the in-game scene plays the announcement and sets 2.
+  int moreTasksState = 0;
 
   FieldTutorial* tutorial = &NullFieldTutorial();
   FieldEvents* events = &TheGameFieldEvents();

@@ -89,7 +89,9 @@ void StartAutoTestScene::Update() {
 
 // ---- Running it ----
 
-RunAutoTestScene::RunAutoTestScene() { name = "autotestrun"; }
+RunAutoTestScene::RunAutoTestScene() : GameScene(GameScene::kSceneId, "autotestrun") {
+  resourceNames = {"gamescene", "levelgoal", "common2", "alchemy", "resources"};
+}
 
 RunAutoTestScene& GetRunAutoTestScene() {
   static RunAutoTestScene scene;

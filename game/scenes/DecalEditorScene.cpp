@@ -46,7 +46,10 @@ void DrawNote(const std::string& text, Vec2 pos, const Color& colour) {
 }
 }  // namespace
 
-DecalEditorScene::DecalEditorScene() : GameScene(kSceneId, "decaleditor") { resourceNames = {"decaleditor"}; }
+DecalEditorScene::DecalEditorScene() : GameScene(kSceneId, "decaleditor") {
+  resourceNames = {"decaleditor"};
+  hudShown = false;  // the pickers take the HUD's place
+}
 
 DecalEditorScene& GetDecalEditorScene() {
   static DecalEditorScene scene;

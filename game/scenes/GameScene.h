@@ -1,21 +1,49 @@
 #pragma once
-// The in-game scene as far as the boards need it: it places the current board, advances it each
-// frame, draws it as its background and forwards the pointer to it. As a developer view it also
-// logs the board's cells whenever the board waits for input and the result when it stops; a tap
-// then plays the level again and Escape quits. It records no progress.
+// The scene a level is played in. The level loader builds the board before the scene becomes
+// current; the scene drives it each frame, routes the pointer to it (after the HUD), draws it as
+// its background with the HUD over it, chooses what follows when the board stops playing, and
+// records the level's outcome when it is left.
+//
+//   GameScene.cpp         protocol, the per-frame body, the end of a level, input, drawing order
+//   GameSceneHud.cpp      controls, HUD panels, intro and tutorial overlays, layout queries
+//   GameSceneButtons.cpp  the in-game action buttons
+//   GameSceneAlchemy.cpp  the alchemy panel and overlay
+//   GameSceneRules.h      the pure rules the three read
+//
+// Whenever the board waits for input the scene logs its cells (kind and window centre) for
+// scripts: "GameScene: row R: C=kind@x,y ...".
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/board/LevelGoalPanel.h"
 #include "game/board/ScenePoints.h"
 #include "game/core/scene/BaseScene.h"
 
 class Button;
+class ScoreControl;
+class TimePartButton;
+class GUIElement;
 
 class GameScene : public BaseScene {
  public:
   static constexpr int kSceneId = 11;
+  enum ControlId { kPauseId = 16, kApplyId = 17, kCancelId = 18, kAlchemyLogId = 24 };
+
+  struct InGameActionButton {
+    int action = 0;  // booster id
+    TimePartButton* button = nullptr;
+    int slot = 0;  // "rect_ingame" + slot
+  };
 
   GameScene();
   ~GameScene() override;
+
+  // ---- Protocol (GameScene.cpp) ----
   void Enter() override;
   void Leave(bool returningToParent) override;
+  void Resume() override;
+  void Suspend() override;
   void Update() override;
   void Draw(const Color& tint) override;
   void DrawBackground(const Color& tint) override;
@@ -28,61 +56,126 @@ class GameScene : public BaseScene {
   void ReloadLayout() override;
   void OnAppExit() override;
 
-  // The per-frame body: the level step, then the scene's own update and the view's log lines.
+  // The per-frame body the developer scenes share: the level step, the first-move life, the
+  // buttons' states and the task panel.
   void UpdateCommon();
-  // The board at the screen centre, and the level decals around it.
-  void PlaceBoard();
-  // The stopped board's result, once; a tap afterwards plays the level again.
+  // What follows a finished level, once (guarded by the pending scene).
   void ChooseEndScene();
+  // The level's bookkeeping, from Leave only.
+  void FinishLevel();
+  // The level's life, once per visit.
+  void TakeLevelLife();
+  // Cancels a HUD press the board or the tutorial does not allow.
+  void GateHudPress(GUIElement* element);
+  // The board at the screen centre, the alchemy panel and the decals around it.
+  void PlaceBoard();
+  // Board in booster-target mode (match-3 board waiting for a booster's target).
+  bool InBoosterTargetMode() const;
 
-  // Points the board effects aim at, from the layout when it has them, else the screen centre.
+  // ---- HUD (GameSceneHud.cpp) ----
+  void UpdateControls() override;
+  Vec2 GetAnimationPosition() override;
+  float GetAnimationScale() override;
+  void RestartStateAnimation() override;
+  Vec2 GetDiamondsBarPosition() override;
+  void DrawHudPanels();
+  void DrawHudFrame();
+  void DrawMovesTimePanel();
+  void DrawScoreProgress();
+  void LayoutGoalPanel();
+  void DrawIntroPanel();
+  void LayoutIntroGoalPanel();
+  void LaunchGoalFlight();
+  void DrawTutorialOverlay();
+  void MeasureScoreDigits(std::vector<FloatRect>& rects);
+  // The task panel's states: 2 plays the completion, 3 waits for its end, 4 shows the next task.
+  void UpdateTaskPanel();
+  void OnTaskCompleteAnimationEnd();
+  void UpdateMoreTasksAnimation();
+  // A layout piece's screen rectangle: the layout animation's slot when there is one, else the
+  // layout control placed on its anchor (see HudAnchor).
+  FloatRect HudRect(const std::string& controlName) const;
+  // Draws a piece centred in its rectangle; a missing piece or texture is logged once by name.
+  bool DrawPiece(const std::string& controlName);
+  bool DrawPieceIn(const std::string& textureControl, const FloatRect& rect, float alpha = 1.0f);
+  // Layout queries of the board and the effects.
+  FloatRect GetGoalMountRect(int index, bool placed) const;
+  FloatRect GetGoalMountInnerRect(int index) const;
+  Vec2 GetScoreStarPoint(int star) const;
+  Vec2 GetGoalTargetPoint(int kind) const;
+
+  // ---- Action buttons (GameSceneButtons.cpp) ----
+  int CountShownActions() const;
+  void CreateActionButtons(bool controlsNew);
+  void UpdateActionButtons();
+  void ActivateActionButton(int action);
+  void DrawActionButtons();
+  void DrawApplyIcon();
+  // The highlight piece and screen rectangle of the HUD control the current tutorial step
+  // points at; false (name empty) when none.
+  bool GetTutorialHudTarget(std::string& piece, FloatRect& rect) const;
+
+  // ---- Alchemy (GameSceneAlchemy.cpp) ----
+  void LayoutAlchemyPanel();
+  void DrawAlchemyOverlay();
+  void LogAlchemyBoard();
+
+  // ---- State ----
+  Button* pauseButton = nullptr;
+  Button* applyButton = nullptr;
+  Button* cancelButton = nullptr;
+  Button* alchemyLogButton = nullptr;
+  ScoreControl* scoreControl = nullptr;
+  LevelGoalPanel hudGoalPanel;
+  LevelGoalPanel introGoalPanel;
+  std::vector<InGameActionButton> actionButtons;
+  bool firstFrame = false;
+  bool lifePending = false;
+  bool hudShown = true;
+  Vec2 goalMountOffset;
+  // The developer scenes built on this one neither record outcomes nor take lives.
+  bool recordsOutcome = true;
+
+  // The level-start music alternates from a counter starting at 1 (odd: the first track).
+  static int levelStartCounter;
+  static const char* MusicForCounter(int counter);
+
+  // Where the scene's log lines stand, for scripts.
+  struct Logged {
+    bool waiting = false;
+    int moves = 0;
+    int reactions = 0;
+    bool alchemyWaiting = false;
+    bool ended = false;
+    bool intro = false;
+  } logged;
+
+  // Points the board effects aim at.
   class Points : public ScenePoints {
    public:
     explicit Points(GameScene& scene) : scene_(scene) {}
-    Vec2 GoalTargetPoint(int32_t kind) override;
-    Vec2 ScoreStarPoint(int32_t star) override;
+    Vec2 GoalTargetPoint(int32_t kind) override { return scene_.GetGoalTargetPoint(kind); }
+    Vec2 ScoreStarPoint(int32_t star) override { return scene_.GetScoreStarPoint(star); }
     Vec2 TutorialPoint() override;
 
    private:
-    Vec2 ControlCentre(const char* name) const;
     GameScene& scene_;
   };
 
-  // ---- Alchemy (GameSceneAlchemy.cpp) ----
-  // Maps "alchemy.desc" onto the alchemy board: its slots, centre, circle and goal mounts.
-  void LayoutAlchemyPanel();
-  // The placed goal mount of task `index`, shrunk to 90% about its centre; empty without one.
-  FloatRect GetGoalMountInnerRect(int index) const;
-  // Goal mounts, the dim layer and the pop-ups above the alchemy board.
-  void DrawAlchemyOverlay();
-  // The view's log lines: the elements and their window positions whenever the board waits.
-  void LogAlchemyBoard();
-  // L opens the alchemy log (until the HUD has its button).
-  bool OnAlchemyKey(int virtualKey);
-  struct AlchemyLogged {
-    int reactions = 0;
-    bool waiting = false;
-  } alchemyLogged;
-  static constexpr int kPauseButtonId = 1;
-
-  // The board and the HUD are drawn only while this is set (it is, from construction).
-  bool hudShown = true;
-  // From the layout's "pause" control, else a square in the top right corner.
-  Button* pauseButton = nullptr;
-  void CreatePauseButton();
-
-  bool ended = false;        // the board stopped playing and its result is logged
-  bool wasWaiting = false;   // the board waited for input on the last frame
-  int loggedMoves = 0;       // moves used when last logged
-
  protected:
-  // ---- Developer scenes built on the in-game scene (the decal editor) ----
-  // Same scene, own id and name; the game's scene slot stays with the in-game scene.
+  // Developer scenes: own id and name; the game's scene slot stays with the in-game scene.
   GameScene(int id, const char* sceneName);
 
  private:
+  void LogBoardState();
   void LogCells() const;
+  void OpenEndScene(BaseScene* scene, const char* what);
+  bool OnAlchemyKey(int virtualKey);
   Points points_{*this};
 };
 
 GameScene& GetGameScene();
+
+// Spins of the wheel of fortune in the running level; the level's entry sets it to 0 and the
+// continue offer reads it.
+extern int32_t WheelSpinsThisLevel;

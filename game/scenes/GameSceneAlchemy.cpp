@@ -86,12 +86,6 @@ void GameScene::LayoutAlchemyPanel() {
   }
 }
 
-FloatRect GameScene::GetGoalMountInnerRect(int index) const {
-  const AlchemyField* field = CurrentAlchemyField();
-  if (!field || index < 0 || index >= (int)field->goalMountRects.size()) return {};
-  return field->goalMountRects[index];
-}
-
 void GameScene::DrawAlchemyOverlay() {
   AlchemyField* field = CurrentAlchemyField();
   if (!field) return;
@@ -119,14 +113,14 @@ void GameScene::DrawAlchemyOverlay() {
 void GameScene::LogAlchemyBoard() {
   const AlchemyField* field = CurrentAlchemyField();
   if (!field) return;
-  if (field->reactionsMade != alchemyLogged.reactions && field->CurrentGroup()) {
+  if (field->reactionsMade != logged.reactions && field->CurrentGroup()) {
     const auto& elements = field->CurrentGroup()->elements;
     if (!elements.empty())
       LogDebug("GameScene: alchemy element %s made\n", ElementName(*elements.back()).c_str());
   }
-  alchemyLogged.reactions = field->reactionsMade;
+  logged.reactions = field->reactionsMade;
   const bool waiting = field->state == kALWaitInput;
-  if (waiting && !alchemyLogged.waiting && field->CurrentGroup()) {
+  if (waiting && !logged.alchemyWaiting && field->CurrentGroup()) {
     // name@x,y in window pixels, one per element of the current task.
     std::string line;
     for (const auto& e : field->CurrentGroup()->elements) {
@@ -136,7 +130,7 @@ void GameScene::LogAlchemyBoard() {
     LogDebug("GameScene: alchemy waiting, task %u, moves used %d:%s\n", field->currentTask + 1,
              CurrentLevel.movesUsed, line.c_str());
   }
-  alchemyLogged.waiting = waiting;
+  logged.alchemyWaiting = waiting;
 }
 
 bool GameScene::OnAlchemyKey(int virtualKey) {

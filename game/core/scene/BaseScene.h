@@ -149,6 +149,11 @@ class BaseScene {
   void DrawControlText(const std::string& controlName, const WString& text);
   void DrawControlTextFit(const std::string& controlName, const WString& text);
   void DrawTextStyled(const std::string& controlName, const WString& text, Vec2 position);
+
+  // ---- Resource bar (game/core/gui/ResourceCounterText.cpp) ----
+  // The counts of the resource bar's counters that are on screen: the two diamond balances
+  // together and the lives, each centred on its counter's back piece.
+  void DrawResourceCounters();
 };
 
 // Every scene, in construction order.

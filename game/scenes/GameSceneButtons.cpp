@@ -1,0 +1,158 @@
+// The in-game action buttons: one per in-game booster the player has unlocked for the board
+// being played, in a row that ends at slot 7; each shows its stock or its refill countdown and
+// selects its booster on the board when pressed.
+#include <cmath>
+#include <string>
+
+#include "Engine/Text/StringUtils.h"
+#include "Platform/Log.h"
+#include "game/board/Board.h"
+#include "game/board/Level.h"
+#include "game/core/graphics/GameTextureHost.h"
+#include "game/core/gui/ButtonText.h"
+#include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/TimePartButton.h"
+#include "game/meta/BoosterHost.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/GameSceneRules.h"
+#include "game/scenes/GameSceneTutorial.h"
+
+namespace {
+bool IsAlchemyLevel() { return CurrentLevel.mode == kModeAlchemy; }
+bool Timed() { return CurrentLevel.timeLimit > 0; }
+
+bool Shown(int id) { return game_rules::ActionBelongsToBoard(id, IsAlchemyLevel()) && boosterHost.IsUnlocked(id); }
+
+uint32_t Count(int id) { return id >= 0 && id < BoosterHost::kBoosterCount ? boosterHost.boosters[id].count : 0; }
+
+FloatRect Moved(const FloatRect& r, Vec2 d) { return {r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y}; }
+}  // namespace
+
+int GameScene::CountShownActions() const {
+  int n = 0;
+  for (int id = game_rules::kFirstAction; id <= game_rules::kLastAction; ++id) n += Shown(id);
+  return n;
+}
+
+void GameScene::CreateActionButtons(bool controlsNew) {
+  // Which buttons exist is fixed for the visit: later unlocks wait for the next level.
+  auto faces = [&](TimePartButton* button, int id) {
+    const size_t b = (size_t)id;
+    if (b >= gameTextureHost.boosterTextures.size()) return;
+    const GameTextureHost::BoosterTexture& t = gameTextureHost.boosterTextures[b];
+    button->texture = Timed() ? t.time : t.normal;
+    button->highlightedTexture = Timed() ? t.timeHighlighted : t.highlighted;
+    button->clockTexture = Timed() ? t.timeGray : t.gray;
+  };
+  auto offsetOf = [&](const std::string& normal) {
+    return HudRect(normal).Center() - FindControl(normal)->rect.Center();
+  };
+  if (!controlsNew) {
+    for (InGameActionButton& a : actionButtons) {
+      const std::string normal = "rect_ingame" + std::to_string(a.slot);
+      if (!a.button || !FindControl(normal)) continue;
+      PlaceButton(a.button, normal, normal + "_hl", offsetOf(normal));
+      faces(a.button, a.action);
+    }
+    return;
+  }
+  int slot = game_rules::FirstActionSlot(CountShownActions());
+  for (int id = game_rules::kFirstAction; id <= game_rules::kLastAction; ++id) {
+    if (!Shown(id)) continue;
+    const int s = slot++;
+    const std::string normal = "rect_ingame" + std::to_string(s);
+    if (!FindControl(normal)) {
+      LogDebug("GameScene: no layout slot %s for booster %d\n", normal.c_str(), id);
+      continue;
+    }
+    TimePartButton* button = CreateTimePartButton(id + game_rules::kActionIdBase, normal, normal + "_hl", offsetOf(normal));
+    actionButtons.push_back({id, button, s});
+    faces(button, id);
+    if (!button->texture) LogDebug("GameScene: no picture for booster %d\n", id);
+  }
+}
+
+void GameScene::UpdateActionButtons() {
+  const bool targetMode = InBoosterTargetMode();
+  for (InGameActionButton& a : actionButtons) {
+    if (!a.button) continue;
+    a.button->visible = !targetMode;
+    a.button->progress =
+        game_rules::ActionFill(game_tutorial::IsTargetAction(a.action), boosterHost.GetTimerProgress(a.action));
+  }
+}
+
+void GameScene::ActivateActionButton(int action) {
+  if (!CurrentField) return;
+  if (!game_rules::ActionPressAllowed(boosterHost.IsUnlocked(action), Count(action),
+                                      game_tutorial::IsTargetAction(action)))
+    return;
+  CurrentField->SetActiveBooster(action);
+  LogDebug("GameScene: booster %d selected\n", action);
+  if (!game_rules::ActionNeedsTarget(action) && CurrentField->CanApplyBooster()) {
+    CurrentField->UseActiveBooster();
+    TakeLevelLife();
+  }
+}
+
+void GameScene::DrawActionButtons() {
+  if (actionButtons.empty() || !FindControl("rect_ingame_num") || !FindControl("rect_ingame3")) return;
+  const FloatRect num = HudRect("rect_ingame_num");
+  const Vec2 offset = num.Center() - HudRect("rect_ingame3").Center();
+  const Vec2 half(num.Width() / 2, num.Height() / 2);
+  for (const InGameActionButton& a : actionButtons) {
+    if (!a.button || !a.button->visible) continue;
+    const WString badge = game_rules::ActionBadge(boosterHost.IsUnlocked(a.action), Count(a.action),
+                                                  game_tutorial::IsTargetAction(a.action),
+                                                  boosterHost.GetTimeLeft(a.action));
+    if (badge.empty()) continue;
+    const Vec2 c = a.button->position + offset;
+    if (const LayoutControl* plus = FindControl("ingame_plus"); plus && plus->texture) {
+      const Vec2 ph(std::fabs(plus->rect.Width()) / 2, std::fabs(plus->rect.Height()) / 2);
+      DrawPieceIn("ingame_plus", FloatRect(c.x - ph.x, c.y - ph.y, c.x + ph.x, c.y + ph.y));
+    }
+    ApplyTextStyle("rect_ingame_num", false, 1.0f);
+    gui_text::DrawInRect(badge, FloatRect(c.x - half.x, c.y - half.y, c.x + half.x, c.y + half.y), true);
+  }
+}
+
+void GameScene::DrawApplyIcon() {
+  if (!CurrentField) return;
+  const int booster = CurrentField->GetActiveBooster();
+  if (booster >= 0 && booster < (int)gameTextureHost.boosterTextures.size() && FindControl("rect_ingame_apply_icon")) {
+    const GameTextureHost::BoosterTexture& t = gameTextureHost.boosterTextures[(size_t)booster];
+    if (Texture* face = Timed() ? t.time : t.normal) {
+      const FloatRect r = HudRect("rect_ingame_apply_icon");
+      LayoutControl look;
+      look.texture = face;
+      look.DrawInRect(r, Color(1, 1, 1, 1));
+    }
+  }
+  if (!CurrentField->CanApplyBooster() && FindControl("ingame_apply_button"))
+    DrawPieceIn("ingame_apply_button_gray", HudRect("ingame_apply_button"));
+}
+
+bool GameScene::GetTutorialHudTarget(std::string& piece, FloatRect& rect) const {
+  piece.clear();
+  if (!game_tutorial::StepRunning()) return false;
+  for (const InGameActionButton& a : actionButtons) {
+    if (!a.button || !game_tutorial::IsTargetAction(a.action) || !FindControl("ingame_tutorial") ||
+        !FindControl("rect_ingame3"))
+      continue;
+    piece = "ingame_tutorial";
+    rect = Moved(HudRect("ingame_tutorial"), a.button->position - HudRect("rect_ingame3").Center());
+    return true;
+  }
+  if (IsAlchemyLevel()) {
+    if (alchemyLogButton && !game_tutorial::IsAlchemyLogLocked() && FindControl("alchemy_log_button")) {
+      piece = "ingame_tutorial";
+      rect = HudRect("alchemy_log_button");
+      return true;
+    }
+  } else if (applyButton && !game_tutorial::IsApplyLocked() && FindControl("ingame_apply_button")) {
+    piece = "ingame_apply_tutorial";
+    rect = HudRect("ingame_apply_button");
+    return true;
+  }
+  return false;
+}

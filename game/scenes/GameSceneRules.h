@@ -1,0 +1,71 @@
+#pragma once
+// The in-game scene's rules as pure functions: how a level's outcome is judged, which scene
+// follows it, and the HUD's and the action buttons' arithmetic. The scene reads the level, the
+// board and the booster stock and hands the values here.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/Types.h"
+
+namespace game_rules {
+
+// ---- Level outcome ----
+// The level ran to its end: on a score-target level (move limit above 1000) its goal is met;
+// on a timed level no time is left; otherwise no move is left. A level left through the pause
+// before that counts as abandoned.
+bool LevelRanToEnd(int32_t moveLimit, float timeLimit, float timeUsed, int32_t movesUsed, bool goalReached);
+// 3 at gold, 2 at silver, 1 at the complete score, else 0 ("at least" each).
+int32_t StarsForScore(int32_t score, int32_t complete, int32_t silver, int32_t gold);
+
+enum class EndScene { kMap, kLevelEnd };
+// Alchemy levels and a won main level 1 go back to the map; every other level to the level end.
+EndScene ChooseEndScene(int32_t levelNumber, int32_t levelType, bool hasBoard, bool won);
+
+// ---- HUD ----
+// Shown goal parts: the level's parts; on task levels "TasksToShow" instead, one more while a
+// completed task is being replaced (task state neither 0 nor 1); one more with "ScoreRequired".
+int32_t ShownGoalParts(int32_t mode, int32_t partCount, int32_t tasksToShow, int32_t taskState, bool scoreRequired);
+// Digit controls of the score, units first: "rect_score5" down to "rect_score(6-n)", n the
+// digit count (1 for 0 or less) and at most 6.
+std::vector<std::string> ScoreDigitControls(int32_t score);
+// Share of segment `segment` (0..2) of the score bar: -1 when it shows nothing, 2 when its star
+// shows whole, else the filled share 0..1.
+float ScoreSegmentFill(int32_t segment, int32_t score, int32_t complete, int32_t silver, int32_t gold);
+// Seconds left on a timed level, rounded: limit - used + 0.5, floored at 0.
+int32_t TimeLeftSeconds(float timeLimit, float timeUsed);
+// Moves left: limit - used, not below 0.
+int32_t MovesLeft(int32_t moveLimit, int32_t movesUsed);
+// The "buy more" hint: past the diamonds unlock, never on alchemy, at most 5 moves or (timed)
+// at most 15 seconds left.
+bool ShowBuyMoreHint(bool unlocked, bool alchemy, int32_t moveLimit, int32_t movesLeft, float timeLimit,
+                     int32_t secondsLeft);
+// Name of the task-complete state: "complete_task", "2" with "ScoreRequired", "_mt" when no
+// task remains.
+std::string TaskCompleteAnimationName(bool scoreRequired, int32_t remainingTasks);
+// Layout anchors: tall screens (height above width) half the width and the full height, wide
+// ones the full width and half the height; the score anchor (W/2, 0) or (0, H/2).
+Vec2 LayoutAnchor(Vec2 screen);
+Vec2 ScoreAnchor(Vec2 screen);
+// 1 on a tall screen, height / width otherwise.
+float AnimationScale(Vec2 screen);
+
+// ---- Action buttons ----
+constexpr int32_t kFirstAction = 3;
+constexpr int32_t kLastAction = 9;
+constexpr int32_t kActionIdBase = 16;  // control id = booster id + 16
+// Ids 8 and 9 on alchemy levels, 3 to 7 on the others.
+bool ActionBelongsToBoard(int32_t id, bool alchemy);
+// Ids 4 to 7 wait for a target on the board; the others act at once.
+bool ActionNeedsTarget(int32_t id);
+// Slot of the first of n shown buttons: the row ends at slot 7.
+int32_t FirstActionSlot(int32_t shown);
+// The fill: 1 for the tutorial's target, else the refill share.
+float ActionFill(bool tutorialTarget, float refillProgress);
+// A press counts with stock or as the tutorial's target, and only once unlocked.
+bool ActionPressAllowed(bool unlocked, uint32_t count, bool tutorialTarget);
+// The badge: the count (at least 1) with stock or for the tutorial's target; else the refill
+// countdown once unlocked; else nothing.
+WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, uint32_t secondsLeft);
+
+}  // namespace game_rules

@@ -1,0 +1,26 @@
+#pragma once
+// What the in-game scene asks the running tutorial: one place, so the scene reads the same
+// whichever step classes are behind it.
+#include <string>
+
+#include "Platform/Types.h"
+#include "game/board/LevelWithType.h"
+
+namespace game_tutorial {
+void StartLevel(const LevelWithType& level);
+// A step is current.
+bool StepRunning();
+int StepIndex();
+bool IsPauseLocked();
+bool IsAlchemyLogLocked();
+bool IsApplyLocked();
+bool IsCancelLocked();
+bool IsActionLocked(int booster);
+// The current step points at this booster's button (and grants its use).
+bool IsTargetAction(int booster);
+void NextStep();
+void ShowCharacter(const std::string& textKey);
+// Tutorial texts are hidden (a flag of the host).
+bool TextsHidden();
+void DrawText(Vec2 point, const WString& text);
+}  // namespace game_tutorial

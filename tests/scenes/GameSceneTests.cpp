@@ -1,0 +1,458 @@
+// The in-game scene: the rules of its HUD and buttons, the end of a level and its bookkeeping,
+// the level's life, input routing and the music order, on a fake board and a temporary save folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../common/SaveFolderFixture.h"
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RecordingRenderer.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
+#include "Platform/Log.h"
+#include "game/board/BaseField.h"
+#include "game/board/Board.h"
+#include "game/board/TileSize.h"
+#include "game/board/GameplayParams.h"
+#include "game/board/Level.h"
+#include "game/board/LevelPack.h"
+#include "game/core/gui/Button.h"
+#include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneHelpers.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/meta/BoosterHost.h"
+#include "game/meta/LivesRefillTimer.h"
+#include "game/meta/Scores.h"
+#include "game/online/Players.h"
+#include "game/scenes/FlowScenes.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/GameSceneRules.h"
+#include "game/scenes/LoadingScene.h"
+
+namespace gr = game_rules;
+
+namespace {
+
+// ---- Rules ----
+
+TEST(GameSceneRules, LevelRanToEnd) {
+  struct Case {
+    int moveLimit;
+    float timeLimit, timeUsed;
+    int movesUsed;
+    bool goal, want;
+  } cases[] = {
+      {10, 0, 0, 10, false, true},     // moves used up
+      {10, 0, 0, 9, true, false},      // a move left: left through the pause
+      {10, 0, 0, 12, false, true},     // past the limit
+      {0, 60, 60, 3, false, true},     // time used up
+      {0, 60, 59.5f, 3, true, false},  // time left
+      {1001, 0, 0, 40, true, true},    // score target: the goal decides
+      {1001, 0, 0, 40, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gr::LevelRanToEnd(c.moveLimit, c.timeLimit, c.timeUsed, c.movesUsed, c.goal), c.want)
+        << c.moveLimit << " " << c.timeLimit << " " << c.movesUsed;
+}
+
+TEST(GameSceneRules, StarsAndEndScene) {
+  EXPECT_EQ(gr::StarsForScore(99, 100, 200, 300), 0);
+  EXPECT_EQ(gr::StarsForScore(100, 100, 200, 300), 1);
+  EXPECT_EQ(gr::StarsForScore(299, 100, 200, 300), 2);
+  EXPECT_EQ(gr::StarsForScore(300, 100, 200, 300), 3);
+  struct Case {
+    int number, type;
+    bool board, won;
+    gr::EndScene want;
+  } cases[] = {
+      {1, 0, true, true, gr::EndScene::kMap},          // a won level 1 skips the level end
+      {1, 0, true, false, gr::EndScene::kLevelEnd},    // a lost one does not
+      {7, 1, true, true, gr::EndScene::kMap},          // alchemy, won
+      {7, 1, true, false, gr::EndScene::kMap},         // alchemy, lost
+      {2, 0, true, true, gr::EndScene::kLevelEnd},
+      {1, 2, true, true, gr::EndScene::kLevelEnd},     // branch of level 1
+      {1, 0, false, true, gr::EndScene::kLevelEnd},    // no board: not won
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gr::ChooseEndScene(c.number, c.type, c.board, c.won), c.want) << c.number << "/" << c.type;
+}
+
+TEST(GameSceneRules, HudArithmetic) {
+  // Goal parts: tasks show "TasksToShow", one more while a task is replaced, one more for the score.
+  EXPECT_EQ(gr::ShownGoalParts(0, 2, 3, 1, false), 2);
+  EXPECT_EQ(gr::ShownGoalParts(2, 6, 3, 1, false), 3);
+  EXPECT_EQ(gr::ShownGoalParts(4, 6, 3, 0, true), 4);
+  EXPECT_EQ(gr::ShownGoalParts(2, 6, 3, 3, true), 5);
+  // Digits, units first; seven digits keep six slots.
+  EXPECT_EQ(gr::ScoreDigitControls(0), (std::vector<std::string>{"rect_score5"}));
+  EXPECT_EQ(gr::ScoreDigitControls(-5), (std::vector<std::string>{"rect_score5"}));
+  EXPECT_EQ(gr::ScoreDigitControls(123), (std::vector<std::string>{"rect_score5", "rect_score4", "rect_score3"}));
+  EXPECT_EQ(gr::ScoreDigitControls(1234567).size(), 6u);
+  EXPECT_EQ(gr::ScoreDigitControls(1234567).back(), "rect_score0");
+  // Score bar 100 / 200 / 400: -1 nothing, 2 the star whole, else the fill.
+  struct Fill {
+    int score;
+    float seg[3];
+  } fills[] = {{0, {0, -1, -1}}, {50, {0.5f, -1, -1}}, {100, {2, 0, -1}}, {300, {2, 2, 0.5f}}, {400, {2, 2, 2}},
+               {900, {2, 2, 2}}};
+  for (const Fill& f : fills)
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(gr::ScoreSegmentFill(i, f.score, 100, 200, 400), f.seg[i]) << f.score;
+  // Time left rounds half up and stops at 0.
+  EXPECT_EQ(gr::TimeLeftSeconds(60, 10.4f), 50);
+  EXPECT_EQ(gr::TimeLeftSeconds(60, 10.6f), 49);
+  EXPECT_EQ(gr::TimeLeftSeconds(60, 70), 0);
+  // "tp_plus": 5 moves yes, 6 no, 15 s on a timed level; never on alchemy or before the unlock.
+  EXPECT_TRUE(gr::ShowBuyMoreHint(true, false, 20, 5, 0, 0));
+  EXPECT_FALSE(gr::ShowBuyMoreHint(true, false, 20, 6, 0, 0));
+  EXPECT_TRUE(gr::ShowBuyMoreHint(true, false, 0, 0, 60, 15));
+  EXPECT_FALSE(gr::ShowBuyMoreHint(true, false, 0, 0, 60, 16));
+  EXPECT_FALSE(gr::ShowBuyMoreHint(true, true, 20, 1, 0, 0));
+  EXPECT_FALSE(gr::ShowBuyMoreHint(false, false, 20, 1, 0, 0));
+  EXPECT_EQ(gr::TaskCompleteAnimationName(false, 2), "complete_task");
+  EXPECT_EQ(gr::TaskCompleteAnimationName(true, 0), "complete_task2_mt");
+  // Anchors and the animation scale: tall 1.0, 16:9 wide 0.5625.
+  EXPECT_FLOAT_EQ(gr::AnimationScale({600, 800}), 1.0f);
+  EXPECT_FLOAT_EQ(gr::AnimationScale({1600, 900}), 0.5625f);
+  EXPECT_EQ(gr::LayoutAnchor({600, 800}), Vec2(300, 800));
+  EXPECT_EQ(gr::LayoutAnchor({1600, 900}), Vec2(1600, 450));
+  EXPECT_EQ(gr::ScoreAnchor({600, 800}), Vec2(300, 0));
+  EXPECT_EQ(gr::ScoreAnchor({1600, 900}), Vec2(0, 450));
+}
+
+TEST(GameSceneRules, ActionButtonArithmetic) {
+  // Five match-3 buttons take slots 3..7, two alchemy ones 6 and 7.
+  EXPECT_EQ(gr::FirstActionSlot(5), 3);
+  EXPECT_EQ(gr::FirstActionSlot(2), 6);
+  for (int id = 0; id <= 12; ++id) {
+    EXPECT_EQ(gr::ActionBelongsToBoard(id, false), id >= 3 && id <= 7) << id;
+    EXPECT_EQ(gr::ActionBelongsToBoard(id, true), id == 8 || id == 9) << id;
+  }
+  EXPECT_FALSE(gr::ActionNeedsTarget(3));
+  EXPECT_TRUE(gr::ActionNeedsTarget(6));
+  EXPECT_FALSE(gr::ActionNeedsTarget(9));
+  EXPECT_FLOAT_EQ(gr::ActionFill(true, 0.2f), 1.0f);
+  EXPECT_FLOAT_EQ(gr::ActionFill(false, 0.25f), 0.25f);
+  struct Press {
+    bool unlocked;
+    uint32_t count;
+    bool target, want;
+  } presses[] = {{true, 1, false, true}, {true, 0, false, false}, {true, 0, true, true}, {false, 3, true, false}};
+  for (const Press& p : presses) EXPECT_EQ(gr::ActionPressAllowed(p.unlocked, p.count, p.target), p.want);
+  EXPECT_EQ(gr::ActionBadge(true, 4, false, 0), u"4");
+  EXPECT_EQ(gr::ActionBadge(true, 0, true, 90), u"1");      // a tutorial use shows 1
+  EXPECT_EQ(gr::ActionBadge(true, 0, false, 90), u"01:30");  // the countdown
+  EXPECT_EQ(gr::ActionBadge(true, 0, false, 3661), u"01:01:01");
+  EXPECT_EQ(gr::ActionBadge(false, 0, false, 90), u"");      // locked: nothing
+}
+
+// ---- The scene on a fake board ----
+
+class FakeBoard : public BaseField {
+ public:
+  bool won = false;
+  bool playing = false;
+  bool acceptsActions = true;
+  bool canApply = true;
+  bool moveOnUpdate = false;  // the next update counts a move, as a chain would
+  std::vector<std::string> calls;
+  void Update(float) override {
+    if (moveOnUpdate) ++CurrentLevel.movesUsed;
+    moveOnUpdate = false;
+  }
+  bool IsPlaying() const override { return playing; }
+  bool IsWon() const override { return won; }
+  bool AcceptsActions() const override { return acceptsActions; }
+  bool CanApplyBooster() const override { return canApply; }
+  void OnTouchDown(float, float) override { calls.push_back("down"); }
+  void OnTouchUp(float, float) override { calls.push_back("up"); }
+  void OnTouchMove(float, float) override { calls.push_back("move"); }
+  void SetActiveBooster(int b) override { calls.push_back("select " + std::to_string(b)); }
+  void UseActiveBooster() override { calls.push_back("use"); }
+};
+
+class GameSceneTest : public SaveFolderFixture {
+ protected:
+  RecordingRenderer renderer;
+  Renderer* savedRenderer = nullptr;
+  std::vector<std::string> logLines;
+  FakeBoard* board = nullptr;
+
+  void SetUp() override {
+    SaveFolderFixture::SetUp();
+    savedRenderer = MainRenderer;
+    MainRenderer = &renderer;
+    ScreenWidth = 1000;
+    ScreenHeight = 800;
+    TileSize = 100;
+    frameStep = 16;
+    SetLogCapture([this](const std::string& l) { logLines.push_back(l); });
+    ResetGameplayParams();
+    gameplayParams.LivesMaxValue = 5;
+    gameplayParams.LivesUnlockedLevel = 0;
+    SettingsStore::SetDefaults();
+    LoadLevelPacks(ScriptReader("<LevelPack>\n{\n Name = {p}\n Levels = {1, 2, 3, 4}\n}\n"));
+    LevelPacks.packs[0]->OpenFirstLevel();
+    LevelPacks.packs[0]->Levels[1].progress = 1;  // level 2 open
+    ClearScores();
+    ClearPlayers();
+    LoadPlayers("players.txt");
+    boosterHost = BoosterHost();
+    currentScene = pendingScene = nullptr;
+    ResetMapKeys();
+    board = new FakeBoard();
+    CurrentField = board;
+    StartLevel({2, 0}, 20, 20);
+  }
+  void TearDown() override {
+    GUIElementRegistry::DestroyAll();
+    GameScene& scene = GetGameScene();
+    scene.pauseButton = scene.applyButton = scene.cancelButton = scene.alchemyLogButton = nullptr;
+    scene.actionButtons.clear();
+    scene.scoreControl = nullptr;
+    scene.controlsCreated = false;
+    delete CurrentField;
+    CurrentField = nullptr;
+    GetLoadingScene().CurrentLoader.reset();
+    currentScene = pendingScene = nullptr;
+    ClearLevelPacks();
+    ClearPlayers();
+    ClearScores();
+    SetLogCapture(nullptr);
+    MainRenderer = savedRenderer;
+    SaveFolderFixture::TearDown();
+  }
+
+  // A level of `limit` moves with `used` of them gone, score thresholds 100/200/300.
+  static void StartLevel(LevelWithType key, int limit, int used) {
+    CurrentLevel = Level{};
+    CurrentLevel.mode = 0;
+    CurrentLevel.moveLimit = limit;
+    CurrentLevel.movesUsed = used;
+    CurrentLevel.completeScore = 100;
+    CurrentLevel.silverScore = 200;
+    CurrentLevel.goldScore = 300;
+    SetStoredCurrentLevel(key);
+  }
+  static void ResetMapKeys() {
+    MapScene()->newlyCompletedLevel = MapScene()->previousFurthestLevel = {-1, 0};
+    MapScene()->avatarMoveFrom = MapScene()->avatarMoveTo = {-1, 0};
+  }
+  int LogLinesWith(const std::string& text) const {
+    int n = 0;
+    for (const std::string& l : logLines) n += l.find(text) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(GameSceneTest, FinishLevelTable) {
+  struct Case {
+    const char* what;
+    int limit, used, score;
+    bool won;
+    int progressBefore, lives;
+    // expectations
+    int progress, storedScore, livesAfter;
+    bool next, firstTime;
+  } cases[] = {
+      {"won below the complete score", 20, 20, 40, true, 1, 3, 2, 100, 4, true, true},
+      {"won with lives full", 20, 20, 250, true, 1, 5, 3, 250, 5, true, true},
+      {"left through the pause", 20, 12, 250, false, 1, 3, 1, 0, 3, false, false},
+      {"lost", 20, 20, 90, false, 1, 3, 1, 0, 3, false, false},
+      {"replay, better result", 20, 20, 300, true, 2, 3, 4, 300, 4, true, false},
+      {"replay, worse result", 20, 20, 100, true, 4, 3, 4, 100, 4, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelPack& pack = *LevelPacks.packs[0];
+    pack.Levels[1].progress = c.progressBefore;
+    pack.Levels[2].progress = 0;
+    ClearScores();
+    ResetMapKeys();
+    Lives = c.lives;
+    SettingsStore::FirstLaunch = true;
+    SettingsStore::RateCount = 2;
+    SettingsStore::SurveyCount = -1;
+    StartLevel({2, 0}, c.limit, c.used);
+    CurrentLevel.score = c.score;
+    board->won = c.won;
+    std::filesystem::remove(SavePath("settings.txt"));
+    std::filesystem::remove(SavePath("statistics.txt"));
+    GetGameScene().FinishLevel();
+    EXPECT_EQ(pack.Levels[1].progress, c.progress);
+    EXPECT_EQ(GetPlayerScore(GetLocalPlayerId(), "level002.lvl"), c.storedScore);
+    EXPECT_EQ(pack.Levels[2].progress >= 1, c.next);
+    EXPECT_EQ(Lives, c.livesAfter);
+    EXPECT_EQ(MapScene()->newlyCompletedLevel == LevelWithType(2, 0), c.firstTime);
+    // Every leave: the counters and both files.
+    EXPECT_FALSE(SettingsStore::FirstLaunch);
+    EXPECT_EQ(SettingsStore::RateCount, 3);
+    EXPECT_EQ(SettingsStore::SurveyCount, -1);
+    EXPECT_TRUE(std::filesystem::exists(SavePath("settings.txt")));
+    EXPECT_TRUE(std::filesystem::exists(SavePath("statistics.txt")));
+    if (c.won) {
+      EXPECT_EQ(MapScene()->avatarMoveTo, LevelWithType(3, 0));
+      EXPECT_EQ(MapScene()->previousFurthestLevel, LevelWithType(2, 0));
+    }
+    EXPECT_EQ(GetLoadingScene().CurrentLoader != nullptr, c.won);
+    GetLoadingScene().CurrentLoader.reset();
+  }
+  // The won score is what was stored and recorded.
+  EXPECT_NE(ScoresText().find("level002.lvl,OfflinePlayerId,100"), std::string::npos);
+}
+
+TEST_F(GameSceneTest, ScoreTargetLevelRunsToItsEndOnlyWithItsGoal) {
+  StartLevel({2, 0}, 1001, 30);
+  CurrentLevel.score = 250;  // the target is the gold score
+  board->won = true;
+  GetGameScene().FinishLevel();
+  EXPECT_EQ(LevelPacks.packs[0]->Levels[1].progress, 1);  // not recorded
+  CurrentLevel.score = 300;
+  GetGameScene().FinishLevel();
+  EXPECT_EQ(LevelPacks.packs[0]->Levels[1].progress, 4);
+}
+
+TEST_F(GameSceneTest, NoBoardEndsTheLevelNotWonWithALogLine) {
+  delete CurrentField;
+  CurrentField = board = nullptr;
+  StartLevel({2, 0}, 20, 20);
+  CurrentLevel.score = 500;
+  GameScene& scene = GetGameScene();
+  scene.OnTouchDown(10, 10);
+  scene.OnTouchUp(10, 10);
+  scene.ChooseEndScene();
+  EXPECT_EQ(LogLinesWith("no level end scene"), SceneInSlot(SceneSlot::kLevelEnd) ? 0 : 1);
+  scene.FinishLevel();
+  EXPECT_EQ(LevelPacks.packs[0]->Levels[1].progress, 1);
+  EXPECT_EQ(LogLinesWith("without a board"), 1);
+}
+
+TEST_F(GameSceneTest, TakeLevelLifeOncePerVisit) {
+  GameScene& scene = GetGameScene();
+  struct Case {
+    const char* what;
+    int mode, unlockLevel, livesBefore, livesAfter;
+  } cases[] = {
+      {"match-3", 0, 0, 3, 2},
+      {"alchemy costs none", 6, 0, 3, 3},
+      {"below the unlock level", 0, 50, 3, 3},
+      {"lives floor at 0", 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gameplayParams.LivesUnlockedLevel = c.unlockLevel;
+    Lives = c.livesBefore;
+    LevelPacks.packs[0]->Levels[1].tries = 0;
+    CurrentLevel.mode = c.mode;
+    std::filesystem::remove(SavePath("settings.txt"));
+    scene.lifePending = true;
+    scene.TakeLevelLife();
+    scene.TakeLevelLife();  // the second call of the visit does nothing
+    EXPECT_EQ(Lives, c.livesAfter);
+    EXPECT_EQ(LevelPacks.packs[0]->Levels[1].tries, 1);
+    EXPECT_TRUE(std::filesystem::exists(SavePath("settings.txt")));  // saved even without a life
+  }
+}
+
+TEST_F(GameSceneTest, EnterSavesThePlayersLevelAndAlternatesTheMusic) {
+  GameScene& scene = GetGameScene();
+  GameScene::levelStartCounter = 1;
+  Lives = 3;
+  scene.Enter();
+  EXPECT_TRUE(std::filesystem::exists(SavePath("players.txt")));
+  EXPECT_EQ(GetUserCurrentLevel(), "level002.lvl");
+  EXPECT_TRUE(scene.lifePending);
+  // The first move takes the life; pause and back (suspend, resume) take no second one.
+  CurrentLevel.movesUsed = 0;
+  board->playing = true;
+  scene.Update();
+  EXPECT_EQ(Lives, 3);
+  board->moveOnUpdate = true;
+  scene.Update();
+  EXPECT_EQ(Lives, 2);
+  scene.Suspend();
+  scene.Resume();
+  CurrentLevel.movesUsed = 0;
+  board->moveOnUpdate = true;
+  scene.Update();
+  EXPECT_EQ(Lives, 2);
+  EXPECT_EQ(LogLinesWith("music music_gameplay1.ogg"), 1);
+  scene.Leave(false);
+  scene.Enter();
+  EXPECT_EQ(LogLinesWith("music music_gameplay2.ogg"), 1);
+  scene.Leave(false);
+}
+
+TEST_F(GameSceneTest, PressAndReleaseReachTheBoardAfterTheHud) {
+  GameScene& scene = GetGameScene();
+  scene.Enter();
+  currentScene = &scene;
+  ASSERT_NE(scene.pauseButton, nullptr);
+  const Vec2 p = scene.pauseButton->position;
+  board->playing = true;
+  board->calls.clear();
+  scene.OnTouchDown(p.x, p.y);
+  EXPECT_TRUE(scene.pauseButton->isDown);
+  scene.OnTouchMove(p.x, p.y);
+  scene.OnTouchUp(p.x, p.y);
+  EXPECT_EQ(board->calls, (std::vector<std::string>{"down", "move", "up"}));
+  // The pause button opens the pause; without one the level is left for the map.
+  BaseScene* pause = SceneInSlot(SceneSlot::kPause);
+  if (pause) {
+    EXPECT_EQ(pendingScene, pause);
+    EXPECT_EQ(pause->parent, &scene);
+  } else {
+    EXPECT_EQ(pendingScene, static_cast<BaseScene*>(&GetLoadingScene()));
+  }
+  // The gate: a board that takes no actions cancels the HUD press, and the board still gets it.
+  pendingScene = nullptr;
+  board->acceptsActions = false;
+  scene.OnTouchDown(p.x, p.y);
+  EXPECT_FALSE(scene.pauseButton->isDown);
+  EXPECT_EQ(board->calls.back(), "down");
+  scene.Leave(false);
+}
+
+TEST_F(GameSceneTest, ChooseEndSceneOnceAndWonLevelOneToTheMap) {
+  GameScene& scene = GetGameScene();
+  StartLevel({1, 0}, 20, 20);
+  board->won = true;
+  currentScene = &scene;
+  scene.Update();
+  EXPECT_EQ(pendingScene, static_cast<BaseScene*>(&GetLoadingScene()));
+  ASSERT_NE(GetLoadingScene().CurrentLoader, nullptr);
+  // The pending scene guards the choice: nothing more is requested.
+  GetLoadingScene().CurrentLoader.reset();
+  scene.Update();
+  EXPECT_EQ(GetLoadingScene().CurrentLoader, nullptr);
+}
+
+TEST_F(GameSceneTest, ActionButtonsFollowUnlocksAndTargetMode) {
+  // Shuffle (3) and colour bomb (6) unlocked early; shuffle in stock.
+  boosterHost.boosters[3].unlocked = true;
+  boosterHost.boosters[3].count = 2;
+  boosterHost.boosters[6].unlocked = true;
+  GameScene& scene = GetGameScene();
+  EXPECT_EQ(scene.CountShownActions(), 2);
+  CurrentLevel.mode = kModeAlchemy;
+  EXPECT_EQ(scene.CountShownActions(), 0);
+  CurrentLevel.mode = 0;
+  // Shuffle applies at once and takes the life; the colour bomb has no stock: nothing.
+  scene.lifePending = true;
+  Lives = 3;
+  scene.ActivateActionButton(6);
+  EXPECT_TRUE(board->calls.empty());
+  scene.ActivateActionButton(3);
+  EXPECT_EQ(board->calls, (std::vector<std::string>{"select 3", "use"}));
+  EXPECT_EQ(Lives, 2);
+  // The colour bomb with stock only selects it.
+  boosterHost.boosters[6].count = 1;
+  board->calls.clear();
+  scene.ActivateActionButton(6);
+  EXPECT_EQ(board->calls, (std::vector<std::string>{"select 6"}));
+}
+
+}  // namespace
