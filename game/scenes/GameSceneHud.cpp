@@ -205,7 +205,15 @@ void GameScene::UpdateControls() {
       for (size_t i = 0; i < rects.size(); ++i) scoreControl->digits[i].rect = rects[i];
     }
   }
-  if (isNew) controlsCreated = savedCreated;
+  if (isNew) {
+    controlsCreated = savedCreated;
+    // Where the HUD stands, for scripts: the pause button's centre, the moves text and the score bar.
+    const FloatRect moves = FindControl("rect_tp_text_moves") ? HudRect("rect_tp_text_moves") : FloatRect();
+    const FloatRect bar = FindControl("rect_mount_score") ? HudRect("rect_mount_score") : FloatRect();
+    const Vec2 pause = pauseButton ? pauseButton->position : Vec2();
+    LogDebug("GameScene: HUD pause %.0f,%.0f moves %.0f,%.0f,%.0f,%.0f score bar %.0f,%.0f,%.0f,%.0f\n", pause.x, pause.y,
+             moves.x0, moves.y0, moves.x1, moves.y1, bar.x0, bar.y0, bar.x1, bar.y1);
+  }
 }
 
 // ---- HUD panels ----

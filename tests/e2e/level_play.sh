@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Playing a level in the in-game scene. A fresh save folder goes comics -> loading -> level 1;
+# chains drawn from the cells the scene logs play it to its end (the HUD is on screen, the moves
+# text and the score bar change after a chain); loading -> map. The saves then show level 1
+# completed, level 2 open, the first launch over, the score and the player's level. With
+# "--level level002" Escape leaves the level (through the pause when there is one) and that
+# records no progress and no score but rewrites "settings.txt" and "statistics.txt".
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root"
+log="$save/logfile.log"
+
+start_game() {
+  : >"$log" 2>/dev/null || true
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  wait_for_window "$pid"
+}
+stop_game() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+}
+plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
+# wait_long PATTERN: wait_log for the slow steps (the level's end bonus, a loading).
+wait_long() {
+  for _ in $(seq 1 2400); do
+    grep -q -- "$1" "$log" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+# A crop's checksum: changes when anything in it is drawn differently.
+crop_sum() { convert "$1" -crop "$2" -format "%#" info:; }
+
+# The longest same-kind path (up to 5 cells, neighbours side by side) of the last logged board,
+# as "x,y x,y ..." window points; the first chain is the bottom row's three red chips (the
+# level's first tutorial chain).
+next_chain() {
+  grep "GameScene: row " "$log" | tail -7 | python3 -c '
+import sys
+first = sys.argv[1] == "1"
+cells = {}
+for line in sys.stdin:
+    head, _, rest = line.partition("GameScene: row ")
+    r, _, items = rest.partition(":")
+    for item in items.split():
+        c, _, spec = item.partition("=")
+        kind, _, pos = spec.partition("@")
+        x, _, y = pos.partition(",")
+        cells[(int(r), int(c))] = (int(kind), int(x), int(y))
+def pt(rc): return "%d,%d" % cells[rc][1:]
+if first:
+    print(" ".join(pt((6, c)) for c in range(3))); sys.exit()
+best = []
+def walk(path):
+    global best
+    if len(path) > len(best): best = list(path)
+    if len(path) == 5: return
+    r, c = path[-1]
+    for dr, dc in ((0, 1), (1, 0), (0, -1), (-1, 0)):
+        n = (r + dr, c + dc)
+        if n in cells and n not in path and cells[n][0] == cells[path[0]][0]:
+            walk(path + [n])
+for rc, (kind, x, y) in cells.items():
+    if 0 <= kind <= 5: walk([rc])
+print(" ".join(pt(rc) for rc in best) if len(best) >= 3 else "")
+' "$1"
+}
+draw_chain() {
+  local -a pts=($1)
+  local p="${pts[0]}"
+  xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" mousedown 1
+  local prev="$p"
+  for p in "${pts[@]:1}"; do
+    xdotool mousemove --window "$win" $(( (${prev%,*} + ${p%,*}) / 2 )) $(( (${prev#*,} + ${p#*,}) / 2 ))
+    xdotool mousemove --window "$win" "${p%,*}" "${p#*,}"
+    prev="$p"
+  done
+  xdotool mouseup 1
+}
+
+# ---- First launch: comics, loading, level 1 played to its end, loading, map ----
+start_game
+wait_log "comics: entered"
+xdotool key --window "$win" Escape  # the comics end at once
+wait_log "gamescene: entered"
+wait_long "GameScene: board waiting, moves used 0"
+read -r px py mx0 my0 mx1 my1 bx0 by0 bx1 by1 <<<"$(grep "GameScene: HUD pause" "$log" | tail -1 |
+  sed -E 's/.*pause ([-0-9]+),([-0-9]+) moves ([-0-9]+),([-0-9]+),([-0-9]+),([-0-9]+) score bar ([-0-9]+),([-0-9]+),([-0-9]+),([-0-9]+).*/\1 \2 \3 \4 \5 \6 \7 \8 \9 \10/')"
+read -r bx1 by1 <<<"$(grep "GameScene: HUD pause" "$log" | tail -1 | sed -E 's/.*score bar [-0-9]+,[-0-9]+,([-0-9]+),([-0-9]+).*/\1 \2/')"
+moves_crop="$((mx1 - mx0))x$((my1 - my0))+$mx0+$my0"
+bar_crop="$((bx1 - bx0))x$((by1 - by0))+$bx0+$by0"
+import -window "$win" "$work/hud0.png"
+# The pause button is drawn: strongly green at its centre.
+read -r r g b <<<"$(convert "$work/hud0.png" -format "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]" info:)"
+(( g > r + 30 && g > b + 30 )) || { echo "no pause button at $px,$py ($r $g $b)"; exit 1; }
+moves0="$(crop_sum "$work/hud0.png" "$moves_crop")"
+bar0="$(crop_sum "$work/hud0.png" "$bar_crop")"
+chains=0
+while ! grep -q "GameScene: level ended" "$log"; do
+  chain="$(next_chain $(( chains == 0 )))"
+  [[ -n "$chain" ]] || { echo "no chain on the board"; grep "GameScene: row" "$log" | tail -7; exit 1; }
+  draw_chain "$chain"
+  chains=$((chains + 1))
+  for _ in $(seq 1 2400); do
+    grep -q "GameScene: board waiting, moves used $chains\b\|GameScene: level ended" "$log" && break
+    sleep 0.05
+  done
+  if (( chains == 1 )); then
+    import -window "$win" "$work/hud1.png"
+    [[ "$(crop_sum "$work/hud1.png" "$moves_crop")" != "$moves0" ]] || { echo "the moves text did not change"; exit 1; }
+    [[ "$(crop_sum "$work/hud1.png" "$bar_crop")" != "$bar0" ]] || { echo "the score bar did not change"; exit 1; }
+  fi
+  (( chains <= 15 )) || { echo "the level did not end after its 15 moves"; exit 1; }
+done
+wait_long "GameScene: level ended, won"
+wait_long "mapscene: entered"
+stop_game
+awk '/loadingscene: entered/ { l = NR } /gamescene: entered/ { g = NR } /mapscene: entered/ { m = NR }
+     END { exit !(g && l && m && g < l && l < m) }' "$log" || { echo "level 1 did not go to the map through loading"; exit 1; }
+grep -q "levelend" "$log" && { echo "a won level 1 showed the level end"; exit 1; }
+score="$(grep -o "GameScene: level level001 completed, [0-9] stars, score [0-9]*" "$log" | sed 's/.* //')"
+[[ -n "$score" ]] || { echo "no completion line"; exit 1; }
+settings="$(plain settings.txt)"
+grep -q "^FirstLaunch=0" <<<"$settings" || { echo "FirstLaunch still set"; echo "$settings"; exit 1; }
+grep -q "ProgressMain=[{ ]*[234], 1\b" <<<"$settings" ||
+  { echo "level 1 not completed with level 2 open"; grep Progress <<<"$settings"; exit 1; }
+grep -q "level001.lvl,OfflinePlayerId,$score" <<<"$(plain scores.txt)" || { echo "score $score not stored"; exit 1; }
+"$scramble" -w -d "$save/players.txt" "$work/players.plain"
+grep -q "CurrentLevel=level002.lvl" "$work/players.plain" || { echo "the player's level is not level 2"; cat "$work/players.plain"; exit 1; }
+
+# ---- Leaving level 2 before its end ----
+rm -f "$save/statistics.txt"
+cp "$save/settings.txt" "$work/settings.before"
+lives_before="$(grep -o "^Money=.*" <<<"$settings" || true)"
+start_game --level level002
+wait_long "GameScene: board waiting, moves used 0"
+xdotool key --window "$win" Escape
+if grep -q "pausescene" "$log" || ! grep -q "no pause scene" "$log"; then
+  # The pause: dimmed over the level; Escape resumes without a second life.
+  wait_log "pausescene: entered"
+  xdotool key --window "$win" Escape
+  wait_log "gamescene: resumed"
+  xdotool key --window "$win" Escape
+  wait_log "pausescene: entered" 2
+  read -r mx my <<<"$(grep -o "PauseGameScene: map button at [0-9]*,[0-9]*" "$log" | tail -1 | sed 's/.* //; s/,/ /')"
+  xdotool mousemove --window "$win" "$mx" "$my" click 1
+fi
+wait_long "GameScene: level level002 left before its end"
+wait_long "mapscene: entered"
+stop_game
+[[ -s "$save/statistics.txt" ]] || { echo "statistics.txt not rewritten"; exit 1; }
+cmp -s "$save/settings.txt" "$work/settings.before" && { echo "settings.txt not rewritten"; exit 1; }
+settings="$(plain settings.txt)"
+grep -q "ProgressMain=[{ ]*[234], 1, 0\b" <<<"$settings" || { echo "level 2 recorded progress"; grep Progress <<<"$settings"; exit 1; }
+grep -q "level002.lvl" <<<"$(plain scores.txt)" && { echo "level 2 recorded a score"; exit 1; }
+echo "level play ok"
