@@ -1,0 +1,130 @@
+// The in-game scene per frame mid-play on level 1 (shipped data, recording renderer): the whole
+// frame (scene update with the board, background and HUD draw) and the scene's own share (the
+// HUD draw and the update without the board's step). Reports draws per frame. The scene's own
+// share should stay well under 1 ms.
+// Needs the data folder: $PQ_SOURCE_DIR/data (tools/build-data.sh build data).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RecordingRenderer.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "game/board/Board.h"
+#include "game/board/Level.h"
+#include "game/board/PQField.h"
+#include "game/board/TileSize.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/scenes/GameLoader.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/LevelLoader.h"
+#include "game/scenes/LoadingScene.h"
+
+namespace {
+constexpr int kW = 1280, kH = 1024;
+RecordingRenderer g_renderer;
+bool g_ready = false;
+
+bool StartLevelOne() {
+  const char* source = std::getenv("PQ_SOURCE_DIR");
+  const std::filesystem::path data = std::filesystem::path(source ? source : PQ_DEFAULT_SOURCE_DIR) / "data";
+  if (!std::filesystem::exists(data / "levels" / "level001.lvl")) {
+    std::fprintf(stderr, "no data folder at %s (tools/build-data.sh build data)\n", data.c_str());
+    return false;
+  }
+  const std::filesystem::path save = std::filesystem::temp_directory_path() / "pq_bench_gamescene_save";
+  std::filesystem::remove_all(save);
+  std::filesystem::create_directories(save);
+  DataFolder() = data.string();
+  SaveFolder() = save.string() + "/";
+  g_renderer.width = kW;
+  g_renderer.height = kH;
+  MainRenderer = &g_renderer;
+  ScreenWidth = kW;
+  ScreenHeight = kH;
+  SetLogCapture([](const std::string&) {});
+  TileSize = ComputeTileSizeFor(kW, kH);
+  frameStep = 16;
+  GameLoader loader;
+  for (int i = 0; i < 40 && !loader.IsDone(); ++i) loader.LoadStep();
+  if (!loader.IsDone() || !PrepareLevelStart({1, 0})) return false;
+  LevelLoader level;
+  while (!level.IsDone()) level.LoadStep();
+  auto* field = dynamic_cast<PQField*>(CurrentField);
+  if (!field) return false;
+  GameScene& scene = GetGameScene();
+  currentScene = &scene;
+  scene.Enter();
+  // Mid-play: past the opening and the intro, the board waiting for a chain.
+  for (int i = 0; i < 2000 && field->state != kStateWaitInput; ++i) {
+    if (field->IsIntro()) field->OnTouchDown(0, 0);
+    scene.Update();
+  }
+  return field->state == kStateWaitInput;
+}
+
+void Frame(GameScene& scene) {
+  g_renderer.draws.clear();
+  scene.Update();
+  scene.DrawBackground(Color(1, 1, 1, 1));
+  scene.Draw(Color(1, 1, 1, 1));
+  FlushDrawing();
+}
+
+void BM_GameSceneFrame(benchmark::State& state) {
+  if (!g_ready) return state.SkipWithError("level 1 did not start");
+  GameScene& scene = GetGameScene();
+  size_t draws = 0;
+  for (auto _ : state) {
+    Frame(scene);
+    draws = g_renderer.draws.size();
+  }
+  state.counters["draws"] = (double)draws;
+}
+
+// The scene's own share: its HUD drawing, then its update with the board's step excluded.
+void BM_GameSceneHudDraw(benchmark::State& state) {
+  if (!g_ready) return state.SkipWithError("level 1 did not start");
+  GameScene& scene = GetGameScene();
+  size_t draws = 0;
+  for (auto _ : state) {
+    g_renderer.draws.clear();
+    scene.Draw(Color(1, 1, 1, 1));
+    FlushDrawing();
+    draws = g_renderer.draws.size();
+  }
+  state.counters["draws"] = (double)draws;
+}
+
+void BM_GameSceneOwnUpdate(benchmark::State& state) {
+  if (!g_ready) return state.SkipWithError("level 1 did not start");
+  GameScene& scene = GetGameScene();
+  for (auto _ : state) {
+    scene.BaseScene::Update();
+    scene.UpdateActionButtons();
+    scene.UpdateTaskPanel();
+  }
+}
+
+BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneHudDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneOwnUpdate)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  g_ready = StartLevelOne();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  currentScene = nullptr;
+  delete CurrentField;
+  CurrentField = nullptr;
+  SetLogCapture(nullptr);
+  return g_ready ? 0 : 1;
+}
