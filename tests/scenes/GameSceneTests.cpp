@@ -2,6 +2,7 @@
 // the level's life, input routing and the music order, on a fake board and a temporary save folder.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@
 #include "game/board/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
+#include "game/board/PQField.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/TimePartButton.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -453,6 +456,70 @@ TEST_F(GameSceneTest, ActionButtonsFollowUnlocksAndTargetMode) {
   board->calls.clear();
   scene.ActivateActionButton(6);
   EXPECT_EQ(board->calls, (std::vector<std::string>{"select 6"}));
+}
+
+// A small layout for the scene (wide screen): the pause, two booster slots with the badge
+// pieces, apply and cancel.
+const char* const kLayout =
+    "<GUIControl>\n{\n Name = {pause}\n Rect = {-200, -740, -60, -600}\n}\n"
+    "<GUIControl>\n{\n Name = {rect_ingame3}\n Rect = {-270, -510, -70, -310}\n}\n"
+    "<GUIControl>\n{\n Name = {rect_ingame6}\n Rect = {-270, 270, -70, 470}\n}\n"
+    "<GUIControl>\n{\n Name = {rect_ingame7}\n Rect = {-270, 530, -70, 730}\n}\n"
+    "<GUIControl>\n{\n Name = {rect_ingame_num}\n Rect = {-136, -322, -76, -272}\n}\n"
+    "<GUIControl>\n{\n Name = {ingame_apply_button}\n Rect = {-300, -500, -40, -370}\n}\n"
+    "<GUIControl>\n{\n Name = {ingame_cancel_button}\n Rect = {-300, -340, -40, -210}\n}\n";
+
+TEST_F(GameSceneTest, ButtonRowSlotsAndTargetMode) {
+  std::string text = kLayout;
+  XorScramble(text);
+  std::ofstream(root / "data" / "gamescene_h.desc", std::ios::binary) << text;
+  GetStore().Init();
+  boosterHost.boosters[3].unlocked = true;
+  boosterHost.boosters[6].unlocked = true;
+  delete CurrentField;
+  auto* field = new PQField();
+  CurrentField = field;
+  board = nullptr;
+  GameScene& scene = GetGameScene();
+  scene.layoutScreenSize = {-1, -1};
+  scene.Enter();
+  ASSERT_EQ(scene.actionButtons.size(), 2u);
+  EXPECT_EQ(scene.actionButtons[0].slot, 6);
+  EXPECT_EQ(scene.actionButtons[1].slot, 7);
+  EXPECT_EQ(scene.actionButtons[0].button->id, 19);
+  EXPECT_EQ(scene.actionButtons[1].button->id, 22);
+  // Wide screen: the row stands on the right edge, at the layout's place from the middle.
+  EXPECT_FLOAT_EQ(scene.actionButtons[1].button->position.x, 1000 - 170 * 800.0f / 1536);
+  // A booster unlocked during the visit gets no button until the next level.
+  boosterHost.boosters[4].unlocked = true;
+  scene.UpdateControls();
+  EXPECT_EQ(scene.actionButtons.size(), 2u);
+  // Waiting for a booster's target: the row hides, apply and cancel show.
+  field->state = kStateWaitInput;
+  scene.UpdateActionButtons();
+  scene.UpdateCommon();
+  EXPECT_TRUE(scene.actionButtons[0].button->visible);
+  field->state = kStateTargetBooster;
+  scene.UpdateActionButtons();
+  if (scene.applyButton) scene.applyButton->visible = false;
+  scene.UpdateCommon();
+  EXPECT_FALSE(scene.actionButtons[0].button->visible);
+  ASSERT_NE(scene.applyButton, nullptr);
+  EXPECT_TRUE(scene.applyButton->visible);
+  EXPECT_TRUE(scene.cancelButton->visible);
+  scene.Leave(false);
+  EXPECT_TRUE(scene.actionButtons.empty());
+  EXPECT_EQ(scene.pauseButton, nullptr);
+}
+
+TEST_F(GameSceneTest, TaskPanelCompletesWithoutALayoutAnimation) {
+  GameScene& scene = GetGameScene();
+  ASSERT_EQ(scene.layoutAnimation, nullptr);
+  CurrentLevel.goal.taskState = 2;
+  CurrentLevel.goal.firstVisibleTask = 1;
+  scene.UpdateTaskPanel();
+  EXPECT_EQ(CurrentLevel.goal.taskState, 4);  // not stuck at 3
+  EXPECT_EQ(CurrentLevel.goal.firstVisibleTask, 2);
 }
 
 }  // namespace
