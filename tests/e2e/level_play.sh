@@ -140,18 +140,19 @@ grep -q "CurrentLevel=level002.lvl" "$work/players.plain" || { echo "the player'
 # ---- Leaving level 2 before its end ----
 rm -f "$save/statistics.txt"
 cp "$save/settings.txt" "$work/settings.before"
-lives_before="$(grep -o "^Money=.*" <<<"$settings" || true)"
 start_game --level level002
 wait_long "GameScene: board waiting, moves used 0"
 xdotool key --window "$win" Escape
-if grep -q "pausescene" "$log" || ! grep -q "no pause scene" "$log"; then
-  # The pause: dimmed over the level; Escape resumes without a second life.
-  wait_log "pausescene: entered"
+wait_long "GameScene: no pause scene\|[a-z]*pause[a-z]*: entered"
+if ! grep -q "GameScene: no pause scene" "$log"; then
+  # The pause covers the level; Escape resumes it without a second life, the map button leaves.
+  pause_name="$(grep -o "[a-z]*pause[a-z]*: entered" "$log" | head -1 | sed 's/: entered//')"
   xdotool key --window "$win" Escape
-  wait_log "gamescene: resumed"
+  wait_long "gamescene: resumed"
   xdotool key --window "$win" Escape
-  wait_log "pausescene: entered" 2
-  read -r mx my <<<"$(grep -o "PauseGameScene: map button at [0-9]*,[0-9]*" "$log" | tail -1 | sed 's/.* //; s/,/ /')"
+  wait_log "$pause_name: entered" 2
+  read -r mx my <<<"$(grep -io "map button at [0-9]*,[0-9]*" "$log" | tail -1 | sed 's/.* //; s/,/ /')"
+  [[ -n "$mx" ]] || { echo "the pause logs no map button"; exit 1; }
   xdotool mousemove --window "$win" "$mx" "$my" click 1
 fi
 wait_long "GameScene: level level002 left before its end"
