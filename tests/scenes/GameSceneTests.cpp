@@ -512,6 +512,41 @@ TEST_F(GameSceneTest, ButtonRowSlotsAndTargetMode) {
   EXPECT_EQ(scene.pauseButton, nullptr);
 }
 
+TEST_F(GameSceneTest, MissingPiecesAndGoalKindsFallBackQuietly) {
+  GameScene& scene = GetGameScene();
+  // A piece the layout lacks is skipped with one log line for the run.
+  EXPECT_FALSE(scene.DrawPiece("no_such_piece"));
+  EXPECT_FALSE(scene.DrawPiece("no_such_piece"));
+  EXPECT_EQ(LogLinesWith("no_such_piece"), 1);
+  // A goal kind the level has no part for aims at the screen centre.
+  CurrentLevel.goal.parts.clear();
+  EXPECT_EQ(scene.GetGoalTargetPoint(2), Vec2(500, 400));
+  // Score stars outside 1..3: (0, 0).
+  EXPECT_EQ(scene.GetScoreStarPoint(4), Vec2(0, 0));
+}
+
+TEST_F(GameSceneTest, IntroPanelOnlyWhileTheBoardIsInItsIntro) {
+  delete CurrentField;
+  auto* field = new PQField();
+  CurrentField = field;
+  board = nullptr;
+  GameScene& scene = GetGameScene();
+  scene.firstFrame = false;
+  auto draws = [&] {
+    renderer.draws.clear();
+    scene.Draw(Color(1, 1, 1, 1));
+    FlushDrawing();
+    return renderer.draws.size();
+  };
+  field->state = kStateWaitInput;
+  const size_t playing = draws();
+  field->state = kStateIntro;
+  EXPECT_GT(draws(), playing);  // the dimming quad and the panel
+  scene.hudShown = false;
+  EXPECT_EQ(draws(), playing);  // no HUD: no intro panel either
+  scene.hudShown = true;
+}
+
 TEST_F(GameSceneTest, TaskPanelCompletesWithoutALayoutAnimation) {
   GameScene& scene = GetGameScene();
   ASSERT_EQ(scene.layoutAnimation, nullptr);
