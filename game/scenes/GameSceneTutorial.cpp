@@ -7,7 +7,7 @@
 namespace game_tutorial {
 void StartLevel(const LevelWithType&) {}
 bool StepRunning() { return false; }
-int StepIndex() { return TutorialHost::Level().stepIndex; }
+int StepIndex() { return TutorialHost::CurrentIndex(); }
 bool IsPauseLocked() { return false; }
 bool IsAlchemyLogLocked() { return false; }
 bool IsApplyLocked() { return false; }
