@@ -395,7 +395,7 @@ void GameScene::Draw(const Color&) {
   }
   DrawTutorialOverlay();
   if (CurrentField && !game_tutorial::TextsHidden())
-    game_tutorial::DrawText(Points(*this).TutorialPoint(), CurrentField->GetTutorialText());
+    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText());
   DrawAlchemyOverlay();
   firstFrame = false;
 }

@@ -423,13 +423,15 @@ void GameScene::DrawTutorialOverlay() {
   if (!CurrentField) return;
   const float fade = CurrentField->GetTutorialFade();
   if (fade <= 0) return;
-  if (Texture* board = FindTexture(CurrentField->GetTutorialTextKey() + "_field.png"))
+  const std::string key = CurrentField->GetTutorialTextKey();
+  if (Texture* board = key.empty() ? nullptr : FindTexture(key + "_field.png"))
     DrawTexturedPart(board, CurrentField->bounds, kWholeTexture, Color(1, 1, 1, fade));
   std::string piece;
   FloatRect target;
-  if (!GetTutorialHudTarget(piece, target)) {
-    if (!FindControl("moves_tutorial")) return;
+  if (game_tutorial::HighlightsMovesTime() && FindControl("moves_tutorial")) {
     target = HudRect("moves_tutorial");
+  } else if (!GetTutorialHudTarget(piece, target)) {
+    return;  // the step points at nothing of the HUD: only the board's picture
   }
   // Four quads of the darkening frame around the open target.
   const Color dark(0, 0, 0, 0.6f * fade);

@@ -16,6 +16,8 @@ bool IsActionLocked(int) { return false; }
 bool IsTargetAction(int) { return false; }
 void NextStep() {}
 void ShowCharacter(const std::string&) {}
+bool HighlightsMovesTime() { return false; }
 bool TextsHidden() { return true; }
+Vec2 TextPoint() { return TutorialHost::Center(); }
 void DrawText(Vec2, const WString&) {}
 }  // namespace game_tutorial

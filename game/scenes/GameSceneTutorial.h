@@ -20,7 +20,11 @@ bool IsActionLocked(int booster);
 bool IsTargetAction(int booster);
 void NextStep();
 void ShowCharacter(const std::string& textKey);
+// The step points at the moves (or time) counter.
+bool HighlightsMovesTime();
 // Tutorial texts are hidden (a flag of the host).
 bool TextsHidden();
+// Where the tutorial's text stands.
+Vec2 TextPoint();
 void DrawText(Vec2 point, const WString& text);
 }  // namespace game_tutorial

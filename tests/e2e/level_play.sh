@@ -98,28 +98,71 @@ read -r px py mx0 my0 mx1 my1 bx0 by0 bx1 by1 <<<"$(grep "GameScene: HUD pause" 
 read -r bx1 by1 <<<"$(grep "GameScene: HUD pause" "$log" | tail -1 | sed -E 's/.*score bar [-0-9]+,[-0-9]+,([-0-9]+),([-0-9]+).*/\1 \2/')"
 moves_crop="$((mx1 - mx0))x$((my1 - my0))+$mx0+$my0"
 bar_crop="$((bx1 - bx0))x$((by1 - by0))+$bx0+$by0"
-import -window "$win" "$work/hud0.png"
-# The pause button is drawn: strongly green at its centre.
-read -r r g b <<<"$(convert "$work/hud0.png" -format "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]" info:)"
-(( g > r + 30 && g > b + 30 )) || { echo "no pause button at $px,$py ($r $g $b)"; exit 1; }
-moves0="$(crop_sum "$work/hud0.png" "$moves_crop")"
-bar0="$(crop_sum "$work/hud0.png" "$bar_crop")"
-chains=0
-while ! grep -q "GameScene: level ended" "$log"; do
-  chain="$(next_chain $(( chains == 0 )))"
-  [[ -n "$chain" ]] || { echo "no chain on the board"; grep "GameScene: row" "$log" | tail -7; exit 1; }
-  draw_chain "$chain"
-  chains=$((chains + 1))
+# Tutorial steps first (each logs its cells: a chain to draw in that order, or none: a tap on the
+# board), then chains of our own; the HUD is checked around the first of those.
+moves_used() { grep -o "GameScene: board waiting, moves used [0-9]*" "$log" | tail -1 | sed 's/.* //'; }
+wait_move() {  # wait_move N: the board waits again after N moves, or the level ended
   for _ in $(seq 1 2400); do
-    grep -q "GameScene: board waiting, moves used $chains\b\|GameScene: level ended" "$log" && break
+    grep -q "GameScene: board waiting, moves used $1\b\|GameScene: level ended" "$log" && return 0
     sleep 0.05
   done
-  if (( chains == 1 )); then
+  echo "the board never waited after move $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+cell_points() {  # cell_points "r,c r,c ...": their window points from the last logged board
+  local out="" rc spec
+  for rc in $1; do
+    spec="$(grep "GameScene: row ${rc%,*}:" "$log" | tail -1 | tr ' ' '\n' | grep "^${rc#*,}=")"
+    out+=" ${spec#*@}"
+  done
+  echo "$out"
+}
+acted=-1
+own=0
+while ! grep -q "GameScene: level ended" "$log"; do
+  step_line="$(grep "tutorial: step [0-9]* begins" "$log" | tail -1 || true)"
+  step="$(sed -E 's/.*step ([0-9]+) begins.*/\1/' <<<"$step_line")"
+  if [[ -n "$step_line" ]] && ! grep -q "tutorial: level001 complete" "$log" && (( step > acted )); then
+    acted=$step
+    cells="$(sed 's/.*cells://' <<<"$step_line")"
+    if [[ -n "${cells// /}" ]]; then
+      m="$(moves_used)"
+      draw_chain "$(cell_points "$cells")"
+      wait_move $((m + 1))
+    else
+      steps="$(grep -c "tutorial: step [0-9]* begins" "$log")"
+      for _ in $(seq 1 40); do  # the step takes a tap once its text is up
+        p="$(cell_points 3,3)"
+        p="${p# }"
+        xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" click 1
+        for _ in $(seq 1 40); do
+          (( $(grep -c "tutorial: step [0-9]* begins" "$log") > steps )) && break 2
+          grep -q "tutorial: level001 complete" "$log" && break 2
+          sleep 0.05
+        done
+      done
+    fi
+    continue
+  fi
+  m="$(moves_used)"
+  if (( own == 0 )); then
+    import -window "$win" "$work/hud0.png"
+    # The pause button is drawn: strongly green at its centre.
+    read -r r g b <<<"$(convert "$work/hud0.png" -format "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]" info:)"
+    (( g > r + 30 && g > b + 30 )) || { echo "no pause button at $px,$py ($r $g $b)"; exit 1; }
+    moves0="$(crop_sum "$work/hud0.png" "$moves_crop")"
+    bar0="$(crop_sum "$work/hud0.png" "$bar_crop")"
+  fi
+  chain="$(next_chain $(( m == 0 )))"
+  [[ -n "$chain" ]] || { echo "no chain on the board"; grep "GameScene: row" "$log" | tail -7; exit 1; }
+  draw_chain "$chain"
+  own=$((own + 1))
+  wait_move $((m + 1))
+  if (( own == 1 )); then
     import -window "$win" "$work/hud1.png"
     [[ "$(crop_sum "$work/hud1.png" "$moves_crop")" != "$moves0" ]] || { echo "the moves text did not change"; exit 1; }
     [[ "$(crop_sum "$work/hud1.png" "$bar_crop")" != "$bar0" ]] || { echo "the score bar did not change"; exit 1; }
   fi
-  (( chains <= 15 )) || { echo "the level did not end after its 15 moves"; exit 1; }
+  (( m < 15 )) || { echo "the level did not end after its 15 moves"; exit 1; }
 done
 wait_long "GameScene: level ended, won"
 wait_long "mapscene: entered"
