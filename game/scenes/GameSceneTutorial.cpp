@@ -2,22 +2,55 @@
 
 #include "game/scenes/TutorialHost.h"
 
-// The tutorial host keeps the level's steps; until its steps run in the scene every control is
-// free and no step points anywhere.
+#if __has_include("game/scenes/Tutorial.h")
+#include "game/core/gui/TutorialText.h"
+#include "game/scenes/Tutorial.h"
+
+namespace game_tutorial {
+void StartLevel(const LevelWithType& level) { TutorialHost::StartLevelTutorial(level); }
+bool StepRunning() { return TutorialHost::IsStepCurrent(); }
+int StepIndex() { return TutorialHost::CurrentIndex(); }
+bool IsPauseLocked() { return TutorialHost::IsPauseLocked(); }
+bool IsAlchemyLogLocked() { return TutorialHost::IsAlchemyLogLocked(); }
+bool IsApplyLocked() { return TutorialHost::IsApplyLocked(); }
+bool IsCancelLocked() { return TutorialHost::IsCancelLocked(); }
+bool IsActionLocked(int booster) {
+  const Tutorial* step = TutorialHost::CurrentStep();
+  return step && step->IsActionLocked(booster);
+}
+bool IsTargetAction(int booster) {
+  const Tutorial* step = TutorialHost::CurrentStep();
+  return step && step->IsTargetAction(booster);
+}
+bool HighlightsMovesTime() {
+  const Tutorial* step = TutorialHost::CurrentStep();
+  return step && step->HighlightsMovesTime();
+}
+void NextStep() { TutorialHost::NextStep(); }
+void ShowCharacter(const std::string& textKey) { TutorialHost::ShowCharacter(textKey); }
+bool TextsHidden() { return TutorialHost::IsSceneTutorial(); }
+Vec2 TextPoint() { return TutorialHost::Center(); }
+void DrawText(Vec2 point, const WString& text) { DrawTutorialText(point, text); }
+}  // namespace game_tutorial
+
+#else
+// The host without its steps (a build before the tutorial steps): every control is free and no
+// step points anywhere.
 namespace game_tutorial {
 void StartLevel(const LevelWithType&) {}
 bool StepRunning() { return false; }
-int StepIndex() { return TutorialHost::CurrentIndex(); }
+int StepIndex() { return -1; }
 bool IsPauseLocked() { return false; }
 bool IsAlchemyLogLocked() { return false; }
 bool IsApplyLocked() { return false; }
 bool IsCancelLocked() { return false; }
 bool IsActionLocked(int) { return false; }
 bool IsTargetAction(int) { return false; }
+bool HighlightsMovesTime() { return false; }
 void NextStep() {}
 void ShowCharacter(const std::string&) {}
-bool HighlightsMovesTime() { return false; }
 bool TextsHidden() { return true; }
 Vec2 TextPoint() { return TutorialHost::Center(); }
 void DrawText(Vec2, const WString&) {}
 }  // namespace game_tutorial
+#endif
