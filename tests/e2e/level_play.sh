@@ -194,9 +194,10 @@ if ! grep -q "GameScene: no pause scene" "$log"; then
   wait_long "gamescene: resumed"
   xdotool key --window "$win" Escape
   wait_log "$pause_name: entered" 2
-  read -r mx my <<<"$(grep -io "map button at [0-9]*,[0-9]*" "$log" | tail -1 | sed 's/.* //; s/,/ /')"
-  [[ -n "$mx" ]] || { echo "the pause logs no map button"; exit 1; }
-  xdotool mousemove --window "$win" "$mx" "$my" click 1
+  # The pause logs its buttons' rectangles ("scene_pause: button map at x0,y0,x1,y1").
+  read -r x0 y0 x1 y1 <<<"$(grep -o "pause: button map at [-0-9,]*" "$log" | tail -1 | sed 's/.* //; s/,/ /g')"
+  [[ -n "${y1:-}" ]] || { echo "the pause logs no map button"; exit 1; }
+  xdotool mousemove --window "$win" $(( (x0 + x1) / 2 )) $(( (y0 + y1) / 2 )) click 1
 fi
 wait_long "GameScene: level level002 left before its end"
 wait_long "mapscene: entered"
