@@ -242,7 +242,7 @@ void GameScene::FinishLevel() {
       UnlockNextLevel(k, next);
       MapScene()->previousFurthestLevel = before;
       if (SetPlayerScore(GetLocalPlayerId(), file, level.score)) SaveScores(kScoresFile);
-      UpdateUserCurrentLevel(next.ToString() + ".lvl");
+      if (next.IsValid()) UpdateUserCurrentLevel(next.ToString() + ".lvl");  // none after the last level
       boosterHost.RefreshAvailability();
       if (Lives < gameplayParams.LivesMaxValue) {
         ++Lives;
