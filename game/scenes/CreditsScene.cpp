@@ -154,6 +154,7 @@ bool CreditsControl::OnTouchMove(float x, float y) {
 }
 
 bool CreditsControl::OnTouchUp(float, float) {
+  if (dragged) LogDebug("CreditsControl: dragged to %.0f\n", scroll);
   pressed = dragged = false;
   return false;
 }

@@ -146,7 +146,11 @@ void DailyBonusScene::LogButtons() {
   };
   log("close", closeButton);
   log("claim", claimButton);
-  log("day", activeDayButton);
+  if (activeDayButton && activeDayButton->visible) {
+    const FloatRect r = activeDayButton->HitRect();
+    LogDebug("%s: button day %d (%s) at %.0f,%.0f,%.0f,%.0f\n", name.c_str(), activeDay + 1,
+             IsBigRewardDayAvailable() ? "mount_active_big" : "mount_active", r.x0, r.y0, r.x1, r.y1);
+  }
 }
 
 void DailyBonusScene::Update() {
@@ -159,7 +163,10 @@ void DailyBonusScene::Update() {
 
 bool DailyBonusScene::OnBack() {
   // Nothing closes the pop-up while its close button is hidden.
-  if (!closeButton || !closeButton->visible) return true;
+  if (!closeButton || !closeButton->visible) {
+    LogDebug("%s: stays open while a day is claimable\n", name.c_str());
+    return true;
+  }
   if (!parent) return false;
   SwitchScene(parent);
   return true;
@@ -199,7 +206,7 @@ void DailyBonusScene::OnClaimAnimationDone() {
   claimPlaying = false;
   claimedDay = -1;
   if (closeButton) closeButton->visible = true;
-  LogDebug("%s: claim shown\n", name.c_str());
+  LogDebug("%s: claim shown; next day in %s\n", name.c_str(), Narrow(FormatTime(SecondsUntilNextDailyBonus())).c_str());
   LogButtons();
 }
 

@@ -12,6 +12,8 @@
 #include "game/meta/Scores.h"
 #include "game/online/Online.h"
 #include "game/online/Players.h"
+#include "game/scenes/CreditsScene.h"
+#include "game/scenes/DailyBonusScene.h"
 #include "game/scenes/Scenes.h"
 // The economy pop-ups and the ad host.
 #include "game/online/GameAdHost.h"
@@ -31,7 +33,7 @@ struct GlobalSlot {
 // The construction order. Constructors only set their own object's initial state: files,
 // textures, data tables and GUI elements come later from the start steps and scene entry.
 // Scenes and hosts that are not part of this build yet have no slot; they go in at their place:
-//   shop, alchemy tables and log, booster info, comics, continue, credits,
+//   shop, alchemy tables and log, booster info, comics, continue,
 //   cross-promotion, social connect, partner cards, decal editor, ad host, effect
 //   host, request vectors, game scene, sound tables and host, texture host, GUI registry, level
 //   end, level packs, loading, local notifications, map, messages, pause, quit, rate,
@@ -96,6 +98,8 @@ const GlobalSlot kSlots[] = {
     {"AddMoneyScene", [] { (void)GetAddMoneyScene(); }, [] {}},
     {"BoosterInfoScene", [] { (void)GetBoosterInfoScene(); }, [] {}},
     {"SelectBoosterScene", [] { (void)GetSelectBoosterScene(); }, [] {}},
+    {"CreditsScene", [] { (void)GetCreditsScene(); }, [] {}},
+    {"DailyBonusScene", [] { (void)GetDailyBonusScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);
