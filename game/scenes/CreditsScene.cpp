@@ -57,9 +57,9 @@ CreditsControl::CreditsRow ParseLine(const WString& line, const std::function<Te
   if (line[0] == u'%') {
     const size_t blank = line.find_first_of(u" \t", 1);
     const WString number = line.substr(1, blank == WString::npos ? WString::npos : blank - 1);
-    // Only the C-locale decimal forms read; junk, "inf" and "nan" read 0 and the row is not drawn.
-    row.scale = (float)ParseDoubleW(number);
-    if (!std::isfinite(row.scale)) row.scale = 0;
+    // Only the C-locale decimal forms read; junk, "inf", "nan" and sizes past the float range read
+    // 0, and the row is not drawn.
+    row.scale = ParseFloat(Narrow(number));
     if (blank == WString::npos) {
       row.text = line;  // a size without a title keeps the whole line
     } else {
@@ -215,7 +215,7 @@ void CreditsScene::UpdateControls() {
     control->scene = this;
     control->Layout(clip, lineTop);
     control->Load();
-    LogDebug("CreditsScene: %zu rows\n", control->rows.size());
+    LogDebug("CreditsScene: %zu rows, at rest at %.0f\n", control->rows.size(), control->scroll);
   } else {
     control->Layout(clip, lineTop);
   }
@@ -232,7 +232,7 @@ void CreditsScene::Update() {
   startDelay -= frameStep;
   if (before > 0 && startDelay <= 0) {
     autoScroll = true;
-    LogDebug("CreditsScene: scrolling\n");
+    if (control) LogDebug("CreditsScene: scrolling from %.0f\n", control->scroll);
   }
   if (autoScroll && control) {
     const float old = control->scroll;

@@ -519,3 +519,27 @@ TEST_F(DataSet, DecalEditorDataIsComplete) {
         "de_save_hl", "de_scroll_left", "de_scroll_right"})
     EXPECT_TRUE(controls.count(name)) << name;
 }
+
+// Every daily gift gives something, and a big-reward day shows the gift its claim gives.
+TEST_F(DataSet, DailyGiftsGiveWhatTheirCellsShow) {
+  ScriptReader g = Description("gameplay.desc");
+  std::vector<int32_t> types, amounts, bigDays, bigTypes, bigAmounts;
+  ASSERT_TRUE(g.GetIntList("DailyBonusSequenceType", types));
+  ASSERT_TRUE(g.GetIntList("DailyBonusSequenceNum", amounts));
+  ASSERT_TRUE(g.GetIntList("DailyBonusBigRewardDay", bigDays));
+  ASSERT_TRUE(g.GetIntList("DailyBonusBigRewardType", bigTypes));
+  ASSERT_TRUE(g.GetIntList("DailyBonusBigRewardNum", bigAmounts));
+  ASSERT_EQ(types.size(), amounts.size());
+  for (size_t i = 0; i < types.size(); ++i) {
+    EXPECT_TRUE(types[i] == 1 || types[i] == 2 || (types[i] >= 4 && types[i] <= 8)) << "day " << i + 1;
+    EXPECT_GT(amounts[i], 0) << "day " << i + 1;
+  }
+  ASSERT_EQ(bigDays.size(), bigTypes.size());
+  ASSERT_EQ(bigDays.size(), bigAmounts.size());
+  for (size_t i = 0; i < bigDays.size(); ++i) {
+    ASSERT_GE(bigDays[i], 1);
+    ASSERT_LE((size_t)bigDays[i], types.size());
+    EXPECT_EQ(bigTypes[i], types[bigDays[i] - 1]) << "big day " << bigDays[i];
+    EXPECT_EQ(bigAmounts[i], amounts[bigDays[i] - 1]) << "big day " << bigDays[i];
+  }
+}

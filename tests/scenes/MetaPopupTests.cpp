@@ -279,7 +279,7 @@ TEST(CreditsParse, LinesMakeRows) {
   for (const Case& c : {
            Case{"sized title", u"%1.5 The Title  \n", {{false, u"The Title", 1.5f}}},
            Case{"size without a blank", u"%2\n", {{false, u"%2", 2.0f}}},
-           Case{"size that is no number", u"%abc Team\n%inf X\n", {{false, u"Team", 0}, {false, u"X", 0}}},
+           Case{"size that is no number", u"%abc Team\n%inf X\n%1e300 Y\n", {{false, u"Team", 0}, {false, u"X", 0}, {false, u"Y", 0}}},
            Case{"empty line", u"A\n\nB\n", {{false, u"A", 1}, {false, u"", 0.5f}, {false, u"B", 1}}},
            Case{"picture line", u"fern.png\nfern.png and more\n", {{true, u"", 1}, {false, u"fern.png and more", 1}}},
            Case{"non-ASCII", u"Lo\u00efc \u2014 sounds\n", {{false, u"Lo\u00efc \u2014 sounds", 1}}},
