@@ -97,11 +97,14 @@ done
 [[ -n "$moved" ]] || { echo "the credits do not scroll"; exit 1; }
 # Drags from the bottom of the window to its top move the list up to its last row.
 mid=$(((cx0 + cx1) / 2))
+step=$(((cy1 - cy0 - 40) / 4))
 for i in $(seq 1 8); do
-  xdotool mousemove --window "$win" "$mid" $((cy1 - 10)) mousedown 1
-  for y in $(seq $((cy1 - 30)) -40 $((cy0 + 10))); do xdotool mousemove --window "$win" "$mid" "$y"; done
-  xdotool mouseup 1
+  xdotool mousemove --window "$win" "$mid" $((cy1 - 10)) mousedown 1 \
+    mousemove --window "$win" "$mid" $((cy1 - 10 - step)) mousemove --window "$win" "$mid" $((cy1 - 10 - 2 * step)) \
+    mousemove --window "$win" "$mid" $((cy1 - 10 - 3 * step)) mousemove --window "$win" "$mid" $((cy1 - 10 - 4 * step)) \
+    mouseup 1
   wait_log "CreditsControl: dragged to" "$i"
+  grep -q "CreditsScene: at the last row" "$log" && break
 done
 first_drag="$(grep "CreditsControl: dragged to" "$log" | head -1 | sed 's/.* to //')"
 (( first_drag < rest - 100 )) || { echo "a drag did not move the list: $first_drag"; exit 1; }
