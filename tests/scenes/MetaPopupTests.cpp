@@ -87,6 +87,8 @@ class PopupTest : public SaveFolderFixture {
     MainRenderer = savedRenderer;
     ScreenWidth = ScreenHeight = 0;
     TileSize = 0;
+    gameTextureHost.Reset();
+    DestroyTextures();
     SaveFolderFixture::TearDown();
   }
   void WriteData(const std::string& name, const std::string& text, bool scramble = true) {
@@ -261,8 +263,8 @@ TEST_F(DailyBonusSceneTest, TheCountdownReadsMinutesAndSecondsUnderAnHour) {
 // ---- Credits ----
 
 Texture* PictureNamed(const std::string& name) {
-  static Texture* picture = RegisterTexture("credits_test_picture.png");
-  return name == "fern.png" ? picture : nullptr;
+  static Texture picture("fern.png");
+  return name == "fern.png" ? &picture : nullptr;
 }
 
 TEST(CreditsParse, LinesMakeRows) {
