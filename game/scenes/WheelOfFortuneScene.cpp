@@ -303,18 +303,40 @@ void WheelOfFortuneScene::PlaceWheel() {
   if (wheelAnimation) wheelAnimation->position = wheelPosition;
 }
 
+void WheelOfFortuneScene::DrawWheelAt(Vec2 centre, float scale) {
+  if (!wheelAnimation) return;
+  const Vec2 savedPosition = wheelAnimation->position;
+  const float sx = wheelAnimation->scaleX, sy = wheelAnimation->scaleY;
+  wheelAnimation->position = centre;
+  if (scale != 1.0f) wheelAnimation->SetScale(sx * scale, sy * scale);
+  const LayoutControl* sector = FindControl("wheel_sector");
+  for (int i = 0; i < kWheelSectorCount; ++i)
+    DrawAnimationSlotTextured(wheelAnimation, "wheel_sector" + std::to_string(i + 1), sector ? sector->texture : nullptr);
+  for (int i = 0; i < kWheelSectorCount; ++i) {
+    Texture* reward = FindTexture("wheel_reward" + std::to_string(sectors[(size_t)i]) + ".png");
+    if (reward) DrawAnimationSlotTextured(wheelAnimation, "rect_wheel_image" + std::to_string(i + 1), reward);
+  }
+  if (scale != 1.0f) wheelAnimation->SetScale(sx, sy);
+  wheelAnimation->position = savedPosition;
+  // The hub with the pointer, at the same scale.
+  if (const LayoutControl* hub = FindControl("rect_wheel_center")) {
+    const FloatRect r = hub->rect;
+    const Vec2 half(r.Width() * scale / 2, r.Height() * scale / 2);
+    if (const LayoutControl* centrePiece = FindControl("wheel_center"))
+      centrePiece->DrawInRect(FloatRect(centre.x - half.x, centre.y - half.y, centre.x + half.x, centre.y + half.y),
+                              Color(1, 1, 1, 1));
+  }
+}
+
+void WheelOfFortuneScene::DrawWheelIn(const FloatRect& rect) {
+  const LayoutControl* wheel = FindControl("rect_wheel");
+  if (!wheel || wheel->rect.Height() == 0) return;
+  DrawWheelAt(rect.Center(), std::fabs(rect.Height() / wheel->rect.Height()));
+}
+
 void WheelOfFortuneScene::Draw(const Color&) {
   if (state == kGone) return;
-  if (wheelAnimation) {
-    const LayoutControl* sector = FindControl("wheel_sector");
-    for (int i = 0; i < kWheelSectorCount; ++i)
-      DrawAnimationSlotTextured(wheelAnimation, "wheel_sector" + std::to_string(i + 1), sector ? sector->texture : nullptr);
-    for (int i = 0; i < kWheelSectorCount; ++i) {
-      Texture* reward = FindTexture("wheel_reward" + std::to_string(sectors[(size_t)i]) + ".png");
-      if (reward) DrawAnimationSlotTextured(wheelAnimation, "rect_wheel_image" + std::to_string(i + 1), reward);
-    }
-  }
-  DrawControlInRect("wheel_center", "rect_wheel_center");
+  DrawWheelAt(wheelPosition, 1.0f);
   DrawControl("cmn_mount_ribbon");
   DrawControlTextFit("rect_header", GetLocalizedString("wheel_try_your_luck"));
   GUIElementRegistry::Draw(this, 0);

@@ -48,6 +48,10 @@ class WheelOfFortuneScene : public BaseScene {
   // The close and to-game buttons: pending bonuses go onto the board, then back to the parent.
   void CloseWheel();
 
+  // The wheel as it stands, centred in `rect` and scaled to its height (the continue offer's
+  // wheel button). Nothing before the wheel has first turned.
+  void DrawWheelIn(const FloatRect& rect);
+
   bool CloseVisible() const { return prizeGiven ? !spinning : !stopping; }
   bool ToGameVisible() const { return prizeGiven && !spinning; }
   int32_t NextSpinPrice() const;
@@ -67,6 +71,7 @@ class WheelOfFortuneScene : public BaseScene {
 
  private:
   void PlaceWheel();
+  void DrawWheelAt(Vec2 centre, float scale);
   void GiveLevelPrize(int32_t kind);
   bool runOutDone_ = false;  // "rotate_end" has reached its end
 };

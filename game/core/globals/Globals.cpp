@@ -17,6 +17,7 @@
 #include "game/scenes/Scenes.h"
 // The economy pop-ups and the ad host.
 #include "game/online/GameAdHost.h"
+#include "game/scenes/ContinueGameScene.h"
 #include "game/scenes/RefillLivesScene.h"
 #include "game/scenes/WheelOfFortuneScene.h"
 #include "game/scenes/AddMoneyScene.h"
@@ -100,6 +101,7 @@ const GlobalSlot kSlots[] = {
     {"SelectBoosterScene", [] { (void)GetSelectBoosterScene(); }, [] {}},
     {"CreditsScene", [] { (void)GetCreditsScene(); }, [] {}},
     {"DailyBonusScene", [] { (void)GetDailyBonusScene(); }, [] {}},
+    {"ContinueGameScene", [] { (void)GetContinueGameScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);

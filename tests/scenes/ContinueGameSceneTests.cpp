@@ -1,0 +1,195 @@
+// The continue offer: its prices, the purchase on the board, closing in game and after a loss,
+// the decline, the level-fail tutorial shown once, and a board that is not the match-3 one.
+#include "game/scenes/ContinueGameScene.h"
+
+#include <fstream>
+#include <memory>
+
+#include "EconomyFixture.h"
+#include "Engine/Text/Scrambler.h"
+#include "game/board/AlchemyField.h"
+#include "game/board/Board.h"
+#include "game/board/HeadlessLevel.h"
+#include "game/board/Level.h"
+#include "game/core/gui/ButtonWithText.h"
+#include "game/effects/GameFXHost.h"
+#include "game/scenes/TutorialHost.h"
+#include "game/scenes/WheelOfFortuneScene.h"
+
+namespace {
+
+class ContinueTest : public EconomyFixture {
+ protected:
+  void SetUp() override {
+    EconomyFixture::SetUp();
+    gameplayParams.ExtraMovesInGamePrice = 11;
+    gameplayParams.ExtraMovesLevelFailedPrice = 12;
+    gameplayParams.ExtraTimeInGamePrice = 13;
+    gameplayParams.ExtraTimeLevelFailedPrice = 14;
+    gameplayParams.ExtraMovesValue = 5;
+    gameplayParams.ExtraTimeValue = 15;
+    TutorialHost::Reset();
+    TutorialHost::Completed().clear();
+    savedGame = SceneInSlot(SceneSlot::kGame);
+    RegisterSceneSlot(SceneSlot::kGame, &game);
+  }
+  void TearDown() override {
+    offer.Suspend();
+    offer.parent = nullptr;
+    GetWheelOfFortuneScene().Suspend();
+    TutorialHost::Reset();
+    TutorialHost::Completed().clear();
+    RegisterSceneSlot(SceneSlot::kGame, savedGame);
+    CurrentField = nullptr;
+    field.reset();
+    FXHostInstance.DeleteAll();
+    CurrentLevel = Level{};
+    EconomyFixture::TearDown();
+  }
+  void StartBoard(int moves) {
+    const std::string rows =
+        "2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2";
+    const std::string text = "<Level>\n{\n Mode = {0}\n Subset = {red, amber, green}\n FullMoves = {" +
+                             std::to_string(moves) +
+                             "}\n CompleteScore = {300}\n SilverScore = {600}\n GoldScore = {900}\n ShuffleColors = {0}\n"
+                             " Field = {" + rows + "}\n}\n";
+    HeadlessStart start;
+    start.fastMode = true;
+    field = StartHeadlessLevel(text, start);
+    ASSERT_NE(field, nullptr);
+  }
+  // The offer as the in-game scene opens it, entered at once.
+  void Open(bool duringPlay) {
+    offer.inGame = duringPlay;
+    offer.parent = &game;
+    currentScene = &offer;
+    pendingScene = nullptr;
+    offer.Enter();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) offer.Update();
+  }
+
+  ContinueGameScene& offer = GetContinueGameScene();
+  PlainScene game{"stand-in game"};
+  BaseScene* savedGame = nullptr;
+  std::unique_ptr<PQField> field;
+};
+
+TEST_F(ContinueTest, PriceByLevelKindAndMoment) {
+  struct Case {
+    int32_t moveLimit;
+    bool duringPlay;
+    int32_t price;
+  };
+  for (const Case& c : {Case{20, true, 11}, Case{20, false, 12}, Case{0, true, 13}, Case{0, false, 14}}) {
+    CurrentLevel.moveLimit = c.moveLimit;
+    EXPECT_EQ(ContinueGameScene::Price(c.duringPlay), c.price) << c.moveLimit << " " << c.duringPlay;
+  }
+}
+
+TEST_F(ContinueTest, ExactMoneyBuysTheContinueAndPlayGoesOn) {
+  StartBoard(20);
+  field->state = kStateEndCheck;
+  field->endBonusRunning = true;
+  SetMoney(7, 5, 3);  // 12: the price after a loss, first balance first
+  Open(false);
+  ClearLog();
+  offer.Continue();
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 0);
+  EXPECT_EQ(SettingsStore::Money[kMoneySecond], 0);
+  EXPECT_EQ(CurrentLevel.moveLimit, 25);
+  EXPECT_EQ(field->state, kStateWaitInput);
+  EXPECT_FALSE(field->endBonusRunning);
+  EXPECT_EQ(pendingScene, &game);
+  const std::vector<std::string> ev = Events();
+  ASSERT_GE(ev.size(), 4u);
+  EXPECT_EQ(ev[0].rfind("ContinueTaken", 0), 0u) << ev[0];
+  EXPECT_EQ(ev[1].rfind("ResourceSpent 7 5 sink=0 item=16", 0), 0u) << ev[1];
+  EXPECT_EQ(ev[2].rfind("BoosterAdded 16 1 source=14", 0), 0u) << ev[2];
+  EXPECT_NE(ReadPlain("settings.txt").find("Money={ 0, 0, 3,"), std::string::npos);
+
+  // One diamond short: the shop opens over the offer, nothing changes.
+  SetMoney(10, 0, 3);
+  Open(true);
+  offer.Continue();
+  EXPECT_EQ(pendingScene, &shop);
+  EXPECT_EQ(shop.parent, &offer);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 10);
+  EXPECT_EQ(CurrentLevel.moveLimit, 25);
+}
+
+TEST_F(ContinueTest, CloseResumesPlayInGameAndDeclinesAfterALoss) {
+  StartBoard(20);
+  field->state = kStateWaitInput;
+  Open(true);
+  EXPECT_FALSE(offer.wheelButton && offer.wheelButton->visible);  // no wheel during play
+  offer.Close();
+  EXPECT_EQ(pendingScene, &game);
+  EXPECT_EQ(field->state, kStateWaitInput);
+  EXPECT_EQ(CurrentLevel.snapshot.exitReason, 0);
+
+  TutorialHost::Completed().push_back(TutorialHost::LevelFailKey());  // no tutorial in the way
+  field->state = kStateEndCheck;
+  Open(false);
+  EXPECT_TRUE(offer.wheelButton && offer.wheelButton->visible);
+  EXPECT_TRUE(GetWheelOfFortuneScene().spinning || GetWheelOfFortuneScene().spins > 0 ||
+              GetWheelOfFortuneScene().wheelAnimation == nullptr);
+  offer.Close();
+  EXPECT_EQ(CurrentLevel.snapshot.exitReason, 1);
+  EXPECT_GE(field->state, kStateLost);
+  EXPECT_EQ(pendingScene, &game);
+}
+
+TEST_F(ContinueTest, TheLevelFailTutorialRunsOnceAfterItsDelay) {
+  std::string steps = "Tutorial1 = {text}\nTutorial2 = {text}\n";
+  XorScramble(steps);
+  std::ofstream(root / "data" / "_levelfail.lvl", std::ios::binary) << steps;
+  GetStore().Init();
+  StartBoard(20);
+  field->state = kStateEndCheck;
+  Open(false);
+  EXPECT_TRUE(offer.showTutorial);
+  EXPECT_FALSE(offer.closeButton && offer.closeButton->visible);
+  frameStep = 100;
+  Frames(14);  // 1400 ms: not yet
+  EXPECT_FALSE(offer.TutorialRunning());
+  Frames(2);
+  EXPECT_TRUE(offer.TutorialRunning());
+  EXPECT_EQ(TutorialHost::StepCount(), 2);
+  EXPECT_TRUE(TutorialHost::IsCompleted(TutorialHost::LevelFailKey()));  // marked when shown
+  EXPECT_EQ(LogLinesWith("event: ContinueTutorialStarted"), 1);
+  EXPECT_NE(ReadPlain("settings.txt").find("<Tutorials>"), std::string::npos);
+  EXPECT_FALSE(offer.wheelButton && offer.wheelButton->visible);
+
+  // Taps beside the buttons read through the two text steps; then close and wheel are there.
+  offer.OnTouchUp(-50, -50);
+  EXPECT_TRUE(offer.TutorialRunning());
+  offer.OnTouchUp(-50, -50);
+  EXPECT_FALSE(offer.TutorialRunning());
+  Frames(1);
+  EXPECT_TRUE(offer.closeButton && offer.closeButton->visible);
+  EXPECT_TRUE(offer.wheelButton && offer.wheelButton->visible);
+
+  offer.Leave(true);
+  Open(false);  // the next loss
+  EXPECT_FALSE(offer.showTutorial);
+  Frames(20);
+  EXPECT_EQ(LogLinesWith("event: ContinueTutorialStarted"), 1);
+  EXPECT_TRUE(offer.closeButton && offer.closeButton->visible);
+}
+
+TEST_F(ContinueTest, ABoardThatIsNotTheMatchThreeOneIsLeftAlone) {
+  AlchemyField alchemy;
+  CurrentField = &alchemy;
+  CurrentLevel.moveLimit = 10;
+  SetMoney(100, 0, 3);
+  Open(false);
+  EXPECT_TRUE(offer.BuyContinue(false, false));
+  EXPECT_EQ(CurrentLevel.moveLimit, 15);
+  offer.OnBack();
+  EXPECT_EQ(CurrentLevel.snapshot.exitReason, 1);
+  CurrentField = nullptr;
+}
+
+}  // namespace
