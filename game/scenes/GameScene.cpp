@@ -40,6 +40,9 @@
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GameSceneRules.h"
 #include "game/scenes/GameSceneTutorial.h"
+#include "game/scenes/ContinueGameScene.h"
+#include "game/scenes/LevelLoader.h"
+#include "game/scenes/StartAlchemyLevelScene.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/scenes/LevelLoader.h"
 
@@ -166,6 +169,11 @@ bool GameScene::InBoosterTargetMode() const {
 }
 
 void GameScene::Update() {
+  // Developer pop-ups asked for on the command line open over the level; it waits under them.
+  if (OpenDeveloperPopupInLevel(*this) || (pendingScene && pendingScene->parent == this)) {
+    BaseScene::Update();
+    return;
+  }
   UpdateCommon();
   if ((CurrentField && CurrentField->IsPlaying()) || pendingScene) return;
   ChooseEndScene();
