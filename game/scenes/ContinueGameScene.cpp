@@ -228,6 +228,7 @@ void ContinueGameScene::AdvanceTutorialOnTap() {
   TutorialHost::SetSceneTutorial(false);
   TutorialHost::ShowCharacter(MakeLevelFailTutorialName());
   showTutorial = false;
+  GetWheelOfFortuneScene().PrepareForOffer();  // the wheel button is there now
   LogDebug("ContinueGameScene: level-fail tutorial done\n");
 }
 

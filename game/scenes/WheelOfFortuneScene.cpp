@@ -76,6 +76,8 @@ void WheelOfFortuneScene::FillSectors() {
 int32_t WheelOfFortuneScene::NextSpinPrice() const { return GetWheelSpinPrice(spins); }
 
 void WheelOfFortuneScene::PrepareForOffer() {
+  // A spin under way keeps its sectors: its prize is drawn (and paid for) already.
+  if (spinning || stopping) return;
   FillSectors();
   spinAngle = (float)GameRand() * 360.0f / (float)kGameRandMax;
   if (spins == 0) {

@@ -36,7 +36,8 @@ class WheelOfFortuneScene : public BaseScene {
   // start = a gameplay random number mod 8; the sectors from "WheelReward".
   void FillSectors();
   // Prepares a showing from the continue offer: new sectors, a random pre-rotation and, while
-  // no spin has been made, the wheel already turning (its first stop is free).
+  // no spin has been made, the wheel already turning (its first stop is free). Nothing while a
+  // spin is under way.
   void PrepareForOffer();
   // The spin button: pays and starts a spin, or stops the running one; nothing while stopping.
   enum class SpinResult { kIgnored, kStarted, kStopped, kShopOpened };

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The continue offer and the wheel, through the test tools:
+#  1. "--level level003 --popup continue" opens the offer during play once the board waits; the
+#     purchase raises the level's moves and play goes on.
+#  2. On a data copy whose "WheelReward" is eight 5s and whose level003 has one move,
+#     "--popup continue-lost" opens the offer after the one chain ends the level without its
+#     goal; the level-fail tutorial shows after 1.5 s, two taps read it, the wheel opens, its
+#     free stop gives 2 moves and "to game", and the board waits for input again.
+#  3. On a copy with eight 2s: the free spin, then a paid one, and SIGKILL during its run-out.
+#     A restart adds that diamond once; a second restart adds nothing.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root" "FullScreen=0
+FirstLaunch=0
+Money={ 200, 0, 5 }"
+log="$save/logfile.log"
+seed="$save/settings.txt.seed"
+cp "$save/settings.txt" "$seed"
+
+rect() { grep "$1 at" "$log" | tail -1 | sed 's/.* at //'; }
+centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }
+click() { local x y; read -r x y <<<"$(centre "$1")"; xdotool mousemove --window "$win" "$x" "$y" click 1; }
+start() {  # start ARGS...: the game in the run folder, fresh log
+  rm -f "$log"
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  wait_for_window "$pid"
+}
+stop() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+}
+# A data copy with edited (scrambled) files: edit_data FILE SED-EXPRESSION
+copy_data() {
+  rm -rf "$work/run/data"
+  cp -r "$root/data" "$work/run/data"
+}
+edit_data() {
+  local f
+  f="$(find "$work/run/data" -name "$1" | head -1)"
+  "$scramble" "$f" "$work/edit.plain"
+  sed -i "$2" "$work/edit.plain"
+  "$scramble" "$work/edit.plain" "$f"
+}
+
+# ---- 1. During play
+start --level level003 --popup continue
+wait_log "scene_continue: button continue at"
+wait_log "ContinueGameScene: offered in game"
+import -window "$win" "$work/ingame.png"
+click "scene_continue: button continue"
+wait_log "ContinueGameScene: continue bought for 90 + 0 diamonds, moves now 27"
+wait_log "gamescene: resumed"
+stop
+
+# ---- 2. After a loss: tutorial, wheel, two more moves
+copy_data
+edit_data gameplay.desc 's/^WheelReward = .*/WheelReward = {5, 5, 5, 5, 5, 5, 5, 5}/'
+edit_data level003.lvl 's/FullMoves = {22}/FullMoves = {1}/'
+cp "$seed" "$save/settings.txt"
+start --level level003 --popup continue-lost
+wait_log "GameScene: board waiting, moves used 0"
+# The first chain of three neighbouring chips of one kind in the logged board.
+chain="$(grep "GameScene: row " "$log" | tail -7 | python3 -c '
+import sys
+cells = {}
+for line in sys.stdin:
+    head, _, rest = line.partition(":")[2].partition(":")
+    r = int(head.split()[-1])
+    for item in rest.split():
+        c, _, spec = item.partition("=")
+        kind, _, pos = spec.partition("@")
+        cells[(r, int(c))] = (int(kind), pos)
+def grow(path):
+    if len(path) == 3: return path
+    r, c = path[-1]
+    for dr in (-1, 0, 1):
+        for dc in (-1, 0, 1):
+            n = (r + dr, c + dc)
+            if n in cells and n not in path and cells[n][0] == cells[path[0]][0]:
+                found = grow(path + [n])
+                if found: return found
+    return None
+for cell, (kind, pos) in sorted(cells.items()):
+    if 0 <= kind < 6:
+        found = grow([cell])
+        if found:
+            print(" ".join(cells[x][1] for x in found)); break
+')"
+[[ -n "$chain" ]] || { echo "no chain of three on the board"; exit 1; }
+read -r -a points <<<"$chain"
+xdotool mousemove --window "$win" "${points[0]%,*}" "${points[0]#*,}" mousedown 1
+for p in "${points[@]:1}"; do
+  xdotool mousemove --window "$win" "${p%,*}" "${p#*,}"
+done
+xdotool mouseup 1
+wait_log "ContinueGameScene: offered after a loss"
+wait_log "level-fail tutorial started, 2 steps"
+offered="$(grep -n "offered after a loss" "$log" | cut -d: -f1)"
+started="$(grep -n "level-fail tutorial started" "$log" | cut -d: -f1)"
+(( started > offered )) || { echo "the tutorial did not wait"; exit 1; }
+read -r hx hy <<<"$(centre "scene_continue: button continue")"
+xdotool mousemove --window "$win" "$hx" $(( hy - 120 )) click 1
+wait_log "tutorial: step 1 begins"
+xdotool mousemove --window "$win" "$hx" $(( hy - 120 )) click 1
+wait_log "level-fail tutorial done"
+wait_log "scene_continue: button wheel at"
+click "scene_continue: button wheel"
+wait_log "scene_wheel: entered"
+wait_log "scene_wheel: button spin at"
+import -window "$win" "$work/wheel.png"
+click "scene_wheel: button spin"
+wait_log "WheelOfFortune: prize 5 gives 2 more moves"
+click "scene_wheel: button togame"
+wait_log "gamescene: resumed"
+wait_log "GameScene: board waiting, moves used 1"
+stop
+# The wheel was on screen: its sector pictures are pale, unlike the dark level under them.
+IFS=, read -r -a s <<<"$(rect "scene_wheel: button spin")"
+bright="$(convert "$work/wheel.png" -crop "200x100+$(( (s[0] + s[2]) / 2 - 100 ))+$(( s[1] - 260 ))" \
+  -format "%[fx:int(255*mean)]" info:)"
+(( bright > 100 )) || { echo "no wheel above the spin button ($bright)"; exit 1; }
+
+# ---- 3. A paid prize over a crash
+copy_data
+edit_data gameplay.desc 's/^WheelReward = .*/WheelReward = {2, 2, 2, 2, 2, 2, 2, 2}/'
+cp "$seed" "$save/settings.txt"
+start --popup wheel
+wait_log "scene_wheel: button spin at"
+click "scene_wheel: button spin"
+wait_log "WheelOfFortune: prize 2 given"
+click "scene_wheel: button spin"
+wait_log "WheelOfFortune: spin for 5 diamonds, prize 2"
+click "scene_wheel: button spin"
+wait_log "WheelOfFortune: stopping, prize 2"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+money() { "$scramble" "$save/settings.txt" "$work/settings.plain"; sed -n 's/^Money={ \([0-9]*\),.*/\1/p' "$work/settings.plain"; }
+[[ "$(money)" == 196 ]] || { echo "the paid spin was not saved before the run-out"; cat "$work/settings.plain"; exit 1; }
+for restart in 1 2; do
+  start
+  wait_log "mapscene: entered"
+  stop
+  [[ "$(money)" == 197 ]] || { echo "restart $restart: diamonds $(money), not 197"; exit 1; }
+  given=$(grep -c "prize 2 of an unfinished spin given" "$work/out.log" || true)
+  (( given == (restart == 1 ? 1 : 0) )) || { echo "restart $restart: the prize was given $given times"; exit 1; }
+done
+echo "e2e continue offer ok"
