@@ -44,7 +44,6 @@
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/StartAlchemyLevelScene.h"
 #include "game/scenes/LoadingScene.h"
-#include "game/scenes/LevelLoader.h"
 
 int32_t WheelSpinsThisLevel = 0;
 int GameScene::levelStartCounter = 1;
