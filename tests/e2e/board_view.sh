@@ -10,7 +10,8 @@ root="$2"
 scramble="$3/tools/scramble/scramble"
 [[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
-prepare_run "$scramble" "$root" 'FullScreen=0'
+# Level 1's first-launch intro is marked as seen, so the board is not under the intro's veil.
+prepare_run "$scramble" "$root" $'FullScreen=0\n<Tutorials>\n{\n  Complete = {1, 0}\n}'
 log="$save/logfile.log"
 
 status=0
@@ -77,10 +78,20 @@ xdotool mouseup 1
 wait_log "GameScene: move 1 counted"
 wait_log "GameScene: board waiting, moves used 1, 49 cells filled"
 import -window "$win" "$work/after.png"
-for c in 0 1 2; do
-  s="$(probe "$work/after.png" $c)"
-  (( s > 60 )) || { echo "no chip back at cell 6,$c (saturation $s)"; exit 1; }
-done
+if grep -q "tutorial: step 2 begins" "$log"; then
+  # Level 1's next tutorial chain darkens every other cell: its own cells are drawn clear.
+  cells="$(grep "tutorial: step 2 begins" "$log" | tail -1 | sed 's/.*cells://')"
+  for rc in $cells; do
+    spec="$(cell "${rc%,*}" "${rc#*,}")"; pos="${spec#*@}"
+    s="$(saturation "$work/after.png" $(( ${pos%,*} - step / 4 )) "${pos#*,}")"
+    (( s > 60 )) || { echo "the tutorial's cell $rc is not drawn clear (saturation $s)"; exit 1; }
+  done
+else
+  for c in 0 1 2; do
+    s="$(probe "$work/after.png" $c)"
+    (( s > 60 )) || { echo "no chip back at cell 6,$c (saturation $s)"; exit 1; }
+  done
+fi
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
