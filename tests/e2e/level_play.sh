@@ -92,7 +92,18 @@ start_game
 wait_log "comics: entered"
 xdotool key --window "$win" Escape  # the comics end at once
 wait_log "gamescene: entered"
-wait_long "GameScene: board waiting, moves used 0"
+# A running tutorial holds the level's start until a tap: tap the board's middle once a second
+# while a step is up and the board has not waited yet.
+geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+w="${geometry%x*}"; h="${geometry#*x}"
+for i in $(seq 1 2400); do
+  grep -q "GameScene: board waiting, moves used 0" "$log" && break
+  if (( i % 20 == 0 )) && grep -q "tutorial: step" "$log"; then
+    xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
+  fi
+  sleep 0.05
+done
+wait_log "GameScene: board waiting, moves used 0"
 read -r px py mx0 my0 mx1 my1 bx0 by0 bx1 by1 <<<"$(grep "GameScene: HUD pause" "$log" | tail -1 |
   sed -E 's/.*pause ([-0-9]+),([-0-9]+) moves ([-0-9]+),([-0-9]+),([-0-9]+),([-0-9]+) score bar ([-0-9]+),([-0-9]+),([-0-9]+),([-0-9]+).*/\1 \2 \3 \4 \5 \6 \7 \8 \9 \10/')"
 read -r bx1 by1 <<<"$(grep "GameScene: HUD pause" "$log" | tail -1 | sed -E 's/.*score bar [-0-9]+,[-0-9]+,([-0-9]+),([-0-9]+).*/\1 \2/')"
