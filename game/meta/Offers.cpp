@@ -176,6 +176,8 @@ WString OldPriceText(const WString& priceText, int32_t discount) {
       inFraction = true;
     }
   }
+  // Beyond any real price the arithmetic below would leave the integer range: keep the text.
+  if (whole + fraction >= 1e7) return priceText;
   // Single precision on purpose: the old price follows the shop's float arithmetic.
   const float price = (float)(whole + fraction);
   const float hundredths = price * 100.0f;

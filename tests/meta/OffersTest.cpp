@@ -344,6 +344,7 @@ TEST_F(OffersTest, OldPrice) {
            Case{u"$2.00", 100, u"$2.00"},  // would divide by zero
            Case{u"$2.00", 150, u"$2.00"},  // would turn negative
            Case{u"$2.00", -10, u"$2.00"},
+           Case{u"99999999999999999999", 50, u"99999999999999999999"},  // out of any integer range
        }) {
     SCOPED_TRACE(std::string(c.price.begin(), c.price.end()) + " " + std::to_string(c.discount));
     EXPECT_EQ(OldPriceText(c.price, c.discount), c.old);
