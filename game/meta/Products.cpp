@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Text/StringUtils.h"
+#include "Platform/Log.h"
 #include "game/scenes/GameLoader.h"
 
 ProductHost* productHost = nullptr;
@@ -46,7 +47,10 @@ void AddProduct(const RawProduct& raw) {
   list.insert(at, std::move(product));
 }
 
-void SendWebRequest(const std::string&, const std::string&, const std::string&) {}
+// No transport exists: the address is named in the log so the dropped request can be seen.
+void SendWebRequest(const std::string& url, const std::string&, const std::string&) {
+  LogDebug("SendWebRequest: dropped %s\n", url.c_str());
+}
 
 void ReleaseProducts() {
   delete productHost;

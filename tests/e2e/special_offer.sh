@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# A running special offer with about 30 seconds left: --popup specialoffer opens it over the
+# map with its title, picture, diamonds, countdown and badge (screenshot); buy meets the
+# no-network box and changes nothing; the pop-up closes by itself when the time is up and the
+# saved settings hold the offer's cooldown. The log names the dropped cross-promotion address.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+
+left=30
+now="$(date +%s)"
+start=$((now - 24 * 3600 + left))
+prepare_run "$scramble" "$root" "FullScreen=0
+FirstLaunch=0
+Money={ 30, 0, 5 }
+<Offers>
+{
+   CurrentOffer=offer_gems
+   CurrentOfferStartTime=$start
+   CooldownOffer=
+   CooldownStartTime=0
+}"
+# The statistics host of the cross promotion's config request.
+exe_dir="$(dirname "$exe")"
+ini="$exe_dir/Pebblequest.ini"
+had_ini=0
+[[ -f "$ini" ]] && { had_ini=1; cp "$ini" "$work/ini.saved"; }
+restore_ini() { if (( had_ini )); then cp "$work/ini.saved" "$ini"; else rm -f "$ini"; fi; rm -rf "$work"; }
+trap restore_ini EXIT
+printf '[Window]\nWidth=1024\nHeight=768\n[Services]\nStatisticsHost=stats.example.org\n' > "$ini"
+
+log="$save/logfile.log"
+cd "$work/run"
+XDG_DATA_HOME="$work/home" "$exe" --popup specialoffer >"$work/out.log" 2>&1 &
+pid=$!
+cd - >/dev/null
+wait_for_window "$pid"
+wait_log "SpecialOfferScene: button buy at"
+wait_log "SpecialOfferScene: shown"
+shots="${PQ_E2E_SHOTS:-$work}"
+mkdir -p "$shots"
+import -window "$win" "$shots/specialoffer.png" 2>/dev/null || import -window root "$shots/specialoffer.png"
+
+read -r x0 y0 x1 y1 < <(grep -o "SpecialOfferScene: button buy at [0-9,-]*" "$log" | tail -1 | sed 's/.* at //; s/,/ /g')
+xdotool mousemove --window "$win" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) mousedown 1 mouseup 1
+wait_log "SpecialOfferScene: no network; nothing bought"
+wait_log "mapscene: resumed"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+fail() { echo "$1"; cat "$log"; exit 1; }
+[[ $status -eq 0 ]] || fail "exit status $status"
+
+grep -q "MessageBox: .*" "$log" || fail "no no-network box"
+grep -q "SendWebRequest: dropped https://stats.example.org/emberglyph/stats.php?cmd=get_config&store=desktop&game_id=pebblequest&" "$log" \
+  || fail "the config address is not logged"
+"$scramble" "$save/settings.txt" "$work/settings.plain"
+grep -q "^   CooldownOffer=offer_gems$" "$work/settings.plain" || fail "no cooldown saved"
+grep -q "^   CurrentOffer=$" "$work/settings.plain" || fail "the offer still runs"
+grep -q "^Money={ 30, 0, 5" "$work/settings.plain" || fail "the diamonds changed"
+echo "e2e special offer ok"
