@@ -89,15 +89,15 @@ void DrawTutorialText(Vec2 point, const WString& text) {
   if (!overlay) overlay = PlayAnimation(kOverlay, "", kOverlayAnimation, true);
   if (!overlay) return;
   point = KeepOnScreen(*overlay, point);
-  static int loggedStep = -1;
-  if (loggedStep != TutorialHost::CurrentIndex()) {  // once per step, for scripts
-    loggedStep = TutorialHost::CurrentIndex();
-    LogDebug("tutorial: text box at %d,%d, character at %d,%d\n", (int)point.x, (int)point.y,
-             (int)TutorialHost::Center().x, (int)TutorialHost::Center().y);
-  }
   overlay->position = point;
   overlay->Draw(false, Color(1, 1, 1, 1));
   const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);
+  static int loggedStep = -1;
+  if (loggedStep != TutorialHost::CurrentIndex()) {  // once per step, for scripts
+    loggedStep = TutorialHost::CurrentIndex();
+    LogDebug("tutorial: text box at %d,%d, character at %d,%d\n", (int)rect.Center().x, (int)rect.Center().y,
+             (int)TutorialHost::Center().x, (int)TutorialHost::Center().y);
+  }
   if (rect.Width() == 0 || !FontsLoaded) return;
   gui_text::ApplyLabelStyle(0, kTextColour, nullptr);
   float scale = 0;

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Level 1's tutorial from a fresh save folder: after the comics the intro step shows the
+# character and its text; a tap moves on to the first chain step. While a chain step runs a drag
+# over other cells and the pause button do nothing; the step's own chain (the cells each step
+# logs as it begins) moves the tutorial on. Past the last step "settings.txt" holds level 1 in
+# "<Tutorials>" "Complete", and playing level 1 again starts after the first-launch intro.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root"
+log="$save/logfile.log"
+
+start_game() {
+  : >"$log" 2>/dev/null || true
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  wait_for_window "$pid"
+}
+stop_game() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+}
+# The window point of cell ROW,COL on the last logged board.
+point() {
+  grep "GameScene: row $1:" "$log" | tail -1 | tr ' ' '\n' | grep "^$2=" | sed 's/^[0-9]*=[0-9-]*@//'
+}
+# The cells of step N as "r,c r,c ...", from its "begins" line.
+step_cells() { grep "tutorial: step $1 begins, cells:" "$log" | tail -1 | sed 's/.*cells://'; }
+# drag "r,c r,c ...": presses the first cell, moves through the others, releases.
+drag() {
+  local -a cells=($1)
+  local p prev rc
+  p="$(point ${cells[0]%,*} ${cells[0]#*,})"
+  xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" mousedown 1
+  prev="$p"
+  for rc in "${cells[@]:1}"; do
+    p="$(point ${rc%,*} ${rc#*,})"
+    xdotool mousemove --window "$win" $(( (${prev%,*} + ${p%,*}) / 2 )) $(( (${prev#*,} + ${p#*,}) / 2 ))
+    xdotool mousemove --window "$win" "${p%,*}" "${p#*,}"
+    prev="$p"
+  done
+  xdotool mouseup 1
+}
+# tap_until PATTERN: taps the board's middle cell until the log shows PATTERN (a tap counts only
+# once the board's fade has come in).
+tap_until() {
+  local p
+  for _ in $(seq 1 100); do
+    grep -q -- "$1" "$log" && return 0
+    p="$(point 3 3)"
+    xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" click 1
+    for _ in $(seq 1 10); do grep -q -- "$1" "$log" && return 0; sleep 0.05; done
+  done
+  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+# Mean brightness (0..255) and blue minus red of a WxH crop centred on X,Y of a picture.
+crop_stats() {
+  convert "$1" -crop "$4x$5+$(( $2 - $4 / 2 ))+$(( $3 - $5 / 2 ))" -scale 1x1\! \
+    -format "%[fx:int(255*(r+g+b)/3)] %[fx:int(255*(b-r))]" info:
+}
+
+# ---- First launch: comics, then level 1 with its intro ----
+start_game
+wait_log "comics: entered"
+xdotool key --window "$win" Escape
+wait_log "tutorial: level001 starts at step 0 of 4"
+wait_log "GameScene: board waiting, moves used 0"
+wait_log "tutorial: text box at"
+read -r tx ty cx cy <<<"$(grep "tutorial: text box at" "$log" | tail -1 |
+  sed -E 's/.*text box at ([-0-9]+),([-0-9]+), character at ([-0-9]+),([-0-9]+).*/\1 \2 \3 \4/')"
+import -window "$win" "$work/intro.png"
+read -r light _ <<<"$(crop_stats "$work/intro.png" "$tx" "$ty" 160 60)"
+(( light > 150 )) || { echo "no text panel at $tx,$ty (brightness $light)"; exit 1; }
+read -r light blue <<<"$(crop_stats "$work/intro.png" "$cx" "$cy" 30 30)"
+(( light > 120 && blue > 20 )) || { echo "no character at $cx,$cy (brightness $light, blue $blue)"; exit 1; }
+
+tap_until "tutorial: step 1 begins"
+chain1="$(step_cells 1)"
+[[ "$chain1" == " 6,0 6,1 6,2" ]] || { echo "step 1 cells: $chain1"; exit 1; }
+
+# A drag over cells the step locks and a press on pause change nothing: the next move counted is
+# the step's own chain, and the pause never opens.
+drag "5,0 5,1 5,2 5,3"
+read -r px py <<<"$(grep "GameScene: HUD pause" "$log" | tail -1 | sed -E 's/.*pause ([-0-9]+),([-0-9]+).*/\1 \2/')"
+xdotool mousemove --window "$win" "$px" "$py" click 1
+drag "$chain1"
+wait_log "tutorial: step 2 begins"
+grep -q "GameScene: move 1 counted" "$log" || { echo "the step's chain was not counted"; exit 1; }
+grep -qi "pause[a-z]*: entered\|GameScene: no pause scene" "$log" && { echo "pause opened during a chain step"; exit 1; }
+
+wait_log "GameScene: board waiting, moves used 1"
+drag "$(step_cells 2)"
+wait_log "tutorial: step 3 begins"
+grep -q "GameScene: move 2 counted" "$log" || { echo "the second chain was not counted"; exit 1; }
+grep -q "GameScene: move 3 counted" "$log" && { echo "a locked drag was counted"; exit 1; }
+
+wait_log "GameScene: board waiting, moves used 2"
+tap_until "tutorial: level001 complete"
+stop_game
+"$scramble" "$save/settings.txt" "$work/settings.plain"
+awk '/<Tutorials>/ { t = 1 } t && /Complete=\{ 1, 0 \}/ { ok = 1 } END { exit !ok }' "$work/settings.plain" ||
+  { echo "level 1 not in the completed tutorials"; cat "$work/settings.plain"; exit 1; }
+
+# ---- Level 1 again: the first-launch intro is skipped ----
+start_game --level level001
+wait_log "tutorial: level001 starts at step 1 of 4"
+stop_game
+echo "tutorial level 1 ok"
