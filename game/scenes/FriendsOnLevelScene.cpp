@@ -175,7 +175,8 @@ void FriendsOnLevelScene::PlayStateAnimation(const TransitionWord& word) {
     if (friendsAnimation) {
       friendsAnimation->reusable = false;
       friendsAnimation->position = friendsAnimationPos;
-      const float scale = GetAnimationScale();
+      // The strip keeps the scale of the layout it belongs to.
+      const float scale = LayoutScale(SceneScreenSize());
       friendsAnimation->SetScale(scale, scale);
       friendsAnimation->Play("", word.animation, word.loop);
       friendsAnimation->AdvanceAndApply(0.01f);
@@ -189,14 +190,6 @@ void FriendsOnLevelScene::PlayStateAnimation(const TransitionWord& word) {
 Vec2 FriendsOnLevelScene::GetAnimationPosition() {
   const Vec2 s = SceneScreenSize();
   return {s.x / 2, s.y / 2};
-}
-
-float FriendsOnLevelScene::GetAnimationScale() {
-  const LayoutControl* border = FindControl("rect_scene_border");
-  if (!border) return BaseScene::GetAnimationScale();
-  const float s = layoutAnimation ? layoutAnimation->scaleX : 1.0f;
-  const Vec2 screen = SceneScreenSize();
-  return FitScale(screen.x, screen.y, border->rect.Width(), border->rect.Height(), s);
 }
 
 Vec2 FriendsOnLevelScene::GetLivesBarPosition() {

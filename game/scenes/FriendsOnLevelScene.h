@@ -68,7 +68,6 @@ class FriendsOnLevelScene : public BaseScene {
   void UpdateSocialButton() override;
   void PlayStateAnimation(const TransitionWord& word) override;
   Vec2 GetAnimationPosition() override;
-  float GetAnimationScale() override;
   Vec2 GetLivesBarPosition() override;
   virtual void CreateCharacterAnimation() {}
 

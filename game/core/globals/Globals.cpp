@@ -102,6 +102,9 @@ const GlobalSlot kSlots[] = {
     {"CreditsScene", [] { (void)GetCreditsScene(); }, [] {}},
     {"DailyBonusScene", [] { (void)GetDailyBonusScene(); }, [] {}},
     {"ContinueGameScene", [] { (void)GetContinueGameScene(); }, [] {}},
+    {"QuitGameScene", [] { (void)GetQuitGameScene(); }, [] {}},
+    {"RateGameScene", [] { (void)GetRateGameScene(); }, [] {}},
+    {"SettingsScene", [] { (void)GetSettingsScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);
