@@ -1,5 +1,6 @@
 #include "game/scenes/PopupButtons.h"
 
+#include <cmath>
 #include <map>
 
 #include "Engine/Sound/SoundHost.h"
@@ -47,13 +48,14 @@ void CentreLayoutOnScreen(BaseScene& scene, bool (*moves)(const std::string& con
 void LogButtonRect(const BaseScene& scene, const char* buttonName, const GUIElement* element) {
   const auto* button = dynamic_cast<const Button*>(element);
   if (!button) return;
-  // Logged again only when the place changes.
+  // Logged again only when the place changes (by 2 pixels or more).
   static std::map<std::string, FloatRect> logged;
   const FloatRect r = button->NormalRect();
   const std::string key = scene.name + "/" + buttonName;
   auto it = logged.find(key);
-  if (it != logged.end() && it->second.x0 == r.x0 && it->second.y0 == r.y0 && it->second.x1 == r.x1 &&
-      it->second.y1 == r.y1)
+  auto near = [](float a, float b) { return std::fabs(a - b) < 2.0f; };
+  if (it != logged.end() && near(it->second.x0, r.x0) && near(it->second.y0, r.y0) && near(it->second.x1, r.x1) &&
+      near(it->second.y1, r.y1))
     return;
   logged[key] = r;
   LogDebug("%s: button %s at %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), buttonName, r.x0, r.y0, r.x1, r.y1);

@@ -7,6 +7,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
+#include "game/scenes/DeveloperPopups.h"
 #include "game/scenes/PopupButtons.h"
 
 namespace {
@@ -20,6 +21,12 @@ QuitGameScene::QuitGameScene() : BaseScene(kSceneId) {
   name = "scene_quitgame";
   resourceNames = {"common2", "quitgame"};
   RegisterSceneSlot(SceneSlot::kQuitGame, this);
+  // A tool for scripts and screenshots: --popup quit.
+  RegisterDeveloperPopup("quit", [this](const std::string&, BaseScene& over) {
+    parent = &over;
+    SwitchScene(this);
+    return true;
+  });
 }
 
 QuitGameScene& GetQuitGameScene() {

@@ -21,12 +21,19 @@
 #include "game/effects/GameFXHost.h"
 #include "game/scenes/FriendsOnLevelScene.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/scenes/DeveloperPopups.h"
 #include "game/scenes/PopupButtons.h"
 
 SettingsScene::SettingsScene() : BaseScene(kSceneId) {
   name = "scene_settings";
   resourceNames = {"common2", "settings"};
   RegisterSceneSlot(SceneSlot::kSettings, this);
+  // A tool for scripts and screenshots: --popup settings.
+  RegisterDeveloperPopup("settings", [this](const std::string&, BaseScene& over) {
+    parent = &over;
+    SwitchScene(this);
+    return true;
+  });
 }
 
 SettingsScene& GetSettingsScene() {

@@ -24,6 +24,7 @@
 #include "game/online/Backends.h"
 #include "game/online/Online.h"
 #include "game/online/Statistics.h"
+#include "game/meta/Scores.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/LevelEndScene.h"
 #include "game/scenes/LoadingScene.h"
@@ -293,6 +294,24 @@ TEST_F(LevelEndTest, NextAdvancesOnceAndGoesToTheMap) {
   EXPECT_EQ(current, LevelWithType(3, 0));
   EXPECT_EQ(MapScene()->avatarMoveTo, LevelWithType(3, 0));
   EXPECT_EQ(pendingScene, &GetLoadingScene());
+}
+
+TEST_F(LevelEndTest, AVisitRecordsNothing) {
+  // The in-game scene recorded the level as it was left; the level end only shows it.
+  SetPlayerScore("OfflinePlayerId", "level002.lvl", 120);
+  const std::vector<LevelScore> before = LevelScores;
+  const int writesBefore = writes;
+  EnterLevelEnd(true, 350);
+  RunFrames(3000);
+  scene.nextLevel = {3, 0};
+  Release(scene, scene.nextButton);
+  currentScene->Leave(false);
+  currentScene = nullptr;
+  ASSERT_EQ(LevelScores.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(LevelScores[i].score, before[i].score);
+  EXPECT_FALSE(std::filesystem::exists(SavePath("scores.txt")));
+  EXPECT_EQ(writes, writesBefore);
+  ClearScores();
 }
 
 TEST_F(LevelEndTest, CloseAndEscapeKeepTheLevelAndGoToTheMap) {
