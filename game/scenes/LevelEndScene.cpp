@@ -79,6 +79,7 @@ void LevelEndScene::Enter() {
   starsRevealed = 0;
   for (bool& shown : starShown) shown = false;
   shared = false;
+  visitMs = 0.0f;
   levelName.clear();
   FriendsOnLevelScene::Enter();
   PreloadTextureRange(gameTextureHost.selectBoosterTextures);
@@ -137,6 +138,7 @@ void LevelEndScene::CreateCharacterAnimation() {
 // ---- Per frame ----
 
 void LevelEndScene::UpdateStars(float stepMs) {
+  visitMs += stepMs;
   const float before = starTimer;
   starTimer -= stepMs;
   if (!(before > 0 && starTimer <= 0)) return;
@@ -152,7 +154,9 @@ void LevelEndScene::UpdateStars(float stepMs) {
   starShown[starsRevealed] = true;
   ++starsRevealed;
   starTimer = kNextStarMs;
-  LogDebug("LevelEndScene: star %d shown\n", star);
+  const FloatRect r = GetControlRect("sble_star" + std::to_string(star));
+  LogDebug("LevelEndScene: star %d shown at %.0f,%.0f,%.0f,%.0f after %.0f ms\n", star, r.x0, r.y0, r.x1, r.y1,
+           visitMs);
 }
 
 void LevelEndScene::OnStarAnimationEnd() {
@@ -270,6 +274,17 @@ void DrawPiece(BaseScene& scene, const std::string& piece) {
 }
 }  // namespace
 
+void LevelEndScene::DrawSparks() {
+  // The slot's own colour carries the sparks' fade (the slot is hidden between stars).
+  const LayoutControl* sparks = FindControl("sparks1");
+  if (!layoutAnimation || !sparks) return;
+  const float alpha = layoutAnimation->GetSlotColor("sparks1").a;
+  if (!(alpha > 0.01f)) return;
+  SetBlendMode(kBlendModeAdditive);
+  sparks->DrawInRect(layoutAnimation->GetSlotRect("sparks1", layoutAnimationPos), Color(1, 1, 1, alpha));
+  SetBlendMode(kBlendModeAlpha);
+}
+
 void LevelEndScene::Draw(const Color&) {
   const std::vector<Texture*>& backs = gameTextureHost.backgrounds;
   if (!backs.empty() && backs[0]) {
@@ -282,7 +297,7 @@ void LevelEndScene::Draw(const Color&) {
   for (int i = 1; i <= 3; ++i)
     if (i <= stars && starShown[i - 1]) DrawPiece(*this, "sble_star" + std::to_string(i));
   DrawControlTextFit("rect_header", GetLocalizedString(won ? "levelend_complete" : "levelend_failed"));
-  if (layoutAnimation) DrawAnimationSlot(layoutAnimation, "sparks1", layoutAnimationPos);
+  DrawSparks();
   DrawPiece(*this, "cmn_character_field");
   DrawPiece(*this, "under_score");
   DrawControlTextFit("rect_score_header", GetLocalizedString("levelend_score"));

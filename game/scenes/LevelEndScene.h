@@ -39,6 +39,8 @@ class LevelEndScene : public FriendsOnLevelScene {
   LevelWithType nextLevel{-1, 0};
   // The result went out once this visit.
   bool shared = false;
+  // Game time since entering, in ms (for the log).
+  float visitMs = 0.0f;
 
   void Enter() override;
   void Leave(bool returningToParent) override;
@@ -61,6 +63,8 @@ class LevelEndScene : public FriendsOnLevelScene {
   // One step of the star sequence (the per-frame part, apart from the base update).
   void UpdateStars(float stepMs);
   void OnStarAnimationEnd();
+  // The "sparks1" slot of the layout animation, with the slot's fade.
+  void DrawSparks();
   // Posts the result when the share box is visible and on, at most once per visit.
   void ShareResultOnce();
   // What a release on `element` does; the scene's OnTouchUp hands the registry's answer here.

@@ -1,0 +1,266 @@
+#!/usr/bin/env bash
+# The level end and the pop-ups around a level, on a copy of the data whose level 2 is a short
+# timed test level (tests/e2e/level002_timed.lvl): waiting loses it and the failed level end
+# shows; retry, then chains drawn from the logged cells win it and the stars appear one by one
+# with the score; "next" goes to the map with level 3 current. In a level Escape opens the pause,
+# whose sound and music switches silence the disk audio; resume, then pause -> map. On the map
+# the settings turn the music off and go full screen (the window covers the screen, the map comes
+# back, "FullScreen=1" is saved); the quit question goes back on "no" and ends the game with
+# status 0 on "yes"; --popup survey shows the rate prompt.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+here="$(cd "$(dirname "$0")" && pwd)"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$here/common.sh"
+prepare_run "$scramble" "$root" "$(printf 'FullScreen=0\nFirstLaunch=0')"
+# The run gets its own data: the shipped set with the test level as level 2.
+rm "$work/run/data"
+cp -r "$root/data" "$work/run/data"
+"$scramble" "$here/level002_timed.lvl" "$work/run/data/levels/level002.lvl"
+printf '[Window]\nWidth=1024\nHeight=768\n' > "$work/run/Pebblequest.ini"
+log="$save/logfile.log"
+
+start_game() {
+  rm -f "$log"
+  mark=0
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=10 \
+    "$exe" "$@" >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  wait_for_window "$pid"
+}
+stop_game() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+}
+plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
+fail() { echo "FAIL: $*"; tail -40 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+# mark: later waits look only at the log lines written after this point.
+mark=0
+set_mark() { mark="$(wc -l <"$log")"; }
+since() { tail -n +"$((mark + 1))" "$log" 2>/dev/null || true; }
+# wait_long PATTERN: until a line after the mark matches (slow steps: a timed level, a loading).
+wait_long() {
+  for _ in $(seq 1 1200); do
+    since | grep -q -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "log never showed: $1"
+}
+# The centre of the last logged place of a scene's button: "scene_x: button NAME at x0,y0,x1,y1".
+button() {
+  since | grep -o "$1: button $2 at [-0-9]*,[-0-9]*,[-0-9]*,[-0-9]*" | tail -1 | sed 's/.* at //' |
+    awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }'
+}
+click() {  # click SCENE BUTTON
+  local xy
+  xy="$(button "$1" "$2")"
+  [[ -n "$xy" ]] || fail "no $2 button of $1 logged"
+  xdotool mousemove --window "$win" ${xy% *} ${xy#* } click 1
+}
+crop_sum() { convert "$1" -crop "$2" -format "%#" info:; }
+
+# A same-kind path of 3 to 5 neighbouring cells of the last logged board, as window points.
+next_chain() {
+  since | grep "GameScene: row " | tail -7 | python3 -c '
+import sys
+cells = {}
+for line in sys.stdin:
+    head, _, rest = line.partition("GameScene: row ")
+    r, _, items = rest.partition(":")
+    for item in items.split():
+        c, _, spec = item.partition("=")
+        kind, _, pos = spec.partition("@")
+        x, _, y = pos.partition(",")
+        cells[(int(r), int(c))] = (int(kind), int(x), int(y))
+best = []
+def walk(path):
+    global best
+    if len(path) > len(best): best = list(path)
+    if len(path) == 5: return
+    r, c = path[-1]
+    for dr, dc in ((0, 1), (1, 0), (0, -1), (-1, 0)):
+        n = (r + dr, c + dc)
+        if n in cells and n not in path and cells[n][0] == cells[path[0]][0]:
+            walk(path + [n])
+for rc, (kind, x, y) in cells.items():
+    if 0 <= kind <= 5: walk([rc])
+print(" ".join("%d,%d" % cells[rc][1:] for rc in best) if len(best) >= 3 else "")
+'
+}
+draw_chain() {
+  local -a pts=($1)
+  local p="${pts[0]}" prev
+  xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" mousedown 1
+  prev="$p"
+  for p in "${pts[@]:1}"; do
+    xdotool mousemove --window "$win" $(( (${prev%,*} + ${p%,*}) / 2 )) $(( (${prev#*,} + ${p#*,}) / 2 ))
+    xdotool mousemove --window "$win" "${p%,*}" "${p#*,}"
+    prev="$p"
+  done
+  xdotool mouseup 1
+}
+
+# ---- Level 2: out of time, the failed level end ----
+start_game --level level002
+wait_long "GameScene: board waiting, moves used 0"
+wait_long "GameScene: level ended, lost"
+wait_long "scene_levelend: entered"
+wait_long "LevelEndScene: level level002 lost"
+wait_long "scene_levelend: button retry at"
+import -window "$win" "$work/failed.png"
+click scene_levelend retry
+
+# ---- Retry, then a win: the stars one by one, with the score ----
+set_mark
+wait_long "gamescene: entered"
+wait_long "GameScene: board waiting, moves used 0"
+chains=0
+while ! since | grep -q "GameScene: level ended"; do
+  chain="$(next_chain)"
+  if [[ -n "$chain" ]] && since | grep -q "GameScene: board waiting, moves used $chains\b"; then
+    draw_chain "$chain"
+    chains=$((chains + 1))
+  fi
+  sleep 0.1
+done
+wait_long "GameScene: level ended, won"
+wait_long "LevelEndScene: level level002 won"
+score="$(since | grep -o "LevelEndScene: level level002 won, score [0-9]*, 3 stars" | sed 's/.*score \([0-9]*\),.*/\1/')"
+[[ -n "$score" ]] || fail "not won with three stars: $(grep "LevelEndScene: level" "$log" | tail -1)"
+# Screenshots one after the other while the stars come: in each, the stars on screen are the
+# first n (a star is on screen when its place holds gold), and the last shows all three. The log
+# says when each came, in game time since the scene was entered: 1200, 1700 and 2200 ms (give or
+# take a frame).
+gold() {  # gold FILE CROP -> the share of gold pixels, in percent
+  convert "$1" -crop "$2" +repage -fx "(r > 0.75 && g > 0.4 && b < 0.4) ? 1 : 0" -format "%[fx:int(100*mean)]" info:
+}
+shots=0
+while ! since | grep -q "LevelEndScene: star 3 shown"; do
+  import -window "$win" "$work/shot$shots.png"
+  shots=$((shots + 1))
+  (( shots < 300 )) || fail "the third star never came"
+done
+sleep 0.6
+import -window "$win" "$work/shot$shots.png"
+shots=$((shots + 1))
+crops=()
+for star in 1 2 3; do
+  read -r x0 y0 x1 y1 ms <<<"$(since | grep -o "star $star shown at .*" | sed 's/.* at //; s/ after / /; s/ ms//; s/,/ /g')"
+  [[ -n "$ms" ]] || fail "star $star not logged"
+  due=$((700 + 500 * star))
+  (( ms >= due && ms <= due + 70 )) || fail "star $star came after $ms ms, not $due"
+  crops+=("$((x1 - x0))x$((y1 - y0))+$x0+$y0")
+done
+counts=""
+for ((i = 0; i < shots; i++)); do
+  n=0 prefix=1
+  for star in 1 2 3; do
+    if (( $(gold "$work/shot$i.png" "${crops[$((star - 1))]}") > 5 )); then
+      (( prefix )) || fail "star $star on screen before an earlier one (shot $i)"
+      n=$star
+    else
+      prefix=0
+    fi
+  done
+  counts="$counts$n"
+done
+[[ "$counts" =~ ^0*1*2*3+$ ]] || fail "stars not one after the other ($counts)"
+echo "stars in the screenshots: $counts"
+
+# ---- Next: level 3 becomes current, the map loads ----
+click scene_levelend next
+wait_long "LevelEndScene: next, current level level003"
+wait_long "mapscene: entered"
+echo "level end ok (score $score)"
+stop_game
+
+# ---- Pause: sound and music off silence the disk audio; resume; pause -> map ----
+start_game --level level002
+set_mark
+wait_long "GameScene: board waiting, moves used 0"
+xdotool key --window "$win" Escape
+wait_long "scene_pause: entered"
+wait_long "scene_pause: button music at"
+click scene_pause sound
+wait_long "Sound off"
+click scene_pause music
+wait_long "Music off"
+sleep 0.5
+from="$(stat -c %s "$work/audio.raw")"
+sleep 1.5
+loud="$(tail -c +"$((from + 1))" "$work/audio.raw" | tr -d '\000' | wc -c)"
+(( $(stat -c %s "$work/audio.raw") > from )) || fail "the disk audio stopped being written"
+(( loud == 0 )) || fail "sound still playing after sound and music were switched off ($loud bytes)"
+click scene_pause resume
+wait_long "gamescene: resumed"
+xdotool key --window "$win" Escape
+set_mark
+wait_long "scene_pause: entered"
+wait_long "scene_pause: button map at"
+click scene_pause map
+click scene_pause map  # a second press does nothing: the level ends once
+wait_long "mapscene: entered"
+(( $(since | grep -c "GameScene: level level002 left before its end") == 1 )) || fail "the level did not end exactly once"
+stop_game
+settings="$(plain settings.txt)"
+grep -q "^Sound=0" <<<"$settings" && grep -q "^Music=0" <<<"$settings" || fail "sound and music not saved off"
+echo "pause ok"
+
+# ---- Settings on the map: music off, then full screen; the map comes back ----
+printf 'FullScreen=0\nFirstLaunch=0\n' > "$work/seed.txt"
+"$scramble" "$work/seed.txt" "$save/settings.txt"
+start_game --popup settings
+wait_long "scene_settings: button fullscreen at"
+click scene_settings music
+wait_long "Music off"
+set_mark
+click scene_settings fullscreen
+wait_long "SettingsScene: full screen on"
+wait_long "loadingscene: entered"
+wait_long "mapscene: entered"
+read -r sw sh <<<"$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')"
+for _ in $(seq 1 100); do
+  geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+  [[ "$geometry" == "${sw}x${sh}" ]] && break
+  sleep 0.05
+done
+[[ "$geometry" == "${sw}x${sh}" ]] || fail "the window is $geometry, not the screen's ${sw}x${sh}"
+stop_game
+settings="$(plain settings.txt)"
+grep -q "^FullScreen=1" <<<"$settings" || fail "FullScreen=1 not saved"
+grep -q "^Music=0" <<<"$settings" || fail "music not saved off"
+echo "settings ok"
+
+# ---- Quit: "no" goes back to the map, "yes" ends the game with status 0 ----
+start_game --popup quit
+wait_long "scene_quitgame: button no at"
+click scene_quitgame no
+wait_long "mapscene: resumed"
+stop_game
+start_game --popup quit
+wait_long "scene_quitgame: button yes at"
+click scene_quitgame yes
+status=0
+for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+wait "$pid" || status=$?
+(( status == 0 )) || fail "quitting ended with status $status"
+grep -q "QuitGameScene: quitting" "$log" || fail "the quit question did not end the game"
+echo "quit ok"
+
+# ---- The developer option --popup survey shows the rate prompt ----
+start_game --popup survey
+wait_long "RateGameScene: survey"
+wait_long "Layout animation scene_rate: active"
+import -window "$win" "$work/survey.png"
+xy="$(button scene_rate action)"
+# The action button is drawn: green at its centre.
+read -r r g b <<<"$(convert "$work/survey.png" -format "%[fx:int(255*p{${xy% *},${xy#* }}.r)] %[fx:int(255*p{${xy% *},${xy#* }}.g)] %[fx:int(255*p{${xy% *},${xy#* }}.b)]" info:)"
+(( g > r + 20 && g > b + 20 )) || fail "no green action button at $xy ($r $g $b)"
+stop_game
+echo "e2e level end and pop-ups ok"
