@@ -116,8 +116,15 @@ wait_long "scene_levelend: button retry at"
 import -window "$win" "$work/failed.png"
 click scene_levelend retry
 
-# ---- Retry, then a win: the stars one by one, with the score ----
+# ---- Retry (through the booster choice when there is one), then a win: the stars one by one ----
 set_mark
+for _ in $(seq 1 1200); do since | grep -q "gamescene: entered\|scene_selectbooster: entered" && break; sleep 0.05; done
+if since | grep -q "scene_selectbooster: entered"; then
+  wait_long "SelectBoosterScene: button play at"
+  xy="$(since | grep -o "SelectBoosterScene: button play at [-0-9]*,[-0-9]*,[-0-9]*,[-0-9]*" | tail -1 |
+    sed 's/.* at //' | awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }')"
+  xdotool mousemove --window "$win" ${xy% *} ${xy#* } click 1
+fi
 wait_long "gamescene: entered"
 wait_long "GameScene: board waiting, moves used 0"
 chains=0
