@@ -190,7 +190,8 @@ void MapScene::AdvanceArrival() {
   ++arrivalState;
   arrivalTimer = kArrival[arrivalState].timer;
   arrivalTrace.push_back(arrivalState);
-  LogDebug("MapScene: arrival state %d\n", arrivalState);
+  LogDebug("MapScene: arrival state %d, avatar at %.0f,%.0f\n", arrivalState, localAvatar.position.x,
+           localAvatar.position.y);
   switch (arrivalState) {
     case 2:
       localAvatar.StartMove(avatarScale, 750.0f);

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The level map of a player past the first launch (only level 1 open): water beside the stage,
 # mounts with numbers, a drag that scrolls the strip and stops at both ends, Escape and a tap on a
-# closed mount that do nothing, and a tap on level 1 that opens it.
+# closed mount that do nothing, and a tap on level 1 that opens it. Chains drawn from the cells
+# the in-game scene logs (its tutorial's first) play level 1 to its win; the map comes back with
+# the arrival states in order, the reveal, level 1's stars, the avatar's walk to level 2 and the
+# bridge's completion with its zoom.
 set -euo pipefail
 exe="$1"
 root="$2"
@@ -90,6 +93,104 @@ read -r x0 y0 x1 y1 <<<"$(mount level001)"
 xdotool mousemove --window "$win" $(( (x0 + x1) / 2 )) $(( (y0 + y1) / 2 )) click 1
 wait_log "MapScene: starting level level001"
 wait_log "gamescene: entered"
+
+# ---- The level played to its win (its tutorial's chains first), then back on the map ----
+# The window point of cell R,C of the last logged board.
+cell_point() {
+  grep "GameScene: row $1:" "$log" | tail -1 | tr ' ' '\n' | grep "^$2=" | sed 's/^[0-9]*=[-0-9]*@//; s/,/ /'
+}
+# The longest chain (up to 7 cells, diagonals included) of one chip kind on the last board.
+longest_chain() {
+  grep "GameScene: row [0-6]:" "$log" | tail -7 | awk '
+    { r = $3 + 0; for (i = 4; i <= NF; ++i) { split($i, a, "[=@,]"); c = a[1] + 0
+        kind[r, c] = a[2] + 0; px[r, c] = a[3]; py[r, c] = a[4] } }
+    function walk(r, c, depth,    dr, dc, nr, nc, i) {
+      used[r, c] = 1; path[depth] = px[r, c] " " py[r, c]
+      if (depth > bestLen) { bestLen = depth; for (i = 1; i <= depth; ++i) best[i] = path[i] }
+      if (depth < 7) for (dr = -1; dr <= 1; ++dr) for (dc = -1; dc <= 1; ++dc) {
+        nr = r + dr; nc = c + dc
+        if ((dr || dc) && (nr, nc) in kind && !used[nr, nc] && kind[nr, nc] == kind[r, c]) walk(nr, nc, depth + 1)
+      }
+      used[r, c] = 0
+    }
+    END { for (k in kind) { split(k, rc, SUBSEP); if (kind[k] >= 0 && kind[k] < 100) walk(rc[1] + 0, rc[2] + 0, 1) }
+          if (bestLen >= 3) for (i = 1; i <= bestLen; ++i) printf "%s ", best[i]; print "" }'
+}
+draw_points() {  # x y x y ...
+  local -a p=($1) steps=()
+  local i
+  for (( i = 2; i < ${#p[@]}; i += 2 )); do steps+=(sleep 0.03 mousemove --window "$win" "${p[i]}" "${p[i + 1]}"); done
+  xdotool mousemove --window "$win" "${p[0]}" "${p[1]}" mousedown 1 "${steps[@]}" sleep 0.03 mouseup 1
+}
+wait_long() {  # wait_long PATTERN [COUNT]: as wait_log, for the level's end bonus and the loadings
+  for _ in $(seq 1 2400); do
+    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= ${2:-1} )) && return 0
+    sleep 0.05
+  done
+  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+tutorial_steps=0
+moves=0
+wait_long "GameScene: board waiting"
+while ! grep -q "GameScene: level ended" "$log"; do
+  steps_now=$(grep -c "tutorial: step [0-9]* begins" "$log" || true)
+  points=""
+  if (( steps_now > tutorial_steps )); then
+    tutorial_steps=$steps_now
+    cells="$(grep "tutorial: step [0-9]* begins" "$log" | tail -1 | sed 's/.*cells://')"
+    if [[ -z "${cells// /}" ]]; then  # a text step: a tap goes on
+      xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
+      sleep 0.4
+      continue
+    fi
+    for rc in $cells; do points+="$(cell_point "${rc%,*}" "${rc#*,}") "; done
+  else
+    points="$(longest_chain)"
+  fi
+  [[ -n "${points// /}" ]] || { echo "no chain on the board"; grep "GameScene: row" "$log" | tail -7; exit 1; }
+  draw_points "$points"
+  for _ in $(seq 1 1200); do
+    grep -q "GameScene: board waiting, moves used $((moves + 1)),\|GameScene: level ended" "$log" && break
+    (( $(grep -c "tutorial: step [0-9]* begins" "$log" || true) > tutorial_steps )) && break
+    sleep 0.05
+  done
+  grep -q "GameScene: board waiting, moves used $((moves + 1))," "$log" && moves=$((moves + 1))
+done
+grep -q "GameScene: level ended, won" "$log" || { echo "level 1 was not won"; grep "GameScene: level ended" "$log"; exit 1; }
+wait_long "mapscene: entered" 2
+# The second arrival: the reveal (state 1), the avatar's walk, the bridge's completion and zoom.
+wait_log "MapScene: arrival state 1," 2
+import -window "$win" "$work/back_reveal.png"
+wait_log "MapScene: zoom on"
+sleep 0.3
+import -window "$win" "$work/back_zoom.png"
+wait_log "MapScene: arrival state 7" 2
+wait_log "MapScene: mount level001 at" 2
+import -window "$win" "$work/back_rest.png"
+grep -q "MapScene: piece bridge of level001 plays its completion" "$log" || { echo "the bridge did not come alive"; exit 1; }
+grep -q "MapScene: zoom out" "$log" || { echo "the zoom never came out"; exit 1; }
+second="$(awk '/mapscene: entered/ { n++ } n == 2' "$log")"
+states="$(grep -o "arrival state [0-9]" <<<"$second" | awk '{ printf "%s", $3 }')"
+[[ "$states" == "1234567" ]] || { echo "arrival states on the return: $states"; exit 1; }
+# The avatar stands on level 1 as the walk starts and on level 2 at rest.
+avatar_at() { grep "arrival state $1," <<<"$second" | sed 's/.*avatar at \([-0-9]*\),\([-0-9]*\).*/\1 \2/'; }
+near_mount() {  # near_mount KEY X Y: the point lies on the mount's last logged rectangle
+  read -r mx0 my0 mx1 my1 <<<"$(mount "$1")"
+  (( $2 >= mx0 - 2 && $2 <= mx1 + 2 && $3 >= my0 - 2 && $3 <= my1 + 2 ))
+}
+read -r ax ay <<<"$(avatar_at 2)"
+near_mount level001 "$ax" "$ay" || { echo "the avatar did not start on level 1: $ax,$ay"; exit 1; }
+read -r ax ay <<<"$(avatar_at 7)"
+near_mount level002 "$ax" "$ay" || { echo "the avatar did not walk to level 2: $ax,$ay"; exit 1; }
+# Level 1 now wears stars above its mount: the strip above it turned warm.
+read -r x0 y0 x1 y1 <<<"$(mount level001)"
+warmth() { convert "$1" -crop "$((x1 - x0))x$(( (y1 - y0) * 2 / 3 ))+$x0+$((y0 - (y1 - y0) / 2))" -format "%[fx:int(255*(mean.r-mean.b))]" info:; }
+echo "warmth above level 1: $(warmth "$work/back_reveal.png") while revealing, $(warmth "$work/back_rest.png") at rest"
+(( $(warmth "$work/back_rest.png") > 0 )) || { echo "no stars above level 1"; exit 1; }
+# Levels past the revealed ones stay hidden until the next start; the zoom changed the picture.
+grep -q "MapScene: mount level006 at" <<<"$second" && { echo "level 6 shows during its hiding"; exit 1; }
+[[ "$(convert "$work/back_zoom.png" -format "%#" info:)" != "$(convert "$work/back_rest.png" -format "%#" info:)" ]] ||
+  { echo "the zoom did not show"; exit 1; }
 kill -TERM "$pid"
 wait "$pid" || { echo "exit status $?"; cat "$work/out.log"; exit 1; }
 echo "map view ok"
