@@ -197,6 +197,7 @@ void MapScene::AdvanceArrival() {
       localAvatar.StartMove(avatarScale, 750.0f);
       for (MapAvatar& a : friendAvatars) a.StartMove(avatarScale, 750.0f);
       DissolveNextStageClouds();
+      LogScreenRects();  // the map stands still from here on
       break;
     case 3: ComputeAvatarMove(); break;
     case 4: {

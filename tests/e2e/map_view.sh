@@ -4,7 +4,7 @@
 # closed mount that do nothing, and a tap on level 1 that opens it. Chains drawn from the cells
 # the in-game scene logs (its tutorial's first) play level 1 to its win; the map comes back with
 # the arrival states in order, the reveal, level 1's stars, the avatar's walk to level 2 and the
-# bridge's completion with its zoom.
+# bridge's completion with its zoom, then opens level 2 by itself.
 set -euo pipefail
 exe="$1"
 root="$2"
@@ -158,39 +158,43 @@ while ! grep -q "GameScene: level ended" "$log"; do
 done
 grep -q "GameScene: level ended, won" "$log" || { echo "level 1 was not won"; grep "GameScene: level ended" "$log"; exit 1; }
 wait_long "mapscene: entered" 2
-# The second arrival: the reveal (state 1), the avatar's walk, the bridge's completion and zoom.
+# The second arrival: the reveal (state 1), the bridge's completion and zoom, the avatar's walk;
+# level 1 is listed to open the next level by itself, so state 6 starts level 2.
 wait_log "MapScene: arrival state 1," 2
 import -window "$win" "$work/back_reveal.png"
 wait_log "MapScene: zoom on"
 sleep 0.3
 import -window "$win" "$work/back_zoom.png"
-wait_log "MapScene: arrival state 7" 2
-wait_log "MapScene: mount level001 at" 2
+wait_log "MapScene: arrival state 5," 2
 import -window "$win" "$work/back_rest.png"
+wait_log "MapScene: arrival state 6," 2
+wait_log "MapScene: choosing boosters for level level002"
 grep -q "MapScene: piece bridge of level001 plays its completion" "$log" || { echo "the bridge did not come alive"; exit 1; }
 grep -q "MapScene: zoom out" "$log" || { echo "the zoom never came out"; exit 1; }
 second="$(awk '/mapscene: entered/ { n++ } n == 2' "$log")"
 states="$(grep -o "arrival state [0-9]" <<<"$second" | awk '{ printf "%s", $3 }')"
-[[ "$states" == "1234567" ]] || { echo "arrival states on the return: $states"; exit 1; }
-# The avatar stands on level 1 as the walk starts and on level 2 at rest.
+[[ "$states" == "123456" ]] || { echo "arrival states on the return: $states"; exit 1; }
+# The avatar stands on level 1 as the walk starts and on level 2 once it is over.
+mount() { grep "MapScene: mount $1 at" <<<"$second" | tail -1 | sed 's/.* at \([-0-9,]*\) .*/\1/' | tr ',' ' '; }
 avatar_at() { grep "arrival state $1," <<<"$second" | sed 's/.*avatar at \([-0-9]*\),\([-0-9]*\).*/\1 \2/'; }
-near_mount() {  # near_mount KEY X Y: the point lies on the mount's last logged rectangle
+near_mount() {  # near_mount KEY X Y: the point lies on the mount's logged rectangle
   read -r mx0 my0 mx1 my1 <<<"$(mount "$1")"
   (( $2 >= mx0 - 2 && $2 <= mx1 + 2 && $3 >= my0 - 2 && $3 <= my1 + 2 ))
 }
 read -r ax ay <<<"$(avatar_at 2)"
 near_mount level001 "$ax" "$ay" || { echo "the avatar did not start on level 1: $ax,$ay"; exit 1; }
-read -r ax ay <<<"$(avatar_at 7)"
+read -r ax ay <<<"$(avatar_at 6)"
 near_mount level002 "$ax" "$ay" || { echo "the avatar did not walk to level 2: $ax,$ay"; exit 1; }
-# Level 1 now wears stars above its mount: the strip above it turned warm.
+# Level 1 now wears stars above its mount: the strip above it is warm.
 read -r x0 y0 x1 y1 <<<"$(mount level001)"
 warmth() { convert "$1" -crop "$((x1 - x0))x$(( (y1 - y0) * 2 / 3 ))+$x0+$((y0 - (y1 - y0) / 2))" -format "%[fx:int(255*(mean.r-mean.b))]" info:; }
-echo "warmth above level 1: $(warmth "$work/back_reveal.png") while revealing, $(warmth "$work/back_rest.png") at rest"
-(( $(warmth "$work/back_rest.png") > 0 )) || { echo "no stars above level 1"; exit 1; }
+echo "warmth above level 1: $(warmth "$work/back_rest.png")"
+(( $(warmth "$work/back_rest.png") > 30 )) || { echo "no stars above level 1"; exit 1; }
 # Levels past the revealed ones stay hidden until the next start; the zoom changed the picture.
 grep -q "MapScene: mount level006 at" <<<"$second" && { echo "level 6 shows during its hiding"; exit 1; }
 [[ "$(convert "$work/back_zoom.png" -format "%#" info:)" != "$(convert "$work/back_rest.png" -format "%#" info:)" ]] ||
   { echo "the zoom did not show"; exit 1; }
+wait_long "gamescene: entered" 2
 kill -TERM "$pid"
 wait "$pid" || { echo "exit status $?"; cat "$work/out.log"; exit 1; }
 echo "map view ok"
