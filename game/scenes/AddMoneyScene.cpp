@@ -171,6 +171,7 @@ void AddMoneyScene::Draw(const Color&) {
     DrawRows();
   else
     DrawFittedText(*this, "rect_request_message", GetLocalizedString("shop_request"));
+  if (!CoveredByPopup()) DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
   DrawDiscounts();
   if (products.empty() && refreshButton) DrawControl("sign_refresh");

@@ -273,6 +273,7 @@ void BoosterInfoScene::Draw(const Color&) {
     DrawBooster();
     DrawProducts();
   }
+  DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
 }
 

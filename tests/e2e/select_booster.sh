@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The booster choice before level 2: a tap on the level's mount opens it with the level's header,
+# stars, play and video. The video asks for the network (its no-network box), close goes back to
+# the map through the loading scene, and play enters level 2.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root" "FullScreen=0
+FirstLaunch=0
+Money={ 30, 20, 5 }
+<LevelPackProgress>
+{
+   Name=fern_hollow
+   ProgressMain={ 2, 1 }
+}
+<BoosterHost>
+{
+   Booster3={ 0, 0, 1, 0 }
+   Booster10={ 0, 0, 1, 0 }
+}"
+log="$save/logfile.log"
+
+fail() { echo "$1"; cat "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+# The last logged rectangle "x0 y0 x1 y1" of LABEL ("<label> at x0,y0 x1,y1" or "x0,y0,x1,y1").
+rect() { grep "$1 at " "$log" | tail -1 | sed 's/.* at \([-0-9]*\),\([-0-9]*\)[ ,]\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/'; }
+centre() { set -- $(rect "$1"); echo $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )); }
+face() { set -- $(rect "$1"); echo $(( $1 + ($3 - $1) / 8 )) $(( ($2 + $4) / 2 )); }
+click() { xdotool mousemove --window "$win" $1 $2 click 1; }
+# The strongest channel of the pixel at X,Y of a picture: r, g or b.
+strongest() {
+  convert "$1" -format "%[fx:p{$2,$3}.g > p{$2,$3}.r && p{$2,$3}.g >= p{$2,$3}.b ? 1 : (p{$2,$3}.b > p{$2,$3}.r ? 2 : 0)]" info: |
+    sed 's/0/r/;s/1/g/;s/2/b/'
+}
+# Waits until a screenshot shows colour C (r, g or b) strongest at X,Y; keeps it as NAME.png.
+wait_colour() {
+  for _ in $(seq 1 100); do
+    import -window "$win" "$work/$4.png"
+    [[ "$(strongest "$work/$4.png" "$2" "$3")" == "$1" ]] && return 0
+    sleep 0.05
+  done
+  fail "no $1 at $2,$3 in $4.png"
+}
+
+cd "$work/run"
+XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy "$exe" >"$work/out.log" 2>&1 &
+pid=$!
+cd - >/dev/null
+wait_for_window "$pid"
+wait_log "MapScene: arrival state 7"
+wait_log "MapScene: mount level002 at"
+read -r mx my < <(centre "MapScene: mount level002")
+click "$mx" "$my"
+wait_log "scene_selectbooster: entered"
+wait_log "SelectBoosterScene: button video at"
+grep -q "SelectBoosterScene: level level002, play and video" "$log" || fail "level 2 not entered with play and video"
+read -r px py < <(face "SelectBoosterScene: button play")
+wait_colour g "$px" "$py" choice
+read -r vx vy < <(face "SelectBoosterScene: button video")
+wait_colour b "$vx" "$vy" choice
+# The stars' mount and the header stand on the cream panel: the panel shows around the buttons.
+read -r cx cy < <(centre "SelectBoosterScene: button video")
+click "$cx" "$cy"
+wait_log "MessageBox: No connection"
+read -r cx cy < <(centre "SelectBoosterScene: button close")
+n=$(grep -c "loadingscene: entered" "$log")
+click "$cx" "$cy"
+wait_log "loadingscene: entered" $((n + 1))
+wait_log "mapscene: entered" 2
+# Back on the map the avatar stands on level 2, which the map may open again by itself.
+for _ in $(seq 1 400); do
+  (( $(grep -c "scene_selectbooster: entered" "$log") >= 2 )) && break
+  if (( $(grep -c "MapScene: mount level002 at" "$log") >= 2 )); then
+    read -r mx my < <(centre "MapScene: mount level002")
+    click "$mx" "$my"
+    break
+  fi
+  sleep 0.05
+done
+wait_log "scene_selectbooster: entered" 2
+wait_log "SelectBoosterScene: button play at" 2
+read -r px py < <(centre "SelectBoosterScene: button play")
+click "$px" "$py"
+wait_log "SelectBoosterScene: play"
+wait_log "gamescene: entered"
+kill -TERM "$pid"
+wait "$pid" || true
+echo "e2e booster choice ok"

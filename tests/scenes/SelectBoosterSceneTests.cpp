@@ -1,0 +1,195 @@
+// The booster choice before a level: the release table, the video reward, the hand-over of the
+// won booster to the level, and the friend to beat.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/RecordingNotifications.h"
+#include "ShopFixture.h"
+#include "game/board/Level.h"
+#include "game/board/LevelPack.h"
+#include "game/core/gui/ButtonWithText.h"
+#include "game/core/scene/SceneHelpers.h"
+#include "game/meta/Scores.h"
+#include "game/online/GameNotifications.h"
+#include "game/online/Player.h"
+#include "game/online/Players.h"
+#include "game/scenes/MapScene.h"
+#include "game/scenes/LoadingScene.h"
+#include "game/scenes/SelectBoosterScene.h"
+
+namespace {
+
+class SelectBoosterTest : public ShopFixture {
+ protected:
+  void SetUp() override {
+    ShopFixture::SetUp();
+    RegisterTexture("button_green.png");
+    RegisterTexture("button_close.png");
+    WriteLayout("selectbooster.desc", {"rect_scene_border 0 0 1536 1536",
+                                       "cmn_button_close 1400 0 1500 100 button_close.png",
+                                       "cmn_button_close_hl 1400 0 1500 100 button_close.png",
+                                       "cmn_button_green 0 0 0 0 button_green.png",
+                                       "cmn_button_green_hl 0 0 0 0 button_green.png",
+                                       "rect_button_play 200 1000 600 1100", "rect_button_play_hl 200 1000 600 1100",
+                                       "rect_button_video 800 1000 1200 1100", "rect_button_video_hl 800 1000 1200 1100",
+                                       "rect_button_play_alone 500 1000 900 1100",
+                                       "rect_button_play_alone_hl 500 1000 900 1100"});
+    // Level 2 exists as a file of the save folder; level 1 is completed.
+    WritePlain("level002.lvl",
+               "<Level>\n{\n   Mode = {0}\n   Subset = {red, amber, green}\n   Random = {40, 30, 30}\n"
+               "   FullMoves = {20}\n   CompleteScore = {100}\n   SilverScore = {200}\n   GoldScore = {300}\n"
+               "   Field = {0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n"
+               "0 0 0 0 0 0 0\n0 0 0 0 0 0 0}\n}\n");
+    SetStoredCurrentLevel({2, 0});
+    scene.layoutControls.clear();
+    scene.networkCheck = nullptr;
+    scene.chosenBooster = SelectBoosterScene::kNoBooster;
+    scene.videoBoosterGranted = scene.videoPending = scene.playPressed = false;
+    GetLoadingScene().CurrentLoader.reset();
+  }
+  void TearDown() override {
+    scene.Leave(false);
+    scene.networkCheck = nullptr;
+    GetLoadingScene().CurrentLoader.reset();
+    SetStoredCurrentLevel({-1, 0});
+    CurrentLevel = Level{};
+    ShopFixture::TearDown();
+  }
+  void Open() { Show(scene, map); }
+
+  SelectBoosterScene& scene = GetSelectBoosterScene();
+  BaseScene map{14};
+};
+
+TEST_F(SelectBoosterTest, EnterLoadsTheLevelAndOffersPlayAndVideo) {
+  Open();
+  EXPECT_EQ(CurrentLevel.completeScore, 100);
+  EXPECT_TRUE(scene.playEnabled);
+  ASSERT_NE(scene.playButton, nullptr);
+  ASSERT_NE(scene.videoButton, nullptr);
+  EXPECT_TRUE(scene.videoButton->visible);
+  EXPECT_EQ(scene.playButton->NormalRect().x0, 200.0f);
+  EXPECT_EQ(SelectBoosterScene::HeaderText({2, 0}), u"selectbooster_level");  // no strings loaded: the key
+}
+
+TEST_F(SelectBoosterTest, ALevelThatDoesNotLoadGoesBackToTheMapLoader) {
+  SetStoredCurrentLevel({77, 0});
+  Open();
+  EXPECT_EQ(pendingScene, &GetLoadingScene());
+  EXPECT_EQ(LogLinesWith("SelectBoosterScene: level level077 did not load; back to the map"), 1);
+}
+
+TEST_F(SelectBoosterTest, ReleaseTable) {
+  struct Case {
+    const char* name;
+    bool startBoosterUnlocked, playEnabled, videoPending;
+    int button;  // 0 play, 1 video, 2 close
+    bool toLoading, playPressed, networkAsked;
+  } cases[] = {
+      {"play", false, true, false, 0, true, true, false},
+      {"play while the reward plays", false, false, false, 0, false, false, false},
+      {"video", true, true, false, 1, false, false, true},
+      {"locked video", false, true, false, 1, false, false, false},
+      {"video pending", true, true, true, 1, false, false, false},
+      {"close", false, true, false, 2, true, false, false},
+  };
+  for (const Case& c : cases) {
+    boosterHost = BoosterHost{};
+    boosterHost.boosters[10].unlocked = c.startBoosterUnlocked;
+    Open();
+    scene.playEnabled = c.playEnabled;
+    scene.videoPending = c.videoPending;
+    int asked = 0;
+    scene.networkCheck = [&] {
+      ++asked;
+      return false;
+    };
+    pendingScene = nullptr;
+    log.clear();
+    const Button* b = c.button == 0 ? static_cast<Button*>(scene.playButton)
+                                    : c.button == 1 ? static_cast<Button*>(scene.videoButton) : scene.closeButton;
+    Tap(scene, b);
+    EXPECT_EQ(pendingScene == &GetLoadingScene(), c.toLoading) << c.name;
+    EXPECT_EQ(scene.playPressed, c.playPressed) << c.name;
+    EXPECT_EQ(asked, c.networkAsked ? 1 : 0) << c.name;
+    if (c.button == 1 && !c.startBoosterUnlocked) {
+      EXPECT_EQ(LogLinesWith("no \"video_lock_click\" to play; done at once"), 1) << c.name;
+    }
+    scene.Leave(false);
+  }
+}
+
+TEST_F(SelectBoosterTest, AVideoGivesOneStartBoosterForThisVisitOnly) {
+  boosterHost.boosters[10].unlocked = true;
+  Open();
+  scene.OnVideoCompleted();
+  EXPECT_GE(scene.chosenBooster, 10u);
+  EXPECT_LE(scene.chosenBooster, 12u);
+  EXPECT_TRUE(scene.videoBoosterGranted);
+  EXPECT_FALSE(scene.videoPending);
+  // Without a "booster_after_video" animation play is enabled again at once.
+  EXPECT_TRUE(scene.playEnabled);
+  EXPECT_EQ(boosterHost.boosters[scene.chosenBooster].count, 0u);  // not in the stock
+  ASSERT_GE(events.lines.size(), 2u);
+  EXPECT_EQ(events.lines[0], "video watched 0");
+  EXPECT_EQ(events.lines[1], "added " + std::to_string(scene.chosenBooster) + " 1 12");
+  scene.Update();
+  // Play alone now.
+  ASSERT_EQ(scene.videoButton, nullptr);
+  EXPECT_EQ(scene.playButton->NormalRect().x0, 500.0f);
+  const int chosen = (int)scene.chosenBooster;
+  // Close keeps the booster for the next visit.
+  Tap(scene, scene.closeButton);
+  scene.Leave(false);
+  EXPECT_EQ((int)scene.chosenBooster, chosen);
+  EXPECT_TRUE(scene.videoBoosterGranted);
+  // The next visit starts the level: the booster goes to it once.
+  Open();
+  scene.Update();
+  Tap(scene, scene.playButton);
+  scene.Leave(false);
+  EXPECT_EQ(LevelStartBoosters(), (std::vector<int>{chosen}));
+  EXPECT_EQ(scene.chosenBooster, SelectBoosterScene::kNoBooster);
+  EXPECT_FALSE(scene.videoBoosterGranted);
+  EXPECT_EQ(events.lines.back(), "used " + std::to_string(chosen) + " 1 5 level002");
+  scene.Leave(false);
+  EXPECT_EQ(LevelStartBoosters().size(), 1u);
+}
+
+TEST_F(SelectBoosterTest, AFailedVideoLeavesTheSceneAsItWas) {
+  Open();
+  scene.videoPending = true;
+  scene.OnVideoFailed();
+  EXPECT_FALSE(scene.videoPending);
+  EXPECT_FALSE(scene.videoBoosterGranted);
+  EXPECT_EQ(events.lines, (std::vector<std::string>{"video failed 0"}));
+}
+
+TEST_F(SelectBoosterTest, ResumingSchedulesBothComeBackNotifications) {
+  GameNotifications notifications;
+  auto* backend = new RecordingNotificationBackend;
+  notifications.backend = backend;
+  notifications.enabled = true;
+  GameNotifications* saved = gameNotifications;
+  gameNotifications = &notifications;
+  Open();
+  EXPECT_EQ(backend->registered, 1);
+  ASSERT_EQ(backend->scheduled.size(), 2u);
+  EXPECT_EQ(backend->scheduled[0].due, now + 86400);
+  EXPECT_EQ(backend->scheduled[1].due, now + 172800);
+  gameNotifications = saved;
+  notifications.DeleteBackend();
+}
+
+TEST_F(SelectBoosterTest, NeverThePlayerHimselfAsTheFriendToBeat) {
+  Open();
+  const std::string me = GetLocalPlayerId();
+  SetPlayerScore(me, "level002.lvl", 150);
+  EXPECT_EQ(scene.FriendToBeat().player, nullptr);
+  ClearScores();
+}
+
+}  // namespace
