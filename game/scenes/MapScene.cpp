@@ -464,5 +464,8 @@ void MapScene::Draw(const Color&) {
       gradient->DrawInRect(r, Color(1, 1, 1, 1));
     }
   }
+  // A pop-up of the map (or of one of its pop-ups) draws the counters itself.
+  const BaseScene* popupParent = currentScene && currentScene != this ? currentScene->parent : nullptr;
+  if (!(popupParent == this || (popupParent && popupParent->parent == this))) DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
 }
