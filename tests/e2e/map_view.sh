@@ -185,16 +185,18 @@ read -r ax ay <<<"$(avatar_at 2)"
 near_mount level001 "$ax" "$ay" || { echo "the avatar did not start on level 1: $ax,$ay"; exit 1; }
 read -r ax ay <<<"$(avatar_at 6)"
 near_mount level002 "$ax" "$ay" || { echo "the avatar did not walk to level 2: $ax,$ay"; exit 1; }
-# Level 1 now wears stars above its mount: the strip above it is warm.
+# Level 1 now wears stars above its mount: the strip above it is warm. The reveal's picture is
+# taken: by state 5 the booster choice of the level that opens by itself may already cover it.
 read -r x0 y0 x1 y1 <<<"$(mount level001)"
 warmth() { convert "$1" -crop "$((x1 - x0))x$(( (y1 - y0) * 2 / 3 ))+$x0+$((y0 - (y1 - y0) / 2))" -format "%[fx:int(255*(mean.r-mean.b))]" info:; }
-echo "warmth above level 1: $(warmth "$work/back_rest.png")"
-(( $(warmth "$work/back_rest.png") > 30 )) || { echo "no stars above level 1"; exit 1; }
+echo "warmth above level 1: $(warmth "$work/back_reveal.png")"
+(( $(warmth "$work/back_reveal.png") > 30 )) || { echo "no stars above level 1"; exit 1; }
 # Levels past the revealed ones stay hidden until the next start; the zoom changed the picture.
 grep -q "MapScene: mount level006 at" <<<"$second" && { echo "level 6 shows during its hiding"; exit 1; }
-[[ "$(convert "$work/back_zoom.png" -format "%#" info:)" != "$(convert "$work/back_rest.png" -format "%#" info:)" ]] ||
+[[ "$(convert "$work/back_zoom.png" -format "%#" info:)" != "$(convert "$work/back_reveal.png" -format "%#" info:)" ]] ||
   { echo "the zoom did not show"; exit 1; }
-wait_long "gamescene: entered" 2
+# Level 2 opened by itself: its booster choice waits for the player.
+wait_long "SelectBoosterScene: level level002, play"
 kill -TERM "$pid"
 wait "$pid" || { echo "exit status $?"; cat "$work/out.log"; exit 1; }
 echo "map view ok"
