@@ -54,7 +54,7 @@ wait_long() {
 }
 # The centre of the last logged place of a scene's button: "scene_x: button NAME at x0,y0,x1,y1".
 button() {
-  since | grep -o "$1: button $2 at [-0-9]*,[-0-9]*,[-0-9]*,[-0-9]*" | tail -1 | sed 's/.* at //' |
+  grep -o "$1: button $2 at [-0-9]*,[-0-9]*,[-0-9]*,[-0-9]*" "$log" | tail -1 | sed 's/.* at //' |
     awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }'
 }
 click() {  # click SCENE BUTTON
@@ -112,7 +112,7 @@ wait_long "GameScene: board waiting, moves used 0"
 wait_long "GameScene: level ended, lost"
 wait_long "scene_levelend: entered"
 wait_long "LevelEndScene: level level002 lost"
-wait_long "scene_levelend: button retry at"
+wait_long "Layout animation scene_levelend: active"
 import -window "$win" "$work/failed.png"
 click scene_levelend retry
 
@@ -189,11 +189,10 @@ stop_game
 
 # ---- Pause: sound and music off silence the disk audio; resume; pause -> map ----
 start_game --level level002
-set_mark
 wait_long "GameScene: board waiting, moves used 0"
 xdotool key --window "$win" Escape
 wait_long "scene_pause: entered"
-wait_long "scene_pause: button music at"
+wait_long "Layout animation scene_pause: active"
 click scene_pause sound
 wait_long "Sound off"
 click scene_pause music
@@ -206,10 +205,10 @@ loud="$(tail -c +"$((from + 1))" "$work/audio.raw" | tr -d '\000' | wc -c)"
 (( loud == 0 )) || fail "sound still playing after sound and music were switched off ($loud bytes)"
 click scene_pause resume
 wait_long "gamescene: resumed"
-xdotool key --window "$win" Escape
 set_mark
+xdotool key --window "$win" Escape
 wait_long "scene_pause: entered"
-wait_long "scene_pause: button map at"
+wait_long "Layout animation scene_pause: active"
 click scene_pause map
 click scene_pause map  # a second press does nothing: the level ends once
 wait_long "mapscene: entered"
@@ -223,7 +222,7 @@ echo "pause ok"
 printf 'FullScreen=0\nFirstLaunch=0\n' > "$work/seed.txt"
 "$scramble" "$work/seed.txt" "$save/settings.txt"
 start_game --popup settings
-wait_long "scene_settings: button fullscreen at"
+wait_long "Layout animation scene_settings: active"
 click scene_settings music
 wait_long "Music off"
 set_mark
@@ -246,12 +245,12 @@ echo "settings ok"
 
 # ---- Quit: "no" goes back to the map, "yes" ends the game with status 0 ----
 start_game --popup quit
-wait_long "scene_quitgame: button no at"
+wait_long "Layout animation scene_quitgame: active"
 click scene_quitgame no
 wait_long "mapscene: resumed"
 stop_game
 start_game --popup quit
-wait_long "scene_quitgame: button yes at"
+wait_long "Layout animation scene_quitgame: active"
 click scene_quitgame yes
 status=0
 for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
