@@ -28,6 +28,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/AnimationNames.h"
+#include "game/online/CrossPromo.h"
 #include "game/online/Funnel.h"
 #include "game/online/GameNotifications.h"
 #include "game/online/Online.h"
@@ -36,6 +37,7 @@
 #include "game/scenes/DeveloperPopups.h"
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/scenes/MapCrossPromo.h"
 #include "game/scenes/StartAlchemyLevelScene.h"
 
 MapScene::MapScene() : BaseScene(kSceneId) {
@@ -90,6 +92,7 @@ void MapScene::Resume() {
   inertia.maxSpeed = ScreenHeight / 150.0f;
   tapPending = false;
   if (gameNotifications && gameNotifications->enabled && gameNotifications->backend) gameNotifications->SchedulePings();
+  PickCrossPromoItems();
 }
 
 void MapScene::Suspend() {
@@ -214,6 +217,8 @@ void MapScene::AdvanceArrival() {
     }
     case 5: {
       if (InputBlocked() || !IsCurrentFieldWon()) break;
+      // The remote configuration may keep the map from asking.
+      if (!crossPromo.ratePromptEnabled) break;
       LevelWithType key;
       GetCurrentLevel(key);
       const bool survey = ShouldShowSurveyScene(key), rate = ShouldShowRateScene(key);
@@ -291,6 +296,7 @@ void MapScene::OnRelease(float x, float y) {
     switch (element->id) {
       case kSettingsButtonId: OpenSlot((int)SceneSlot::kSettings, "settings"); break;
       case kExitButtonId: OpenSlot((int)SceneSlot::kQuitGame, "quit"); break;
+      case kCrossPromoButtonId: OnCrossPromoButtonReleased(crossPromoButtons, element); break;
       case kSocialButtonId: LogDebug("MapScene: no social network attached\n"); break;
       default: break;
     }
@@ -375,6 +381,7 @@ void MapScene::UpdateControls() {
   for (Button** b : {&settingsButton, &messagesButton, &exitButton})
     if (*b && !GUIElementRegistry::Contains(*b)) *b = nullptr;
   if (socialButton && !GUIElementRegistry::Contains(socialButton)) socialButton = nullptr;
+  UpdateCrossPromoButtons(*this, crossPromoButtons, kCrossPromoButtonId);
   if (controlsCreated && settingsButton) return;  // placed when the scene was resumed
   if (FindControl("button_settings")) CreateOrPlaceButton(settingsButton, kSettingsButtonId, "button_settings", "button_settings_hl");
   if (FindControl("button_messages")) {

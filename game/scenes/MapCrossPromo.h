@@ -1,0 +1,18 @@
+#pragma once
+// The level map's cross-promotion buttons: one per picked item (at most three) on the map's
+// promotion slots, shown only while cross promotion is enabled.
+#include <string>
+#include <vector>
+
+class BaseScene;
+class Button;
+class GUIElement;
+struct CrossPromoItem;
+
+// Creates the buttons, or re-places them while their number equals the number of picked items.
+// Without cross promotion enabled nothing is made.
+void UpdateCrossPromoButtons(BaseScene& map, std::vector<Button*>& buttons, int buttonId);
+// A release on button i reports item i; the item's address is built, and nothing opens it.
+// False when the element is none of the buttons.
+bool OnCrossPromoButtonReleased(const std::vector<Button*>& buttons, const GUIElement* element);
+std::string CrossPromoItemAddress(const CrossPromoItem& item);
