@@ -173,6 +173,7 @@ void SpecialOfferScene::Draw(const Color&) {
     DrawPiece("red_line");
   }
 
+  DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
 
   if (offer) {
