@@ -5,6 +5,8 @@
 // Needs the data folder: $PQ_SOURCE_DIR/data (tools/build-data.sh build data).
 #include <benchmark/benchmark.h>
 
+#include "../common/ShippedGame.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,26 +32,7 @@ RecordingRenderer g_renderer;
 bool g_ready = false;
 
 bool LoadGameData() {
-  const char* source = std::getenv("PQ_SOURCE_DIR");
-  const std::filesystem::path data = std::filesystem::path(source ? source : PQ_DEFAULT_SOURCE_DIR) / "data";
-  if (!std::filesystem::exists(data / "levels" / "level001.lvl")) {
-    std::fprintf(stderr, "no data folder at %s (tools/build-data.sh build data)\n", data.c_str());
-    return false;
-  }
-  const std::filesystem::path save = std::filesystem::temp_directory_path() / "pq_bench_loading_save";
-  std::filesystem::remove_all(save);
-  std::filesystem::create_directories(save);
-  DataFolder() = data.string();
-  SaveFolder() = save.string() + "/";
-  g_renderer.width = kW;
-  g_renderer.height = kH;
-  MainRenderer = &g_renderer;
-  SetLogCapture([](const std::string&) {});
-  TileSize = ComputeTileSizeFor(kW, kH);
-  frameStep = 16;
-  GameLoader loader;
-  for (int i = 0; i < 40 && !loader.IsDone(); ++i) loader.LoadStep();
-  if (!loader.IsDone()) return false;
+  if (!StartShippedGame(g_renderer, kW, kH, "levels/level001.lvl", "loading_save")) return false;
   return PrepareLevelStart({1, 0});
 }
 

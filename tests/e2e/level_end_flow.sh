@@ -121,8 +121,9 @@ set_mark
 for _ in $(seq 1 1200); do since | grep -q "gamescene: entered\|scene_selectbooster: entered" && break; sleep 0.05; done
 if since | grep -q "scene_selectbooster: entered"; then
   wait_long "SelectBoosterScene: button play at"
-  xy="$(since | grep -o "SelectBoosterScene: button play at [-0-9]*,[-0-9]*,[-0-9]*,[-0-9]*" | tail -1 |
-    sed 's/.* at //' | awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }')"
+  # The rectangle is logged as "x0,y0 x1,y1".
+  xy="$(since | grep -o "SelectBoosterScene: button play at [-0-9]*,[-0-9]*[, ][-0-9]*,[-0-9]*" | tail -1 |
+    sed 's/.* at //; s/ /,/' | awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }')"
   xdotool mousemove --window "$win" ${xy% *} ${xy#* } click 1
 fi
 wait_long "gamescene: entered"
