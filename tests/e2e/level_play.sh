@@ -65,7 +65,7 @@ def walk(path):
     if len(path) > len(best): best = list(path)
     if len(path) == 5: return
     r, c = path[-1]
-    for dr, dc in ((0, 1), (1, 0), (0, -1), (-1, 0)):
+    for dr, dc in ((0, 1), (1, 0), (0, -1), (-1, 0), (1, 1), (1, -1), (-1, 1), (-1, -1)):  # diagonals count too
         n = (r + dr, c + dc)
         if n in cells and n not in path and cells[n][0] == cells[path[0]][0]:
             walk(path + [n])
@@ -80,7 +80,11 @@ draw_chain() {
   xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" mousedown 1
   local prev="$p"
   for p in "${pts[@]:1}"; do
-    xdotool mousemove --window "$win" $(( (${prev%,*} + ${p%,*}) / 2 )) $(( (${prev#*,} + ${p#*,}) / 2 ))
+    # Through the middle of a straight step; a diagonal step goes straight to the next centre, since
+    # its middle is the corner of two other cells.
+    if (( ${prev%,*} == ${p%,*} || ${prev#*,} == ${p#*,} )); then
+      xdotool mousemove --window "$win" $(( (${prev%,*} + ${p%,*}) / 2 )) $(( (${prev#*,} + ${p#*,}) / 2 ))
+    fi
     xdotool mousemove --window "$win" "${p%,*}" "${p#*,}"
     prev="$p"
   done
@@ -163,7 +167,13 @@ while ! grep -q "GameScene: level ended" "$log"; do
     moves0="$(crop_sum "$work/hud0.png" "$moves_crop")"
     bar0="$(crop_sum "$work/hud0.png" "$bar_crop")"
   fi
-  chain="$(next_chain $(( m == 0 )))"
+  # The seven row lines may still be on their way to the log: read the board again a few times.
+  chain=""
+  for _ in $(seq 1 20); do
+    chain="$(next_chain $(( m == 0 )))"
+    [[ -n "$chain" ]] && break
+    sleep 0.1
+  done
   [[ -n "$chain" ]] || { echo "no chain on the board"; grep "GameScene: row" "$log" | tail -7; exit 1; }
   draw_chain "$chain"
   own=$((own + 1))
