@@ -64,7 +64,6 @@ const GlobalSlot kSlots[] = {
     {"GameplayParams", [] { ResetGameplayParams(); }, [] { FreeGameplayParams(); }},
     {"LevelPacks", [] { ClearLevelPacks(); }, [] { ClearLevelPacks(); }},
     {"CurrentLevel", [] { CurrentLevel = Level{}; }, [] { CurrentLevel = Level{}; }},
-    {"Offers", [] { Offers.clear(); }, [] { std::vector<Offer*>().swap(Offers); }},
     {"DescBuildings", [] { ClearDescBuildings(); }, [] { ClearDescBuildings(); }},
     {"Buildings", [] { ClearBuildings(); }, [] { ClearBuildings(); }},
     {"DailyBonuses", [] { DailyBonuses.clear(); }, [] { std::vector<DailyBonus>().swap(DailyBonuses); }},
