@@ -14,5 +14,5 @@
 #include "game/scenes/SettingsScene.h"
 #include "game/scenes/TitleScreen.h"
 #include "game/scenes/TutorialHost.h"
-#include "game/scenes/SpecialOfferScene.h"
+#include "game/scenes/OfferPopupScene.h"
 #include "game/scenes/SelectBoosterScene.h"

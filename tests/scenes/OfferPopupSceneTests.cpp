@@ -1,6 +1,6 @@
 // The special-offer pop-up with a recording renderer, a message-box recorder and a temporary
 // save folder: when it closes, what its buttons carry and do, and its texts.
-#include "game/scenes/SpecialOfferScene.h"
+#include "game/scenes/OfferPopupScene.h"
 
 #include <gtest/gtest.h>
 

@@ -42,7 +42,7 @@ wait_log "SpecialOfferScene: button buy at"
 wait_log "SpecialOfferScene: shown"
 shots="${PQ_E2E_SHOTS:-$work}"
 mkdir -p "$shots"
-import -window "$win" "$shots/specialoffer.png" 2>/dev/null || import -window root "$shots/specialoffer.png"
+import -window "$win" "$shots/offer_popup.png" 2>/dev/null || import -window root "$shots/offer_popup.png"
 
 read -r x0 y0 x1 y1 < <(grep -o "SpecialOfferScene: button buy at [0-9,-]*" "$log" | tail -1 | sed 's/.* at //; s/,/ /g')
 xdotool mousemove --window "$win" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) mousedown 1 mouseup 1

@@ -1,4 +1,4 @@
-#include "game/scenes/SpecialOfferScene.h"
+#include "game/scenes/OfferPopupScene.h"
 
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
@@ -40,7 +40,7 @@ void LogButton(const char* what, const Button* b) {
 
 SpecialOfferScene::SpecialOfferScene() : BaseScene(kSceneId) {
   name = "scene_specialoffer";
-  resourceNames = {"common2", "resources", "specialoffer"};
+  resourceNames = {"common2", "resources", "offerpopup"};
   RegisterSceneSlot(SceneSlot::kSpecialOffer, this);
   RegisterDeveloperPopup("specialoffer", [this](const std::string&, BaseScene& over) {
     if (GetCurrentOfferName().empty()) LogDebug("SpecialOfferScene: no offer runs; the pop-up closes again\n");
