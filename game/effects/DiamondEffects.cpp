@@ -68,12 +68,6 @@ void CreditDiamonds(int32_t amount, bool paid) {
   statistics.RecordMoneyEarned(kMoneySecond, amount);
 }
 
-LevelWithType CurrentLevelKey() {
-  LevelWithType key;
-  GetCurrentLevel(key);
-  return key;
-}
-
 void ForgetDiamondField() {
   if (!DiamondFieldAnimation) return;
   DiamondFieldAnimation->Stop();

@@ -31,18 +31,6 @@ namespace pc = popup_controls;
 namespace {
 constexpr const char* kContinueLost = "continue-lost";
 
-LevelWithType LevelKey() {
-  LevelWithType level;
-  GetCurrentLevel(level);
-  return level;
-}
-
-int32_t Diamonds() {
-  return (int32_t)std::min<int64_t>((int64_t)std::max(SettingsStore::Money[kMoneyFirst], 0) +
-                                        std::max(SettingsStore::Money[kMoneySecond], 0),
-                                    INT32_MAX);
-}
-
 bool TimedLevel() { return CurrentLevel.moveLimit < 1; }
 
 // The board goes on from `state` as if it had just entered it.
@@ -164,7 +152,7 @@ int32_t ContinueGameScene::Price(bool duringPlay) {
 bool ContinueGameScene::BuyContinue(bool duringPlay, bool tutorial) {
   const int32_t price = Price(duringPlay);
   int32_t first = 0, second = 0;
-  if (Diamonds() < price || !SpendMoney(price, first, second)) {
+  if (SpendableDiamonds() < price || !SpendMoney(price, first, second)) {
     pc::OpenShopOver(*this);
     return false;
   }
@@ -173,7 +161,7 @@ bool ContinueGameScene::BuyContinue(bool duringPlay, bool tutorial) {
     field->endBonusRunning = false;
     PutBoardInto(*field, kStateWaitInput);
   }
-  const LevelWithType level = LevelKey();
+  const LevelWithType level = CurrentLevelKey();
   const int32_t item = duringPlay ? kItemExtraMovesInGame : kItemExtraMovesAfterLevel;
   GameEventBus::NotifyResourceSpent(first, second, tutorial ? kSinkTutorial : kSinkBooster, item, level);
   GameEventBus::NotifyBoosterAdded(item, 1, tutorial ? kSourceTutorial : kSourceBuy, level);

@@ -57,12 +57,6 @@ Vec2 ScreenCentre() { return {ScreenWidth / 2, ScreenHeight / 2}; }
 
 bool IsAlchemyLevel() { return CurrentLevel.mode == kModeAlchemy; }
 
-LevelWithType CurrentLevelKey() {
-  LevelWithType key;
-  GetCurrentLevel(key);
-  return key;
-}
-
 // The local player, or the offline one when none is loaded.
 Player* LocalOrOfflinePlayer() { return FindPlayer(GetLocalPlayerId()); }
 }  // namespace

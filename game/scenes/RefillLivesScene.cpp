@@ -27,17 +27,6 @@ namespace pc = popup_controls;
 namespace {
 constexpr int kMessagesAskTab = 1;
 
-LevelWithType LevelKey() {
-  LevelWithType level;
-  GetCurrentLevel(level);
-  return level;
-}
-
-int32_t Diamonds() {
-  return (int32_t)std::min<int64_t>((int64_t)std::max(SettingsStore::Money[kMoneyFirst], 0) +
-                                        std::max(SettingsStore::Money[kMoneySecond], 0),
-                                    INT32_MAX);
-}
 }  // namespace
 
 RefillLivesScene::RefillLivesScene() : BaseScene(kSceneId) {
@@ -117,11 +106,11 @@ RefillLivesScene::RefillResult RefillLivesScene::Refill() {
   }
   const int32_t price = gameplayParams.LivesFullRefillPrice;
   int32_t first = 0, second = 0;
-  if (Diamonds() < price || !SpendMoney(price, first, second)) {
+  if (SpendableDiamonds() < price || !SpendMoney(price, first, second)) {
     pc::OpenShopOver(*this);
     return RefillResult::kShopOpened;
   }
-  const LevelWithType level = LevelKey();
+  const LevelWithType level = CurrentLevelKey();
   statistics.RecordMoneyEarned(kResourceLives, missing);
   Lives = gameplayParams.LivesMaxValue;
   GameEventBus::NotifyResourceAdded(kResourceLives, missing, kSourceRVCards, level);
@@ -134,7 +123,7 @@ RefillLivesScene::RefillResult RefillLivesScene::Refill() {
 
 void RefillLivesScene::RequestVideo() {
   if (!Network::IsAvailable()) return;
-  GameEventBus::NotifyRewardedVideoStarted(LevelKey(), kPlacementAddLife);
+  GameEventBus::NotifyRewardedVideoStarted(CurrentLevelKey(), kPlacementAddLife);
   gameAdHost.ShowAd(kPlacementAddLife);
 }
 
@@ -157,7 +146,7 @@ void RefillLivesScene::AskFriends() {
 }
 
 void RefillLivesScene::OnVideoCompleted() {
-  const LevelWithType level = LevelKey();
+  const LevelWithType level = CurrentLevelKey();
   if (Lives < INT32_MAX) ++Lives;
   statistics.RecordMoneyEarned(kResourceLives, 1);
   GameEventBus::BroadcastResourceAdded(kResourceLives, 1, kSourceVideo, level);
@@ -167,7 +156,7 @@ void RefillLivesScene::OnVideoCompleted() {
   GameEventBus::BroadcastRewardedVideoWatched(level, kPlacementAddLife);
 }
 
-void RefillLivesScene::OnVideoFailed() { GameEventBus::BroadcastRewardedVideoFailed(LevelKey(), kPlacementAddLife); }
+void RefillLivesScene::OnVideoFailed() { GameEventBus::BroadcastRewardedVideoFailed(CurrentLevelKey(), kPlacementAddLife); }
 
 // ---- Input ----
 

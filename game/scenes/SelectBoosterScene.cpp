@@ -42,12 +42,6 @@ constexpr uint32_t kFirstVideoBooster = 10;
 constexpr int kPing1Delay = 86400;
 constexpr int kPing2Delay = 172800;
 
-LevelWithType CurrentKey() {
-  LevelWithType key;
-  GetCurrentLevel(key);
-  return key;
-}
-
 void DrawTextureInRect(Texture* texture, const FloatRect& r) {
   if (!texture) return;
   SetTexture(texture);
@@ -89,7 +83,7 @@ WString SelectBoosterScene::HeaderText(const LevelWithType& level) {
 
 void SelectBoosterScene::Enter() {
   AddResourceBarLayoutWhenShipped(*this);
-  const LevelWithType key = CurrentKey();
+  const LevelWithType key = CurrentLevelKey();
   // Retry and replay come here with the level played: its file is read afresh. One that does
   // not load never becomes a board built from defaults.
   if (!LoadLevelByKey(key)) {
@@ -120,7 +114,7 @@ void SelectBoosterScene::Leave(bool returningToParent) {
   if (playPressed) {
     if (chosenBooster < kNoBooster) {
       LevelStartBoosters().push_back((int)chosenBooster);
-      GameEventBus::NotifyBoosterUsed((int32_t)chosenBooster, 1, kSpendTargetLevel, CurrentKey());
+      GameEventBus::NotifyBoosterUsed((int32_t)chosenBooster, 1, kSpendTargetLevel, CurrentLevelKey());
       LogDebug("SelectBoosterScene: booster %u goes to the level\n", chosenBooster);
     }
     chosenBooster = kNoBooster;
@@ -219,7 +213,7 @@ void SelectBoosterScene::OnTouchUp(float x, float y) {
     if (playEnabled) {
       CreateLevelLoader();
       SwitchScene(&GetLoadingScene());
-      LogFunnelBoosterStart(CurrentKey());
+      LogFunnelBoosterStart(CurrentLevelKey());
       playPressed = true;
       LogDebug("SelectBoosterScene: play\n");
     }
@@ -248,7 +242,7 @@ void SelectBoosterScene::OnTouchUp(float x, float y) {
 }
 
 bool SelectBoosterScene::OnBack() {
-  const LevelWithType key = CurrentKey();
+  const LevelWithType key = CurrentLevelKey();
   SetMapAvatarMove(key, key);
   CreateMapLoader();
   SwitchScene(&GetLoadingScene());
@@ -260,7 +254,7 @@ bool SelectBoosterScene::OnBack() {
 void SelectBoosterScene::RequestVideo() {
   const bool online = networkCheck ? networkCheck() : Network::IsAvailable();
   if (!online) return;
-  GameEventBus::NotifyRewardedVideoStarted(CurrentKey(), kPlacementStartBonus);
+  GameEventBus::NotifyRewardedVideoStarted(CurrentLevelKey(), kPlacementStartBonus);
   gameAdHost.ShowAd(kPlacementStartBonus);  // asks for "StartBonus" and re-arms the video timer
   videoPending = true;
 }
@@ -272,7 +266,7 @@ void SelectBoosterScene::OnVideoCompleted() {
   videoPending = false;
   videoBoosterGranted = true;
   if (videoButton) videoButton->visible = false;
-  const LevelWithType key = CurrentKey();
+  const LevelWithType key = CurrentLevelKey();
   GameEventBus::BroadcastRewardedVideoWatched(key, kPlacementStartBonus);
   GameEventBus::NotifyBoosterAdded((int32_t)chosenBooster, 1, kMoneySourceVideo, key);
   LogDebug("SelectBoosterScene: the video gave booster %u\n", chosenBooster);
@@ -280,7 +274,7 @@ void SelectBoosterScene::OnVideoCompleted() {
 
 void SelectBoosterScene::OnVideoFailed() {
   videoPending = false;
-  GameEventBus::BroadcastRewardedVideoFailed(CurrentKey(), kPlacementStartBonus);
+  GameEventBus::BroadcastRewardedVideoFailed(CurrentLevelKey(), kPlacementStartBonus);
 }
 
 void SelectBoosterScene::OnRewardAnimationDone() {
@@ -307,7 +301,7 @@ void SelectBoosterScene::PlayOnce(const char* animationName, void (SelectBooster
 
 PlayerScore SelectBoosterScene::FriendToBeat() const {
   PlayerScore out;
-  const std::string level = CurrentKey().ToString() + ".lvl";
+  const std::string level = CurrentLevelKey().ToString() + ".lvl";
   GetScoreToBeat(level, CurrentLevel.completeScore, CurrentLevel.silverScore, CurrentLevel.goldScore, out);
   // The scores host may answer with the player's own row; that is nobody to beat.
   if (out.player && out.player->Id == GetLocalPlayerId()) out.player = nullptr;
@@ -330,7 +324,7 @@ void SelectBoosterScene::DrawFriendToBeat() {
 
 void SelectBoosterScene::DrawStars() {
   DrawPiece(*this, "sble_star_mount");
-  const int32_t best = GetPlayerScore(GetLocalPlayerId(), CurrentKey().ToString() + ".lvl");
+  const int32_t best = GetPlayerScore(GetLocalPlayerId(), CurrentLevelKey().ToString() + ".lvl");
   const Level& l = CurrentLevel;
   if (best >= l.goldScore && l.goldScore > 0) DrawPiece(*this, "sble_star3");
   if (best >= l.silverScore && l.silverScore > 0) DrawPiece(*this, "sble_star2");
@@ -346,7 +340,7 @@ void SelectBoosterScene::DrawChosenBooster() {
 
 void SelectBoosterScene::Draw(const Color&) {
   for (const char* piece : {"cmn_mount_medium", "cmn_mount_ribbon", "level_mount"}) DrawPiece(*this, piece);
-  DrawFittedText(*this, "rect_header", HeaderText(CurrentKey()));
+  DrawFittedText(*this, "rect_header", HeaderText(CurrentLevelKey()));
   DrawPiece(*this, "cmn_character_field");
   DrawFriendToBeat();
   DrawStars();

@@ -41,12 +41,6 @@ int32_t Number(const std::vector<std::string>& data, size_t i, int32_t fallback)
   return i < data.size() ? ParseTutorialNumber(data[i]) : fallback;
 }
 
-LevelWithType GrantLevel() {
-  LevelWithType level;
-  GetCurrentLevel(level);
-  return level;
-}
-
 }  // namespace
 
 int32_t ParseTutorialNumber(const std::string& token) {
@@ -72,7 +66,7 @@ void AddActionTutorial::Begin() {
     return;
   }
   boosterHost.Give(booster, (uint32_t)count);
-  GameEventBus::NotifyBoosterAdded(booster, count, 2, GrantLevel());
+  GameEventBus::NotifyBoosterAdded(booster, count, 2, CurrentLevelKey());
 }
 
 void AddDiamondsTutorial::Begin() {
@@ -81,7 +75,7 @@ void AddDiamondsTutorial::Begin() {
     return;
   }
   AddShopDiamondFlyFX(amount);
-  GameEventBus::NotifyResourceAdded(0, amount, 2, GrantLevel());
+  GameEventBus::NotifyResourceAdded(0, amount, 2, CurrentLevelKey());
 }
 
 std::unique_ptr<Tutorial> ParseTutorialStep(std::vector<std::string> tokens) {

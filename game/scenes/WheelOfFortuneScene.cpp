@@ -33,17 +33,6 @@ constexpr int kLightningStartBooster = 10;
 constexpr const char* kLoop = "rotate_loop";
 constexpr const char* kEnd = "rotate_end";
 
-LevelWithType LevelKey() {
-  LevelWithType level;
-  GetCurrentLevel(level);
-  return level;
-}
-
-int32_t Diamonds() {
-  return (int32_t)std::min<int64_t>((int64_t)std::max(SettingsStore::Money[kMoneyFirst], 0) +
-                                        std::max(SettingsStore::Money[kMoneySecond], 0),
-                                    INT32_MAX);
-}
 }  // namespace
 
 WheelOfFortuneScene::WheelOfFortuneScene() : BaseScene(kSceneId) {
@@ -116,7 +105,7 @@ WheelOfFortuneScene::SpinResult WheelOfFortuneScene::PressSpin() {
   }
   const int32_t price = NextSpinPrice();
   int32_t first = 0, second = 0;
-  if (Diamonds() < price || !SpendMoney(price, first, second)) {
+  if (SpendableDiamonds() < price || !SpendMoney(price, first, second)) {
     pc::OpenShopOver(*this);
     return SpinResult::kShopOpened;
   }
@@ -131,13 +120,13 @@ WheelOfFortuneScene::SpinResult WheelOfFortuneScene::PressSpin() {
   // The drawn prize goes into the payment's save: a spin paid for is never lost.
   WheelPendingPrize() = sectors[0];
   SettingsStore::Save();
-  GameEventBus::NotifyResourceSpent(first, second, kSinkWheelOfFortune, 0, LevelKey());
+  GameEventBus::NotifyResourceSpent(first, second, kSinkWheelOfFortune, 0, CurrentLevelKey());
   LogDebug("WheelOfFortune: spin for %d diamonds, prize %d\n", price, sectors[0]);
   return SpinResult::kStarted;
 }
 
 void WheelOfFortuneScene::StopSpin() {
-  GameEventBus::NotifyWheelSpin(NextSpinPrice(), sectors[0], LevelKey());
+  GameEventBus::NotifyWheelSpin(NextSpinPrice(), sectors[0], CurrentLevelKey());
   if (spins < INT_MAX) ++spins;
   stopping = true;
   if (WheelPendingPrize() == kPrizeNone && sectors[0] != kPrizeNone) {
@@ -162,7 +151,7 @@ void WheelOfFortuneScene::StopSpin() {
 void WheelOfFortuneScene::GivePrize() {
   spinning = stopping = false;
   const int32_t kind = sectors[0];
-  const LevelWithType level = LevelKey();
+  const LevelWithType level = CurrentLevelKey();
   WheelPendingPrize() = kPrizeNone;
   if (GrantWheelResourcePrize(kind, level)) {
     SettingsStore::Save();  // the prize and the cleared block in one save
@@ -195,7 +184,7 @@ void WheelOfFortuneScene::GiveLevelPrize(int32_t kind) {
     field->OnEnterState();
     field->RestartStateTimer();
   }
-  GameEventBus::NotifyBoosterAdded(kItemExtraMovesAfterLevel, 1, kSourceWheel, LevelKey());
+  GameEventBus::NotifyBoosterAdded(kItemExtraMovesAfterLevel, 1, kSourceWheel, CurrentLevelKey());
   prizeGiven = true;
   LogDebug("WheelOfFortune: prize %d gives %d more %s\n", kind, n, lvl.moveLimit >= 1 ? "moves" : "seconds");
 

@@ -254,4 +254,10 @@ void GetCurrentLevel(LevelWithType& out) {
   if (out.level == -1) GetLastOpenLevelKey(out);
 }
 
+LevelWithType CurrentLevelKey() {
+  LevelWithType key;
+  GetCurrentLevel(key);
+  return key;
+}
+
 void SetStoredCurrentLevel(const LevelWithType& key) { storedCurrentLevel = key; }

@@ -49,4 +49,5 @@ float ResourceCounterScale(Vec2 screen);
 bool LoadLevelByKey(const LevelWithType& key);
 // The stored current level; the furthest open level while it is unset.
 void GetCurrentLevel(LevelWithType& out);
+LevelWithType CurrentLevelKey();
 void SetStoredCurrentLevel(const LevelWithType& key);

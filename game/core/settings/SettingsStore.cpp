@@ -230,6 +230,11 @@ void SettingsStore::Update(float frameStepMs) {
   }
 }
 
+int32_t SpendableDiamonds() {
+  const int64_t total = (int64_t)std::max(SettingsStore::Money[kMoneyFirst], 0) + std::max(SettingsStore::Money[kMoneySecond], 0);
+  return (int32_t)std::min<int64_t>(total, INT32_MAX);
+}
+
 bool SpendMoney(int32_t amount, int32_t& takenFromFirst, int32_t& takenFromSecond) {
   takenFromFirst = takenFromSecond = 0;
   int32_t& first = SettingsStore::Money[kMoneyFirst];

@@ -69,6 +69,9 @@ bool SettingsTextIsDamaged(const std::string& text);
 bool SpendMoney(int32_t amount, int32_t& takenFromFirst, int32_t& takenFromSecond);
 // Adds to the first balance, saturating.
 void AddMoney(int32_t amount);
+// The diamonds a purchase can draw on: both balances (a negative one counts as 0), at most the
+// 32-bit maximum.
+int32_t SpendableDiamonds();
 
 bool ShouldShowRateScene(const LevelWithType& level);
 bool ShouldShowSurveyScene(const LevelWithType& level);
