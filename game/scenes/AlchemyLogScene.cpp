@@ -217,17 +217,15 @@ void AlchemyLogScene::DrawRow(const AlchemyLogControl::ALCRow& row) {
 void AlchemyLogScene::Draw(const Color&) {
   if (const LayoutControl* mount = FindControl("cmn_mount_medium")) mount->DrawCentered(mount->rect.Center(), 1.0f);
   if (control) {
-    const FloatRect previous = ScissorRect;
     const FloatRect clip = control->clipRect;
-    if (clip.Width() != 0 || clip.Height() != 0) ScissorRect = clip;
+    const FloatRect previous = clip.Width() != 0 || clip.Height() != 0 ? SetScissorRect(clip) : ScissorRect;
     for (const auto& row : control->rows) DrawRow(row);
     for (Font* font : Fonts)
       if (font) {
         font->DrawCache(false);
         font->ClearCache(false);
       }
-    FlushDrawing();
-    ScissorRect = previous;
+    SetScissorRect(previous);
     if (std::fabs(clip.Height()) < std::fabs(control->rowRect.Height()) * (float)control->rows.size()) {
       DrawControlInRect("sc_lower_clip_border", "rect_lower_clip_border");
       DrawControlInRect("sc_scroll_line", "rect_scroll_line");

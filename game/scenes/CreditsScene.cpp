@@ -32,16 +32,6 @@ const char* const kCreditsFile = "credits.txt";
 
 FloatRect Shifted(const FloatRect& r, Vec2 d) { return FloatRect(r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y); }
 
-// The scissor takes effect on the renderer at once; an empty rectangle switches it off.
-void ApplyScissor(const FloatRect& r) {
-  ScissorRect = r;
-  if (!MainRenderer) return;
-  if (r.x0 == r.x1 && r.y0 == r.y1)
-    MainRenderer->DisableScissor();
-  else
-    MainRenderer->EnableScissor(&ScissorRect);
-}
-
 CreditsControl::CreditsRow ParseLine(const WString& line, const std::function<Texture*(const std::string&)>& find) {
   CreditsControl::CreditsRow row;
   if (!line.empty() && find) {
@@ -279,9 +269,7 @@ void CreditsScene::Draw(const Color&) {
       mount->DrawCentered(mount->rect.Center(), 1.0f);
   }
   if (control) {
-    const FloatRect previous = ScissorRect;
-    FlushDrawing();
-    ApplyScissor(control->rect);
+    const FloatRect previous = SetScissorRect(control->rect);
     const float u = CreditsLineUnit();
     for (const CreditsControl::CreditsRow& row : control->rows) {
       if (!RowVisible(control->rect, row)) continue;
@@ -301,7 +289,7 @@ void CreditsScene::Draw(const Color&) {
       if (size > 0) gui_text::DrawCentred(row.text, centre, size, size);
     }
     FlushDrawing();
-    ApplyScissor(previous);
+    SetScissorRect(previous);
   }
   DrawControl("cmn_mount_ribbon");
   DrawControlText("rect_header", GetLocalizedString("credits_header"));

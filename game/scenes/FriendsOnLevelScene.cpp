@@ -304,8 +304,8 @@ void FriendsOnLevelScene::DrawFriendRows() {
   if (friendScores.empty()) return;
   const FriendStrip strip = CurrentStrip();
   if (strip.first.Width() == 0 && strip.first.Height() == 0) return;
-  const FloatRect previous = ScissorRect;
-  if (strip.clip.Width() != 0 || strip.clip.Height() != 0) ScissorRect = strip.clip;
+  const FloatRect previous =
+      strip.clip.Width() != 0 || strip.clip.Height() != 0 ? SetScissorRect(strip.clip) : ScissorRect;
   Texture* fallback = FindTexture("avatar.png");
   for (size_t i = 0; i < friendScores.size(); ++i) {
     const Vec2 d = strip.step * (float)i + scrollOffset;
@@ -332,6 +332,5 @@ void FriendsOnLevelScene::DrawFriendRows() {
       font->DrawCache(false);
       font->ClearCache(false);
     }
-  FlushDrawing();
-  ScissorRect = previous;
+  SetScissorRect(previous);
 }

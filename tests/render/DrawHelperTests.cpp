@@ -225,6 +225,19 @@ TEST_F(DrawHelpers, PushTransformKeepsOneLevel) {
   ModelMatrix.SetIdentity();
 }
 
+TEST_F(DrawHelpers, ScissorClipsAtOnceAndGivesBackThePreviousClip) {
+  const FloatRect clip(10, 20, 110, 70);
+  EXPECT_EQ(SetScissorRect(clip), FloatRect());
+  EXPECT_TRUE(rec.scissorOn);
+  EXPECT_EQ(rec.scissor, clip);
+  const FloatRect inner(12, 22, 50, 40);
+  EXPECT_EQ(SetScissorRect(inner), clip);
+  EXPECT_EQ(rec.scissor, inner);
+  EXPECT_EQ(SetScissorRect(clip), inner);
+  EXPECT_EQ(SetScissorRect(FloatRect()), clip);  // equal corners: no clip
+  EXPECT_FALSE(rec.scissorOn);
+}
+
 TEST_F(DrawHelpers, RenderCacheBatchesInOneDraw) {
   std::vector<RenderCacheStruct> quads(3);
   quads[0].rect = FloatRect(100, 0, 0, 50);  // reversed corners show which path ran

@@ -92,10 +92,19 @@ void ApplyDrawState() {
   r->SetColorMask(ColorMaskMode);
   r->SetBlendFunc(BlendSrc, BlendDst);
   r->SetAuxState(AuxStatePair[0], AuxStatePair[1]);
-  if (ScissorRect.x0 == ScissorRect.x1 && ScissorRect.y0 == ScissorRect.y1)
-    r->DisableScissor();
-  else
-    r->EnableScissor(&ScissorRect);
+  SetScissorRect(ScissorRect);
+}
+
+FloatRect SetScissorRect(const FloatRect& r) {
+  const FloatRect previous = ScissorRect;
+  ScissorRect = r;
+  if (Renderer* renderer = MainRenderer) {
+    if (r.x0 == r.x1 && r.y0 == r.y1)
+      renderer->DisableScissor();
+    else
+      renderer->EnableScissor(&ScissorRect);
+  }
+  return previous;
 }
 
 // ---- State ----

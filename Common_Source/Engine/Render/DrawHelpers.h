@@ -53,6 +53,10 @@ enum BlendMode : int {
 // directly.
 void FlushDrawing();
 
+// Clips the following draws to r (screen pixels) at once; equal corners switch the clip off.
+// Returns the clip it replaces, for the caller to put back.
+FloatRect SetScissorRect(const FloatRect& r);
+
 // ---- Set-up ----
 bool InitRenderer();
 void SetupScreenProjection();
