@@ -9,7 +9,6 @@
 SocialBackend* socialBackend = nullptr;
 GameFacebook* gameFacebook = nullptr;
 
-void QueueFriendRequestEntities() {}
 // ---- Level results ----
 
 namespace {

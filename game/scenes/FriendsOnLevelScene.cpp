@@ -277,7 +277,7 @@ void FriendsOnLevelScene::OnMessageButton(GUIElement* button) {
     Player* local = FindPlayer(localId);
     const int64_t cooldown = (int64_t)(gameplayParams.SendLifeRequestCooldown * 3600.0f);
     if (!local || !local->IsRequestAllowed(*friendPlayer, 0, cooldown)) return;
-    PerformGameRequest(GameRequestRecord{"", localId, friendPlayer->Id, "sendlife"});
+    PerformGameRequest(GameRequest{"", localId, friendPlayer->Id, "sendlife"});
     return;
   }
 }
