@@ -13,8 +13,11 @@ void GetTimeOfDay(TimeOfDay& out) {
   }
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  out.seconds = ts.tv_sec;
-  out.microseconds = ts.tv_nsec / 1000;
+  out = TimeOfDayFromSystem(ts.tv_sec, ts.tv_nsec);
+}
+
+TimeOfDay TimeOfDayFromSystem(int64_t seconds, int64_t nanoseconds) {
+  return TimeOfDay{seconds, nanoseconds / 1000000 * 1000};
 }
 
 TimeOfDay GetTimeOfDay() {

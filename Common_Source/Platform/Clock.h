@@ -8,10 +8,14 @@ struct TimeOfDay {
   int64_t microseconds = 0;  // 0..999999
 };
 
+// Millisecond resolution: microseconds are always whole milliseconds x 1000.
 void GetTimeOfDay(TimeOfDay& out);
 TimeOfDay GetTimeOfDay();
 // Seconds since 1970 (what `time` gives).
 int64_t GetTimeNow();
+
+// A system-clock reading (seconds and nanoseconds since 1970) as the clock reports it.
+TimeOfDay TimeOfDayFromSystem(int64_t seconds, int64_t nanoseconds);
 
 // Tests replace the clock; nullptr restores the system clock.
 void SetClockSource(std::function<TimeOfDay()> source);

@@ -29,6 +29,7 @@
 #include "game/meta/Meta.h"
 #include "game/meta/Scores.h"
 #include "game/online/GameNotifications.h"
+#include "game/online/CloudTables.h"
 #include "game/online/Online.h"
 #include "game/online/Players.h"
 #include "game/scenes/FlowScenes.h"
@@ -208,6 +209,7 @@ bool GameLoader::RunStage(int stage) {
       soundsLoaded = false;
       Note("LoadPlayers");
       LoadPlayers("players.txt");
+      LoadCloudTableSettings();
       QueueFriendRequestEntities();
       Note("LoadScores");
       LoadScores("scores.txt");

@@ -11,6 +11,8 @@
 #include "game/meta/Meta.h"
 #include "game/meta/Scores.h"
 #include "game/online/Online.h"
+#include "game/online/CloudTables.h"
+#include "game/online/GameRequests.h"
 #include "game/online/Players.h"
 #include "game/scenes/CreditsScene.h"
 #include "game/scenes/DailyBonusScene.h"
@@ -104,6 +106,9 @@ const GlobalSlot kSlots[] = {
     {"QuitGameScene", [] { (void)GetQuitGameScene(); }, [] {}},
     {"RateGameScene", [] { (void)GetRateGameScene(); }, [] {}},
     {"SettingsScene", [] { (void)GetSettingsScene(); }, [] {}},
+    // Friend requests and the cloud-table settings behind them.
+    {"GameRequests", [] { ClearGameRequests(); }, [] { ClearGameRequests(); }},
+    {"CloudTables", [] { ResetCloudTables(); }, [] { ResetCloudTables(); }},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);
