@@ -1,12 +1,38 @@
 #pragma once
 // Platform components behind the social and notification hosts. None is attached in this game:
 // the hosts hold null pointers and skip every call.
+//
+// What crosses the social boundary and where it is checked:
+// - to the back end: social ids without the game's "fb" prefix (BackendSocialId); the local id
+//   and an Open Graph URL built from our own text (PostAction); the picture size in pixels.
+// - from the back end (untrusted peer data, checked in GameFacebook / SocialData):
+//   - profile and friends JSON: values are read only after their type is checked; an id must be
+//     1-64 letters, digits, "_" or "-" before "fb" is added (IsValidSocialId), else the entry is
+//     skipped; names lose control characters; at most 5,000 friends are taken.
+//   - pictures: the id passes the same rule (it names a save file), the bytes must be a JPEG of
+//     at most 1 MB; anything else is dropped with a log line.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class Facebook;  // the listener interface of the social host
 class GameNotifications;
+
+// The listener the social back end reports to, on the game thread, in this slot order. All
+// empty here; the game's host overrides the first four.
+class Facebook {
+ public:
+  virtual ~Facebook() = default;
+  virtual void OnLogin() {}
+  virtual void OnUserId(const std::string& /*userJson*/) {}
+  virtual void OnFriends(const std::string& /*friendsJson*/) {}
+  virtual void OnPicture(const std::string& /*socialUserId*/, const uint8_t* /*bytes*/, size_t /*count*/) {}
+  virtual void Reserved5(const std::string& /*arg*/) {}
+  virtual void Reserved6(const std::string& /*arg*/) {}
+  virtual void Reserved7() {}
+  virtual void Reserved8(const std::string& /*arg*/) {}
+  virtual void Reserved9(const std::string& /*arg*/) {}
+};
 
 class SocialBackend {
  public:
