@@ -23,8 +23,13 @@ GameFacebook theHost;
 
 bool openGraphRead = false;
 
-std::vector<std::function<void()>>& ReplacedListeners() {
-  static std::vector<std::function<void()>> list;
+struct ReplacedListener {
+  int id;
+  std::function<void()> rebuild;
+};
+
+std::vector<ReplacedListener>& ReplacedListeners() {
+  static std::vector<ReplacedListener> list;
   return list;
 }
 
@@ -202,8 +207,23 @@ Texture* PlayerPictures::Picture(const Player& player) {
 
 // ---- Freed players ----
 
-void OnPlayersReplaced(std::function<void()> rebuild) { ReplacedListeners().push_back(std::move(rebuild)); }
+int OnPlayersReplaced(std::function<void()> rebuild) {
+  static int lastId = 0;
+  ReplacedListeners().push_back({++lastId, std::move(rebuild)});
+  return lastId;
+}
+
+void RemovePlayersReplaced(int id) {
+  auto& list = ReplacedListeners();
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->id == id) {
+      list.erase(it);
+      return;
+    }
+}
 
 void NotifyPlayersReplaced() {
-  for (const auto& rebuild : ReplacedListeners()) rebuild();
+  // A copy: a rebuild may register or remove listeners.
+  const std::vector<ReplacedListener> list = ReplacedListeners();
+  for (const ReplacedListener& l : list) l.rebuild();
 }

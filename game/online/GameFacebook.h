@@ -90,5 +90,7 @@ class PlayerPictures {
 
 // The offline player's record is freed when the first login merges it away. Scenes that keep
 // Player pointers (map avatars, message rows) register a rebuild here; it runs right after.
-void OnPlayersReplaced(std::function<void()> rebuild);
+// A scene that may be destroyed removes its rebuild with the returned number.
+int OnPlayersReplaced(std::function<void()> rebuild);
+void RemovePlayersReplaced(int id);
 void NotifyPlayersReplaced();

@@ -10,6 +10,7 @@
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
 #include "game/core/vocab/Vocabulary.h"
+#include "game/online/GameFacebook.h"
 #include "game/online/Players.h"
 
 namespace {
@@ -31,14 +32,16 @@ std::string StringMember(const Json::Value& object, const char* key) {
 
 Player* ParsePlayerJson(const Json::Value& object, bool forceInstalled) {
   if (!object.isObject()) return nullptr;
-  auto player = std::make_unique<Player>();
-  player->Id = vocab::kSocialIdPrefix + StringMember(object, "id");
-  if (!IsUsablePlayerId(player->Id) || player->Id == vocab::kSocialIdPrefix) {
+  // Peer data: the id names save files, so it is checked before the prefix goes on.
+  const std::string id = StringMember(object, "id");
+  if (!IsValidSocialId(id)) {
     LogDebug("social: player without a usable id skipped\n");
     return nullptr;
   }
-  player->FirstName = FromUtf8(StringMember(object, "first_name"));
-  player->LastName = FromUtf8(StringMember(object, "last_name"));
+  auto player = std::make_unique<Player>();
+  player->Id = vocab::kSocialIdPrefix + id;
+  player->FirstName = SanitizeName(FromUtf8(StringMember(object, "first_name")));
+  player->LastName = SanitizeName(FromUtf8(StringMember(object, "last_name")));
   const Json::Value& installed = JsonValueMemberConst(object, "installed");
   const bool isInstalled = installed.isBool() && installed.asBool();
   return AddPlayer(std::move(player), isInstalled || forceInstalled);
@@ -60,7 +63,12 @@ void ParseSocialFriends(const std::string& jsonText) {
   if (!ParseJson(jsonText, root) || !root.isObject()) return;
   const Json::Value& data = JsonValueMemberConst(root, "data");
   if (!data.isArray()) return;
-  for (Json::ArrayIndex i = 0; i < data.size(); ++i) ParsePlayerJson(data[i], false);
+  Json::ArrayIndex count = data.size();
+  if (count > kMaxSocialFriends) {
+    LogDebug("social: %u friends reported, the first %u taken\n", (unsigned)count, (unsigned)kMaxSocialFriends);
+    count = kMaxSocialFriends;
+  }
+  for (Json::ArrayIndex i = 0; i < count; ++i) ParsePlayerJson(data[i], false);
 }
 
 void MergeOfflinePlayer() {

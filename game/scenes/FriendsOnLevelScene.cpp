@@ -17,6 +17,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/effects/AnimationRegistry.h"
+#include "game/online/GameFacebook.h"
 #include "game/online/GameRequests.h"
 #include "game/online/Network.h"
 #include "game/online/Players.h"
@@ -56,9 +57,12 @@ FriendsOnLevelScene::FriendsOnLevelScene(int id, const char* sceneName, std::vec
   // The strip's own layout ("friendsonlevel_v" / "_h") backs its rectangles while its animation
   // is missing.
   resourceNames.push_back("friendsonlevel");
+  playersReplacedId_ = OnPlayersReplaced([this] {
+    if (!friendScores.empty()) RefreshFriendScores();
+  });
 }
 
-FriendsOnLevelScene::~FriendsOnLevelScene() = default;
+FriendsOnLevelScene::~FriendsOnLevelScene() { RemovePlayersReplaced(playersReplacedId_); }
 
 bool FriendsOnLevelScene::IsTallScreen() {
   const Vec2 s = SceneScreenSize();

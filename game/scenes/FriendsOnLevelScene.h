@@ -106,4 +106,5 @@ class FriendsOnLevelScene : public BaseScene {
   void SwitchLayoutContext();
   void RestoreLayoutContext();
   SavedLayoutContext savedContext_;
+  int playersReplacedId_ = 0;  // rows rebuilt after a login freed the offline player
 };

@@ -215,6 +215,8 @@ bool GameLoader::RunStage(int stage) {
       LoadScores("scores.txt");
       return true;
     case 7:
+      Note("GameFacebook::StartSession");
+      gameFacebook->StartSession();
       Note("GameNotifications::SetEnabled");
       gameNotifications->SetEnabled(SettingsStore::PushNotifications);
       return true;

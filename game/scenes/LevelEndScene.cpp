@@ -191,7 +191,7 @@ void LevelEndScene::UpdateControls() {
   retrySmallButton->visible = won;
   nextButton->visible = won;
   retryBigButton->visible = !won;
-  shareButton->visible = won && socialBackend && IsFacebookLoggedIn();
+  shareButton->visible = won && IsFacebookLoggedIn();
   LogButtonRect(*this, "close", closeButton);
   LogButtonRect(*this, won ? "next" : "retry", won ? static_cast<GUIElement*>(nextButton) : retryBigButton);
   if (won) LogButtonRect(*this, "retry_small", retrySmallButton);
@@ -229,7 +229,7 @@ void LevelEndScene::HandleRelease(GUIElement* element) {
       SwitchScene(&GetLoadingScene());
     }
   } else if (Is(element, socialButton)) {
-    if (Network::IsAvailable() && socialBackend) GameFacebook::Login();
+    if (Network::IsAvailable()) GameFacebook::Login();
   }
   OnMessageButton(element);
 }

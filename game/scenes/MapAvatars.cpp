@@ -235,6 +235,16 @@ void MapScene::BuildAvatars() {
   }
 }
 
+void MapScene::RebuildAvatars() {
+  const bool shown = localAvatar.started;
+  BuildAvatars();
+  if (!shown) return;
+  localAvatar.moveFrom = localAvatar.moveTo = LevelWithType(-1, 0);
+  localAvatar.StartMove(avatarScale, 0);
+  for (MapAvatar& a : friendAvatars) a.StartMove(avatarScale, 0);
+  PlaceAvatars();
+}
+
 void MapScene::ComputeAvatarMove() {
   if (!localAvatar.HasMove()) return;
   localAvatar.moveFromPosition = GetLevelScreenPosition(localAvatar.moveFrom);

@@ -30,6 +30,8 @@
 #include "game/effects/AnimationNames.h"
 #include "game/online/CrossPromo.h"
 #include "game/online/Funnel.h"
+#include "game/online/GameFacebook.h"
+#include "game/online/Network.h"
 #include "game/online/GameNotifications.h"
 #include "game/online/Online.h"
 #include "game/online/Players.h"
@@ -45,6 +47,7 @@ MapScene::MapScene() : BaseScene(kSceneId) {
   resourceNames = {"common2", "resources", "map_common", "map_stagelast", "friendsonlevel"};
   inertia.factor = 25.0f;
   inertia.maxSpeed = 8.0f;
+  OnPlayersReplaced([this] { RebuildAvatars(); });
 }
 
 class MapScene* MapScene() {
@@ -145,7 +148,8 @@ void MapScene::Update() {
   UpdateLevelIconReveal(step);
   if (arrivalState == 1 && !LevelIconRevealRunning()) AdvanceArrival();
   UpdateResourceButtons();
-  HideSocialButton();
+  // The social button starts the login: it goes only once the player is logged in.
+  if (IsFacebookLoggedIn()) HideSocialButton();
   UpdateWater();
 }
 
@@ -297,7 +301,9 @@ void MapScene::OnRelease(float x, float y) {
       case kSettingsButtonId: OpenSlot((int)SceneSlot::kSettings, "settings"); break;
       case kExitButtonId: OpenSlot((int)SceneSlot::kQuitGame, "quit"); break;
       case kCrossPromoButtonId: OnCrossPromoButtonReleased(crossPromoButtons, element); break;
-      case kSocialButtonId: LogDebug("MapScene: no social network attached\n"); break;
+      case kSocialButtonId:
+        if (Network::IsAvailable()) GameFacebook::Login();
+        break;
       default: break;
     }
   } else {
@@ -421,7 +427,7 @@ void MapScene::LogScreenRects() {
       }
     }
   }
-  for (const Button* b : {settingsButton, exitButton}) {
+  for (const Button* b : {static_cast<const Button*>(settingsButton), static_cast<const Button*>(exitButton), dynamic_cast<const Button*>(socialButton)}) {
     if (!b || !b->visible) continue;
     const FloatRect r = b->HitRect();
     LogDebug("MapScene: button %d at %.0f,%.0f,%.0f,%.0f\n", b->id, r.x0, r.y0, r.x1, r.y1);

@@ -114,6 +114,8 @@ class MapScene : public BaseScene {
 
   // ---- Avatars (MapAvatars.cpp) ----
   void BuildAvatars();
+  // After a login freed the offline player: avatars built again, started at once when shown.
+  void RebuildAvatars();
   void PlaceAvatars();
   void ComputeAvatarMove();
   void DrawAvatars();

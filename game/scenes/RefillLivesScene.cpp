@@ -16,6 +16,7 @@
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/LivesRefillTimer.h"
 #include "game/online/Backends.h"
+#include "game/online/GameFacebook.h"
 #include "game/online/GameAdHost.h"
 #include "game/online/Network.h"
 #include "game/online/Statistics.h"
@@ -129,7 +130,7 @@ void RefillLivesScene::RequestVideo() {
 
 void RefillLivesScene::AskFriends() {
   if (!Network::IsAvailable()) return;
-  if (socialBackend && socialBackend->IsLoggedIn()) {
+  if (IsFacebookLoggedIn()) {
     BaseScene* messages = SceneInSlot(SceneSlot::kMessages);
     if (!messages) {
       LogDebug("RefillLivesScene: no messages scene for the ask tab (%d)\n", kMessagesAskTab);
@@ -140,7 +141,7 @@ void RefillLivesScene::AskFriends() {
     return;
   }
   if (socialBackend)
-    socialBackend->Login();
+    GameFacebook::Login();
   else
     LogDebug("RefillLivesScene: no social network to log in to\n");
 }

@@ -23,6 +23,7 @@
 #include "game/effects/AnimationRegistry.h"
 #include "game/meta/BoosterHost.h"
 #include "game/online/Backends.h"
+#include "game/online/GameFacebook.h"
 #include "game/online/Funnel.h"
 #include "game/online/GameAdHost.h"
 #include "game/online/GameNotifications.h"
@@ -232,7 +233,7 @@ void SelectBoosterScene::OnTouchUp(float x, float y) {
     OnBack();
     advancesTutorial = true;
   } else if (released && released == socialButton) {
-    if (Network::IsAvailable() && socialBackend) socialBackend->Login();
+    if (Network::IsAvailable()) GameFacebook::Login();
   }
   if (advancesTutorial && TutorialHost::IsStepCurrent()) {
     TutorialHost::NextStep();

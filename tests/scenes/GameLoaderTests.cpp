@@ -104,7 +104,7 @@ TEST_F(GameLoaderTest, NineteenStagesInOrderAndDoneOnceTenMillisecondsPassed) {
       "SoundHost::CreateBackend",                                   // 4
       "PreloadSounds",                                              // 5
       "LoadPlayers", "LoadScores",                                  // 6
-      "GameNotifications::SetEnabled",                              // 7
+      "GameFacebook::StartSession", "GameNotifications::SetEnabled",  // 7
       "LoadStatistics",                                             // 8
       "CreateAchievements",                                         // 9
       "ResizeItemStringLists",                                      // 10

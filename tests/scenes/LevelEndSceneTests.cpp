@@ -349,6 +349,7 @@ TEST_F(LevelEndTest, RetryOpensTheBoosterChoice) {
 TEST_F(LevelEndTest, ShareGoesOutOncePerVisitAndOnlyWhenShown) {
   RecordingSocial social;
   socialBackend = &social;
+  OpenGraphBaseSetting() = "https://og.example.org/fb/og";  // without one nothing is posted
   EnterLevelEnd(true, 350);
   scene.Update();
   ASSERT_TRUE(scene.shareButton->visible);
@@ -365,6 +366,7 @@ TEST_F(LevelEndTest, ShareGoesOutOncePerVisitAndOnlyWhenShown) {
   currentScene->Leave(false);
   currentScene = nullptr;
   EXPECT_EQ(social.posts.size(), 1u);
+  OpenGraphBaseSetting().clear();
 }
 
 TEST_F(LevelEndTest, DrawsWithoutBackgroundsOrAnimations) {

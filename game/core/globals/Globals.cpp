@@ -24,6 +24,8 @@
 #include "game/scenes/WheelOfFortuneScene.h"
 #include "game/scenes/AddMoneyScene.h"
 #include "game/scenes/BoosterInfoScene.h"
+#include "game/scenes/FacebookConnectScene.h"
+#include "game/scenes/LocalNotificationScene.h"
 
 namespace {
 
@@ -109,6 +111,9 @@ const GlobalSlot kSlots[] = {
     // Friend requests and the cloud-table settings behind them.
     {"GameRequests", [] { ClearGameRequests(); }, [] { ClearGameRequests(); }},
     {"CloudTables", [] { ResetCloudTables(); }, [] { ResetCloudTables(); }},
+    // The social connect and notification permission pop-ups.
+    {"FacebookConnectScene", [] { (void)GetFacebookConnectScene(); }, [] {}},
+    {"LocalNotificationScene", [] { (void)GetLocalNotificationScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);

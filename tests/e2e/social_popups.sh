@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The social connect and notification pop-ups over the map. "--popup fbconnect": connecting
+# without a network shows the no-network box and leaves the pop-up open; close returns to the
+# map. "--popup notifications": the green button saves "PushNotifications=1" and returns to the
+# map, whose social button then shows the no-network box once.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0\nPushNotifications=0'
+log="$save/logfile.log"
+
+rect() { grep "$1 at" "$log" | tail -1 | sed 's/.* at //'; }
+centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }
+start() {
+  rm -f "$log"
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  wait_for_window "$pid"
+}
+stop() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+}
+
+# ---- Connect: stays open without a network ----
+start --popup fbconnect
+wait_log "Layout animation scene_fbconnect: active"
+IFS=, read -r -a b <<<"$(rect "scene_fbconnect: button connect")"
+button_crop="$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}"
+blue() { convert "$1" -crop "$button_crop" -format "%[fx:int(255*(mean.b-mean.r))]" info:; }
+import -window "$win" "$work/connect.png"
+(( $(blue "$work/connect.png") > 15 )) || { echo "no blue connect button under its logged place"; exit 1; }
+read -r cx cy <<<"$(centre "scene_fbconnect: button connect")"
+xdotool mousemove --window "$win" "$cx" "$cy" click 1
+wait_log "MessageBox: No connection"
+import -window "$win" "$work/after.png"
+! grep -q "mapscene: resumed" "$log" || { echo "the pop-up closed without a network"; exit 1; }
+(( $(blue "$work/after.png") > 15 )) || { echo "the connect button went away"; exit 1; }
+read -r x y <<<"$(centre "scene_fbconnect: button close")"
+xdotool mousemove --window "$win" "$x" "$y" click 1
+wait_log "mapscene: resumed"
+stop
+
+# ---- Notifications: the green button saves the switch ----
+start --popup notifications
+wait_log "Layout animation scene_fbconnect: active"
+import -window "$win" "$work/notifications.png"
+read -r x y <<<"$(centre "scene_fbconnect: button yes")"
+xdotool mousemove --window "$win" "$x" "$y" click 1
+wait_log "LocalNotificationScene: notifications on"
+wait_log "mapscene: resumed"
+"$scramble" "$save/settings.txt" "$work/settings.plain"
+grep -q "^PushNotifications=1" "$work/settings.plain" || { echo "PushNotifications=1 not saved"; exit 1; }
+
+# ---- The map's social button: one no-network box ----
+wait_log "MapScene: button 3 at"
+read -r x y <<<"$(centre "MapScene: button 3")"
+xdotool mousemove --window "$win" "$x" "$y" click 1
+wait_log "MessageBox: No connection"
+import -window "$win" "$work/map.png"  # a frame or more later: a second box would be logged by now
+(( $(grep -c "MessageBox: No connection" "$log") == 1 )) || { echo "not exactly one no-network box"; exit 1; }
+stop
+echo "e2e social pop-ups ok"
