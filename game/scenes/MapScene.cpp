@@ -9,6 +9,7 @@
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/GameSounds.h"
 #include "Engine/Sound/SoundHost.h"
+#include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
@@ -32,6 +33,7 @@
 #include "game/online/Funnel.h"
 #include "game/online/GameFacebook.h"
 #include "game/online/Network.h"
+#include "game/online/GameRequests.h"
 #include "game/online/GameNotifications.h"
 #include "game/online/Online.h"
 #include "game/online/Players.h"
@@ -40,6 +42,7 @@
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/scenes/MapCrossPromo.h"
+#include "game/scenes/MessagesScene.h"
 #include "game/scenes/StartAlchemyLevelScene.h"
 
 MapScene::MapScene() : BaseScene(kSceneId) {
@@ -304,6 +307,7 @@ void MapScene::OnRelease(float x, float y) {
       case kSocialButtonId:
         if (Network::IsAvailable()) GameFacebook::Login();
         break;
+      case kMessagesButtonId: GetMessagesScene().OpenOver(this, MessagesScene::MapOpeningMode()); break;
       default: break;
     }
   } else {
@@ -481,4 +485,15 @@ void MapScene::Draw(const Color&) {
   const BaseScene* popupParent = currentScene && currentScene != this ? currentScene->parent : nullptr;
   if (!(popupParent == this || (popupParent && popupParent->parent == this))) DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
+  DrawMessageCount();
+}
+
+// The count of requests waiting in the inbox, while no pop-up covers the map.
+void MapScene::DrawMessageCount() {
+  if (currentScene != this || IncomingRequests.empty()) return;
+  const LayoutControl* badge = FindControl("button_messages_count");
+  if (!badge) return;
+  badge->DrawInRect(GetControlRect(badge->name), Color(1, 1, 1, 1));
+  if (FindControl("rect_message_request"))
+    DrawControlTextFit("rect_message_request", Widen(std::to_string(IncomingRequests.size())));
 }

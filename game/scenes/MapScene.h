@@ -59,6 +59,7 @@ class MapScene : public BaseScene {
   float GetAnimationScale() override;
 
   void OnRelease(float x, float y);
+  void DrawMessageCount();
   // Loads the current level and opens what starts it: the alchemy start scene, the loading
   // scene (level 1) or the booster choice.
   void StartLevel();

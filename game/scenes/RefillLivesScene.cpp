@@ -21,14 +21,10 @@
 #include "game/online/Network.h"
 #include "game/online/Statistics.h"
 #include "game/scenes/DeveloperPopups.h"
+#include "game/scenes/MessagesScene.h"
 #include "game/scenes/PopupControls.h"
 
 namespace pc = popup_controls;
-
-namespace {
-constexpr int kMessagesAskTab = 1;
-
-}  // namespace
 
 RefillLivesScene::RefillLivesScene() : BaseScene(kSceneId) {
   name = "scene_refilllives";
@@ -131,13 +127,8 @@ void RefillLivesScene::RequestVideo() {
 void RefillLivesScene::AskFriends() {
   if (!Network::IsAvailable()) return;
   if (IsFacebookLoggedIn()) {
-    BaseScene* messages = SceneInSlot(SceneSlot::kMessages);
-    if (!messages) {
-      LogDebug("RefillLivesScene: no messages scene for the ask tab (%d)\n", kMessagesAskTab);
-      return;
-    }
-    messages->parent = parent;
-    SwitchScene(messages);
+    // The messages pop-up takes this pop-up's place over the covered scene.
+    GetMessagesScene().OpenOver(parent, MessagesScene::kAsk);
     return;
   }
   if (socialBackend)

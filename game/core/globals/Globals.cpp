@@ -26,6 +26,8 @@
 #include "game/scenes/BoosterInfoScene.h"
 #include "game/scenes/FacebookConnectScene.h"
 #include "game/scenes/LocalNotificationScene.h"
+// The messages pop-up.
+#include "game/scenes/MessagesScene.h"
 
 namespace {
 
@@ -114,6 +116,8 @@ const GlobalSlot kSlots[] = {
     // The social connect and notification permission pop-ups.
     {"FacebookConnectScene", [] { (void)GetFacebookConnectScene(); }, [] {}},
     {"LocalNotificationScene", [] { (void)GetLocalNotificationScene(); }, [] {}},
+    // The messages pop-up.
+    {"MessagesScene", [] { (void)GetMessagesScene(); }, [] {}},
 };
 
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);
