@@ -15,6 +15,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/LevelWithType.h"
+#include "game/board/TileSize.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
@@ -75,10 +76,6 @@ MessagesScene::MessagesScene() : BaseScene(kSceneId) {
     OpenOver(&over, tab);
     return true;
   });
-  // The first login frees the offline player: open rows are made again from the lists.
-  OnPlayersReplaced([this] {
-    if (control) SwitchTab();
-  });
 }
 
 MessagesScene& GetMessagesScene() {
@@ -112,7 +109,7 @@ int MessagesScene::TabIndexOf(int m) {
 // ---- Protocol ----
 
 void MessagesScene::Enter() {
-  pictures.BeginVisit();
+  picturesAsked.clear();
   Resume();
   const float scale = LayoutScale(SceneScreenSize());
   for (auto [animation, skeleton] : {std::pair{&characterAir, "character_air"}, std::pair{&characterWater, "character_water"}}) {
@@ -300,6 +297,16 @@ void MessagesScene::FitRowTexts() {
   }
 }
 
+Texture* MessagesScene::PlayerPicture(const Player& player) {
+  if (Texture* picture = FindRegisteredTexture(player.Id + ".jpg")) return picture;
+  if (picturesAsked.insert(player.Id).second && socialBackend) {
+    // The back end knows players without the game's "fb".
+    const std::string socialId = player.Id.rfind("fb", 0) == 0 ? player.Id.substr(2) : player.Id;
+    socialBackend->RequestPicture(socialId, (int)TileSize);
+  }
+  return nullptr;
+}
+
 void MessagesScene::LogRows() {
   if (!control) return;
   LogDebug("%s: %s tab, %zu rows\n", name.c_str(), TabName(mode), control->Rows.size());
@@ -312,7 +319,14 @@ void MessagesScene::LogRows() {
       const int32_t left = player ? GetRequestCooldownLeft(row.Request->From, *player, GameRequestKindOf(row.Request->Type)) : 0;
       state = "disabled " + Narrow(FormatTime(left));
     }
-    LogDebug("%s: row %zu %s %s\n", name.c_str(), i, id.c_str(), state.c_str());
+    // Where the row's box is on screen, for scripts that tick it.
+    FloatRect box;
+    if (const LayoutControl* tap = FindControl("rect_checkbox_tap"); tap && FindControl("rect_row")) {
+      const FloatRect rowRect = FindControl("rect_row")->rect;
+      box = Shifted(tap->rect, Vec2(row.X - rowRect.x0, row.Y - rowRect.y0));
+    }
+    LogDebug("%s: row %zu %s %s, box at %.0f,%.0f,%.0f,%.0f\n", name.c_str(), i, id.c_str(), state.c_str(), box.x0,
+             box.y0, box.x1, box.y1);
   }
 }
 
@@ -347,8 +361,10 @@ void MessagesScene::OnTouchUp(float x, float y) {
       LogRows();
     }
   } else if (Is(released, inviteButton)) {
-    if (!socialBackend) LogDebug("%s: no social network to invite friends from\n", name.c_str());
-    GameFacebook::InviteFriends();
+    if (socialBackend)
+      socialBackend->InviteFriends();
+    else
+      LogDebug("%s: no social network to invite friends from\n", name.c_str());
   } else if (Is(released, closeButton)) {
     OnBack();
   }
@@ -369,7 +385,7 @@ void MessagesScene::DrawRow(const GameRequestControl::GRCRow& row, size_t index)
   if (box && boxRect) box->DrawInRect(Shifted(boxRect->rect, d), Color(1, 1, 1, 1));
 
   if (const LayoutControl* avatar = FindControl("rect_avatar")) {
-    Texture* picture = pictures.Picture(*player);
+    Texture* picture = PlayerPicture(*player);
     if (!picture) picture = FindTexture("avatar.png");
     if (picture) {
       const FloatRect r = Shifted(avatar->rect, d);
@@ -423,12 +439,12 @@ void MessagesScene::DrawRow(const GameRequestControl::GRCRow& row, size_t index)
 void MessagesScene::Draw(const Color&) {
   if (FindControl("cmn_mount")) DrawControl("cmn_mount");
   if (control) {
-    const FloatRect previous = ScissorRect;
-    ScissorRect = control->Rect;
+    FlushDrawing();  // what is drawn so far stays unclipped
+    const FloatRect previous = SetScissorRect(control->Rect);
     for (size_t i = 0; i < control->Rows.size(); ++i) DrawRow(control->Rows[i], i);
     FlushText();
     FlushDrawing();
-    ScissorRect = previous;
+    SetScissorRect(previous);
     if (control->Scrolls()) {
       DrawControlInRect("sc_lower_clip_border2", "rect_lower_clip_border");
       DrawControlInRect("sc_scroll_line", "rect_scroll_line");

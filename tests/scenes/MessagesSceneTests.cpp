@@ -46,6 +46,15 @@ std::string Control(const std::string& name, const std::string& rect, const std:
          "   Rect = {" + rect + "}\n}\n";
 }
 
+// Remembers every clip switched on.
+struct ClipRenderer : RecordingRenderer {
+  std::vector<FloatRect> clips;
+  void EnableScissor(const FloatRect* rect) override {
+    clips.push_back(*rect);
+    RecordingRenderer::EnableScissor(rect);
+  }
+};
+
 class Beneath : public BaseScene {
  public:
   Beneath() : BaseScene(99) { name = "beneath"; }
@@ -201,7 +210,7 @@ class MessagesSceneTest : public SaveFolderFixture {
   }
 
   MessagesScene& scene = GetMessagesScene();
-  RecordingRenderer renderer;
+  ClipRenderer renderer;
   Renderer* savedRenderer = nullptr;
   Beneath beneath;
   Texture *boxOn = nullptr, *boxOff = nullptr, *boxDisabled = nullptr;
@@ -276,9 +285,12 @@ TEST_F(MessagesSceneTest, ARowOnItsCooldownIsDisabledShowsItsCountdownAndIgnores
   EXPECT_TRUE(scene.control->CanActOnRow(1));
   EXPECT_TRUE(scene.control->CanActOnRow(2));  // past the end
   EXPECT_EQ(Checked(), (std::vector<bool>{false, true}));
-  EXPECT_TRUE(Logged("scene_messages: row 0 fbamy disabled 50:00"));
-  EXPECT_TRUE(Logged("scene_messages: row 1 fbbob on"));
+  EXPECT_TRUE(Logged("scene_messages: row 0 fbamy disabled 50:00, box at 100,300,200,400"));
+  EXPECT_TRUE(Logged("scene_messages: row 1 fbbob on, box at 100,400,200,500"));
+  renderer.clips.clear();
   EXPECT_EQ(DrawnBoxes(), (std::vector<std::string>{"disabled", "on", "on"}));  // the rows, then the check-all box
+  EXPECT_EQ(renderer.clips, (std::vector<FloatRect>{FloatRect(100, 300, 1100, 700)}));  // rows clipped to the list
+  EXPECT_FALSE(renderer.scissorOn);
 
   // Check-all off and on again leaves the disabled row alone.
   const Vec2 all = scene.checkAllButton->HitRect().Center();
