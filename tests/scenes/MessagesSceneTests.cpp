@@ -317,6 +317,29 @@ TEST_F(MessagesSceneTest, ARowOnItsCooldownIsDisabledShowsItsCountdownAndIgnores
   EXPECT_TRUE(scene.control->CanActOnRow(0));
 }
 
+TEST_F(MessagesSceneTest, ActingOnOutgoingRowsSendsThemAndLeavesThemDisabled) {
+  QueueOutgoing();
+  Open(MessagesScene::kAsk);
+  scene.control->Rows[1].Checked = false;
+  // No network check on the way: the game has no network, the request still goes out.
+  Tap(scene.actionButton->HitRect().Center());
+  ASSERT_EQ(scene.control->Rows.size(), 2u);
+  EXPECT_FALSE(scene.control->CanActOnRow(0));
+  EXPECT_TRUE(scene.control->CanActOnRow(1));
+  EXPECT_EQ(Checked(), (std::vector<bool>{false, false}));
+  EXPECT_EQ(statistics.Get(kStatSentRequests, kGameRequestAskLife), 1);
+  EXPECT_TRUE(Logged("scene_messages: acted on 1 rows"));
+  EXPECT_TRUE(Logged("scene_messages: row 0 fbamy disabled 0"));
+  // The other row goes too; acting again finds nothing left to do.
+  Tap(Vec2(150, 450));
+  Tap(scene.actionButton->HitRect().Center());
+  Tap(scene.actionButton->HitRect().Center());
+  EXPECT_EQ(statistics.Get(kStatSentRequests, kGameRequestAskLife), 2);
+  EXPECT_TRUE(Logged("scene_messages: acted on 0 rows"));
+  EXPECT_EQ(LocalPlayer->RequestTimers.size(), 2u);
+  EXPECT_EQ(DrawnBoxes(), (std::vector<std::string>{"disabled", "disabled", "on"}));
+}
+
 TEST_F(MessagesSceneTest, ActingInTheInboxRemovesTheActedRowsAndTheListStaysInView) {
   for (int i = 0; i < 6; ++i) Queue(IncomingRequests, i % 2 ? "fbamy" : "fbbob", "fbme", i % 3 ? "sendlife" : "asklife");
   Open(MessagesScene::kInbox);
