@@ -60,6 +60,7 @@ void AddMoneyScene::UpdateControls() {
   if (CoveredByPopup()) return;
   placement.Place(*this, AreaBelowResourceBar());
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
+  CreateResourceButtons();
   CreateOrPlaceTextButton(*this, refreshButton, kRefreshButtonId, "rect_button_refresh", "rect_button_refresh_hl",
                           "cmn_button_green", "cmn_button_green_hl", GetLocalizedString("shop_refresh"),
                           "rect_button_refresh_text", "rect_button_refresh_hl_text");

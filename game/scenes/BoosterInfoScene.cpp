@@ -154,6 +154,7 @@ bool BoosterInfoScene::OnBack() {
 void BoosterInfoScene::UpdateControls() {
   placement.Place(*this, FloatRect(0, 0, SceneScreenSize().x, SceneScreenSize().y));
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
+  CreateResourceButtons();
   if (const LayoutControl* border = FindControl("rect_scene_border")) rectLog.LogRect(kLogName, "border", border->rect);
   rectLog.Log(kLogName, "close", closeButton);
   if (ValidBooster() && boosterHost.IsUnlocked((int)booster))

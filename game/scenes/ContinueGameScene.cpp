@@ -50,7 +50,8 @@ bool OpenOverGame(BaseScene& over, bool duringPlay) {
 
 ContinueGameScene::ContinueGameScene() : BaseScene(kSceneId) {
   name = "scene_continue";
-  resourceNames = {"common2", "continue"};  // + "resources" once the resource bar has its layout
+  resourceNames = {"common2", "continue", "resources"};
+  showDiamondsBar = true;
   RegisterSceneSlot(SceneSlot::kContinueGame, this);
   RegisterDeveloperPopup("continue", [](const std::string&, BaseScene& over) { return OpenOverGame(over, true); });
   RegisterDeveloperPopup(kContinueLost, [](const std::string&, BaseScene& over) { return OpenOverGame(over, false); });
@@ -125,6 +126,7 @@ void ContinueGameScene::UpdateControls() {
   pc::CreateOrPlace(*this, closeButton, {kCloseButtonId, "cmn_button_close", "cmn_button_close_hl", "cmn_button_close",
                                          "cmn_button_close_hl"});
   closeButton->visible = !showTutorial;
+  CreateResourceButtons();
   pc::CreateOrPlace(*this, continueButton, {kContinueButtonId, "rect_button_continue", "rect_button_continue_hl",
                                             "cmn_button_green", "cmn_button_green_hl"});
   pc::SetCaption(*this, continueButton, 0, GetLocalizedString(inGame ? "continue_play_ingame" : "continue_play"),
@@ -256,6 +258,7 @@ void ContinueGameScene::Draw(const Color&) {
   DrawControlTextFit("rect_progress_header", GetLocalizedString("continue_progress"));
   if (goalPanel.hasLayout) goalPanel.Draw(Color(1, 1, 1, 1));
   DrawControlInRect("extra_moves", "rect_booster1");
+  DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
   DrawControlInRect("cmn_diamond", "rect_diamond");
   if (FindControl("rect_button_wheel")) GetWheelOfFortuneScene().DrawWheelIn(GetControlRect("rect_button_wheel"));

@@ -92,7 +92,10 @@ void FriendsOnLevelScene::Leave(bool returningToParent) {
   if (characterAnimation) characterAnimation->Stop();
 }
 
-void FriendsOnLevelScene::Suspend() { messageButtons.clear(); }
+void FriendsOnLevelScene::Suspend() {
+  messageButtons.clear();
+  ReleaseResourceButtons();
+}
 
 void FriendsOnLevelScene::Update() {
   BaseScene::Update();

@@ -96,6 +96,7 @@ void LevelEndScene::Resume() {
 
 void LevelEndScene::Suspend() {
   messageButtons.clear();
+  ReleaseResourceButtons();
   dragging = false;
 }
 
@@ -175,6 +176,7 @@ void LevelEndScene::UpdateControls() {
   if (CoveredByPopup(this)) return;
   const bool won = IsWon();
   CreateOrPlaceCloseButton(*this, closeButton);
+  CreateResourceButtons();
   if (retrySmallButton && !GUIElementRegistry::Contains(retrySmallButton)) retrySmallButton = nullptr;
   CreateOrPlaceButton(retrySmallButton, kRetrySmallId, "button_retry1", "button_retry1_hl");
   CreateOrPlaceTextButton(*this, nextButton, kNextSpec);

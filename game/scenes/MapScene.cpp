@@ -48,6 +48,7 @@
 MapScene::MapScene() : BaseScene(kSceneId) {
   name = "mapscene";
   resourceNames = {"common2", "resources", "map_common", "map_stagelast", "friendsonlevel"};
+  showDiamondsBar = showLivesBar = true;
   inertia.factor = 25.0f;
   inertia.maxSpeed = 8.0f;
   OnPlayersReplaced([this] { RebuildAvatars(); });
@@ -387,6 +388,7 @@ void MapScene::UpdateControls() {
     const BaseScene* p = currentScene->parent;
     if (p == this || (p && p->parent == this)) return;
   }
+  CreateResourceButtons();
   // The registry may have destroyed the buttons while the scene stayed.
   for (Button** b : {&settingsButton, &messagesButton, &exitButton})
     if (*b && !GUIElementRegistry::Contains(*b)) *b = nullptr;

@@ -41,6 +41,7 @@ void LogButton(const char* what, const Button* b) {
 SpecialOfferScene::SpecialOfferScene() : BaseScene(kSceneId) {
   name = "scene_specialoffer";
   resourceNames = {"common2", "resources", "offerpopup"};
+  showDiamondsBar = true;
   RegisterSceneSlot(SceneSlot::kSpecialOffer, this);
   RegisterDeveloperPopup("specialoffer", [this](const std::string&, BaseScene& over) {
     if (GetCurrentOfferName().empty()) LogDebug("SpecialOfferScene: no offer runs; the pop-up closes again\n");
@@ -66,6 +67,7 @@ bool SpecialOfferScene::CoveredByOwnPopup() const {
 void SpecialOfferScene::UpdateControls() {
   if (CoveredByOwnPopup()) return;
   CentreLayout(*this);
+  CreateResourceButtons();
   const bool first = !controlsCreated || !closeButton || !buyButton;
   if (!closeButton)
     closeButton = CreateButton(kCloseButtonId, "cmn_button_close", "cmn_button_close_hl", "");
@@ -122,6 +124,7 @@ bool SpecialOfferScene::OnBack() {
 
 void SpecialOfferScene::OnTouchUp(float x, float y) {
   GUIElement* released = GUIElementRegistry::TouchUp(x, y);
+  if (HandleResourceButton(released)) return;
   if (released && released == buyButton)
     Buy();
   else if (released && released == closeButton)

@@ -28,7 +28,8 @@ namespace pc = popup_controls;
 
 RefillLivesScene::RefillLivesScene() : BaseScene(kSceneId) {
   name = "scene_refilllives";
-  resourceNames = {"common2", "refilllives"};  // + "resources" once the resource bar has its layout
+  resourceNames = {"common2", "refilllives", "resources"};
+  showDiamondsBar = showLivesBar = true;
   RegisterSceneSlot(SceneSlot::kRefillLives, this);
   gameAdHost.SetPlacementHandlers(kPlacementAddLife, {[this] { OnVideoCompleted(); }, [this] { OnVideoFailed(); }});
   RegisterDeveloperPopup("refill", [this](const std::string&, BaseScene& over) {
@@ -48,6 +49,7 @@ RefillLivesScene& GetRefillLivesScene() {
 void RefillLivesScene::UpdateControls() {
   pc::CentreOnScreen(*this);
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
+  CreateResourceButtons();
   pc::CreateOrPlace(*this, refillButton,
                     {kRefillButtonId, "rect_button_refill", "rect_button_refill_hl", "cmn_button_green", "cmn_button_green_hl"});
   pc::SetCaption(*this, refillButton, 0, GetLocalizedString("refill_buy"), "rect_button_refill_text",
@@ -200,6 +202,7 @@ void RefillLivesScene::Draw(const Color&) {
     const float scale = gui_text::ScaleToFit(u"00:00", r);
     if (scale > 0) gui_text::DrawCentred(FormatTime(SecondsToNextLife()), r.Center(), scale, scale);
   }
+  DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
   DrawControlInRect("cmn_diamond", "rect_diamond");
   if (videoButton && videoButton->visible) DrawControlInRect("cmn_camera_sign", "rect_camera_sign");

@@ -65,8 +65,7 @@ std::vector<int>& LevelStartBoosters() { return CurrentLevel.snapshot.startBoost
 
 SelectBoosterScene::SelectBoosterScene()
     : FriendsOnLevelScene(kSceneId, "scene_selectbooster", {"common2", "resources", "sb_le", "selectbooster"}) {
-  // The resource bar's layout comes with the data set that ships it.
-  resourceNames.erase(std::remove(resourceNames.begin(), resourceNames.end(), "resources"), resourceNames.end());
+  showDiamondsBar = showLivesBar = true;
   RegisterSceneSlot(SceneSlot::kSelectBooster, this);
   gameAdHost.SetPlacementHandlers(kPlacementStartBonus, {[this] { OnVideoCompleted(); }, [this] { OnVideoFailed(); }});
 }
@@ -138,6 +137,7 @@ void SelectBoosterScene::DestroyButtons() {
   playButton = videoButton = nullptr;
   thirdControl = nullptr;
   closeButton = nullptr;
+  ReleaseResourceButtons();
   RectLog().Clear();
 }
 
@@ -168,6 +168,7 @@ void SelectBoosterScene::Update() {
 void SelectBoosterScene::UpdateControls() {
   FriendsOnLevelScene::UpdateControls();
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
+  CreateResourceButtons();
   const bool alone = videoBoosterGranted;
   if (alone != playAloneLayout) {
     for (ButtonWithText** b : {&playButton, &videoButton})

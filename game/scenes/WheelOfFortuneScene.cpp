@@ -37,7 +37,8 @@ constexpr const char* kEnd = "rotate_end";
 
 WheelOfFortuneScene::WheelOfFortuneScene() : BaseScene(kSceneId) {
   name = kSkeleton;
-  resourceNames = {"common2", "wheel"};  // + "resources" once the resource bar has its layout
+  resourceNames = {"common2", "resources", "wheel"};
+  showDiamondsBar = showLivesBar = true;
   RegisterSceneSlot(SceneSlot::kWheelOfFortune, this);
   RegisterDeveloperPopup("wheel", [this](const std::string&, BaseScene& over) {
     PrepareForOffer();
@@ -247,6 +248,7 @@ void WheelOfFortuneScene::UpdateControls() {
   pc::CentreOnScreen(*this);
   pc::CreateOrPlace(*this, closeButton, {kCloseButtonId, "cmn_button_close", "cmn_button_close_hl", "cmn_button_close",
                                          "cmn_button_close_hl"});
+  CreateResourceButtons();
   if (stopping) {
     pc::CreateOrPlace(*this, spinButton, {kSpinButtonId, "rect_button_stop", "rect_button_stop", "cmn_button_gray",
                                           "cmn_button_gray"});
@@ -278,6 +280,8 @@ void WheelOfFortuneScene::UpdateControls() {
 
 void WheelOfFortuneScene::OnTouchUp(float x, float y) {
   GUIElement* released = GUIElementRegistry::TouchUp(x, y);
+  // The bar's buttons open the shop or the lives pop-up only while the wheel stands still.
+  if (!spinning && !stopping && HandleResourceButton(released)) return;
   if (released && released == spinButton) {
     PressSpin();
   } else if (released && (released == closeButton || released == toGameButton)) {
@@ -330,6 +334,7 @@ void WheelOfFortuneScene::Draw(const Color&) {
   DrawWheelAt(wheelPosition, 1.0f);
   DrawControl("cmn_mount_ribbon");
   DrawControlTextFit("rect_header", GetLocalizedString("wheel_try_your_luck"));
+  DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
   if (!spinning && NextSpinPrice() >= 1) DrawControlInRect("cmn_diamond", "rect_diamond");
 }

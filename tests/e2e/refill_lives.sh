@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The lives pop-up over the map (opened with "--popup refill"), seeded with lives 2 of 5, a
-# refill period started 10 minutes ago and 60 + 50 diamonds against a price of 100: the
-# countdown falls between two shots, asking friends shows the no-network box, and the refill
+# The resource bar on the map and the lives pop-up, seeded with lives 2 of 5, a refill period
+# started 10 minutes ago and 60 + 50 diamonds against a price of 100: the diamonds counter opens
+# the shop and a tap outside it goes back; the counter's "+" opens the lives pop-up, whose
+# countdown falls between two shots; asking friends shows the no-network box, and the refill
 # returns to the map with lives 5 and "Money" 0 and 10 saved.
 set -euo pipefail
 exe="$1"
@@ -23,13 +24,31 @@ Money={ 60, 50, 2 }
 log="$save/logfile.log"
 
 cd "$work/run"
-XDG_DATA_HOME="$work/home" "$exe" --popup refill >"$work/out.log" 2>&1 &
+XDG_DATA_HOME="$work/home" "$exe" >"$work/out.log" 2>&1 &
 pid=$!
 cd - >/dev/null
 wait_for_window "$pid"
+# "<scene>: <label> at x0,y0 x1,y1" (or "x0,y0,x1,y1"): the last such line, as four numbers.
+rect() { grep "$1 at" "$log" | tail -1 | sed 's/.* at //' | tr ' ' ','; }
+centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }
+
+# The map's diamonds counter opens the shop; a tap left of the shop's panel closes it.
+wait_log "mapscene: resource button diamonds at"
+wait_log "mapscene: resource button add_life at"
+read -r dx dy <<<"$(centre "mapscene: resource button diamonds")"
+xdotool mousemove --window "$win" "$dx" "$dy" click 1
+wait_log "scene_shop: entered"
+wait_log "AddMoneyScene: border at"
+IFS=, read -r -a border <<<"$(rect "AddMoneyScene: border")"
+(( border[0] > 10 )) || { echo "no room left of the shop's border"; exit 1; }
+xdotool mousemove --window "$win" $(( border[0] / 2 )) $(( (border[1] + border[3]) / 2 )) click 1
+wait_log "mapscene: resumed"
+
+# The lives counter's plus opens the lives pop-up (lives 2 of 5).
+read -r lx ly <<<"$(centre "mapscene: resource button add_life")"
+xdotool mousemove --window "$win" "$lx" "$ly" click 1
 wait_log "scene_refilllives: timer at"
 rect() { grep "scene_refilllives: $1 at" "$log" | tail -1 | sed 's/.* at //'; }
-centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }
 timer="$(rect timer)"
 IFS=, read -r -a t <<<"$timer"
 crop="$(( t[2] - t[0] ))x$(( t[3] - t[1] ))+${t[0]}+${t[1]}"
@@ -58,7 +77,7 @@ wait_log "MessageBox: No connection"
 read -r rx ry <<<"$(centre "button refill")"
 xdotool mousemove --window "$win" "$rx" "$ry" click 1
 wait_log "RefillLivesScene: refilled 3 lives for 60 + 40 diamonds"
-wait_log "mapscene: resumed"
+wait_log "mapscene: resumed" 2
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?

@@ -128,18 +128,19 @@ const SetEntry kSceneSet[] = {
     {"video_lock_click", 0.3f, "pulse=1.04"},
 };
 
-// The resource bar: diamonds and lives counters on their own bones.
+// The resource bar: diamonds and lives counters on their own bones. Each counter is its own
+// instance of the skeleton, so every animation of one counter keeps the other one's pieces hidden.
 const SetEntry kCounterSet[] = {
-    {"activate_diamonds", 0.4f, "target=diamonds move=0:120:0:0 fade=0:1"},
-    {"activate_diamonds_new", 0.8f, "target=diamonds move=0:120:0:0 fade=0:1 pulse=1.3"},
-    {"active_diamonds", 2.0f, "target=diamonds bob=3"},
-    {"deactivate_diamonds", 0.4f, "target=diamonds move=0:0:0:120 fade=1:0"},
-    {"inactive_diamonds", 0.1f, "target=diamonds fade=0:0"},
-    {"activate_live", 0.4f, "target=live move=0:120:0:0 fade=0:1"},
-    {"activate_live_new", 0.8f, "target=live move=0:120:0:0 fade=0:1 pulse=1.3"},
-    {"active_live", 2.0f, "target=live bob=3"},
-    {"deactivate_live", 0.4f, "target=live move=0:0:0:120 fade=1:0"},
-    {"inactive_live", 0.1f, "target=live fade=0:0"},
+    {"activate_diamonds", 0.4f, "target=diamonds move=0:120:0:0 fade=0:1 target=live fade=0:0"},
+    {"activate_diamonds_new", 0.8f, "target=diamonds move=0:120:0:0 fade=0:1 pulse=1.3 target=live fade=0:0"},
+    {"active_diamonds", 2.0f, "target=diamonds bob=3 target=live fade=0:0"},
+    {"deactivate_diamonds", 0.4f, "target=diamonds move=0:0:0:120 fade=1:0 target=live fade=0:0"},
+    {"inactive_diamonds", 0.1f, "target=diamonds fade=0:0 target=live fade=0:0"},
+    {"activate_live", 0.4f, "target=live move=0:120:0:0 fade=0:1 target=diamonds fade=0:0"},
+    {"activate_live_new", 0.8f, "target=live move=0:120:0:0 fade=0:1 pulse=1.3 target=diamonds fade=0:0"},
+    {"active_live", 2.0f, "target=live bob=3 target=diamonds fade=0:0"},
+    {"deactivate_live", 0.4f, "target=live move=0:0:0:120 fade=1:0 target=diamonds fade=0:0"},
+    {"inactive_live", 0.1f, "target=live fade=0:0 target=diamonds fade=0:0"},
     {"activate_diamonds_field", 0.5f, "target=diamonds pulse=1.2"},
     {"deactivate_diamonds_field", 0.4f, "target=diamonds grow=1:0.8"},
     {"activate", 0.4f, "fade=0:1"},

@@ -58,7 +58,8 @@ void BaseScene::Resume() {
   scene_services::BroadcastSceneShown(sceneId);
 }
 
-void BaseScene::Suspend() {}
+// The resource bar's buttons go with the scene's other controls; the next Resume makes them again.
+void BaseScene::Suspend() { ReleaseResourceButtons(); }
 
 void BaseScene::Update() {
   UpdateControls();

@@ -116,6 +116,11 @@ class BaseScene {
   void ApplyLayoutColors(const std::string& colorsText);
   void OffsetResourceControls(Vec2 point);
   void CentreResourceControls();
+  // The bar's diamonds and add-life buttons: made once from the "resources" layout group (a
+  // scene without it, or without the counter flag, gets none), then kept on their counters by
+  // UpdateResourceButtons. Release hands them to the registry's deletion queue and forgets them.
+  void CreateResourceButtons();
+  void ReleaseResourceButtons();
   void UpdateResourceButtons();
   bool HandleResourceButton(GUIElement* button);
   void SetSoundButtonTextures(Button* button);

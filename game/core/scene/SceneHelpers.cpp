@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
 
 #include "Engine/Anim/Animations.h"
 #include "game/effects/AnimationRegistry.h"
@@ -9,6 +11,7 @@
 #include "game/board/Board.h"
 #include "game/board/GameplayParams.h"
 #include "game/core/gui/Button.h"
+#include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
@@ -179,11 +182,88 @@ void SetButtonTextures(BaseScene& scene, Button* button, const std::string& norm
 }
 }  // namespace
 
+namespace {
+constexpr int kDiamondsButtonId = 42;
+constexpr int kAddLifeButtonId = 43;
+constexpr const char* kDiamondsFace = "button_res_diamonds";
+constexpr const char* kAddLifeFace = "button_res_add_life";
+
+// Where each bar button was last logged, so scripts can press it: once its counter has settled
+// ("active..."), and again when it moved since.
+std::map<const GUIElement*, FloatRect>& LoggedButtonRects() {
+  static std::map<const GUIElement*, FloatRect> rects;
+  return rects;
+}
+
+void LogSettledButton(const BaseScene& scene, const Button& button, const SkeletalAnimation& counter,
+                      const char* label) {
+  if (counter.GetAnimationName().rfind("active", 0) != 0) return;
+  const FloatRect r = button.NormalRect();
+  auto [it, added] = LoggedButtonRects().try_emplace(&button, r);
+  if (!added) {
+    if (std::fabs(it->second.x0 - r.x0) < 8 && std::fabs(it->second.y0 - r.y0) < 8) return;
+    it->second = r;
+  }
+  LogDebug("%s: resource button %s at %.0f,%.0f %.0f,%.0f\n", scene.name.c_str(), label, r.x0, r.y0, r.x1, r.y1);
+}
+
+// A bar button sits on its slot of the counter skeleton, so it moves and fades with the counter.
+// Without that counter on screen there is nothing to press: false.
+bool FollowCounter(const BaseScene& scene, Button* button, SkeletalAnimation* counter, const char* slot,
+                   const char* backSlot, const char* label) {
+  if (!counter) return false;
+  if (!button) return true;
+  const FloatRect r = counter->GetSlotRect(slot, counter->position);
+  const Vec2 size(std::fabs(r.Width()), std::fabs(r.Height()));
+  if (size.x > 0 && size.y > 0) {  // a skeleton without the slot leaves the layout's place
+    button->position = button->highlightedPosition = r.Center();
+    button->size = size;
+    button->highlightedSize = Vec2(size.x * 1.08f, size.y * 1.08f);
+  }
+  button->color.a = std::clamp(counter->GetSlotColor(backSlot).a, 0.0f, 1.0f);
+  LogSettledButton(scene, *button, *counter, label);
+  return true;
+}
+
+bool Unlocked(int32_t level) { return GetLastCompletedAlchemyLevel() >= level; }
+}  // namespace
+
+void BaseScene::CreateResourceButtons() {
+  // Scenes without the "resources" layout group have no bar buttons.
+  if (showDiamondsBar && FindControl(kDiamondsFace) && (!diamondsButton || dynamic_cast<Button*>(diamondsButton))) {
+    Button* b = static_cast<Button*>(diamondsButton);
+    if (!b) LoggedButtonRects().erase(b = CreateButton(kDiamondsButtonId, kDiamondsFace, "button_res_diamonds_hl", ""));
+    else PlaceButton(b, kDiamondsFace, "button_res_diamonds_hl");
+    diamondsButton = b;
+  }
+  if (showLivesBar && FindControl(kAddLifeFace)) {
+    if (!addLifeButton) LoggedButtonRects().erase(addLifeButton = CreateButton(kAddLifeButtonId, kAddLifeFace, "button_res_add_life_hl", ""));
+    else PlaceButton(addLifeButton, kAddLifeFace, "button_res_add_life_hl");
+  }
+  UpdateResourceButtons();
+}
+
+void BaseScene::ReleaseResourceButtons() {
+  // Only elements still registered are queued: after DestroyAll the pointers are stale.
+  for (GUIElement* e : {diamondsButton, static_cast<GUIElement*>(addLifeButton)}) {
+    LoggedButtonRects().erase(e);
+    if (e && GUIElementRegistry::Contains(e)) GUIElementRegistry::QueueDeletion(e);
+  }
+  diamondsButton = nullptr;
+  addLifeButton = nullptr;
+}
+
 void BaseScene::UpdateResourceButtons() {
-  if (diamondsButton)
-    diamondsButton->visible = showDiamondsBar && GetLastCompletedAlchemyLevel() >= gameplayParams.DiamondsUnlockedLevel;
+  if (diamondsButton) {
+    const bool onScreen =
+        FollowCounter(*this, dynamic_cast<Button*>(diamondsButton), diamondsCounterAnimation, kDiamondsFace,
+                      "res_diamonds_back", "diamonds");
+    diamondsButton->visible = showDiamondsBar && Unlocked(gameplayParams.DiamondsUnlockedLevel) && onScreen;
+  }
   if (addLifeButton) {
-    addLifeButton->visible = showLivesBar && GetLastCompletedAlchemyLevel() >= gameplayParams.LivesUnlockedLevel;
+    const bool onScreen =
+        FollowCounter(*this, addLifeButton, livesCounterAnimation, kAddLifeFace, "res_lives_back", "add_life");
+    addLifeButton->visible = showLivesBar && Unlocked(gameplayParams.LivesUnlockedLevel) && onScreen;
     if (!LivesFull())
       SetButtonTextures(*this, addLifeButton, "button_res_add_life", "button_res_add_life_hl");
     else
