@@ -121,6 +121,8 @@ class BaseScene {
   // UpdateResourceButtons. Release hands them to the registry's deletion queue and forgets them.
   void CreateResourceButtons();
   void ReleaseResourceButtons();
+  // Forgets a bar button that the registry has deleted or queued for deletion.
+  void ForgetGoneResourceButtons();
   void UpdateResourceButtons();
   bool HandleResourceButton(GUIElement* button);
   void SetSoundButtonTextures(Button* button);

@@ -226,9 +226,18 @@ bool FollowCounter(const BaseScene& scene, Button* button, SkeletalAnimation* co
 }
 
 bool Unlocked(int32_t level) { return GetLastCompletedAlchemyLevel() >= level; }
+
+// A scene may hand all its elements to the registry (RemoveSceneElements, DestroyAll) without
+// going through ReleaseResourceButtons: a button queued or gone is forgotten.
+void ForgetIfGone(GUIElement*& e) {
+  if (!e) return;
+  const auto& queue = GUIElementRegistry::DeletionQueue();
+  if (!GUIElementRegistry::Contains(e) || std::find(queue.begin(), queue.end(), e) != queue.end()) e = nullptr;
+}
 }  // namespace
 
 void BaseScene::CreateResourceButtons() {
+  ForgetGoneResourceButtons();
   // Scenes without the "resources" layout group have no bar buttons.
   if (showDiamondsBar && FindControl(kDiamondsFace) && (!diamondsButton || dynamic_cast<Button*>(diamondsButton))) {
     Button* b = static_cast<Button*>(diamondsButton);
@@ -253,7 +262,15 @@ void BaseScene::ReleaseResourceButtons() {
   addLifeButton = nullptr;
 }
 
+void BaseScene::ForgetGoneResourceButtons() {
+  ForgetIfGone(diamondsButton);
+  GUIElement* addLife = addLifeButton;
+  ForgetIfGone(addLife);
+  if (!addLife) addLifeButton = nullptr;
+}
+
 void BaseScene::UpdateResourceButtons() {
+  ForgetGoneResourceButtons();
   if (diamondsButton) {
     const bool onScreen =
         FollowCounter(*this, dynamic_cast<Button*>(diamondsButton), diamondsCounterAnimation, kDiamondsFace,
