@@ -62,7 +62,7 @@ Player* LocalOrOfflinePlayer() { return FindPlayer(GetLocalPlayerId()); }
 }  // namespace
 
 GameScene::GameScene() : BaseScene(kSceneId) {
-  name = "gamescene";
+  name = "scene_gamescene";
   resourceNames = {"gamescene", "levelgoal", "common2", "alchemy", "resources"};
   RegisterSceneSlot(SceneSlot::kGame, this);
 }

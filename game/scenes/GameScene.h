@@ -83,6 +83,8 @@ class GameScene : public BaseScene {
   void DrawMovesTimePanel();
   void DrawScoreProgress();
   void LayoutGoalPanel();
+  // Chain-task levels: while a chain is drawn, what it gives the visible tasks, over the pointer.
+  void DrawTaskPanel();
   void DrawIntroPanel();
   void LayoutIntroGoalPanel();
   void LaunchGoalFlight();
@@ -92,9 +94,16 @@ class GameScene : public BaseScene {
   void UpdateTaskPanel();
   void OnTaskCompleteAnimationEnd();
   void UpdateMoreTasksAnimation();
+  // Track 0 of the layout animation finished `animationName`: a task completion moves the panel
+  // on, the more-tasks pulse goes back to "active".
+  void OnLayoutAnimationEnd(const std::string& animationName);
+  // The layout skeleton fitted to the layout's unit after every state it starts.
+  void PlayStateAnimation(const TransitionWord& word) override;
   // A layout piece's screen rectangle: the layout animation's slot when there is one, else the
-  // layout control placed on its anchor (see HudAnchor).
+  // layout rectangle, either one standing on the anchor of its side of the screen.
   FloatRect HudRect(const std::string& controlName) const;
+  // What moves a control from where the base places it (GetControlRect) to its HudRect.
+  Vec2 PlacementOffset(const std::string& controlName) const;
   // Draws a piece centred in its rectangle; a missing piece or texture is logged once by name.
   bool DrawPiece(const std::string& controlName);
   bool DrawPieceIn(const std::string& textureControl, const FloatRect& rect, float alpha = 1.0f);

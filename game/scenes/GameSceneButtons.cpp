@@ -44,9 +44,7 @@ void GameScene::CreateActionButtons(bool controlsNew) {
     button->highlightedTexture = Timed() ? t.timeHighlighted : t.highlighted;
     button->clockTexture = Timed() ? t.timeGray : t.gray;
   };
-  auto offsetOf = [&](const std::string& normal) {
-    return HudRect(normal).Center() - FindControl(normal)->rect.Center();
-  };
+  auto offsetOf = [&](const std::string& normal) { return PlacementOffset(normal); };
   if (!controlsNew) {
     for (InGameActionButton& a : actionButtons) {
       const std::string normal = "rect_ingame" + std::to_string(a.slot);

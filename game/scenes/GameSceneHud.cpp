@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "Engine/Font/Font.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/LocalizedStrings.h"
@@ -26,6 +27,7 @@
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelPack.h"
 #include "game/board/PQField.h"
+#include "game/board/TileSize.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/GUIElementRegistry.h"
@@ -77,18 +79,48 @@ void DrawTexturedPart(Texture* texture, const FloatRect& r, const FloatRect& uv,
   SetTexture(texture);
   DrawQuad({r.x0, r.y0, 2.0f}, {r.x1, r.y0, 2.0f}, {r.x0, r.y1, 2.0f}, {r.x1, r.y1, 2.0f}, uv, color, color, color, color);
 }
+
+// The frame's gradients over a level's own gradient: from the screen edge colour to nothing
+// towards the board; the top and bottom strips of a tall screen, the left and right of a wide one.
+struct FrameGradient {
+  Color edge, inner;
+};
+const FrameGradient kTallGradient{{0.05f, 0.13f, 0.10f, 0.70f}, {0.05f, 0.13f, 0.10f, 0.0f}};
+const FrameGradient kWideGradient{{0.05f, 0.13f, 0.10f, 0.60f}, {0.05f, 0.13f, 0.10f, 0.0f}};
+
+// `edgeFirst`: the edge colour on the top (tall) or left (wide) side of the rectangle.
+void DrawGradientQuad(const FloatRect& r, bool tall, bool edgeFirst) {
+  const FrameGradient& g = tall ? kTallGradient : kWideGradient;
+  const Color& a = edgeFirst ? g.edge : g.inner;
+  const Color& b = edgeFirst ? g.inner : g.edge;
+  SetTexture(nullptr);
+  // Corners: top-left, top-right, bottom-left, bottom-right.
+  if (tall)
+    DrawQuad({r.x0, r.y0, 2.0f}, {r.x1, r.y0, 2.0f}, {r.x0, r.y1, 2.0f}, {r.x1, r.y1, 2.0f}, kWholeTexture, a, a, b, b);
+  else
+    DrawQuad({r.x0, r.y0, 2.0f}, {r.x1, r.y0, 2.0f}, {r.x0, r.y1, 2.0f}, {r.x1, r.y1, 2.0f}, kWholeTexture, a, b, a, b);
+}
 }  // namespace
 
 // ---- Layout ----
 
 FloatRect GameScene::HudRect(const std::string& controlName) const {
-  if (layoutAnimation) return GetControlRect(controlName);
   const LayoutControl* c = FindControl(controlName);
+  if (layoutAnimation) {
+    // The slot as the animation poses it, on the anchor of its layout rectangle (the slot itself
+    // may be sliding past the screen edge).
+    const FloatRect slot = layoutAnimation->GetSlotRect(controlName, {0, 0});
+    if (slot.Width() != 0 || slot.Height() != 0) return Moved(slot, AnchorOf(c ? c->rect : slot));
+  }
   if (!c) {
     LogMissingOnce("layout control", controlName);
     return {};
   }
   return Moved(c->rect, AnchorOf(c->rect));
+}
+
+Vec2 GameScene::PlacementOffset(const std::string& controlName) const {
+  return HudRect(controlName).Center() - GetControlRect(controlName).Center();
 }
 
 bool GameScene::DrawPieceIn(const std::string& textureControl, const FloatRect& rect, float alpha) {
@@ -161,7 +193,7 @@ void GameScene::UpdateControls() {
       LogMissingOnce("HUD control", normal);
       return;
     }
-    const Vec2 offset = layoutAnimation ? Vec2() : AnchorOf(FindControl(normal)->rect);
+    const Vec2 offset = PlacementOffset(normal);
     if (!button)
       button = CreateButton(id, normal, highlighted, {}, offset);
     else
@@ -236,11 +268,74 @@ void GameScene::DrawHudPanels() {
       gui_text::DrawInRect(Widen(std::to_string(remaining)), HudRect("rect_more_tasks_num"), true);
     }
   }
+  if (CurrentLevel.mode == kModeChainTasks) DrawTaskPanel();
   if (InBoosterTargetMode()) DrawApplyIcon();
   DrawResourceCounters();
 }
 
+void GameScene::DrawTaskPanel() {
+  const auto* field = dynamic_cast<const PQField*>(CurrentField);
+  if (!field || !field->chainActive || field->state != kStateWaitInput) return;
+  const LayoutControl* style = FindControl("rect_more_tasks_num");
+  Font* font = nullptr;
+  if (style) {
+    ApplyTextStyle("rect_more_tasks_num", false, 1.0f);
+    font = GetCurrentFont();
+  }
+  if (!font) return;
+  // The chain and what it would destroy, each cell once.
+  std::vector<TileIdx> cells, marked;
+  field->CollectChain(true, false, cells);
+  field->CollectMarkedCells(marked);
+  for (const TileIdx& cell : marked)
+    if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+  std::vector<int32_t> tally;
+  field->CountTileKinds(cells, tally);
+  std::vector<int32_t> assigned = tally, taskIndexes, codes;
+  AssignChipsToVisibleTasks(assigned, taskIndexes, codes);
+  if (taskIndexes.empty()) return;
+  std::vector<int32_t> kinds, needed;
+  for (size_t k = 0; k < taskIndexes.size(); ++k) {
+    kinds.push_back(TallyIndexOfCode(codes[k]));
+    const size_t i = (size_t)taskIndexes[k];
+    needed.push_back(i < CurrentLevel.chainTaskCounts.size() ? CurrentLevel.chainTaskCounts[i] : 0);
+  }
+  const std::vector<game_rules::ChainPreviewPart> parts = game_rules::ChainPreviewParts(tally, kinds, needed);
+  if (parts.empty()) return;
+  // A label one cell high, a cell above the pointer (clear of the finger): its text half the
+  // label's height, each part in its kind's colour.
+  const float labelHeight = TileSize;
+  const float lineHeight = font->GetTextHeight(u"0", 1.0f);
+  if (labelHeight <= 0 || lineHeight <= 0) return;
+  const float scale = labelHeight * 0.5f / lineHeight;
+  std::vector<WString> texts;
+  const float gap = font->GetLineWidth(u" ", scale);
+  float width = gap * (float)(parts.size() - 1);
+  for (const game_rules::ChainPreviewPart& p : parts) {
+    texts.push_back(game_rules::ChainPreviewText(p));
+    width += font->GetLineWidth(texts.back(), scale);
+  }
+  const int32_t colours = (int32_t)CurrentLevel.chipColourNames.size();
+  float x = pointerPos.x - width / 2;
+  const float y = pointerPos.y - labelHeight;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    SceneLayoutControl tinted = *style;
+    const int32_t kind = parts[k].tallyIndex < colours ? parts[k].tallyIndex
+                         : parts[k].tallyIndex < 2 * colours ? parts[k].tallyIndex - colours
+                                                               : -1;
+    if (kind >= 0 && GetChipColorIndex((unsigned)kind) >= 0) tinted.textColor = GetChipColor((unsigned)kind);
+    gui_text::ApplyControlStyle(tinted, false, 1.0f);
+    const float w = font->GetLineWidth(texts[k], scale);
+    if (Font* f = GetCurrentFont()) f->DrawText(texts[k], {x + w / 2, y}, scale, scale, true, true, false);
+    x += w + gap;
+  }
+}
+
 void GameScene::DrawHudFrame() {
+  if (CurrentLevel.gradientTexture) {
+    if (FindControl("rect_gradient_up")) DrawGradientQuad(HudRect("rect_gradient_up"), Tall(), true);
+    if (FindControl("rect_gradient_down")) DrawGradientQuad(HudRect("rect_gradient_down"), Tall(), false);
+  }
   goalMountOffset = {};
   if (IsAlchemyLevel()) {
     std::vector<AEType> finals;
@@ -335,19 +430,15 @@ void GameScene::LayoutGoalPanel() {
 
 void GameScene::UpdateTaskPanel() {
   LevelGoal& goal = CurrentLevel.goal;
-  if (goal.taskState == 2) {
-    const std::string name =
-        game_rules::TaskCompleteAnimationName(CurrentLevel.scoreRequired, GetRemainingTaskCount());
-    goal.taskState = 3;
-    if (layoutAnimation && layoutAnimation->HasAnimation(name)) {
-      StartLayoutAnimation({name.c_str(), 0, false});
-      layoutAnimation->AddCompletionListener([this](int track) {
-        if (track == 0 && CurrentLevel.goal.taskState == 3) OnTaskCompleteAnimationEnd();
-      });
-    } else {
-      OnTaskCompleteAnimationEnd();  // nothing to wait for
-    }
-  }
+  if (goal.taskState != 2) return;
+  const std::string name = game_rules::TaskCompleteAnimationName(CurrentLevel.scoreRequired, GetRemainingTaskCount());
+  goal.taskState = 3;
+  // The end of the state moves the panel on (OnLayoutAnimationEnd); without it there is
+  // nothing to wait for.
+  if (layoutAnimation && layoutAnimation->HasAnimation(name))
+    StartLayoutAnimation({name.c_str(), 0, false});
+  else
+    OnTaskCompleteAnimationEnd();
 }
 
 void GameScene::OnTaskCompleteAnimationEnd() {
@@ -362,6 +453,30 @@ void GameScene::UpdateMoreTasksAnimation() {
   field->moreTasksState = 2;
   if (layoutAnimation && layoutAnimation->HasAnimation("more_tasks_activate"))
     StartLayoutAnimation({"more_tasks_activate", 0, false});
+}
+
+void GameScene::OnLayoutAnimationEnd(const std::string& animationName) {
+  if (animationName.rfind("complete_task", 0) == 0) {
+    if (CurrentLevel.goal.taskState == 3) OnTaskCompleteAnimationEnd();
+  } else if (animationName == "more_tasks_activate" && layoutAnimation && layoutAnimation->HasAnimation("active")) {
+    StartLayoutAnimation({"active", 0, true});
+  }
+}
+
+void GameScene::PlayStateAnimation(const TransitionWord& word) {
+  SkeletalAnimation* before = layoutAnimation;
+  BaseScene::PlayStateAnimation(word);
+  if (!layoutAnimation) return;
+  // One skeleton unit is one layout unit: the border slot spans the screen's shorter side, so
+  // slots and layout rectangles coincide on every screen.
+  const float fit = FitScaleForControl("rect_scene_border", false);
+  if (fit > 0) layoutAnimation->SetScale(fit, fit);
+  if (layoutAnimation != before) {
+    SkeletalAnimation* animation = layoutAnimation;
+    animation->AddCompletionListener([this, animation](int track) {
+      if (track == 0 && animation == layoutAnimation) OnLayoutAnimationEnd(animation->GetAnimationName());
+    });
+  }
 }
 
 // ---- Level start ----

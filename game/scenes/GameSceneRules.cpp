@@ -83,6 +83,24 @@ std::string TaskCompleteAnimationName(bool scoreRequired, int32_t remainingTasks
   return name;
 }
 
+std::vector<ChainPreviewPart> ChainPreviewParts(std::vector<int32_t> tally, const std::vector<int32_t>& tallyIndexes,
+                                                const std::vector<int32_t>& needed) {
+  std::vector<ChainPreviewPart> parts;
+  for (size_t k = 0; k < tallyIndexes.size() && k < needed.size(); ++k) {
+    const int32_t index = tallyIndexes[k];
+    if (index < 0 || (size_t)index >= tally.size()) continue;
+    const int32_t given = tally[index], need = needed[k];
+    if (given <= 0 || need <= 0) continue;
+    parts.push_back({index, given, need});
+    if (given >= need) tally[index] -= need;
+  }
+  return parts;
+}
+
+WString ChainPreviewText(const ChainPreviewPart& part) {
+  return Widen(std::to_string(part.given) + "/" + std::to_string(part.needed));
+}
+
 Vec2 LayoutAnchor(Vec2 screen) {
   return screen.y > screen.x ? Vec2(screen.x / 2, screen.y) : Vec2(screen.x, screen.y / 2);
 }

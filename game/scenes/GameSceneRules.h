@@ -43,6 +43,19 @@ bool ShowBuyMoreHint(bool unlocked, bool alchemy, int32_t moveLimit, int32_t mov
 // Name of the task-complete state: "complete_task", "2" with "ScoreRequired", "_mt" when no
 // task remains.
 std::string TaskCompleteAnimationName(bool scoreRequired, int32_t remainingTasks);
+// The label over a chain being drawn on a chain-task level: for each task the chain feeds (as
+// AssignChipsToVisibleTasks lists them: the tally index of its kind and what it still needs),
+// what the chain holds for it and what it needs. A task that needs nothing more is left out; a
+// task the chain satisfies takes what it needs before the next task of its kind counts.
+struct ChainPreviewPart {
+  int32_t tallyIndex = 0;
+  int32_t given = 0;
+  int32_t needed = 0;
+};
+std::vector<ChainPreviewPart> ChainPreviewParts(std::vector<int32_t> tally, const std::vector<int32_t>& tallyIndexes,
+                                                const std::vector<int32_t>& needed);
+// "given/needed".
+WString ChainPreviewText(const ChainPreviewPart& part);
 // Layout anchors: tall screens (height above width) half the width and the full height, wide
 // ones the full width and half the height; the score anchor (W/2, 0) or (0, H/2).
 Vec2 LayoutAnchor(Vec2 screen);

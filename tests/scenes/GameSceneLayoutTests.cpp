@@ -1,0 +1,364 @@
+// The in-game scene on the shipped layouts and skeletons, drawn into a recording renderer: the
+// skeleton's slots stand where the layout rectangles do on every screen shape, its states move
+// the HUD and the task panel, the HUD draws in its order, and the chain-task label follows the
+// chain being drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../common/ShippedData.h"
+#include "Engine/Anim/AnimationPool.h"
+#include "Engine/Anim/SkeletalAnimation.h"
+#include "Engine/Font/Font.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RecordingRenderer.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Texture/TextureHost.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "game/board/Board.h"
+#include "game/board/Level.h"
+#include "game/board/PQField.h"
+#include "game/board/TileSize.h"
+#include "game/core/gui/Button.h"
+#include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/effects/AnimationNames.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/GameSceneRules.h"
+
+namespace {
+
+// The screen rectangle a draw covers.
+FloatRect Bounds(const RecordingRenderer::Draw& d) {
+  FloatRect r(1e9f, 1e9f, -1e9f, -1e9f);
+  for (const Vertex& v : d.vertices) {
+    r.x0 = std::min(r.x0, v.x), r.y0 = std::min(r.y0, v.y);
+    r.x1 = std::max(r.x1, v.x), r.y1 = std::max(r.y1, v.y);
+  }
+  return r;
+}
+
+bool Near(const FloatRect& a, const FloatRect& b, float tolerance) {
+  return std::fabs(a.x0 - b.x0) <= tolerance && std::fabs(a.y0 - b.y0) <= tolerance &&
+         std::fabs(a.x1 - b.x1) <= tolerance && std::fabs(a.y1 - b.y1) <= tolerance;
+}
+
+class GameSceneLayout : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    data_ = ShippedData::Locate();
+    if (data_.folder.empty()) return;
+    savedData_ = DataFolder();
+    savedSave_ = SaveFolder();
+    DataFolder() = data_.folder;
+    SaveFolder() = "/nonexistent-pq-save/";
+    savedRenderer_ = MainRenderer;
+    MainRenderer = &renderer_;
+    GetStore().Init();
+    InitTextureHost();
+    CreateAllTextures();
+    std::string desc;
+    std::vector<std::string> fonts;
+    if (GetStore().ReadText("fonts.desc", desc, true) && ScriptReader(desc).GetStringList("Fonts", fonts))
+      LoadFonts(fonts);
+  }
+  static void TearDownTestSuite() {
+    DestroyFonts();
+    FreeAnimations();
+    FreeAtlases();
+    DestroyTextures();
+    DataFolder() = savedData_;
+    SaveFolder() = savedSave_;
+    MainRenderer = savedRenderer_;
+    data_.Remove();
+  }
+  void SetUp() override {
+    if (!data_.error.empty()) FAIL() << data_.error;
+    if (data_.folder.empty()) GTEST_SKIP() << "no data folder";
+    MainRenderer = &renderer_;
+    SetLogCapture([](const std::string&) {});
+    frameStep = 16;
+    CurrentLevel = Level{};
+    CurrentLevel.moveLimit = 20;
+    CurrentLevel.completeScore = 100;
+    CurrentLevel.silverScore = 200;
+    CurrentLevel.goldScore = 300;
+    currentScene = pendingScene = nullptr;
+    UseScreen(800, 1280);
+  }
+  void TearDown() override {
+    if (data_.folder.empty()) return;
+    GameScene& scene = GetGameScene();
+    scene.ReleaseLayoutAnimation();
+    GUIElementRegistry::DestroyAll();
+    scene.pauseButton = scene.applyButton = scene.cancelButton = scene.alchemyLogButton = nullptr;
+    scene.actionButtons.clear();
+    scene.scoreControl = nullptr;
+    scene.controlsCreated = false;
+    delete CurrentField;
+    CurrentField = nullptr;
+    currentScene = pendingScene = nullptr;
+    SetLogCapture(nullptr);
+  }
+
+  // The scene's layout for a w x h screen, without a layout animation.
+  static void UseScreen(int w, int h) {
+    ScreenWidth = (float)w;
+    ScreenHeight = (float)h;
+    TileSize = ComputeTileSizeFor(w, h);
+    GameScene& scene = GetGameScene();
+    scene.ReleaseLayoutAnimation();
+    scene.layoutScreenSize = {-1, -1};
+    scene.LoadLayout(true);
+    LoadAnimationsFile("game_scenes.ani");
+  }
+  static std::string SkeletonName() { return ScreenHeight > ScreenWidth ? "scene_gamescene_v" : "scene_gamescene_h"; }
+
+  std::vector<RecordingRenderer::Draw> DrawScene() {
+    renderer_.draws.clear();
+    GetGameScene().Draw(Color(1, 1, 1, 1));
+    FlushDrawing();
+    return renderer_.draws;
+  }
+
+  static ShippedData data_;
+  static std::string savedData_, savedSave_;
+  static RecordingRenderer renderer_;
+  static Renderer* savedRenderer_;
+};
+ShippedData GameSceneLayout::data_;
+std::string GameSceneLayout::savedData_, GameSceneLayout::savedSave_;
+RecordingRenderer GameSceneLayout::renderer_;
+Renderer* GameSceneLayout::savedRenderer_ = nullptr;
+
+TEST_F(GameSceneLayout, SkeletonSlotsStandOnTheLayoutRectanglesOnEveryScreen) {
+  GameScene& scene = GetGameScene();
+  const struct {
+    int w, h;
+  } screens[] = {{800, 1280}, {720, 1600}, {1280, 800}, {1024, 768}, {1000, 1000}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    UseScreen(s.w, s.h);
+    std::vector<std::pair<std::string, FloatRect>> fallback;
+    for (const auto& c : scene.layoutControls) fallback.push_back({c.name, scene.HudRect(c.name)});
+    scene.PlayStateAnimation({"active", 0, true});
+    ASSERT_NE(scene.layoutAnimation, nullptr);
+    EXPECT_EQ(scene.layoutAnimation->name, SkeletonName());
+    int slots = 0;
+    const float tolerance = 0.01f * std::min(ScreenWidth, ScreenHeight);
+    for (const auto& [name, rect] : fallback) {
+      const FloatRect slot = scene.layoutAnimation->GetSlotRect(name, {0, 0});
+      // A piece of another layout; the border is the skeleton's measure, not a piece.
+      if ((slot.Width() == 0 && slot.Height() == 0) || name == "rect_scene_border") continue;
+      ++slots;
+      const FloatRect placed = scene.HudRect(name);
+      EXPECT_TRUE(Near(placed, rect, tolerance)) << name << ": slot " << placed.x0 << "," << placed.y0 << " "
+                                                 << placed.x1 << "," << placed.y1 << " layout " << rect.x0 << ","
+                                                 << rect.y0 << " " << rect.x1 << "," << rect.y1;
+    }
+    EXPECT_GE(slots, 79);  // every rectangle of the scene's own layout
+    // Every state the scene plays.
+    std::vector<std::string> states = {"activate", "active", "deactivate", "inactive", "more_tasks_activate"};
+    for (bool score : {false, true})
+      for (int remaining : {0, 2}) states.push_back(game_rules::TaskCompleteAnimationName(score, remaining));
+    for (const std::string& state : states) EXPECT_TRUE(scene.layoutAnimation->HasAnimation(state)) << state;
+    scene.ReleaseLayoutAnimation();
+  }
+}
+
+TEST_F(GameSceneLayout, TheHiddenStatesTakeTheHudOffTheScreen) {
+  GameScene& scene = GetGameScene();
+  for (bool tall : {true, false}) {
+    SCOPED_TRACE(tall ? "tall" : "wide");
+    UseScreen(tall ? 800 : 1280, tall ? 1280 : 800);
+    scene.UpdateControls();
+    const Vec2 pauseAtRest = scene.pauseButton->position;
+    scene.PlayStateAnimation({"inactive", 0, false});
+    scene.layoutAnimation->AdvanceAndApply(0.2f);
+    scene.UpdateControls();
+    const FloatRect top = scene.HudRect("mount_up");
+    const Vec2 pause = scene.pauseButton->position;
+    if (tall) {
+      EXPECT_LE(top.y1, 0);
+      EXPECT_GE(pause.y - scene.pauseButton->size.y / 2, ScreenHeight);
+    } else {
+      EXPECT_LE(top.x1, 0);
+      EXPECT_GE(pause.x - scene.pauseButton->size.x / 2, ScreenWidth);
+    }
+    // Half-way in, the HUD is on its way back; at "active" the button is where it started.
+    scene.PlayStateAnimation({"activate", 0, false});
+    scene.layoutAnimation->AdvanceAndApply(0.25f);
+    scene.UpdateControls();
+    const Vec2 halfway = scene.pauseButton->position;
+    EXPECT_GT(std::fabs(halfway.x - pauseAtRest.x) + std::fabs(halfway.y - pauseAtRest.y), 10.0f);
+    scene.PlayStateAnimation({"active", 0, true});
+    scene.layoutAnimation->AdvanceAndApply(0.1f);
+    scene.UpdateControls();
+    EXPECT_NEAR(scene.pauseButton->position.x, pauseAtRest.x, 1.0f);
+    EXPECT_NEAR(scene.pauseButton->position.y, pauseAtRest.y, 1.0f);
+    GUIElementRegistry::DestroyAll();
+    scene.pauseButton = scene.applyButton = scene.cancelButton = nullptr;
+    scene.actionButtons.clear();
+    scene.scoreControl = nullptr;
+    scene.ReleaseLayoutAnimation();
+  }
+}
+
+TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
+  GameScene& scene = GetGameScene();
+  auto* field = new PQField();
+  CurrentField = field;
+  scene.PlayStateAnimation({"active", 0, true});
+  ASSERT_NE(scene.layoutAnimation, nullptr);
+  auto run = [&](float seconds) {
+    for (float t = 0; t < seconds; t += 0.016f) scene.layoutAnimation->Update(16.0f);
+  };
+  const FloatRect first = scene.HudRect("rect_goal_mount1"), second = scene.HudRect("rect_goal_mount2");
+  CurrentLevel.goal.taskState = 2;
+  CurrentLevel.goal.firstVisibleTask = 0;
+  scene.UpdateTaskPanel();
+  EXPECT_EQ(CurrentLevel.goal.taskState, 3);
+  EXPECT_EQ(scene.layoutAnimation->GetAnimationName().rfind("complete_task", 0), 0u);
+  run(0.3f);
+  // The finished task's mount shrinks; the next one is on its way to its place.
+  EXPECT_LT(scene.HudRect("rect_goal_mount1").Width(), first.Width() * 0.9f);
+  const float x = scene.HudRect("rect_goal_mount2").Center().x;
+  EXPECT_LT(x, second.Center().x - 1);
+  EXPECT_GT(x, first.Center().x + 1);
+  EXPECT_EQ(CurrentLevel.goal.taskState, 3);
+  run(0.5f);
+  EXPECT_EQ(CurrentLevel.goal.taskState, 4);
+  EXPECT_EQ(CurrentLevel.goal.firstVisibleTask, 1);
+  EXPECT_EQ(scene.layoutAnimation->GetAnimationName(), "active");
+  EXPECT_TRUE(Near(scene.HudRect("rect_goal_mount2"), second, 1.0f));
+
+  field->moreTasksState = 1;
+  scene.UpdateMoreTasksAnimation();
+  EXPECT_EQ(field->moreTasksState, 2);
+  EXPECT_EQ(scene.layoutAnimation->GetAnimationName(), "more_tasks_activate");
+  run(0.8f);
+  EXPECT_EQ(scene.layoutAnimation->GetAnimationName(), "active");
+}
+
+TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
+  GameScene& scene = GetGameScene();
+  auto* field = new PQField();
+  CurrentField = field;
+  CurrentLevel.gradientTexture = FindTexture("white.png");
+  if (!CurrentLevel.gradientTexture) CurrentLevel.gradientTexture = scene.FindControl("mount_up")->texture;
+  scene.UpdateControls();
+  ASSERT_NE(scene.pauseButton, nullptr);
+  scene.firstFrame = false;
+  field->state = kStateIntro;
+  const std::vector<RecordingRenderer::Draw> draws = DrawScene();
+  const float tolerance = 2.0f;
+  auto first = [&](const FloatRect& r) {
+    for (size_t i = 0; i < draws.size(); ++i)
+      if (Near(Bounds(draws[i]), r, tolerance)) return (int)i;
+    return -1;
+  };
+  const Vec2 p = scene.pauseButton->position, half = scene.pauseButton->size * 0.5f;
+  const int gradientUp = first(scene.HudRect("rect_gradient_up"));
+  const int gradientDown = first(scene.HudRect("rect_gradient_down"));
+  const int mountUp = first(scene.HudRect("mount_up"));
+  const int scoreMount = first(scene.HudRect("rect_mount_score"));
+  const int moves = first(scene.HudRect("tp_mount"));
+  const int pause = first(FloatRect(p.x - half.x, p.y - half.y, p.x + half.x, p.y + half.y));
+  const int dimming = first(FloatRect(0, 0, ScreenWidth, ScreenHeight));
+  for (int i : {gradientUp, gradientDown, mountUp, scoreMount, moves, pause, dimming}) ASSERT_GE(i, 0);
+  EXPECT_LT(gradientUp, mountUp);  // the frame: gradients under the mounts
+  EXPECT_LT(gradientDown, mountUp);
+  EXPECT_LT(mountUp, scoreMount);
+  EXPECT_LT(scoreMount, moves);  // the panels over the frame
+  EXPECT_LT(moves, pause);       // the buttons over the panels
+  EXPECT_LT(pause, dimming);   // the level-start presentation over everything
+  // The top gradient runs from the screen edge's colour to nothing towards the board.
+  const RecordingRenderer::Draw& up = draws[gradientUp];
+  uint8_t edge = 0, inner = 255;
+  for (const Vertex& v : up.vertices) (v.y < Bounds(up).Center().y ? edge : inner) = v.a;
+  EXPECT_GT(edge, 100);
+  EXPECT_EQ(inner, 0);
+
+  // A level without its own gradient has none in the frame either.
+  CurrentLevel.gradientTexture = nullptr;
+  field->state = kStateWaitInput;
+  const std::vector<RecordingRenderer::Draw> plain = DrawScene();
+  for (const RecordingRenderer::Draw& d : plain) EXPECT_FALSE(Near(Bounds(d), scene.HudRect("rect_gradient_up"), tolerance));
+}
+
+TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {
+  using P = game_rules::ChainPreviewPart;
+  const struct {
+    const char* what;
+    std::vector<int32_t> tally, kinds, needed;
+    std::vector<P> parts;
+  } cases[] = {
+      {"one task fed", {4, 0, 0}, {0}, {3}, {{0, 4, 3}}},
+      {"a satisfied task leaves the rest to the next of its kind", {5, 0, 0}, {0, 0}, {3, 4}, {{0, 5, 3}, {0, 2, 4}}},
+      {"an unsatisfied task keeps the chips for the next", {2, 0, 0}, {0, 0}, {3, 4}, {{0, 2, 3}, {0, 2, 4}}},
+      {"a finished task shows nothing", {4, 1, 0}, {0, 1}, {0, 4}, {{1, 1, 4}}},
+      {"kinds outside the tally are skipped", {4}, {7, 0}, {3, 3}, {{0, 4, 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<P> parts = game_rules::ChainPreviewParts(c.tally, c.kinds, c.needed);
+    ASSERT_EQ(parts.size(), c.parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+      EXPECT_EQ(parts[i].tallyIndex, c.parts[i].tallyIndex);
+      EXPECT_EQ(parts[i].given, c.parts[i].given);
+      EXPECT_EQ(parts[i].needed, c.parts[i].needed);
+    }
+  }
+  EXPECT_EQ(game_rules::ChainPreviewText({0, 12, 5}), u"12/5");
+}
+
+TEST_F(GameSceneLayout, ChainTaskLabelOnlyWhileAChainFeedsATask) {
+  GameScene& scene = GetGameScene();
+  auto* field = new PQField();
+  CurrentField = field;
+  Level& level = CurrentLevel;
+  level.mode = kModeChainTasks;
+  level.chipColourNames = {"1", "2", "3"};
+  level.chainTaskCounts = {3, 4};
+  level.taskCodes = {0, 1};
+  level.tasksToShow = 2;
+  field->state = kStateWaitInput;
+  // Four chips of kind 0 in the chain, one of kind 1 marked by it.
+  for (int i = 0; i < kCellCount; ++i) field->tiles[i].kind = 2;
+  for (int c = 0; c < 4; ++c) field->tiles[c].chainState = kChainIn;
+  for (int c = 0; c < 4; ++c) field->tiles[c].kind = 0;
+  field->tiles[kBoardSize].kind = 1;
+  field->tiles[kBoardSize].predicted = true;
+  pointerPos = {400, 700};
+  auto label = [&] {
+    renderer_.draws.clear();
+    scene.DrawTaskPanel();
+    FlushDrawing();
+    FloatRect r(1e9f, 1e9f, -1e9f, -1e9f);
+    for (const RecordingRenderer::Draw& d : renderer_.draws) {
+      const FloatRect b = Bounds(d);
+      r = {std::min(r.x0, b.x0), std::min(r.y0, b.y0), std::max(r.x1, b.x1), std::max(r.y1, b.y1)};
+    }
+    return std::make_pair(renderer_.draws.size(), r);
+  };
+  field->chainActive = false;
+  EXPECT_EQ(label().first, 0u);
+  field->chainActive = true;
+  const auto [draws, r] = label();
+  ASSERT_GT(draws, 0u);
+  EXPECT_NEAR(r.Center().x, pointerPos.x, TileSize * 0.5f);  // "4/3 1/4" centred over the pointer
+  EXPECT_LT(r.y1, pointerPos.y);
+  EXPECT_GT(r.Width(), r.Height() * 3);
+  // A chain no visible task takes shows nothing.
+  for (int c = 0; c < 4; ++c) field->tiles[c].kind = 2;
+  field->tiles[kBoardSize].predicted = false;
+  EXPECT_EQ(label().first, 0u);
+}
+
+}  // namespace
