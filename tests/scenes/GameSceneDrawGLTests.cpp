@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "../common/QuietFolders.h"
+#include "Engine/Anim/AnimationPool.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/SoundHost.h"
@@ -76,6 +77,7 @@ TEST(GameSceneDrawGL, PauseMovesAndScoreBarOnScreen) {
   for (int i = 0; i < 2000 && field->state != kStateWaitInput; ++i) {
     if (field->IsIntro()) field->OnTouchDown(0, 0);
     scene.Update();
+    UpdateAnimations(frameStep);  // the layout skeleton's states, as the frame runs them
   }
   ASSERT_EQ(field->state, kStateWaitInput);
 
