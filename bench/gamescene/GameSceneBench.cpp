@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Engine/Anim/AnimationPool.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
 #include "Platform/Folders.h"
@@ -48,6 +49,7 @@ bool StartLevelOne() {
   for (int i = 0; i < 2000 && field->state != kStateWaitInput; ++i) {
     if (field->IsIntro()) field->OnTouchDown(0, 0);
     scene.Update();
+    UpdateAnimations(frameStep);  // the layout skeleton reaches its "active" state
   }
   return field->state == kStateWaitInput;
 }
@@ -83,6 +85,7 @@ void BM_GameSceneHudDraw(benchmark::State& state) {
     draws = g_renderer.draws.size();
   }
   state.counters["draws"] = (double)draws;
+  state.counters["skeleton"] = scene.layoutAnimation ? 1 : 0;  // 0: the pieces on their fallback anchors
 }
 
 void BM_GameSceneOwnUpdate(benchmark::State& state) {
