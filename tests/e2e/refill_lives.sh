@@ -44,7 +44,9 @@ IFS=, read -r -a border <<<"$(rect "AddMoneyScene: border")"
 xdotool mousemove --window "$win" $(( border[0] / 2 )) $(( (border[1] + border[3]) / 2 )) click 1
 wait_log "mapscene: resumed"
 
-# The lives counter's plus opens the lives pop-up (lives 2 of 5).
+# The lives counter's plus opens the lives pop-up (lives 2 of 5). The map places its buttons
+# again once it is back.
+wait_log "mapscene: resource button add_life at" 2
 read -r lx ly <<<"$(centre "mapscene: resource button add_life")"
 xdotool mousemove --window "$win" "$lx" "$ly" click 1
 wait_log "scene_refilllives: timer at"
