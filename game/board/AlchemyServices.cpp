@@ -13,6 +13,7 @@
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
 #include "game/meta/BoosterHost.h"
+#include "game/online/Funnel.h"
 #include "game/online/RFMHost.h"
 #include "game/online/Statistics.h"
 
@@ -27,6 +28,9 @@ class GameAlchemyServicesImpl : public AlchemyServices {
   void Match3Sound(int index) override { PlayMatch3Sound(index); }
   void AlchemySound(int index) override { PlayAlchemyLevelSound(index); }
   void RecordLevelScore() override { statistics.RecordLevelWon(CurrentLevel.score); }
+  void FunnelMove() override {
+    if (auto* field = dynamic_cast<AlchemyField*>(CurrentField)) LogFunnelAlchemyMove(field->reactionsMade, CurrentLevelKey());
+  }
 
   void StartAlchemyLevelFX(Vec2 centre, float& appearMs, float& lengthMs, FloatRect& startReactionRect) override {
     (void)startReactionRect;  // the animation has no start rectangle of its own: the board keeps its centre

@@ -84,6 +84,10 @@ class GameFieldEvents : public FieldEvents {
   void Match3Sound(int index) override;
   void ActionSound(int action) override;
   void ChipMatchSound(int kind, bool jingle) override;
+  // The move's funnel step, the level's end in the statistics, the tiles' achievement event.
+  void MoveLogged() override;
+  void LevelEnded(bool won) override;
+  void TilesDestroyed(int count) override;
 };
 
 FieldTutorial& NullFieldTutorial();

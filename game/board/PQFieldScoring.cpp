@@ -129,8 +129,11 @@ void PQField::ScoreChain() {
     ++destroyed;
     if (!t.IsInChain()) t.score = GetScorePerTile(0);  // a blast or a hit beside the chain
   }
-  statistics.RecordChain(n, counts);
-  FireChainMadeEvent(n, destroyed, bonusKinds);
+  // A drawn chain only: the bonuses a booster or the level's end fires score here too.
+  if (!endBonusRunning && !boosterBonusRunning) {
+    statistics.RecordChain(n, counts);
+    FireChainMadeEvent(n, destroyed, bonusKinds);
+  }
 }
 
 int PQField::QueueScoreFlights(const std::vector<TileIdx>& cells, int fixedPoints) {

@@ -4,7 +4,9 @@
 
 #include "FieldFixtures.h"
 #include "game/board/LevelGoals.h"
+#include "game/core/events/AchievementEventList.h"
 #include "game/effects/BoardEffects.h"
+#include "game/online/Statistics.h"
 
 namespace {
 
@@ -71,6 +73,33 @@ TEST_F(FieldScoring, TheLastChainsCreditLandsBeforeTheBoardDecides) {
   for (int i = 0; i < 2000 && field->IsPlaying(); ++i) StepHeadless(step);
   EXPECT_EQ(CurrentLevel.score, 300);
   EXPECT_TRUE(field->IsWon());
+}
+
+TEST_F(FieldScoring, OnlyDrawnChainsReachTheStatisticsAndTheChainEvent) {
+  statistics = Statistics{};
+  std::vector<int> made;
+  ChainMadeEvent.Subscribe([&](int n, int, int) { made.push_back(n); });
+  gameplayParams.ScorePerTile = {10};  // the level's goal stays out of reach
+  StartAt(kTop + "2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 1j 1 1 1 1 3");
+  Play({{6, 5}, {6, 4}, {6, 3}, {6, 2}, {6, 1}});
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  // A bonus fired by a booster, then one left on the board as the moves run out: each scores its
+  // cells through the same step, and neither is a chain.
+  for (int fire : {kStateBoosterBonusA, kStateEndCheck}) {
+    ASSERT_TRUE(RunTo(kStateWaitInput));
+    field->GetTile(0, 3)->bonusBits = 1 << 2;
+    if (fire == kStateEndCheck) CurrentLevel.movesUsed = CurrentLevel.moveLimit;
+    field->SetState(fire);
+    ASSERT_TRUE(RunTo(fire == kStateEndCheck ? kStateLostDone : kStateWaitInput, 2000));
+  }
+  EXPECT_EQ(made, std::vector<int>{5});
+  int32_t chains = 0;
+  for (int n = 0; n <= 16; ++n) chains += statistics.Get(kStatChains, n);
+  EXPECT_EQ(chains, 1);
+  EXPECT_EQ(statistics.Get(kStatChains, 5), 1);
+  EXPECT_EQ(statistics.levelChains, std::vector<int32_t>{5});
+  DestroyAchievementEventLists();
+  statistics = Statistics{};
 }
 
 TEST_F(FieldScoring, ExpertPointsAreTruncatedAndAReachedTargetAddsAtOnce) {

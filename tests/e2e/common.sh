@@ -39,3 +39,85 @@ wait_log() {
   done
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
+
+# ---- Playing a board level from the lines the in-game scene logs ($log, $win, $pid) ----
+
+# cell_point R C: the window point "x y" of a cell of the last logged board.
+cell_point() {
+  grep "GameScene: row $1:" "$log" | tail -1 | tr ' ' '\n' | grep "^$2=" | sed 's/^[0-9]*=[-0-9]*@//; s/,/ /'
+}
+# longest_chain: the longest chain (up to 7 cells, diagonals included) of one chip kind on the
+# last logged board, as "x y x y ...".
+longest_chain() {
+  grep "GameScene: row [0-6]:" "$log" | tail -7 | awk '
+    { r = $3 + 0; for (i = 4; i <= NF; ++i) { split($i, a, "[=@,]"); c = a[1] + 0
+        kind[r, c] = a[2] + 0; px[r, c] = a[3]; py[r, c] = a[4] } }
+    function walk(r, c, depth,    dr, dc, nr, nc, i) {
+      used[r, c] = 1; path[depth] = px[r, c] " " py[r, c]
+      if (depth > bestLen) { bestLen = depth; for (i = 1; i <= depth; ++i) best[i] = path[i] }
+      if (depth < 7) for (dr = -1; dr <= 1; ++dr) for (dc = -1; dc <= 1; ++dc) {
+        nr = r + dr; nc = c + dc
+        if ((dr || dc) && (nr, nc) in kind && !used[nr, nc] && kind[nr, nc] == kind[r, c]) walk(nr, nc, depth + 1)
+      }
+      used[r, c] = 0
+    }
+    END { for (k in kind) { split(k, rc, SUBSEP); if (kind[k] >= 0 && kind[k] < 100) walk(rc[1] + 0, rc[2] + 0, 1) }
+          if (bestLen >= 3) for (i = 1; i <= bestLen; ++i) printf "%s ", best[i]; print "" }'
+}
+# draw_points "x y x y ...": a press on the first point, moves through the others, a release.
+draw_points() {
+  local -a p=($1) steps=()
+  local i
+  for (( i = 2; i < ${#p[@]}; i += 2 )); do steps+=(sleep 0.03 mousemove --window "$win" "${p[i]}" "${p[i + 1]}"); done
+  xdotool mousemove --window "$win" "${p[0]}" "${p[1]}" mousedown 1 "${steps[@]}" sleep 0.03 mouseup 1
+}
+# play_level: plays the level on screen to its end, each tutorial step first (its logged cells, or
+# taps on the board's middle for a step without cells), then the longest chain on the board.
+# Sets $drawn to the lengths of the chains the level counted as moves, in order.
+play_level() {
+  local steps=0 moves=0 now points cells rc mid
+  drawn=()
+  for _ in $(seq 1 1200); do grep -q "GameScene: board waiting" "$log" && break; sleep 0.05; done
+  while ! grep -q "GameScene: level ended" "$log"; do
+    now=$(grep -c "tutorial: step [0-9]* begins" "$log" || true)
+    points=""
+    if (( now > steps )); then
+      steps=$now
+      cells="$(grep "tutorial: step [0-9]* begins" "$log" | tail -1 | sed 's/.*cells://')"
+      if [[ -z "${cells// /}" ]]; then  # a text step: taps until the next step or the tutorial's end
+        for _ in $(seq 1 40); do
+          mid="$(cell_point 3 3)"
+          xdotool mousemove --window "$win" ${mid% *} ${mid#* } click 1
+          for _ in $(seq 1 20); do
+            (( $(grep -c "tutorial: step [0-9]* begins" "$log" || true) > steps )) && break 2
+            grep -q "tutorial: [a-z0-9]* complete" "$log" && break 2
+            sleep 0.05
+          done
+        done
+        continue
+      fi
+      for rc in $cells; do points+="$(cell_point "${rc%,*}" "${rc#*,}") "; done
+    else
+      points="$(longest_chain)"
+    fi
+    [[ -n "${points// /}" ]] || { echo "no chain on the board"; grep "GameScene: row" "$log" | tail -7; kill -9 "$pid"; exit 1; }
+    draw_points "$points"
+    # A move is counted as the chain is taken; a drag the board refused is drawn again.
+    for _ in $(seq 1 100); do
+      grep -q "GameScene: move $((moves + 1)) counted\|GameScene: level ended" "$log" && break
+      sleep 0.05
+    done
+    if grep -q "GameScene: move $((moves + 1)) counted" "$log"; then
+      moves=$((moves + 1))
+      points=($points)
+      drawn+=($(( ${#points[@]} / 2 )))
+    fi
+    # The next board is logged when the board waits again.
+    for _ in $(seq 1 1200); do
+      grep -q "GameScene: board waiting, moves used $moves,\|GameScene: level ended" "$log" && break
+      sleep 0.05
+    done
+    # A script's own look at the waiting board: after_move MOVES.
+    if declare -F after_move >/dev/null && ! grep -q "GameScene: level ended" "$log"; then after_move "$moves"; fi
+  done
+}

@@ -95,33 +95,6 @@ wait_log "MapScene: starting level level001"
 wait_log "gamescene: entered"
 
 # ---- The level played to its win (its tutorial's chains first), then back on the map ----
-# The window point of cell R,C of the last logged board.
-cell_point() {
-  grep "GameScene: row $1:" "$log" | tail -1 | tr ' ' '\n' | grep "^$2=" | sed 's/^[0-9]*=[-0-9]*@//; s/,/ /'
-}
-# The longest chain (up to 7 cells, diagonals included) of one chip kind on the last board.
-longest_chain() {
-  grep "GameScene: row [0-6]:" "$log" | tail -7 | awk '
-    { r = $3 + 0; for (i = 4; i <= NF; ++i) { split($i, a, "[=@,]"); c = a[1] + 0
-        kind[r, c] = a[2] + 0; px[r, c] = a[3]; py[r, c] = a[4] } }
-    function walk(r, c, depth,    dr, dc, nr, nc, i) {
-      used[r, c] = 1; path[depth] = px[r, c] " " py[r, c]
-      if (depth > bestLen) { bestLen = depth; for (i = 1; i <= depth; ++i) best[i] = path[i] }
-      if (depth < 7) for (dr = -1; dr <= 1; ++dr) for (dc = -1; dc <= 1; ++dc) {
-        nr = r + dr; nc = c + dc
-        if ((dr || dc) && (nr, nc) in kind && !used[nr, nc] && kind[nr, nc] == kind[r, c]) walk(nr, nc, depth + 1)
-      }
-      used[r, c] = 0
-    }
-    END { for (k in kind) { split(k, rc, SUBSEP); if (kind[k] >= 0 && kind[k] < 100) walk(rc[1] + 0, rc[2] + 0, 1) }
-          if (bestLen >= 3) for (i = 1; i <= bestLen; ++i) printf "%s ", best[i]; print "" }'
-}
-draw_points() {  # x y x y ...
-  local -a p=($1) steps=()
-  local i
-  for (( i = 2; i < ${#p[@]}; i += 2 )); do steps+=(sleep 0.03 mousemove --window "$win" "${p[i]}" "${p[i + 1]}"); done
-  xdotool mousemove --window "$win" "${p[0]}" "${p[1]}" mousedown 1 "${steps[@]}" sleep 0.03 mouseup 1
-}
 wait_long() {  # wait_long PATTERN [COUNT]: as wait_log, for the level's end bonus and the loadings
   for _ in $(seq 1 2400); do
     (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= ${2:-1} )) && return 0
@@ -129,33 +102,7 @@ wait_long() {  # wait_long PATTERN [COUNT]: as wait_log, for the level's end bon
   done
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
-tutorial_steps=0
-moves=0
-wait_long "GameScene: board waiting"
-while ! grep -q "GameScene: level ended" "$log"; do
-  steps_now=$(grep -c "tutorial: step [0-9]* begins" "$log" || true)
-  points=""
-  if (( steps_now > tutorial_steps )); then
-    tutorial_steps=$steps_now
-    cells="$(grep "tutorial: step [0-9]* begins" "$log" | tail -1 | sed 's/.*cells://')"
-    if [[ -z "${cells// /}" ]]; then  # a text step: a tap goes on
-      xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
-      sleep 0.4
-      continue
-    fi
-    for rc in $cells; do points+="$(cell_point "${rc%,*}" "${rc#*,}") "; done
-  else
-    points="$(longest_chain)"
-  fi
-  [[ -n "${points// /}" ]] || { echo "no chain on the board"; grep "GameScene: row" "$log" | tail -7; exit 1; }
-  draw_points "$points"
-  for _ in $(seq 1 1200); do
-    grep -q "GameScene: board waiting, moves used $((moves + 1)),\|GameScene: level ended" "$log" && break
-    (( $(grep -c "tutorial: step [0-9]* begins" "$log" || true) > tutorial_steps )) && break
-    sleep 0.05
-  done
-  grep -q "GameScene: board waiting, moves used $((moves + 1))," "$log" && moves=$((moves + 1))
-done
+play_level
 grep -q "GameScene: level ended, won" "$log" || { echo "level 1 was not won"; grep "GameScene: level ended" "$log"; exit 1; }
 wait_long "mapscene: entered" 2
 # The second arrival: the reveal (state 1), the bridge's completion and zoom, the avatar's walk;

@@ -376,3 +376,50 @@ TEST_F(StatisticsTest, FailedSavesOfTheThreeRecordsAreLoggedAndLeaveTheOldFiles)
 }
 
 }  // namespace
+
+#include "game/board/AlchemyField.h"
+#include "game/board/Board.h"
+#include "game/board/FieldSeams.h"
+#include "game/board/Level.h"
+#include "game/core/scene/SceneHelpers.h"
+
+namespace {
+
+// The match-3 board's seams in the game: a counted move reports its funnel step, the level's end
+// reaches the statistics (won through its score), and broken tile layers reach the achievements.
+TEST_F(StatisticsTest, TheBoardsSeamsReportMovesEndsAndTiles) {
+  CurrentLevel = Level{};
+  SetStoredCurrentLevel(LevelWithType(1, 0));
+  snapshot.levelKey = "level001.lvl";
+  FieldEvents& events = TheGameFieldEvents();
+  for (int moves = 1; moves <= 5; ++moves) {  // level 1's first four moves are steps 3, 5, 7, 8
+    CurrentLevel.movesUsed = moves;
+    events.MoveLogged();
+  }
+  CurrentLevel.score = 4200;
+  events.LevelEnded(true);
+  EXPECT_EQ(statistics.Get(kStatScorePerLevel), 4200);
+  events.LevelEnded(false);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"funnel 3", "funnel 5", "funnel 7", "funnel 8", "complete 0",
+                                                       "funnel 9", "failed 0", "funnel 9"}));
+  std::vector<int> tiles;
+  TilesDestroyedEvent.Subscribe([&](int n) { tiles.push_back(n); });
+  events.TilesDestroyed(3);
+  events.TilesDestroyed(0);
+  EXPECT_EQ(tiles, std::vector<int>{3});
+  DestroyAchievementEventLists();
+
+  // The alchemy board counts its reactions: the second of alchemy 1 is step 15.
+  recorder.events.clear();
+  SetStoredCurrentLevel(LevelWithType(1, 1));
+  AlchemyField alchemy;
+  alchemy.reactionsMade = 2;
+  CurrentField = &alchemy;
+  GameAlchemyServices().FunnelMove();
+  CurrentField = nullptr;
+  EXPECT_EQ(recorder.events, std::vector<std::string>{"funnel 15"});
+  SetStoredCurrentLevel(LevelWithType());
+  CurrentLevel = Level{};
+}
+
+}  // namespace
