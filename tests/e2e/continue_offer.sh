@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The continue offer and the wheel, through the test tools:
 #  1. "--level level003 --popup continue" opens the offer during play once the board waits; the
-#     purchase raises the level's moves and play goes on.
+#     purchase raises the level's moves, the HUD's counter shows another number than at the start
+#     of the level, and play goes on.
 #  2. On a data copy whose "WheelReward" is eight 5s and whose level003 has one move,
 #     "--popup continue-lost" opens the offer after the one chain ends the level without its
 #     goal; the level-fail tutorial shows after 1.5 s, two taps read it, the wheel opens, its
@@ -52,13 +53,44 @@ edit_data() {
 }
 
 # ---- 1. During play
+# The HUD's moves counter as a crop geometry, from "GameScene: HUD ... moves x0,y0,x1,y1 ...".
+moves_crop() {
+  local r
+  IFS=, read -r -a r <<<"$(grep "GameScene: HUD " "$log" | tail -1 | sed 's/.* moves \([0-9,-]*\) .*/\1/')"
+  echo "$(( r[2] - r[0] ))x$(( r[3] - r[1] ))+${r[0]}+${r[1]}"
+}
+shoot_moves() {  # shoot_moves NAME: the moves counter now, as $work/NAME.png
+  import -window "$win" "$work/shot.png"
+  convert "$work/shot.png" -crop "$(moves_crop)" +repage "$work/$1.png"
+}
+differs() { [[ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != 0 ]]; }
+
+# The counter as the level starts (22 moves), once two shots agree.
+start --level level003
+wait_log "GameScene: board waiting, moves used 0"
+shoot_moves plain
+for _ in $(seq 1 40); do
+  sleep 0.1
+  cp "$work/plain.png" "$work/plain_before.png"
+  shoot_moves plain
+  differs plain plain_before || break
+done
+stop
+
 start --level level003 --popup continue
 wait_log "scene_continue: button continue at"
 wait_log "ContinueGameScene: offered in game"
-import -window "$win" "$work/ingame.png"
 click "scene_continue: button continue"
 wait_log "ContinueGameScene: continue bought for 90 + 0 diamonds, moves now 27"
 wait_log "gamescene: resumed"
+# The HUD shows the bought moves: its counter no longer looks as it did at the start.
+raised=0
+for _ in $(seq 1 50); do
+  shoot_moves bought
+  if differs bought plain; then raised=1; break; fi
+  sleep 0.1
+done
+(( raised )) || { echo "the HUD's moves counter did not change after the purchase"; exit 1; }
 stop
 
 # ---- 2. After a loss: tutorial, wheel, two more moves
@@ -132,18 +164,24 @@ bright="$(convert "$work/wheel.png" -crop "200x100+$(( (s[0] + s[2]) / 2 - 100 )
 # ---- 3. A paid prize over a crash
 copy_data
 edit_data gameplay.desc 's/^WheelReward = .*/WheelReward = {2, 2, 2, 2, 2, 2, 2, 2}/'
-cp "$seed" "$save/settings.txt"
-start --popup wheel
-wait_log "scene_wheel: button spin at"
-click "scene_wheel: button spin"
-wait_log "WheelOfFortune: prize 2 given"
-click "scene_wheel: button spin"
-wait_log "WheelOfFortune: spin for 5 diamonds, prize 2"
-click "scene_wheel: button spin"
-wait_log "WheelOfFortune: stopping, prize 2"
-kill -KILL "$pid"
-wait "$pid" 2>/dev/null || true
 money() { "$scramble" "$save/settings.txt" "$work/settings.plain"; sed -n 's/^Money={ \([0-9]*\),.*/\1/p' "$work/settings.plain"; }
+# The run-out starts at the loop's phase, so on a busy machine it may end before the kill lands;
+# then the prize is already given (197, nothing pending) and the crash is tried again.
+for try in 1 2 3; do
+  cp "$seed" "$save/settings.txt"
+  start --popup wheel
+  wait_log "scene_wheel: button spin at"
+  click "scene_wheel: button spin"
+  wait_log "WheelOfFortune: prize 2 given"
+  click "scene_wheel: button spin"
+  wait_log "WheelOfFortune: spin for 5 diamonds, prize 2"
+  click "scene_wheel: button spin"
+  wait_log "WheelOfFortune: stopping, prize 2"
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null || true
+  [[ "$(money)" == 197 ]] && ! grep -q "PendingPrize" "$work/settings.plain" && (( try < 3 )) && continue
+  break
+done
 [[ "$(money)" == 196 ]] || { echo "the paid spin was not saved before the run-out"; cat "$work/settings.plain"; exit 1; }
 for restart in 1 2; do
   start
