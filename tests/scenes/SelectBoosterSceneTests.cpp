@@ -1,5 +1,5 @@
 // The booster choice before a level: the release table, the video reward, the hand-over of the
-// won booster to the level, and the friend to beat.
+// won booster to the level, the friend to beat, the tutorial step and the funnel step.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "ShopFixture.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
+#include "Engine/Text/ScriptReader.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/meta/Scores.h"
@@ -19,6 +20,7 @@
 #include "game/scenes/MapScene.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/scenes/SelectBoosterScene.h"
+#include "game/scenes/TutorialHost.h"
 
 namespace {
 
@@ -190,6 +192,57 @@ TEST_F(SelectBoosterTest, NeverThePlayerHimselfAsTheFriendToBeat) {
   SetPlayerScore(me, "level002.lvl", 150);
   EXPECT_EQ(scene.FriendToBeat().player, nullptr);
   ClearScores();
+}
+
+TEST_F(SelectBoosterTest, PlayVideoAndCloseReadTheTutorialOnAndMarkItDone) {
+  struct Case {
+    const char* name;
+    int button;  // 0 play, 1 video, 2 close, -1 a release beside every control
+    bool advances;
+  } cases[] = {
+      {"play", 0, true}, {"video", 1, true}, {"close", 2, true}, {"nothing hit", -1, false},
+  };
+  for (const Case& c : cases) {
+    Open();  // loading the level reads its own tutorial steps: none
+    TutorialHost::Completed().clear();
+    TutorialHost::LoadFromLevel(ScriptReader("Tutorial1 = {text}\nTutorial2 = {text}\nTutorial3 = {text}\n"));
+    TutorialHost::StartLevelTutorial({2, 0});
+    if (c.button < 0) {
+      Tap(scene, -50, -50);
+    } else {
+      const Button* b = c.button == 0 ? static_cast<Button*>(scene.playButton)
+                                      : c.button == 1 ? static_cast<Button*>(scene.videoButton) : scene.closeButton;
+      Tap(scene, b);
+    }
+    EXPECT_EQ(TutorialHost::CurrentIndex(), c.advances ? 1 : 0) << c.name;
+    EXPECT_EQ(TutorialHost::IsCompleted(TutorialHost::StartBoosterKey()), c.advances) << c.name;
+    scene.Leave(false);
+  }
+  // No tutorial running: a press advances nothing and marks nothing.
+  TutorialHost::Reset();
+  TutorialHost::Completed().clear();
+  Open();
+  Tap(scene, scene.playButton);
+  EXPECT_FALSE(TutorialHost::IsCompleted(TutorialHost::StartBoosterKey()));
+  TutorialHost::Reset();
+  TutorialHost::Completed().clear();
+}
+
+TEST_F(SelectBoosterTest, OnlyAPlayThatStartsTheLevelLogsTheFunnelStep) {
+  auto funnelLines = [this] {
+    std::vector<std::string> out;
+    for (const std::string& l : events.lines)
+      if (l.rfind("funnel ", 0) == 0) out.push_back(l);
+    return out;
+  };
+  Open();
+  scene.playEnabled = false;  // the reward animation still plays
+  Tap(scene, scene.playButton);
+  Tap(scene, scene.videoButton);
+  EXPECT_TRUE(funnelLines().empty());
+  scene.playEnabled = true;
+  Tap(scene, scene.playButton);
+  EXPECT_EQ(funnelLines(), (std::vector<std::string>{"funnel 21"}));  // level 2's booster start
 }
 
 }  // namespace
