@@ -169,6 +169,16 @@ int GetBonusKindFor(int direction) {
   return direction >= 0 && direction <= 3 ? GetLightningBonusKind(direction) : GetBombBonusKind();
 }
 
+void ResetLevelStartSelectors() {
+  const GameplayParams builtIn;
+  gameplayParams.LightningBonusSelector = builtIn.LightningBonusSelector;
+  gameplayParams.BombBonusSelector = builtIn.BombBonusSelector;
+  gameplayParams.WildcardAtStartSelector = builtIn.WildcardAtStartSelector;
+  gameplayParams.BombAtStartSelector = builtIn.BombAtStartSelector;
+  gameplayParams.LightningAtStartSelector = builtIn.LightningAtStartSelector;
+  gameplayParams.LevelFactor = builtIn.LevelFactor;
+}
+
 void ApplyLevelBonusFlags(const std::vector<int>& flags) {
   for (int e : flags) {
     if (e >= 10 && e <= 12) gameplayParams.LightningAtStartSelector = e - 10;

@@ -113,6 +113,10 @@ int GetLightningBonusKind(int direction);
 int GetBombBonusKind();
 int GetBonusKindFor(int direction);
 void ApplyLevelBonusFlags(const std::vector<int>& flags);
+// The level-start values back to their built-ins before a level is chosen: the five rule
+// selectors (0, 0, -1, -1, -1) and the obstacle period factor (1.0). A level file's
+// "LightningBonusIdx" and the chosen start boosters set them again.
+void ResetLevelStartSelectors();
 void GetBoosterOffers(int booster, std::vector<int>& prices, std::vector<int>& sizes);
 // 9 + index of the idle animation for a random number r below the weights' total.
 int ChipIdleAnimationFor(int r);

@@ -12,6 +12,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
+#include "game/board/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
@@ -84,6 +85,9 @@ WString SelectBoosterScene::HeaderText(const LevelWithType& level) {
 void SelectBoosterScene::Enter() {
   AddResourceBarLayoutWhenShipped(*this);
   const LevelWithType key = CurrentLevelKey();
+  // The last level's start boosters and bonus rules do not carry over. Reset before the file is
+  // read, so the level's own "LightningBonusIdx" stays (the level loader does not read it again).
+  ResetLevelStartSelectors();
   // Retry and replay come here with the level played: its file is read afresh. One that does
   // not load never becomes a board built from defaults.
   if (!LoadLevelByKey(key)) {

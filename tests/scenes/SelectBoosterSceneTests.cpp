@@ -8,6 +8,7 @@
 
 #include "../common/RecordingNotifications.h"
 #include "ShopFixture.h"
+#include "game/board/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
 #include "Engine/Text/ScriptReader.h"
@@ -192,6 +193,34 @@ TEST_F(SelectBoosterTest, NeverThePlayerHimselfAsTheFriendToBeat) {
   SetPlayerScore(me, "level002.lvl", 150);
   EXPECT_EQ(scene.FriendToBeat().player, nullptr);
   ClearScores();
+}
+
+TEST_F(SelectBoosterTest, EnteringResetsTheLevelStartValuesBeforeTheLevelSetsItsOwn) {
+  struct Case {
+    const char* name;
+    const char* extraKey;  // in the level file
+    int lightning;
+  } cases[] = {{"plain level", "", 0}, {"level with its own lightning rule", "   LightningBonusIdx = {2}\n", 2}};
+  for (const Case& c : cases) {
+    // What the last level's start boosters and rules left behind.
+    gameplayParams.LightningBonusSelector = 3;
+    gameplayParams.BombBonusSelector = 1;
+    gameplayParams.WildcardAtStartSelector = 1;
+    gameplayParams.BombAtStartSelector = 0;
+    gameplayParams.LightningAtStartSelector = 2;
+    gameplayParams.LevelFactor = 0.5f;
+    WritePlain("level004.lvl", std::string("<Level>\n{\n   Mode = {0}\n   FullMoves = {20}\n") + c.extraKey + "}\n");
+    SetStoredCurrentLevel({4, 0});
+    Open();
+    EXPECT_EQ(gameplayParams.LightningBonusSelector, c.lightning) << c.name;
+    EXPECT_EQ(gameplayParams.BombBonusSelector, 0) << c.name;
+    EXPECT_EQ(gameplayParams.WildcardAtStartSelector, -1) << c.name;
+    EXPECT_EQ(gameplayParams.BombAtStartSelector, -1) << c.name;
+    EXPECT_EQ(gameplayParams.LightningAtStartSelector, -1) << c.name;
+    EXPECT_FLOAT_EQ(gameplayParams.LevelFactor, 1.0f) << c.name;
+    scene.Leave(false);
+  }
+  ResetLevelStartSelectors();
 }
 
 TEST_F(SelectBoosterTest, PlayVideoAndCloseReadTheTutorialOnAndMarkItDone) {
