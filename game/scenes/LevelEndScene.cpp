@@ -308,6 +308,7 @@ void LevelEndScene::Draw(const Color&) {
   DrawPiece(*this, "cmn_character_field_on");
   if (shareButton && shareButton->visible) DrawControlTextFit("rect_share_text", GetLocalizedString("levelend_share"));
   DrawFriendRows();
+  DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
   DrawFacebookButton();
 }

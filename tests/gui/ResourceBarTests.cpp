@@ -123,6 +123,22 @@ TEST_F(ResourceBar, ButtonsRideTheirCountersAndTheAddLifePicturesFollowTheLives)
   EXPECT_TRUE(Diamonds()->visible);
 }
 
+TEST_F(ResourceBar, ACounterAnchoredAtTheScreenEdgeIsMovedInToShowWhole) {
+  const float width = SceneScreenSize().x;
+  ASSERT_GT(width, 0.0f);
+  // The lives counter hangs right of its anchor: an anchor at the right edge (the friends strip's
+  // corner on a wide screen) would put it out of sight.
+  SetUpSceneResourcesAnimation("", "activate_live", {}, {width - 10, 0});
+  ASSERT_NE(livesCounterAnimation, nullptr);
+  const FloatRect back = livesCounterAnimation->GetSlotRect("res_lives_back", livesCounterAnimation->position);
+  EXPECT_LE(back.x1, width);
+  EXPECT_GT(back.x1, width - back.Width() * 0.5f);  // moved in, not further
+  // An anchor that leaves the counter on screen is kept as it is.
+  HideResourceCounters(true, true);
+  SetUpSceneResourcesAnimation("", "activate_live", {}, {0, 0});
+  EXPECT_EQ(livesCounterAnimation->position.x, 0.0f);
+}
+
 TEST_F(ResourceBar, OnlyScenesWithTheFlagAndTheBarLayoutGetButtons) {
   struct Case {
     const char* name;

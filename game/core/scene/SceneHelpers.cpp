@@ -56,9 +56,22 @@ struct CounterKind {
   const char* suffix;    // of the words: "_diamonds", "_live"
   const char* registry;  // registration name of its animations
   SkeletalAnimation** counter;
+  const char* back;      // the counter's back piece
 };
-const CounterKind kDiamonds{"_diamonds", "diamonds", &diamondsCounterAnimation};
-const CounterKind kLives{"_live", "live", &livesCounterAnimation};
+const CounterKind kDiamonds{"_diamonds", "diamonds", &diamondsCounterAnimation, "res_diamonds_back"};
+const CounterKind kLives{"_live", "live", &livesCounterAnimation, "res_lives_back"};
+
+// An anchor near a screen edge (the friends strip's corner on a wide screen) must not push the
+// counter out of sight: it is moved in far enough to show whole.
+void KeepOnScreen(SkeletalAnimation& a, const char* back) {
+  a.AdvanceAndApply(0);
+  const FloatRect r = a.GetSlotRect(back, a.position);
+  const float width = SceneScreenSize().x;
+  if (!(r.Width() > 0) || !(width > 0)) return;
+  const float margin = r.Height() * 0.25f;  // room for the plus that overhangs the back
+  if (r.x1 + margin > width) a.position.x -= r.x1 + margin - width;
+  else if (r.x0 - margin < 0) a.position.x -= r.x0 - margin;
+}
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -68,6 +81,7 @@ void StartCounter(const CounterKind& kind, const std::string& word, Vec2 anchor,
   if (!a || !a->playing) return;
   a->position = anchor;
   a->SetScale(scale, scale);
+  KeepOnScreen(*a, kind.back);
   if (StartsWith(word, "activate")) {
     a->QueueAnimation(std::string("active") + kind.suffix, true, 0);
     *kind.counter = a;
