@@ -104,11 +104,12 @@ after_move() {  # the board after its first chain: its pause button is drawn, st
 play_level
 [[ -f "$work/level.png" ]] || fail "the board never waited after a chain"
 wait_slow "GameScene: level ended, won"
+wait_slow "GameScene: level level001 completed"
 stars="$(grep -o "GameScene: level level001 completed, [0-9] stars" "$log" | sed 's/.*, \([0-9]\) stars/\1/')"
 [[ -n "$stars" ]] || fail "no completion line for level 1"
 wait_slow "mapscene: entered" 2
 # Level 1 opens level 2 by itself: its booster choice closes back to the map.
-wait_slow "SelectBoosterScene: button close at"
+wait_slow "SelectBoosterScene: button play at"  # logged after close
 shot booster
 # Left of the button's text: its green face.
 read -r x0 y0 x1 y1 <<<"$(grep -o "SelectBoosterScene: button play at [-0-9, ]*" "$log" | tail -1 | sed 's/.* at //; s/,/ /g')"
