@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The resource bar on the map and the lives pop-up, seeded with lives 2 of 5, a refill period
 # started 10 minutes ago and 60 + 50 diamonds against a price of 100: the diamonds counter opens
-# the shop and a tap outside it goes back; the counter's "+" opens the lives pop-up, whose
+# the shop, its refresh finds no packs, and a tap outside it goes back; the counter's "+" opens the lives pop-up, whose
 # countdown falls between two shots; asking friends shows the no-network box, and the refill
 # returns to the map with lives 5 and "Money" 0 and 10 saved.
 set -euo pipefail
@@ -32,20 +32,24 @@ wait_for_window "$pid"
 rect() { grep "$1 at" "$log" | tail -1 | sed 's/.* at //' | tr ' ' ','; }
 centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }
 
-# The map's diamonds counter opens the shop; a tap left of the shop's panel closes it.
+# The map's diamonds counter opens the shop; refresh; a tap left of the shop's panel closes it.
 wait_log "mapscene: resource button diamonds at"
 wait_log "mapscene: resource button add_life at"
 read -r dx dy <<<"$(centre "mapscene: resource button diamonds")"
 xdotool mousemove --window "$win" "$dx" "$dy" click 1
 wait_log "scene_shop: entered"
+wait_log "AddMoneyScene: button refresh at"
+read -r fx fy <<<"$(centre "AddMoneyScene: button refresh")"
+xdotool mousemove --window "$win" "$fx" "$fy" click 1
+wait_log "AddMoneyScene: products refreshed, 0 diamond packs"
 wait_log "AddMoneyScene: border at"
 IFS=, read -r -a border <<<"$(rect "AddMoneyScene: border")"
 (( border[0] > 10 )) || { echo "no room left of the shop's border"; exit 1; }
 xdotool mousemove --window "$win" $(( border[0] / 2 )) $(( (border[1] + border[3]) / 2 )) click 1
 wait_log "mapscene: resumed"
 
-# The lives counter's plus opens the lives pop-up (lives 2 of 5). The map places its buttons
-# again once it is back.
+# The lives counter's plus opens the lives pop-up (lives 2 of 5). The shop showed no lives, so
+# the map's counter comes back first: its button is logged again once it has settled.
 wait_log "mapscene: resource button add_life at" 2
 read -r lx ly <<<"$(centre "mapscene: resource button add_life")"
 xdotool mousemove --window "$win" "$lx" "$ly" click 1
