@@ -65,6 +65,7 @@ GameScene::GameScene() : BaseScene(kSceneId) {
   name = "scene_gamescene";
   resourceNames = {"gamescene", "levelgoal", "common2", "alchemy", "resources"};
   RegisterSceneSlot(SceneSlot::kGame, this);
+  showDiamondsBar = true;  // diamonds won on the board fly to the bar's counter
 }
 
 GameScene::GameScene(int id, const char* sceneName) : BaseScene(id) {
