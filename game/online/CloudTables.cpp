@@ -23,13 +23,10 @@ bool IsHostText(const std::string& s) {
   return true;
 }
 
-// What a signature query may hold: unreserved characters, escapes and the joiners.
+// A query string that stays one: no blanks, control characters or fragment mark.
 bool IsQueryText(const std::string& s) {
-  for (unsigned char c : s) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                    c == '.' || c == '_' || c == '~' || c == '%' || c == '&' || c == '=' || c == ':';
-    if (!ok) return false;
-  }
+  for (unsigned char c : s)
+    if (c <= ' ' || c >= 0x7f || c == '#') return false;
   return true;
 }
 

@@ -32,8 +32,8 @@ struct CloudTableMessage {
 // the domain lives here. A domain written without its leading "." gets one.
 std::string& CloudTableDomain();
 // Reads the three [Services] keys. A value that would change where the URL points (an account
-// or domain with other than letters, digits, "-" and "."; a token with other than query
-// characters) is refused with a log line that does not quote it.
+// or domain with other than letters, digits, "-" and "."; a token with a blank, a control
+// character, a non-ASCII byte or "#") is refused with a log line that does not quote it.
 void ReadCloudTableSettings(const IniFile& ini);
 // The same from "Pebblequest.ini" beside the executable; nothing changes without the file.
 void LoadCloudTableSettings();
