@@ -140,6 +140,9 @@ TEST_F(SocialHost, LoginRoadBroadcastsTheFirstUserIdOnceAndAsksPicturesWithoutTh
 
   backend.loggedIn = true;
   EXPECT_TRUE(IsFacebookLoggedIn());
+  backend.calls.clear();
+  host.Release();
+  EXPECT_EQ(backend.calls, std::vector<std::string>{"release"});
   RemovePlayersReplaced(listener);
 }
 

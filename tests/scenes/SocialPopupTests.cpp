@@ -11,6 +11,8 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/online/GameFacebook.h"
 #include "game/online/GameNotifications.h"
+#include "game/online/Players.h"
+#include "game/scenes/MapScene.h"
 #include "game/scenes/FacebookConnectScene.h"
 #include "game/scenes/LocalNotificationScene.h"
 
@@ -119,6 +121,32 @@ TEST_F(SocialPopups, TheConnectButtonOutlivesHideSocialButtonAndCloseGoesBack) {
   EXPECT_EQ(FacebookConnectScene::RewardText(), u"+10");
   gameplayParams.FacebookConnectReward = 25;
   EXPECT_EQ(FacebookConnectScene::RewardText(), u"+25");
+}
+
+TEST_F(SocialPopups, BothDrawWithoutCharactersOrLayoutAnimation) {
+  for (BaseScene* scene : {static_cast<BaseScene*>(&connect), static_cast<BaseScene*>(&permission)}) {
+    Show(*scene, under);
+    scene->Update();
+    scene->Draw(Color(1, 1, 1, 1));
+    EXPECT_EQ(scene->layoutAnimation, nullptr);
+    scene->Leave(false);
+  }
+  EXPECT_EQ(connect.airCharacter, nullptr);
+  EXPECT_GE(LogLinesWith("fbconnect: no character"), 2);
+}
+
+TEST_F(SocialPopups, ALoginRebuildsTheMapAvatarsAwayFromTheFreedOfflinePlayer) {
+  ClearPlayers();
+  LoadPlayers("players.txt");
+  class MapScene& map = *MapScene();
+  map.BuildAvatars();
+  ASSERT_EQ(map.localAvatar.player, FindPlayer("OfflinePlayerId"));
+  gameFacebook->OnUserId(R"({"id": "123"})");
+  EXPECT_EQ(FindPlayer("OfflinePlayerId"), nullptr);
+  EXPECT_EQ(map.localAvatar.player, FindPlayer("fb123"));
+  EXPECT_TRUE(map.friendAvatars.empty());
+  map.StopAvatars();
+  ClearPlayers();
 }
 
 TEST(SharedLineScale, TheSmallestFitAtMostOne) {
