@@ -51,8 +51,10 @@ MapScene::MapScene() : BaseScene(kSceneId) {
   showDiamondsBar = showLivesBar = true;
   inertia.factor = 25.0f;
   inertia.maxSpeed = 8.0f;
-  OnPlayersReplaced([this] { RebuildAvatars(); });
+  playersReplacedId = OnPlayersReplaced([this] { RebuildAvatars(); });
 }
+
+MapScene::~MapScene() { RemovePlayersReplaced(playersReplacedId); }
 
 class MapScene* MapScene() {
   static class MapScene scene;

@@ -34,6 +34,7 @@ class MapScene : public BaseScene {
   };
 
   MapScene();
+  ~MapScene() override;
 
   // ---- Protocol ----
   void Enter() override;
@@ -117,6 +118,7 @@ class MapScene : public BaseScene {
   void BuildAvatars();
   // After a login freed the offline player: avatars built again, started at once when shown.
   void RebuildAvatars();
+  int playersReplacedId = 0;
   void PlaceAvatars();
   void ComputeAvatarMove();
   void DrawAvatars();
