@@ -14,6 +14,7 @@
 #include "game/board/TileSize.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/vocab/Vocabulary.h"
+#include "game/online/CloudTables.h"
 #include "game/online/Players.h"
 #include "game/online/SocialData.h"
 
@@ -140,7 +141,7 @@ void GameFacebook::Release() {
   if (socialBackend) socialBackend->Release();
 }
 
-void GameFacebook::SendInboxQuery() {}
+void GameFacebook::SendInboxQuery() { ComposeInboxQuery(); }
 
 // ---- Scenes ----
 

@@ -48,7 +48,7 @@ class GameFacebook : public Facebook {
   static constexpr size_t kMaxPictureBytes = 1024 * 1024;
 
  private:
-  // The inbox query the cloud tables compose once the friends are known.
+  // The local player's inbox is asked for once the friends are known.
   void SendInboxQuery();
 };
 

@@ -14,6 +14,8 @@
 #include "Platform/Log.h"
 #include "game/board/TileSize.h"
 #include "game/core/events/GameEventBus.h"
+#include "game/core/vocab/Vocabulary.h"
+#include "game/online/CloudTables.h"
 #include "game/online/Players.h"
 #include "game/online/SocialData.h"
 
@@ -69,6 +71,9 @@ class SocialHost : public SaveFolderFixture {
     socialBackend = &backend;
   }
   void TearDown() override {
+    ResetCloudTables();
+    vocab::CloudTableAccountName().clear();
+    vocab::CloudTableAccessToken().clear();
     socialBackend = nullptr;
     OpenGraphBaseSetting().clear();
     TileSize = savedTileSize;
@@ -133,7 +138,17 @@ TEST_F(SocialHost, LoginRoadBroadcastsTheFirstUserIdOnceAndAsksPicturesWithoutTh
   EXPECT_EQ(rebuilds, 1);
 
   backend.calls.clear();
+  ResetCloudTables();
+  vocab::CloudTableAccountName() = "pqtest";
+  CloudTableDomain() = ".table.example.net";
+  vocab::CloudTableAccessToken() = "sig=x";
+  std::vector<std::string> queries;
+  SetCloudTableTransport([&](const CloudTableMessage& m) { queries.push_back(m.Method + " " + m.Url); });
   host.OnFriends(R"({"data": [{"id": "7", "installed": true}, {"id": "8"}]})");
+  // Then the inbox of the new local id.
+  ASSERT_EQ(queries.size(), 1u);
+  EXPECT_EQ(queries[0].rfind("GET https://pqtest.table.example.net/PQRequests()?$filter=To%20eq%20'fb123'", 0), 0u)
+      << queries[0];
   // Every known player, the local one included, in list order; invitable friends are not asked.
   EXPECT_EQ(backend.calls, (std::vector<std::string>{"picture 123 97", "picture 7 97"}));
   EXPECT_EQ(events.lines, (std::vector<std::string>{"user fb123 level006", "friends fb123 1"}));
