@@ -111,14 +111,12 @@ int MessagesScene::TabIndexOf(int m) {
 void MessagesScene::Enter() {
   picturesAsked.clear();
   Resume();
-  const float scale = LayoutScale(SceneScreenSize());
   for (auto [animation, skeleton] : {std::pair{&characterAir, "character_air"}, std::pair{&characterWater, "character_water"}}) {
     if (*animation) FreeAnimation(*animation);
     *animation = AcquireAnimation(skeleton);
     // A missing character, or one without the animation, is not drawn.
     if (!*animation) continue;
     (*animation)->reusable = false;
-    (*animation)->SetScale(scale, scale);
     if ((*animation)->HasAnimation("invite_friends")) (*animation)->Play("", "invite_friends", true);
   }
 }
