@@ -20,6 +20,10 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/MapScene.h"
+// The messages button.
+#include "game/core/gui/Button.h"
+#include "game/online/GameRequests.h"
+#include "game/scenes/MessagesScene.h"
 
 namespace {
 
@@ -534,6 +538,27 @@ TEST(MapAvatars, TheWalkWaitsForTheActivationThenMovesInALine) {
   a.moveTo = a.moveFrom;  // no move: on the target
   a.Update({7, 7}, 16);
   EXPECT_EQ(a.position, Vec2(7, 7));
+}
+
+// The messages button (hidden in the shipped layout) opens the inbox when it holds anything,
+// else the "send" tab, over the map.
+TEST_F(MapTest, TheMessagesButtonOpensTheInboxOnlyWhenItHoldsSomething) {
+  GUIElementRegistry::Add(
+      new Button(MapScene::kMessagesButtonId, map.get(), {500, 500}, {100, 100}, nullptr, {500, 500}, {100, 100}, nullptr));
+  MessagesScene& messages = GetMessagesScene();
+  currentScene = map.get();
+  for (bool waiting : {false, true}) {
+    ClearGameRequests();
+    if (waiting) IncomingRequests.push_back(std::make_unique<GameRequest>(GameRequest{"k", "fbamy", "fbme", "sendlife"}));
+    pendingScene = nullptr;
+    map->OnTouchDown(500, 500);
+    map->OnRelease(500, 500);
+    EXPECT_EQ(pendingScene, &messages) << waiting;
+    EXPECT_EQ(messages.parent, map.get());
+    EXPECT_EQ(messages.mode, waiting ? MessagesScene::kInbox : MessagesScene::kSend);
+  }
+  ClearGameRequests();
+  messages.parent = nullptr;
 }
 
 }  // namespace
