@@ -15,7 +15,6 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/LevelWithType.h"
-#include "game/board/TileSize.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
@@ -76,6 +75,10 @@ MessagesScene::MessagesScene() : BaseScene(kSceneId) {
     OpenOver(&over, tab);
     return true;
   });
+  // The first login frees the offline player: open rows are made again from the lists.
+  OnPlayersReplaced([this] {
+    if (control) SwitchTab();
+  });
 }
 
 MessagesScene& GetMessagesScene() {
@@ -109,7 +112,7 @@ int MessagesScene::TabIndexOf(int m) {
 // ---- Protocol ----
 
 void MessagesScene::Enter() {
-  picturesAsked.clear();
+  pictures.BeginVisit();
   Resume();
   for (auto [animation, skeleton] : {std::pair{&characterAir, "character_air"}, std::pair{&characterWater, "character_water"}}) {
     if (*animation) FreeAnimation(*animation);
@@ -295,16 +298,6 @@ void MessagesScene::FitRowTexts() {
   }
 }
 
-Texture* MessagesScene::PlayerPicture(const Player& player) {
-  if (Texture* picture = FindRegisteredTexture(player.Id + ".jpg")) return picture;
-  if (picturesAsked.insert(player.Id).second && socialBackend) {
-    // The back end knows players without the game's "fb".
-    const std::string socialId = player.Id.rfind("fb", 0) == 0 ? player.Id.substr(2) : player.Id;
-    socialBackend->RequestPicture(socialId, (int)TileSize);
-  }
-  return nullptr;
-}
-
 void MessagesScene::LogRows() {
   if (!control) return;
   LogDebug("%s: %s tab, %zu rows\n", name.c_str(), TabName(mode), control->Rows.size());
@@ -359,10 +352,8 @@ void MessagesScene::OnTouchUp(float x, float y) {
       LogRows();
     }
   } else if (Is(released, inviteButton)) {
-    if (socialBackend)
-      socialBackend->InviteFriends();
-    else
-      LogDebug("%s: no social network to invite friends from\n", name.c_str());
+    if (!socialBackend) LogDebug("%s: no social network to invite friends from\n", name.c_str());
+    GameFacebook::InviteFriends();
   } else if (Is(released, closeButton)) {
     OnBack();
   }
@@ -383,7 +374,7 @@ void MessagesScene::DrawRow(const GameRequestControl::GRCRow& row, size_t index)
   if (box && boxRect) box->DrawInRect(Shifted(boxRect->rect, d), Color(1, 1, 1, 1));
 
   if (const LayoutControl* avatar = FindControl("rect_avatar")) {
-    Texture* picture = PlayerPicture(*player);
+    Texture* picture = pictures.Picture(*player);
     if (!picture) picture = FindTexture("avatar.png");
     if (picture) {
       const FloatRect r = Shifted(avatar->rect, d);

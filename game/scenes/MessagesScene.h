@@ -2,18 +2,16 @@
 // The messages pop-up: game requests with friends in four tabs (the inbox, send a life, ask for
 // a life, invite friends). The request tabs list one row per request; the player ticks rows,
 // or all of them, and one button acts on every ticked row.
-#include <set>
 #include <string>
 
 #include "game/core/scene/BaseScene.h"
+#include "game/online/GameFacebook.h"
 #include "game/scenes/GameRequestControl.h"
 
 class Button;
 class ButtonWithText;
 class SkeletalAnimation;
 class StateButton;
-class Player;
-struct Texture;
 
 class MessagesScene : public BaseScene {
  public:
@@ -52,9 +50,6 @@ class MessagesScene : public BaseScene {
   // smallest scale.
   void FitRowTexts();
   void DrawRow(const GameRequestControl::GRCRow& row, size_t index);
-  // The player's picture ("<id>.jpg"), or null while there is none; the social back end is
-  // asked for it once per player while the pop-up is open.
-  Texture* PlayerPicture(const Player& player);
 
   // "inbox", "send", "ask", "invite".
   static const char* TabName(int mode);
@@ -71,7 +66,7 @@ class MessagesScene : public BaseScene {
   Button* closeButton = nullptr;
   SkeletalAnimation* characterAir = nullptr;
   SkeletalAnimation* characterWater = nullptr;
-  std::set<std::string> picturesAsked;  // this visit's
+  PlayerPictures pictures;  // asked for once per player per visit
 
  private:
   Vec2 TabOffset(int tab) const;

@@ -25,6 +25,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/online/Backends.h"
+#include "game/online/GameFacebook.h"
 #include "game/online/GameRequests.h"
 #include "game/online/Players.h"
 #include "game/online/Statistics.h"
@@ -269,6 +270,11 @@ TEST_F(MessagesSceneTest, TabsShowTheirListsAndTheSelectedTabAgainChangesNothing
     EXPECT_EQ(scene.inviteButton->visible, invite);
   }
   EXPECT_TRUE(Logged("scene_messages: send tab, 2 rows"));
+
+  // The first login frees the offline player: the open rows are made again (ticked anew).
+  scene.control->Rows[0].Checked = false;
+  NotifyPlayersReplaced();
+  EXPECT_EQ(Checked(), (std::vector<bool>{true, true}));
 
   Tap(scene.closeButton->HitRect().Center());
   EXPECT_EQ(pendingScene, &beneath);
