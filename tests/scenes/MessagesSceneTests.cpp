@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../common/SaveFolderFixture.h"
@@ -29,6 +30,7 @@
 #include "game/online/GameRequests.h"
 #include "game/online/Players.h"
 #include "game/online/Statistics.h"
+#include "game/scenes/DeveloperPopups.h"
 #include "game/scenes/MessagesScene.h"
 
 namespace {
@@ -278,6 +280,15 @@ TEST_F(MessagesSceneTest, TabsShowTheirListsAndTheSelectedTabAgainChangesNothing
 
   Tap(scene.closeButton->HitRect().Center());
   EXPECT_EQ(pendingScene, &beneath);
+
+  // The test tool's tab argument: a known tab name, or nothing for "send".
+  for (const auto& [request, opens, mode] : {std::tuple{"messages:ask", true, MessagesScene::kAsk},
+                                             std::tuple{"messages", true, MessagesScene::kSend},
+                                             std::tuple{"messages:mail", false, MessagesScene::kSend}}) {
+    scene.mode = -1;
+    EXPECT_EQ(OpenDeveloperPopup(request, beneath), opens) << request;
+    EXPECT_EQ(scene.mode, opens ? mode : -1) << request;
+  }
 }
 
 TEST_F(MessagesSceneTest, ARowOnItsCooldownIsDisabledShowsItsCountdownAndIgnoresCheckAll) {
