@@ -6,7 +6,10 @@
 // piece stands on an anchor: on a tall screen the top-centre point for pieces with a centre at
 // y >= 0 and the bottom-centre point for the others; on a wide screen the left-middle point for
 // x >= 0 and the right-middle point for the others. Those are the layout anchor and the score
-// anchor of the scene, so the same layout fits every aspect.
+// anchor of the scene, so the same layout fits every aspect. With the layout skeleton
+// ("scene_gamescene_v"/"_h") a piece is the slot of its name, posed by the scene's state and
+// standing on the same anchor; the skeleton is scaled so that one unit is one layout unit, and
+// its slots at rest are the layout rectangles.
 #include <algorithm>
 #include <cmath>
 #include <set>
