@@ -30,12 +30,6 @@ start_game() {
   cd - >/dev/null
   wait_for_window "$pid"
 }
-stop_game() {
-  kill -TERM "$pid"
-  local status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
-}
 
 # ---- First launch: comics, then level 1 without the map ----
 start_game

@@ -121,3 +121,11 @@ play_level() {
     if declare -F after_move >/dev/null && ! grep -q "GameScene: level ended" "$log"; then after_move "$moves"; fi
   done
 }
+
+# stop_game: asks the game ($pid) to quit with SIGTERM and fails unless it exits with status 0.
+stop_game() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+}

@@ -33,12 +33,6 @@ start() {  # start ARGS...: the game in the run folder, fresh log
   cd - >/dev/null
   wait_for_window "$pid"
 }
-stop() {
-  kill -TERM "$pid"
-  local status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
-}
 # A data copy with edited (scrambled) files: edit_data FILE SED-EXPRESSION
 copy_data() {
   rm -rf "$work/run/data"
@@ -75,7 +69,7 @@ for _ in $(seq 1 40); do
   shoot_moves plain
   differs plain plain_before || break
 done
-stop
+stop_game
 
 start --level level003 --popup continue
 wait_log "scene_continue: button continue at"
@@ -91,7 +85,7 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 (( raised )) || { echo "the HUD's moves counter did not change after the purchase"; exit 1; }
-stop
+stop_game
 
 # ---- 2. After a loss: tutorial, wheel, two more moves
 copy_data
@@ -154,7 +148,7 @@ wait_log "WheelOfFortune: prize 5 gives 2 more moves"
 click "scene_wheel: button togame"
 wait_log "gamescene: resumed"
 wait_log "GameScene: board waiting, moves used 1"
-stop
+stop_game
 # The wheel was on screen: its sector pictures are pale, unlike the dark level under them.
 IFS=, read -r -a s <<<"$(rect "scene_wheel: button spin")"
 bright="$(convert "$work/wheel.png" -crop "200x100+$(( (s[0] + s[2]) / 2 - 100 ))+$(( s[1] - 260 ))" \
@@ -186,7 +180,7 @@ done
 for restart in 1 2; do
   start
   wait_log "mapscene: entered"
-  stop
+  stop_game
   [[ "$(money)" == 197 ]] || { echo "restart $restart: diamonds $(money), not 197"; exit 1; }
   given=$(grep -c "prize 2 of an unfinished spin given" "$work/out.log" || true)
   (( given == (restart == 1 ? 1 : 0) )) || { echo "restart $restart: the prize was given $given times"; exit 1; }

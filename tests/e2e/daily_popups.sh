@@ -22,12 +22,6 @@ start_game() {  # start_game POPUP
   cd - >/dev/null
   wait_for_window "$pid"
 }
-stop_game() {
-  kill -TERM "$pid"
-  local status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
-}
 rect_of() {  # rect_of PATTERN -> "x0 y0 x1 y1" of the last log line matching it
   grep -- "$1" "$log" | tail -1 | sed 's/.* at \([-0-9,]*\).*/\1/' | tr ',' ' '
 }

@@ -36,12 +36,6 @@ start() {  # start ARGS...: the game in the run folder, its window in $win
   cd - >/dev/null
   wait_for_window "$pid"
 }
-stop() {
-  kill -TERM "$pid"
-  status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
-}
 
 start --level level002 --decal-editor
 wait_log "DecalEditorScene: .* decal textures"
@@ -75,7 +69,7 @@ wait_log "decal 0 size 1.05,1.05 flipped"
 xdotool mousemove --window "$win" "$sx" "$sy"
 xdotool click 1
 wait_log "SaveLevelDecals: levels/level002.lvl_d saved"
-stop
+stop_game
 
 "$scramble" "$save/levels/level002.lvl_d" "$work/decals.txt"
 grep -q "^   Name=decal_flower1$" "$work/decals.txt" && grep -q "^   Scale={ 1.05, 1.05 }$" "$work/decals.txt" &&
@@ -87,5 +81,5 @@ wait_log "GameScene: board waiting"
 import -window "$win" "$work/restart.png"
 after="$(pixel "$work/restart.png" "$dx" "$dy")"
 [[ "$after" != "$before" ]] || { echo "no decal drawn at $dx,$dy ($after)"; exit 1; }
-stop
+stop_game
 echo "decal editor ok"

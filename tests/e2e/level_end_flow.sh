@@ -32,12 +32,6 @@ start_game() {
   cd - >/dev/null
   wait_for_window "$pid"
 }
-stop_game() {
-  kill -TERM "$pid"
-  local status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
-}
 plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
 fail() { echo "FAIL: $*"; tail -40 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 # mark: later waits look only at the log lines written after this point.

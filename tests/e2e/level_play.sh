@@ -22,12 +22,6 @@ start_game() {
   cd - >/dev/null
   wait_for_window "$pid"
 }
-stop_game() {
-  kill -TERM "$pid"
-  local status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
-}
 plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
 # wait_long PATTERN: wait_log for the slow steps (the level's end bonus, a loading).
 wait_long() {

@@ -22,12 +22,6 @@ start() {
   cd - >/dev/null
   wait_for_window "$pid"
 }
-stop() {
-  kill -TERM "$pid"
-  local status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
-}
 
 # ---- Connect: stays open without a network ----
 start --popup fbconnect
@@ -46,7 +40,7 @@ import -window "$win" "$work/after.png"
 read -r x y <<<"$(centre "scene_fbconnect: button close")"
 xdotool mousemove --window "$win" "$x" "$y" click 1
 wait_log "mapscene: resumed"
-stop
+stop_game
 
 # ---- Notifications: the green button saves the switch ----
 start --popup notifications
@@ -66,5 +60,5 @@ xdotool mousemove --window "$win" "$x" "$y" click 1
 wait_log "MessageBox: No connection"
 import -window "$win" "$work/map.png"  # a frame or more later: a second box would be logged by now
 (( $(grep -c "MessageBox: No connection" "$log") == 1 )) || { echo "not exactly one no-network box"; exit 1; }
-stop
+stop_game
 echo "e2e social pop-ups ok"

@@ -30,12 +30,6 @@ start_game() {
   wait_for_window "$pid"
 }
 
-stop_game() {
-  kill -TERM "$pid"
-  status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
-}
 
 # ---- First run: windowed (seeded setting), first launch ----
 start_game

@@ -21,12 +21,6 @@ start_game() {
   cd - >/dev/null
   wait_for_window "$pid"
 }
-stop_game() {
-  kill -TERM "$pid"
-  local status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
-}
 # The window point of cell ROW,COL on the last logged board.
 point() {
   grep "GameScene: row $1:" "$log" | tail -1 | tr ' ' '\n' | grep "^$2=" | sed 's/^[0-9]*=[0-9-]*@//'
