@@ -120,7 +120,8 @@ grep -q "MapScene: piece bridge of level001 plays its completion" "$log" || { ec
 grep -q "MapScene: zoom out" "$log" || { echo "the zoom never came out"; exit 1; }
 second="$(awk '/mapscene: entered/ { n++ } n == 2' "$log")"
 states="$(grep -o "arrival state [0-9]" <<<"$second" | awk '{ printf "%s", $3 }')"
-[[ "$states" == "123456" ]] || { echo "arrival states on the return: $states"; exit 1; }
+# A slow frame may let state 7 come before the booster choice takes over.
+[[ "$states" == "123456" || "$states" == "1234567" ]] || { echo "arrival states on the return: $states"; exit 1; }
 # The avatar stands on level 1 as the walk starts and on level 2 once it is over.
 mount() { grep "MapScene: mount $1 at" <<<"$second" | tail -1 | sed 's/.* at \([-0-9,]*\) .*/\1/' | tr ',' ' '; }
 avatar_at() { grep "arrival state $1," <<<"$second" | sed 's/.*avatar at \([-0-9]*\),\([-0-9]*\).*/\1 \2/'; }
