@@ -1,6 +1,7 @@
 // The level end, its friends' strip and the pause pop-up, on a fake board with a recording
 // renderer, fixed frame steps and a temporary save folder.
 #include <gtest/gtest.h>
+#include "LayoutControlFixture.h"
 
 #include <string>
 #include <vector>
@@ -114,13 +115,6 @@ class RecordingSocial : public SocialBackend {
   int logins = 0;
   std::vector<std::string> posts;
 };
-
-BaseScene::LayoutControl Control(const std::string& name, FloatRect r) {
-  BaseScene::LayoutControl c;
-  c.name = name;
-  c.rect = r;
-  return c;
-}
 
 class LevelEndTest : public SaveFolderFixture {
  protected:

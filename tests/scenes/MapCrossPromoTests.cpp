@@ -1,6 +1,7 @@
 // The map's cross-promotion buttons: none while cross promotion is off; one per picked item
 // (at most three) while it is on; a release reports its item.
 #include "game/scenes/MapCrossPromo.h"
+#include "LayoutControlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,6 @@ struct ClickRecorder : AnalyticsSystem {
   std::vector<int32_t> clicked;
   void OnCrossPromoClicked(int32_t appId) override { clicked.push_back(appId); }
 };
-
-BaseScene::LayoutControl Control(const std::string& name, FloatRect r) {
-  BaseScene::LayoutControl c;
-  c.name = name;
-  c.rect = r;
-  return c;
-}
 
 TEST(MapCrossPromo, ButtonsOnlyWhileEnabledAndAReleaseReportsItsItem) {
   ReleaseCrossPromo();

@@ -1,6 +1,7 @@
 // The special-offer pop-up with a recording renderer, a message-box recorder and a temporary
 // save folder: when it closes, what its buttons carry and do, and its texts.
 #include "game/scenes/OfferPopupScene.h"
+#include "LayoutControlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,6 @@ struct PurchaseRecorder : AnalyticsSystem {
     ++started;
   }
 };
-
-BaseScene::LayoutControl Control(const std::string& name, FloatRect r) {
-  BaseScene::LayoutControl c;
-  c.name = name;
-  c.rect = r;
-  return c;
-}
 
 class SpecialOfferTest : public SaveFolderFixture {
  protected:

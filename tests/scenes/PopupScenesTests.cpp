@@ -1,6 +1,7 @@
 // The quit, rate and settings pop-ups, and the full-screen switch with animations and effects
 // still running (run under ASan by ./test).
 #include <gtest/gtest.h>
+#include "LayoutControlFixture.h"
 
 #include <fstream>
 #include <iterator>
@@ -42,13 +43,6 @@ class CoveredScene : public BaseScene {
   }
   int leaves = 0;
 };
-
-BaseScene::LayoutControl Control(const std::string& name, FloatRect r) {
-  BaseScene::LayoutControl c;
-  c.name = name;
-  c.rect = r;
-  return c;
-}
 
 // Layouts on the whole 1920 x 1080 screen: a border in the middle, buttons inside it.
 std::vector<BaseScene::LayoutControl> PopupLayout() {
