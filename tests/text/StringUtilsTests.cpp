@@ -232,6 +232,10 @@ TEST(StringUtils, RealNumbersAreDecimalOrExponentFormsAndAlwaysFinite) {
     EXPECT_DOUBLE_EQ(ParseDouble(c.text), c.value) << c.text;
     EXPECT_TRUE(std::isfinite(ParseDouble(c.text))) << c.text;
   }
+  // Correctly rounded, long mantissas included.
+  EXPECT_EQ(ParseDouble("0.1"), 0.1);
+  EXPECT_EQ(ParseDouble("3.14159265358979323846264338327950288"), 3.14159265358979323846);
+  EXPECT_EQ(ParseDouble("2.2250738585072011e-308"), 2.2250738585072011e-308);
   // Beyond the float range a float reader gives the failure value too, never infinity.
   EXPECT_EQ(ParseFloat("1e300"), 0.0f);
   EXPECT_EQ(ParseFloat("-3.5e38"), 0.0f);

@@ -220,15 +220,16 @@ bool ScriptWReader::GetFloat(const std::string& key, float& out) const {
 // comma (or two commas) still counts, a trailing comma adds nothing.
 template <class Fn>
 static void ForEachToken(std::string_view text, Fn&& fn) {
-  size_t p = text.find_first_not_of(' ');
-  while (p != std::string_view::npos) {
-    size_t q = text.find_first_of(", ", p);
-    if (q == std::string_view::npos) {
-      fn(text.substr(p));
-      return;
-    }
-    fn(text.substr(p, q - p));
-    p = text.find_first_not_of(' ', q + 1);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && *p == ' ') ++p;
+  while (p != end) {
+    const char* q = p;
+    while (q != end && *q != ',' && *q != ' ') ++q;
+    fn(std::string_view(p, (size_t)(q - p)));
+    if (q == end) return;
+    p = q + 1;
+    while (p != end && *p == ' ') ++p;
   }
 }
 
@@ -267,21 +268,27 @@ bool ParseBool(std::string_view text, bool& out) {
   return true;
 }
 
+// Exactly `n` numbers, or false with `out` untouched.
+static bool ParseFloats(std::string_view text, float* out, size_t n) {
+  float f[4];
+  size_t count = 0;
+  ForEachToken(text, [&](std::string_view t) {
+    if (count < n) f[count] = ParseFloat(t);
+    ++count;
+  });
+  if (count != n) return false;
+  std::copy(f, f + n, out);
+  return true;
+}
+
 bool ParseVec2(std::string_view text, Vec2& out) {
-  std::vector<float> f;
-  ParseFloatList(text, f);
-  if (f.size() != 2) return false;
+  float f[2];
+  if (!ParseFloats(text, f, 2)) return false;
   out = Vec2(f[0], f[1]);
   return true;
 }
 
-bool ParseFloat4(std::string_view text, float out[4]) {
-  std::vector<float> f;
-  ParseFloatList(text, f);
-  if (f.size() != 4) return false;
-  std::copy(f.begin(), f.end(), out);
-  return true;
-}
+bool ParseFloat4(std::string_view text, float out[4]) { return ParseFloats(text, out, 4); }
 
 bool ParseFloat4(std::string_view text, Color& out) {
   float f[4];

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -398,9 +399,15 @@ double ParseDouble(const char* s) {
       p = q;
     }
   }
-  // "0x10" stops before the 'x' like any other junk.
-  std::string number(start, p);
-  double value = strtod_l(number.c_str(), nullptr, CLocale());
+  // "0x10" stops before the 'x' like any other junk. The checked form converts without the
+  // locale; only a number out of range goes to strtod, for its overflow and underflow results.
+  double value = 0.0;
+  const char* from = *start == '+' ? start + 1 : start;
+  const std::from_chars_result r = std::from_chars(from, p, value);
+  if (r.ec != std::errc() || r.ptr != p) {
+    std::string number(start, p);
+    value = strtod_l(number.c_str(), nullptr, CLocale());
+  }
   return std::isfinite(value) ? value : 0.0;
 }
 
