@@ -87,7 +87,7 @@ void MapScene::Enter() {
   CreateStageClouds();
   if (!newlyCompletedLevel.IsValid() || pending != newlyCompletedLevel) FadeIntersceneFX();
   if (cameFromAlchemy) fadeTimer = 1000.0f;
-  autoOpen = IsMapAutoOpenNextLevel(avatarMoveFrom);
+  autoOpen = MapAutoOpensNextLevel(avatarMoveFrom, avatarMoveTo);
   controlsLogged = false;
   StartArrival();
   OpenRequestedDeveloperPopupOnce(*this);
@@ -182,6 +182,12 @@ float MapScene::GetAnimationScale() {
 }
 
 // ---- Arrival sequence ----
+
+bool MapAutoOpensNextLevel(const LevelWithType& from, const LevelWithType& to) {
+  // Only a walk on from a listed level opens the next one: a return to the level the avatar
+  // stands on (a lost level, a closed booster choice) would open it again on every visit.
+  return from.IsValid() && from != to && IsMapAutoOpenNextLevel(from);
+}
 
 namespace {
 struct ArrivalStep {

@@ -179,6 +179,10 @@ MapScene* MapScene();
 // `to`, the avatar stands on that level instead (no walk).
 void SetMapAvatarMove(const LevelWithType& from, const LevelWithType& to);
 
+// Whether arriving on the map with this avatar walk opens the next level by itself: the walk
+// leaves a level listed in "MapAutoOpenNextLevel" for another one.
+bool MapAutoOpensNextLevel(const LevelWithType& from, const LevelWithType& to);
+
 // Adds the layout group "map_stage<n>" for every "map_stage<n>.desc" of the store, n = 1, 2, ...
 // up to the first missing number. Returns how many were added.
 int DiscoverMapStageFiles(class MapScene& scene);

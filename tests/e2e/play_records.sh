@@ -117,6 +117,9 @@ read -r r g b <<<"$(pixel "$work/booster.png" $((x0 + (x1 - x0) / 8)) $(( (y0 + 
 (( g > r + 20 && g > b + 20 )) || fail "no green play button on the booster choice ($r $g $b)"
 click "SelectBoosterScene: button close"
 wait_slow "mapscene: entered" 3
+# The map stays: its arrival runs to its end without opening level 2 again.
+wait_slow "MapScene: arrival state 7" $(( $(grep -c "MapScene: arrival state 7" "$log") + 1 ))
+(( $(grep -c "MapScene: choosing boosters" "$log") == 1 )) || fail "the map opened the booster choice again"
 quit_from_map
 echo "chains drawn: ${drawn[*]}, $stars stars"
 

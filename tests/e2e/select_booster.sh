@@ -69,16 +69,11 @@ n=$(grep -c "loadingscene: entered" "$log")
 click "$cx" "$cy"
 wait_log "loadingscene: entered" $((n + 1))
 wait_log "mapscene: entered" 2
-# Back on the map the avatar stands on level 2, which the map may open again by itself.
-for _ in $(seq 1 400); do
-  (( $(grep -c "scene_selectbooster: entered" "$log") >= 2 )) && break
-  if (( $(grep -c "MapScene: mount level002 at" "$log") >= 2 )); then
-    read -r mx my < <(centre "MapScene: mount level002")
-    click "$mx" "$my"
-    break
-  fi
-  sleep 0.05
-done
+# Back on the map the avatar stands on level 2; the map does not open it again by itself.
+wait_log "MapScene: arrival state 7" 2
+(( $(grep -c "scene_selectbooster: entered" "$log") == 1 )) || fail "the map opened the booster choice again"
+read -r mx my < <(centre "MapScene: mount level002")
+click "$mx" "$my"
 wait_log "scene_selectbooster: entered" 2
 wait_log "SelectBoosterScene: button play at" 2
 read -r px py < <(centre "SelectBoosterScene: button play")

@@ -13,6 +13,7 @@
 #include "Engine/Texture/Texture.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
+#include "game/board/GameplayParams.h"
 #include "game/board/LevelPack.h"
 #include "game/board/TileSize.h"
 #include "game/core/gui/GUIElementRegistry.h"
@@ -291,6 +292,17 @@ TEST_F(MapTest, ArrivalRunsItsTableAndWaitsForTheReveal) {
   EXPECT_EQ(frameOfState[4] - frameOfState[3], 47);
   EXPECT_EQ(frameOfState[7] - frameOfState[4], 19 + 7 + 7);
   EXPECT_LT(map->arrivalTimer, 0);  // the last state waits
+}
+
+TEST(MapAutoOpen, OnlyAWalkOnFromAListedLevelOpensTheNext) {
+  const std::vector<LevelWithType> saved = gameplayParams.MapAutoOpenNextLevel;
+  gameplayParams.MapAutoOpenNextLevel = {{1, 0}, {2, 0}};
+  EXPECT_TRUE(MapAutoOpensNextLevel({1, 0}, {2, 0}));
+  EXPECT_TRUE(MapAutoOpensNextLevel({2, 0}, {3, 0}));
+  EXPECT_FALSE(MapAutoOpensNextLevel({3, 0}, {4, 0}));   // not listed
+  EXPECT_FALSE(MapAutoOpensNextLevel({2, 0}, {2, 0}));   // back on the same level: lost, closed
+  EXPECT_FALSE(MapAutoOpensNextLevel({-1, 0}, {-1, 0}));  // no walk at all
+  gameplayParams.MapAutoOpenNextLevel = saved;
 }
 
 TEST_F(MapTest, ArrivalStartsAfterTheLongerInputBlock) {
