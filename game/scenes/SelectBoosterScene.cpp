@@ -85,11 +85,9 @@ WString SelectBoosterScene::HeaderText(const LevelWithType& level) {
 void SelectBoosterScene::Enter() {
   AddResourceBarLayoutWhenShipped(*this);
   const LevelWithType key = CurrentLevelKey();
-  // The last level's start boosters and bonus rules do not carry over. Reset before the file is
-  // read, so the level's own "LightningBonusIdx" stays (the level loader does not read it again).
-  ResetLevelStartSelectors();
-  // Retry and replay come here with the level played: its file is read afresh. One that does
-  // not load never becomes a board built from defaults.
+  // Retry and replay come here with the level played: its file is read afresh (which also
+  // drops the last level's start rules). One that does not load never becomes a board built
+  // from defaults.
   if (!LoadLevelByKey(key)) {
     LogDebug("SelectBoosterScene: level %s did not load; back to the map\n", key.ToString().c_str());
     CreateMapLoader();

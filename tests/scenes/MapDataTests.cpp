@@ -17,6 +17,7 @@
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyDesc.h"
+#include "game/board/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
 #include "game/core/loop/Frame.h"
@@ -190,6 +191,21 @@ TEST_F(MapData, StartLevelOpensWhatTheLevelsKindAsks) {
   EXPECT_TRUE(Logged("level level099 did not load; staying on the map"));
   EXPECT_EQ(GetStartAlchemyLevelScene().parent, map_.get());
   SetStoredCurrentLevel({-1, 0});
+}
+
+// Whichever way a level starts (level 1 and the routes without a booster choice skip it), the
+// last level's start boosters do not carry over, and a level's own lightning rule stays.
+TEST_F(MapData, LoadingALevelDropsTheLastLevelsStartRules) {
+  gameplayParams.LightningAtStartSelector = 1;
+  gameplayParams.WildcardAtStartSelector = 1;
+  gameplayParams.LevelFactor = 2.5f;
+  ASSERT_TRUE(LoadLevelByKey({1, 0}));
+  EXPECT_EQ(gameplayParams.LightningAtStartSelector, -1);
+  EXPECT_EQ(gameplayParams.WildcardAtStartSelector, -1);
+  EXPECT_EQ(gameplayParams.LevelFactor, 1.0f);
+  gameplayParams.LightningBonusSelector = 0;
+  ASSERT_TRUE(LoadLevelByKey({15, 0}));
+  EXPECT_EQ(gameplayParams.LightningBonusSelector, 2);
 }
 
 }  // namespace

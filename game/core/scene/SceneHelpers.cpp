@@ -344,6 +344,9 @@ LevelWithType storedCurrentLevel;
 }  // namespace
 
 bool LoadLevelByKey(const LevelWithType& key) {
+  // The last level's start boosters and bonus rules never carry over, whichever way this level
+  // starts. Reset before the file is read: its own "LightningBonusIdx" stays.
+  ResetLevelStartSelectors();
   const std::string name = key.ToString();
   const std::string fileName = name + ".lvl";
   // A completed level is replayed with its expert variant.
