@@ -48,7 +48,7 @@ void AcceptLife(const GameRequest& request) {
   if (Lives < INT32_MAX) ++Lives;
   statistics.RecordMoneyEarned(kResourceLives, 1);
   GameEventBus::NotifyResourceAdded(kResourceLives, 1, kSourceFromFriend, CurrentLevelKey());
-  GameEventBus::BroadcastGameRequestAccepted(kGameRequestSendLife);
+  GameEventBus::BroadcastGameRequestAccepted(kRequestSendLife);
   ComposeDeleteRequest(request);
 }
 
@@ -57,7 +57,7 @@ void AcceptLife(const GameRequest& request) {
 int32_t GameRequestKindOf(const std::string& typeName) {
   for (int32_t i = 0; i < kGameRequestTypeCount; ++i)
     if (typeName == GameRequestTypeNames[i]) return i;
-  return kGameRequestNone;
+  return kRequestNone;
 }
 
 std::string MakeRequestKey(const std::string& a, const std::string& b) {
@@ -68,8 +68,8 @@ void QueueFriendRequestEntities() {
   const std::string localId = GetLocalPlayerId();
   for (const auto& player : KnownPlayers) {
     if (player->Id == localId) continue;
-    Queue(SendLifeRequests, localId, player->Id, GameRequestTypeNames[kGameRequestSendLife]);
-    Queue(AskLifeRequests, localId, player->Id, GameRequestTypeNames[kGameRequestAskLife]);
+    Queue(SendLifeRequests, localId, player->Id, GameRequestTypeNames[kRequestSendLife]);
+    Queue(AskLifeRequests, localId, player->Id, GameRequestTypeNames[kRequestAskLife]);
   }
 }
 
@@ -99,19 +99,19 @@ bool PerformGameRequest(const GameRequest& request) {
   const int32_t kind = GameRequestKindOf(request.Type);
   const std::string localId = GetLocalPlayerId();
   bool acted = false;
-  if (kind == kGameRequestSendLife || kind == kGameRequestAskLife) {
+  if (kind == kRequestSendLife || kind == kRequestAskLife) {
     if (request.From == localId) {
       SendGameRequest(request, kind);
       acted = true;
     } else if (!IsTrustedIncoming(request, localId)) {
       NoteRefused(request);
-    } else if (kind == kGameRequestSendLife) {
+    } else if (kind == kRequestSendLife) {
       AcceptLife(request);
       acted = true;
     } else {
       // A friend asks us: send a life back, then the question is answered.
-      SendGameRequest(GameRequest{"", localId, request.From, GameRequestTypeNames[kGameRequestSendLife]},
-                      kGameRequestSendLife);
+      SendGameRequest(GameRequest{"", localId, request.From, GameRequestTypeNames[kRequestSendLife]},
+                      kRequestSendLife);
       ComposeDeleteRequest(request);
       acted = true;
     }

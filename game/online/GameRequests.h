@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/events/EventCodes.h"
+
 // One request: four strings. Ids are Player ids.
 struct GameRequest {
   std::string Key;   // the table's partition key; empty for a request made on the fly
@@ -16,16 +18,10 @@ struct GameRequest {
   std::string Type;  // kind name, see GameRequestTypeNames
 };
 
-// Kinds by index (the same numbers as kRequestSendLife.. in EventCodes.h).
-enum GameRequestKind : int32_t {
-  kGameRequestSendLife = 0,
-  kGameRequestAskLife = 1,
-  kGameRequestSendBooster = 2,
-  kGameRequestNone = 3,  // a kind name not in the table: no action
-};
+// Kinds by index: RequestKind (EventCodes.h); kRequestNone for a name not in the table.
 inline constexpr int kGameRequestTypeCount = 3;
 extern const char* const GameRequestTypeNames[kGameRequestTypeCount];  // "sendlife", "asklife", "sendbooster"
-// Index of the name in GameRequestTypeNames; kGameRequestNone when absent.
+// Index of the name in GameRequestTypeNames; kRequestNone when absent.
 int32_t GameRequestKindOf(const std::string& typeName);
 
 // The three lists, in order, owning their records.

@@ -406,7 +406,7 @@ void MessagesScene::DrawRow(const GameRequestControl::GRCRow& row, size_t index)
     }
   }
   if (control->Mode == kInbox) {
-    const bool asks = GameRequestKindOf(row.Request->Type) == kGameRequestAskLife;
+    const bool asks = GameRequestKindOf(row.Request->Type) == kRequestAskLife;
     if (const LayoutControl* desc = FindControl("rect_desc")) {
       ApplyTextStyle(desc->name, false, 1.0f);
       gui_text::DrawInRect(GetLocalizedString(asks ? "messages_send" : "messages_accept"), Shifted(desc->rect, d), true);

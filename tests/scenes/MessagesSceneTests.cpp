@@ -295,7 +295,7 @@ TEST_F(MessagesSceneTest, ARowOnItsCooldownIsDisabledShowsItsCountdownAndIgnores
   QueueOutgoing();
   gameplayParams.SendLifeRequestCooldown = 1.0f;
   now -= 600;
-  LocalPlayer->TouchRequestTimer("fbamy", kGameRequestSendLife);  // sent ten minutes ago
+  LocalPlayer->TouchRequestTimer("fbamy", kRequestSendLife);  // sent ten minutes ago
   now += 600;
   Open(MessagesScene::kSend);
   EXPECT_FALSE(scene.control->CanActOnRow(0));
@@ -344,14 +344,14 @@ TEST_F(MessagesSceneTest, ActingOnOutgoingRowsSendsThemAndLeavesThemDisabled) {
   EXPECT_FALSE(scene.control->CanActOnRow(0));
   EXPECT_TRUE(scene.control->CanActOnRow(1));
   EXPECT_EQ(Checked(), (std::vector<bool>{false, false}));
-  EXPECT_EQ(statistics.Get(kStatSentRequests, kGameRequestAskLife), 1);
+  EXPECT_EQ(statistics.Get(kStatSentRequests, kRequestAskLife), 1);
   EXPECT_TRUE(Logged("scene_messages: acted on 1 rows"));
   EXPECT_TRUE(Logged("scene_messages: row 0 fbamy disabled 0"));
   // The other row goes too; acting again finds nothing left to do.
   Tap(Vec2(150, 450));
   Tap(scene.actionButton->HitRect().Center());
   Tap(scene.actionButton->HitRect().Center());
-  EXPECT_EQ(statistics.Get(kStatSentRequests, kGameRequestAskLife), 2);
+  EXPECT_EQ(statistics.Get(kStatSentRequests, kRequestAskLife), 2);
   EXPECT_TRUE(Logged("scene_messages: acted on 0 rows"));
   EXPECT_EQ(LocalPlayer->RequestTimers.size(), 2u);
   EXPECT_EQ(DrawnBoxes(), (std::vector<std::string>{"disabled", "disabled", "on"}));

@@ -39,6 +39,7 @@ enum RequestKind : int32_t {
   kRequestSendLife = 0,
   kRequestAskLife = 1,
   kRequestSendBooster = 2,
+  kRequestNone = 3,  // a kind name the game does not know: no action
 };
 
 enum WheelPrize : int32_t {
