@@ -109,6 +109,9 @@ void MapScene::Suspend() {
     if (*b) GUIElementRegistry::QueueDeletion(*b);
     *b = nullptr;
   }
+  // Made again on resume: the old ones leave the registry too, or they would pile up there.
+  for (Button* b : crossPromoButtons)
+    if (GUIElementRegistry::Contains(b)) GUIElementRegistry::QueueDeletion(b);
   crossPromoButtons.clear();
   controlsCreated = false;
 }

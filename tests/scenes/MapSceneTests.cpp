@@ -305,6 +305,16 @@ TEST(MapAutoOpen, OnlyAWalkOnFromAListedLevelOpensTheNext) {
   gameplayParams.MapAutoOpenNextLevel = saved;
 }
 
+TEST_F(MapTest, SuspendQueuesTheCrossPromotionButtonsForDeletion) {
+  Button* b = map->CreateButton(83, "button_settings", "button_settings", "");
+  map->crossPromoButtons = {b};
+  map->Suspend();
+  EXPECT_TRUE(map->crossPromoButtons.empty());
+  const auto& queue = GUIElementRegistry::DeletionQueue();
+  EXPECT_NE(std::find(queue.begin(), queue.end(), b), queue.end());
+  GUIElementRegistry::DestroyAll();
+}
+
 TEST_F(MapTest, ArrivalStartsAfterTheLongerInputBlock) {
   map->inputBlockTimer = 900;
   map->StartArrival();
