@@ -114,10 +114,14 @@ void DiamondFlyFX::Start() {
   ++DiamondFlightsInAir;
 }
 
-void DiamondFlyFX::OnFinish() {
+void DiamondFlyFX::Settle() {
   CreditDiamonds(1, false);
   GameEventBus::BroadcastResourceAdded(kFreeDiamonds, 1, kBoardSource, CurrentLevelKey());
   SettingsStore::Save();
+}
+
+void DiamondFlyFX::OnFinish() {
+  Settle();
   if (--DiamondFlightsInAir > 0) return;
   DiamondFlightsInAir = 0;
   if (!DiamondFieldAnimation) return;
@@ -165,18 +169,26 @@ void AddShopDiamondFlight(const std::vector<Vec2>& points, FX* fx, float delay) 
   FXHostInstance.Add(fx, delay);
 }
 
+void ShopDiamondFlyFX::Settle() {
+  if (amount > 0) CreditDiamonds(amount, paid);
+  SettingsStore::Save();
+}
+
 void ShopDiamondFlyFX::OnFinish() {
   if (animation) animation->reusable = true;
-  if (amount > 0) CreditDiamonds(amount, paid);
+  Settle();
+}
+
+void SurveyDiamondFlyFX::Settle() {
+  if (amount <= 0) return;
+  CreditDiamonds(amount, false);
+  GameEventBus::NotifyResourceAdded(kFreeDiamonds, amount, kSurveySource, CurrentLevelKey());
   SettingsStore::Save();
 }
 
 void SurveyDiamondFlyFX::OnFinish() {
   if (animation) animation->reusable = true;
-  if (amount <= 0) return;
-  CreditDiamonds(amount, false);
-  GameEventBus::NotifyResourceAdded(kFreeDiamonds, amount, kSurveySource, CurrentLevelKey());
-  SettingsStore::Save();
+  Settle();
 }
 
 void AddShopDiamondFlyFX(int32_t amount, bool paid) {

@@ -10,16 +10,19 @@
 struct MapCamera;
 class SkeletalAnimation;
 
+// Diamond flights credit their diamonds when they land, or when they are settled before.
 class DiamondFlyFX : public FX {
  public:
   void Start() override;
   void OnFinish() override;
+  void Settle() override;
 };
 
 class ShopDiamondFlyFX : public FX {
  public:
   explicit ShopDiamondFlyFX(int32_t amount, bool paid = false) : amount(amount), paid(paid) {}
   void OnFinish() override;
+  void Settle() override;
   int32_t amount = 0;
   bool paid = false;
 };
@@ -28,6 +31,7 @@ class SurveyDiamondFlyFX : public FX {
  public:
   explicit SurveyDiamondFlyFX(int32_t amount) : amount(amount) {}
   void OnFinish() override;
+  void Settle() override;
   int32_t amount = 0;
 };
 

@@ -110,7 +110,7 @@ bool SettingsScene::OnBack() {
 }
 
 void ReleaseAllSkeletalAnimations() {
-  FXHostInstance.DeleteAll();
+  FXHostInstance.SettleAll();
   DiamondFieldAnimation = nullptr;
   DiamondFlightsInAir = 0;
   ClearPlayingAnimations();

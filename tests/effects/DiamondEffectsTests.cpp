@@ -111,6 +111,22 @@ TEST_F(Diamonds, ShopDeliverySplitsIntoTenStaggeredFlights) {
   EXPECT_EQ(SettingsStore::Money[kMoneyFirst], before + 25);
 }
 
+// A quit or a full-screen switch settles the flights: what is in the air, or still waiting to
+// take off, is credited once and never again.
+TEST_F(Diamonds, SettledFlightsCreditOnceBeforeLanding) {
+  const int32_t first = SettingsStore::Money[kMoneyFirst], second = SettingsStore::Money[kMoneySecond];
+  AddShopDiamondFlyFX(25, true);
+  AddSurveyDiamondFlyFX({0, 0, 100, 100}, 7);
+  AddDiamondFlyFX({0, 0, 100, 100});
+  ASSERT_FALSE(FXHostInstance.delayed.empty());
+  FXHostInstance.SettleAll();
+  EXPECT_EQ(SettingsStore::Money[kMoneySecond], second + 25);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], first + 7 + 1);
+  Run(1400);
+  EXPECT_EQ(SettingsStore::Money[kMoneySecond], second + 25);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], first + 7 + 1);
+}
+
 TEST_F(Diamonds, ZeroAmountFlightLandsWithoutCredit) {
   const int32_t first = SettingsStore::Money[kMoneyFirst], second = SettingsStore::Money[kMoneySecond];
   AddShopDiamondFlight({{0, 0}, {100, 100}}, new ShopDiamondFlyFX(0), 0);

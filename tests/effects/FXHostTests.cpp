@@ -11,7 +11,7 @@
 namespace {
 // Records what the host does to it.
 struct Log {
-  int updates = 0, starts = 0, finishes = 0, deletes = 0;
+  int updates = 0, starts = 0, finishes = 0, deletes = 0, settles = 0;
 };
 
 class Probe : public FXBase {
@@ -27,6 +27,7 @@ class Probe : public FXBase {
     ++log.finishes;
     if (onFinish) onFinish();
   }
+  void Settle() override { ++log.settles; }
   Log& log;
   std::function<void()> onFinish;
 };
@@ -123,6 +124,18 @@ TEST(FXHost, DeleteAllDeletesRunningAndWaitingWithoutOnFinish) {
     host.Add(new Probe(log, 100), 50);
   }  // the host's own end deletes what is left
   EXPECT_EQ(log.deletes, 3);
+}
+
+TEST(FXHost, SettleAllSettlesRunningAndWaitingOnceThenDeletes) {
+  Log log;
+  FXHost host;
+  host.Add(new Probe(log, 100));
+  host.Add(new Probe(log, 100), 500);
+  host.SettleAll();
+  EXPECT_EQ(log.settles, 2);
+  EXPECT_EQ(log.finishes, 0);
+  EXPECT_EQ(log.deletes, 2);
+  EXPECT_TRUE(host.effects.empty() && host.delayed.empty());
 }
 
 TEST(FXHost, EmptyKeyListsAddNothing) {

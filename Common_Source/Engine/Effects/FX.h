@@ -28,6 +28,9 @@ class FXBase {
   virtual void Draw() {}
   virtual void Start() {}
   virtual void OnFinish() {}
+  // Dropped before its end (a quit, a full-screen switch): does now what its end owes the game's
+  // state (a credit, a save), without drawing or sound.
+  virtual void Settle() {}
 
   // 0 at the start, 1 at the end.
   float Progress() const { return lifetime > 0 ? 1.0f - timeLeft / lifetime : 1.0f; }

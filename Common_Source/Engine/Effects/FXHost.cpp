@@ -15,6 +15,19 @@ FXHost::~FXHost() {
   DeleteAll();
 }
 
+void FXHost::SettleAll() {
+  // Settling may save or notify but never adds effects; still, take the lists first.
+  std::vector<FXBase*> running;
+  running.swap(effects);
+  std::vector<DelayedFX> waiting;
+  waiting.swap(delayed);
+  for (FXBase* fx : running) fx->Settle();
+  for (DelayedFX& d : waiting) d.fx->Settle();
+  effects.swap(running);
+  delayed.swap(waiting);
+  DeleteAll();
+}
+
 void FXHost::Update(float frameStep) {
   for (size_t i = effects.size(); i-- > 0;) {
     if (i >= effects.size()) continue;  // an OnFinish ended other effects

@@ -26,6 +26,8 @@ class FXHost {
   virtual void Update(float frameStep);
   // Deletes every effect, running or waiting, without OnFinish.
   void DeleteAll();
+  // Settles every effect, running or waiting, then deletes them all.
+  void SettleAll();
 
   // Takes ownership: started at once when `delay` <= 0, else queued. Returns `fx`.
   FXBase* Add(FXBase* fx, float delay = 0);

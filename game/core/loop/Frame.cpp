@@ -142,6 +142,7 @@ void StartSession() {
 }
 
 void EndSession() {
+  FXHostInstance.SettleAll();  // diamonds still in the air land before the last saves
   if (currentScene) currentScene->OnAppExit();
   rfmHost.UpdatePlayingDays();
   rfmHost.Save();
