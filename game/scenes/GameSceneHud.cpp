@@ -401,19 +401,21 @@ void GameScene::DrawScoreProgress() {
   static const char* const kFills[3] = {"scp_fill", "rect_scp_fill2", "rect_scp_fill3"};
   for (int i = 0; i < 3; ++i) {
     const float f = game_rules::ScoreSegmentFill(i, level.score, level.completeScore, level.silverScore, level.goldScore);
-    if (f > 1.5f) {
-      if (FindControl(kStars[i])) DrawPieceIn("scp_star", HudRect(kStars[i]));
-    } else if (f >= 0 && FindControl(kFills[i])) {
+    const bool earned = f > 1.5f;
+    // A segment whose star is earned stays full: the bar never empties below a star it reached.
+    if ((earned || f >= 0) && FindControl(kFills[i])) {
       const LayoutControl* fill = FindControl("scp_fill");
-      if (!fill || !fill->texture) {
+      if (fill && fill->texture) {
+        const float share = earned ? 1.0f : f;
+        const FloatRect r = HudRect(kFills[i]);
+        // The lower share of the segment, with the texture cut alike.
+        const FloatRect part(r.x0, r.y1 - (r.y1 - r.y0) * share, r.x1, r.y1);
+        DrawTexturedPart(fill->texture, part, FloatRect(0, 1 - share, 1, 1), Color(1, 1, 1, 1));
+      } else {
         LogMissingOnce("texture of", "scp_fill");
-        continue;
       }
-      const FloatRect r = HudRect(kFills[i]);
-      // The lower share of the segment, with the texture cut alike.
-      const FloatRect part(r.x0, r.y1 - (r.y1 - r.y0) * f, r.x1, r.y1);
-      DrawTexturedPart(fill->texture, part, FloatRect(0, 1 - f, 1, 1), Color(1, 1, 1, 1));
     }
+    if (earned && FindControl(kStars[i])) DrawPieceIn("scp_star", HudRect(kStars[i]));
   }
 }
 

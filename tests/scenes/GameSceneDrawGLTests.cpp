@@ -101,6 +101,9 @@ TEST(GameSceneDrawGL, PauseMovesAndScoreBarOnScreen) {
   DrawFrame(scene);
   EXPECT_GT(Changed(barBefore, ReadRect(bar)), 10);
   EXPECT_GT(Changed(movesBefore, ReadRect(moves)), 3);
+  // Past the first star its segment stays full: the fill's light colours at the segment's centre.
+  const FloatRect first = scene.HudRect("scp_fill");
+  EXPECT_GT(Brightness(ReadPixel((int)((first.x0 + first.x1) / 2), (int)((first.y0 + first.y1) / 2))), 300);
 
   scene.Leave(false);
   currentScene = nullptr;
