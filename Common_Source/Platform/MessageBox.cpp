@@ -20,7 +20,14 @@ void ShowMessageBox(const std::string& title, const std::string& text) {
     g_handler(title, text);
     return;
   }
+  ShowSystemMessageBox(title, text);
+}
+
+bool ShowSystemMessageBox(const std::string& title, const std::string& text) {
   const char* quiet = getenv("PQ_NO_MESSAGEBOX");
-  if ((quiet && *quiet) || getenv("CI")) return;  // never block an automated run
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+  if ((quiet && *quiet) || getenv("CI")) return false;  // never block an automated run
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) == 0) return true;
+  // Desktops without a dialog helper (zenity) have no box: the message stays in the log.
+  LogDebug("MessageBox: not shown (%s)\n", SDL_GetError());
+  return false;
 }

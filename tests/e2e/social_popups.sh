@@ -34,9 +34,16 @@ import -window "$win" "$work/connect.png"
 read -r cx cy <<<"$(centre "scene_fbconnect: button connect")"
 xdotool mousemove --window "$win" "$cx" "$cy" click 1
 wait_log "MessageBox: No connection"
+# The message stands over the pop-up: a dark banner near the top, the pop-up still under it.
+wait_log "OnScreenNotice: shown at"
 import -window "$win" "$work/after.png"
+IFS=, read -r -a n <<<"$(rect "OnScreenNotice: shown")"
+nx=$(( n[0] + 10 )) ny=$(( (n[1] + n[3]) / 2 ))  # inside the border, left of any text
+read -r r g b <<<"$(convert "$work/after.png" -format "%[fx:int(255*p{$nx,$ny}.r)] %[fx:int(255*p{$nx,$ny}.g)] %[fx:int(255*p{$nx,$ny}.b)]" info:)"
+(( r + g + b < 300 )) || { echo "no notice banner at $nx,$ny ($r $g $b)"; exit 1; }
 ! grep -q "mapscene: resumed" "$log" || { echo "the pop-up closed without a network"; exit 1; }
 (( $(blue "$work/after.png") > 15 )) || { echo "the connect button went away"; exit 1; }
+cp "$work/after.png" "${PQ_E2E_SHOTS:-$work}/social_notice.png" 2>/dev/null || true
 read -r x y <<<"$(centre "scene_fbconnect: button close")"
 xdotool mousemove --window "$win" "$x" "$y" click 1
 wait_log "mapscene: resumed"

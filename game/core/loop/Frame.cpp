@@ -3,6 +3,7 @@
 #include "Engine/Anim/Animations.h"
 #include "game/effects/GameFXHost.h"
 #include "game/board/Board.h"
+#include "game/core/gui/OnScreenNotice.h"
 #include "game/core/loop/CallbackHost.h"
 #include "game/core/loop/FrameHooks.h"
 #include "game/core/scene/BaseScene.h"
@@ -106,6 +107,7 @@ void tick() {
   }
   s.updateOffers();
   s.updateSettings();
+  notice::Update(frameStep);
 }
 
 void render() {
@@ -116,10 +118,12 @@ void render() {
   s.drawScene();
   s.drawEffectLayer(7);
   s.drawEffectLayer(8);
+  notice::Draw();  // over everything, even pop-ups
   s.endDraw();
 }
 
 void StartGame() {
+  notice::InstallAsMessageBoxHandler();
   frame_hooks::NotifyInitializeOnce();
   if (!currentScene) {
     GameLoaderStep();

@@ -1,0 +1,77 @@
+#include "game/core/gui/OnScreenNotice.h"
+
+#include <algorithm>
+
+#include "Engine/Font/Font.h"
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Text/StringUtils.h"
+#include "Platform/Log.h"
+#include "Platform/MessageBox.h"
+#include "game/core/gui/ButtonText.h"
+#include "game/core/gui/TutorialText.h"
+
+namespace notice {
+namespace {
+WString g_title, g_text;
+float g_msLeft = 0;
+bool g_logged = false;
+}  // namespace
+
+void Show(const std::string& title, const std::string& text) {
+  g_title = FromUtf8(title);
+  g_text = FromUtf8(text);
+  g_msLeft = kShowMs;
+  g_logged = false;
+}
+
+void Clear() {
+  g_title.clear();
+  g_text.clear();
+  g_msLeft = 0;
+}
+
+void Update(float stepMs) { g_msLeft = std::max(0.0f, g_msLeft - std::max(0.0f, stepMs)); }
+
+bool Shown() { return g_msLeft > 0; }
+
+float Alpha(float msLeft) { return std::clamp(msLeft / kFadeMs, 0.0f, 1.0f); }
+
+FloatRect PanelRect(float screenWidth, float screenHeight) {
+  const float w = std::min(screenWidth * 0.7f, 900.0f), h = std::min(screenHeight * 0.2f, 180.0f);
+  const float x = (screenWidth - w) / 2, y = screenHeight * 0.04f;
+  return FloatRect(x, y, x + w, y + h);
+}
+
+void Draw() {
+  if (!Shown() || !GetFont(0)) return;
+  const float a = Alpha(g_msLeft);
+  const FloatRect panel = PanelRect(ScreenWidth, ScreenHeight);
+  if (!g_logged) {
+    LogDebug("OnScreenNotice: shown at %.0f,%.0f,%.0f,%.0f\n", panel.x0, panel.y0, panel.x1, panel.y1);
+    g_logged = true;
+  }
+  const Vec2 size(panel.x1 - panel.x0, panel.y1 - panel.y0);
+  SetTexture(nullptr);
+  DrawQuadCentered(panel.Center(), size, FloatRect(0, 0, 1, 1), Color(0.96f, 0.9f, 0.76f, 0.95f * a));
+  DrawQuadCentered(panel.Center(), {size.x - 8, size.y - 8}, FloatRect(0, 0, 1, 1), Color(0.07f, 0.14f, 0.1f, 0.95f * a));
+  const float pad = size.y * 0.12f;
+  const FloatRect title(panel.x0 + pad, panel.y0 + pad, panel.x1 - pad, panel.y0 + size.y * 0.38f);
+  const FloatRect body(panel.x0 + pad, panel.y0 + size.y * 0.42f, panel.x1 - pad, panel.y1 - pad);
+  gui_text::ApplyLabelStyle(0, Color(1.0f, 0.86f, 0.45f, a), nullptr);
+  gui_text::DrawInRect(g_title, title, true);
+  float scale = 1.0f;
+  const WString wrapped = WrapTutorialText(g_text, body, scale);
+  gui_text::ApplyLabelStyle(0, Color(1, 1, 1, a), nullptr);
+  gui_text::DrawInRect(wrapped, body, true);
+}
+
+void InstallAsMessageBoxHandler() {
+  SetMessageBoxHandler([](const std::string& title, const std::string& text) {
+    if (FontsLoaded && GetFont(0))
+      Show(title, text);
+    else
+      ShowSystemMessageBox(title, text);
+  });
+}
+}  // namespace notice
