@@ -122,6 +122,7 @@ void PauseGameScene::Replay() {
     PrepareLevelStart(current);
     SwitchScene(&GetLoadingScene());
   } else {
+    selectBooster->parent = nullptr;  // no map behind it: it draws the level's background
     SwitchScene(selectBooster);
   }
   LogDebug("PauseGameScene: replay\n");

@@ -19,6 +19,7 @@
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/SceneHelpers.h"
+#include "game/core/scene/SceneServices.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/effects/AnimationRegistry.h"
@@ -340,6 +341,19 @@ void SelectBoosterScene::DrawChosenBooster() {
   const bool timed = CurrentLevel.timeLimit > 0;
   DrawTextureInRect(gameTextureHost.GetBoosterTexture((int)chosenBooster, true, timed), GetControlRect("rect_booster"));
   DrawFittedText(*this, "rect_booster_text", GetLocalizedString(vocab::BoosterDescKeys[chosenBooster]));
+}
+
+void SelectBoosterScene::DrawBackground(const Color& tint) {
+  if (parent) {
+    BaseScene::DrawBackground(tint);
+    return;
+  }
+  // A retry or a replay comes without the map behind: the level's background, dimmed.
+  const std::vector<Texture*>& backs = gameTextureHost.backgrounds;
+  if (backs.empty() || !backs[0]) return;
+  SetTexture(backs[0]);
+  DrawScreenQuad({ScreenWidth / 2, ScreenHeight / 2}, Color(1, 1, 1, 1));
+  scene_services::DrawDimmingQuad(DimmingAlpha());
 }
 
 void SelectBoosterScene::Draw(const Color&) {

@@ -45,6 +45,7 @@ class SelectBoosterScene : public FriendsOnLevelScene {
   void Resume() override;
   void Update() override;
   void Draw(const Color& tint) override;
+  void DrawBackground(const Color& tint) override;
   void OnTouchDown(float x, float y) override;
   void OnTouchUp(float x, float y) override;
   bool OnBack() override;

@@ -115,6 +115,10 @@ set_mark
 for _ in $(seq 1 1200); do since | grep -q "gamescene: entered\|scene_selectbooster: entered" && break; sleep 0.05; done
 if since | grep -q "scene_selectbooster: entered"; then
   wait_long "SelectBoosterScene: button play at"
+  # No map lies behind a retry's booster choice: the level's background shows, not black.
+  import -window "$win" "$work/retry_choice.png"
+  corner="$(convert "$work/retry_choice.png" -crop 60x60+4+300 -format "%[fx:int(255*(mean.r+mean.g+mean.b))]" info:)"
+  (( corner > 20 )) || fail "the retry's booster choice stands on black ($corner)"
   # The rectangle is logged as "x0,y0 x1,y1".
   xy="$(since | grep -o "SelectBoosterScene: button play at [-0-9]*,[-0-9]*[, ][-0-9]*,[-0-9]*" | tail -1 |
     sed 's/.* at //; s/ /,/' | awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }')"
