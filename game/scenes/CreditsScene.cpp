@@ -12,6 +12,7 @@
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
+#include "game/core/GameVersion.h"
 #include "game/board/TileSize.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
@@ -285,7 +286,10 @@ void CreditsScene::Draw(const Color&) {
       ApplyTextStyle("rect_text_line", false, 1.0f);
       Font* font = GetCurrentFont();
       if (!font || font->lineHeight <= 0) continue;
-      const float size = 0.5f * u / font->lineHeight * row.scale;
+      float size = 0.5f * u / font->lineHeight * row.scale;
+      // A line wider than the list shrinks to its width instead of being cut at both sides.
+      const float fit = GetTextScaleToFit(row.text, FloatRect(0, 0, row.width * 0.96f, 1e6f));
+      if (fit > 0) size = std::min(size, fit);
       if (size > 0) gui_text::DrawCentred(row.text, centre, size, size);
     }
     FlushDrawing();
@@ -293,6 +297,6 @@ void CreditsScene::Draw(const Color&) {
   }
   DrawControl("cmn_mount_ribbon");
   DrawControlText("rect_header", GetLocalizedString("credits_header"));
-  DrawControlTextFit("rect_version", GetLocalizedString("credits_version") + u" 1.0");
+  DrawControlTextFit("rect_version", GetLocalizedString("credits_version") + Widen(std::string(" ") + kGameVersion));
   GUIElementRegistry::Draw(this, 0);
 }

@@ -4,6 +4,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
+#include "game/core/GameVersion.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/core/app/AppControl.h"
@@ -77,7 +78,7 @@ void SettingsScene::Draw(const Color&) {
   // The version line, in the full-screen caption's style.
   if (FindControl("rect_push_text") && FindControl("rect_version_text")) {
     ApplyTextStyle("rect_push_text", false, 1.0f);
-    gui_text::DrawInRect(GetLocalizedString("credits_version") + Widen(std::string(" ") + kVersion),
+    gui_text::DrawInRect(GetLocalizedString("credits_version") + Widen(std::string(" ") + kGameVersion),
                          GetControlRect("rect_version_text"), true);
   }
   GUIElementRegistry::Draw(this, 0);

@@ -13,7 +13,6 @@ class SettingsScene : public BaseScene {
   static constexpr int kSoundId = 55;
   static constexpr int kMusicId = 56;
   static constexpr int kFullScreenId = 58;
-  static constexpr const char* kVersion = "1.0";
 
   SettingsScene();
 

@@ -12,6 +12,7 @@
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Window.h"
+#include "game/core/GameVersion.h"
 #include "game/board/TileSize.h"
 #include "game/core/app/AppControl.h"
 #include "game/core/events/EventLogListener.h"
@@ -33,7 +34,6 @@ namespace {
 FramePacer g_pacer;
 int g_framesDrawn = 0;
 
-constexpr const char* kGameVersion = "0.1";
 
 double NowMs() {
   return (double)SDL_GetPerformanceCounter() * 1000.0 / (double)SDL_GetPerformanceFrequency();
