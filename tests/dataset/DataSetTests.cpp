@@ -103,6 +103,13 @@ TEST_F(DataSet, EveryFileTheStartUpReadsIsThere) {
         "alchemylevels.desc", "bezier.desc", "comics.desc", "credits.txt", "titlescreen.jpg", "splash1.jpg",
         "tilelocked.png", "icon.png", "music_menu.ogg"})
     EXPECT_NE(GetStore().Find(name), nullptr) << name;
+  // The board's pictures it names by number: the goal icons of the intro and the bonus a drawn
+  // chain will make.
+  for (int mode = 0; mode <= 5; ++mode)
+    for (const char* stem : {"gm_mode", "gm_timemode"})
+      EXPECT_NE(GetStore().Find(stem + std::to_string(mode) + ".png"), nullptr) << stem << mode;
+  for (int kind = 1; kind <= 6; ++kind)
+    EXPECT_NE(GetStore().Find("bonus_prediction_" + std::to_string(kind) + ".png"), nullptr) << kind;
   // The window reads these two by path, not through the store.
   EXPECT_TRUE(fs::is_regular_file(folder_ + "/cursor.cur"));
   EXPECT_TRUE(fs::is_regular_file(folder_ + "/icon.png"));
