@@ -111,31 +111,25 @@ TEST(FXHost, ALandingThatClearsTheListEndsTheWalk) {
   EXPECT_TRUE(host.effects.empty());
 }
 
-TEST(FXHost, DeleteAllDeletesRunningAndWaitingWithoutOnFinish) {
-  Log log;
-  {
-    FXHost host;
-    host.Add(new Probe(log, 100));
-    host.Add(new Probe(log, 100), 500);
-    host.DeleteAll();
-    EXPECT_EQ(log.deletes, 2);
-    EXPECT_EQ(log.finishes, 0);
-    EXPECT_TRUE(host.effects.empty() && host.delayed.empty());
-    host.Add(new Probe(log, 100), 50);
-  }  // the host's own end deletes what is left
-  EXPECT_EQ(log.deletes, 3);
-}
-
-TEST(FXHost, SettleAllSettlesRunningAndWaitingOnceThenDeletes) {
-  Log log;
-  FXHost host;
-  host.Add(new Probe(log, 100));
-  host.Add(new Probe(log, 100), 500);
-  host.SettleAll();
-  EXPECT_EQ(log.settles, 2);
-  EXPECT_EQ(log.finishes, 0);
-  EXPECT_EQ(log.deletes, 2);
-  EXPECT_TRUE(host.effects.empty() && host.delayed.empty());
+// Emptying the host reaches running and waiting effects alike, and never lands them: deleting
+// alone, or settling each once first.
+TEST(FXHost, DeleteAllAndSettleAllEmptyRunningAndWaitingWithoutOnFinish) {
+  for (const bool settle : {false, true}) {
+    SCOPED_TRACE(settle ? "SettleAll" : "DeleteAll");
+    Log log;
+    {
+      FXHost host;
+      host.Add(new Probe(log, 100));
+      host.Add(new Probe(log, 100), 500);
+      settle ? host.SettleAll() : host.DeleteAll();
+      EXPECT_EQ(log.deletes, 2);
+      EXPECT_EQ(log.settles, settle ? 2 : 0);
+      EXPECT_EQ(log.finishes, 0);
+      EXPECT_TRUE(host.effects.empty() && host.delayed.empty());
+      host.Add(new Probe(log, 100), 50);
+    }  // the host's own end deletes what is left
+    EXPECT_EQ(log.deletes, 3);
+  }
 }
 
 TEST(FXHost, EmptyKeyListsAddNothing) {
