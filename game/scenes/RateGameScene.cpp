@@ -8,6 +8,7 @@
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/TutorialText.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
@@ -106,7 +107,7 @@ void RateGameScene::UpdateControls() {
   CreateOrPlaceCloseButton(*this, closeButton);
   CreateOrPlaceTextButton(*this, actionButton, surveyMode ? kSurveySpec : kRateSpec);
   if (surveyMode) {
-    // The reward under the caption, in its own place.
+    // The reward beside the diamond, in its own place.
     const LayoutControl* award = FindControl("rect_survey_award_text");
     ButtonWithText::TextSlot& slot = actionButton->slots[1];
     slot.text = Widen(std::to_string(gameplayParams.SurveyGameReward));
@@ -154,7 +155,12 @@ void RateGameScene::Draw(const Color&) {
   DrawControlTextFit("rect_header", GetLocalizedString(surveyMode ? "survey_header" : "rate_header"));
   DrawCharacter(*this, airCharacter, "rect_character_air");
   DrawCharacter(*this, waterCharacter, "rect_character_water");
-  DrawControlTextFit("rect_desc", GetLocalizedString(surveyMode ? "survey_desc" : "rate_desc"));
+  // Broken into lines so that a long sentence is not drawn tiny on one line.
+  if (FindControl("rect_desc")) {
+    float scale = 1.0f;
+    DrawControlTextFit("rect_desc", WrapTutorialText(GetLocalizedString(surveyMode ? "survey_desc" : "rate_desc"),
+                                                     GetControlRect("rect_desc"), scale));
+  }
   GUIElementRegistry::Draw(this, 0);
   if (surveyMode) DrawControlInRect("cmn_diamond", "rect_diamond");
 }
