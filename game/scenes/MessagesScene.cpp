@@ -20,6 +20,7 @@
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/StateButton.h"
+#include "game/core/gui/TutorialText.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationRegistry.h"
@@ -431,6 +432,16 @@ void MessagesScene::Draw(const Color&) {
     FlushDrawing();  // what is drawn so far stays unclipped
     const FloatRect previous = SetScissorRect(control->Rect);
     for (size_t i = 0; i < control->Rows.size(); ++i) DrawRow(control->Rows[i], i);
+    // An empty list says why instead of leaving a blank panel.
+    if (control->Rows.empty() && mode != kInviteTab) {
+      const FloatRect& r = control->Rect;
+      const float h = std::fabs(r.y1 - r.y0);
+      const FloatRect box(r.x0 + h * 0.1f, r.y0 + h * 0.25f, r.x1 - h * 0.1f, r.y0 + h * 0.55f);
+      gui_text::ApplyLabelStyle(0, Color(0.3f, 0.22f, 0.12f, 1), nullptr);
+      float scale = 1.0f;
+      const WString text = GetLocalizedString(std::string("messages_empty_") + TabName(mode));
+      gui_text::DrawInRect(WrapTutorialText(text, box, scale), box, true);
+    }
     FlushText();
     FlushDrawing();
     SetScissorRect(previous);
