@@ -403,7 +403,7 @@ void GameScene::DrawScoreProgress() {
     const float f = game_rules::ScoreSegmentFill(i, level.score, level.completeScore, level.silverScore, level.goldScore);
     const bool earned = f > 1.5f;
     // A segment whose star is earned stays full: the bar never empties below a star it reached.
-    if ((earned || f >= 0) && FindControl(kFills[i])) {
+    if (f >= 0 && FindControl(kFills[i])) {
       const LayoutControl* fill = FindControl("scp_fill");
       if (fill && fill->texture) {
         const float share = earned ? 1.0f : f;

@@ -19,6 +19,7 @@
 #include "game/core/gui/StateButton.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
+#include "game/core/scene/SceneServices.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/AnimationNames.h"
@@ -289,11 +290,7 @@ void LevelEndScene::DrawSparks() {
 }
 
 void LevelEndScene::Draw(const Color&) {
-  const std::vector<Texture*>& backs = gameTextureHost.backgrounds;
-  if (!backs.empty() && backs[0]) {
-    SetTexture(backs[0]);
-    DrawScreenQuad({ScreenWidth / 2, ScreenHeight / 2}, Color(1, 1, 1, 1));
-  }
+  scene_services::DrawLevelBackground();
   for (const char* piece : {"cmn_mount_medium", "cmn_mount_ribbon", "sble_star_mount"}) DrawPiece(*this, piece);
   const bool won = IsWon();
   const int stars = won ? LevelStars() : 0;

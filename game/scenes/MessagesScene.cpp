@@ -438,9 +438,7 @@ void MessagesScene::Draw(const Color&) {
       const float h = std::fabs(r.y1 - r.y0);
       const FloatRect box(r.x0 + h * 0.1f, r.y0 + h * 0.25f, r.x1 - h * 0.1f, r.y0 + h * 0.55f);
       gui_text::ApplyLabelStyle(0, Color(0.3f, 0.22f, 0.12f, 1), nullptr);
-      float scale = 1.0f;
-      const WString text = GetLocalizedString(std::string("messages_empty_") + TabName(mode));
-      gui_text::DrawInRect(WrapTutorialText(text, box, scale), box, true);
+      DrawWrappedText(GetLocalizedString(std::string("messages_empty_") + TabName(mode)), box);
     }
     FlushText();
     FlushDrawing();

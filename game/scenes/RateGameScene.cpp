@@ -107,7 +107,7 @@ void RateGameScene::UpdateControls() {
   CreateOrPlaceCloseButton(*this, closeButton);
   CreateOrPlaceTextButton(*this, actionButton, surveyMode ? kSurveySpec : kRateSpec);
   if (surveyMode) {
-    // The reward beside the diamond, in its own place.
+    // The reward under the caption, in its own place.
     const LayoutControl* award = FindControl("rect_survey_award_text");
     ButtonWithText::TextSlot& slot = actionButton->slots[1];
     slot.text = Widen(std::to_string(gameplayParams.SurveyGameReward));

@@ -349,10 +349,7 @@ void SelectBoosterScene::DrawBackground(const Color& tint) {
     return;
   }
   // A retry or a replay comes without the map behind: the level's background, dimmed.
-  const std::vector<Texture*>& backs = gameTextureHost.backgrounds;
-  if (backs.empty() || !backs[0]) return;
-  SetTexture(backs[0]);
-  DrawScreenQuad({ScreenWidth / 2, ScreenHeight / 2}, Color(1, 1, 1, 1));
+  scene_services::DrawLevelBackground();
   scene_services::DrawDimmingQuad(DimmingAlpha());
 }
 

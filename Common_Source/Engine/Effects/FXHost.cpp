@@ -16,15 +16,9 @@ FXHost::~FXHost() {
 }
 
 void FXHost::SettleAll() {
-  // Settling may save or notify but never adds effects; still, take the lists first.
-  std::vector<FXBase*> running;
-  running.swap(effects);
-  std::vector<DelayedFX> waiting;
-  waiting.swap(delayed);
-  for (FXBase* fx : running) fx->Settle();
-  for (DelayedFX& d : waiting) d.fx->Settle();
-  effects.swap(running);
-  delayed.swap(waiting);
+  // By index: an effect added while settling is settled too.
+  for (size_t i = 0; i < effects.size(); ++i) effects[i]->Settle();
+  for (size_t i = 0; i < delayed.size(); ++i) delayed[i].fx->Settle();
   DeleteAll();
 }
 

@@ -60,10 +60,8 @@ void Draw() {
   const FloatRect body(panel.x0 + pad, panel.y0 + size.y * 0.42f, panel.x1 - pad, panel.y1 - pad);
   gui_text::ApplyLabelStyle(0, Color(1.0f, 0.86f, 0.45f, a), nullptr);
   gui_text::DrawInRect(g_title, title, true);
-  float scale = 1.0f;
-  const WString wrapped = WrapTutorialText(g_text, body, scale);
   gui_text::ApplyLabelStyle(0, Color(1, 1, 1, a), nullptr);
-  gui_text::DrawInRect(wrapped, body, true);
+  DrawWrappedText(g_text, body);
 }
 
 void InstallAsMessageBoxHandler() {

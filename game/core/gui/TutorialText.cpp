@@ -75,6 +75,12 @@ WString WrapTutorialText(const WString& text, const FloatRect& rect, float& scal
   return best;
 }
 
+void DrawWrappedText(const WString& text, const FloatRect& rect) {
+  float scale = 0;
+  const WString wrapped = WrapTutorialText(text, rect, scale);
+  if (scale > 0) gui_text::DrawCentred(wrapped, rect.Center(), scale, scale);
+}
+
 void DrawTutorialCharacter() {
   SkeletalAnimation* character = FindTutorialAnimation();
   if (!character) return;
@@ -100,7 +106,5 @@ void DrawTutorialText(Vec2 point, const WString& text) {
   }
   if (rect.Width() == 0 || !FontsLoaded) return;
   gui_text::ApplyLabelStyle(0, kTextColour, nullptr);
-  float scale = 0;
-  const WString wrapped = WrapTutorialText(text, rect, scale);
-  if (scale > 0) gui_text::DrawCentred(wrapped, rect.Center(), scale, scale);
+  DrawWrappedText(text, rect);
 }

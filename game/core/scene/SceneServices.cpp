@@ -13,6 +13,13 @@ void PlayTransitionSound(const std::string& fileName) {
   g_soundHost.LoadSound(fileName);
   g_soundHost.PlaySound(fileName);
 }
+void DrawLevelBackground() {
+  const std::vector<Texture*>& backs = gameTextureHost.backgrounds;
+  if (backs.empty() || !backs[0]) return;
+  SetTexture(backs[0]);
+  DrawScreenQuad({ScreenWidth / 2, ScreenHeight / 2}, Color(1, 1, 1, 1));
+}
+
 void DrawDimmingQuad(float alpha) {
   Texture* dim = gameTextureHost.tileLocked ? gameTextureHost.tileLocked : FindTexture("tilelocked.png");
   SetTexture(dim);

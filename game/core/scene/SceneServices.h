@@ -14,6 +14,8 @@ void BroadcastSceneShown(int sceneId);
 void PlayTransitionSound(const std::string& fileName);
 // Full-screen quad with "tilelocked.png" at the given alpha.
 void DrawDimmingQuad(float alpha);
+// The first level background as a full-screen cover, when it is loaded.
+void DrawLevelBackground();
 // Resource-bar counters fading with the scenes.
 void StartResourceCounters(BaseScene& scene);
 void HideUnwantedResourceCounters(BaseScene& scene);
