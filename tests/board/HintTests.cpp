@@ -321,4 +321,22 @@ TEST_F(Hints, EndBonusWithTheGoalUnmetGoesStraightOn) {
   EXPECT_EQ(CurrentLevel.movesUsed, 0);
 }
 
+// Without bonuses on the board a step scores a random inner cell: its row is drawn first, then its
+// column, so one seed picks one cell whatever the compiler.
+TEST_F(Hints, EndBonusCellDrawsItsRowBeforeItsColumn) {
+  Start(kPlainRows, 5, true);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  CurrentLevel.bonusesOnFieldEnabled = false;
+  CurrentLevel.score = 1000;  // the score goal is met
+  for (uint32_t seed : {3u, 4u, 5u}) {
+    GameSrand(seed);
+    const int row = GameRand() % 5 + 1;
+    const int column = GameRand() % 5 + 1;
+    GameSrand(seed);
+    field->SetState(kStateEndBonus);
+    EXPECT_EQ(field->lastCell, TileIdx(row, column)) << seed;
+  }
+  EXPECT_EQ(field->endBonusStep, 3);
+}
+
 }  // namespace

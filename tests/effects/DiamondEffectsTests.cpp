@@ -1,9 +1,11 @@
 // Diamond flights: the diamond field, credits and saves per landing, shop splits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../common/SkeletonFixture.h"
+#include "Platform/Random.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/AnimationRegistry.h"
 #include "game/effects/DiamondEffects.h"
@@ -109,6 +111,38 @@ TEST_F(Diamonds, ShopDeliverySplitsIntoTenStaggeredFlights) {
   Run(1400);
   EXPECT_TRUE(FXHostInstance.effects.empty());
   EXPECT_EQ(SettingsStore::Money[kMoneyFirst], before + 25);
+}
+
+// The flights' jitter and lengths come from the presentation stream: one seed, one delivery,
+// and the gameplay stream never moves.
+TEST_F(Diamonds, ShopFlightsDrawFromThePresentationStream) {
+  auto deliver = [](std::vector<float>& lifetimes, std::vector<Vec2>& starts) {
+    GameSrand(11);
+    AddShopDiamondFlyFX(25);
+    lifetimes.clear();
+    starts.clear();
+    std::vector<FX*> all;
+    for (auto* e : FXHostInstance.effects) all.push_back(dynamic_cast<FX*>(e));
+    for (const auto& d : FXHostInstance.delayed) all.push_back(dynamic_cast<FX*>(d.fx));
+    for (FX* fx : all) {
+      if (!fx) return -1;
+      lifetimes.push_back(fx->lifetime);
+      starts.push_back(fx->points.front());
+    }
+    const int next = GameRand();
+    FXHostInstance.DeleteAll();
+    return next;
+  };
+  std::vector<float> lifetimes, lifetimes2;
+  std::vector<Vec2> starts, starts2;
+  const int after = deliver(lifetimes, starts);
+  EXPECT_EQ(deliver(lifetimes2, starts2), after);
+  EXPECT_EQ(lifetimes, lifetimes2);
+  EXPECT_EQ(starts, starts2);
+  GameSrand(11);
+  EXPECT_EQ(GameRand(), after);  // nothing drawn from the gameplay stream
+  std::sort(lifetimes.begin(), lifetimes.end());
+  EXPECT_LT(lifetimes.front(), lifetimes.back());  // jittered
 }
 
 // A quit or a full-screen switch settles the flights: what is in the air, or still waiting to
