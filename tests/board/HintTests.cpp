@@ -61,6 +61,24 @@ TEST_F(Hints, BoardWithoutChainReshufflesIntoOne) {
   EXPECT_TRUE(field->hints->HasChains());
 }
 
+// A bonus landing or an obstacle's move restarts the search; the frames finish it, and a board
+// left without a chain reshuffles.
+TEST_F(Hints, RestartedSearchFinishesInTheUpdateAndReshufflesAnEmptyBoard) {
+  const std::string rows = kNoChainRows;
+  Start(rows, 20);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 7; ++c) field->GetTile(r, c)->kind = rows[(r * 7 + c) * 2] - '1';
+  events.trace.clear();
+  field->RestartHintSearch();
+  EXPECT_FALSE(field->hints->IsFinished());
+  EXPECT_FALSE(field->hints->HasChains());
+  ASSERT_TRUE(RunTo(kStateReshuffle, 10));
+  EXPECT_EQ(events.trace, "1>8");
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_TRUE(field->hints->HasChains());
+}
+
 TEST_F(Hints, SearchOffersNoSubChainAndNoChainTwice) {
   // A line of five 1s, a wildcard beside it, and small groups elsewhere.
   Start("1 1 1 1 1 2 3\n2 3 a 2 3 1 2\n3 1 2 3 1 2 3\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2");
