@@ -222,9 +222,10 @@ class FieldSeams : public skeleton_fixture::SkeletonData {
 };
 
 TEST_F(FieldSeams, BlastsExplodeAlongTheirLinesAndDiamondsFly) {
-  const TileIdx targets[] = {{3, 1}, {1, 3}};
-  TheGameFieldEvents().BlastFX(1, {3, 3}, targets, 2);
-  // Two lines of two cells: each a line and a smoke, turned 180 and 270 degrees.
+  // A row line of five from (3, 3): one explosion to each far end, not one per swept cell.
+  const TileIdx row[] = {{3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}};
+  TheGameFieldEvents().BlastFX(1, {3, 3}, row, 5);
+  // Two lines of two cells: each a line and a smoke, turned 180 and 0 degrees.
   ASSERT_EQ(FXHostInstance.effects.size(), 4u);
   auto* first = dynamic_cast<AnimationFX*>(FXHostInstance.effects[0]);
   auto* third = dynamic_cast<AnimationFX*>(FXHostInstance.effects[2]);
@@ -233,12 +234,24 @@ TEST_F(FieldSeams, BlastsExplodeAlongTheirLinesAndDiamondsFly) {
   EXPECT_EQ(first->animationName, "explosion_line2");
   EXPECT_EQ(first->animation->position, Vec2(350, 350));
   EXPECT_FLOAT_EQ(first->animation->userValues[1], -180.0f);
-  EXPECT_FLOAT_EQ(third->animation->userValues[1], -270.0f);
+  EXPECT_FLOAT_EQ(third->animation->userValues[1], 0.0f);
   EXPECT_FLOAT_EQ(third->animation->scaleX, 1.0f);
   FXHostInstance.DeleteAll();
-  TheGameFieldEvents().BlastFX(4, {3, 3}, targets, 1);
+  // A column line cut short at the top: its one cell up and its two down.
+  const TileIdx column[] = {{2, 3}, {3, 3}, {4, 3}, {5, 3}};
+  TheGameFieldEvents().BlastFX(2, {3, 3}, column, 4);
+  ASSERT_EQ(FXHostInstance.effects.size(), 4u);
+  EXPECT_FLOAT_EQ(dynamic_cast<AnimationFX*>(FXHostInstance.effects[0])->animation->userValues[1], -270.0f);
+  EXPECT_FLOAT_EQ(dynamic_cast<AnimationFX*>(FXHostInstance.effects[2])->animation->userValues[1], -90.0f);
+  FXHostInstance.DeleteAll();
+  // A square: the boom on the source and one explosion to each of the eight cells around it, none
+  // to the source itself.
+  std::vector<TileIdx> square;
+  for (int r = 2; r <= 4; ++r)
+    for (int c = 2; c <= 4; ++c) square.emplace_back(r, c);
+  TheGameFieldEvents().BlastFX(5, {3, 3}, square.data(), (int)square.size());
   ASSERT_EQ(FXHostInstance.delayed.size(), 0u);  // the boom waits half a frame step: none here
-  EXPECT_EQ(FXHostInstance.effects.size(), 3u);
+  EXPECT_EQ(FXHostInstance.effects.size(), 1u + 2u * 8u);
   FXHostInstance.DeleteAll();
   TheGameFieldEvents().DiamondFlight({2, 5});
   ASSERT_EQ(FXHostInstance.effects.size(), 1u);
