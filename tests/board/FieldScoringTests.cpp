@@ -75,16 +75,17 @@ TEST_F(FieldScoring, TheLastChainsCreditLandsBeforeTheBoardDecides) {
   EXPECT_TRUE(field->IsWon());
 }
 
-TEST_F(FieldScoring, OnlyDrawnChainsReachTheStatisticsAndTheChainEvent) {
+TEST_F(FieldScoring, EveryResolutionReachesTheStatisticsAndTheChainEvent) {
   statistics = Statistics{};
-  std::vector<int> made;
-  ChainMadeEvent.Subscribe([&](int n, int, int) { made.push_back(n); });
+  std::vector<int> made, bonuses;
+  ChainMadeEvent.Subscribe([&](int n, int, int b) { made.push_back(n), bonuses.push_back(b); });
   gameplayParams.ScorePerTile = {10};  // the level's goal stays out of reach
   StartAt(kTop + "2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 1j 1 1 1 1 3");
+  CurrentLevel.bonusesOnFieldEnabled = false;  // the chain places no bonus of its own
   Play({{6, 5}, {6, 4}, {6, 3}, {6, 2}, {6, 1}});
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  // A bonus fired by a booster, then one left on the board as the moves run out: each scores its
-  // cells through the same step, and neither is a chain.
+  // A bonus fired by a booster, then one left on the board as the moves run out: each resolves
+  // as a chain of its one cell, with its bonus.
   for (int fire : {kStateBoosterBonusA, kStateEndCheck}) {
     ASSERT_TRUE(RunTo(kStateWaitInput));
     field->GetTile(0, 3)->bonusBits = 1 << 2;
@@ -92,12 +93,12 @@ TEST_F(FieldScoring, OnlyDrawnChainsReachTheStatisticsAndTheChainEvent) {
     field->SetState(fire);
     ASSERT_TRUE(RunTo(fire == kStateEndCheck ? kStateLostDone : kStateWaitInput, 2000));
   }
-  EXPECT_EQ(made, std::vector<int>{5});
-  int32_t chains = 0;
-  for (int n = 0; n <= 16; ++n) chains += statistics.Get(kStatChains, n);
-  EXPECT_EQ(chains, 1);
+  EXPECT_EQ(made, (std::vector<int>{5, 1, 1}));
+  EXPECT_EQ(bonuses, (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(statistics.Get(kStatChains, 5), 1);
-  EXPECT_EQ(statistics.levelChains, std::vector<int32_t>{5});
+  EXPECT_EQ(statistics.Get(kStatChains, 1), 2);
+  EXPECT_EQ(statistics.Get(kStatBonuses, 2), 2);
+  EXPECT_EQ(statistics.levelChains, (std::vector<int32_t>{5, 1, 1}));
   DestroyAchievementEventLists();
   statistics = Statistics{};
 }
