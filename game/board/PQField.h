@@ -323,6 +323,9 @@ class PQField : public BaseField, public ObstacleBoard {
   // Inner-corner bits of a cell outside the field: 16 above and left in the field, 32 above and
   // right, 64 below and left, 128 below and right.
   int GetOuterEdgeMask(TileIdx cell) const;
+  // The edge look of a cell's background layers, from its mask: 3 with the bottom-right corner
+  // bit, else 2 with the right edge, else 1 with the bottom edge, else 0.
+  int GetEdgeLook(TileIdx cell) const;
   // Frame quads from the current layout; decorations are chosen the first time only.
   void BuildFrameGeometry();
   void AddFrameCorner(Vec2 point, float size);
