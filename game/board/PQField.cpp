@@ -90,6 +90,7 @@ void PQField::Reset() {
   bonusAccumulator = 0;
   bonusFlyStart = Vec2();
   boosterTarget.Reset();
+  swapFlight = SwapFlight();
   endBonusStep = 0;
   chainColourMarks.fill(0);
   reshuffleRequest = false;
