@@ -260,7 +260,7 @@ void MapScene::PlaceAvatars() {
 }
 
 void MapScene::DrawAvatars() {
-  const Color white(1, 1, 1, 1);
+  const Color white(1, 1, 1, drawAlpha);
   for (MapAvatar& a : friendAvatars)
     if (viewRect.Contains(a.position.x, a.position.y)) a.Draw(white);
   if (viewRect.Contains(localAvatar.position.x, localAvatar.position.y)) localAvatar.Draw(white);

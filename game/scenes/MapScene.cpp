@@ -371,7 +371,8 @@ void MapScene::StartLevel() {
   if (CurrentLevel.mode == kModeAlchemy) {
     StartAlchemyLevelScene& start = GetStartAlchemyLevelScene();
     start.startPoint = GetLevelScreenPosition(key);
-    start.parent = this;
+    start.underlyingScene = this;
+    start.parent = this;  // suspended, not left: it stays drawn beneath for a second
     LogDebug("MapScene: starting alchemy level %s\n", key.ToString().c_str());
     SwitchScene(&start);
     return;
@@ -453,12 +454,22 @@ void MapScene::LogScreenRects() {
 
 // ---- Drawing ----
 
-void MapScene::DrawBackground(const Color&) {
-  float alpha = 1.0f;
-  if (fadeTimer > 0) {
+float MapScene::ContentAlpha() const {
+  const float fade = fadeTimer > 0 ? std::clamp(1.0f - fadeTimer / 1000.0f, 0.0f, 1.0f) : 1.0f;
+  return fade * drawAlpha;
+}
+
+bool MapScene::ShowsHud() const {
+  for (const BaseScene* s = currentScene; s; s = s->parent)
+    if (s == this) return true;
+  return false;
+}
+
+void MapScene::DrawBackground(const Color& tint) {
+  drawAlpha = std::clamp(tint.a, 0.0f, 1.0f);
+  if (fadeTimer > 0)
     if (auto* alchemy = dynamic_cast<AlchemyField*>(CurrentField)) alchemy->DrawBackground();
-    alpha = std::clamp(1.0f - fadeTimer / 1000.0f, 0.0f, 1.0f);
-  }
+  const float alpha = ContentAlpha();
   const bool zoomed = ApplyZoomView();
   DrawMapWater(Color(1, 1, 1, alpha), 0, mapPosition);
   for (int i = 0; i + 1 < (int)stages.size(); ++i)
@@ -476,13 +487,18 @@ void MapScene::DrawBackground(const Color&) {
   if (zoomed) PopTransform();
 }
 
-void MapScene::Draw(const Color&) {
+void MapScene::Draw(const Color& tint) {
+  drawAlpha = std::clamp(tint.a, 0.0f, 1.0f);
   const bool zoomed = ApplyZoomView();
   for (int i = 0; i + 1 < (int)stages.size(); ++i)
     if (IsStageVisible(i)) DrawStageLevels(i);
   DrawClouds();
   DrawAvatars();
   if (zoomed) PopTransform();
+  if (!ShowsHud()) {
+    drawAlpha = 1.0f;
+    return;
+  }
   GUIElementRegistry::Draw(this, 1);
   const int progress = GetLastCompletedAlchemyLevel();
   if (progress >= gameplayParams.DiamondsUnlockedLevel || progress >= gameplayParams.LivesUnlockedLevel) {
