@@ -19,6 +19,7 @@
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelPack.h"
+#include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/graphics/MapWater.h"
 #include "game/core/gui/Button.h"
@@ -100,7 +101,7 @@ void MapScene::Resume() {
   inertia.factor = ScreenHeight / 200.0f;
   inertia.maxSpeed = ScreenHeight / 150.0f;
   tapPending = false;
-  if (gameNotifications && gameNotifications->enabled && gameNotifications->backend) gameNotifications->SchedulePings();
+  if (gameNotifications) gameNotifications->RequestPermissionOnResume(true);
   PickCrossPromoItems();
 }
 
@@ -197,6 +198,9 @@ struct ArrivalStep {
   float timer;  // -1: wait for an outside event
 };
 constexpr ArrivalStep kArrival[8] = {{100}, {-1}, {100}, {750}, {300}, {100}, {100}, {-1}};
+// Control codes a tap on a mount reports to the event bus.
+constexpr int kTapLevel = 4;
+constexpr int kTapComics = 5;
 }  // namespace
 
 bool MapScene::InputBlocked() const { return inputBlockTimer > 0 || zoomInTimer > 0 || zoomStayTimer > 0; }
@@ -332,6 +336,7 @@ void MapScene::OnRelease(float x, float y) {
       const LevelWithType key = pressedLevel;
       LogDebug("MapScene: level %s tapped\n", key.ToString().c_str());
       if (key.type == 3) {
+        GameEventBus::NotifyControlPressed(sceneId, kTapComics);
         GetComicsScene().parent = nullptr;
         SwitchScene(&GetComicsScene());
       } else {
@@ -341,6 +346,7 @@ void MapScene::OnRelease(float x, float y) {
           PlayMapSound(0);
         else
           PlayFieldSound(0);
+        GameEventBus::NotifyControlPressed(sceneId, kTapLevel);
         LogFunnelMapClick(key);
       }
     }
