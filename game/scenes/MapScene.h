@@ -52,6 +52,9 @@ class MapScene : public BaseScene {
   void OnKeyDown(int virtualKey) override;
   void ReloadLayout() override;
   void LoadTextures() override;
+  // Loads the map's pictures from `next` on, the layout's then the water's, stopping once about
+  // `pixelBudget` pixels were decoded (0: no limit). True when all are loaded.
+  bool LoadTexturesStep(size_t& next, int64_t pixelBudget);
   void UnloadTextures() override;
   void OnAppExit() override {}
   void LoadLayout(bool initial) override;
@@ -152,6 +155,12 @@ class MapScene : public BaseScene {
   int arrivalState = 0;
   float arrivalTimer = -1;
   float fadeTimer = 0;
+  // The tint's alpha of the draw in progress: below 1 while a scene fades the map out beneath it.
+  float drawAlpha = 1.0f;
+  // The map's own fade-in after an alchemy level, times drawAlpha.
+  float ContentAlpha() const;
+  // The buttons and counters show while the map or one of its pop-ups is current.
+  bool ShowsHud() const;
   bool cameFromAlchemy = false;  // the last board was the alchemy board
   MapCamera camera;
   float zoomInTimer = 0, zoomStayTimer = 0;
