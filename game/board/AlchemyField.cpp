@@ -30,11 +30,6 @@ constexpr float kDimAlpha = 0.6f;
 uint32_t nextGeneration = 0;
 }  // namespace
 
-AlchemyFieldTutorial& NullAlchemyFieldTutorial() {
-  static AlchemyFieldTutorial tutorial;
-  return tutorial;
-}
-
 AlchemyServices& NullAlchemyServices() {
   static AlchemyServices services;
   return services;

@@ -55,12 +55,11 @@ extern const std::array<float, kAlchemyStateCount> kAlchemyStateDurations;
 class AlchemyFieldTutorial : public FieldTutorial {
  public:
   // The element the running step wants picked; 0 for any.
-  virtual AEType NamedElement() const { return 0; }
+  virtual AEType NamedElement() const = 0;
   // The slot the step puts a handed-out element in; -1 leaves it to the board.
-  virtual int SlotFor(AEType element) const { (void)element; return -1; }
-  virtual int StepIndex() const { return 0; }
+  virtual int SlotFor(AEType element) const = 0;
+  virtual int StepIndex() const = 0;
 };
-AlchemyFieldTutorial& NullAlchemyFieldTutorial();
 
 // Sounds, effects, scene queries and booster bookkeeping of the alchemy board. The base class is
 // the silent version for headless runs and tests: effects last no time, and a start element's
@@ -136,8 +135,9 @@ class AlchemyField : public BaseField {
   FloatRect decorationRect;
   bool firstMovePending = false;
 
-  AlchemyFieldTutorial* tutorial = &NullAlchemyFieldTutorial();
-  FieldEvents* events = &NullFieldEvents();
+  // Set by whoever builds the board (the level loader: the game's tutorial).
+  AlchemyFieldTutorial* tutorial = nullptr;
+  FieldEvents* events = &TheGameFieldEvents();
   AlchemyServices* services = &GameAlchemyServices();
 
   AlchemyField();

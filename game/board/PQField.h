@@ -106,7 +106,8 @@ class PQField : public BaseField, public ObstacleBoard {
   // 1: more tasks to announce; the in-game scene plays the announcement and sets 2.
   int moreTasksState = 0;
 
-  FieldTutorial* tutorial = &NullFieldTutorial();
+  // Set by whoever builds the board (the level loader: the game's tutorial).
+  FieldTutorial* tutorial = nullptr;
   FieldEvents* events = &TheGameFieldEvents();
 
   PQField();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "../common/SilentFieldSeams.h"
 #include "../store/StoreFixture.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
@@ -111,7 +112,7 @@ class RecordingServices : public AlchemyServices {
   void BoosterUsed(int booster) override { boosters.push_back(booster); }
 };
 
-class StatePath : public FieldEvents {
+class StatePath : public SilentFieldEvents {
  public:
   std::vector<int> states;
   int moves = 0;
@@ -152,6 +153,7 @@ class AlchemyFieldTest : public StoreFixture {
     CurrentLevel.timeLimit = 0;
     CurrentLevel.moveLimit = 2;
     field = std::make_unique<AlchemyField>();
+    field->tutorial = &tutorial;
     field->services = &services;
     field->events = &path;
     field->LayOutRing(FloatRect(0, 0, 800, 800), slotCount);
@@ -209,6 +211,7 @@ class AlchemyFieldTest : public StoreFixture {
 
   RecordingServices services;
   StatePath path;
+  SilentFieldTutorial tutorial;
   std::unique_ptr<AlchemyField> field;
   std::vector<std::string> log;
 };
@@ -373,6 +376,7 @@ TEST_F(AlchemyFieldTest, OnlyTheFirstCarrierOfAStepBringsTheStartElement) {
   CurrentLevel.ResetRunning();
   CurrentLevel.moveLimit = 2;
   field = std::make_unique<AlchemyField>();
+  field->tutorial = &tutorial;
   field->services = &services;
   field->events = &path;
   field->LayOutRing(FloatRect(0, 0, 800, 800), 8);
@@ -409,6 +413,7 @@ TEST_F(AlchemyFieldTest, ACarrierLandingAfterARestartChangesNothing) {
   CurrentLevel.ResetRunning();
   CurrentLevel.moveLimit = 2;
   field = std::make_unique<AlchemyField>();
+  field->tutorial = &tutorial;
   field->services = &services;
   field->LayOutRing(FloatRect(0, 0, 800, 800), 8);
   field->SetupLevel();

@@ -17,7 +17,8 @@ TEST_F(FieldAllocations, WaitingAndWholeMovesAllocateNothingOnceWarm) {
         " ScoreEnabled = {0}\n", 120);
   BoardServices silent;
   SetBoardServices(&silent);
-  field->events = &NullFieldEvents();
+  SilentFieldEvents silentEvents;
+  field->events = &silentEvents;
   ChainScript warmUp, moves;
   warmUp.Add({{0, 0}, {0, 1}, {0, 2}});
   for (int r = 1; r <= 4; ++r) moves.Add({{r, 0}, {r, 1}, {r, 2}, {r, 3}});

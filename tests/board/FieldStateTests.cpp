@@ -46,7 +46,6 @@ TEST_F(FieldStates, FastModeShortensFixedAnimationsAndEndPicturesKeepTheirOwnTim
     const bool shortened = s == 0 || s == 8 || s == 16 || s == 17 || s == 19;
     EXPECT_FLOAT_EQ(field->stateDurations[s], shortened ? 100 : kStateDurations[s]) << StateName(s);
   }
-  events.waveMs = 300;
   events.characterMs = 700;
   struct Case {
     int state;

@@ -15,6 +15,7 @@
 #include "game/effects/GameFXHost.h"
 #include "game/scenes/TutorialHost.h"
 #include "game/scenes/WheelOfFortuneScene.h"
+#include "../common/SilentFieldSeams.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ class ContinueTest : public EconomyFixture {
                              " Field = {" + rows + "}\n}\n";
     HeadlessStart start;
     start.fastMode = true;
+    start.tutorial = &tutorial;
+    start.events = &events;
     field = StartHeadlessLevel(text, start);
     ASSERT_NE(field, nullptr);
   }
@@ -73,6 +76,8 @@ class ContinueTest : public EconomyFixture {
   ContinueGameScene& offer = GetContinueGameScene();
   PlainScene game{"stand-in game"};
   BaseScene* savedGame = nullptr;
+  SilentFieldTutorial tutorial;
+  SilentFieldEvents events;
   std::unique_ptr<PQField> field;
 };
 

@@ -31,6 +31,7 @@
 #include "game/effects/AnimationNames.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneRules.h"
+#include "game/scenes/TutorialBoard.h"
 
 namespace {
 
@@ -213,6 +214,7 @@ TEST_F(GameSceneLayout, TheHiddenStatesTakeTheHudOffTheScreen) {
 TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   scene.PlayStateAnimation({"active", 0, true});
   ASSERT_NE(scene.layoutAnimation, nullptr);
@@ -249,6 +251,7 @@ TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
 TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   CurrentLevel.gradientTexture = FindTexture("white.png");
   if (!CurrentLevel.gradientTexture) CurrentLevel.gradientTexture = scene.FindControl("mount_up")->texture;
@@ -321,6 +324,7 @@ TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {
 TEST_F(GameSceneLayout, ChainTaskLabelOnlyWhileAChainFeedsATask) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   Level& level = CurrentLevel;
   level.mode = kModeChainTasks;

@@ -35,6 +35,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneRules.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/scenes/TutorialBoard.h"
 
 namespace gr = game_rules;
 
@@ -478,6 +479,7 @@ TEST_F(GameSceneTest, ButtonRowSlotsAndTargetMode) {
   boosterHost.boosters[6].unlocked = true;
   delete CurrentField;
   auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   board = nullptr;
   GameScene& scene = GetGameScene();
@@ -528,6 +530,7 @@ TEST_F(GameSceneTest, MissingPiecesAndGoalKindsFallBackQuietly) {
 TEST_F(GameSceneTest, IntroPanelOnlyWhileTheBoardIsInItsIntro) {
   delete CurrentField;
   auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   board = nullptr;
   GameScene& scene = GetGameScene();
