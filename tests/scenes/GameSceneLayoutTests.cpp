@@ -29,6 +29,7 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
+#include "game/effects/AnimationRegistry.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneRules.h"
 #include "game/scenes/TutorialBoard.h"
@@ -293,6 +294,47 @@ TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
   field->state = kStateWaitInput;
   const std::vector<RecordingRenderer::Draw> plain = DrawScene();
   for (const RecordingRenderer::Draw& d : plain) EXPECT_FALSE(Near(Bounds(d), scene.HudRect("rect_gradient_up"), tolerance));
+}
+
+TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {
+  GameScene& scene = GetGameScene();
+  auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
+  CurrentField = field;
+  scene.UpdateControls();
+  scene.firstFrame = false;
+  CurrentLevel.goal.taskState = 2;  // a task being replaced: the mount shows whatever remains
+  const FloatRect mount = scene.HudRect("more_tasks_mount");
+  auto mountDrawn = [&] {
+    for (const RecordingRenderer::Draw& d : DrawScene())
+      if (Near(Bounds(d), mount, 2.0f)) return true;
+    return false;
+  };
+  field->state = kStateWaitInput;
+  for (int mode : {0, (int)kModeAlchemy}) {
+    CurrentLevel.mode = mode;
+    field->introCount = 0;  // the opening drop: the goal flight has not landed
+    EXPECT_FALSE(mountDrawn()) << mode;
+    field->introCount = 1;
+    EXPECT_TRUE(mountDrawn()) << mode;
+  }
+}
+
+TEST_F(GameSceneLayout, TheLevelGoalCharacterPlaysAtTheScreenCentreDuringTheIntro) {
+  GameScene& scene = GetGameScene();
+  auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
+  CurrentField = field;
+  scene.firstFrame = false;
+  LoadAnimationsFile("characters.ani");
+  field->state = kStateIntro;
+  const size_t without = DrawScene().size();
+  field->StartIntroAnimation();
+  SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
+  ASSERT_NE(character, nullptr);
+  EXPECT_GT(DrawScene().size(), without);
+  EXPECT_EQ(character->position, Vec2(ScreenWidth / 2, ScreenHeight / 2));
+  field->StopIntroAnimation();
 }
 
 TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {

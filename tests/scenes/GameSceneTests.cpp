@@ -162,6 +162,7 @@ class FakeBoard : public BaseField {
   bool acceptsActions = true;
   bool canApply = true;
   bool moveOnUpdate = false;  // the next update counts a move, as a chain would
+  bool goalPanelShown = true;
   std::vector<std::string> calls;
   void Update(float) override {
     if (moveOnUpdate) ++CurrentLevel.movesUsed;
@@ -169,6 +170,7 @@ class FakeBoard : public BaseField {
   }
   bool IsPlaying() const override { return playing; }
   bool IsWon() const override { return won; }
+  bool IsSecondIntro() const override { return goalPanelShown; }
   bool AcceptsActions() const override { return acceptsActions; }
   bool CanApplyBooster() const override { return canApply; }
   void OnTouchDown(float, float) override { calls.push_back("down"); }
