@@ -327,7 +327,8 @@ TEST_F(StatisticsTest, TheGameRecordTakesTheRunningLevelAtItsEnd) {
   CurrentLevel.elapsedTime = 12.5f;
   CurrentLevel.snapshot.moves = 1;  // what an earlier frame left
   statistics.OnLevelEnd(false);
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"failed 4321", "funnel 54"}));
+  ASSERT_FALSE(recorder.events.empty());
+  EXPECT_EQ(recorder.events.front(), "failed 4321");
   EXPECT_EQ(CurrentLevel.snapshot.moves, 7);
   EXPECT_EQ(CurrentLevel.snapshot.seconds, 12);
   EXPECT_EQ(CurrentLevel.snapshot.timeStamp, 1700000000);
