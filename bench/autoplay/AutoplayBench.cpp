@@ -40,7 +40,7 @@ const std::vector<std::string>& SampleLevels() {
     const char* root = std::getenv("PQ_SOURCE_DIR");
     const fs::path files = fs::path(root ? root : ".") / "data-src/files";
     SetLogCapture([](const std::string&) {});
-    static BoardServices silent;
+    static SilentBoardServices silent;
     SetBoardServices(&silent);
     LoadObstacleDescs(ScriptReader(ReadFile(files / "desc/obstacles.desc")));
     LoadGameplayParams(ScriptReader(ReadFile(files / "desc/gameplay.desc")));

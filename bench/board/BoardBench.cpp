@@ -37,7 +37,7 @@ const char* kSampleLevel = R"(<Level>
 }
 )";
 
-BoardServices silent;
+SilentBoardServices silent;
 SilentFieldTutorial silentTutorial;
 SilentFieldEvents silentEvents;
 

@@ -15,7 +15,7 @@ TEST_F(FieldAllocations, WaitingAndWholeMovesAllocateNothingOnceWarm) {
   // Without score: no score flights, whose effects allocate as effects do.
   Start("aj a a a a a a\na a a a a a a\naj a a a a a a\na a a a a a a\na a a a a a a\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0", 50, true,
         " ScoreEnabled = {0}\n", 120);
-  BoardServices silent;
+  SilentBoardServices silent;
   SetBoardServices(&silent);
   SilentFieldEvents silentEvents;
   field->events = &silentEvents;

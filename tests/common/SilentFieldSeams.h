@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/board/AlchemyField.h"
+#include "game/board/BoardServices.h"
 #include "game/board/FieldSeams.h"
 
 struct SilentFieldTutorial : AlchemyFieldTutorial {
@@ -43,4 +44,11 @@ struct SilentFieldEvents : FieldEvents {
   void DiamondFlight(TileIdx) override {}
   void TilesDestroyed(int) override {}
   float StartEndCharacter(bool, Vec2, float) override { return 0; }
+};
+
+struct SilentBoardServices : BoardServices {
+  void PlaySound(const std::string&) override {}
+  void ObstacleHitFX(Vec2, const DescObstacle&, int) override {}
+  void LockedFX(Vec2, int) override {}
+  void ObstacleDestroyed(const DescObstacle&) override {}
 };

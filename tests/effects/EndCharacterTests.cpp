@@ -1,12 +1,14 @@
-// The end-of-level character through the game's board events: the effect it starts, its length,
-// and the board's end states timed by it.
+// The game's board seams: the end-of-level character (the effect, its length, the board's end
+// states timed by it) and the break effect of a tile that refuses the touch.
 #include <gtest/gtest.h>
 
 #include "../common/SkeletonFixture.h"
 #include "game/board/Board.h"
+#include "game/board/BoardServices.h"
 #include "game/board/FieldSeams.h"
 #include "game/board/Level.h"
 #include "game/board/PQField.h"
+#include "game/board/Tile.h"
 #include "game/effects/AnimationRegistry.h"
 #include "game/effects/GameFXHost.h"
 
@@ -25,6 +27,13 @@ const char* kFire = R"({
 "animations": { "fail_level_alchemy": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 1.8, "angle": 0 } ] } } } }
 })";
 
+const char* kDiamond = R"({
+"bones": [ { "name": "root" } ],
+"slots": [ { "name": "body", "bone": "root", "attachment": "btn" } ],
+"skins": { "default": { "body": { "btn": { "width": 100, "height": 100 } } } },
+"animations": { "break_effect": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.3, "angle": 0 } ] } } } }
+})";
+
 class EndCharacter : public skeleton_fixture::SkeletonData {
  protected:
   void SetUp() override {
@@ -32,7 +41,8 @@ class EndCharacter : public skeleton_fixture::SkeletonData {
     WriteFiles({{"fix.atlas", skeleton_fixture::kAtlas},
                 {"character_water.json", kWater},
                 {"character_fire.json", kFire},
-                {"list.ani", "Animations = {character_water, character_fire}\nAtlases = {fix, fix}"}});
+                {"diamond.json", kDiamond},
+                {"list.ani", "Animations = {character_water, character_fire, diamond}\nAtlases = {fix, fix, fix}"}});
     LoadAnimationList("list.ani", 1, 1, 1);
     CurrentLevel = Level{};
   }
@@ -87,5 +97,14 @@ TEST_F(EndCharacter, TheBoardsEndStatesLastAsLongAsTheCharacter) {
   // The loss wave runs on the tiles under it, and ends before the character does.
   EXPECT_EQ(field.GetTile(3, 3)->delayedAnimation, 8);
   EXPECT_LT(field.GetTile(3, 3)->delayedCountdown, field.stateTimeLeft);
+}
+TEST_F(EndCharacter, TheGameBoardServicesBreakARefusedTile) {
+  SetBoardServices(nullptr);  // the game's
+  GetBoardServices().LockedFX({120, 80}, kKindDiamond);
+  const AnimationFX* fx = OnlyCharacter();
+  ASSERT_NE(fx, nullptr);
+  EXPECT_EQ(fx->layer, 3);
+  EXPECT_EQ(fx->animationName, "break_effect");
+  EXPECT_EQ(fx->animation->position, Vec2(120, 80));
 }
 }  // namespace
