@@ -241,14 +241,16 @@ void MapScene::DrawStageLevels(int i) {
     }
     draw(progress >= 1 ? "level_mount_opened" : "level_mount_closed", p);
     if (progress >= 2) draw(("level_star" + std::to_string(std::min(progress - 1, 3))).c_str(), p);
-    if (!numberBox) continue;
+    // A closed mount shows its padlock, an open one its number.
+    if (!numberBox || progress < 1) continue;
     if (numberScale < 0) {
       ApplyTextStyle("rect_level_number", false, alpha);
       numberScale = LevelNumberScale();
     }
     Font* font = GetCurrentFont();
     if (numberScale <= 0 || !font) continue;
-    const std::string digits = std::to_string(key.level);
+    // A branch level carries a "+" beside the number of the level it branches from.
+    const std::string digits = std::to_string(key.level) + (key.type == 2 ? "+" : "");
     const WString text(digits.begin(), digits.end());
     font->DrawText(text, p + (numberBox->rect.Center() - origin), numberScale, numberScale, true, true, false);
   }
