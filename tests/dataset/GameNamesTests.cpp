@@ -387,6 +387,8 @@ TEST_F(GameNames, EveryNameTheGameAsksForIsShipped) {
   FreeObstacleDescs();
   LoadObstacleDescs(ScriptReader(Text("obstacles.desc", true)));
   for (const DescObstacle* desc : ObstacleDescs()) {
+    for (size_t state = 0; state < vocab::ObstacleAnimationNames.size(); ++state)
+      ExpectAnimation(GetObstacleAnimationNames(desc->name, (int)state), "obstacle " + desc->name);
     for (const std::string& s : {desc->hitSound, desc->dieSound})
       if (!s.empty() && !Exists(s)) Missing("sound " + s + " (obstacle " + desc->name + ")");
   }
