@@ -40,6 +40,7 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
 
 void StepHeadless(float step) {
   UpdateLevel(step);
+  AdvanceTaskWindowWithoutPanel();
   FXHostInstance.Update(step);
 }
 

@@ -23,7 +23,8 @@ struct HeadlessStart {
 // does not load, is not a match-3 level, or the options lack the tutorial or the events.
 std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const HeadlessStart& options);
 
-// One fixed step as the frame runs a level: the level (clock, board, goal parts), then the
+// One fixed step as the frame runs a level: the level (clock, board, goal parts; a completed
+// task moves the goal window on at once, as no scene plays the panel's change), then the
 // effects, whose landings credit scores, goal counts and bonuses.
 void StepHeadless(float step);
 
