@@ -64,7 +64,7 @@ void ParseLevelTutorials(const ScriptReader& reader) {
 void ReadLevelBackground(const ScriptReader& reader, Level& level) {
   std::string name;
   if (!reader.GetString("Background", name)) return;
-  level.backgroundTexture = FindTexture(name);
+  level.backgroundTexture = RequireTexture(name);
   if (level.backgroundTexture) SetTexture(level.backgroundTexture);
 }
 

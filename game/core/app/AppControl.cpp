@@ -1,6 +1,9 @@
 #include "game/core/app/AppControl.h"
 
 #include "Engine/Sound/SoundHost.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "Platform/MessageBox.h"
 
 namespace {
 bool g_quit = false;
@@ -16,6 +19,20 @@ void ResetQuit() {
 void SetExitStatus(int status) { g_exitStatus = status; }
 int ExitStatus() { return g_exitStatus; }
 bool QuitRequested() { return g_quit; }
+std::string DataRebuildAdvice() {
+  return "Start the game with ./run from the source folder, or make the data with tools/build-data.sh build data "
+         "and start build/game/pebblequest from the folder that holds data/.";
+}
+
+void StopForDamagedData(const std::string& problem) {
+  if (g_quit && g_exitStatus == 1) return;  // one message per run
+  LogDebug("Damaged data: %s\n", problem.c_str());
+  ShowSystemMessageBox("Pebblequest",
+                       "The game data in " + DataFolder() + " is damaged: " + problem + ".\n\n" + DataRebuildAdvice());
+  SetExitStatus(1);
+  RequestQuit();
+}
+
 void PauseSoundOutput() { g_soundHost.PauseAll(); }
 
 void SetScreenHandlers(const ScreenHandlers& handlers) { g_screen = handlers; }
