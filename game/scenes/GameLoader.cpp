@@ -1,5 +1,6 @@
 #include "game/scenes/GameLoader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Engine/Render/DrawHelpers.h"
@@ -128,7 +129,7 @@ bool LoadShaderPrograms() {
       LogDebug("GameLoader: shader \"%s\" is missing: %s; what draws with it will not appear\n",
                Printable(p.program).c_str(), Printable(p.problem).c_str());
   }
-  if (defaultProblem.empty() && g_shaderHost.FindShader("default") < 0)
+  if (defaultProblem.empty() && std::find(listed.begin(), listed.end(), "default") == listed.end())
     defaultProblem = described ? "\"shaders.desc\" does not list the program \"default\""
                                : "\"shaders.desc\" is missing or empty";
   if (defaultProblem.empty()) return true;
@@ -153,7 +154,7 @@ void GameLoader::LoadStep() {
 bool GameLoader::RunStage(int stage) {
   switch (stage) {
     case 0: {
-      if (contextFailed_) return false;
+      if (contextFailed_ || dataFailed_) return false;
       Note("InitRenderer");
       if (!InitRenderer()) {
         // Without a GL context nothing can be drawn: tell the player once and quit cleanly.
@@ -171,7 +172,10 @@ bool GameLoader::RunStage(int stage) {
       if (ScreenWidth <= 1.0f) return false;
       SetMaxTextureSize(loader_hooks::MaxTextureSize());
       Note("LoadShaders");
-      if (!LoadShaderPrograms()) return false;
+      if (!LoadShaderPrograms()) {
+        dataFailed_ = true;
+        return false;
+      }
       Note("CreateAllTextures");
       CreateAllTextures();
       Note("textures.preload");

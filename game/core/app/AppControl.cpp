@@ -2,7 +2,6 @@
 
 #include "Engine/Sound/SoundHost.h"
 #include "Platform/Folders.h"
-#include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 
 namespace {
@@ -25,10 +24,8 @@ std::string DataRebuildAdvice() {
 }
 
 void StopForDamagedData(const std::string& problem) {
-  if (g_quit && g_exitStatus == 1) return;  // one message per run
-  LogDebug("Damaged data: %s\n", problem.c_str());
-  ShowSystemMessageBox("Pebblequest",
-                       "The game data in " + DataFolder() + " is damaged: " + problem + ".\n\n" + DataRebuildAdvice());
+  ShowMessageBox("Pebblequest", "The game data in " + DataFolder() + " is damaged: " + problem + ".\n\n" +
+                                    DataRebuildAdvice());
   SetExitStatus(1);
   RequestQuit();
 }

@@ -14,7 +14,7 @@ int ExitStatus();
 // How to make the data again, for the messages about missing or damaged data.
 std::string DataRebuildAdvice();
 // Stops the run over a data file the game cannot go on without: the "data is damaged" message
-// (logged, and the system's message box) naming the problem, then quit with status 1.
+// (logged, and a message box) naming the problem, then quit with status 1.
 // `problem` names the file: "\"default_vs.glsl\" does not compile".
 void StopForDamagedData(const std::string& problem);
 // Pauses all sound output (window close, quit confirmation).
