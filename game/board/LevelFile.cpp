@@ -5,6 +5,7 @@
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/GameplayParams.h"
@@ -158,7 +159,13 @@ bool LoadLevel(const std::string& fileName, bool expert) {
   std::string text;
   // A missing level is named by the level reader's own line; the store's would repeat it.
   if (GetStore().Find(fileName)) GetStore().ReadText(fileName, text, true);
-  return LoadLevelFromText(fileName, text, expert) && CheckLoadedLevel(fileName);
+  if (!LoadLevelFromText(fileName, text, expert)) return false;
+  // Flipped bytes may land in a cell or a goal: a damaged file is never played.
+  if (const char* damage = TextDamage(text)) {
+    LogDebug("LoadLevel: \"%s\" is damaged (%s); not started\n", fileName.c_str(), damage);
+    return false;
+  }
+  return CheckLoadedLevel(fileName);
 }
 
 bool CheckLoadedLevel(const std::string& fileName) {

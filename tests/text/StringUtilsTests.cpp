@@ -264,9 +264,10 @@ TEST(TextDamage, FlippedBytesAndCutBlocksAreTold) {
       {"Name = {a\x01}\n", true},       // a control byte
       {"Name = {a\x7f}\n", true},
       {"Name = {\xE9t\xE9}\n", true},   // Latin-1, not UTF-8
-      {"Name = {ok}\xC3", true},         // a sequence cut at the end
+      {"Name = {ok}\xC3\n", true},       // a broken sequence
       {"<Level>\n{\n Field = {1 2\n", true},  // cut inside a block
       {"a = }\n", true},
+      {"Name = {a}\nSize = 1", true},  // cut mid-line
   };
   for (const Case& c : cases) EXPECT_EQ(TextDamage(c.text) != nullptr, c.damaged) << c.text;
 }

@@ -104,7 +104,10 @@ const char* TextDamage(std::string_view text) {
     if (c == '{') ++depth;
     if (c == '}') --depth;
   }
-  return depth != 0 ? "unbalanced braces (cut short?)" : nullptr;
+  if (depth != 0) return "unbalanced braces (cut short?)";
+  // Every text of the data set ends its last line.
+  if (!text.empty() && text.back() != '\n') return "a last line without its end (cut short?)";
+  return nullptr;
 }
 
 void ReplaceAll(std::string& s, const std::string& pattern, const std::string& replacement) {

@@ -113,6 +113,7 @@ void LoadTexture(Texture* texture) {
         if (target->glName == kNoGLTexture) target->textureWidth = target->textureHeight = 0;
         target->loadFailed = true;
       } else {
+        if (image.damaged) LogDebug("LoadTexture: %s is damaged; drawn as far as it decodes\n", target->name.c_str());
         ReleaseOnDevice(target);  // a reload must not leak the previous device texture
         target->imageWidth = image.width;
         target->imageHeight = image.height;
