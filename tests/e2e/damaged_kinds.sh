@@ -93,8 +93,7 @@ for mode in removed cut flipped; do
   [[ ${status[$name]} -eq 0 ]] || fail "$name" "exit status ${status[$name]}"
   expect "$name" "Quitting after $frames frames" "GameScene: level level001 entered"
   for file in "${shared[@]}"; do
-    # Not told yet: a sound cut or flipped plays as far as it decodes, flipped UTF-16 strings read.
-    [[ $mode != removed && $file == *.ogg ]] && continue
+    # Not told yet: flipped UTF-16 strings still read as text.
     [[ $mode == flipped && $file == strings/* ]] && continue
     expect "$name" "$(basename "$file")"
   done
@@ -108,7 +107,8 @@ for mode in removed cut flipped; do
   [[ ${status[$name]} -eq 1 ]] || fail "$name" "exit status ${status[$name]}, expected 1"
   expect "$name" "is damaged: \"default_fs.glsl\"" "tools/build-data.sh build data"
 done
-expect shared_cut 'damaged \((unbalanced braces|a last line)' 'level_meadow.jpg is damaged'
+expect shared_cut 'damaged \((unbalanced braces|a last line)' 'level_meadow.jpg is damaged' '"music_menu.ogg" is damaged'
+expect shared_flipped '"music_menu.ogg" is damaged \(a page whose checksum'
 expect level_cut 'LoadLevel: "level001.lvl" (does not read as a level|is damaged)'
 expect level_flipped 'LoadLevel: "level001.lvl" (does not read as a level|is damaged)'
 # Each file named once, not on every frame.
