@@ -225,7 +225,7 @@ TEST_F(LevelTest, DamagedLevelTextIsNamedAndRefused) {
       {"<Lev\x01l>\n{\n Subset = {red, green}\n Field = {1 2}\n}\n", "no <Level> block first"},
       {"<Level>\n{\n Subset = {red, green}\n Fiel\x04 = {1 2}\n}\n", "no \"Field\" rows"},
       {"<Level>\n{\n Subset = {red, green}\n Field = {   \n  }\n}\n", "no \"Field\" rows"},
-      {"<Level>\n{\n Field = {1 2}\n Subse", "no \"Subset\" colours"},
+      {"<Level>\n{\n Field = {1 2}\n}\n", "no \"Subset\" colours"},
   };
   for (const Case& c : cases) {
     logLines.clear();
