@@ -3,7 +3,7 @@
 #   tools/fuzz-run.sh NAME [SECONDS=600] [BUILD=build-fuzz]
 # The corpus is BUILD/fuzz/NAME/corpus, seeded on the first run from data-src/, the built data/
 # and tests/fuzz/seeds/ (plain text: the targets scramble what the game reads scrambled); crashes, leaks and hangs land in BUILD/fuzz/NAME/ and the run's log in
-# BUILD/fuzz/NAME/log.txt (its last lines give the number of executions).
+# BUILD/fuzz/NAME/log.txt; the summary printed at the end gives the executions (#N) and findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 name=$1
@@ -16,7 +16,8 @@ corpus=$out/corpus
 mkdir -p "$corpus"
 
 seed() {  # seed FILE... : copy the given files into the corpus (the first run only)
-  for f in "$@"; do [ -f "$f" ] && cp "$f" "$corpus/$(basename "$f")"; done
+  local f
+  for f in "$@"; do if [ -f "$f" ]; then cp "$f" "$corpus/$(basename "$f")"; fi; done
 }
 # Seeds for fuzz_desc: the selector byte (the reader's place in its table), then the file.
 seed_desc() {
@@ -45,6 +46,9 @@ fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-  -artifact_prefix="$out/" "$corpus" 2>"$out/log.txt" || true
-grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added)|^==[0-9]+==ERROR|runtime error|SUMMARY|Test unit written' "$out/log.txt" || true
+# Fork mode: a finding is saved and the run goes on, so every run lasts its full time.
+"$exe" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -timeout=10 \
+  -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$out/" "$corpus" >"$out/log.txt" 2>&1 || true
+echo "$name: $(grep -E '^#[0-9]+: cov' "$out/log.txt" | tail -n 1)"
+grep -E '^==[0-9]+==ERROR|^SUMMARY|runtime error' "$out/log.txt" | sort | uniq -c || true
+ls "$out" | grep -E '^(crash|leak|timeout|oom)-' || true

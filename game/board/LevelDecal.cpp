@@ -36,6 +36,12 @@ bool ParseNumber(const std::string& token, float& out) {
   return true;
 }
 
+bool IsStorableDecalName(const std::string& name) {
+  for (unsigned char c : name)
+    if (c < ' ' || c == 0x7F || c == '{' || c == '}') return false;
+  return name.find("//") == std::string::npos;
+}
+
 void Note(std::string* problems, const std::string& text) {
   if (!problems) return;
   if (!problems->empty()) *problems += "; ";
@@ -71,6 +77,11 @@ bool LevelDecal::Read(const ScriptReader& section, std::string* problems) {
   texture = gameTextureHost.FindDecalTexture(name);
   if (name.empty()) {
     Note(problems, "no Name");
+    return false;
+  }
+  // The file could not hold it: a save would split it into other lines and keys.
+  if (!IsStorableDecalName(name)) {
+    Note(problems, "a Name with a line break, brace or comment");
     return false;
   }
   if (!(scale.x > 0) || !(scale.y > 0)) {

@@ -1,5 +1,6 @@
 // One "Field" row of cell descriptors, split and applied to tiles as a level's board does, with
 // the shipped obstacles.
+#include <cstdlib>
 #include <string>
 
 #include "Engine/Text/ScriptReader.h"
@@ -12,6 +13,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzFolders({"obstacles.desc"});
   LoadObstacleDescs(ScriptReader(FuzzDataText("obstacles.desc")));
+  std::atexit(FreeObstacleDescs);
   return 0;
 }
 

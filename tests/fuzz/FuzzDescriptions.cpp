@@ -1,6 +1,7 @@
 // The description files the loader reads at start, each through its own reader: the first byte
 // picks the file, the rest is its plain text, written scrambled as the data build writes it.
-// Each reader starts from empty tables, as at start.
+// Each reader starts from empty tables, as at start; what the game frees at exit is freed after
+// each input, so a leak shows at once.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,10 +39,10 @@ struct Reader {
 const Reader kReaders[] = {
     {"levelpacks.desc", [](const char* f) { ClearLevelPacks(), LoadLevelPacks(Read(f)); }},
     {"gameplay.desc", [](const char* f) { ResetGameplayParams(), LoadGameplayParams(Read(f)); }},
-    {"offers.desc", [](const char* f) { ReleaseOffers(), LoadOffers(Read(f)); }},
+    {"offers.desc", [](const char* f) { LoadOffers(Read(f)), ReleaseOffers(); }},
     {"animations.desc", [](const char* f) { LoadGameDescLists(Read(f)); }},
-    {"obstacles.desc", [](const char* f) { FreeObstacleDescs(), LoadObstacleDescs(Read(f)); }},
-    {"crosspromo.desc", [](const char* f) { ReleaseCrossPromo(), LoadCrossPromoDesc(Read(f)); }},
+    {"obstacles.desc", [](const char* f) { LoadObstacleDescs(Read(f)), FreeObstacleDescs(); }},
+    {"crosspromo.desc", [](const char* f) { LoadCrossPromoDesc(Read(f)), ReleaseCrossPromo(); }},
     {"autotests.desc", [](const char* f) { AutoTests.clear(), LoadAutoTests(f); }},
     {"elements.desc",
      [](const char* f) {

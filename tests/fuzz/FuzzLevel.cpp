@@ -1,6 +1,8 @@
 // A level file ("level001.lvl", scrambled) started as the board tools start one: through the
 // store, with the shipped obstacles and balance values, then played for a few seconds without
 // input. The same file read as an alchemy level too.
+#include <cstdlib>
+
 #include "Engine/Text/ScriptReader.h"
 #include "FuzzStore.h"
 #include "Platform/Random.h"
@@ -13,6 +15,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzFolders({"obstacles.desc", "gameplay.desc"});
   LoadObstacleDescs(ScriptReader(FuzzDataText("obstacles.desc")));
+  std::atexit(FreeObstacleDescs);
   LoadGameplayParams(ScriptReader(FuzzDataText("gameplay.desc")));
   return 0;
 }
