@@ -51,4 +51,4 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$out/" "$corpus" >"$out/log.txt" 2>&1 || true
 echo "$name: $(grep -E '^#[0-9]+: cov' "$out/log.txt" | tail -n 1)"
 grep -E '^==[0-9]+==ERROR|^SUMMARY|runtime error' "$out/log.txt" | sort | uniq -c || true
-ls "$out" | grep -E '^(crash|leak|timeout|oom)-' || true
+echo "findings kept: $(ls "$out" | grep -cE '^(crash|leak|timeout|oom)-')"

@@ -36,12 +36,6 @@ bool ParseNumber(const std::string& token, float& out) {
   return true;
 }
 
-bool IsStorableDecalName(const std::string& name) {
-  for (unsigned char c : name)
-    if (c < ' ' || c == 0x7F || c == '{' || c == '}') return false;
-  return name.find("//") == std::string::npos;
-}
-
 void Note(std::string* problems, const std::string& text) {
   if (!problems) return;
   if (!problems->empty()) *problems += "; ";
@@ -68,6 +62,12 @@ void ReadPair(const ScriptReader& section, const char* key, Vec2& out, std::stri
 }  // namespace
 
 float DecalCellSize() { return std::max(TileSize, 1.0f); }
+
+bool IsStorableDecalName(const std::string& name) {
+  for (unsigned char c : name)
+    if (c < ' ' || c == 0x7F || c == '{' || c == '}') return false;
+  return name.find("//") == std::string::npos;
+}
 
 bool LevelDecal::Read(const ScriptReader& section, std::string* problems) {
   section.GetString("Name", name);
