@@ -76,7 +76,7 @@ function(pq_add_engine_module name)
 endfunction()
 
 # pq_add_fuzz_target(name SOURCES ... DEPS ...): a libFuzzer executable (only with PQ_FUZZ, where
-# the whole build is instrumented). Run it as `name -max_total_time=600 corpus/`.
+# the whole build is instrumented). tools/fuzz-run.sh seeds and runs one.
 function(pq_add_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
