@@ -23,28 +23,10 @@ constexpr int kSoundLevelComplete2 = 3;
 constexpr int kSoundLevelFailed = 4;
 const char* const kSoundCongratulationStart = "alch_congratulation_start.ogg";
 const char* const kSoundCongratulationStop = "alch_congratulation_stop.ogg";
-constexpr int kHudModePlaying = 0;
-constexpr int kHudModeFailed = 4;
 constexpr float kDimAlpha = 0.6f;
 
 uint32_t nextGeneration = 0;
 }  // namespace
-
-AlchemyFieldTutorial& NullAlchemyFieldTutorial() {
-  static AlchemyFieldTutorial tutorial;
-  return tutorial;
-}
-
-AlchemyServices& NullAlchemyServices() {
-  static AlchemyServices services;
-  return services;
-}
-
-void AlchemyServices::ReactionFX(AlchemyField& field, AEType baseElement, AEType carried, int slot,
-                                 const std::vector<Vec2>& path, float travelMs) {
-  (void)baseElement, (void)path, (void)travelMs;
-  if (carried != 0) field.AddReactionElement(carried, slot, true);
-}
 
 AlchemyField::AlchemyField() {
   timerBase = 200.0f;
@@ -148,7 +130,6 @@ void AlchemyField::OnEnterState() {
     case kALStart:
       LayOutBaseRow();
       firstMovePending = true;
-      services->SetHudMode(kHudModePlaying);
       break;
     case kALWaitInput:
       if (tutorial->StepRunning()) {
@@ -224,8 +205,6 @@ void AlchemyField::OnEnterState() {
     case kALDeadEnd:
       stateTime = services->AlchemyFailFX(bounds.Center());
       CurrentLevel.ResetRunning();
-      services->SetHudMode(kHudModeFailed);
-      services->HudLeaveMode();
       services->AlchemySound(kSoundLevelFailed);
       break;
     default: break;
