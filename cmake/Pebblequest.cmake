@@ -74,3 +74,14 @@ function(pq_add_engine_module name)
   pq_add_library(pq_engine_${lower} INCLUDE_ROOT ${PROJECT_SOURCE_DIR}/Common_Source DEPS pq_platform ${A_DEPS})
   set_property(GLOBAL APPEND PROPERTY PQ_ENGINE_MODULES pq_engine_${lower})
 endfunction()
+
+# pq_add_fuzz_target(name SOURCES ... DEPS ...): a libFuzzer executable (only with PQ_FUZZ, where
+# the whole build is instrumented). tools/fuzz-run.sh seeds and runs one.
+function(pq_add_fuzz_target name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(A_DEPS)
+    target_link_libraries(${name} PRIVATE ${A_DEPS})
+  endif()
+endfunction()

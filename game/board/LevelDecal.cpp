@@ -63,6 +63,12 @@ void ReadPair(const ScriptReader& section, const char* key, Vec2& out, std::stri
 
 float DecalCellSize() { return std::max(TileSize, 1.0f); }
 
+bool IsStorableDecalName(const std::string& name) {
+  for (unsigned char c : name)
+    if (c < ' ' || c == 0x7F || c == '{' || c == '}') return false;
+  return name.find("//") == std::string::npos;
+}
+
 bool LevelDecal::Read(const ScriptReader& section, std::string* problems) {
   section.GetString("Name", name);
   ReadPair(section, "Pos", pos, problems);
@@ -71,6 +77,11 @@ bool LevelDecal::Read(const ScriptReader& section, std::string* problems) {
   texture = gameTextureHost.FindDecalTexture(name);
   if (name.empty()) {
     Note(problems, "no Name");
+    return false;
+  }
+  // The file could not hold it: a save would split it into other lines and keys.
+  if (!IsStorableDecalName(name)) {
+    Note(problems, "a Name with a line break, brace or comment");
     return false;
   }
   if (!(scale.x > 0) || !(scale.y > 0)) {

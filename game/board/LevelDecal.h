@@ -55,5 +55,9 @@ struct LevelDecal {
   void AddToBatch(std::vector<RenderCacheStruct>& quads) const;
 };
 
+// A texture name the companion file can hold: no control character, brace or "//" (written
+// as it stands, such a name would split into other lines and keys).
+bool IsStorableDecalName(const std::string& name);
+
 // The cell size decals are placed with: the board's, at least 1 pixel.
 float DecalCellSize();

@@ -38,7 +38,12 @@ void ParseLevelDecals(const std::string& text, bool landscape, Level& level, con
     return;
   }
   // The name is kept as written: the file and the editor's list use it, the screen its variant.
-  if (reader.GetString("Gradient", level.gradientName) && !level.gradientName.empty()) {
+  if (reader.GetString("Gradient", level.gradientName) && !IsStorableDecalName(level.gradientName)) {
+    LogDebug("Level decals %s: Gradient with a line break, brace or comment, ignored
+", source.c_str());
+    level.gradientName.clear();
+  }
+  if (!level.gradientName.empty()) {
     level.gradientTexture = RequireTexture(GradientNameFor(level.gradientName, landscape));
     if (level.gradientTexture) SetTexture(level.gradientTexture);
   }

@@ -7,6 +7,7 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 #include "game/board/LevelWithType.h"
 
 namespace {
@@ -23,14 +24,16 @@ WString WideValue(const ScriptWReader& reader, const char* key) {
   return wide;
 }
 
+// One word the file writes back as read: no blank, control character, brace, comma or comment.
+bool IsStorableWord(const std::string& text) {
+  for (unsigned char c : text)
+    if (c <= ' ' || c >= 0x7F || c == ',' || c == '{' || c == '}') return false;
+  return text.find("//") == std::string::npos;
+}
+
 }  // namespace
 
-bool IsUsablePlayerId(const std::string& id) {
-  if (id.empty()) return false;
-  for (unsigned char c : id)
-    if (c <= ' ' || c >= 0x7F || c == ',' || c == '{' || c == '}') return false;
-  return id.find("//") == std::string::npos;
-}
+bool IsUsablePlayerId(const std::string& id) { return !id.empty() && IsStorableWord(id); }
 
 WString SanitizeName(const WString& name) {
   WString out;
@@ -43,7 +46,10 @@ WString SanitizeName(const WString& name) {
     if (c == u'/' && !out.empty() && out.back() == u'/') c = u'\u2215';
     out.push_back(c);
   }
-  return out;
+  // The reader drops blanks around a value: the saved name reads back as written.
+  const size_t first = out.find_first_not_of(u' ');
+  if (first == WString::npos) return WString();
+  return out.substr(first, out.find_last_not_of(u' ') - first + 1);
 }
 
 void GameRequestTimer::Load(const ScriptWReader& reader) {
@@ -63,13 +69,18 @@ void Player::Load(const ScriptWReader& reader) {
   FirstName = WideValue(reader, "FirstName");
   LastName = WideValue(reader, "LastName");
   CurrentLevel = NarrowValue(reader, "CurrentLevel");
+  // Written back as it stands, a brace or line break in it would break the whole file.
+  if (!IsStorableWord(CurrentLevel)) {
+    LogDebug("players: player %s has a damaged CurrentLevel; level 1 used\n", IsUsablePlayerId(Id) ? Id.c_str() : "?");
+    CurrentLevel = LevelWithType(1, 0).ToString() + ".lvl";
+  }
   ScriptWReader block;
   for (const ScriptWReader::Var& b : reader.blocks) {
     if (b.name != "<GameRequestTimer>") continue;
     block.SetText(b.value);
     auto timer = std::make_unique<GameRequestTimer>();
     timer->Load(block);
-    AddRequestTimer(std::move(timer));
+    if (IsUsablePlayerId(timer->PlayerId)) AddRequestTimer(std::move(timer));
   }
 }
 

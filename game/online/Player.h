@@ -54,5 +54,6 @@ class Player {
 // An id the address book and the score table can store: printable, without blanks, commas,
 // braces or "//".
 bool IsUsablePlayerId(const std::string& id);
-// A name as written to the file: control characters dropped, braces and comment marks defused.
+// A name as written to the file: control characters dropped, braces and comment marks defused,
+// blanks around it trimmed.
 WString SanitizeName(const WString& name);

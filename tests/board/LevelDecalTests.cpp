@@ -251,6 +251,10 @@ TEST_F(LevelDecalTest, BadFilesAreLoggedAndSkipped) {
       {"<Decal>\n{\n   Name = {stone1}\n   Scale = {1, -2}\n}\n", 0, "skipped: a width or height of 0"},
       {"\x01\x7f}}{{ garbage ]]\n", 0, "nothing readable"},
       {"<Decals>\n{\n   Name = {stone1}\n}\n", 0, "block 1 <Decals> is not a decal"},
+      // Names a save would split into other lines and keys.
+      {"<Decal>\n{\n   Name = {stone1\n0}\n}\n", 0, "<Decal> 1 skipped: a Name with a line break"},
+      {"<Decal>\n{\n   Name = {stone{1}}\n}\n", 0, "skipped: a Name with a line break, brace"},
+      {"Gradient = {grad1.png\nPos = {3, 3}}\n", 0, "Gradient with a line break"},
   };
   for (const Case& c : cases) {
     logLines.clear();
@@ -340,6 +344,21 @@ TEST_F(DecalSaveTest, GradientNameSurvivesALandscapeSave) {
   ASSERT_NE(CurrentLevel.gradientTexture, nullptr);
   EXPECT_EQ(CurrentLevel.gradientTexture->name, "grad1_h.png");
   EXPECT_EQ(CurrentLevel.decals.size(), 1u);
+}
+
+// A name the file cannot hold is dropped on reading, so a save never turns it into other keys.
+TEST_F(DecalSaveTest, DamagedNameNeverReachesTheSave) {
+  WritePlain("level009.lvl_d",
+             "<Decal>\n{\n   Name = {stone1\n   Scale = {5, 5}}\n}\n<Decal>\n{\n   Name = {stone1}\n}\n");
+  LoadLevelDecals("level009.lvl");
+  ASSERT_EQ(CurrentLevel.decals.size(), 1u);
+  ASSERT_TRUE(SaveLevelDecals("level009.lvl"));
+  const std::string saved = ReadPlain("levels/level009.lvl_d");
+  CurrentLevel = Level{};
+  LoadLevelDecals("level009.lvl");
+  ASSERT_EQ(CurrentLevel.decals.size(), 1u);
+  EXPECT_EQ(CurrentLevel.decals[0].scale, Vec2(1, 1));
+  EXPECT_EQ(BuildLevelDecalsText(CurrentLevel), saved);
 }
 
 // Deleting every decal and the gradient, saving and reloading gives none: the save replaces the

@@ -132,7 +132,7 @@ TEST_F(Players, DuplicatesAndDamagedBlocks) {
 TEST_F(Players, HostileNamesCannotBreakTheFile) {
   LocalPlayer = Add("fbme");
   LocalPlayer->FirstName = u"{Bob\n<Player>\n{\n   Id=fbevil\n}";
-  LocalPlayer->LastName = u"a//b}";
+  LocalPlayer->LastName = u"  a//b}\t ";
   Add("fbnext")->FirstName = u"Next";
   SavePlayers("players.txt");
   ClearPlayers();
@@ -142,6 +142,31 @@ TEST_F(Players, HostileNamesCannotBreakTheFile) {
   EXPECT_EQ(LocalPlayer->FirstName, u"(Bob<Player>(   Id=fbevil)");
   EXPECT_EQ(LocalPlayer->LastName, u"a/\u2215b)");
   EXPECT_EQ(FindPlayer("fbnext")->FirstName, u"Next");
+}
+
+// A damaged level name or timer id is dropped on reading: written back as it stands, its brace
+// or line break would cost the next load every player.
+TEST_F(Players, DamagedFieldsCannotBreakTheNextSave) {
+  WritePlayers(
+      u"<UserPlayer>\n{\n   Id=fbme\n   FirstName=Me\n   CurrentLevel={level005.lvl\n   x}\n"
+      u"   <GameRequestTimer>\n   {\n      Type=1\n      Time=10\n      PlayerId={fb\nx}\n   }\n"
+      u"   <GameRequestTimer>\n   {\n      Type=1\n      Time=20\n      PlayerId=fbfriend\n   }\n}\n"
+      u"<Player>\n{\n   Id=fbfriend\n   CurrentLevel={level002.lvl\n  <Player>}\n}\n");
+  LoadPlayers("players.txt");
+  ASSERT_NE(LocalPlayer, nullptr);
+  EXPECT_EQ(LocalPlayer->Id, "fbme");
+  EXPECT_EQ(LocalPlayer->CurrentLevel, "level001.lvl");
+  ASSERT_EQ(LocalPlayer->RequestTimers.size(), 1u);
+  EXPECT_EQ(LocalPlayer->RequestTimers[0]->PlayerId, "fbfriend");
+  EXPECT_EQ(FindPlayer("fbfriend")->CurrentLevel, "level001.lvl");
+  EXPECT_NE(log.find("fbfriend has a damaged CurrentLevel"), std::string::npos) << log;
+
+  const WString saved = PlayersText();
+  SavePlayers("players.txt");
+  ClearPlayers();
+  LoadPlayers("players.txt");
+  EXPECT_EQ(Ids(KnownPlayers), (std::vector<std::string>{"fbfriend", "fbme"}));
+  EXPECT_EQ(PlayersText(), saved);
 }
 
 TEST_F(Players, AdvanceCurrentLevel) {
