@@ -57,18 +57,27 @@ echo "page 2 centre: $r $g $b"
 (( g > r )) || { echo "a tap did not turn to page 2"; exit 1; }
 xdotool click 1
 wait_log "loadingscene: entered"
-# The loading picture with the spinner, while the stages run.
-import -window "$win" "$work/loading.png" || true
+# The loading picture with the spinner, while the stages run: looked at until the spinner shows
+# (the scene's first frame can come late on a busy machine) or the level has started. The
+# spinner sits at three quarters of the height: a light green leaf over the dimmed picture.
+spinner() {
+  read -r r g b <<<"$(pixel "$work/loading.png" $((w / 2)) $((h * 3 / 4)))"
+  (( g > 150 && g > r + 20 ))
+}
+for _ in $(seq 1 100); do
+  import -window "$win" "$work/loading.png" || true
+  spinner && break
+  grep -q "gamescene: entered" "$log" && break
+  sleep 0.02
+done
 wait_log "gamescene: entered"
 wait_log "GameScene: level level001"
 stop_game
 grep -q "mapscene: entered" "$log" && { echo "the first launch went through the map"; exit 1; }
 awk '/comics: entered/ { c = NR } /loadingscene: entered/ { l = NR } /gamescene: entered/ { g = NR }
      END { exit !(c && l && g && c < l && l < g) }' "$log" || { echo "scenes out of order"; cat "$log"; exit 1; }
-# The spinner sits at three quarters of the height: a light green leaf over the dimmed picture.
-read -r r g b <<<"$(pixel "$work/loading.png" $((w / 2)) $((h * 3 / 4)))"
+spinner || { echo "no spinner on the loading screen ($r $g $b)"; exit 1; }
 echo "loading screen at the spinner: $r $g $b"
-(( g > 150 && g > r + 20 )) || { echo "no spinner on the loading screen"; exit 1; }
 
 # ---- Later launches: the map through the loading scene ----
 printf 'FullScreen=0\nFirstLaunch=0\n' >"$work/seed.txt"
