@@ -39,8 +39,7 @@ void ParseLevelDecals(const std::string& text, bool landscape, Level& level, con
   }
   // The name is kept as written: the file and the editor's list use it, the screen its variant.
   if (reader.GetString("Gradient", level.gradientName) && !IsStorableDecalName(level.gradientName)) {
-    LogDebug("Level decals %s: Gradient with a line break, brace or comment, ignored
-", source.c_str());
+    LogDebug("Level decals %s: Gradient with a line break, brace or comment, ignored\n", source.c_str());
     level.gradientName.clear();
   }
   if (!level.gradientName.empty()) {
