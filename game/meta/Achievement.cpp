@@ -6,6 +6,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
+#include "game/core/settings/SavedRange.h"
 
 void Achievement::ReadDefinition(const ScriptReader& reader) { reader.GetString("Id", Id); }
 
@@ -26,11 +27,9 @@ void StepsAchievement::ReadProgress(const ScriptReader& reader) {
   if (error != std::errc() || at != end) {
     LogDebug("ap.txt: %s Value '%s' is not a number: read as 0\n", Id.c_str(), text.c_str());
     value = 0;
-  } else if (value < 0) {
-    LogDebug("ap.txt: %s Value %d is negative: read as 0\n", Id.c_str(), value);
-    value = 0;
   }
-  Value = value;  // not clamped: the stored value stands
+  saved::Clamp("ap.txt", Id + " Value", value);
+  Value = value;
 }
 
 void StepsAchievement::WriteProgress(ScriptWriter& writer) const { writer.WriteEntry("Value", Value); }
