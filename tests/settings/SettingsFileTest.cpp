@@ -36,6 +36,7 @@ class SettingsFileTest : public ::testing::Test {
     DataFolder() = (root / "data").string();
     SaveFolder() = (root / "save").string() + "/";
     GetStore().Init();
+    ResetSaveFileState();
     gameplayParams = GameplayParams{};
     livesRefillTimer = LivesRefillTimer{};
     SettingsStore::SetDefaults();
