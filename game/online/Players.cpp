@@ -83,17 +83,19 @@ bool PlayersTextIsDamaged(const WString& text) {
 
 // The local player's level comes from the same level end as the packs' progress in
 // "settings.txt"; a save cut between the two may leave it beyond the furthest open level.
-void ReconcileLocalPlayerLevel(const std::string& fileName) {
-  if (!LocalPlayer) return;
+// True when it was brought back.
+bool ReconcileLocalPlayerLevel(const std::string& fileName) {
+  if (!LocalPlayer) return false;
   LevelWithType open;
   GetLastOpenLevelKey(open);
-  if (open.level < 1) return;
+  if (open.level < 1) return false;
   const LevelWithType current = LevelWithType::Parse(LocalPlayer->CurrentLevel);
-  if (current.level < open.level || (current.level == open.level && current.type <= open.type)) return;
+  if (current.level < open.level || (current.level == open.level && current.type <= open.type)) return false;
   const std::string back = open.ToString() + ".lvl";
   LogDebug("%s: player's level %s is beyond the furthest open level; set to %s\n", fileName.c_str(),
            LocalPlayer->CurrentLevel.c_str(), back.c_str());
   LocalPlayer->CurrentLevel = back;
+  return true;
 }
 
 }  // namespace
@@ -119,7 +121,8 @@ void LoadPlayers(const std::string& fileName) {
       if (user) LocalPlayer = kept;
     }
   }
-  ReconcileLocalPlayerLevel(fileName);
+  // The files agree again on disk too.
+  if (ReconcileLocalPlayerLevel(fileName)) SavePlayers(fileName);
   if (LocalPlayer) return;
   auto offline = std::make_unique<Player>();
   offline->Id = vocab::kOfflinePlayerId;

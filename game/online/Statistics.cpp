@@ -236,8 +236,9 @@ bool Statistics::WriteFile() const { return WriteSaveText(kFileName, Save()); }
 void LoadStatistics() {
   std::string text;
   const SaveRead read = ReadSave(Statistics::kFileName, text);
-  if (read == SaveRead::Unreadable)
-    KeepDamagedSave(Statistics::kFileName, "cannot be read");
-  else if (read == SaveRead::Read && !statistics.LoadJson(text))
-    KeepDamagedSave(Statistics::kFileName, "is not a JSON object");
+  if (read == SaveRead::Missing || (read == SaveRead::Read && statistics.LoadJson(text))) return;
+  KeepDamagedSave(Statistics::kFileName, read == SaveRead::Unreadable ? "cannot be read" : "is not a JSON object");
+  // The counters of the last good save, when there is one.
+  std::string previous;
+  if (ReadPreviousSave(Statistics::kFileName, previous)) statistics.LoadJson(previous);
 }
