@@ -70,8 +70,9 @@ for (( n = first; n <= last; ++n )); do
   grep -q "is damaged\|cannot be read\|lacks" "$log" && fail "kill at rename $n: a save did not read"
   "$scramble" "$save/settings.txt" "$work/settings.plain"
   "$scramble" -w -d "$save/players.txt" "$work/players.plain" 2>/dev/null || : >"$work/players.plain"
-  player="$(grep -o 'CurrentLevel=level[0-9]*' "$work/players.plain" | head -1 | sed 's/.*level0*//')"
-  level1="$(grep -m1 'ProgressMain=' "$work/settings.plain" | sed 's/.*{ *//; s/[, }].*//')"
+  player="$( (grep -o 'CurrentLevel=level[0-9]*' "$work/players.plain" || true) | head -1 | sed 's/.*level0*//')"
+  level1="$( (grep -m1 'ProgressMain=' "$work/settings.plain" || true) | sed 's/.*{ *//; s/[, }].*//')"
+  [[ -n "$level1" ]] || fail "kill at rename $n: no level progress in settings.txt"
   echo "kill at rename $n (${names[$((n - 1))]}, status $status): player level ${player:-none}, level 1 progress $level1"
   if [[ "${player:-1}" -ge 2 && "$level1" -lt 2 ]]; then
     fail "kill at rename $n: players.txt is at level $player while level 1 is not completed"
