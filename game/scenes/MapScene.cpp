@@ -10,6 +10,7 @@
 #include "Engine/Sound/GameSounds.h"
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Text/StringUtils.h"
+#include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
@@ -171,8 +172,32 @@ void MapScene::ReloadLayout() {
 }
 
 void MapScene::LoadTextures() {
-  BaseScene::LoadTextures();
-  UploadMapWaterTextures();
+  size_t next = 0;
+  while (!LoadTexturesStep(next, 0)) {
+  }
+}
+
+bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget) {
+  // The stage pictures' opaque middles let the water skip what they cover.
+  if (next == 0)
+    for (const auto& pack : LevelPacks.packs)
+      if (const LayoutControl* back = FindControl(pack->Name + "back"))
+        if (back->texture && !back->texture->atlas) back->texture->measureOpaqueColumns = true;
+  int64_t decoded = 0;
+  const size_t controls = layoutControls.size();
+  for (; next < controls + (size_t)MapWaterTextureCount(); ++next) {
+    const size_t i = next;
+    Texture* t = i < controls ? layoutControls[i].texture : MapWaterTexture((int)(i - controls));
+    const Texture* page = t ? t->PageTexture() : nullptr;
+    if (!page || page->IsLoaded() || page->loadFailed) continue;
+    if (pixelBudget > 0 && decoded >= pixelBudget) return false;
+    if (i < controls)
+      SetTexture(t);
+    else
+      UploadMapWaterTexture((int)(i - controls));
+    decoded += (int64_t)page->imageWidth * page->imageHeight;
+  }
+  return true;
 }
 
 void MapScene::UnloadTextures() { ReleaseMapAtlasTextures(); }
@@ -460,7 +485,7 @@ void MapScene::DrawBackground(const Color&) {
     alpha = std::clamp(1.0f - fadeTimer / 1000.0f, 0.0f, 1.0f);
   }
   const bool zoomed = ApplyZoomView();
-  DrawMapWater(Color(1, 1, 1, alpha), 0, mapPosition);
+  DrawWater(alpha, zoomed);
   for (int i = 0; i + 1 < (int)stages.size(); ++i)
     if (IsStageVisible(i)) DrawStageDrawables(i, false);
   if (lastLevelMarker) {

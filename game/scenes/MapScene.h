@@ -52,6 +52,9 @@ class MapScene : public BaseScene {
   void OnKeyDown(int virtualKey) override;
   void ReloadLayout() override;
   void LoadTextures() override;
+  // Loads the map's pictures from `next` on, the layout's then the water's, stopping once about
+  // `pixelBudget` pixels were decoded (0: no limit). True when all are loaded.
+  bool LoadTexturesStep(size_t& next, int64_t pixelBudget);
   void UnloadTextures() override;
   void OnAppExit() override {}
   void LoadLayout(bool initial) override;
@@ -92,6 +95,7 @@ class MapScene : public BaseScene {
   void DrawClouds();
   void StopStageClouds();
   void UpdateWater();
+  void DrawWater(float alpha, bool zoomed);
   // Level keys of a pack in drawing and hit-test order (main list, then types 0 to 3).
   static void StageLevelKeys(const LevelPack& pack, std::vector<LevelWithType>& out);
   bool IsLevelHidden(const LevelWithType& key) const;
@@ -174,6 +178,10 @@ class MapScene : public BaseScene {
 
 // The map scene (registered in its scene slot on first use).
 MapScene* MapScene();
+
+// Where the water shows: the window (width x height) less the covers, opaque rectangles of the
+// stage pictures, as whole-pixel rectangles that together hold every uncovered pixel.
+std::vector<FloatRect> WaterShowingRects(std::vector<FloatRect> covers, float width, float height);
 
 // Sets the map avatar's walk. When the local player's stored current level already lies beyond
 // `to`, the avatar stands on that level instead (no walk).
