@@ -6,6 +6,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
+#include "game/core/settings/SaveFile.h"
 
 std::vector<int32_t> AlchemyLogReactions;
 bool AllowDuplicateReactions = false;
@@ -24,8 +25,9 @@ void ParseAlchemyLog(const std::string& text) {
 
 void LoadAlchemyLog(const std::string& fileName) {
   std::string text;
-  // No log yet on a first run: nothing to read, nothing missing.
-  if (GetStore().Find(fileName) && GetStore().ReadText(fileName, text, true)) ParseAlchemyLog(text);
+  // No log yet on a first run: nothing to read, nothing missing. A damaged log is kept aside and
+  // what it lacks comes from the last good save.
+  if (LoadTaggedSave(fileName, text)) ParseAlchemyLog(text);
 }
 
 std::string AlchemyLogText() {
@@ -35,12 +37,7 @@ std::string AlchemyLogText() {
   return writer.Text();
 }
 
-bool SaveAlchemyLog(const std::string& fileName) {
-  Store& store = GetStore();
-  if (store.WriteText(store.SaveRoot(), fileName, AlchemyLogText(), true)) return true;
-  LogDebug("Cannot write %s\n", fileName.c_str());
-  return false;
-}
+bool SaveAlchemyLog(const std::string& fileName) { return WriteSaveText(fileName, AlchemyLogText()); }
 
 bool AddReactionToLog(int32_t key) {
   const bool known = std::find(AlchemyLogReactions.begin(), AlchemyLogReactions.end(), key) != AlchemyLogReactions.end();

@@ -12,6 +12,7 @@
 #include "Platform/Log.h"
 #include "game/board/Level.h"
 #include "game/board/TileSize.h"
+#include "game/core/settings/SaveFile.h"
 
 namespace {
 bool IsBlank(const std::string& text) {
@@ -64,10 +65,20 @@ void ParseLevelDecals(const std::string& text, bool landscape, Level& level, con
 }
 
 void LoadLevelDecals(const std::string& fileName) {
+  const std::string name = fileName + "_d";
+  Store& store = GetStore();
   std::string text;
   // Most levels have no decal file: its absence is no news.
-  if (GetStore().Find(fileName + "_d")) GetStore().ReadText(fileName + "_d", text, true);
-  ParseLevelDecals(text, ScreenHeight <= ScreenWidth, CurrentLevel, fileName + "_d");
+  const bool read = store.Find(name) && store.ReadText(name, text, true);
+  // A damaged file the editor saved is kept aside before its next save replaces it; the
+  // shipped decals, if any, stand in.
+  const Store::Entry* e = store.Find(name);
+  if (IsInSaveFolder(name) && ((!read && e && e->lastRead != FileRead::Ok) || SaveTextIsDamaged(text))) {
+    KeepDamagedSave(name, "is damaged");
+    text.clear();
+    if (store.Find(name)) store.ReadText(name, text, true);
+  }
+  ParseLevelDecals(text, ScreenHeight <= ScreenWidth, CurrentLevel, name);
 }
 
 std::string BuildLevelDecalsText(const Level& level) {
@@ -87,8 +98,7 @@ std::string BuildLevelDecalsText(const Level& level) {
 
 bool SaveLevelDecals(const std::string& fileName) {
   const std::string name = "levels/" + fileName + "_d";
-  Store& store = GetStore();
-  const bool ok = store.WriteText(store.SaveRoot(), name, BuildLevelDecalsText(CurrentLevel), true);
+  const bool ok = WriteSaveText(name, BuildLevelDecalsText(CurrentLevel));
   LogDebug("SaveLevelDecals: %s %s\n", name.c_str(), ok ? "saved" : "save failed");
   return ok;
 }

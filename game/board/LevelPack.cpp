@@ -4,6 +4,7 @@
 
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
+#include "game/core/settings/SavedRange.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
 
@@ -132,6 +133,9 @@ void ReadList(const ScriptReader& reader, const char* progressKey, const char* t
   for (size_t i = 0; i < list.size(); ++i) {
     list[i].progress = i < progress.size() ? progress[i] : 0;
     list[i].tries = i < tries.size() ? tries[i] : 0;
+    const std::string at = "[" + std::to_string(i) + "]";
+    saved::Clamp("settings.txt", std::string(progressKey) + at, list[i].progress, 0, kMaxLevelProgress);
+    saved::Clamp("settings.txt", std::string(triesKey) + at, list[i].tries);
   }
 }
 

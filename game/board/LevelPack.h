@@ -9,6 +9,8 @@
 
 #include "game/board/LevelWithType.h"
 
+constexpr int32_t kMaxLevelProgress = 4;
+
 class ScriptReader;
 class ScriptWriter;
 
@@ -16,7 +18,7 @@ class LevelPack {
  public:
   struct LPLevel {
     int32_t level = 0;
-    int32_t progress = 0;  // 0 locked, 1 open, 2..4 completed with 1..3 stars
+    int32_t progress = 0;  // 0 locked, 1 open, 2..4 completed with 1..3 stars (kMaxLevelProgress)
     int32_t tries = 0;
   };
 

@@ -6,6 +6,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
+#include "game/core/settings/SavedRange.h"
 
 void Achievement::ReadDefinition(const ScriptReader& reader) { reader.GetString("Id", Id); }
 
@@ -27,8 +28,7 @@ void StepsAchievement::ReadProgress(const ScriptReader& reader) {
     LogDebug("ap.txt: %s Value '%s' is not a number: read as 0\n", Id.c_str(), text.c_str());
     value = 0;
   }
-  // Not clamped, either way: the stored value stands. The next change goes through SetValue,
-  // which brings a negative one back to 0.
+  saved::Clamp("ap.txt", Id + " Value", value);
   Value = value;
 }
 

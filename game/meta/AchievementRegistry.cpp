@@ -97,7 +97,8 @@ void ReadAchievementProgressText(const std::string& text) {
 void ReadAchievementProgress() {
   std::string text;
   // A save file: absent until the first save, which is not worth the store's missing-file line.
-  if (ReadSaveText(vocab::kAchievementProgressFile, text)) ReadAchievementProgressText(text);
+  // A damaged one is kept aside; what it lacks comes from the last good save.
+  if (LoadTaggedSave(vocab::kAchievementProgressFile, text)) ReadAchievementProgressText(text);
 }
 
 std::string AchievementProgressText() {

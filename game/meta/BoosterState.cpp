@@ -7,6 +7,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "game/core/settings/SavedRange.h"
 #include "game/meta/BoosterBalance.h"
 #include "game/online/GameNotifications.h"
 
@@ -62,16 +63,14 @@ void BoosterState::Load(BoosterState& record, const ScriptReader& reader, int id
   const std::string key = "Booster" + std::to_string(id);
   if (!reader.GetInt64List(key, v) || v.empty()) return;
   // Entry by entry: a damaged value never costs the others.
-  record.count = (uint32_t)std::clamp<int64_t>(v[0], 0, UINT32_MAX);
-  if (v[0] < 0) LogDebug("settings: %s count %lld read as 0\n", key.c_str(), (long long)v[0]);
+  int64_t count = v[0];
+  saved::Clamp("settings.txt", key + " count", count, 0, saved::kMaxCount);
+  record.count = (uint32_t)count;
   if (v.size() > 1) record.owned = v[1] != 0;
   if (v.size() > 2) record.unlocked = v[2] != 0;
   if (v.size() > 3) {
-    if (v[3] >= 0 && v[3] <= (int64_t)UINT32_MAX) {
-      record.timer.time = v[3];
-    } else {
-      LogDebug("settings: %s start %lld out of range, refill stopped\n", key.c_str(), (long long)v[3]);
-      record.timer.time = 0;
-    }
+    int64_t start = v[3];
+    saved::CheckTime("settings.txt", key + " start (refill stopped)", start, 0);
+    record.timer.time = start;
   }
 }

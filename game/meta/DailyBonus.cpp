@@ -7,6 +7,7 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "game/core/settings/SavedRange.h"
 #include "game/board/GameplayParams.h"
 #include "game/board/LevelPack.h"
 #include "game/core/events/GameEventBus.h"
@@ -189,8 +190,16 @@ void LoadDailyBonuses(const ScriptReader& reader) {
     // A short list sets the fields it holds.
     DailyBonus& day = DailyBonuses[(size_t)i];
     day.type = ToInt32(v[0]);
-    if (v.size() > 1) day.amount = ToInt32(v[1]);
-    if (v.size() > 2) day.unlockTime = v[2];
+    if (v.size() > 1) {
+      day.amount = ToInt32(v[1]);
+      saved::Clamp("settings.txt", "DailyBonus" + std::to_string(i) + " amount", day.amount);
+    }
+    if (v.size() > 2) {
+      // Day i of a sequence unlocks i days after its start.
+      day.unlockTime = v[2];
+      saved::CheckTime("settings.txt", "DailyBonus" + std::to_string(i) + " unlock time", day.unlockTime, now,
+                       (int64_t)number * saved::kDaySeconds);
+    }
     if (v.size() > 3) {
       const int64_t state = v[3];
       day.state = state == kDailyBonusClaimed ? kDailyBonusDone  // an unacknowledged claim counts as done

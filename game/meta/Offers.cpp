@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Engine/Text/ScriptReader.h"
+#include "game/core/settings/SavedRange.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Clock.h"
 #include "game/board/LevelPack.h"
@@ -231,6 +232,8 @@ void LoadOfferState(const ScriptReader& reader) {
   reader.GetInt64("CooldownStartTime", hostState.cooldownStartTime);
   if (hostState.currentOffer < 0) hostState.currentOfferStartTime = 0;
   if (hostState.cooldownOffer < 0) hostState.cooldownStartTime = 0;
+  saved::CheckTime("settings.txt", "CurrentOfferStartTime", hostState.currentOfferStartTime);
+  saved::CheckTime("settings.txt", "CooldownStartTime", hostState.cooldownStartTime);
 
   for (const ScriptReader::Var& block : reader.blocks) {
     if (block.name != "<Offer>") continue;
@@ -242,6 +245,8 @@ void LoadOfferState(const ScriptReader& reader) {
     body.GetInt("CurrentCount", offer->currentCount);
     body.GetInt("State", offer->state);
     body.GetInt("CurrentFailsNum", offer->currentFails);
+    saved::Clamp("settings.txt", "<Offer> " + name + " CurrentCount", offer->currentCount);
+    saved::Clamp("settings.txt", "<Offer> " + name + " CurrentFailsNum", offer->currentFails);
   }
 }
 

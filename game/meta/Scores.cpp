@@ -7,6 +7,8 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
 #include "game/board/LevelWithType.h"
+#include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SavedRange.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/online/Players.h"
 
@@ -77,27 +79,40 @@ int32_t GetPlayerScore(const std::string& playerId, const std::string& levelKey)
 void LoadScores(const std::string& fileName) {
   std::string text;
   // No scores yet on a first run: nothing to read, nothing missing.
-  if (!GetStore().Find(fileName) || !GetStore().ReadText(fileName, text, true)) return;
-  ScriptReader reader(text);
+  const SaveRead read = ReadSave(fileName, text);
+  if (read == SaveRead::Missing) return;
   std::vector<std::string> pieces;
-  if (!reader.GetStringList("Scores", pieces)) return;
+  if (read == SaveRead::Unreadable || SaveTextIsDamaged(text) ||
+      (!ScriptReader(text).GetStringList("Scores", pieces) && text.find_first_not_of(" \t\r\n") != std::string::npos)) {
+    KeepDamagedSave(fileName, read == SaveRead::Unreadable ? "cannot be read" : "is damaged");
+    text.clear();
+    if (!ReadPreviousSave(fileName, text)) return;
+    pieces.clear();
+    ScriptReader(text).GetStringList("Scores", pieces);
+  }
   // Blanks and line breaks also split; the empty pieces they leave are no fields.
   pieces.erase(std::remove(pieces.begin(), pieces.end(), std::string()), pieces.end());
+  bool skipped = false;
   size_t i = 0;
   while (i + 2 < pieces.size()) {
     if (!IsLevelFileName(pieces[i])) {
       LogDebug("%s: '%s' is no level file name, skipped\n", fileName.c_str(), pieces[i].c_str());
+      skipped = true;
       ++i;
       continue;
     }
     if (IsLevelFileName(pieces[i + 1]) || IsLevelFileName(pieces[i + 2])) {
       LogDebug("%s: record of '%s' incomplete, skipped\n", fileName.c_str(), pieces[i].c_str());
+      skipped = true;
       ++i;
       continue;
     }
-    SetPlayerScore(pieces[i + 1], pieces[i], (int32_t)std::atoi(pieces[i + 2].c_str()));
+    int64_t score = std::strtoll(pieces[i + 2].c_str(), nullptr, 10);
+    saved::Clamp(fileName, pieces[i] + " " + pieces[i + 1], score, 0, saved::kMaxCount);
+    SetPlayerScore(pieces[i + 1], pieces[i], (int32_t)score);
     i += 3;
   }
+  if (skipped || i != pieces.size()) KeepDamagedSave(fileName, "holds damaged records", true);
 }
 
 std::string ScoresText() {
@@ -110,8 +125,7 @@ std::string ScoresText() {
 }
 
 void SaveScores(const std::string& fileName) {
-  if (!GetStore().WriteText(GetStore().SaveRoot(), fileName, ScoresText(), true))
-    LogDebug("%s: save failed\n", fileName.c_str());
+  WriteSaveText(fileName, ScoresText());
 }
 
 void GetLevelPlayerScores(const std::string& levelKey, std::vector<PlayerScore>& out) {

@@ -74,7 +74,9 @@ void RequestCrossPromoConfig() {
     if (host.empty())
       LogDebug("CrossPromo: no StatisticsHost in the [Services] section of Pebblequest.ini; no config request\n");
     else
-      LogDebug("CrossPromo: StatisticsHost \"%s\" is not a host name; no config request\n", host.c_str());
+      // Never quoted: a rejected value may hold a user, a password or a key.
+      LogDebug("CrossPromo: StatisticsHost in Pebblequest.ini ignored: only a host name with an optional :port "
+               "(letters, digits, '.', '-', ':') is taken; no config request\n");
     return;
   }
   SendWebRequest(address, std::string(), std::string());

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "Platform/Clock.h"
+#include "game/core/settings/SavedRange.h"
 #include "game/online/StatisticsJson.h"
 
 GameSessionStatHost::GameSessionStatHost() : sessionStartTime(GetTimeNow()) {}
@@ -21,7 +22,10 @@ void GameSessionStatHost::ReadJson(const Json::Value& root) {
   if (!root.isObject()) return;
   const Json::Value* v = root.find("CurrentGameSession", "CurrentGameSession" + 18);
   int32_t stored = 0;
-  if (v && JsonInt32(*v, stored)) sessionCount = std::max(sessionCount, stored);
+  if (v && JsonInt32(*v, stored)) {
+    saved::Clamp("statistics.txt", "CurrentGameSession", stored);
+    sessionCount = std::max(sessionCount, stored);
+  }
 }
 
 void GameSessionStatHost::WriteJson(Json::Value& root) const { root["CurrentGameSession"] = sessionCount; }

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "Engine/Text/ScriptReader.h"
+#include "game/core/settings/SavedRange.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Clock.h"
@@ -56,6 +57,7 @@ void GameRequestTimer::Load(const ScriptWReader& reader) {
   reader.GetInt("Type", Type);
   reader.GetInt64("Time", Time);
   PlayerId = NarrowValue(reader, "PlayerId");
+  saved::CheckTime("players.txt", "<GameRequestTimer> Time", Time);
 }
 
 void GameRequestTimer::Save(ScriptWWriter& writer) const {

@@ -8,7 +8,9 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
 #include "game/board/GameplayParams.h"
+#include "game/board/LevelPack.h"
 #include "game/board/LevelWithType.h"
+#include "game/core/settings/SaveFile.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/meta/LivesRefillTimer.h"
 
@@ -71,10 +73,44 @@ void ClearPlayers() {
   PlayerList().swap(InvitableFriends);
 }
 
+namespace {
+
+// A text that is there but holds no player file: not blank, and no block at all.
+bool PlayersTextIsDamaged(const WString& text) {
+  if (text.find_first_not_of(u" \t\n") == WString::npos) return false;
+  return ScriptWReader(text).blocks.empty();
+}
+
+// The local player's level comes from the same level end as the packs' progress in
+// "settings.txt"; a save cut between the two may leave it beyond the furthest open level.
+// True when it was brought back.
+bool ReconcileLocalPlayerLevel(const std::string& fileName) {
+  if (!LocalPlayer) return false;
+  LevelWithType open;
+  GetLastOpenLevelKey(open);
+  if (open.level < 1) return false;
+  const LevelWithType current = LevelWithType::Parse(LocalPlayer->CurrentLevel);
+  if (current.level < open.level || (current.level == open.level && current.type <= open.type)) return false;
+  const std::string back = open.ToString() + ".lvl";
+  LogDebug("%s: player's level %s is beyond the furthest open level; set to %s\n", fileName.c_str(),
+           LocalPlayer->CurrentLevel.c_str(), back.c_str());
+  LocalPlayer->CurrentLevel = back;
+  return true;
+}
+
+}  // namespace
+
 void LoadPlayers(const std::string& fileName) {
   WString text;
   // No players yet on a first run: nothing to read, nothing missing.
-  if (GetStore().Find(fileName) && GetStore().ReadTextW(fileName, text, true)) {
+  SaveRead read = ReadSaveW(fileName, text);
+  if (read == SaveRead::Read && PlayersTextIsDamaged(text)) read = SaveRead::Unreadable;
+  if (read == SaveRead::Unreadable) {
+    KeepDamagedSave(fileName, "cannot be read");
+    text.clear();
+    if (ReadPreviousSaveW(fileName, text) && !PlayersTextIsDamaged(text)) read = SaveRead::Read;
+  }
+  if (read == SaveRead::Read) {
     ScriptWReader reader(text);
     for (const ScriptWReader::Var& block : reader.blocks) {
       const bool user = block.name == "<UserPlayer>";
@@ -85,6 +121,8 @@ void LoadPlayers(const std::string& fileName) {
       if (user) LocalPlayer = kept;
     }
   }
+  // The files agree again on disk too.
+  if (ReconcileLocalPlayerLevel(fileName)) SavePlayers(fileName);
   if (LocalPlayer) return;
   auto offline = std::make_unique<Player>();
   offline->Id = vocab::kOfflinePlayerId;
@@ -111,8 +149,7 @@ WString PlayersText() {
 }
 
 void SavePlayers(const std::string& fileName) {
-  if (!GetStore().WriteTextW(GetStore().SaveRoot(), fileName, PlayersText()))
-    LogDebug("%s: save failed\n", fileName.c_str());
+  WriteSaveTextW(fileName, PlayersText());
 }
 
 std::string GetLocalPlayerId() { return LocalPlayer ? LocalPlayer->Id : std::string(vocab::kOfflinePlayerId); }

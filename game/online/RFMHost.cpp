@@ -10,13 +10,15 @@
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SavedRange.h"
 
 RFMHost rfmHost;
 
 namespace {
 constexpr int64_t kLastSecondOfYear9999 = 253402300799;
 
-bool UsableTime(int64_t t) { return t > 0 && t <= kLastSecondOfYear9999; }
+// Between 1970 and now plus a day (and never past the year 9999).
+bool UsableTime(int64_t t) { return t > 0 && t <= kLastSecondOfYear9999 && t <= saved::LatestTime(); }
 
 std::string Int64List(const std::vector<int64_t>& list) {
   if (list.empty()) return "{ }";
@@ -32,6 +34,7 @@ std::string Int64List(const std::vector<int64_t>& list) {
 void RFMHost::LoadText(const std::string& text) {
   ScriptReader reader(text);
   reader.GetInt("PlayingDay", PlayingDay);
+  saved::Clamp(RFMFileName, "PlayingDay", PlayingDay);
   std::vector<int64_t> activations, times;
   std::vector<float> values;
   reader.GetInt64List("Activations", activations);
@@ -50,7 +53,7 @@ void RFMHost::LoadText(const std::string& text) {
       continue;
     }
     // A NaN would break the ordering the sort relies on.
-    if (!std::isfinite(values[i]) || values[i] < 0) {
+    if (!std::isfinite(values[i]) || values[i] < 0 || values[i] > (float)saved::kMaxCount) {
       LogDebug("%s: payment value %f skipped\n", RFMFileName, (double)values[i]);
       continue;
     }
@@ -60,7 +63,7 @@ void RFMHost::LoadText(const std::string& text) {
 
 void RFMHost::Load() {
   std::string text;
-  ReadSaveText(RFMFileName, text);
+  LoadTaggedSave(RFMFileName, text);
   LoadText(text);
   loaded_ = true;
   SortAndDedupe();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Engine/Text/JsonAccess.h"
 #include "Engine/Text/StringUtils.h"
 
 namespace {
@@ -35,11 +36,8 @@ RVCardsOffer* RVCardsHost::FindOffer(int32_t offerId) {
 }
 
 void RVCardsHost::ParseOffers(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
-  std::string errors;
-  if (reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject()) {
+  if (JsonParse(text, root) && root.isObject()) {
     const Json::Value& rvUser = Member(root, "rv_user");
     isRVUser = rvUser.isBool() && rvUser.asBool();
     const Json::Value& list = Member(root, "offers");

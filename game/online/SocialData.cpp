@@ -15,12 +15,7 @@
 
 namespace {
 
-bool ParseJson(const std::string& text, Json::Value& root) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-}
+bool ParseJson(const std::string& text, Json::Value& root) { return JsonParse(text, root); }
 
 // A string member, or empty text when it is missing or of another type.
 std::string StringMember(const Json::Value& object, const char* key) {

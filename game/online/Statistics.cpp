@@ -7,8 +7,10 @@
 #include <climits>
 #include <memory>
 
+#include "Engine/Text/JsonAccess.h"
 #include "Platform/Log.h"
 #include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SavedRange.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/online/StatisticsJson.h"
 
@@ -200,11 +202,8 @@ std::string Statistics::Save() const {
 }
 
 bool Statistics::LoadJson(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
-  std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
+  if (!JsonParse(text, root)) return false;
   if (!root.isNull() && !root.isObject()) return false;
   GameSessionStatHost::ReadJson(root);
   if (root.isNull()) return true;
@@ -216,6 +215,7 @@ bool Statistics::LoadJson(const std::string& text) {
     if (shape.scalar) {
       int32_t value = 0;
       JsonInt32(*v, value);
+      saved::Clamp(kFileName, key, value);
       RaiseToAtLeast((StatisticId)id, 0, value);
       continue;
     }
@@ -224,6 +224,7 @@ bool Statistics::LoadJson(const std::string& text) {
       if ((int64_t)j < shape.firstValid || (int64_t)j > shape.lastValid) continue;
       int32_t value = 0;
       JsonInt32((*v)[j], value);
+      saved::Clamp(kFileName, std::string(key) + "[" + std::to_string(j) + "]", value);
       RaiseToAtLeast((StatisticId)id, (int)j, value);
     }
   }
@@ -234,9 +235,10 @@ bool Statistics::WriteFile() const { return WriteSaveText(kFileName, Save()); }
 
 void LoadStatistics() {
   std::string text;
-  if (!ReadSaveText(Statistics::kFileName, text)) return;
-  if (statistics.LoadJson(text)) return;
-  LogDebug("%s is not a JSON object: kept as %s, counters unchanged\n", Statistics::kFileName,
-           Statistics::kBadCopyName);
-  WriteSaveText(Statistics::kBadCopyName, text);
+  const SaveRead read = ReadSave(Statistics::kFileName, text);
+  if (read == SaveRead::Missing || (read == SaveRead::Read && statistics.LoadJson(text))) return;
+  KeepDamagedSave(Statistics::kFileName, read == SaveRead::Unreadable ? "cannot be read" : "is not a JSON object");
+  // The counters of the last good save, when there is one.
+  std::string previous;
+  if (ReadPreviousSave(Statistics::kFileName, previous)) statistics.LoadJson(previous);
 }

@@ -104,6 +104,6 @@ class Statistics : public SessionStatHost, public GameSessionStatHost {
 };
 extern Statistics statistics;
 
-// Reads "statistics.txt" into the statistics. A file that is not a JSON object is copied aside
-// as "statistics.txt.bad" (the next save replaces the original).
+// Reads "statistics.txt" into the statistics. A file that is not a JSON object is kept aside as
+// "statistics.txt.bad" (SaveFile.h) and the last good save, if any, is read instead.
 void LoadStatistics();

@@ -194,7 +194,7 @@ void RefillLivesScene::Draw(const Color&) {
     if (layoutAnimation) DrawAnimationSlot(layoutAnimation, slot, {0, 0});
   DrawControl("money_lives");
   DrawControl("lives_plus");
-  DrawControlTextFit("rect_lives", Widen(std::to_string(Lives)));
+  DrawControlTextFit("rect_lives", Widen(ResourceCountText(Lives, kShownLivesCap)));
   if (const LayoutControl* timer = FindControl("rect_lives_timer")) {
     // Scaled as "00:00" would be, so the digits do not jump as they change.
     ApplyTextStyle(timer->name, false, 1.0f);

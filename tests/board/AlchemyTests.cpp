@@ -274,7 +274,7 @@ TEST_F(AlchemyTest, LogSavesItsExactTextScrambled) {
   EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{1002, 2003}));
   LoadAlchemyLog("absent.txt");  // leaves everything as it is
   EXPECT_EQ(AlchemyLogReactions.size(), 2u);
-  EXPECT_TRUE(log.empty()) << Logged();
+  EXPECT_EQ(Logged(), "No saved absent.txt\n");
 }
 
 TEST_F(AlchemyTest, DuplicatesFromTheFileAreRecordedEachTime) {

@@ -13,6 +13,7 @@
 #include "Engine/Text/Scrambler.h"
 #include "Platform/Clock.h"
 #include "Platform/Folders.h"
+#include "game/core/settings/SaveFile.h"
 
 class SaveFolderFixture : public ::testing::Test {
  protected:
@@ -29,6 +30,7 @@ class SaveFolderFixture : public ::testing::Test {
     DataFolder() = (root / "data").string();
     SaveFolder() = (root / "save").string() + "/";
     GetStore().Init();
+    ResetSaveFileState();
     SetClockSource([this] { return TimeOfDay{now, 0}; });
     Store::SetSaveFaultHook([this](Store::SaveStep step) {
       if (step == Store::SaveStep::Write) ++writes;
@@ -41,6 +43,7 @@ class SaveFolderFixture : public ::testing::Test {
     DataFolder() = oldData;
     SaveFolder() = oldSave;
     GetStore().Init();
+    ResetSaveFileState();
     std::filesystem::remove_all(root);
   }
 

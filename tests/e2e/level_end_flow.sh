@@ -220,6 +220,8 @@ echo "pause ok"
 # ---- Settings on the map: music off, then full screen; the map comes back ----
 printf 'FullScreen=0\nFirstLaunch=0\n' > "$work/seed.txt"
 "$scramble" "$work/seed.txt" "$save/settings.txt"
+# A new start, not a damaged save: what the seed leaves out must not come from the last good one.
+rm -f "$save/settings.txt.prev"
 start_game --popup settings
 wait_long "Layout animation scene_settings: active"
 click scene_settings music

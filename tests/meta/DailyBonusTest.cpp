@@ -181,25 +181,29 @@ TEST_F(DailyBonusTest, LoadRules) {
   };
   const std::string ts = std::to_string(t);
   const std::string past = std::to_string(t - 2 * kDay);
+  const std::string later = std::to_string(t + kDay);
   for (const Case& c : {
            Case{"stored days; a stored claim reads done, the first due day unlocks",
                 "Number=3\nDailyBonus0={ 1, 9, " + past + ", 2 }\nDailyBonus1={ 2, 8, " + past +
                     ", 0 }\nDailyBonus2={ 4, 7, " + ts + ", 0 }\n",
                 {{1, 9, t - 2 * kDay, 3}, {2, 8, t - 2 * kDay, 1}, {4, 7, t, 0}}},
-           Case{"states outside 0 to 3 read 0", "Number=2\nDailyBonus0={ 1, 1, 1800000000, 7 }\nDailyBonus1={ 1, 1, 1800000000, -1 }\n",
-                {{1, 1, 1800000000, 0}, {1, 1, 1800000000, 0}}},
+           Case{"states outside 0 to 3 read 0", "Number=2\nDailyBonus0={ 1, 1, " + later + ", 7 }\nDailyBonus1={ 1, 1, " + later + ", -1 }\n",
+                {{1, 1, t + kDay, 0}, {1, 1, t + kDay, 0}}},
            Case{"short and missing lists keep what they do not hold",
-                "Number=3\nDailyBonus0={ 8 }\nDailyBonus1={ 5, 6, 1800000000 }\nDailyBonus2={ }\n",
-                {{8, 2, t, 1}, {5, 6, 1800000000, 0}, {4, 1, t + 2 * kDay, 0}}},
+                "Number=3\nDailyBonus0={ 8 }\nDailyBonus1={ 5, 6, " + later + " }\nDailyBonus2={ }\n",
+                {{8, 2, t, 1}, {5, 6, t + kDay, 0}, {4, 1, t + 2 * kDay, 0}}},
            Case{"a count past the sequence and the stored days is clamped",
-                "Number=2000000000\nDailyBonus0={ 1, 3, 1800000000, 3 }\n",
-                {{1, 3, 1800000000, 3}, {2, 5, t + kDay, 0}, {4, 1, t + 2 * kDay, 0}}},
+                "Number=2000000000\nDailyBonus0={ 1, 3, " + later + ", 3 }\n",
+                {{1, 3, t + kDay, 3}, {2, 5, t + kDay, 0}, {4, 1, t + 2 * kDay, 0}}},
            Case{"days past a sequence the data has since shortened stay",
                 "Number=5\nDailyBonus0={ 1, 1, " + past + ", 3 }\nDailyBonus1={ 2, 2, " + past +
                     ", 3 }\nDailyBonus2={ 4, 3, " + past + ", 3 }\nDailyBonus3={ 2, 4, " + past +
-                    ", 0 }\nDailyBonus4={ 1, 5, 1800000000, 0 }\n",
+                    ", 0 }\nDailyBonus4={ 1, 5, " + later + ", 0 }\n",
                 {{1, 1, t - 2 * kDay, 3}, {2, 2, t - 2 * kDay, 3}, {4, 3, t - 2 * kDay, 3}, {2, 4, t - 2 * kDay, 1},
-                 {1, 5, 1800000000, 0}}},
+                 {1, 5, t + kDay, 0}}},
+           Case{"unlock times past the sequence's days ahead restart now",
+                "Number=2\nDailyBonus0={ 1, 1, 9223372036854775807, 0 }\nDailyBonus1={ 1, 1, -5, 0 }\n",
+                {{1, 1, t, 1}, {1, 1, t, 0}}},
            Case{"a negative count gives none", "Number=-4\nDailyBonus0={ 1, 3, 1, 3 }\n", {}},
            Case{"no count gives none", "DailyBonus0={ 1, 3, 1, 3 }\n", {}},
            Case{"finished yesterday: a new sequence from today",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Text/ScriptReader.h"
+#include "Platform/Log.h"
 #include "Platform/Random.h"
 #include "game/core/events/GameEventBus.h"
 
@@ -135,6 +136,24 @@ TEST_F(CrossPromoTest, ConfigAddress) {
     SCOPED_TRACE(host);
     EXPECT_EQ(CrossPromoConfigAddress(host), "");
   }
+}
+
+// A rejected host may hold a user, a password or a key: the log says why, never what.
+TEST_F(CrossPromoTest, ARejectedStatisticsHostIsNeverQuoted) {
+  std::string& host = StatisticsHostSetting();
+  const std::string kept = host;
+  std::string logged;
+  SetLogCapture([&](const std::string& line) { logged += line; });
+  for (const char* secret : {"pquser:s3cret@stats.example.org", "stats.example.org/?key=k3y", "a b\npw"}) {
+    logged.clear();
+    host = secret;
+    RequestCrossPromoConfig();
+    EXPECT_NE(logged.find("StatisticsHost"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("ignored"), std::string::npos) << logged;
+    for (const char* part : {"s3cret", "pquser", "k3y", "pw"}) EXPECT_EQ(logged.find(part), std::string::npos) << logged;
+  }
+  SetLogCapture(nullptr);
+  host = kept;
 }
 
 }  // namespace

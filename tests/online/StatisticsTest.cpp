@@ -180,7 +180,7 @@ TEST_F(StatisticsTest, LoadingMergesByMaximumOverTheValidIndices) {
       {R"({"ScorePerLevel": 4200})", kStatScorePerLevel, 0, 4200},
       {R"({"ScorePerLevel": [4200]})", kStatScorePerLevel, 0, 0},
       {R"({"TotalScore": -7})", kStatTotalScore, 0, 0},
-      {R"({"FBConnected": 99999999999})", kStatFBConnected, 0, INT32_MAX},
+      {R"({"FBConnected": 99999999999})", kStatFBConnected, 0, INT32_MAX / 2},  // half the range at most
       {R"({"Chains": {"0": 3}})", kStatChains, 0, 0},
   };
   for (const Case& c : cases) {
@@ -268,15 +268,15 @@ TEST_F(StatisticsTest, AFileThatIsNotAnObjectIsKeptAsideBeforeTheRewrite) {
   EXPECT_EQ(fresh["Chains"][3].asInt(), 1);
 }
 
-TEST_F(StatisticsTest, CountersSaturateAtTheThirtyTwoBitMaximum) {
+TEST_F(StatisticsTest, StoredCountersAreReadWithinHalfTheirRange) {
   ASSERT_TRUE(statistics.LoadJson(R"({"CurrentGameSession": 2147483647, "Chains": [0, 0, 0, 2147483647],
                                       "TotalScore": 2147483000})"));
   statistics.OnGameLoaded();
   statistics.RecordChain(3, kNoBonuses);
   statistics.RecordTurnScore(5000);
-  EXPECT_EQ(statistics.sessionCount, INT32_MAX);
-  EXPECT_EQ(statistics.Get(kStatChains, 3), INT32_MAX);
-  EXPECT_EQ(statistics.Get(kStatTotalScore), INT32_MAX);
+  EXPECT_EQ(statistics.sessionCount, INT32_MAX / 2 + 1);
+  EXPECT_EQ(statistics.Get(kStatChains, 3), INT32_MAX / 2 + 1);
+  EXPECT_EQ(statistics.Get(kStatTotalScore), INT32_MAX / 2 + 5000);
   EXPECT_EQ(statistics.TurnsScoringAtLeast(0), 1);
 }
 

@@ -10,6 +10,7 @@
 #include "Engine/Store/Store.h"
 #include "Engine/Text/Scrambler.h"
 #include "Platform/Folders.h"
+#include "game/core/settings/SaveFile.h"
 #include "Platform/Log.h"
 #include "game/board/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
@@ -35,6 +36,7 @@ class SettingsFileTest : public ::testing::Test {
     DataFolder() = (root / "data").string();
     SaveFolder() = (root / "save").string() + "/";
     GetStore().Init();
+    ResetSaveFileState();
     gameplayParams = GameplayParams{};
     livesRefillTimer = LivesRefillTimer{};
     SettingsStore::SetDefaults();
@@ -120,7 +122,7 @@ TEST_F(SettingsFileTest, LoadedFileKeepsItsValues) {
 }
 
 // A settings file that is there but cannot be read as settings is kept as "settings.txt.bad"
-// (one generation), the defaults are used and written, and the log says so.
+// (beside an older one, never over it), the defaults are used and written, and the log says so.
 TEST_F(SettingsFileTest, DamagedFilesAreKeptAsBadBeforeTheDefaultsAreWritten) {
   struct Case {
     const char* what;
@@ -147,13 +149,16 @@ TEST_F(SettingsFileTest, DamagedFilesAreKeptAsBadBeforeTheDefaultsAreWritten) {
     SettingsStore::Save();
     SetLogCapture(nullptr);
     EXPECT_TRUE(SettingsStore::Sound);
-    EXPECT_EQ(fs::file_size(root / "save" / "settings.txt.bad"),
+    EXPECT_EQ(fs::file_size(root / "save" / "settings.txt.bad.2"),
               c.bytes.empty() ? Store::kMaxTextBytes + 1 : c.bytes.size());
+    EXPECT_EQ(fs::file_size(root / "save" / "settings.txt.bad"), 21u);  // the older one stays
+    fs::remove(root / "save" / "settings.txt.bad.2");
+    ResetSaveFileState();
     std::string saved = SavedBytes();
     XorScramble(saved);
     EXPECT_NE(saved.find("Sound=1"), std::string::npos);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-      return l.find("kept as settings.txt.bad") != std::string::npos;
+      return l.find("kept as settings.txt.bad.2") != std::string::npos;
     }));
   }
 }

@@ -133,7 +133,8 @@ TEST_F(SettingsStoreTest, MoneyListFillsPositionsInOrder) {
            Case{"Money={ 1, 2, 3, 4, 5, 6, 7, 8, 9 }\n", {1, 2, 3, 4, 5, 6, 7}},
            Case{"Money={ }\n", {0, 0, 5, 0, 0, 0, 0}},
            Case{"", {0, 0, 5, 0, 0, 0, 0}},
-           Case{"Money={ 99999999999, -99999999999 }\n", {2147483647, -2147483647 - 1, 5, 0, 0, 0, 0}},
+           // Balances and counts are read within 0 and half their range.
+           Case{"Money={ 99999999999, -99999999999 }\n", {1073741823, 0, 5, 0, 0, 0, 0}},
        }) {
     for (int32_t& m : SettingsStore::Money) m = 77;  // stale values never survive a load
     SettingsStore::LoadText(c.text);

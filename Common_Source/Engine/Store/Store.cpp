@@ -108,18 +108,17 @@ bool Store::Entry::WriteTextW(const WString& text) const {
   return WriteBytes(bytes.data(), bytes.size());
 }
 
-bool Store::Entry::WriteBytes(const void* bytes, size_t count) const {
-  if (!isFile) return false;
-  // Write beside the target and rename over it: a crash or a full disk mid-save leaves the
-  // previous file as it was.
-  std::string path = FullPath();
+namespace {
+// Write beside the target and rename over it: a crash or a full disk mid-save leaves the previous
+// file as it was. `hooked`: the test seam may fail the steps.
+bool WriteFileAtomically(const std::string& path, const void* bytes, size_t count, bool hooked) {
   std::string temp = path + ".saving-XXXXXX";  // IsSaveTempName knows this pattern
   int fd = mkstemp(temp.data());
   if (fd < 0) {
     LogDebug("Store: cannot create a temporary file for %s\n", path.c_str());
     return false;
   }
-  bool ok = Store::SaveStepAllowed(SaveStep::Write);
+  bool ok = !hooked || Store::SaveStepAllowed(Store::SaveStep::Write);
   const char* p = static_cast<const char*>(bytes);
   size_t left = ok ? count : 0;
   while (left > 0) {
@@ -134,12 +133,18 @@ bool Store::Entry::WriteBytes(const void* bytes, size_t count) const {
   }
   if (ok && fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (ok) ok = Store::SaveStepAllowed(SaveStep::Rename) && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (ok) ok = (!hooked || Store::SaveStepAllowed(Store::SaveStep::Rename)) && std::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
     LogDebug("Store: failed to write %s\n", path.c_str());
   }
   return ok;
+}
+}  // namespace
+
+bool Store::Entry::WriteBytes(const void* bytes, size_t count) const {
+  if (!isFile) return false;
+  return WriteFileAtomically(FullPath(), bytes, count, true);
 }
 
 // ---- Store ----
@@ -351,6 +356,34 @@ bool Store::RenameAside(const std::string& name, const std::string& suffix) {
   moved->lastRead = FileRead::Ok;
   parent->children.insert(ChildLowerBound(parent, newKey), std::move(moved));
   AddToIndex(e);
+  return true;
+}
+
+bool Store::CopyAside(const std::string& name, const std::string& suffix) {
+  Entry* e = FindInIndex(LookupKey(name));
+  if (!e || suffix.empty() || suffix.find_first_of("/\\") != std::string::npos) return false;
+  const Entry* root = e;
+  while (root->parent) root = root->parent;
+  if (root != &saveRoot_) return false;
+  std::vector<uint8_t> bytes;
+  const std::string from = e->FullPath(), to = from + suffix;
+  if (ReadRegularFile(from, kMaxTextBytes, bytes) != FileRead::Ok || bytes.empty()) return false;
+  if (!WriteFileAtomically(to, bytes.data(), bytes.size(), false)) return false;
+  Entry* parent = e->parent;
+  const std::string newName = e->name + suffix, newKey = ToLowerCopy(newName);
+  auto at = ChildLowerBound(parent, newKey);
+  if (at != parent->children.end() && (*at)->key == newKey) {
+    (*at)->Unload();
+    return true;
+  }
+  auto copy = std::make_unique<Entry>();
+  copy->parent = parent;
+  copy->isFile = true;
+  copy->name = newName;
+  copy->key = newKey;
+  Entry* raw = copy.get();
+  parent->children.insert(at, std::move(copy));
+  AddToIndex(raw);
   return true;
 }
 

@@ -85,6 +85,10 @@ class Store {
   // of that name, and updates the index. False when the file is not in the save folder or the
   // rename failed.
   bool RenameAside(const std::string& name, const std::string& suffix);
+  // Copies the save-folder file `name` to `name` + `suffix` beside it (written as a save is,
+  // replacing an older copy; the test seam is not asked). False when the file is not in the save
+  // folder, does not read or is empty, or the copy failed.
+  bool CopyAside(const std::string& name, const std::string& suffix);
 
   // True for a temporary file name the store's saves use ("settings.txt.saving-Ab12Cd").
   static bool IsSaveTempName(const std::string& name);

@@ -1,11 +1,31 @@
 #include "Engine/Text/JsonAccess.h"
 
+#include <json/reader.h>
+
 #include <cinttypes>
+#include <exception>
+#include <memory>
 #include <cstdio>
 
 #include "Platform/Log.h"
 
 const Json::Value& JsonNull() { return Json::Value::nullSingleton(); }
+
+bool JsonParse(const std::string& text, Json::Value& root, std::string* errors) {
+  std::string why;
+  bool ok = false;
+  try {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    ok = reader->parse(text.data(), text.data() + text.size(), &root, &why);
+  } catch (const std::exception& e) {
+    why = e.what();
+    ok = false;
+  }
+  if (!ok) root = Json::Value();
+  if (errors) *errors = why;
+  return ok;
+}
 
 const Json::Value& JsonValueMemberConst(const Json::Value& value, const char* key) {
   if (value.isNull()) return JsonNull();

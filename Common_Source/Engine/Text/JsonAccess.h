@@ -19,5 +19,9 @@ const Json::Value& JsonValueIndexConst(const Json::Value& value, int index);
 // "true"/"false", strings as they are; null, arrays and objects give "".
 std::string JsonValueAsString(const Json::Value& value);
 
+// Parses a whole document. Never throws: the reader's own exceptions (nesting past its stack
+// limit, for one) come back as false, with the reason in `errors` when given.
+bool JsonParse(const std::string& text, Json::Value& root, std::string* errors = nullptr);
+
 // The shared null value returned for every miss.
 const Json::Value& JsonNull();

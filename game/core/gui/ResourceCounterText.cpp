@@ -12,7 +12,7 @@
 #include "game/meta/LivesRefillTimer.h"
 
 namespace {
-void DrawCounter(SkeletalAnimation* counter, const char* slot, int64_t value) {
+void DrawCounter(SkeletalAnimation* counter, const char* slot, const std::string& value) {
   if (!counter) return;
   counter->Draw(false, Color(1, 1, 1, 1));
   const FloatRect back = counter->GetSlotRect(slot, counter->position);
@@ -22,12 +22,17 @@ void DrawCounter(SkeletalAnimation* counter, const char* slot, int64_t value) {
   // The icon sits on the left of the back piece and the bar's plus button on its right end.
   const FloatRect text(back.x0 + back.Width() * 0.3f, back.y0, back.x0 + back.Width() * 0.72f, back.y1);
   SetFont(0, Color(1, 1, 1, alpha));
-  gui_text::DrawInRect(Widen(std::to_string(value)), text, true);
+  gui_text::DrawInRect(Widen(value), text, true);
 }
 }  // namespace
 
+std::string ResourceCountText(int64_t value, int64_t cap) {
+  if (value > cap) return std::to_string(cap) + "+";
+  return std::to_string(std::max<int64_t>(value, 0));
+}
+
 void BaseScene::DrawResourceCounters() {
-  DrawCounter(diamondsCounterAnimation, "res_diamonds_back",
-              (int64_t)SettingsStore::Money[kMoneyFirst] + SettingsStore::Money[kMoneySecond]);
-  DrawCounter(livesCounterAnimation, "res_lives_back", Lives);
+  // What a purchase can draw on: a negative balance counts as none.
+  DrawCounter(diamondsCounterAnimation, "res_diamonds_back", ResourceCountText(SpendableDiamonds(), kShownDiamondsCap));
+  DrawCounter(livesCounterAnimation, "res_lives_back", ResourceCountText(Lives, kShownLivesCap));
 }

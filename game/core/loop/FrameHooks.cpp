@@ -21,7 +21,10 @@ void UpdateGui() { GUIElementRegistry::Update(); }
 
 void UpdateSound(float frameStep) { g_soundHost.Update(frameStep); }
 
-void UpdateSettings(float frameStep) { SettingsStore::Update(frameStep); }
+void UpdateSettings(float frameStep) {
+  SettingsStore::Update(frameStep);
+  ShowPendingSaveNotice();
+}
 
 void BeginDraw() {
   if (!MainRenderer) return;

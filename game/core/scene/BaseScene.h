@@ -163,6 +163,12 @@ class BaseScene {
   void DrawResourceCounters();
 };
 
+// A resource count as the bar shows it: never below 0, and past `cap` as the cap and "+"
+// (saves may hold anything).
+std::string ResourceCountText(int64_t value, int64_t cap);
+constexpr int64_t kShownDiamondsCap = 9999999;
+constexpr int64_t kShownLivesCap = 999;
+
 // Every scene, in construction order.
 std::vector<BaseScene*>& SceneList();
 

@@ -13,6 +13,7 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SavedRange.h"
 #include "game/meta/Meta.h"
 #include "game/meta/WheelOfFortune.h"
 #include "game/online/Online.h"
@@ -65,10 +66,26 @@ void ReadTopLevel(const ScriptReader& r) {
   r.GetInt("FacebookRequestCounter", SettingsStore::FacebookRequestCounter);
 }
 
+// What the game itself can have written; see SavedRange.h.
+void CheckTopLevel() {
+  const char* f = SettingsStore::kFileName;
+  saved::CheckTime(f, "InstallTime", SettingsStore::InstallTime, GetTimeNow());
+  saved::Clamp(f, "TotalGameTime", SettingsStore::TotalGameTime, 0, saved::LatestTime() * 1000);
+  saved::Clamp(f, "LightningBonusPower", SettingsStore::LightningBonusPower);
+  saved::Clamp(f, "BombBonusPower", SettingsStore::BombBonusPower);
+  saved::Clamp(f, "NotificationRequestCounter", SettingsStore::NotificationRequestCounter, -saved::kMaxCount);
+  saved::Clamp(f, "FacebookRequestCounter", SettingsStore::FacebookRequestCounter, -saved::kMaxCount);
+  static const char* const kMoneyKeys[kMoneyCount] = {"Money[0] (diamonds)", "Money[1] (diamonds)", "Money[2] (lives)",
+                                                      "Money[3]", "Money[4]", "Money[5]", "Money[6]"};
+  for (int i = 0; i < kMoneyCount; ++i) saved::Clamp(f, kMoneyKeys[i], SettingsStore::Money[i]);
+}
+
 void ReadBlock(const ScriptReader::Var& block, ScriptReader& body) {
   body.SetText(block.value);
   if (block.name == "<LivesRefillTimer>") {
     livesRefillTimer.Read(body);
+    // A start in the future would hold the refill back for good: it starts again now.
+    saved::CheckTime(SettingsStore::kFileName, "<LivesRefillTimer> Time", livesRefillTimer.time, GetTimeNow());
   } else if (block.name == "<RemotePushTimer>") {
     LoadRemotePushTimer(body);
   } else if (block.name == "<BoosterHost>") {
@@ -166,10 +183,7 @@ bool SettingsStore::LoadText(const std::string& text) {
     const size_t n = std::min(money.size(), (size_t)kMoneyCount);
     std::copy(money.begin(), money.begin() + n, Money);
   }
-  if (Money[kMoneyLives] < 0) {
-    LogDebug("settings: lives %d read as 0\n", Money[kMoneyLives]);
-    Money[kMoneyLives] = 0;
-  }
+  CheckTopLevel();
 
   // The prompts stay off once the settings are loaded.
   RateCount = -1;
@@ -183,28 +197,12 @@ void SettingsStore::Save() { SaveTo(kFileName); }
 
 void SettingsStore::SaveTo(const std::string& fileName) { WriteSaveText(fileName, BuildText()); }
 
-bool SettingsTextIsDamaged(const std::string& text) {
-  if (text.find('\0') != std::string::npos) return true;
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return false;
-  ScriptReader reader(text);
-  return reader.values.empty() && reader.blocks.empty();
-}
+bool SettingsTextIsDamaged(const std::string& text) { return SaveTextIsDamaged(text); }
 
 void SettingsStore::LoadFrom(const std::string& fileName) {
   std::string text;
-  bool read = ReadSaveText(fileName, text);
-  // A file that is there but too large, or that holds no settings at all, is kept aside (one
-  // generation) before the defaults are written over it.
-  const Store::Entry* entry = GetStore().Find(fileName);
-  bool damaged = read ? SettingsTextIsDamaged(text) : entry && entry->lastRead == FileRead::TooLarge;
-  if (damaged) {
-    const std::string aside = fileName + ".bad";
-    if (GetStore().RenameAside(fileName, ".bad"))
-      LogDebug("%s is damaged; kept as %s, the defaults are used\n", fileName.c_str(), aside.c_str());
-    else
-      LogDebug("%s is damaged; the defaults are used\n", fileName.c_str());
-    text.clear();
-  }
+  // A file that does not read is kept aside; what it lacks comes from the last good save.
+  LoadTaggedSave(fileName, text);
   const bool changed = LoadText(text);
   // A prize drawn before the program ended is settled once, and the settlement saved at once.
   if (SettleWheelPrizeAfterLoad() || changed) SaveTo(fileName);
@@ -223,7 +221,8 @@ void SettingsStore::Update() { Update(frameStep); }
 void SettingsStore::Update(float frameStepMs) {
   if (TotalGameTime == 0) InstallTime = GetTimeNow();
   const int64_t old = TotalGameTime;
-  TotalGameTime += (int64_t)frameStepMs;
+  const int64_t step = frameStepMs > 0 ? (int64_t)std::min(frameStepMs, 1e9f) : 0;
+  TotalGameTime = old > INT64_MAX - step ? INT64_MAX : old + step;
   for (int minutes : gameplayParams.TotalPlayingTimeForAnalyticsEvent) {
     const int64_t mark = (int64_t)minutes * 60000;
     if (old >= mark) continue;
@@ -301,5 +300,6 @@ void SaveRemotePushTimers(ScriptWriter& writer, const char* tag) {
 void LoadRemotePushTimer(const ScriptReader& reader) {
   GameTimerAndId timer;
   timer.Read(reader);
+  saved::CheckTime(SettingsStore::kFileName, "<RemotePushTimer> Time", timer.time);
   SettingsStore::RemotePushTimers.push_back(timer);
 }
