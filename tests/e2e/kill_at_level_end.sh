@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A kill between the saves of a level's end must never leave files that disagree. Level 1 is
 # played to its win once under strace to list the renames that land its saves; then, for each
-# rename of that set, a fresh save folder plays it again with the process killed (SIGKILL) at
-# that rename. The next start must read every file, and the player's level ("players.txt") must
+# file's rename in that set, a fresh save folder plays it again with the process killed (SIGKILL)
+# at that rename. The next start must read every file, and the player's level ("players.txt") must
 # never stand beyond the furthest open level of "settings.txt": it is brought back, with a log
 # line, when the kill left it ahead.
 set -euo pipefail
@@ -51,8 +51,9 @@ for (( i = first; i < ${#names[@]}; ++i )); do
 done
 echo "level end saves: renames $first..$last: ${names[*]:$((first - 1)):$((last - first + 1))}"
 
-# ---- A kill at each of them ----
+# ---- A kill at each file's own rename (a kill at its ".prev" copy leaves the same files) ----
 for (( n = first; n <= last; ++n )); do
+  [[ "${names[$((n - 1))]}" == *.prev ]] && continue
   fresh
   play_traced -o /dev/null -e trace=rename,renameat,renameat2 -e inject=rename,renameat,renameat2:signal=SIGKILL:when=$n
   for _ in $(seq 1 400); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
