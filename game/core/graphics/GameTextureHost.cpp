@@ -58,15 +58,16 @@ void GameTextureHost::ReadTextureLists(const ScriptReader& preload) {
 void GameTextureHost::FindFixedTextures() {
   backgrounds.clear();
   for (int n = 0;; ++n) {
-    Texture* t = FindTexture("back" + std::to_string(n) + ".jpg");
+    // The first background is a must; the family ends at the first number missing.
+    Texture* t = n == 0 ? RequireTexture("back0.jpg") : FindTexture("back" + std::to_string(n) + ".jpg");
     if (!t) break;
     backgrounds.push_back(t);
   }
-  tileLocked = FindTexture("tilelocked.png");
-  avatar = FindTexture("avatar.png");
-  match3Field = FindTexture("match3_field.png");
-  alchemyElements = FindTexture("alchemy_elements.png");
-  elementHighlight = FindTexture("elementhl.png");
+  tileLocked = RequireTexture("tilelocked.png");
+  avatar = RequireTexture("avatar.png");
+  match3Field = RequireTexture("match3_field.png");
+  alchemyElements = FindTexture("alchemy_elements.png");  // not shipped: the elements have their own pictures
+  elementHighlight = RequireTexture("elementhl.png");
   decalTextures.clear();
   for (const std::string& prefix : fieldDecalPrefixes) {
     for (int n = 1;; ++n) {
@@ -75,7 +76,7 @@ void GameTextureHost::FindFixedTextures() {
       decalTextures.push_back(t);
     }
   }
-  for (int n = 0; n < kDailyBonusCount; ++n) dailyBonusTextures[n] = FindTexture("daily_bonus" + std::to_string(n) + ".png");
+  for (int n = 0; n < kDailyBonusCount; ++n) dailyBonusTextures[n] = RequireTexture("daily_bonus" + std::to_string(n) + ".png");
 }
 
 void GameTextureHost::LoadLevelTextures() {
@@ -87,9 +88,10 @@ void GameTextureHost::LoadBoosterTextures() {
   for (int i = 0; i < kBoosterCount; ++i) {
     const std::string b = "booster" + std::to_string(i);
     BoosterTexture r;
-    r.normal = FindTexture(b + ".png");
-    r.highlighted = FindTexture(b + "_hl.png");
-    r.gray = FindTexture(b + "_gray.png");
+    // Every booster has its three looks; the countdown looks are optional.
+    r.normal = RequireTexture(b + ".png");
+    r.highlighted = RequireTexture(b + "_hl.png");
+    r.gray = RequireTexture(b + "_gray.png");
     r.time = FindTexture(b + "_time.png");
     r.timeHighlighted = FindTexture(b + "_time_hl.png");
     r.timeGray = FindTexture(b + "_time_gray.png");
