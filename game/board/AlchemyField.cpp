@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Store/LocalizedStrings.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
@@ -355,6 +356,16 @@ std::string AlchemyField::GetTutorialTextKey() const {
 WString AlchemyField::GetTutorialText() const {
   const std::string key = GetTutorialTextKey();
   return key.empty() ? WString() : GetLocalizedString(key);
+}
+
+// The elements the step lets the player pick up (its named one, else every one on the board).
+FloatRect AlchemyField::GetTutorialTarget() const {
+  if (!tutorial->StepRunning() || currentTask >= groups.size()) return {};
+  const AEType named = tutorial->NamedElement();
+  FloatRect target;
+  for (const auto& element : groups[currentTask].elements)
+    if (element->count > 0 && (named == 0 || element->Index() == named)) target = UniteRects(target, element->GetRect());
+  return target;
 }
 
 float AlchemyField::GetTutorialFade() const {

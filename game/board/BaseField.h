@@ -49,6 +49,8 @@ class BaseField {
   virtual float GetCellFraction() const { return 0.0f; }
   virtual std::string GetTutorialTextKey() const { return {}; }
   virtual WString GetTutorialText() const { return {}; }
+  // What the running step asks the player to touch, on the screen; empty for nothing.
+  virtual FloatRect GetTutorialTarget() const { return {}; }
   virtual float GetTutorialFade() const { return 0.0f; }
   virtual void SpareOperation() {}
   virtual void OnSpeedUpCheck() {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Sound/GameSounds.h"
 #include "game/board/GameplayParams.h"
 #include "game/board/Level.h"
@@ -105,6 +106,16 @@ FloatRect PQField::CellRect(TileIdx cell) const {
   const Vec2 c = t ? t->centre : bounds.Center();
   const float h = CellSize() / 2;
   return FloatRect(c.x - h, c.y - h, c.x + h, c.y + h);
+}
+
+// The cells a board-holding step leaves open; none when it locks them all (it points at a button).
+FloatRect PQField::GetTutorialTarget() const {
+  if (!tutorial->StepRunning() || !tutorial->RestrictsBoard()) return {};
+  FloatRect target;
+  for (int row = 0; row < kBoardSize; ++row)
+    for (int column = 0; column < kBoardSize; ++column)
+      if (!tutorial->IsCellLocked(TileIdx(row, column))) target = UniteRects(target, CellRect(TileIdx(row, column)));
+  return target;
 }
 
 // ---- Tile values ----

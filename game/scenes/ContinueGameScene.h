@@ -45,6 +45,8 @@ class ContinueGameScene : public BaseScene {
   void OpenWheel();
   // The scene's own tutorial runs (it owns the tutorial host's steps).
   bool TutorialRunning() const;
+  // What the current step of the scene's tutorial points at.
+  FloatRect GetTutorialTarget() const;
   Vec2 GetTutorialPoint() const;
   // "levelfail_tutorial" + the current step's number.
   static std::string MakeLevelFailTutorialName();

@@ -26,5 +26,5 @@ bool HighlightsMovesTime();
 bool TextsHidden();
 // Where the tutorial's text stands.
 Vec2 TextPoint();
-void DrawText(Vec2 point, const WString& text);
+void DrawText(Vec2 point, const WString& text, const FloatRect& target);
 }  // namespace game_tutorial

@@ -1,11 +1,13 @@
 #include "game/core/gui/TutorialText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Font/Font.h"
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
 #include "Platform/Log.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/effects/AnimationRegistry.h"
@@ -18,21 +20,53 @@ const char* const kTextSlot = "rect_tutorial_text";
 const Color kTextColour{0.18f, 0.12f, 0.06f, 1.0f};
 const float kScreenMargin = 8.0f;
 
-// The point moved so that the panel lies on the screen (a point near an edge would cut it).
-Vec2 KeepOnScreen(const SkeletalAnimation& overlay, Vec2 point) {
-  const FloatRect r = overlay.GetSlotRect("panel", point);
-  const float x0 = std::min(r.x0, r.x1), x1 = std::max(r.x0, r.x1);
-  const float y0 = std::min(r.y0, r.y1), y1 = std::max(r.y0, r.y1);
-  auto shift = [](float lo, float hi, float limit) {
-    if (hi - lo > limit - 2 * kScreenMargin) return (limit - lo - hi) / 2;  // wider than the screen: centre it
-    if (lo < kScreenMargin) return kScreenMargin - lo;
-    if (hi > limit - kScreenMargin) return limit - kScreenMargin - hi;
-    return 0.0f;
-  };
-  if (x1 <= x0 || y1 <= y0) return point;
-  return Vec2{point.x + shift(x0, x1, ScreenWidth), point.y + shift(y0, y1, ScreenHeight)};
+// The shift that keeps [lo, hi] inside [0, limit] with the margin (centred when wider).
+float ShiftOnScreen(float lo, float hi, float limit) {
+  if (hi - lo > limit - 2 * kScreenMargin) return (limit - lo - hi) / 2;
+  if (lo < kScreenMargin) return kScreenMargin - lo;
+  if (hi > limit - kScreenMargin) return limit - kScreenMargin - hi;
+  return 0.0f;
 }
 
+Vec2 KeepOnScreen(const FloatRect& panel, Vec2 point, Vec2 screen) {
+  return Vec2{point.x + ShiftOnScreen(panel.x0, panel.x1, screen.x),
+              point.y + ShiftOnScreen(panel.y0, panel.y1, screen.y)};
+}
+
+FloatRect Moved(const FloatRect& r, Vec2 by) { return FloatRect(r.x0 + by.x, r.y0 + by.y, r.x1 + by.x, r.y1 + by.y); }
+}  // namespace
+
+Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const FloatRect& targetRect, Vec2 screen) {
+  const FloatRect panel = Normalised(panelAtPoint);
+  if (IsEmpty(panel)) return point;
+  if (IsEmpty(targetRect)) return KeepOnScreen(panel, point, screen);
+  const FloatRect target = Normalised(targetRect);
+  const Vec2 kept = KeepOnScreen(panel, point, screen);
+  if (!RectsOverlap(Moved(panel, {kept.x - point.x, kept.y - point.y}), target)) return kept;
+  // The sides in order of preference: above, below, left, right; each with its room and move.
+  struct Side {
+    float room, need, dx, dy;
+  };
+  const float w = panel.Width(), h = panel.Height();
+  const Side sides[] = {
+      {target.y0 - kScreenMargin, h + kScreenMargin, 0, target.y0 - kScreenMargin - panel.y1},
+      {screen.y - kScreenMargin - target.y1, h + kScreenMargin, 0, target.y1 + kScreenMargin - panel.y0},
+      {target.x0 - kScreenMargin, w + kScreenMargin, target.x0 - kScreenMargin - panel.x1, 0},
+      {screen.x - kScreenMargin - target.x1, w + kScreenMargin, target.x1 + kScreenMargin - panel.x0, 0},
+  };
+  const Side* best = nullptr;
+  for (const Side& side : sides)
+    if (side.room >= side.need && (!best || std::abs(side.dx) + std::abs(side.dy) < std::abs(best->dx) + std::abs(best->dy)))
+      best = &side;
+  if (!best) {  // no side has room: the roomiest of above and below
+    best = &sides[0];
+    if (sides[1].room > best->room) best = &sides[1];
+  }
+  const Vec2 moved{point.x + best->dx, point.y + best->dy};
+  return KeepOnScreen(Moved(panel, {best->dx, best->dy}), moved, screen);
+}
+
+namespace {
 // Words split at blanks, then `lines` lines of about equal length.
 WString BreakInto(const std::vector<WString>& words, int lines) {
   size_t total = 0;
@@ -88,13 +122,30 @@ void DrawTutorialCharacter() {
   character->Draw(false, Color(1, 1, 1, 1));
 }
 
-void DrawTutorialText(Vec2 point, const WString& text) {
-  DrawTutorialCharacter();
-  if (!TutorialHost::IsStepCurrent() || text.empty()) return;
+namespace {
+SkeletalAnimation* Overlay() {
   SkeletalAnimation* overlay = FindPlayingAnimation(kOverlay, kOverlayAnimation);
   if (!overlay) overlay = PlayAnimation(kOverlay, "", kOverlayAnimation, true);
+  return overlay;
+}
+
+Vec2 PanelPoint(const SkeletalAnimation& overlay, Vec2 point, const FloatRect& target) {
+  return PlaceTutorialPanel(overlay.GetSlotRect("panel", point), point, target, Vec2{ScreenWidth, ScreenHeight});
+}
+}  // namespace
+
+FloatRect TutorialPanelRect(Vec2 point, const FloatRect& target) {
+  SkeletalAnimation* overlay = Overlay();
+  if (!overlay) return {};
+  return Normalised(overlay->GetSlotRect("panel", PanelPoint(*overlay, point, target)));
+}
+
+void DrawTutorialText(Vec2 point, const WString& text, const FloatRect& target) {
+  DrawTutorialCharacter();
+  if (!TutorialHost::IsStepCurrent() || text.empty()) return;
+  SkeletalAnimation* overlay = Overlay();
   if (!overlay) return;
-  point = KeepOnScreen(*overlay, point);
+  point = PanelPoint(*overlay, point, target);
   overlay->position = point;
   overlay->Draw(false, Color(1, 1, 1, 1));
   const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);

@@ -1,0 +1,157 @@
+// The tutorial's text panel on the shipped data: for every shipped step that points at something
+// (a board step's open cells, the level-fail tutorial's buttons) and on three window shapes, the
+// panel stays on the screen and off what the step asks the player to touch.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/SaveFolderFixture.h"
+#include "../common/ShippedData.h"
+#include "Engine/Anim/AnimationPool.h"
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "game/board/Board.h"
+#include "game/board/HeadlessLevel.h"
+#include "game/board/TileSize.h"
+#include "game/core/gui/TutorialText.h"
+#include "game/effects/AnimationNames.h"
+#include "game/effects/AnimationRegistry.h"
+#include "game/scenes/ContinueGameScene.h"
+#include "game/scenes/Tutorial.h"
+#include "game/scenes/TutorialBoard.h"
+#include "game/scenes/TutorialHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Screen {
+  int w, h;
+};
+const Screen kScreens[] = {{1280, 800}, {1024, 768}, {1920, 1080}};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TutorialPanel : public SaveFolderFixture {
+ protected:
+  static void SetUpTestSuite() {
+    data_ = ShippedData::Locate();
+    if (data_.folder.empty()) return;
+    savedData_ = DataFolder();
+    DataFolder() = data_.folder;
+    GetStore().Init();
+    LoadAnimationsFile("characters.ani");
+  }
+  static void TearDownTestSuite() {
+    ClearPlayingAnimations();
+    FreeAnimations();
+    DataFolder() = savedData_;
+    data_.Remove();
+  }
+  void SetUp() override {
+    if (!data_.error.empty()) FAIL() << data_.error;
+    if (data_.folder.empty()) GTEST_SKIP() << "no data folder";
+    SaveFolderFixture::SetUp();
+    SetLogCapture([](const std::string&) {});
+    TutorialHost::Reset();
+    TutorialHost::Completed().clear();
+  }
+  void TearDown() override {
+    TutorialHost::Reset();
+    TutorialHost::Completed().clear();
+    CurrentField = nullptr;
+    SetLogCapture(nullptr);
+    SaveFolderFixture::TearDown();
+  }
+  static void UseScreen(const Screen& s) {
+    ScreenWidth = (float)s.w;
+    ScreenHeight = (float)s.h;
+    TileSize = ComputeTileSizeFor(s.w, s.h);
+  }
+  // The panel for the current step, checked against its target.
+  static void ExpectClear(const FloatRect& target, Vec2 point, const std::string& what) {
+    ASSERT_FALSE(IsEmpty(target)) << what << ": no target";
+    const FloatRect panel = TutorialPanelRect(point, target);
+    ASSERT_FALSE(IsEmpty(panel)) << what << ": no panel";
+    EXPECT_FALSE(RectsOverlap(panel, target))
+        << what << ": panel " << panel.x0 << "," << panel.y0 << " " << panel.x1 << "," << panel.y1 << " covers "
+        << target.x0 << "," << target.y0 << " " << target.x1 << "," << target.y1;
+    EXPECT_TRUE(panel.x0 >= 0 && panel.y0 >= 0 && panel.x1 <= ScreenWidth && panel.y1 <= ScreenHeight)
+        << what << ": panel leaves the screen";
+  }
+
+  static ShippedData data_;
+  static std::string savedData_;
+};
+ShippedData TutorialPanel::data_;
+std::string TutorialPanel::savedData_;
+
+TEST_F(TutorialPanel, BoardStepsKeepTheirCellsFree) {
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(std::getenv("PQ_SOURCE_DIR")) / "data-src" / "files" / "levels")) {
+    const std::string stem = entry.path().stem().string();
+    if (entry.path().extension() != ".lvl" || stem.rfind("level", 0) != 0) continue;
+    const std::string text = ReadFile(entry.path());
+    const ScriptReader reader(text);
+    std::string block;
+    for (const ScriptReader::Var& top : reader.blocks)
+      for (const ScriptReader::Var& inner : ScriptReader(top.value).blocks)
+        if (inner.name == "<Tutorial>") block = inner.value;
+    if (block.empty()) continue;
+    for (const Screen& s : kScreens) {
+      UseScreen(s);
+      HeadlessStart start;
+      start.cellSize = TileSize;
+      start.tutorial = &TheGameFieldTutorial();
+      std::unique_ptr<PQField> field = StartHeadlessLevel(text, start);
+      ASSERT_NE(field, nullptr) << stem;
+      field->SetCenter({ScreenWidth / 2, ScreenHeight / 2});
+      TutorialHost::Completed().clear();
+      TutorialHost::LoadFromLevel(ScriptReader(block));
+      TutorialHost::SetCenter(field->bounds.Center());
+      TutorialHost::StartLevelTutorial({1000, 0});
+      for (; TutorialHost::IsStepCurrent(); TutorialHost::NextStep()) {
+        if (dynamic_cast<const GrantingTutorial*>(TutorialHost::CurrentStep())) continue;
+        const FloatRect target = field->GetTutorialTarget();
+        if (IsEmpty(target)) continue;
+        ExpectClear(target, TutorialHost::Center(),
+                    stem + " step " + std::to_string(TutorialHost::CurrentIndex() + 1) + " at " +
+                        std::to_string(s.w) + "x" + std::to_string(s.h));
+        ++checked;
+      }
+      CurrentField = nullptr;
+    }
+  }
+  EXPECT_GT(checked, 0) << "no shipped step points at cells";
+}
+
+TEST_F(TutorialPanel, LevelFailStepsKeepTheirButtonsFree) {
+  ContinueGameScene& offer = GetContinueGameScene();
+  for (const Screen& s : kScreens) {
+    UseScreen(s);
+    offer.layoutScreenSize = {-1, -1};
+    offer.LoadLayout(true);
+    TutorialHost::LoadFromFile("_levelfail.lvl");
+    TutorialHost::StartLevelTutorial({-1, 0});
+    ASSERT_EQ(TutorialHost::StepCount(), 2);
+    for (; TutorialHost::IsStepCurrent(); TutorialHost::NextStep())
+      ExpectClear(offer.GetTutorialTarget(), offer.GetTutorialPoint(),
+                  "level-fail step " + std::to_string(TutorialHost::CurrentIndex() + 1) + " at " +
+                      std::to_string(s.w) + "x" + std::to_string(s.h));
+  }
+}
+
+}  // namespace
