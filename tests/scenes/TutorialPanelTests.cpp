@@ -53,7 +53,6 @@ class TutorialPanel : public SaveFolderFixture {
     savedData_ = DataFolder();
     DataFolder() = data_.folder;
     GetStore().Init();
-    LoadAnimationsFile("characters.ani");
   }
   static void TearDownTestSuite() {
     ClearPlayingAnimations();
@@ -65,6 +64,8 @@ class TutorialPanel : public SaveFolderFixture {
     if (!data_.error.empty()) FAIL() << data_.error;
     if (data_.folder.empty()) GTEST_SKIP() << "no data folder";
     SaveFolderFixture::SetUp();
+    DataFolder() = data_.folder;
+    GetStore().Init();
     SetLogCapture([](const std::string&) {});
     TutorialHost::Reset();
     TutorialHost::Completed().clear();
@@ -80,6 +81,9 @@ class TutorialPanel : public SaveFolderFixture {
     ScreenWidth = (float)s.w;
     ScreenHeight = (float)s.h;
     TileSize = ComputeTileSizeFor(s.w, s.h);
+    ClearPlayingAnimations();  // the skeletons are scaled for the screen they load on
+    FreeAnimations();
+    LoadAnimationsFile("characters.ani");
   }
   // The panel for the current step, checked against its target.
   static void ExpectClear(const FloatRect& target, Vec2 point, const std::string& what) {

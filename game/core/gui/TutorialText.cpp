@@ -125,7 +125,9 @@ void DrawTutorialCharacter() {
 namespace {
 SkeletalAnimation* Overlay() {
   SkeletalAnimation* overlay = FindPlayingAnimation(kOverlay, kOverlayAnimation);
-  if (!overlay) overlay = PlayAnimation(kOverlay, "", kOverlayAnimation, true);
+  if (overlay) return overlay;
+  overlay = PlayAnimation(kOverlay, "", kOverlayAnimation, true);
+  if (overlay) overlay->AdvanceAndApply(0);  // posed, so the panel can be placed before its first frame
   return overlay;
 }
 
