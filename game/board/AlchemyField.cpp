@@ -358,13 +358,17 @@ WString AlchemyField::GetTutorialText() const {
   return key.empty() ? WString() : GetLocalizedString(key);
 }
 
-// The elements the step lets the player pick up (its named one, else every one on the board).
+// The elements the step speaks of (its named one, else every one on the board and in the base row).
 FloatRect AlchemyField::GetTutorialTarget() const {
   if (!tutorial->StepRunning() || currentTask >= groups.size()) return {};
   const AEType named = tutorial->NamedElement();
   FloatRect target;
-  for (const auto& element : groups[currentTask].elements)
-    if (element->count > 0 && (named == 0 || element->Index() == named)) target = UniteRects(target, element->GetRect());
+  auto add = [&](const std::vector<std::unique_ptr<AFElement>>& elements) {
+    for (const auto& element : elements)
+      if (element->count > 0 && (named == 0 || element->Index() == named)) target = UniteRects(target, element->GetRect());
+  };
+  add(groups[currentTask].elements);
+  add(baseRow);  // the base elements they come from, with their counts
   return target;
 }
 

@@ -151,11 +151,16 @@ void DrawTutorialText(Vec2 point, const WString& text, const FloatRect& target) 
   overlay->position = point;
   overlay->Draw(false, Color(1, 1, 1, 1));
   const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);
+  // Once per step and again when the box moves away from what it points at, for scripts.
   static int loggedStep = -1;
-  if (loggedStep != TutorialHost::CurrentIndex()) {  // once per step, for scripts
+  static Vec2 loggedAt{-1, -1};
+  const Vec2 at{std::round(rect.Center().x), std::round(rect.Center().y)};
+  if (loggedStep != TutorialHost::CurrentIndex() || std::fabs(loggedAt.x - at.x) > 4 || std::fabs(loggedAt.y - at.y) > 4) {
     loggedStep = TutorialHost::CurrentIndex();
-    LogDebug("tutorial: text box at %d,%d, character at %d,%d\n", (int)rect.Center().x, (int)rect.Center().y,
-             (int)TutorialHost::Center().x, (int)TutorialHost::Center().y);
+    loggedAt = at;
+    LogDebug("tutorial: text box at %d,%d, character at %d,%d, target %d,%d %d,%d\n", (int)at.x, (int)at.y,
+             (int)TutorialHost::Center().x, (int)TutorialHost::Center().y, (int)target.x0, (int)target.y0,
+             (int)target.x1, (int)target.y1);
   }
   if (rect.Width() == 0 || !FontsLoaded) return;
   gui_text::ApplyLabelStyle(0, kTextColour, nullptr);
