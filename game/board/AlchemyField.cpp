@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "Engine/Math/RectUtil.h"
 #include "Engine/Store/LocalizedStrings.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
@@ -359,17 +358,17 @@ WString AlchemyField::GetTutorialText() const {
 }
 
 // The elements the step speaks of (its named one, else every one on the board and in the base row).
-FloatRect AlchemyField::GetTutorialTarget() const {
-  if (!tutorial->StepRunning() || currentTask >= groups.size()) return {};
+std::vector<FloatRect> AlchemyField::GetTutorialTargets() const {
+  std::vector<FloatRect> targets;
+  if (!tutorial->StepRunning() || currentTask >= groups.size()) return targets;
   const AEType named = tutorial->NamedElement();
-  FloatRect target;
   auto add = [&](const std::vector<std::unique_ptr<AFElement>>& elements) {
     for (const auto& element : elements)
-      if (element->count > 0 && (named == 0 || element->Index() == named)) target = UniteRects(target, element->GetRect());
+      if (element->count > 0 && (named == 0 || element->Index() == named)) targets.push_back(element->GetRect());
   };
   add(groups[currentTask].elements);
   add(baseRow);  // the base elements they come from, with their counts
-  return target;
+  return targets;
 }
 
 float AlchemyField::GetTutorialFade() const {

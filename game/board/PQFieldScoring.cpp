@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "Engine/Math/RectUtil.h"
 #include "Engine/Sound/GameSounds.h"
 #include "game/board/GameplayParams.h"
 #include "game/board/Level.h"
@@ -109,13 +108,13 @@ FloatRect PQField::CellRect(TileIdx cell) const {
 }
 
 // The cells a board-holding step leaves open; none when it locks them all (it points at a button).
-FloatRect PQField::GetTutorialTarget() const {
-  if (!tutorial->StepRunning() || !tutorial->RestrictsBoard()) return {};
-  FloatRect target;
+std::vector<FloatRect> PQField::GetTutorialTargets() const {
+  std::vector<FloatRect> targets;
+  if (!tutorial->StepRunning() || !tutorial->RestrictsBoard()) return targets;
   for (int row = 0; row < kBoardSize; ++row)
     for (int column = 0; column < kBoardSize; ++column)
-      if (!tutorial->IsCellLocked(TileIdx(row, column))) target = UniteRects(target, CellRect(TileIdx(row, column)));
-  return target;
+      if (!tutorial->IsCellLocked(TileIdx(row, column))) targets.push_back(CellRect(TileIdx(row, column)));
+  return targets;
 }
 
 // ---- Tile values ----

@@ -4,7 +4,6 @@
 #include <climits>
 #include <vector>
 
-#include "Engine/Math/RectUtil.h"
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
@@ -243,15 +242,15 @@ void ContinueGameScene::OnTouchUp(float x, float y) {
 
 // The first step speaks of the extra moves and their price, the second of the wheel (drawn where
 // its button comes once the tutorial is done).
-FloatRect ContinueGameScene::GetTutorialTarget() const {
+std::vector<FloatRect> ContinueGameScene::GetTutorialTargets() const {
   static const std::vector<std::vector<const char*>> kTargets = {{"rect_booster1", "rect_button_continue_hl"},
                                                                   {"rect_button_wheel"}};
   const int step = TutorialHost::CurrentIndex();
-  FloatRect target;
-  if (step < 0 || step >= (int)kTargets.size()) return target;
+  std::vector<FloatRect> targets;
+  if (step < 0 || step >= (int)kTargets.size()) return targets;
   for (const char* name : kTargets[(size_t)step])
-    if (FindControl(name)) target = UniteRects(target, GetControlRect(name));
-  return target;
+    if (FindControl(name)) targets.push_back(GetControlRect(name));
+  return targets;
 }
 
 Vec2 ContinueGameScene::GetTutorialPoint() const {
@@ -281,7 +280,7 @@ void ContinueGameScene::Draw(const Color&) {
   GUIElementRegistry::Draw(this, 0);
   DrawControlInRect("cmn_diamond", "rect_diamond");
   if (FindControl("rect_button_wheel")) GetWheelOfFortuneScene().DrawWheelIn(GetControlRect("rect_button_wheel"));
-  if (TutorialRunning()) DrawTutorialText(GetTutorialPoint(), GetLocalizedString(MakeLevelFailTutorialName()), GetTutorialTarget());
+  if (TutorialRunning()) DrawTutorialText(GetTutorialPoint(), GetLocalizedString(MakeLevelFailTutorialName()), GetTutorialTargets());
 }
 
 // ---- Developer options ----

@@ -85,14 +85,15 @@ class TutorialPanel : public SaveFolderFixture {
     FreeAnimations();
     LoadAnimationsFile("characters.ani");
   }
-  // The panel for the current step, checked against its target.
-  static void ExpectClear(const FloatRect& target, Vec2 point, const std::string& what) {
-    ASSERT_FALSE(IsEmpty(target)) << what << ": no target";
-    const FloatRect panel = TutorialPanelRect(point, target);
+  // The panel for the current step, checked against its targets.
+  static void ExpectClear(const std::vector<FloatRect>& targets, Vec2 point, const std::string& what) {
+    ASSERT_FALSE(targets.empty()) << what << ": no target";
+    const FloatRect panel = TutorialPanelRect(point, targets);
     ASSERT_FALSE(IsEmpty(panel)) << what << ": no panel";
-    EXPECT_FALSE(RectsOverlap(panel, target))
-        << what << ": panel " << panel.x0 << "," << panel.y0 << " " << panel.x1 << "," << panel.y1 << " covers "
-        << target.x0 << "," << target.y0 << " " << target.x1 << "," << target.y1;
+    for (const FloatRect& t : targets)
+      EXPECT_FALSE(RectsOverlap(panel, t)) << what << ": panel " << panel.x0 << "," << panel.y0 << " " << panel.x1
+                                           << "," << panel.y1 << " covers " << t.x0 << "," << t.y0 << " " << t.x1
+                                           << "," << t.y1;
     EXPECT_TRUE(panel.x0 >= 0 && panel.y0 >= 0 && panel.x1 <= ScreenWidth && panel.y1 <= ScreenHeight)
         << what << ": panel leaves the screen";
   }
@@ -129,9 +130,9 @@ TEST_F(TutorialPanel, BoardStepsKeepTheirCellsFree) {
       TutorialHost::StartLevelTutorial({1000, 0});
       for (; TutorialHost::IsStepCurrent(); TutorialHost::NextStep()) {
         if (dynamic_cast<const GrantingTutorial*>(TutorialHost::CurrentStep())) continue;
-        const FloatRect target = field->GetTutorialTarget();
-        if (IsEmpty(target)) continue;
-        ExpectClear(target, TutorialHost::Center(),
+        const std::vector<FloatRect> targets = field->GetTutorialTargets();
+        if (targets.empty()) continue;
+        ExpectClear(targets, TutorialHost::Center(),
                     stem + " step " + std::to_string(TutorialHost::CurrentIndex() + 1) + " at " +
                         std::to_string(s.w) + "x" + std::to_string(s.h));
         ++checked;
@@ -152,7 +153,7 @@ TEST_F(TutorialPanel, LevelFailStepsKeepTheirButtonsFree) {
     TutorialHost::StartLevelTutorial({-1, 0});
     ASSERT_EQ(TutorialHost::StepCount(), 2);
     for (; TutorialHost::IsStepCurrent(); TutorialHost::NextStep())
-      ExpectClear(offer.GetTutorialTarget(), offer.GetTutorialPoint(),
+      ExpectClear(offer.GetTutorialTargets(), offer.GetTutorialPoint(),
                   "level-fail step " + std::to_string(TutorialHost::CurrentIndex() + 1) + " at " +
                       std::to_string(s.w) + "x" + std::to_string(s.h));
   }

@@ -6,13 +6,6 @@ FloatRect Normalised(const FloatRect& r) {
   return FloatRect(std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1));
 }
 
-FloatRect UniteRects(const FloatRect& a, const FloatRect& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  const FloatRect na = Normalised(a), nb = Normalised(b);
-  return FloatRect(std::min(na.x0, nb.x0), std::min(na.y0, nb.y0), std::max(na.x1, nb.x1), std::max(na.y1, nb.y1));
-}
-
 bool RectsOverlap(const FloatRect& a, const FloatRect& b) {
   const FloatRect na = Normalised(a), nb = Normalised(b);
   return na.x0 < nb.x1 && nb.x0 < na.x1 && na.y0 < nb.y1 && nb.y0 < na.y1;

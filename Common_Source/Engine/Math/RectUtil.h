@@ -6,7 +6,5 @@
 FloatRect Normalised(const FloatRect& r);
 // No width or no height.
 inline bool IsEmpty(const FloatRect& r) { return r.Width() == 0 || r.Height() == 0; }
-// The smallest rectangle holding both; an empty one adds nothing.
-FloatRect UniteRects(const FloatRect& a, const FloatRect& b);
 // The rectangles share more than an edge.
 bool RectsOverlap(const FloatRect& a, const FloatRect& b);

@@ -36,34 +36,44 @@ Vec2 KeepOnScreen(const FloatRect& panel, Vec2 point, Vec2 screen) {
 FloatRect Moved(const FloatRect& r, Vec2 by) { return FloatRect(r.x0 + by.x, r.y0 + by.y, r.x1 + by.x, r.y1 + by.y); }
 }  // namespace
 
-Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const FloatRect& targetRect, Vec2 screen) {
+Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::vector<FloatRect>& targets, Vec2 screen) {
   const FloatRect panel = Normalised(panelAtPoint);
   if (IsEmpty(panel)) return point;
-  if (IsEmpty(targetRect)) return KeepOnScreen(panel, point, screen);
-  const FloatRect target = Normalised(targetRect);
+  auto clear = [&](Vec2 by) {
+    const FloatRect moved = Moved(panel, by);
+    for (const FloatRect& t : targets)
+      if (!IsEmpty(t) && RectsOverlap(moved, t)) return false;
+    return true;
+  };
   const Vec2 kept = KeepOnScreen(panel, point, screen);
-  if (!RectsOverlap(Moved(panel, {kept.x - point.x, kept.y - point.y}), target)) return kept;
-  // The sides in order of preference: above, below, left, right; each with its room and move.
-  struct Side {
-    float room, need, dx, dy;
-  };
-  const float w = panel.Width(), h = panel.Height();
-  const Side sides[] = {
-      {target.y0 - kScreenMargin, h + kScreenMargin, 0, target.y0 - kScreenMargin - panel.y1},
-      {screen.y - kScreenMargin - target.y1, h + kScreenMargin, 0, target.y1 + kScreenMargin - panel.y0},
-      {target.x0 - kScreenMargin, w + kScreenMargin, target.x0 - kScreenMargin - panel.x1, 0},
-      {screen.x - kScreenMargin - target.x1, w + kScreenMargin, target.x1 + kScreenMargin - panel.x0, 0},
-  };
-  const Side* best = nullptr;
-  for (const Side& side : sides)
-    if (side.room >= side.need && (!best || std::abs(side.dx) + std::abs(side.dy) < std::abs(best->dx) + std::abs(best->dy)))
-      best = &side;
-  if (!best) {  // no side has room: the roomiest of above and below
-    best = &sides[0];
-    if (sides[1].room > best->room) best = &sides[1];
-  }
-  const Vec2 moved{point.x + best->dx, point.y + best->dy};
-  return KeepOnScreen(Moved(panel, {best->dx, best->dy}), moved, screen);
+  const Vec2 base{kept.x - point.x, kept.y - point.y};  // the shift that keeps it on the screen
+  const FloatRect onScreen = Moved(panel, base);
+  if (clear(base)) return kept;
+  // Every place on the screen, in steps; straight up or down first, then anywhere.
+  const float step = 16.0f;
+  const float minDx = kScreenMargin - onScreen.x0, maxDx = screen.x - kScreenMargin - onScreen.x1;
+  const float minDy = kScreenMargin - onScreen.y0, maxDy = screen.y - kScreenMargin - onScreen.y1;
+  for (float d = step; d <= std::max(-minDy, maxDy); d += step)
+    for (float dy : {-d, d})
+      if (dy >= minDy && dy <= maxDy && clear({base.x, base.y + dy})) return {kept.x, kept.y + dy};
+  float best = -1;
+  Vec2 bestShift;
+  for (float dy = std::ceil(minDy / step) * step; dy <= maxDy; dy += step)
+    for (float dx = std::ceil(minDx / step) * step; dx <= maxDx; dx += step) {
+      const float distance = dx * dx + dy * dy;
+      if ((best < 0 || distance < best) && clear({base.x + dx, base.y + dy})) {
+        best = distance;
+        bestShift = {dx, dy};
+      }
+    }
+  if (best >= 0) return {kept.x + bestShift.x, kept.y + bestShift.y};
+  // Nowhere free: above or below all of them, where there is more room.
+  float top = screen.y, bottom = 0;
+  for (const FloatRect& t : targets)
+    if (!IsEmpty(t)) top = std::min(top, Normalised(t).y0), bottom = std::max(bottom, Normalised(t).y1);
+  const float dy = top > screen.y - bottom ? top - kScreenMargin - onScreen.y1 : bottom + kScreenMargin - onScreen.y0;
+  const Vec2 moved{kept.x, kept.y + dy};
+  return KeepOnScreen(Moved(onScreen, {0, dy}), moved, screen);
 }
 
 namespace {
@@ -131,23 +141,23 @@ SkeletalAnimation* Overlay() {
   return overlay;
 }
 
-Vec2 PanelPoint(const SkeletalAnimation& overlay, Vec2 point, const FloatRect& target) {
-  return PlaceTutorialPanel(overlay.GetSlotRect("panel", point), point, target, Vec2{ScreenWidth, ScreenHeight});
+Vec2 PanelPoint(const SkeletalAnimation& overlay, Vec2 point, const std::vector<FloatRect>& targets) {
+  return PlaceTutorialPanel(overlay.GetSlotRect("panel", point), point, targets, Vec2{ScreenWidth, ScreenHeight});
 }
 }  // namespace
 
-FloatRect TutorialPanelRect(Vec2 point, const FloatRect& target) {
+FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets) {
   SkeletalAnimation* overlay = Overlay();
   if (!overlay) return {};
-  return Normalised(overlay->GetSlotRect("panel", PanelPoint(*overlay, point, target)));
+  return Normalised(overlay->GetSlotRect("panel", PanelPoint(*overlay, point, targets)));
 }
 
-void DrawTutorialText(Vec2 point, const WString& text, const FloatRect& target) {
+void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets) {
   DrawTutorialCharacter();
   if (!TutorialHost::IsStepCurrent() || text.empty()) return;
   SkeletalAnimation* overlay = Overlay();
   if (!overlay) return;
-  point = PanelPoint(*overlay, point, target);
+  point = PanelPoint(*overlay, point, targets);
   overlay->position = point;
   overlay->Draw(false, Color(1, 1, 1, 1));
   const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);
@@ -158,9 +168,8 @@ void DrawTutorialText(Vec2 point, const WString& text, const FloatRect& target) 
   if (loggedStep != TutorialHost::CurrentIndex() || std::fabs(loggedAt.x - at.x) > 4 || std::fabs(loggedAt.y - at.y) > 4) {
     loggedStep = TutorialHost::CurrentIndex();
     loggedAt = at;
-    LogDebug("tutorial: text box at %d,%d, character at %d,%d, target %d,%d %d,%d\n", (int)at.x, (int)at.y,
-             (int)TutorialHost::Center().x, (int)TutorialHost::Center().y, (int)target.x0, (int)target.y0,
-             (int)target.x1, (int)target.y1);
+    LogDebug("tutorial: text box at %d,%d, character at %d,%d, %zu targets\n", (int)at.x, (int)at.y,
+             (int)TutorialHost::Center().x, (int)TutorialHost::Center().y, targets.size());
   }
   if (rect.Width() == 0 || !FontsLoaded) return;
   gui_text::ApplyLabelStyle(0, kTextColour, nullptr);
