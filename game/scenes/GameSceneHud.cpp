@@ -261,7 +261,7 @@ void GameScene::DrawHudPanels() {
     DrawScoreProgress();
   }
   LayoutGoalPanel();
-  if (CurrentField && !IsAlchemyLevel()) {
+  if (CurrentField && CurrentField->IsSecondIntro()) {
     hudGoalPanel.Draw(Color(1, 1, 1, 1));
     const int32_t remaining = GetRemainingTaskCount();
     const int32_t taskState = CurrentLevel.goal.taskState;
@@ -499,12 +499,13 @@ void GameScene::LayoutIntroGoalPanel() {
 void GameScene::DrawIntroPanel() {
   const float fade = IntroFade(CurrentField);
   scene_services::DrawDimmingQuad(0.6f * fade);
-  if (SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1")
-                                         ? FindPlayingAnimation("character_fire", "levelgoal1")
-                                         : FindPlayingAnimation("character_fire", "levelgoal2")) {
+  SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
+  if (!character) character = FindPlayingAnimation("character_fire", "levelgoal2");
+  if (character) {
     character->position = {ScreenWidth / 2, ScreenHeight / 2};
     const float s = GetAnimationScale();
     character->SetScale(s, s);
+    character->Draw(false, Color(1, 1, 1, 1));
   }
   std::string key = "levelgoal_mode" + std::to_string(CurrentLevel.mode);
   if (IsAlchemyLevel() && CurrentLevel.goal.parts.size() > 1) key += "_many";

@@ -204,6 +204,11 @@ bool MapScene::IsLevelHidden(const LevelWithType& key) const {
 
 // ---- Mounts ----
 
+std::string MapMountLabel(const LevelWithType& key, int progress) {
+  if (progress < 1 || (key.type != 0 && key.type != 2)) return {};
+  return std::to_string(key.level) + (key.type == 2 ? "+" : "");
+}
+
 float MapScene::LevelNumberScale() {
   const LayoutControl* box = FindControl("rect_level_number");
   Font* font = GetCurrentFont();
@@ -243,15 +248,15 @@ void MapScene::DrawStageLevels(int i) {
     }
     draw(progress >= 1 ? "level_mount_opened" : "level_mount_closed", p);
     if (progress >= 2) draw(("level_star" + std::to_string(std::min(progress - 1, 3))).c_str(), p);
-    if (!numberBox) continue;
+    const std::string label = MapMountLabel(key, progress);
+    if (!numberBox || label.empty()) continue;
     if (numberScale < 0) {
       ApplyTextStyle("rect_level_number", false, alpha);
       numberScale = LevelNumberScale();
     }
     Font* font = GetCurrentFont();
     if (numberScale <= 0 || !font) continue;
-    const std::string digits = std::to_string(key.level);
-    const WString text(digits.begin(), digits.end());
+    const WString text(label.begin(), label.end());
     font->DrawText(text, p + (numberBox->rect.Center() - origin), numberScale, numberScale, true, true, false);
   }
   DrawStageDrawables(i, true);

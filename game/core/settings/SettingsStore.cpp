@@ -149,7 +149,7 @@ std::string SettingsStore::BuildText() {
   return w.Text();
 }
 
-void SettingsStore::LoadText(const std::string& text) {
+bool SettingsStore::LoadText(const std::string& text) {
   ScriptReader reader(text);
   ReadTopLevel(reader);
   WheelPendingPrize() = 0;  // only a "<WheelOfFortune>" block holds one
@@ -174,6 +174,9 @@ void SettingsStore::LoadText(const std::string& text) {
   // The prompts stay off once the settings are loaded.
   RateCount = -1;
   SurveyCount = -1;
+
+  // Rules that read the whole file run once it is all in; the caller saves what they change.
+  return SettleDailyBonusesAfterLoad();
 }
 
 void SettingsStore::Save() { SaveTo(kFileName); }
@@ -202,9 +205,9 @@ void SettingsStore::LoadFrom(const std::string& fileName) {
       LogDebug("%s is damaged; the defaults are used\n", fileName.c_str());
     text.clear();
   }
-  LoadText(text);
+  const bool changed = LoadText(text);
   // A prize drawn before the program ended is settled once, and the settlement saved at once.
-  if (SettleWheelPrizeAfterLoad()) SaveTo(fileName);
+  if (SettleWheelPrizeAfterLoad() || changed) SaveTo(fileName);
 }
 
 void SettingsStore::ReadDisplayOptions() {
