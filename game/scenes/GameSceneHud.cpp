@@ -529,7 +529,7 @@ void GameScene::LaunchGoalFlight() {
   for (int32_t i = 0; i < parts && i < (int32_t)from.size() && i < (int32_t)to.size(); ++i) {
     const LevelGoalPart& part = CurrentLevel.goal.parts[i];
     float uv[4] = {0, 0, 1, 1};
-    Texture* icon = part.element ? GetAlchemyElementSprite(part.element, uv) : FindTexture(part.iconName + ".png");
+    Texture* icon = part.element ? GetAlchemyElementSprite(part.element, uv) : RequireTexture(part.iconName + ".png");
     const Vec2 a = from[i].Center(), b = to[i].Center();
     AddGameSceneFlyFX({a, b}, {from[i].Width(), from[i].Height()}, {to[i].Width(), to[i].Height()}, icon,
                       FloatRect(uv[0], uv[1], uv[2], uv[3]), 500.0f);

@@ -29,10 +29,16 @@ bool Overlaps(const FloatRect& a, const FloatRect& b) {
 // ---- Stage files and layout ----
 
 int DiscoverMapStageFiles(class MapScene& scene) {
+  // One stage per level pack; more stage files than packs are taken while they are numbered on.
+  const int packs = (int)LevelPacks.packs.size();
   int added = 0;
   for (int n = 1;; ++n) {
     const std::string group = "map_stage" + std::to_string(n);
-    if (!GetStore().Find(group + ".desc")) break;
+    if (!GetStore().Find(group + ".desc")) {
+      if (n > packs) break;
+      LogDebug("MapScene: no file \"%s.desc\" in the data; stage %d is left out\n", group.c_str(), n);
+      continue;
+    }
     if (std::find(scene.resourceNames.begin(), scene.resourceNames.end(), group) == scene.resourceNames.end()) {
       scene.resourceNames.push_back(group);
       ++added;
@@ -86,7 +92,7 @@ void MapScene::LoadLayout(bool) {
                        c.rect.y1 * viewScale);
   }
   avatarScale = 1.0f;
-  if (gameTextureHost.gameTextures.size() > 2) SetTexture(FindTexture(gameTextureHost.gameTextures[2]));
+  if (gameTextureHost.gameTextures.size() > 2) SetTexture(RequireTexture(gameTextureHost.gameTextures[2]));
   if (const LayoutControl* circle = GetGameScene().FindControl("alchemy_circle")) SetTexture(circle->texture);
 }
 

@@ -141,12 +141,12 @@ void GameTextureHost::UnloadGameModeTextures() {
 }
 
 void GameTextureHost::PreloadLevelStartTextures() {
-  Bind(FindTexture("booster3.png"));
+  Bind(RequireTexture("booster3.png"));
   Bind(CurrentLevel.mode == kAlchemyMode ? alchemyElements : match3Field);
 }
 
 void GameTextureHost::PreloadCharacterTextures() {
-  for (const std::string& n : characterTextures) Bind(FindTexture(n));
+  for (const std::string& n : characterTextures) Bind(RequireTexture(n));
 }
 
 Texture* GameTextureHost::FindDecalTexture(const std::string& name) const {
@@ -157,7 +157,7 @@ Texture* GameTextureHost::FindDecalTexture(const std::string& name) const {
 }
 
 void PreloadTextureRange(const std::vector<std::string>& names) {
-  for (const std::string& n : names) Bind(FindTexture(n));
+  for (const std::string& n : names) Bind(RequireTexture(n));
 }
 
 // ---- Drawing lookups ----
