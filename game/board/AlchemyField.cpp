@@ -326,6 +326,20 @@ WString AlchemyField::GetTutorialText() const {
   return key.empty() ? WString() : GetLocalizedString(key);
 }
 
+// The elements the step speaks of (its named one, else every one on the board and in the base row).
+std::vector<FloatRect> AlchemyField::GetTutorialTargets() const {
+  std::vector<FloatRect> targets;
+  if (!tutorial->StepRunning() || currentTask >= groups.size()) return targets;
+  const AEType named = tutorial->NamedElement();
+  auto add = [&](const std::vector<std::unique_ptr<AFElement>>& elements) {
+    for (const auto& element : elements)
+      if (element->count > 0 && (named == 0 || element->Index() == named)) targets.push_back(element->GetRect());
+  };
+  add(groups[currentTask].elements);
+  add(baseRow);  // the base elements they come from, with their counts
+  return targets;
+}
+
 float AlchemyField::GetTutorialFade() const {
   const float t = timerBase;
   if (tutorial->StepRunning() && !IsOpening() && !IsIntro() && state != kALIntroPass && state != kALTaskStart &&

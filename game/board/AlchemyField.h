@@ -176,6 +176,7 @@ class AlchemyField : public BaseField {
   float GetCellFraction() const override;
   std::string GetTutorialTextKey() const override;
   WString GetTutorialText() const override;
+  std::vector<FloatRect> GetTutorialTargets() const override;
   float GetTutorialFade() const override;
   void OnSpeedUpCheck() override;
   float GetDimAlpha() const;

@@ -230,28 +230,33 @@ void AlchemyField::Draw() {
   }
 }
 
+namespace {
+// One line of white text centred on `centre`, `height` pixels tall.
+void DrawPopupLine(const WString& text, Vec2 centre, float height) {
+  SetFont(0, Color(1, 1, 1, 1));
+  Font* font = GetCurrentFont();
+  if (!font || font->base <= 0 || text.empty()) return;
+  const float size = height / font->base;
+  font->DrawText(text, centre, size, size, true, true, true);
+}
+}  // namespace
+
+// The newest element celebrates in the ring where it was made, over the dimmed board, with its
+// name on it, the news above it and, while the pop-up waits, the tap it waits for below.
 void AlchemyField::DrawPopups() {
   AFElement* newest = NewestElement();
   if (!newest || !newest->animation->skeleton) return;
-  SkeletalAnimation* skeleton = newest->animation->skeleton;
-  const Vec2 screen = ScreenSizeForBoard();
-  skeleton->position = screen * 0.5f;
-  const FloatRect nameRect = skeleton->GetSlotRect("rect_fullscreen_name", skeleton->position);
-  newest->DrawName(nameRect, Color(1, 1, 1, 1), false);
-  if (state == kALNewElementClose || state == kALTaskCompleteClose) {
-    skeleton->Draw(false, Color(1, 1, 1, 1));
-    newest->DrawLabel();
-  }
-  if (screen.x < screen.y) {
-    const bool newOne = state == kALNewElementPopup || state == kALNewElementClose;
-    const FloatRect cover = skeleton->GetSlotRect("rect_cover_text", skeleton->position);
-    SetFont(0, Color(1, 1, 1, 1));
-    if (Font* font = GetCurrentFont(); font && font->base > 0) {
-      const float size = std::fabs(cover.Height()) / font->base;
-      font->DrawText(GetLocalizedString(newOne ? "alchemy_new_element" : "alchemy_task_complete"), cover.Center(),
-                     size, size, true, true, true);
-    }
-  }
+  newest->PlaceAnimation();
+  newest->animation->skeleton->Draw(false, Color(1, 1, 1, 1));
+  newest->DrawLabel();
+  FlushTextBatches();
+  const FloatRect r = newest->GetRect();
+  const float size = std::fabs(r.Height());
+  const bool newOne = state == kALNewElementPopup || state == kALNewElementClose;
+  const bool waiting = state == kALNewElementPopup || state == kALTaskCompletePopup;
+  DrawPopupLine(GetLocalizedString(newOne ? "alchemy_new_element" : "alchemy_task_complete"),
+                {r.Center().x, r.Center().y - size * 0.95f}, size * 0.3f);
+  if (waiting) DrawPopupLine(GetLocalizedString("alchemy_tap_continue"), {r.Center().x, r.Center().y + size * 0.95f}, size * 0.22f);
   FlushTextBatches();
 }
 

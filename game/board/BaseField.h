@@ -3,6 +3,7 @@
 // board as a BaseField and drive it only through these virtual operations; the base gives
 // neutral answers, the board bounds, three countdown timers and the level-goal intro.
 #include <string>
+#include <vector>
 
 #include "Platform/Types.h"
 
@@ -49,6 +50,8 @@ class BaseField {
   virtual float GetCellFraction() const { return 0.0f; }
   virtual std::string GetTutorialTextKey() const { return {}; }
   virtual WString GetTutorialText() const { return {}; }
+  // What the running step asks the player to touch, on the screen; none for nothing.
+  virtual std::vector<FloatRect> GetTutorialTargets() const { return {}; }
   virtual float GetTutorialFade() const { return 0.0f; }
   virtual void SpareOperation() {}
   virtual void OnSpeedUpCheck() {}

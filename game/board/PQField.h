@@ -158,6 +158,7 @@ class PQField : public BaseField, public ObstacleBoard {
   float GetCellFraction() const override { return 0.3f; }
   std::string GetTutorialTextKey() const override { return tutorial->TextKey(); }
   WString GetTutorialText() const override { return tutorial->Text(); }
+  std::vector<FloatRect> GetTutorialTargets() const override;
   float GetTutorialFade() const override;
   void OnSpeedUpCheck() override;
   bool CanSpeedUp() const;

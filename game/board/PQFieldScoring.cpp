@@ -107,6 +107,16 @@ FloatRect PQField::CellRect(TileIdx cell) const {
   return FloatRect(c.x - h, c.y - h, c.x + h, c.y + h);
 }
 
+// The cells a board-holding step leaves open; none when it locks them all (it points at a button).
+std::vector<FloatRect> PQField::GetTutorialTargets() const {
+  std::vector<FloatRect> targets;
+  if (!tutorial->StepRunning() || !tutorial->RestrictsBoard()) return targets;
+  for (int row = 0; row < kBoardSize; ++row)
+    for (int column = 0; column < kBoardSize; ++column)
+      if (!tutorial->IsCellLocked(TileIdx(row, column))) targets.push_back(CellRect(TileIdx(row, column)));
+  return targets;
+}
+
 // ---- Tile values ----
 
 void PQField::ScoreChain() {

@@ -58,6 +58,7 @@ FloatRect AddMoneyScene::AreaBelowResourceBar() {
 
 void AddMoneyScene::UpdateControls() {
   if (CoveredByPopup()) return;
+  rectLog.SetAtRest(state == kShown || requestedState == kShown);
   placement.Place(*this, AreaBelowResourceBar());
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
   CreateResourceButtons();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
@@ -239,6 +240,19 @@ void ContinueGameScene::OnTouchUp(float x, float y) {
 
 // ---- Drawing ----
 
+// The first step speaks of the extra moves and their price, the second of the wheel (drawn where
+// its button comes once the tutorial is done).
+std::vector<FloatRect> ContinueGameScene::GetTutorialTargets() const {
+  static const std::vector<std::vector<const char*>> kTargets = {{"rect_booster1", "rect_button_continue_hl"},
+                                                                  {"rect_button_wheel"}};
+  const int step = TutorialHost::CurrentIndex();
+  std::vector<FloatRect> targets;
+  if (step < 0 || step >= (int)kTargets.size()) return targets;
+  for (const char* name : kTargets[(size_t)step])
+    if (FindControl(name)) targets.push_back(GetControlRect(name));
+  return targets;
+}
+
 Vec2 ContinueGameScene::GetTutorialPoint() const {
   if (!FindControl("rect_tutorial")) return {SceneScreenSize().x / 2, SceneScreenSize().y / 2};
   return GetControlRect("rect_tutorial").Center();
@@ -266,7 +280,7 @@ void ContinueGameScene::Draw(const Color&) {
   GUIElementRegistry::Draw(this, 0);
   DrawControlInRect("cmn_diamond", "rect_diamond");
   if (FindControl("rect_button_wheel")) GetWheelOfFortuneScene().DrawWheelIn(GetControlRect("rect_button_wheel"));
-  if (TutorialRunning()) DrawTutorialText(GetTutorialPoint(), GetLocalizedString(MakeLevelFailTutorialName()));
+  if (TutorialRunning()) DrawTutorialText(GetTutorialPoint(), GetLocalizedString(MakeLevelFailTutorialName()), GetTutorialTargets());
 }
 
 // ---- Developer options ----

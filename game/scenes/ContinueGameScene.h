@@ -4,6 +4,7 @@
 // the wheel of fortune, and the first time a level is lost it runs the level-fail tutorial.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/Types.h"
 #include "game/board/LevelGoalPanel.h"
@@ -45,6 +46,8 @@ class ContinueGameScene : public BaseScene {
   void OpenWheel();
   // The scene's own tutorial runs (it owns the tutorial host's steps).
   bool TutorialRunning() const;
+  // What the current step of the scene's tutorial points at.
+  std::vector<FloatRect> GetTutorialTargets() const;
   Vec2 GetTutorialPoint() const;
   // "levelfail_tutorial" + the current step's number.
   static std::string MakeLevelFailTutorialName();

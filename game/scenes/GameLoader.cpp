@@ -193,8 +193,6 @@ bool GameLoader::RunStage(int stage) {
       ComputeTileSize();
       Note("SettingsStore::ReadDisplayOptions");
       SettingsStore::ReadDisplayOptions();
-      Note("LoadTextureAtlases");
-      LoadTextureAtlases("", "");
       Note("SetFullScreen");
       SetFullScreen(SettingsStore::FullScreen);
       if (g_mainWindow) g_mainWindow->SetCustomCursor(SettingsStore::CustomCursor);
@@ -208,6 +206,9 @@ bool GameLoader::RunStage(int stage) {
       return true;
     case 2:
       screenApplied = false;
+      // The atlases are the slow part of the start: they load once the splash is on the screen.
+      Note("LoadTextureAtlases");
+      LoadTextureAtlases("", "");
       Note("LoadLocalizedStrings");
       for (const char* file : {"strings.txt", "tutorial.txt", "boosters.txt", "alchemy.txt"}) LoadLocalizedStrings(file);
       Note("LoadFonts");

@@ -396,7 +396,7 @@ void GameScene::Draw(const Color&) {
   }
   DrawTutorialOverlay();
   if (CurrentField && !game_tutorial::TextsHidden())
-    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText());
+    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), CurrentField->GetTutorialTargets());
   DrawAlchemyOverlay();
   firstFrame = false;
 }

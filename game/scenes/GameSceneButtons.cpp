@@ -1,9 +1,11 @@
 // The in-game action buttons: one per in-game booster the player has unlocked for the board
 // being played, in a row that ends at slot 7; each shows its stock or its refill countdown and
 // selects its booster on the board when pressed.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "Engine/Font/Font.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
@@ -110,7 +112,12 @@ void GameScene::DrawActionButtons() {
       DrawPieceIn("ingame_plus", FloatRect(c.x - ph.x, c.y - ph.y, c.x + ph.x, c.y + ph.y));
     }
     ApplyTextStyle("rect_ingame_num", false, 1.0f);
-    gui_text::DrawInRect(badge, FloatRect(c.x - half.x, c.y - half.y, c.x + half.x, c.y + half.y), true);
+    // Digits as tall as a one-digit count's, on either board: a countdown ("12:34") grows wider
+    // than the badge rather than smaller.
+    const FloatRect badgeRect(c.x - half.x, c.y - half.y, c.x + half.x, c.y + half.y);
+    const FloatRect wide(c.x - 2.2f * half.x, c.y - half.y, c.x + 2.2f * half.x, c.y + half.y);
+    const float scale = std::min(GetTextScaleToFit(u"0", badgeRect), GetTextScaleToFit(badge, wide));
+    if (scale > 0) gui_text::DrawCentred(badge, c, scale, scale);
   }
 }
 

@@ -30,7 +30,7 @@ void NextStep() { TutorialHost::NextStep(); }
 void ShowCharacter(const std::string& textKey) { TutorialHost::ShowCharacter(textKey); }
 bool TextsHidden() { return TutorialHost::IsSceneTutorial(); }
 Vec2 TextPoint() { return TutorialHost::Center(); }
-void DrawText(Vec2 point, const WString& text) { DrawTutorialText(point, text); }
+void DrawText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets) { DrawTutorialText(point, text, targets); }
 }  // namespace game_tutorial
 
 #else
@@ -51,6 +51,6 @@ void NextStep() {}
 void ShowCharacter(const std::string&) {}
 bool TextsHidden() { return true; }
 Vec2 TextPoint() { return TutorialHost::Center(); }
-void DrawText(Vec2, const WString&) {}
+void DrawText(Vec2, const WString&, const std::vector<FloatRect>&) {}
 }  // namespace game_tutorial
 #endif

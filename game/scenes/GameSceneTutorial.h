@@ -2,6 +2,7 @@
 // What the in-game scene asks the running tutorial: one place, so the scene reads the same
 // whichever step classes are behind it.
 #include <string>
+#include <vector>
 
 #include "Platform/Types.h"
 #include "game/board/LevelWithType.h"
@@ -26,5 +27,5 @@ bool HighlightsMovesTime();
 bool TextsHidden();
 // Where the tutorial's text stands.
 Vec2 TextPoint();
-void DrawText(Vec2 point, const WString& text);
+void DrawText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets);
 }  // namespace game_tutorial

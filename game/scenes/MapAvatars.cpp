@@ -209,6 +209,16 @@ namespace {
 LevelWithType PlayerLevel(const Player* player) {
   return player ? LevelWithType::Parse(player->CurrentLevel) : LevelWithType(-1, 0);
 }
+
+// The player's own avatar never stands on a closed mount (a level played out of order through
+// `--level` can make a closed one current): it keeps to the furthest open level then.
+LevelWithType LocalLevel(const Player* player) {
+  const LevelWithType level = PlayerLevel(player);
+  if (!level.IsValid() || IsLevelOpen(level)) return level;
+  LevelWithType open;
+  GetLastOpenLevelKey(open);
+  return open.IsValid() ? open : level;
+}
 }  // namespace
 
 void MapScene::BuildAvatars() {
@@ -227,7 +237,7 @@ void MapScene::BuildAvatars() {
   });
   std::vector<LevelWithType> levels;
   for (const Player* p : friends) levels.push_back(PlayerLevel(p));
-  const std::vector<Vec2> offsets = FanOutFriendOffsets(levels, PlayerLevel(localAvatar.player), TileSize / -10.0f);
+  const std::vector<Vec2> offsets = FanOutFriendOffsets(levels, LocalLevel(localAvatar.player), TileSize / -10.0f);
   for (size_t i = 0; i < friends.size(); ++i) {
     MapAvatar a;
     a.player = friends[i];
@@ -257,7 +267,7 @@ void MapScene::PlaceAvatars() {
   for (MapAvatar& a : friendAvatars) a.Update(GetLevelScreenPosition(PlayerLevel(a.player)), step);
   if (!localAvatar.player) return;
   ComputeAvatarMove();
-  localAvatar.Update(GetLevelScreenPosition(PlayerLevel(localAvatar.player)), step);
+  localAvatar.Update(GetLevelScreenPosition(LocalLevel(localAvatar.player)), step);
 }
 
 void MapScene::DrawAvatars() {

@@ -89,6 +89,7 @@ void ButtonRectLog::Log(const std::string& scene, const std::string& label, cons
 }
 
 void ButtonRectLog::LogRect(const std::string& scene, const std::string& label, const FloatRect& r) {
+  if (!atRest) return;
   auto it = last.find(label);
   if (it != last.end() && it->second == r) return;
   last[label] = r;

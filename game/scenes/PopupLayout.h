@@ -43,9 +43,12 @@ class ButtonRectLog {
   // The same for a rectangle of the layout: "<scene>: <label> at ...".
   void LogRect(const std::string& scene, const std::string& label, const FloatRect& rect);
   void Clear() { last.clear(); }
+  // While the scene's opening moves its buttons nothing is logged.
+  void SetAtRest(bool rest) { atRest = rest; }
 
  private:
   std::map<std::string, FloatRect> last;
+  bool atRest = true;
 };
 
 // The text in the control's rectangle with its style: as tall as the rectangle allows, smaller

@@ -49,6 +49,13 @@ void BeginCurrent() {
   for (const TileIdx& c : cells) text += " " + std::to_string(c.row) + "," + std::to_string(c.column);
   LogDebug("tutorial: step %d begins, cells:%s\n", s.current, text.c_str());
   step->Begin();
+  // A first-launch grant is given once: from it on the tutorial counts as complete, so a replay,
+  // even after leaving this one early, skips it.
+  if (dynamic_cast<GrantingTutorial*>(step) && step->firstLaunchOnly && s.runningKey.level != -1 &&
+      !TutorialHost::IsCompleted(s.runningKey)) {
+    AddCompleted(s.runningKey);
+    SettingsStore::Save();
+  }
 }
 
 void CompleteScene(const char* name, const LevelWithType& key) {

@@ -102,9 +102,9 @@ TEST_F(GameLoaderTest, NineteenStagesInOrderAndDoneOnceTenMillisecondsPassed) {
 
   std::vector<std::string> expected = {
       "InitRenderer", "Store::Init", "LoadShaders", "CreateAllTextures", "textures.preload", "ComputeTileSize",
-      "SettingsStore::ReadDisplayOptions", "LoadTextureAtlases", "SetFullScreen",  // 0
+      "SettingsStore::ReadDisplayOptions", "SetFullScreen",                       // 0
       "ApplyScreenSize",                                                          // 1
-      "LoadLocalizedStrings", "LoadFonts",                                        // 2
+      "LoadTextureAtlases", "LoadLocalizedStrings", "LoadFonts",                  // 2 (after the splash)
       "GameEventBus::NotifyInitialize", "LoadLevelPacks", "LoadGameplayParams", "RestartDailyBonuses", "LoadOffers",
       "SettingsStore::LoadFrom",                                    // 3
       "SoundHost::CreateBackend",                                   // 4

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "../common/SaveFolderFixture.h"
 #include "../common/ShippedData.h"
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Folders.h"
+#include "Platform/Log.h"
 #include "game/scenes/Tutorial.h"
 #include "game/scenes/TutorialHost.h"
 
@@ -115,6 +117,66 @@ TEST(TutorialData, EveryShippedStepBuildsAndHasItsTextVoiceAndOverlay) {
   for (const char* level : {"level001.lvl", "level002.lvl", "level004.lvl", "level005.lvl", "_levelfail.lvl"})
     EXPECT_TRUE(files.count(level)) << level << " has no tutorial";
   data.Remove();
+}
+
+// Boosters and diamonds a tutorial hands out come once: a player who leaves the level after any
+// step and plays it again (to its end) is granted each grant at most once.
+class ShippedGrants : public SaveFolderFixture {
+ protected:
+  void SetUp() override {
+    SaveFolderFixture::SetUp();
+    SetLogCapture([](const std::string&) {});
+  }
+  void TearDown() override {
+    TutorialHost::Reset();
+    TutorialHost::Completed().clear();
+    SetLogCapture(nullptr);
+    SaveFolderFixture::TearDown();
+  }
+};
+
+// Starts the level's tutorial and advances it `steps` times (to its end for -1); the indices of
+// the granting steps that began.
+std::vector<int> PlayTutorial(const ScriptReader& block, const LevelWithType& key, int steps) {
+  std::vector<int> granted;
+  TutorialHost::LoadFromLevel(block);
+  TutorialHost::StartLevelTutorial(key);
+  for (int n = 0; TutorialHost::IsStepCurrent(); ++n) {
+    if (dynamic_cast<const GrantingTutorial*>(TutorialHost::CurrentStep())) granted.push_back(TutorialHost::CurrentIndex());
+    if (n == steps) break;
+    TutorialHost::NextStep();
+  }
+  return granted;
+}
+
+TEST_F(ShippedGrants, NoGrantingStepRunsTwice) {
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  int number = 1;
+  for (const auto& entry : fs::directory_iterator(fs::path(root) / "data-src" / "files" / "levels")) {
+    if (entry.path().extension() != ".lvl" || entry.path().stem().string()[0] == '_') continue;
+    const ScriptReader reader(ReadFile(entry.path()));
+    std::vector<std::string> blocks;
+    for (const ScriptReader::Var& top : reader.blocks) {
+      if (top.name == "<Tutorial>") blocks.push_back(top.value);
+      for (const ScriptReader::Var& inner : ScriptReader(top.value).blocks)
+        if (inner.name == "<Tutorial>") blocks.push_back(inner.value);
+    }
+    for (const std::string& text : blocks) {
+      const ScriptReader block(text);
+      const LevelWithType key{number++, 0};
+      TutorialHost::Completed().clear();
+      const size_t stepCount = PlayTutorial(block, key, -1).size() > 0 ? (size_t)TutorialHost::StepCount() : 0;
+      for (int leaveAfter = 0; leaveAfter <= (int)stepCount; ++leaveAfter) {
+        TutorialHost::Completed().clear();
+        std::vector<int> granted = PlayTutorial(block, key, leaveAfter);
+        for (int again : PlayTutorial(block, key, -1)) granted.push_back(again);
+        std::set<int> once(granted.begin(), granted.end());
+        EXPECT_EQ(once.size(), granted.size())
+            << entry.path().filename().string() << ": a grant runs again on a replay after step " << leaveAfter + 1;
+      }
+    }
+  }
 }
 
 // The continue scene reads its steps through the store.

@@ -1,11 +1,13 @@
 #include "game/core/gui/TutorialText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Font/Font.h"
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
 #include "Platform/Log.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/effects/AnimationRegistry.h"
@@ -18,21 +20,63 @@ const char* const kTextSlot = "rect_tutorial_text";
 const Color kTextColour{0.18f, 0.12f, 0.06f, 1.0f};
 const float kScreenMargin = 8.0f;
 
-// The point moved so that the panel lies on the screen (a point near an edge would cut it).
-Vec2 KeepOnScreen(const SkeletalAnimation& overlay, Vec2 point) {
-  const FloatRect r = overlay.GetSlotRect("panel", point);
-  const float x0 = std::min(r.x0, r.x1), x1 = std::max(r.x0, r.x1);
-  const float y0 = std::min(r.y0, r.y1), y1 = std::max(r.y0, r.y1);
-  auto shift = [](float lo, float hi, float limit) {
-    if (hi - lo > limit - 2 * kScreenMargin) return (limit - lo - hi) / 2;  // wider than the screen: centre it
-    if (lo < kScreenMargin) return kScreenMargin - lo;
-    if (hi > limit - kScreenMargin) return limit - kScreenMargin - hi;
-    return 0.0f;
-  };
-  if (x1 <= x0 || y1 <= y0) return point;
-  return Vec2{point.x + shift(x0, x1, ScreenWidth), point.y + shift(y0, y1, ScreenHeight)};
+// The shift that keeps [lo, hi] inside [0, limit] with the margin (centred when wider).
+float ShiftOnScreen(float lo, float hi, float limit) {
+  if (hi - lo > limit - 2 * kScreenMargin) return (limit - lo - hi) / 2;
+  if (lo < kScreenMargin) return kScreenMargin - lo;
+  if (hi > limit - kScreenMargin) return limit - kScreenMargin - hi;
+  return 0.0f;
 }
 
+Vec2 KeepOnScreen(const FloatRect& panel, Vec2 point, Vec2 screen) {
+  return Vec2{point.x + ShiftOnScreen(panel.x0, panel.x1, screen.x),
+              point.y + ShiftOnScreen(panel.y0, panel.y1, screen.y)};
+}
+
+FloatRect Moved(const FloatRect& r, Vec2 by) { return FloatRect(r.x0 + by.x, r.y0 + by.y, r.x1 + by.x, r.y1 + by.y); }
+}  // namespace
+
+Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::vector<FloatRect>& targets, Vec2 screen) {
+  const FloatRect panel = Normalised(panelAtPoint);
+  if (IsEmpty(panel)) return point;
+  auto clear = [&](Vec2 by) {
+    const FloatRect moved = Moved(panel, by);
+    for (const FloatRect& t : targets)
+      if (!IsEmpty(t) && RectsOverlap(moved, t)) return false;
+    return true;
+  };
+  const Vec2 kept = KeepOnScreen(panel, point, screen);
+  const Vec2 base{kept.x - point.x, kept.y - point.y};  // the shift that keeps it on the screen
+  const FloatRect onScreen = Moved(panel, base);
+  if (clear(base)) return kept;
+  // Every place on the screen, in steps; straight up or down first, then anywhere.
+  const float step = 16.0f;
+  const float minDx = kScreenMargin - onScreen.x0, maxDx = screen.x - kScreenMargin - onScreen.x1;
+  const float minDy = kScreenMargin - onScreen.y0, maxDy = screen.y - kScreenMargin - onScreen.y1;
+  for (float d = step; d <= std::max(-minDy, maxDy); d += step)
+    for (float dy : {-d, d})
+      if (dy >= minDy && dy <= maxDy && clear({base.x, base.y + dy})) return {kept.x, kept.y + dy};
+  float best = -1;
+  Vec2 bestShift;
+  for (float dy = std::ceil(minDy / step) * step; dy <= maxDy; dy += step)
+    for (float dx = std::ceil(minDx / step) * step; dx <= maxDx; dx += step) {
+      const float distance = dx * dx + dy * dy;
+      if ((best < 0 || distance < best) && clear({base.x + dx, base.y + dy})) {
+        best = distance;
+        bestShift = {dx, dy};
+      }
+    }
+  if (best >= 0) return {kept.x + bestShift.x, kept.y + bestShift.y};
+  // Nowhere free: above or below all of them, where there is more room.
+  float top = screen.y, bottom = 0;
+  for (const FloatRect& t : targets)
+    if (!IsEmpty(t)) top = std::min(top, Normalised(t).y0), bottom = std::max(bottom, Normalised(t).y1);
+  const float dy = top > screen.y - bottom ? top - kScreenMargin - onScreen.y1 : bottom + kScreenMargin - onScreen.y0;
+  const Vec2 moved{kept.x, kept.y + dy};
+  return KeepOnScreen(Moved(onScreen, {0, dy}), moved, screen);
+}
+
+namespace {
 // Words split at blanks, then `lines` lines of about equal length.
 WString BreakInto(const std::vector<WString>& words, int lines) {
   size_t total = 0;
@@ -88,21 +132,44 @@ void DrawTutorialCharacter() {
   character->Draw(false, Color(1, 1, 1, 1));
 }
 
-void DrawTutorialText(Vec2 point, const WString& text) {
+namespace {
+SkeletalAnimation* Overlay() {
+  SkeletalAnimation* overlay = FindPlayingAnimation(kOverlay, kOverlayAnimation);
+  if (overlay) return overlay;
+  overlay = PlayAnimation(kOverlay, "", kOverlayAnimation, true);
+  if (overlay) overlay->AdvanceAndApply(0);  // posed, so the panel can be placed before its first frame
+  return overlay;
+}
+
+Vec2 PanelPoint(const SkeletalAnimation& overlay, Vec2 point, const std::vector<FloatRect>& targets) {
+  return PlaceTutorialPanel(overlay.GetSlotRect("panel", point), point, targets, Vec2{ScreenWidth, ScreenHeight});
+}
+}  // namespace
+
+FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets) {
+  SkeletalAnimation* overlay = Overlay();
+  if (!overlay) return {};
+  return Normalised(overlay->GetSlotRect("panel", PanelPoint(*overlay, point, targets)));
+}
+
+void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets) {
   DrawTutorialCharacter();
   if (!TutorialHost::IsStepCurrent() || text.empty()) return;
-  SkeletalAnimation* overlay = FindPlayingAnimation(kOverlay, kOverlayAnimation);
-  if (!overlay) overlay = PlayAnimation(kOverlay, "", kOverlayAnimation, true);
+  SkeletalAnimation* overlay = Overlay();
   if (!overlay) return;
-  point = KeepOnScreen(*overlay, point);
+  point = PanelPoint(*overlay, point, targets);
   overlay->position = point;
   overlay->Draw(false, Color(1, 1, 1, 1));
   const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);
+  // Once per step and again when the box moves away from what it points at, for scripts.
   static int loggedStep = -1;
-  if (loggedStep != TutorialHost::CurrentIndex()) {  // once per step, for scripts
+  static Vec2 loggedAt{-1, -1};
+  const Vec2 at{std::round(rect.Center().x), std::round(rect.Center().y)};
+  if (loggedStep != TutorialHost::CurrentIndex() || std::fabs(loggedAt.x - at.x) > 4 || std::fabs(loggedAt.y - at.y) > 4) {
     loggedStep = TutorialHost::CurrentIndex();
-    LogDebug("tutorial: text box at %d,%d, character at %d,%d\n", (int)rect.Center().x, (int)rect.Center().y,
-             (int)TutorialHost::Center().x, (int)TutorialHost::Center().y);
+    loggedAt = at;
+    LogDebug("tutorial: text box at %d,%d, character at %d,%d, %zu targets\n", (int)at.x, (int)at.y,
+             (int)TutorialHost::Center().x, (int)TutorialHost::Center().y, targets.size());
   }
   if (rect.Width() == 0 || !FontsLoaded) return;
   gui_text::ApplyLabelStyle(0, kTextColour, nullptr);

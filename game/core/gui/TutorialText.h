@@ -1,11 +1,20 @@
 #pragma once
 // The tutorial's text box: the "tutorial" overlay skeleton placed at a point, the text in its
 // "rect_tutorial_text" slot.
+#include <vector>
+
 #include "Platform/Types.h"
 
 // The tutorial character first (while it shows); then, when a step is current and the text is
-// not empty, the panel and the text.
-void DrawTutorialText(Vec2 point, const WString& text);
+// not empty, the panel and the text, placed clear of `targets` (what the step asks the player to
+// touch).
+void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets = {});
+// Where the panel stands when drawn for `point` and `targets` (empty without the overlay).
+FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets);
+// The point moved so that `panel` (the panel's rectangle when drawn at `point`) lies on a
+// `screen` sized screen clear of every target: the nearest such place straight above or below,
+// else the nearest anywhere, else above or below all the targets, where there is more room.
+Vec2 PlaceTutorialPanel(const FloatRect& panel, Vec2 point, const std::vector<FloatRect>& targets, Vec2 screen);
 // The tutorial character at the tutorial centre, while it is shown (its leaving included).
 void DrawTutorialCharacter();
 // The text broken at blanks into the number of lines (1 to 4) that lets the current font draw it

@@ -1,0 +1,12 @@
+#include "Engine/Math/RectUtil.h"
+
+#include <algorithm>
+
+FloatRect Normalised(const FloatRect& r) {
+  return FloatRect(std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1));
+}
+
+bool RectsOverlap(const FloatRect& a, const FloatRect& b) {
+  const FloatRect na = Normalised(a), nb = Normalised(b);
+  return na.x0 < nb.x1 && nb.x0 < na.x1 && na.y0 < nb.y1 && nb.y0 < na.y1;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Rectangle helpers for layout code.
+#include "Platform/Types.h"
+
+// The rectangle with its corners ordered (x0 <= x1, y0 <= y1).
+FloatRect Normalised(const FloatRect& r);
+// No width or no height.
+inline bool IsEmpty(const FloatRect& r) { return r.Width() == 0 || r.Height() == 0; }
+// The rectangles share more than an edge.
+bool RectsOverlap(const FloatRect& a, const FloatRect& b);

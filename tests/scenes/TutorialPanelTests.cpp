@@ -1,0 +1,166 @@
+// The tutorial's text panel on the shipped data: for every shipped step that points at something
+// (a board step's open cells, the level-fail tutorial's buttons) and on three window shapes, the
+// panel stays on the screen and off what the step asks the player to touch.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/SaveFolderFixture.h"
+#include "../common/ShippedData.h"
+#include "Engine/Anim/AnimationPool.h"
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "game/board/Board.h"
+#include "game/board/DescObstacle.h"
+#include "game/board/HeadlessLevel.h"
+#include "game/board/TileSize.h"
+#include "game/core/gui/TutorialText.h"
+#include "game/effects/AnimationNames.h"
+#include "game/effects/AnimationRegistry.h"
+#include "game/scenes/ContinueGameScene.h"
+#include "game/scenes/Tutorial.h"
+#include "game/scenes/TutorialBoard.h"
+#include "game/scenes/TutorialHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Screen {
+  int w, h;
+};
+const Screen kScreens[] = {{1280, 800}, {1024, 768}, {1920, 1080}};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TutorialPanel : public SaveFolderFixture {
+ protected:
+  static void SetUpTestSuite() {
+    data_ = ShippedData::Locate();
+    if (data_.folder.empty()) return;
+    savedData_ = DataFolder();
+    DataFolder() = data_.folder;
+    GetStore().Init();
+    FreeObstacleDescs();  // the shipped levels' obstacles
+    LoadObstacleDescs(ScriptReader(ReadFile(fs::path(std::getenv("PQ_SOURCE_DIR")) / "data-src/files/desc/obstacles.desc")));
+  }
+  static void TearDownTestSuite() {
+    FreeObstacleDescs();
+    ClearPlayingAnimations();
+    FreeAnimations();
+    DataFolder() = savedData_;
+    data_.Remove();
+  }
+  void SetUp() override {
+    if (!data_.error.empty()) FAIL() << data_.error;
+    if (data_.folder.empty()) GTEST_SKIP() << "no data folder";
+    SaveFolderFixture::SetUp();
+    DataFolder() = data_.folder;
+    GetStore().Init();
+    SetLogCapture([](const std::string&) {});
+    TutorialHost::Reset();
+    TutorialHost::Completed().clear();
+  }
+  void TearDown() override {
+    TutorialHost::Reset();
+    TutorialHost::Completed().clear();
+    CurrentField = nullptr;
+    SetLogCapture(nullptr);
+    SaveFolderFixture::TearDown();
+  }
+  static void UseScreen(const Screen& s) {
+    ScreenWidth = (float)s.w;
+    ScreenHeight = (float)s.h;
+    TileSize = ComputeTileSizeFor(s.w, s.h);
+    ClearPlayingAnimations();  // the skeletons are scaled for the screen they load on
+    FreeAnimations();
+    LoadAnimationsFile("characters.ani");
+  }
+  // The panel for the current step, checked against its targets.
+  static void ExpectClear(const std::vector<FloatRect>& targets, Vec2 point, const std::string& what) {
+    ASSERT_FALSE(targets.empty()) << what << ": no target";
+    const FloatRect panel = TutorialPanelRect(point, targets);
+    ASSERT_FALSE(IsEmpty(panel)) << what << ": no panel";
+    for (const FloatRect& t : targets)
+      EXPECT_FALSE(RectsOverlap(panel, t)) << what << ": panel " << panel.x0 << "," << panel.y0 << " " << panel.x1
+                                           << "," << panel.y1 << " covers " << t.x0 << "," << t.y0 << " " << t.x1
+                                           << "," << t.y1;
+    EXPECT_TRUE(panel.x0 >= 0 && panel.y0 >= 0 && panel.x1 <= ScreenWidth && panel.y1 <= ScreenHeight)
+        << what << ": panel leaves the screen";
+  }
+
+  static ShippedData data_;
+  static std::string savedData_;
+};
+ShippedData TutorialPanel::data_;
+std::string TutorialPanel::savedData_;
+
+TEST_F(TutorialPanel, BoardStepsKeepTheirCellsFree) {
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(std::getenv("PQ_SOURCE_DIR")) / "data-src" / "files" / "levels")) {
+    const std::string stem = entry.path().stem().string();
+    if (entry.path().extension() != ".lvl" || stem.rfind("level", 0) != 0) continue;
+    const std::string text = ReadFile(entry.path());
+    const ScriptReader reader(text);
+    std::string block;
+    for (const ScriptReader::Var& top : reader.blocks)
+      for (const ScriptReader::Var& inner : ScriptReader(top.value).blocks)
+        if (inner.name == "<Tutorial>") block = inner.value;
+    if (block.empty()) continue;
+    for (const Screen& s : kScreens) {
+      UseScreen(s);
+      HeadlessStart start;
+      start.cellSize = TileSize;
+      start.tutorial = &TheGameFieldTutorial();
+      std::unique_ptr<PQField> field = StartHeadlessLevel(text, start);
+      if (!field) continue;  // not every shipped level starts without the game's loader
+      field->SetCenter({ScreenWidth / 2, ScreenHeight / 2});
+      TutorialHost::Completed().clear();
+      TutorialHost::LoadFromLevel(ScriptReader(block));
+      TutorialHost::SetCenter(field->bounds.Center());
+      TutorialHost::StartLevelTutorial({1000, 0});
+      for (; TutorialHost::IsStepCurrent(); TutorialHost::NextStep()) {
+        if (dynamic_cast<const GrantingTutorial*>(TutorialHost::CurrentStep())) continue;
+        const std::vector<FloatRect> targets = field->GetTutorialTargets();
+        if (targets.empty()) continue;
+        ExpectClear(targets, TutorialHost::Center(),
+                    stem + " step " + std::to_string(TutorialHost::CurrentIndex() + 1) + " at " +
+                        std::to_string(s.w) + "x" + std::to_string(s.h));
+        ++checked;
+      }
+      CurrentField = nullptr;
+    }
+  }
+  if (checked == 0) GTEST_SKIP() << "no shipped level with a pointing step starts headless here";
+}
+
+TEST_F(TutorialPanel, LevelFailStepsKeepTheirButtonsFree) {
+  ContinueGameScene& offer = GetContinueGameScene();
+  for (const Screen& s : kScreens) {
+    UseScreen(s);
+    offer.layoutScreenSize = {-1, -1};
+    offer.LoadLayout(true);
+    TutorialHost::LoadFromFile("_levelfail.lvl");
+    TutorialHost::StartLevelTutorial({-1, 0});
+    ASSERT_EQ(TutorialHost::StepCount(), 2);
+    for (; TutorialHost::IsStepCurrent(); TutorialHost::NextStep())
+      ExpectClear(offer.GetTutorialTargets(), offer.GetTutorialPoint(),
+                  "level-fail step " + std::to_string(TutorialHost::CurrentIndex() + 1) + " at " +
+                      std::to_string(s.w) + "x" + std::to_string(s.h));
+  }
+}
+
+}  // namespace
