@@ -77,6 +77,9 @@ class TutorialPanel : public SaveFolderFixture {
   void TearDown() override {
     TutorialHost::Reset();
     TutorialHost::Completed().clear();
+    ClearPlayingAnimations();
+    FreeAnimations();
+    FreeAtlases();
     CurrentField = nullptr;
     SetLogCapture(nullptr);
     SaveFolderFixture::TearDown();
@@ -87,6 +90,7 @@ class TutorialPanel : public SaveFolderFixture {
     TileSize = ComputeTileSizeFor(s.w, s.h);
     ClearPlayingAnimations();  // the skeletons are scaled for the screen they load on
     FreeAnimations();
+    FreeAtlases();
     LoadAnimationsFile("characters.ani");
   }
   // The panel for the current step, checked against its targets.
