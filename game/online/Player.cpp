@@ -7,7 +7,7 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Clock.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 namespace {
 

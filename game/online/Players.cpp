@@ -8,7 +8,7 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
 #include "game/board/GameplayParams.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/meta/LivesRefillTimer.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/Types.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 namespace game_tutorial {
 void StartLevel(const LevelWithType& level);

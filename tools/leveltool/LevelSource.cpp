@@ -16,7 +16,7 @@
 #include "game/board/Level.h"
 #include "game/board/LevelFile.h"
 #include "game/board/LevelPack.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 namespace {
 // Only the text form of a board level: main or branch, as the level files name them.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Platform/Types.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 class BaseScene;
 class SkeletalAnimation;

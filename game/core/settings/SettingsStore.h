@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/settings/GameTimer.h"
 
 // Positions of the "Money" list.
