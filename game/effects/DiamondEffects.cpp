@@ -16,7 +16,7 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/EffectSounds.h"
 #include "game/effects/GameFXHost.h"

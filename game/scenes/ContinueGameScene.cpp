@@ -16,7 +16,7 @@
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/TutorialText.h"
-#include "game/core/loop/CommandLine.h"
+#include "game/core/loop/GameOptions.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"

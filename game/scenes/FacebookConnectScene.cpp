@@ -15,7 +15,7 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/online/GameFacebook.h"
 #include "game/online/Network.h"
 #include "game/scenes/DeveloperPopups.h"

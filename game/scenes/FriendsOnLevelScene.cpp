@@ -16,7 +16,7 @@
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/SceneHelpers.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/online/GameFacebook.h"
 #include "game/online/GameRequests.h"
 #include "game/online/Network.h"

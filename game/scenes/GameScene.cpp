@@ -25,7 +25,7 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/meta/AchievementRegistry.h"
 #include "game/meta/BoosterHost.h"
 #include "game/meta/LivesRefillTimer.h"

@@ -38,7 +38,7 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneServices.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/BoardEffects.h"
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Anim/SkeletalAnimation.h"

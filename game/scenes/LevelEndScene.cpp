@@ -23,7 +23,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/AnimationNames.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/online/Backends.h"
 #include "game/online/GameNotifications.h"
 #include "game/online/Network.h"

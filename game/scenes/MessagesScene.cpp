@@ -23,7 +23,7 @@
 #include "game/core/gui/TutorialText.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/online/Backends.h"
 #include "game/online/GameRequests.h"
 #include "game/online/Players.h"

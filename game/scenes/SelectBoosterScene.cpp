@@ -22,7 +22,7 @@
 #include "game/core/scene/SceneServices.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/vocab/Vocabulary.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/meta/BoosterHost.h"
 #include "game/online/Backends.h"
 #include "game/online/GameFacebook.h"

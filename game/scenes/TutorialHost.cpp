@@ -10,7 +10,7 @@
 #include "game/board/TileSize.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 
 namespace {
 // Both counters in one skeleton, each on its bone; the buttons' slots ride on the same bones.

@@ -8,7 +8,7 @@
 #include "Engine/Math/MathUtil.h"
 #include "Platform/Log.h"
 #include "game/core/gui/ButtonText.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/scenes/TutorialHost.h"
 
 namespace {

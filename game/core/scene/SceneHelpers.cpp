@@ -6,7 +6,7 @@
 #include <map>
 
 #include "Engine/Anim/Animations.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/GameplayParams.h"

@@ -1,4 +1,4 @@
-#include "game/core/loop/CommandLine.h"
+#include "game/app/CommandLine.h"
 
 #include <cstdlib>
 
@@ -52,10 +52,5 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
   }
   if (options.decalEditor && options.levelKey.empty() && options.error.empty())
     options.error = "--decal-editor needs --level KEY";
-  return options;
-}
-
-CommandLineOptions& GameOptions() {
-  static CommandLineOptions options;
   return options;
 }

@@ -1,4 +1,4 @@
-#include "game/core/globals/Globals.h"
+#include "game/app/Globals.h"
 
 #include "Engine/Texture/TextureHost.h"
 #include "game/board/Board.h"
