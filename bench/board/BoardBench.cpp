@@ -45,7 +45,7 @@ std::unique_ptr<PQField> StartSample() {
   HeadlessStart start;
   start.fastMode = true;
   std::unique_ptr<PQField> field = StartHeadlessLevel(kSampleLevel, start);
-  for (int i = 0; i < 1000 && field->state != kStateWaitInput; ++i) UpdateLevel(kStep);
+  for (int i = 0; i < 1000 && field->state != kStateWaitInput; ++i) StepHeadless(kStep);
   return field;
 }
 
@@ -81,18 +81,29 @@ bool FindChain(const PQField& f, TileIdx (&out)[3]) {
 
 void BM_WaitingUpdates(benchmark::State& state) {
   std::unique_ptr<PQField> field = StartSample();
-  for (int i = 0; i < 200; ++i) UpdateLevel(kStep);
+  for (int i = 0; i < 200; ++i) StepHeadless(kStep);
   CountedAllocations() = 0;
-  for (auto _ : state) UpdateLevel(kStep);
+  for (auto _ : state) StepHeadless(kStep);
   state.counters["allocs"] = (double)CountedAllocations();
   state.counters["updates/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
   if (field->state != kStateWaitInput) state.SkipWithError("left the waiting state");
 }
 
+// A fresh level every few hundred moves, so every sample plays a level of the same age.
+constexpr long kMovesPerLevel = 300;
+
 void BM_WholeMoves(benchmark::State& state) {
   std::unique_ptr<PQField> field = StartSample();
-  long moves = 0, updates = 0, warmAllocations = -1;
+  long moves = 0, updates = 0, warmAllocations = -1, restartAllocations = 0;
   for (auto _ : state) {
+    if (moves > 0 && moves % kMovesPerLevel == 0) {
+      state.PauseTiming();
+      const long before = CountedAllocations();
+      field.reset();
+      field = StartSample();
+      restartAllocations += CountedAllocations() - before;
+      state.ResumeTiming();
+    }
     TileIdx chain[3];
     if (!FindChain(*field, chain)) {
       state.SkipWithError("no chain on the board");
@@ -106,16 +117,22 @@ void BM_WholeMoves(benchmark::State& state) {
       state.SkipWithError("chain refused");
       break;
     }
+    // Stepped as the headless runner steps a level: the effects land the score and chip
+    // flights the settle state waits for.
     do {
-      UpdateLevel(kStep);
+      StepHeadless(kStep);
       ++updates;
     } while (field->state != kStateWaitInput && field->IsPlaying());
+    if (!field->IsPlaying()) {
+      state.SkipWithError("the level ended");
+      break;
+    }
     if (++moves == 1) warmAllocations = CountedAllocations();  // the first move warms the board up
-    if (CurrentLevel.movesUsed > 900) CurrentLevel.movesUsed = 0;
   }
   state.counters["moves/s"] = benchmark::Counter((double)moves, benchmark::Counter::kIsRate);
   state.counters["updates/move"] = moves ? (double)updates / (double)moves : 0;
-  state.counters["allocs/move"] = moves > 1 ? (double)(CountedAllocations() - warmAllocations) / (double)(moves - 1) : 0;
+  state.counters["allocs/move"] =
+      moves > 1 ? (double)(CountedAllocations() - warmAllocations - restartAllocations) / (double)(moves - 1) : 0;
 }
 
 }  // namespace

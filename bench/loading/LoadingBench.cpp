@@ -1,7 +1,8 @@
 // CPU time of each stage of the level loader (level 1) and the map loader, on the shipped data
 // with the recording renderer: every stage gets a frame of its own, so each should stay well
 // under a 16 ms frame. The first run of each loader (files read, pictures decoded) is timed once
-// and printed before the benchmarks, which then time the stages warm.
+// and printed before the benchmarks. The benchmarks then time each stage a few times; the map's
+// pictures are dropped before each map stage, so its texture stage decodes them every time.
 // Needs the data folder: $PQ_SOURCE_DIR/data (tools/build-data.sh build data).
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <ctime>
 #include <string>
+#include <type_traits>
 
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
@@ -21,6 +23,7 @@
 #include "game/board/Board.h"
 #include "game/board/TileSize.h"
 #include "game/core/loop/Frame.h"
+#include "game/scenes/FlowScenes.h"
 #include "game/scenes/GameLoader.h"
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/LoadingScene.h"
@@ -71,6 +74,7 @@ void RunStage(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     loader.Reset();
+    if (std::is_same_v<Loader, MapLoader>) MapScene()->UnloadTextures();
     while (loader.currentStage < stage) loader.LoadStep();
     state.ResumeTiming();
     loader.LoadStep();
@@ -79,8 +83,11 @@ void RunStage(benchmark::State& state) {
 
 void BM_LevelLoaderStage(benchmark::State& state) { RunStage<LevelLoader>(state); }
 void BM_MapLoaderStage(benchmark::State& state) { RunStage<MapLoader>(state); }
-BENCHMARK(BM_LevelLoaderStage)->DenseRange(0, LevelLoader::kStageCount - 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapLoaderStage)->DenseRange(0, MapLoader::kStageCount - 1)->Unit(benchmark::kMillisecond);
+// A fixed count: the untimed stages before the timed one cost far more than it, and the
+// library's own stopping rule only counts the timed part.
+constexpr int kRuns = 5;
+BENCHMARK(BM_LevelLoaderStage)->DenseRange(0, LevelLoader::kStageCount - 1)->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapLoaderStage)->DenseRange(0, MapLoader::kStageCount - 1)->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "../common/RatioReporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -129,23 +131,6 @@ BENCHMARK(BM_RawGLOneCall)->Unit(benchmark::kMillisecond);
 // Keeps each run's time so the ratios can be printed at the end: the median of the repetitions
 // when there are several (run with --benchmark_repetitions=N
 // --benchmark_enable_random_interleaving=true on a busy machine), else the single run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && !medians.count(r.run_name.function_name))
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        medians.insert(r.run_name.function_name);
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-  std::set<std::string> medians;
-};
-
 bool ReadSource(const std::string& name, std::string& text) {
   const char* root = std::getenv("PQ_SOURCE_DIR");
   std::ifstream in(std::string(root ? root : PQ_DEFAULT_SOURCE_DIR) + "/data-src/files/shaders/" + name,
@@ -192,7 +177,7 @@ int main(int argc, char** argv) {
     for (const char* name : {"BM_EngineQuadPerCall", "BM_EngineRenderCache"}) {
       const double t = reporter.times[name];
       if (t > 0)
-        std::printf("%-22s %10.3f ms  raw GL %10.3f ms  ratio %.2f\n", name, t, raw, t / raw);
+        std::fprintf(reporter.SummaryStream(), "%-22s %10.3f ms  raw GL %10.3f ms  ratio %.2f\n", name, t, raw, t / raw);
     }
   }
   SetTexture(nullptr);

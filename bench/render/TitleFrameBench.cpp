@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "../common/RatioReporter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -266,25 +268,6 @@ void BM_TitleFrameRawGL(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleFrameRawGL)->Unit(benchmark::kMicrosecond);
 
-// The median of the repetitions when there are several (run with --benchmark_repetitions=N
-// --benchmark_enable_random_interleaving=true on a busy machine), else the single run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && !medians.count(r.run_name.function_name))
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        medians.insert(r.run_name.function_name);
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-  std::set<std::string> medians;
-};
-
 uint64_t ScreenHash() {
   std::vector<uint8_t> pixels((size_t)kW * kH * 4);
   glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -353,8 +336,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("title frame: %zu triangles in %zu runs of equal state\n", g_vertices.size() / 3, g_runs.size());
-  std::printf("pixels: batched %s raw GL, unbatched %s raw GL\n", batched == raw ? "==" : "!=",
+  std::fprintf(reporter.SummaryStream(), "title frame: %zu triangles in %zu runs of equal state\n", g_vertices.size() / 3, g_runs.size());
+  std::fprintf(reporter.SummaryStream(), "pixels: batched %s raw GL, unbatched %s raw GL\n", batched == raw ? "==" : "!=",
               unbatched == raw ? "==" : "!=");
   const double rawTime = reporter.times["BM_TitleFrameRawGL"];
   if (rawTime > 0) {
@@ -363,7 +346,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
       const double t = reporter.times[names[i]];
       if (t > 0)
-        std::printf("%-24s %9.1f us  %3u GL draws  raw GL %9.1f us (%zu draws)  ratio %.2f\n", names[i], t,
+        std::fprintf(reporter.SummaryStream(), "%-24s %9.1f us  %3u GL draws  raw GL %9.1f us (%zu draws)  ratio %.2f\n", names[i], t,
                     draws[i], rawTime, g_runs.size(), t / rawTime);
     }
   }

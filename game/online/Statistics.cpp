@@ -65,6 +65,7 @@ void Statistics::RaiseToAtLeast(StatisticId id, int index, int64_t value) {
 void Statistics::OnLevelStart() {
   SessionStatHost::OnLevelStart();
   levelChains.clear();
+  std::fill(std::begin(levelRuns_), std::end(levelRuns_), 0);
   std::fill(std::begin(levelActions), std::end(levelActions), 0);
 }
 
@@ -97,7 +98,7 @@ void Statistics::RecordChain(int32_t length, const int32_t counts[7]) {
   // Room for a level's chains at once: a move records its chain without allocating.
   if (levelChains.capacity() < 256) levelChains.reserve(256);
   levelChains.push_back(n);
-  RecomputeChainsInARow();
+  ExtendChainsInARow(n);
   for (int k = 1; k <= 6; ++k)
     if (counts[k] > 0) Raise(kStatBonuses, k, counts[k]);
   const int64_t s = (int64_t)counts[1] + counts[2] + counts[3];
@@ -106,13 +107,12 @@ void Statistics::RecordChain(int32_t length, const int32_t counts[7]) {
   RaiseToAtLeast(kStatBonusesInChain, 0, s + counts[6]);
 }
 
-void Statistics::RecomputeChainsInARow() {
+// Only the runs that end with the new chain can be new records, so a long level costs the
+// same per chain as a short one.
+void Statistics::ExtendChainsInARow(int32_t length) {
   for (int k = 0; k <= kMaxChainLength; ++k) {
-    int64_t run = 0;
-    for (int32_t length : levelChains) {
-      run = length >= k ? run + 1 : 0;
-      if (run > 0) RaiseToAtLeast(kStatChainsInARow, k, run);
-    }
+    levelRuns_[k] = length >= k ? levelRuns_[k] + 1 : 0;
+    if (levelRuns_[k] > 0) RaiseToAtLeast(kStatChainsInARow, k, levelRuns_[k]);
   }
 }
 

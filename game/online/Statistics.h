@@ -97,9 +97,10 @@ class Statistics : public SessionStatHost, public GameSessionStatHost {
  private:
   void Raise(StatisticId id, int index, int64_t amount);
   void RaiseToAtLeast(StatisticId id, int index, int64_t value);
-  void RecomputeChainsInARow();
+  void ExtendChainsInARow(int32_t length);
 
   int32_t counters_[kStatCount][kMaxElements] = {};
+  int64_t levelRuns_[kMaxChainLength + 1] = {};  // the current level's runs, by minimum length
 };
 extern Statistics statistics;
 

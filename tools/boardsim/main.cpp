@@ -224,16 +224,24 @@ int main(int argc, char** argv) {
   std::vector<std::string> keys;
   if (!all && !key.empty()) keys.push_back(key);
   std::vector<std::pair<std::string, std::string>> levels;
+  // The runs save settings and statistics as the game does: into a folder of their own, removed
+  // when the tool ends.
   char save[] = "/tmp/pq_boardsim_XXXXXX";
   const bool haveSave = mkdtemp(save) != nullptr;
+  struct RemoveOnExit {
+    const char* folder;
+    ~RemoveOnExit() {
+      if (folder) fs::remove_all(folder);
+    }
+  } removeSave{haveSave ? save : nullptr};
+  SaveFolder() = haveSave ? std::string(save) + "/" : std::string();
   if (plainDir.empty()) {
     if (!fs::is_directory(dataDir)) return Fail("no data folder " + dataDir);
     DataFolder() = dataDir;
-    SaveFolder() = haveSave ? std::string(save) + "/" : std::string();
     GetStore().Init();
     GetStore().ReadText("obstacles.desc", obstacles, true);
     GetStore().ReadText("gameplay.desc", gameplay, true);
-    GetStore().ReadText(key + ".lvl", level, true);
+    if (!key.empty()) GetStore().ReadText(key + ".lvl", level, true);
     if (all) keys = StoreLevelKeys();
     for (const std::string& k : keys) {
       std::string text;
@@ -242,9 +250,14 @@ int main(int argc, char** argv) {
     }
   } else {
     if (!fs::is_directory(plainDir)) return Fail("no folder " + plainDir);
+    // The store still holds the save folder; its data side stays empty.
+    if (haveSave) {
+      DataFolder() = save;
+      GetStore().Init();
+    }
     ReadPlain(plainDir, "obstacles.desc", obstacles);
     ReadPlain(plainDir, "gameplay.desc", gameplay);
-    ReadPlain(plainDir, key + ".lvl", level);
+    if (!key.empty()) ReadPlain(plainDir, key + ".lvl", level);
     if (all) keys = PlainLevelKeys(plainDir);
     for (const std::string& k : keys) {
       std::string text;
@@ -252,7 +265,6 @@ int main(int argc, char** argv) {
       levels.emplace_back(k, text);
     }
   }
-  if (haveSave) fs::remove_all(save);
   if (!all && level.find("<Level>") == std::string::npos) return Fail("no level " + key);
   if (all && levels.empty()) return Fail("no levels");
   LoadObstacleDescs(ScriptReader(obstacles));
