@@ -3,7 +3,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "game/board/Board.h"
 #include "game/core/graphics/GameTextureHost.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"

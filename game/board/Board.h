@@ -10,7 +10,7 @@
 #include "game/board/AutoTest.h"
 #include "game/board/BaseField.h"
 #include "game/board/DescObstacle.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelFile.h"
 #include "game/board/LevelPack.h"

@@ -7,7 +7,7 @@
 #include "Engine/Sound/GameSounds.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
 #include "game/board/PQField.h"

@@ -8,7 +8,7 @@
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneHelpers.h"

@@ -7,7 +7,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/meta/LivesRefillTimer.h"

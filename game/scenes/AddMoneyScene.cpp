@@ -5,7 +5,7 @@
 
 #include "Engine/Store/LocalizedStrings.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"

@@ -9,7 +9,7 @@
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelDecals.h"
 #include "game/board/LevelPack.h"

@@ -15,7 +15,7 @@
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/GameDescTables.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelPack.h"

@@ -20,7 +20,7 @@
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/StateButton.h"
-#include "game/core/gui/TutorialText.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/graphics/AnimationRegistry.h"

@@ -11,7 +11,7 @@
 #include "Platform/Log.h"
 #include "Platform/Random.h"
 #include "game/board/Board.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/PQField.h"
 #include "game/core/events/GameEventBus.h"

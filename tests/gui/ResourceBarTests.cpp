@@ -7,7 +7,7 @@
 
 #include "../common/SkeletonFixture.h"
 #include "GuiFixtures.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/gui/Button.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneHelpers.h"

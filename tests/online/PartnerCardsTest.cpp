@@ -11,7 +11,7 @@
 #include "../common/SaveFolderFixture.h"
 #include "Engine/Store/LocalizedStrings.h"
 #include "Platform/MessageBox.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/LevelPack.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/scene/BaseScene.h"

@@ -16,7 +16,7 @@
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/TileSize.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
 #include "game/board/PQField.h"

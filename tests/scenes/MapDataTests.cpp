@@ -17,7 +17,7 @@
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyDesc.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
 #include "game/core/loop/Frame.h"

@@ -8,7 +8,7 @@
 
 #include "../common/RecordingNotifications.h"
 #include "ShopFixture.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
 #include "Engine/Text/ScriptReader.h"

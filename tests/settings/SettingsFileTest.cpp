@@ -11,7 +11,7 @@
 #include "Engine/Text/Scrambler.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/Meta.h"

@@ -9,7 +9,6 @@
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/meta/LivesRefillTimer.h"
 
 namespace {
 void DrawCounter(SkeletalAnimation* counter, const char* slot, int64_t value) {
@@ -29,5 +28,5 @@ void DrawCounter(SkeletalAnimation* counter, const char* slot, int64_t value) {
 void BaseScene::DrawResourceCounters() {
   DrawCounter(diamondsCounterAnimation, "res_diamonds_back",
               (int64_t)SettingsStore::Money[kMoneyFirst] + SettingsStore::Money[kMoneySecond]);
-  DrawCounter(livesCounterAnimation, "res_lives_back", Lives);
+  DrawCounter(livesCounterAnimation, "res_lives_back", SettingsStore::Money[kMoneyLives]);
 }

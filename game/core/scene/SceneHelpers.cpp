@@ -9,7 +9,7 @@
 #include "game/core/graphics/AnimationRegistry.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/BaseScene.h"

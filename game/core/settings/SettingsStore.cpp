@@ -9,7 +9,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/settings/SaveFile.h"
