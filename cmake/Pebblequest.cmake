@@ -45,6 +45,15 @@ function(pq_add_test name)
   if(labels)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}")
   endif()
+  if(NOT "gl" IN_LIST labels AND NOT "e2e" IN_LIST labels)
+    pq_sanitized_run_needs(${name})
+  endif()
+endfunction()
+
+# The sanitized pass of ./test runs only the tests without a display; the target
+# pq_sanitized_run builds just what those need.
+function(pq_sanitized_run_needs)
+  set_property(GLOBAL APPEND PROPERTY PQ_SANITIZED_RUN_TARGETS ${ARGN})
 endfunction()
 
 # Include every immediate sub-folder that has a CMakeLists.txt, in name order.

@@ -153,6 +153,7 @@ void MapScene::BuildStageDrawables(int stage, const LevelWithType& pendingLevel)
       d.rect = c.rect;
       d.texture = c.texture;
       d.front = parts.front;
+      d.stageBack = c.name == prefix;
       drawables.push_back(d);
       continue;
     }

@@ -49,6 +49,7 @@ struct MapDrawable {
   SkeletalAnimation* animation = nullptr;
   bool icon = false;
   bool front = false;
+  bool stageBack = false;  // the stage's picture itself, under all its pieces
   bool active = false;
   bool deactivate = false;
   float intersceneCountdown = 0, animationCountdown = 0, zoomCountdown = 0;

@@ -10,6 +10,7 @@
 #include "Engine/Sound/GameSounds.h"
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Text/StringUtils.h"
+#include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
@@ -171,6 +172,10 @@ void MapScene::ReloadLayout() {
 }
 
 void MapScene::LoadTextures() {
+  // The stage pictures' opaque middles let the water skip what they cover.
+  for (const auto& pack : LevelPacks.packs)
+    if (const LayoutControl* back = FindControl(pack->Name + "back"))
+      if (back->texture && !back->texture->atlas) back->texture->measureOpaqueColumns = true;
   BaseScene::LoadTextures();
   UploadMapWaterTextures();
 }
@@ -460,7 +465,7 @@ void MapScene::DrawBackground(const Color&) {
     alpha = std::clamp(1.0f - fadeTimer / 1000.0f, 0.0f, 1.0f);
   }
   const bool zoomed = ApplyZoomView();
-  DrawMapWater(Color(1, 1, 1, alpha), 0, mapPosition);
+  DrawWater(alpha, zoomed);
   for (int i = 0; i + 1 < (int)stages.size(); ++i)
     if (IsStageVisible(i)) DrawStageDrawables(i, false);
   if (lastLevelMarker) {

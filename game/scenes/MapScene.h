@@ -92,6 +92,7 @@ class MapScene : public BaseScene {
   void DrawClouds();
   void StopStageClouds();
   void UpdateWater();
+  void DrawWater(float alpha, bool zoomed);
   // Level keys of a pack in drawing and hit-test order (main list, then types 0 to 3).
   static void StageLevelKeys(const LevelPack& pack, std::vector<LevelWithType>& out);
   bool IsLevelHidden(const LevelWithType& key) const;
@@ -174,6 +175,10 @@ class MapScene : public BaseScene {
 
 // The map scene (registered in its scene slot on first use).
 MapScene* MapScene();
+
+// Where the water shows: the window (width x height) less the covers, opaque rectangles of the
+// stage pictures, as whole-pixel rectangles that together hold every uncovered pixel.
+std::vector<FloatRect> WaterShowingRects(std::vector<FloatRect> covers, float width, float height);
 
 // Sets the map avatar's walk. When the local player's stored current level already lies beyond
 // `to`, the avatar stands on that level instead (no walk).

@@ -6,7 +6,9 @@
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Font/Font.h"
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/Store.h"
+#include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/LevelPack.h"
@@ -323,6 +325,61 @@ void MapScene::StopStageClouds() {
 }
 
 // ---- Water ----
+
+std::vector<FloatRect> WaterShowingRects(std::vector<FloatRect> covers, float width, float height) {
+  std::vector<FloatRect> out;
+  std::erase_if(covers, [&](const FloatRect& c) {
+    return c.x1 <= c.x0 || c.y1 <= c.y0 || c.y1 <= 0 || c.y0 >= height || c.x1 <= 0 || c.x0 >= width;
+  });
+  std::sort(covers.begin(), covers.end(), [](const FloatRect& a, const FloatRect& b) { return a.y0 < b.y0; });
+  // Pixel edges, rounded outwards: the water may reach under a cover's edge, never fall short.
+  auto add = [&](float x0, float y0, float x1, float y1) {
+    const FloatRect r(std::floor(std::max(x0, 0.0f)), std::floor(std::max(y0, 0.0f)), std::ceil(std::min(x1, width)),
+                      std::ceil(std::min(y1, height)));
+    if (r.x1 > r.x0 && r.y1 > r.y0) out.push_back(r);
+  };
+  float y = 0;
+  for (const FloatRect& c : covers) {
+    if (c.y1 <= y) continue;
+    if (c.y0 > y) add(0, y, width, c.y0);
+    const float top = std::max(y, c.y0);
+    add(0, top, c.x0, c.y1);
+    add(c.x1, top, width, c.y1);
+    y = c.y1;
+  }
+  if (y < height) add(0, y, width, height);
+  return out;
+}
+
+void MapScene::DrawWater(float alpha, bool zoomed) {
+  // The stage pictures hide the water under their opaque middles; only the rest is shaded.
+  std::vector<FloatRect> covers;
+  if (!zoomed && alpha >= 1.0f) {
+    for (const MapDrawable& d : drawables) {
+      const Texture* page = d.texture && !d.texture->atlas ? d.texture : nullptr;
+      if (!d.stageBack || !page || page->opaqueColumnFrom > page->opaqueColumnTo || page->imageWidth <= 0 ||
+          d.stage >= (int)stages.size() - 1 || !IsStageVisible(d.stage))
+        continue;
+      const Vec2 t = StageTranslation(d.stage);
+      const FloatRect r(d.rect.x0 + t.x, d.rect.y0 + t.y, d.rect.x1 + t.x, d.rect.y1 + t.y);
+      const float texel = r.Width() / (float)page->imageWidth;
+      // Filtering blends a texel's neighbours in: keep two texels and a pixel off every edge.
+      const float margin = 2 * std::max(texel, r.Height() / (float)std::max(page->imageHeight, 1)) + 1;
+      covers.push_back({r.x0 + texel * (float)page->opaqueColumnFrom + margin, r.y0 + margin,
+                        r.x0 + texel * (float)(page->opaqueColumnTo + 1) - margin, r.y1 - margin});
+    }
+  }
+  if (covers.empty()) {
+    DrawMapWater(Color(1, 1, 1, alpha), 0, mapPosition);
+    return;
+  }
+  const FloatRect previous = ScissorRect;
+  for (const FloatRect& r : WaterShowingRects(std::move(covers), ScreenWidth, ScreenHeight)) {
+    SetScissorRect(r);
+    DrawMapWater(Color(1, 1, 1, alpha), 0, mapPosition);
+  }
+  SetScissorRect(previous);
+}
 
 void MapScene::UpdateWater() {
   waterPhase += frameStep / 1000.0f * 20.0f;

@@ -1,5 +1,7 @@
 #include "game/scenes/TitleScreen.h"
 
+#include <vector>
+
 #include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/SoundHost.h"
@@ -104,16 +106,20 @@ void TitleScreen::Draw(const Color&) {
   if (layoutAnimation) layoutAnimation->Draw(false, white);
 }
 
+// The title is seen once a run: leaving it frees its full-screen pictures too, which would
+// otherwise stay on the device under every later scene. A return loads them again on first draw.
 void TitleScreen::Suspend() {
-  BaseScene::UnloadTextures();
+  UnloadTextures();
   controlsCreated = false;
 }
 
 void TitleScreen::UnloadTextures() {
   BaseScene::UnloadTextures();
-  Texture* title = g_lookup("titlescreen.jpg");
-  if (title && MainRenderer) {
-    Texture* page = title->PageTexture();
+  if (!MainRenderer) return;
+  std::vector<Texture*> pictures = {g_lookup("titlescreen.jpg"), g_lookup(GetStore().LocalisedName("titlescreen.jpg"))};
+  for (int i = 1; Texture* splash = g_lookup("splash" + std::to_string(i) + ".jpg"); ++i) pictures.push_back(splash);
+  for (Texture* picture : pictures) {
+    Texture* page = picture ? picture->PageTexture() : nullptr;
     if (page && page->IsLoaded()) MainRenderer->DeleteTexture(page);
   }
 }

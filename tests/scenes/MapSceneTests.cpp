@@ -584,3 +584,36 @@ TEST_F(MapTest, TheMessagesButtonOpensTheInboxOnlyWhenItHoldsSomething) {
 }
 
 }  // namespace
+
+// The water is shaded only beside and between the opaque middles of the stage pictures.
+TEST(MapWaterRects, WindowLessTheCoversInWholePixels) {
+  struct Case {
+    const char* what;
+    std::vector<FloatRect> covers, expected;
+  } cases[] = {
+      {"no cover: the window", {}, {{0, 0, 100, 80}}},
+      {"a column over the whole height: two strips", {{20.5f, -10, 70.2f, 90}}, {{0, 0, 21, 80}, {70, 0, 100, 80}}},
+      {"a cover from y 30: the band above whole, then the strips",
+       {{20, 30, 70, 200}},
+       {{0, 0, 100, 30}, {0, 30, 20, 80}, {70, 30, 100, 80}}},
+      {"two stacked covers with a gap, given bottom first",
+       {{10, 50, 90, 80}, {20, 0, 80, 40}},
+       {{0, 0, 20, 40}, {80, 0, 100, 40}, {0, 40, 100, 50}, {0, 50, 10, 80}, {90, 50, 100, 80}}},
+      {"overlapping covers: the overlap is not shaded twice",
+       {{20, 0, 80, 60}, {30, 40, 70, 80}},
+       {{0, 0, 20, 60}, {80, 0, 100, 60}, {0, 60, 30, 80}, {70, 60, 100, 80}}},
+      {"covers outside the window or empty count for nothing",
+       {{20, 100, 80, 200}, {50, 10, 40, 20}},
+       {{0, 0, 100, 80}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<FloatRect> got = WaterShowingRects(c.covers, 100, 80);
+    ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].x0, c.expected[i].x0) << c.what << " #" << i;
+      EXPECT_EQ(got[i].y0, c.expected[i].y0) << c.what << " #" << i;
+      EXPECT_EQ(got[i].x1, c.expected[i].x1) << c.what << " #" << i;
+      EXPECT_EQ(got[i].y1, c.expected[i].y1) << c.what << " #" << i;
+    }
+  }
+}

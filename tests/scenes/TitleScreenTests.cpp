@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Texture/Texture.h"
 #include "game/board/Board.h"
 #include "game/core/loop/Frame.h"
@@ -119,4 +120,24 @@ TEST(TitleCrop, CentreOfASquarePictureWithTheScreensAspect) {
   FloatRect portrait = TitleScreen::CoverTexRect(900, 1600);
   EXPECT_FLOAT_EQ(portrait.y0, 0.0f);
   EXPECT_FLOAT_EQ(portrait.x0, 0.5f - 0.5f * 900.0f / 1600.0f);
+}
+
+// Leaving the title frees its full-screen pictures, not only its layout's.
+TEST(TitleScreenPictures, SuspendDeletesTitleAndSplashPictures) {
+  static Texture title("titlescreen.jpg"), splash1("splash1.jpg"), splash2("splash2.jpg");
+  static Texture* const all[] = {&title, &splash1, &splash2};
+  SetTitlePictureLookup([](const std::string& name) -> Texture* {
+    for (Texture* t : all)
+      if (t->name == name) return t;
+    return nullptr;
+  });
+  RecordingRenderer renderer;
+  Renderer* saved = MainRenderer;
+  MainRenderer = &renderer;
+  for (Texture* t : all) t->glName = 7;
+  TitleScreen screen;
+  screen.Suspend();
+  for (Texture* t : all) EXPECT_FALSE(t->IsLoaded()) << t->name;
+  MainRenderer = saved;
+  SetTitlePictureLookup(nullptr);
 }

@@ -25,6 +25,30 @@ TEST(Texture, DefaultsAndUVTransform) {
   EXPECT_FLOAT_EQ(t.uvScale.y, 0.9375f);
 }
 
+// The widest run of columns opaque in every row; a single soft pixel breaks a column.
+TEST(Texture, OpaqueColumnsAreTheWidestRunOpaqueInEveryRow) {
+  struct Case {
+    const char* rows[2];  // per column: '#' alpha 255, '.' alpha 254
+    int from, to;
+  } cases[] = {
+      {{"..####..", "..####.."}, 2, 5},
+      {{"##.####.", "########"}, 3, 6},   // the wider of two runs
+      {{"..####..", "..##.#.."}, 2, 3},   // a soft pixel in the second row
+      {{"........", "########"}, 0, -1},  // none
+      {{"########", "########"}, 0, 7},
+  };
+  for (const Case& c : cases) {
+    Texture t("back.png");
+    t.imageWidth = 8, t.imageHeight = 2;
+    std::vector<uint8_t> px(10 * 4 * 2, 255);  // rows 10 pixels apart, the last two outside the image
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 8; ++x) px[(size_t)(y * 10 + x) * 4 + 3] = c.rows[y][x] == '#' ? 255 : 254;
+    t.MeasureOpaqueColumns(px.data(), 10 * 4);
+    EXPECT_EQ(t.opaqueColumnFrom, c.from) << c.rows[0] << " " << c.rows[1];
+    EXPECT_EQ(t.opaqueColumnTo, c.to) << c.rows[0] << " " << c.rows[1];
+  }
+}
+
 TEST(Texture, AlphaMaskPairsPixelsAndOddLastPixelPairsWithItself) {
   Texture t("m.png");
   t.imageWidth = 17;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Engine/Texture/TextureAtlas.h"
 
@@ -40,6 +41,26 @@ void Texture::UpdateUVTransform() {
   // An unloaded record keeps the identity scale rather than dividing by a zero size.
   uvScale.x = textureWidth > 0 ? (float)imageWidth / (float)textureWidth : 1.0f;
   uvScale.y = textureHeight > 0 ? (float)imageHeight / (float)textureHeight : 1.0f;
+}
+
+void Texture::MeasureOpaqueColumns(const uint8_t* rgba, int strideBytes) {
+  opaqueColumnFrom = 0, opaqueColumnTo = -1;
+  if (!rgba || imageWidth <= 0 || imageHeight <= 0) return;
+  std::vector<uint8_t> opaque((size_t)imageWidth, 1);
+  for (int y = 0; y < imageHeight; ++y) {
+    const uint8_t* row = rgba + (size_t)y * (size_t)strideBytes;
+    for (int x = 0; x < imageWidth; ++x) opaque[(size_t)x] &= row[(size_t)x * 4 + 3] == 255;
+  }
+  for (int x = 0; x < imageWidth;) {
+    if (!opaque[(size_t)x]) {
+      ++x;
+      continue;
+    }
+    int end = x;
+    while (end + 1 < imageWidth && opaque[(size_t)end + 1]) ++end;
+    if (end - x > opaqueColumnTo - opaqueColumnFrom) opaqueColumnFrom = x, opaqueColumnTo = end;
+    x = end + 1;
+  }
 }
 
 void Texture::BuildAlphaMask(const uint8_t* rgba, int strideBytes) {

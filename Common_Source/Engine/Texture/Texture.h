@@ -44,6 +44,10 @@ struct Texture {
   // Set when its file was missing or did not decode: it is not tried again and draws as missing.
   bool loadFailed = false;
   int32_t bitsPerPixel = 32;
+  // Asked for before loading: the widest run of image columns that are opaque in every row,
+  // measured from the decoded pixels (from > to when not measured or none is).
+  bool measureOpaqueColumns = false;
+  int32_t opaqueColumnFrom = 0, opaqueColumnTo = -1;
   Vec2 uvOffset{0, 0};                          // maps 0..1 image coordinates into the device texture
   Vec2 uvScale{1, 1};
 
@@ -63,6 +67,9 @@ struct Texture {
   // Builds the mask from 32-bit RGBA pixels (alpha in the top byte of each little-endian pixel),
   // rows `strideBytes` apart. Nothing is built for an empty image.
   void BuildAlphaMask(const uint8_t* rgba, int strideBytes);
+  // Sets the opaque column run from 32-bit RGBA pixels (alpha in the top byte), rows
+  // `strideBytes` apart.
+  void MeasureOpaqueColumns(const uint8_t* rgba, int strideBytes);
   // True when the point (inside `drawn`) hits a non-transparent pixel pair of the image part
   // `texRect` shown in `drawn`. Without a mask everything hits.
   bool HitTestAlpha(const FloatRect& drawn, const FloatRect& texRect, Vec2 point) const;

@@ -118,6 +118,11 @@ void LoadTexture(Texture* texture) {
         // Only RGBA data has alpha; RGB is opaque and compressed data cannot be read here.
         if (NeedsAlphaMask(target) && image.format == kTexFormatRGBA) target->BuildAlphaMask(image.pixels.get(), image.strideBytes);
         else target->alphaMask.reset();
+        if (target->measureOpaqueColumns) {
+          if (image.format == kTexFormatRGBA) target->MeasureOpaqueColumns(image.pixels.get(), image.strideBytes);
+          else if (image.format == kTexFormatRGB || image.format == kTexFormatRGB2)
+            target->opaqueColumnFrom = 0, target->opaqueColumnTo = image.width - 1;
+        }
       }
     } else {
       LogDebug("LoadTexture: no file %s; it draws as missing\n", target->name.c_str());
