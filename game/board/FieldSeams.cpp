@@ -3,6 +3,7 @@
 #include "Engine/Sound/GameSounds.h"
 #include "game/board/Level.h"
 #include "game/core/events/AchievementEventList.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/online/Funnel.h"
 #include "game/online/Statistics.h"

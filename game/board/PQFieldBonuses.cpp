@@ -13,6 +13,7 @@
 #include "game/board/PQField.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/core/events/GameEventBus.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/AnimationNames.h"

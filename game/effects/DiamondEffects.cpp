@@ -13,6 +13,7 @@
 #include "game/board/TileSize.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/scene/BaseScene.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"

@@ -18,6 +18,7 @@
 #include "game/scenes/TutorialText.h"
 #include "game/core/loop/GameOptions.h"
 #include "game/core/loop/Frame.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"

@@ -13,6 +13,7 @@
 #include "game/core/events/AchievementEventList.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/scene/BaseScene.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"

@@ -15,6 +15,7 @@
 #include "game/board/LevelPack.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/scene/BaseScene.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"

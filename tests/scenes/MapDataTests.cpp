@@ -21,6 +21,7 @@
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
 #include "game/core/loop/Frame.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"

@@ -13,6 +13,7 @@
 #include "game/board/LevelPack.h"
 #include "Engine/Text/ScriptReader.h"
 #include "game/core/gui/ButtonWithText.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/meta/Scores.h"
 #include "game/online/GameNotifications.h"
