@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/core/graphics/MapWater.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/effects/AnimationNames.h"
 #include "game/scenes/FlowScenes.h"
@@ -11,10 +10,9 @@ void MapLoader::LoadStep() {
   // Stages past the table do nothing; the stage still moves on.
   switch (currentStage) {
     case 3:
-      Note("LoadTextures");
-      MapScene()->LoadTextures();
-      Note("UploadMapWaterTextures");
-      UploadMapWaterTextures();
+      // A few pictures per frame, so the loading screen keeps moving.
+      if (nextTexture == 0) Note("LoadTextures");
+      if (!MapScene()->LoadTexturesStep(nextTexture, kPixelsPerStep)) return;
       break;
     case 4:
       Note("LoadAnimationsFile");

@@ -2,6 +2,7 @@
 // The staged loader that brings the level map back: the map's textures and water, then its
 // animation lists, one stage per frame.
 #include <functional>
+#include <cstdint>
 #include <string>
 
 #include "Platform/Types.h"
@@ -14,10 +15,18 @@ class MapLoader : public BaseLoader {
   // Tests: told the name of each call, in order.
   std::function<void(const char*)> trace;
 
+  // Pixels decoded per step of the texture stage (about a 724 x 724 picture), which takes as many
+  // steps as it needs.
+  static constexpr int64_t kPixelsPerStep = 1 << 19;
   MapLoader() { stageCount = kStageCount; }
   void LoadStep() override;
+  void Reset() override {
+    BaseLoader::Reset();
+    nextTexture = 0;
+  }
 
  private:
+  size_t nextTexture = 0;
   void Note(const char* call) const {
     if (trace) trace(call);
   }

@@ -173,12 +173,32 @@ void MapScene::ReloadLayout() {
 }
 
 void MapScene::LoadTextures() {
+  size_t next = 0;
+  while (!LoadTexturesStep(next, 0)) {
+  }
+}
+
+bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget) {
   // The stage pictures' opaque middles let the water skip what they cover.
-  for (const auto& pack : LevelPacks.packs)
-    if (const LayoutControl* back = FindControl(pack->Name + "back"))
-      if (back->texture && !back->texture->atlas) back->texture->measureOpaqueColumns = true;
-  BaseScene::LoadTextures();
-  UploadMapWaterTextures();
+  if (next == 0)
+    for (const auto& pack : LevelPacks.packs)
+      if (const LayoutControl* back = FindControl(pack->Name + "back"))
+        if (back->texture && !back->texture->atlas) back->texture->measureOpaqueColumns = true;
+  int64_t decoded = 0;
+  const size_t controls = layoutControls.size();
+  for (; next < controls + (size_t)MapWaterTextureCount(); ++next) {
+    const size_t i = next;
+    Texture* t = i < controls ? layoutControls[i].texture : MapWaterTexture((int)(i - controls));
+    const Texture* page = t ? t->PageTexture() : nullptr;
+    if (!page || page->IsLoaded() || page->loadFailed) continue;
+    if (pixelBudget > 0 && decoded >= pixelBudget) return false;
+    if (i < controls)
+      SetTexture(t);
+    else
+      UploadMapWaterTexture((int)(i - controls));
+    decoded += (int64_t)page->imageWidth * page->imageHeight;
+  }
+  return true;
 }
 
 void MapScene::UnloadTextures() { ReleaseMapAtlasTextures(); }

@@ -52,6 +52,9 @@ class MapScene : public BaseScene {
   void OnKeyDown(int virtualKey) override;
   void ReloadLayout() override;
   void LoadTextures() override;
+  // Loads the map's pictures from `next` on, the layout's then the water's, stopping once about
+  // `pixelBudget` pixels were decoded (0: no limit). True when all are loaded.
+  bool LoadTexturesStep(size_t& next, int64_t pixelBudget);
   void UnloadTextures() override;
   void OnAppExit() override {}
   void LoadLayout(bool initial) override;

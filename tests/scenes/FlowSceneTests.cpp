@@ -27,6 +27,7 @@
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/scenes/MapLoader.h"
+#include "game/scenes/MapScene.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(FlowTest, MapLoaderRunsItsFiveStagesOneAFrameThenNothing) {
   int frames = 0;
   while (!loader.IsDone() && frames < 50) loader.LoadStep(), ++frames;
   EXPECT_EQ(frames, 5);
-  EXPECT_EQ(calls, (std::vector<std::string>{"3:LoadTextures", "3:UploadMapWaterTextures", "4:LoadAnimationsFile"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"3:LoadTextures", "4:LoadAnimationsFile"}));
   // Past the table: no work, the stage moves on, and IsDone (equality) no longer holds.
   calls.clear();
   loader.LoadStep();
@@ -84,6 +85,32 @@ TEST_F(FlowTest, MapLoaderRunsItsFiveStagesOneAFrameThenNothing) {
   EXPECT_FALSE(loader.IsDone());
   loader.Reset();
   EXPECT_EQ(loader.currentStage, 0);
+}
+
+// The texture stage decodes about half a megapixel per frame and skips pictures already on the device.
+TEST_F(FlowTest, MapTextureStageSpreadsItsPicturesOverFrames) {
+  static int decodes = 0;
+  decodes = 0;
+  SetTextureLoader([](Texture* t) {
+    ++decodes;
+    t->imageWidth = t->name == "small.png" ? 64 : 1024;
+    t->imageHeight = t->imageWidth;
+    t->glName = 1;
+  });
+  Texture big1("big1.png"), big2("big2.png"), small("small.png"), loaded("loaded.png");
+  loaded.glName = 2;
+  class MapScene& map = *MapScene();
+  const std::vector<BaseScene::LayoutControl> saved = map.layoutControls;
+  map.layoutControls.clear();
+  for (Texture* t : {&small, &big1, &loaded, &big2, &small}) map.layoutControls.push_back({"c", t, nullptr, {}});
+  MapLoader loader;
+  int steps = 0;
+  while (!loader.IsDone() && steps < 50) loader.LoadStep(), ++steps;
+  // small + big1 (the budget is reached), then big2: two texture frames, one decode each.
+  EXPECT_EQ(steps, 6);
+  EXPECT_EQ(decodes, 3);
+  map.layoutControls = saved;
+  SetTextureLoader(nullptr);
 }
 
 TEST(UniteRects, GrowsToHoldBoth) {

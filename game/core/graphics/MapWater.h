@@ -62,6 +62,11 @@ void LoadMapWaterTextures();
 // Deletes the mesh buffers; the next draw builds the grid again from the screen size.
 void ForgetMapWaterMesh();
 void UploadMapWaterTextures();
+// The water's pictures one at a time, for a loader that spreads them over frames: i from 0 to
+// MapWaterTextureCount() - 1. Returns the texture (null for a missing one).
+constexpr int MapWaterTextureCount() { return 2 + kMapWaterSwarmFrames; }
+Texture* MapWaterTexture(int i);
+void UploadMapWaterTexture(int i);
 void ReleaseMapWaterTextures();
 // `unused` is accepted for the callers' sake; the water does not read it.
 void DrawMapWater(const Color& color, float unused, float scroll);

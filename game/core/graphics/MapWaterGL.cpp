@@ -63,19 +63,28 @@ void ForgetMapWaterMesh() {
   mapWater.vertexBuffer = mapWater.indexBuffer = 0;
 }
 
-void UploadMapWaterTextures() {
-  if (mapWater.water) LoadTexture(mapWater.water);
+Texture* MapWaterTexture(int i) {
+  if (i < 0 || i >= MapWaterTextureCount()) return nullptr;
+  return i == 0 ? mapWater.water : i == 1 ? mapWater.bottom : mapWater.swarm[(size_t)(i - 2)];
+}
+
+void UploadMapWaterTexture(int i) {
+  Texture* t = MapWaterTexture(i);
+  if (!t) return;
+  // Every water picture repeats across the window.
   const int savedWrap = TextureWrapMode;
   TextureWrapMode = 1;
-  // Applies to the water texture, still bound after its creation.
+  LoadTexture(t);
+  // Applies to the texture, still bound after its creation.
   if (MainRenderer) MainRenderer->SetTextureWrap(1);
-  if (mapWater.bottom) LoadTexture(mapWater.bottom);
-  for (Texture* t : mapWater.swarm)
-    if (t) LoadTexture(t);
   if (MainRenderer) MainRenderer->BindTexture(nullptr);
   BoundTexture = nullptr;
   TextureWrapMode = savedWrap;
   if (MainRenderer) MainRenderer->SetTextureWrap(savedWrap);
+}
+
+void UploadMapWaterTextures() {
+  for (int i = 0; i < MapWaterTextureCount(); ++i) UploadMapWaterTexture(i);
 }
 
 void DrawMapWater(const Color& color, float, float scroll) {

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Resident memory of the game at the title (its loading done), on the map and in level 1 waiting
+# for input, beside a bare SDL2 + GL window of the same size, in one run. Needs a display of at
+# least 1600x1000 (the game's window is 80% of the screen: 1280x800), e.g.
+#   xvfb-run -a -s "-screen 0 1600x1000x24" bench/memory/resident.sh [BUILD_DIR]
+# Run from the folder that holds data/ (the repository after ./run or ./test).
+set -euo pipefail
+root="$(pwd)"
+build="${1:-$root/build}"
+exe="$build/game/pebblequest"
+[[ -d "$root/data" && -x "$exe" && -x "$build/bench/memory/bare_gl_window" ]] || {
+  echo "run from the folder with data/ after building (game, bare_gl_window)"; exit 1; }
+source "$root/tests/e2e/common.sh"
+prepare_run "$build/tools/scramble/scramble" "$root" "FullScreen=0
+FirstLaunch=0"
+log="$save/logfile.log"
+rss() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+settle() { sleep 2; }
+
+"$build/bench/memory/bare_gl_window" 1280 800 >"$work/bare.out" 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do grep -q ready "$work/bare.out" 2>/dev/null && break; sleep 0.05; done
+settle
+bare=$(rss "$pid")
+kill "$pid"; wait "$pid" 2>/dev/null || true
+
+run_game() {  # run_game ARGS...: starts the game in the prepared folder
+  (cd "$work/run" && XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy exec "$exe" "$@" >"$work/out.log" 2>&1) &
+  pid=$!
+}
+stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
+
+run_game
+wait_log "loadingscene: entered"
+title=$(rss "$pid")
+wait_log "MapScene: arrival state 7"
+settle
+map=$(rss "$pid")
+stop
+
+run_game --level level001
+wait_log "GameScene: row 6:"
+settle
+level=$(rss "$pid")
+stop
+
+printf '%-24s %8s %10s\n' "" "RSS MB" "above bare"
+printf '%-24s %8s\n' "bare SDL2 + GL window" "$bare"
+for pair in "title (loaded):$title" "map at rest:$map" "level 1 waiting:$level"; do
+  name="${pair%%:*}"; value="${pair##*:}"
+  awk -v n="$name" -v v="$value" -v b="$bare" 'BEGIN { printf "%-24s %8s %10.1f\n", n, v, v - b }'
+done
