@@ -39,7 +39,7 @@ bool PrepareAutoTestRun(const AutoTest& test, bool graphics) {
   if (graphics) {
     gameTextureHost.UnloadTextures();
     gameTextureHost.LoadObstacleAtlas();
-    gameTextureHost.LoadLevelTextures();
+    gameTextureHost.LoadLevelTextures(CurrentLevel.fieldTexture);
     gameTextureHost.LoadBoosterTextures();
   }
   std::vector<int>& chosen = CurrentLevel.snapshot.startBoosters;

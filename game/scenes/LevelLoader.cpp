@@ -67,7 +67,7 @@ void LevelLoader::LoadStep() {
       break;
     case 1:
       Note("ResetChipSlotOrder");
-      ResetChipSlotOrder();
+      ResetChipSlotOrder((unsigned)CurrentLevel.chipColourNames.size(), CurrentLevel.mode == kModeAlchemy);
       SetChipColorSubset(ChipColourNumbers(CurrentLevel.chipColourNames));
       break;
     case 2:
@@ -117,7 +117,7 @@ void LevelLoader::LoadStep() {
       break;
     case 9:
       Note("PreloadLevelStartTextures");
-      gameTextureHost.PreloadLevelStartTextures();
+      gameTextureHost.PreloadLevelStartTextures(CurrentLevel.mode == kModeAlchemy);
       break;
     case 11:
       Note("PreloadCharacterTextures");

@@ -39,7 +39,7 @@ bool PrepareLevelStart(const LevelWithType& key) {
   }
   gameTextureHost.UnloadTextures();
   gameTextureHost.LoadObstacleAtlas();
-  gameTextureHost.LoadLevelTextures();
+  gameTextureHost.LoadLevelTextures(CurrentLevel.fieldTexture);
   gameTextureHost.LoadBoosterTextures();
   gameTextureHost.backgroundIndex = 0;
   CreateLevelLoader();

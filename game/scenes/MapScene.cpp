@@ -379,7 +379,7 @@ void MapScene::OnRelease(float x, float y) {
 void StartLoadedLevel(const LevelWithType& key) {
   gameTextureHost.UnloadTextures();
   gameTextureHost.LoadObstacleAtlas();
-  gameTextureHost.LoadLevelTextures();
+  gameTextureHost.LoadLevelTextures(CurrentLevel.fieldTexture);
   gameTextureHost.LoadBoosterTextures();
   gameTextureHost.backgroundIndex = std::max(0, key.level - 1);
   CreateLevelLoader();

@@ -98,7 +98,7 @@ void SelectBoosterScene::Enter() {
   }
   gameTextureHost.UnloadTextures();
   gameTextureHost.LoadObstacleAtlas();
-  gameTextureHost.LoadLevelTextures();
+  gameTextureHost.LoadLevelTextures(CurrentLevel.fieldTexture);
   gameTextureHost.LoadBoosterTextures();
   gameTextureHost.backgroundIndex = std::max(0, key.level - 1);
   MoveOfflineScores();  // saves "scores.txt" when a score moved
