@@ -54,9 +54,11 @@ void RegisterSettingsBlocks() {
       [](ScriptReader& body) {
         for (int i = 0; i < BoosterHost::kBoosterCount; ++i) BoosterState::Load(boosterHost.boosters[i], body, i);
       }));
-  RegisterSettingsBlock(Part(
+  SettingsBlock dailyBonuses = Part(
       "<DailyBonuses>", [](ScriptWriter& w) { SaveDailyBonuses(w, "<DailyBonuses>"); },
-      [](ScriptReader& body) { LoadDailyBonuses(body); }));
+      [](ScriptReader& body) { LoadDailyBonuses(body); });
+  dailyBonuses.afterLoad = [] { return SettleDailyBonusesAfterLoad(); };
+  RegisterSettingsBlock(std::move(dailyBonuses));
   RegisterSettingsBlock(Part("<Building>", [](ScriptWriter& w) { SaveBuildings(w); },
                              [](ScriptReader& body) {
                                std::string name;
@@ -74,7 +76,7 @@ void RegisterSettingsBlocks() {
       [](ScriptReader& body) { LoadWheelOfFortune(body); });
   wheel.beforeLoad = [] { WheelPendingPrize() = 0; };  // only a "<WheelOfFortune>" block holds one
   // A prize drawn before the program ended is settled once.
-  wheel.afterLoad = [] { return SettleWheelPrizeAfterLoad(); };
+  wheel.afterFileLoad = [] { return SettleWheelPrizeAfterLoad(); };
   RegisterSettingsBlock(std::move(wheel));
 }
 

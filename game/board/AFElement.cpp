@@ -44,6 +44,15 @@ void AFElement::ReleaseSkeleton() {
   }
 }
 
+SkeletalAnimation* AFElement::HandOverSkeleton() {
+  SkeletalAnimation* skeleton = animation ? animation->skeleton : nullptr;
+  if (!skeleton) return nullptr;
+  skeleton->completionListeners.clear();  // they point at this element
+  skeleton->finishCallback = nullptr;
+  animation->skeleton = nullptr;
+  return skeleton;
+}
+
 FloatRect AFElement::GetRect() const {
   if (!held || IsFlying()) return rect;
   Vec2 c = dragPoint + grabOffset;

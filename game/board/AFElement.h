@@ -94,6 +94,9 @@ class AFElement {
   // Name (and count when above 1), as the label shows it.
   WString LabelText() const;
   FloatRect GetSlotRect(const std::string& slotName) const;
+  // Gives the playing skeleton away (an effect carries it on); the element no longer draws,
+  // plays or frees it. Null without one.
+  SkeletalAnimation* HandOverSkeleton();
 
  private:
   void ReleaseSkeleton();

@@ -23,27 +23,40 @@ constexpr int kSoundLevelComplete2 = 3;
 constexpr int kSoundLevelFailed = 4;
 const char* const kSoundCongratulationStart = "alch_congratulation_start.ogg";
 const char* const kSoundCongratulationStop = "alch_congratulation_stop.ogg";
-constexpr int kHudModePlaying = 0;
-constexpr int kHudModeFailed = 4;
 constexpr float kDimAlpha = 0.6f;
 
 uint32_t nextGeneration = 0;
 }  // namespace
 
+namespace {
+// No step runs: nothing is named, locked or advanced.
+class NoAlchemyTutorial : public AlchemyFieldTutorial {
+ public:
+  bool StepRunning() const override { return false; }
+  bool RestrictsBoard() const override { return false; }
+  bool PicksTileForAction() const override { return false; }
+  bool AdvancesOnTap() const override { return false; }
+  bool AdvancesOnBoardTap() const override { return false; }
+  bool IsCellLocked(TileIdx) const override { return false; }
+  int ChainLength() const override { return 0; }
+  void BonusTargetCells(std::vector<TileIdx>& out) const override { out.clear(); }
+  void Advance(const std::string&) override {}
+  void AdvanceOnAction(const std::string&) override {}
+  bool HidesBoosterUse() const override { return false; }
+  bool FadesBoard() const override { return false; }
+  void ShowText() override {}
+  void CentreOn(Vec2) override {}
+  std::string TextKey() const override { return {}; }
+  WString Text() const override { return {}; }
+  AEType NamedElement() const override { return 0; }
+  int SlotFor(AEType) const override { return -1; }
+  int StepIndex() const override { return 0; }
+};
+}  // namespace
+
 AlchemyFieldTutorial& NullAlchemyFieldTutorial() {
-  static AlchemyFieldTutorial tutorial;
+  static NoAlchemyTutorial tutorial;
   return tutorial;
-}
-
-AlchemyServices& NullAlchemyServices() {
-  static AlchemyServices services;
-  return services;
-}
-
-void AlchemyServices::ReactionFX(AlchemyField& field, AEType baseElement, AEType carried, int slot,
-                                 const std::vector<Vec2>& path, float travelMs) {
-  (void)baseElement, (void)path, (void)travelMs;
-  if (carried != 0) field.AddReactionElement(carried, slot, true);
 }
 
 AlchemyField::AlchemyField() {
@@ -148,7 +161,6 @@ void AlchemyField::OnEnterState() {
     case kALStart:
       LayOutBaseRow();
       firstMovePending = true;
-      services->SetHudMode(kHudModePlaying);
       break;
     case kALWaitInput:
       if (tutorial->StepRunning()) {
@@ -224,8 +236,6 @@ void AlchemyField::OnEnterState() {
     case kALDeadEnd:
       stateTime = services->AlchemyFailFX(bounds.Center());
       CurrentLevel.ResetRunning();
-      services->SetHudMode(kHudModeFailed);
-      services->HudLeaveMode();
       services->AlchemySound(kSoundLevelFailed);
       break;
     default: break;

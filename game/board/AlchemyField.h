@@ -55,52 +55,46 @@ extern const std::array<float, kAlchemyStateCount> kAlchemyStateDurations;
 class AlchemyFieldTutorial : public FieldTutorial {
  public:
   // The element the running step wants picked; 0 for any.
-  virtual AEType NamedElement() const { return 0; }
+  virtual AEType NamedElement() const = 0;
   // The slot the step puts a handed-out element in; -1 leaves it to the board.
-  virtual int SlotFor(AEType element) const { (void)element; return -1; }
-  virtual int StepIndex() const { return 0; }
+  virtual int SlotFor(AEType element) const = 0;
+  virtual int StepIndex() const = 0;
 };
+// No tutorial: the board's own until the level loader hands it the game's.
 AlchemyFieldTutorial& NullAlchemyFieldTutorial();
 
-// Sounds, effects, scene queries and booster bookkeeping of the alchemy board. The base class is
-// the silent version for headless runs and tests: effects last no time, and a start element's
-// carrier lands at once.
+// Sounds, effects and booster bookkeeping of the alchemy board. Every operation is the game's to
+// fill (GameAlchemyServices); tests bring their own.
 class AlchemyServices {
  public:
   virtual ~AlchemyServices() = default;
-  virtual void PlaySound(const std::string& name) { (void)name; }
+  virtual void PlaySound(const std::string& name) = 0;
   // Match-3 sounds by index (9 intro, 10 task done); alchemy sounds by their table index.
-  virtual void Match3Sound(int index) { (void)index; }
-  virtual void AlchemySound(int index) { (void)index; }
+  virtual void Match3Sound(int index) = 0;
+  virtual void AlchemySound(int index) = 0;
   // The task-start animation: `appearMs` until the elements appear, `lengthMs` in all, and its
   // "rect_start_reaction" rectangle (left as it is when it has none).
-  virtual void StartAlchemyLevelFX(Vec2 centre, float& appearMs, float& lengthMs, FloatRect& startReactionRect) {
-    (void)centre, appearMs = 0, lengthMs = 0, (void)startReactionRect;
-  }
+  virtual void StartAlchemyLevelFX(Vec2 centre, float& appearMs, float& lengthMs, FloatRect& startReactionRect) = 0;
   // A unit of `baseElement` flies along `path`; `carried` (0: none) is created in `slot` through
   // AlchemyField::AddReactionElement when it lands.
   virtual void ReactionFX(AlchemyField& field, AEType baseElement, AEType carried, int slot,
-                          const std::vector<Vec2>& path, float travelMs);
+                          const std::vector<Vec2>& path, float travelMs) = 0;
   // Finishes every carrier at once (each creates its element).
-  virtual void ClearReactionFX() {}
-  virtual void ReactionStartFX(Vec2 centre, bool final, float ms) { (void)centre, (void)final, (void)ms; }
-  virtual void ElementCreateFX(Vec2 at, bool final) { (void)at, (void)final; }
+  virtual void ClearReactionFX() = 0;
+  virtual void ReactionStartFX(Vec2 centre, bool final, float ms) = 0;
+  virtual void ElementCreateFX(Vec2 at, bool final) = 0;
   // Lengths in ms.
-  virtual float AlchemyCompleteFX(Vec2 centre) { (void)centre; return 0; }
-  virtual float AlchemyFailFX(Vec2 centre) { (void)centre; return 0; }
-  virtual void IntersceneFX(const AFElement& element) { (void)element; }
-  // The goal panel's mount of task `task`, shrunk to 90%; empty when the scene has none.
-  virtual FloatRect GoalMountInnerRect(int task) { (void)task; return {}; }
-  virtual void SetHudMode(int mode) { (void)mode; }
-  virtual void HudLeaveMode() {}
+  virtual float AlchemyCompleteFX(Vec2 centre) = 0;
+  virtual float AlchemyFailFX(Vec2 centre) = 0;
+  // A finished task's element leaves for the map, taking its playing picture along.
+  virtual void IntersceneFX(AFElement& element) = 0;
   // Booster `booster` was used on this board: counters, stock, events, the player's save.
-  virtual void BoosterUsed(int booster) { (void)booster; }
-  virtual void RecordLevelScore() {}
-  virtual void FunnelMove() {}
+  virtual void BoosterUsed(int booster) = 0;
+  virtual void RecordLevelScore() = 0;
+  virtual void FunnelMove() = 0;
 };
 // The game's version: sounds through the sound host, effects, counters and saves.
 AlchemyServices& GameAlchemyServices();
-AlchemyServices& NullAlchemyServices();
 
 class AlchemyField : public BaseField {
  public:

@@ -372,8 +372,7 @@ void AlchemyField::SendFinalElementToGoal() {
   AFReactionSettings* group = CurrentGroup();
   if (!group || !group->finalElement) return;
   AFElement& element = *group->finalElement;
-  FloatRect goal = currentTask < goalMountRects.size() ? goalMountRects[currentTask]
-                                                      : services->GoalMountInnerRect((int)currentTask);
+  FloatRect goal = currentTask < goalMountRects.size() ? goalMountRects[currentTask] : FloatRect();
   if (goal.Width() <= 0 || goal.Height() <= 0)
     goal = CentredRect({bounds.Center().x, bounds.y0}, element.rect.Width(), element.rect.Height());
   const Vec2 from = element.rect.Center(), to = goal.Center();

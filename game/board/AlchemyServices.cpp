@@ -1,6 +1,7 @@
 // The alchemy board's game services: sounds through the sound host, the board effects, the
 // booster bookkeeping and the statistics.
 #include "Engine/Anim/AnimationPool.h"
+#include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Sound/GameSounds.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
@@ -51,6 +52,15 @@ class GameAlchemyServicesImpl : public AlchemyServices {
   float AlchemyCompleteFX(Vec2 centre) override {
     AddAlchemyCompleteFX({centre, centre});
     return kCompleteFallbackMs;
+  }
+  // The flight waits at the element's centre, playing "complete", until the map lands it on the
+  // piece named after the element (or fades it).
+  void IntersceneFX(AFElement& element) override {
+    if (!element.element) return;
+    const Vec2 centre = element.Centre();
+    SkeletalAnimation* animation = element.HandOverSkeleton();
+    if (animation) animation->SetScale(element.scale, element.scale);
+    AddIntersceneFX({centre, centre}, element.element->name, animation);
   }
   float AlchemyFailFX(Vec2 centre) override {
     AddAlchemyFailFX(centre);

@@ -90,6 +90,13 @@ void HintChainHost::Reset() {
   EnumerateStep();
 }
 
+void HintChainHost::Restart() {
+  ClearRanked();
+  hintIndex = -1;
+  setOpen_ = false;
+  phase = 0;
+}
+
 void HintChainHost::Step() {
   if (phase == 0) {
     FindGroups();

@@ -51,6 +51,8 @@ class HintChainHost {
 
   // A new search: the groups, then the first step.
   void Reset();
+  // A new search left to the board's per-frame steps (phase 0); the old chains are dropped.
+  void Restart();
   // One frame's step: the group pass in phase 0, then enumeration, ranking and weighing.
   void Step();
   // Reset, then steps until the search is done.

@@ -8,7 +8,7 @@ float Distance(const Vec2& a, const Vec2& b) { return std::hypot(b.x - a.x, b.y 
 
 float Interpolation::LinearFraction(float t) const {
   if (!(duration > 0)) return 1.0f;
-  float f = t / duration;
+  float f = (t - delay) / duration;
   if (f >= 1.0f) return 1.0f;
   return f > 0 ? f : 0.0f;
 }

@@ -9,6 +9,7 @@ class Interpolation {
  public:
   std::vector<Vec2> points;
   float duration = 1.0f;
+  float delay = 0.0f;  // the move starts once t passes it
 
   virtual ~Interpolation() = default;
   // Progress 0..1 at time t; a zero or negative duration is already complete.
@@ -21,7 +22,7 @@ class Interpolation {
   Vec2 PointAt(float fraction) const;
 
  protected:
-  // min(t / duration, 1), never below 0.
+  // min((t - delay) / duration, 1), never below 0.
   float LinearFraction(float t) const;
 };
 

@@ -90,6 +90,7 @@ void PQField::Reset() {
   bonusAccumulator = 0;
   bonusFlyStart = Vec2();
   boosterTarget.Reset();
+  swapFlight = SwapFlight();
   endBonusStep = 0;
   chainColourMarks.fill(0);
   reshuffleRequest = false;
@@ -149,8 +150,20 @@ void PQField::SetupLevel() {
   }
 }
 
+int PQField::GetEdgeLook(TileIdx cell) const {
+  const Tile* tile = GetTile(cell);
+  if (!tile) return 0;
+  const int mask = tile->IsOutside() ? GetOuterEdgeMask(cell) : GetFrameEdgeMask(cell);
+  if (mask & 128) return 3;
+  if (mask & 8) return 2;
+  if (mask & 2) return 1;
+  return 0;
+}
+
 void PQField::StartLevel() {
-  for (Tile& tile : tiles) {
+  for (int i = 0; i < kCellCount; ++i) {
+    Tile& tile = tiles[i];
+    tile.view->SetEdgeLook(GetEdgeLook({i / kBoardSize, i % kBoardSize}));
     tile.view->SetLook(tile.kind, tile.bonusBits);
     tile.view->SetScale(tile.scale);
   }

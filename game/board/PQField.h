@@ -323,6 +323,9 @@ class PQField : public BaseField, public ObstacleBoard {
   // Inner-corner bits of a cell outside the field: 16 above and left in the field, 32 above and
   // right, 64 below and left, 128 below and right.
   int GetOuterEdgeMask(TileIdx cell) const;
+  // The edge look of a cell's background layers, from its mask: 3 with the bottom-right corner
+  // bit, else 2 with the right edge, else 1 with the bottom edge, else 0.
+  int GetEdgeLook(TileIdx cell) const;
   // Frame quads from the current layout; decorations are chosen the first time only.
   void BuildFrameGeometry();
   void AddFrameCorner(Vec2 point, float size);
@@ -349,6 +352,19 @@ class PQField : public BaseField, public ObstacleBoard {
     void GetTargetFlags(bool& first, bool& second) const;
     void Reset() { *this = ActiveBooster(); }
   };
+  // The two chips of "SwapChips" flying to each other's cell; they trade on landing.
+  struct SwapFlight {
+    static constexpr float kMs = 500.0f;
+    TileIdx first, second;
+    Vec2 bend;           // the first chip's curve bends through its midpoint plus this, the second's minus
+    float timeLeft = 0;  // ms; 0: none
+  };
+  SwapFlight swapFlight;
+  bool SwapFlying() const { return swapFlight.timeLeft > 0; }
+  void StartSwapFlight(TileIdx first, TileIdx second);
+  void UpdateSwapFlight(float dt);
+  // The chips land now and trade kinds, bonuses and looks.
+  void FinishSwapFlight();
   std::array<int, 7> pendingBonuses{};  // per bonus kind; kind 0 is never placed
   float bonusAccumulator = 0;
   Vec2 bonusFlyStart;

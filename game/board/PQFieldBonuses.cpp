@@ -29,6 +29,7 @@ constexpr int kClickSound = 0;
 constexpr int kBoosterNone = 10;
 constexpr int kShuffle = 3, kAddLightning = 4, kSwapChips = 5, kColorBomb = 6, kSetWildcard = 7;
 constexpr int kBoosterSpendTarget = 5;
+constexpr float kSwapBend = 0.35f;  // of the distance between the cells, at right angles
 
 int EntryOf(const std::vector<int>& list, int index) {
   return index >= 0 && (size_t)index < list.size() ? list[index] : 0;
@@ -285,11 +286,8 @@ void PQField::ApplyBooster() {
     case kSwapChips: {
       Tile* second = GetTile(boosterTarget.cell2);
       if (!first || !second) break;
-      std::swap(first->kind, second->kind);
-      std::swap(first->bonusBits, second->bonusBits);
-      std::swap(first->mayFireAlone, second->mayFireAlone);
-      std::swap(first->delayedAnimation, second->delayedAnimation);
       for (Tile* t : {first, second}) ResetChainFields(*t);
+      StartSwapFlight(boosterTarget.cell1, boosterTarget.cell2);
       break;
     }
     case kColorBomb:
@@ -317,6 +315,59 @@ void PQField::ApplyBooster() {
     statistics.RecordInGameAction(booster);
     FireBoosterUsedEvent(booster);
   }
+}
+
+// ---- The swap's flight ----
+
+void PQField::StartSwapFlight(TileIdx first, TileIdx second) {
+  if (SwapFlying()) FinishSwapFlight();
+  const Tile* a = GetTile(first);
+  const Tile* b = GetTile(second);
+  if (!a || !b) return;
+  // Each bends to its own side of the line between the cells, so the two pass each other.
+  const Vec2 d = b->centre - a->centre;
+  swapFlight.first = first;
+  swapFlight.second = second;
+  swapFlight.bend = Vec2(-d.y, d.x) * kSwapBend;
+  swapFlight.timeLeft = SwapFlight::kMs;
+}
+
+void PQField::UpdateSwapFlight(float dt) {
+  if (!SwapFlying()) return;
+  if (swapFlight.timeLeft <= dt) {
+    FinishSwapFlight();
+    return;
+  }
+  swapFlight.timeLeft -= dt;
+  Tile& a = *GetTile(swapFlight.first);
+  Tile& b = *GetTile(swapFlight.second);
+  const float u = 1.0f - swapFlight.timeLeft / SwapFlight::kMs;
+  auto curve = [u](Vec2 from, Vec2 to, Vec2 bend) {
+    const Vec2 control = (from + to) * 0.5f + bend;
+    return from * ((1 - u) * (1 - u)) + control * (2 * u * (1 - u)) + to * (u * u);
+  };
+  a.position = curve(a.centre, b.centre, swapFlight.bend);
+  b.position = curve(b.centre, a.centre, swapFlight.bend * -1.0f);
+}
+
+void PQField::FinishSwapFlight() {
+  if (!SwapFlying()) return;
+  swapFlight.timeLeft = 0;
+  Tile* a = GetTile(swapFlight.first);
+  Tile* b = GetTile(swapFlight.second);
+  if (!a || !b) return;
+  std::swap(a->kind, b->kind);
+  std::swap(a->bonusBits, b->bonusBits);
+  std::swap(a->mayFireAlone, b->mayFireAlone);
+  std::swap(a->delayedAnimation, b->delayedAnimation);
+  for (Tile* t : {a, b}) {
+    t->position = t->centre;
+    if (!t->view) continue;
+    t->view->SetLook(t->kind, t->bonusBits);
+    t->view->PlayLook(kLookLanding);
+  }
+  // The hints were found on the board before the trade.
+  RestartHintSearch();
 }
 
 void PQField::FireAllBonuses() {

@@ -331,6 +331,9 @@ void PQField::DrawChips() {
     if (!IsInField(tile) || (tile.kind == kKindEmpty && !tile.obstacle)) return false;
     return !wonCharacter || centreEffectTimer > 0 || !tile.looks.empty() || tile.obstacle;
   };
+  auto swapping = [&](const Tile& tile) {
+    return SwapFlying() && (&tile == GetTile(swapFlight.first) || &tile == GetTile(swapFlight.second));
+  };
   auto draw = [&](Tile& tile, bool overlayOnly) {
     const TileIdx cell = FindTileCell(&tile);
     const float b = IsChipLit(cell) ? 1.0f : dim;
@@ -349,11 +352,13 @@ void PQField::DrawChips() {
         DrawSkeleton(view.obstacleAnim, ObstaclePosition(*obstacle, tile.position), tint);
       }
     }
-    if (overlayOnly || tile.path.points.size() > 0) DrawSkeleton(view.overlay, tile.position, tint);
+    if (overlayOnly || tile.path.points.size() > 0 || swapping(tile)) DrawSkeleton(view.overlay, tile.position, tint);
   };
+  // Moving chips, the swap's pair included, go over the resting ones.
+  auto moving = [&](const Tile& tile) { return !tile.path.points.empty() || !tile.looks.empty() || swapping(tile); };
   bonusScratch_.clear();
   for (Tile& tile : tiles) {
-    if (!drawn(tile) || !tile.path.points.empty() || !tile.looks.empty()) continue;
+    if (!drawn(tile) || moving(tile)) continue;
     if (tile.bonusBits || tile.redirectBits)
       bonusScratch_.push_back(&tile);
     else
@@ -363,5 +368,5 @@ void PQField::DrawChips() {
   for (Tile* tile : bonusScratch_)
     if (!tile->obstacle) draw(*tile, true);
   for (Tile& tile : tiles)
-    if (drawn(tile) && (!tile.path.points.empty() || !tile.looks.empty())) draw(tile, false);
+    if (drawn(tile) && moving(tile)) draw(tile, false);
 }

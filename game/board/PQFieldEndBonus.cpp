@@ -31,7 +31,10 @@ void PQField::EndBonusStep() {
     bonusFlyStart = Vec2(0, 0);
     PlacePendingBonuses();  // the landing scores the step
   } else {
-    lastCell = TileIdx(GameRand() % 5 + 1, GameRand() % 5 + 1);
+    // Row first, then column: one seed, one cell, whatever the compiler's argument order.
+    const int row = GameRand() % 5 + 1;
+    const int column = GameRand() % 5 + 1;
+    lastCell = TileIdx(row, column);
     SetTileBonus(lastCell, 0);
   }
 }

@@ -85,7 +85,8 @@ TileIdx PQField::HitTestTile(Vec2 point) const {
 
 void PQField::OnTouchDown(float x, float y) {
   if (state == kStateWaitInput) {
-    if (!tutorial->PicksTileForAction()) StartChain(x, y);
+    // No chain through chips still flying to their swapped cells.
+    if (!tutorial->PicksTileForAction() && !SwapFlying()) StartChain(x, y);
   } else if (state == kStateTargetBooster) {
     OnBoosterTap(HitTestTile(Vec2(x, y)));
   } else if (state == kStateIntro) {

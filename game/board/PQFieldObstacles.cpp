@@ -80,4 +80,5 @@ void PQField::TickObstacleTimers() {
   }
 }
 
-void PQField::RestartHintSearch() { hints->Reset(); }
+// The update's steps finish the search, and enter the reshuffle when it finds nothing.
+void PQField::RestartHintSearch() { hints->Restart(); }

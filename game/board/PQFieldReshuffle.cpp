@@ -10,6 +10,7 @@
 
 namespace {
 constexpr float kPresentationMax = 32767.0f;
+constexpr float kShuffleDelaySpread = 0.15f;
 constexpr float kShuffleSpeedSpread = 0.2f;
 
 // Live tiles a reshuffle may move: in the field, not empty, no obstacle, not an item.
@@ -129,8 +130,13 @@ void PQField::StartShuffleAnimation() {
     }
     t.path.points.emplace_back(to.x, to.y - s * 0.5f);
     t.path.points.push_back(to);
-    // A share of the state's time, a little shorter for some tiles.
-    t.path.duration = 1.0f - (float)PresentationRand() / kPresentationMax * kShuffleSpeedSpread;
+    // Each tile waits a little (up to 0.15 of the move), then flies a little faster or not (by
+    // up to 0.2), and lands within the state's time. The presentation stream draws: a seed's
+    // moves never depend on how a reshuffle looked.
+    const float wait = (float)PresentationRand() / kPresentationMax * kShuffleDelaySpread;
+    const float speed = 1.0f - (float)PresentationRand() / kPresentationMax * kShuffleSpeedSpread;
+    t.path.delay = wait;
+    t.path.duration = speed * (1.0f - wait);
     t.view->shuffleHighlight = true;
   }
 }

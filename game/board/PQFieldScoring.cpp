@@ -129,11 +129,10 @@ void PQField::ScoreChain() {
     ++destroyed;
     if (!t.IsInChain()) t.score = GetScorePerTile(0);  // a blast or a hit beside the chain
   }
-  // A drawn chain only: the bonuses a booster or the level's end fires score here too.
-  if (!endBonusRunning && !boosterBonusRunning) {
-    statistics.RecordChain(n, counts);
-    FireChainMadeEvent(n, destroyed, bonusKinds);
-  }
+  // Every resolution is recorded: a bonus that a booster or the level's end fires is a chain of
+  // its one cell.
+  statistics.RecordChain(n, counts);
+  FireChainMadeEvent(n, destroyed, bonusKinds);
 }
 
 int PQField::QueueScoreFlights(const std::vector<TileIdx>& cells, int fixedPoints) {

@@ -23,6 +23,9 @@ constexpr int kActionShuffle = 0;
 }  // namespace
 
 void PQField::SetState(int s) {
+  // The swap flies while the board waits for input (it starts as the booster hands back to
+  // state 1); whatever else comes next starts from the board after the trade.
+  if (s != kStateWaitInput) FinishSwapFlight();
   const int from = state;
   state = s;
   RestartStateTimer();
@@ -276,6 +279,7 @@ void PQField::Update(float step) {
     }
     tile.Update(dt, progress);
   }
+  UpdateSwapFlight(dt);
 
   if (recheck) {
     OnTouchCancel();
@@ -291,7 +295,7 @@ void PQField::Update(float step) {
     if (before < kHintAfterMs && idleTime >= kHintAfterMs && !chainActive) ShowHint();
     if (idleTime >= kHintCycleMs) idleTime = 0;
     chainStartTimer = std::max(chainStartTimer - dt, 0.0f);
-    if (idleTime < kHintAfterMs && !chainActive && !hints->IsFinished()) {
+    if (idleTime < kHintAfterMs && !chainActive && !SwapFlying() && !hints->IsFinished()) {
       hints->Step();
       if (hints->IsFinished() && !hints->HasChains()) SetState(kStateReshuffle);
     }

@@ -30,6 +30,7 @@ void Tile::Clear() {
   mayFireAlone = 0;
   layers = 0;
   path.points.clear();
+  path.delay = 0;
   movedSideways = 0;
   looks.clear();
   looksLeft = 0;
@@ -100,6 +101,7 @@ void Tile::ShowObstacle() {
 
 void Tile::Land() {
   path.points.clear();
+  path.delay = 0;
   position = centre;
   view->SetLook(kind, redirectBits ? redirectBits : bonusBits);
   view->SetScale(scale);

@@ -77,6 +77,17 @@ void TileView::ShowLayers(int layers) {
   layerShown = layers;
 }
 
+void TileView::SetEdgeLook(int look) {
+  if (look == edgeLook) return;
+  edgeLook = look;
+  if (!layer) return;
+  tile_anim::Release(layer);
+  layer = nullptr;
+  const int shown = layerShown;
+  layerShown = 0;
+  ShowLayers(shown);
+}
+
 void TileView::ShowObstacleLook() {
   const std::string skeleton = obstacleSprite.empty() ? std::string() : tile_anim::ObstacleNames(obstacleSprite, 0).skeleton;
   if (skeleton == obstacleShown && (obstacleAnim || skeleton.empty())) return;

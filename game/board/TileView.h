@@ -40,6 +40,8 @@ class TileView {
   bool SetObstacle(const std::string& sprite, int state);
   // The background layer look for 1 or 2 layers (none for 0), acquired when the count changed.
   void ShowLayers(int layers);
+  // The layer look's edge (0 none, 1 lower, 2 right, 3 lower right); a shown layer follows it.
+  void SetEdgeLook(int look);
   std::string LayerSkeletonName(int layers) const;
   // The obstacle's skeleton, acquired when the obstacle changed; released without one.
   void ShowObstacleLook();

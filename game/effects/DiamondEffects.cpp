@@ -1,7 +1,6 @@
 #include "game/effects/DiamondEffects.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Effects/FXHost.h"
@@ -23,6 +22,7 @@
 #include "game/effects/GameFXHost.h"
 #include "game/online/Statistics.h"
 #include "Platform/Log.h"
+#include "Platform/Random.h"
 
 SkeletalAnimation* DiamondFieldAnimation = nullptr;
 int32_t DiamondFlightsInAir = 0;
@@ -160,7 +160,7 @@ void AddShopDiamondFlight(const std::vector<Vec2>& points, FX* fx, float delay) 
     delete fx;
     return;
   }
-  int r = std::rand() % 32768;
+  const int r = PresentationRand();
   float lifetime = 750.0f + (float)((2 * r - 32767) * 75) / 32767.0f;
   fx->InitPath(8, points, lifetime);
   fx->Init(AcquireFXAnimation("shop_diamond"), "", "shop_diamond_fx", points[0], false);
@@ -198,8 +198,8 @@ void AddShopDiamondFlyFX(int32_t amount, bool paid) {
   Vec2 t = CounterTarget("rect_diamond_to_interface", 0, unused);
   float tile = TileSize;
   for (int32_t i = 0; i < 10; ++i) {
-    float jx = ((float)(std::rand() % 32768) / 32767.0f - 0.5f) * tile;
-    float jy = ((float)(std::rand() % 32768) / 32767.0f - 0.5f) * tile;
+    const float jx = ((float)PresentationRand() / (float)kGameRandMax - 0.5f) * tile;
+    const float jy = ((float)PresentationRand() / (float)kGameRandMax - 0.5f) * tile;
     std::vector<Vec2> points = {{s.x + jx, s.y + jy}, {s.x, s.y - 2 * tile}, {s.x - 5 * tile, s.y - 2 * tile}, t};
     AddShopDiamondFlight(points, new ShopDiamondFlyFX(ShopFlightAmount(amount, i), paid), 50.0f * (float)i);
   }

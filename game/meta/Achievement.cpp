@@ -26,11 +26,10 @@ void StepsAchievement::ReadProgress(const ScriptReader& reader) {
   if (error != std::errc() || at != end) {
     LogDebug("ap.txt: %s Value '%s' is not a number: read as 0\n", Id.c_str(), text.c_str());
     value = 0;
-  } else if (value < 0) {
-    LogDebug("ap.txt: %s Value %d is negative: read as 0\n", Id.c_str(), value);
-    value = 0;
   }
-  Value = value;  // not clamped: the stored value stands
+  // Not clamped, either way: the stored value stands. The next change goes through SetValue,
+  // which brings a negative one back to 0.
+  Value = value;
 }
 
 void StepsAchievement::WriteProgress(ScriptWriter& writer) const { writer.WriteEntry("Value", Value); }

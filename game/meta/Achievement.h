@@ -32,8 +32,8 @@ class StepsAchievement : public Achievement {
   std::vector<int32_t> Steps;
 
   void ReadDefinition(const ScriptReader& reader) override;
-  // "Value" as stored, above the last step included; a value that is not a whole 32-bit number,
-  // or is negative, reads 0 (logged).
+  // "Value" as stored, above the last step and below 0 included; a value that is not a whole
+  // 32-bit number reads 0 (logged).
   void ReadProgress(const ScriptReader& reader) override;
   void WriteProgress(ScriptWriter& writer) const override;
   bool IsUsable() const override { return !Steps.empty(); }

@@ -58,7 +58,9 @@ void RestartDailyBonuses(bool save, bool startTomorrow) {
   if (save) SettingsStore::Save();
 }
 
-void UnlockDueDailyBonuses() {
+namespace {
+// The unlock rule without its save; true when a day changed.
+bool UnlockDue() {
   const int64_t now = GetTimeNow();
   bool changed = false;
   for (DailyBonus& day : DailyBonuses) {
@@ -68,7 +70,12 @@ void UnlockDueDailyBonuses() {
     }
     if (day.state == kDailyBonusClaimable) break;
   }
-  if (changed) SettingsStore::Save();
+  return changed;
+}
+}  // namespace
+
+void UnlockDueDailyBonuses() {
+  if (UnlockDue()) SettingsStore::Save();
 }
 
 int FirstClaimableDailyBonus() {
@@ -157,8 +164,17 @@ void LoadDailyBonuses(const ScriptReader& reader) {
   const int64_t now = GetTimeNow();
   int32_t number = 0;
   reader.GetInt("Number", number);
-  // A damaged or hand-edited save must not make the sequence allocate without bound.
-  const int32_t limit = (int32_t)std::min<size_t>(gameplayParams.DailyBonusSequenceType.size(), INT32_MAX);
+  // The stored days stand, also past a sequence the data has since shortened. Only a count past
+  // both the data and the days the block holds is damage: it must not make the sequence
+  // allocate without bound.
+  size_t stored = 0;
+  for (const ScriptReader::Var& var : reader.values) {
+    if (var.name.rfind("DailyBonus", 0) != 0) continue;
+    const std::string digits = var.name.substr(10);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    stored = std::max(stored, (size_t)std::stoul(digits) + 1);
+  }
+  const int32_t limit = (int32_t)std::max(gameplayParams.DailyBonusSequenceType.size(), stored);
   if (number < 0 || number > limit) {
     LogDebug("settings: daily bonus count %d clamped to %d\n", number, std::clamp(number, 0, limit));
     number = std::clamp(number, 0, limit);
@@ -182,10 +198,16 @@ void LoadDailyBonuses(const ScriptReader& reader) {
                                                                            : kDailyBonusLocked;
     }
   }
+}
 
+bool SettleDailyBonusesAfterLoad() {
+  const int64_t now = GetTimeNow();
+  bool changed = false;
   const bool allDone = std::all_of(DailyBonuses.begin(), DailyBonuses.end(),
                                    [](const DailyBonus& d) { return d.state == kDailyBonusDone; });
-  if (!DailyBonuses.empty() && allDone && CompareLocalDays(DailyBonuses.back().unlockTime, now) < 0)
-    RestartDailyBonuses(true, false);
-  UnlockDueDailyBonuses();
+  if (!DailyBonuses.empty() && allDone && CompareLocalDays(DailyBonuses.back().unlockTime, now) < 0) {
+    RestartDailyBonuses(false, false);
+    changed = true;
+  }
+  return UnlockDue() || changed;
 }

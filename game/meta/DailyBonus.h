@@ -64,5 +64,8 @@ void GiveDailyBonusReward(int32_t type, int32_t amount);
 
 // Writes the open block `tag` with "Number" and one "DailyBonus<i>" list per day.
 void SaveDailyBonuses(ScriptWriter& writer, const char* tag);
-// Reads the block body, then restarts a finished sequence and runs the unlock rule.
+// Reads the block body: the stored days, however many the data has now. Changes nothing else.
 void LoadDailyBonuses(const ScriptReader& reader);
+// Once the whole settings file is read: a finished sequence whose last day lies before today
+// starts again from today, then the unlock rule runs. Saves nothing; true when the caller should.
+bool SettleDailyBonusesAfterLoad();

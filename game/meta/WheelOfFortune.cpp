@@ -10,6 +10,7 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/LivesRefillTimer.h"
+#include "game/online/Statistics.h"
 
 namespace {
 // Positions of the settings' "Money" list that total what the wheel gave.
@@ -50,6 +51,7 @@ int32_t WheelPrizeMoves(int32_t kind) {
 bool GrantWheelResourcePrize(int32_t kind, const LevelWithType& level) {
   if (kind == kPrizeLife) {
     AddSaturating(Lives, 1);
+    statistics.RecordMoneyEarned(kResourceLives, 1);
     AddSaturating(SettingsStore::Money[kMoneyWheelLives], 1);
     GameEventBus::NotifyResourceAdded(kResourceLives, 1, kSourceWheel, level);
     return true;

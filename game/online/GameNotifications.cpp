@@ -39,6 +39,12 @@ void GameNotifications::SchedulePings() {
   Schedule(kNotifyPing2, kPing2Delay);
 }
 
+void GameNotifications::RequestPermissionOnResume(bool withPings) {
+  if (!enabled || !backend) return;
+  backend->RequestPermission([](const std::string&) {});
+  if (withPings) SchedulePings();
+}
+
 void GameNotifications::Schedule(int kind, int delaySeconds) {
   if (!ValidKind(kind)) {
     LogDebug("notifications: kind %d is not a notification\n", kind);

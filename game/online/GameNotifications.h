@@ -38,6 +38,9 @@ class GameNotifications : public Notifications {
   void Cancel(int kind);
   // The two come-back pings (the map and the booster choice schedule them when resumed).
   void SchedulePings();
+  // A scene that asks again when resumed (the level end, the map, the booster choice): while
+  // enabled, with a back end, asks permission, then schedules the pings when asked to.
+  void RequestPermissionOnResume(bool withPings);
   // Shut-down: the back end lets go of the platform.
   void Release();
   // Exit: the back end is deleted.

@@ -252,10 +252,14 @@ std::string ContinueGameScene::MakeLevelFailTutorialName() {
 void ContinueGameScene::Draw(const Color&) {
   if (const LayoutControl* mount = FindControl("cmn_mount_medium")) mount->DrawCentered(mount->rect.Center(), 1.0f);
   DrawControl("cmn_mount_ribbon");
+  for (const char* piece : {"magic_light_crop", "circle_white", "circle_white4", "circle_white5", "circle_white6",
+                            "circle_white7", "circle_white2", "circle_white3"})
+    DrawControlViaSlot(piece, layoutAnimation);
   const bool timed = TimedLevel();
   const char* header = inGame ? (timed ? "continue_refilltime" : "continue_refillmoves")
                               : (timed ? "continue_outoftime" : "continue_outofmoves");
   DrawControlTextFit("rect_header", GetLocalizedString(header));
+  DrawControlInRect("cmn_character_field", "rect_character_field");
   DrawControlTextFit("rect_progress_header", GetLocalizedString("continue_progress"));
   if (goalPanel.hasLayout) goalPanel.Draw(Color(1, 1, 1, 1));
   DrawControlInRect("extra_moves", "rect_booster1");

@@ -156,6 +156,7 @@ void DecalEditorScene::OnTouchUp(float x, float y) {
   GUIElement* element = GUIElementRegistry::TouchUp(x, y);
   if (element && element->scene == this) {
     switch (element->id) {
+      case kPauseId: OnBack(); break;  // the in-game scene's pause: back to the board view
       case kSaveButton: Save(); break;
       case kDecalsLeft: editor.ScrollPicker(-1); break;
       case kDecalsRight: editor.ScrollPicker(1); break;

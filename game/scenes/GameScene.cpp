@@ -88,10 +88,9 @@ const char* GameScene::MusicForCounter(int counter) {
   return counter % 2 == 0 ? "music_gameplay2.ogg" : "music_gameplay1.ogg";
 }
 
-Vec2 GameScene::Points::TutorialPoint() {
-  const LayoutControl* c = scene_.FindControl("rect_tutorial");
-  return c ? scene_.HudRect("rect_tutorial").Center() : ScreenCentre();
-}
+// Shop diamonds set off from the continue offer's tutorial point (the screen centre until that
+// scene has its layout).
+Vec2 GameScene::Points::TutorialPoint() { return GetContinueGameScene().GetTutorialPoint(); }
 
 // ---- Protocol ----
 

@@ -92,8 +92,7 @@ void LevelEndScene::Enter() {
 
 void LevelEndScene::Resume() {
   FriendsOnLevelScene::Resume();
-  if (SettingsStore::PushNotifications && gameNotifications && gameNotifications->backend)
-    gameNotifications->backend->RequestPermission([](const std::string&) {});
+  if (gameNotifications) gameNotifications->RequestPermissionOnResume(false);
 }
 
 void LevelEndScene::Suspend() {

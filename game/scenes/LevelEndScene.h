@@ -31,8 +31,9 @@ class LevelEndScene : public FriendsOnLevelScene {
   ButtonWithText* retryBigButton = nullptr;
   StateButton* shareButton = nullptr;
 
-  // The star sequence runs only after a won entry (starTimer > 0 while it waits).
-  float starTimer = 0.0f;
+  // The star sequence runs only after a won entry (starTimer > 0 while it waits); armed from the
+  // start, every entry sets it again.
+  float starTimer = kFirstStarMs;
   bool starShown[3] = {false, false, false};
   int starsRevealed = 0;
   LevelWithType level{-1, 0};

@@ -164,13 +164,14 @@ void MapAvatar::Draw(const Color& color) {
   FloatRect slot;
   if (animation) {
     animation->position = at;
+    animation->Draw(false, color);
     slot = animation->GetSlotRect("rect_avatar", at);
   }
+  // The picture lies over the skeleton, inside its ring.
   if (picture && slot.Width() != 0) {
     SetTexture(picture);
     DrawQuadCentered(slot.Center(), {std::abs(slot.Width()), std::abs(slot.Height())}, FloatRect(0, 0, 1, 1), color);
   }
-  if (animation) animation->Draw(false, color);
 }
 
 void MapAvatar::Stop() {
@@ -260,7 +261,7 @@ void MapScene::PlaceAvatars() {
 }
 
 void MapScene::DrawAvatars() {
-  const Color white(1, 1, 1, 1);
+  const Color white(1, 1, 1, drawAlpha);
   for (MapAvatar& a : friendAvatars)
     if (viewRect.Contains(a.position.x, a.position.y)) a.Draw(white);
   if (viewRect.Contains(localAvatar.position.x, localAvatar.position.y)) localAvatar.Draw(white);

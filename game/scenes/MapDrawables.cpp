@@ -255,7 +255,7 @@ void MapScene::UpdateDrawables() {
 
 void MapScene::DrawStageDrawables(int stage, bool front) {
   const Vec2 t = StageTranslation(stage);
-  const float alpha = fadeTimer > 0 ? std::clamp(1.0f - fadeTimer / 1000.0f, 0.0f, 1.0f) : 1.0f;
+  const float alpha = ContentAlpha();
   for (MapDrawable& d : drawables) {
     if (d.stage != stage || d.front != front) continue;
     if (d.animation) {

@@ -20,6 +20,7 @@
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelPack.h"
+#include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/graphics/MapWater.h"
 #include "game/core/gui/Button.h"
@@ -102,7 +103,7 @@ void MapScene::Resume() {
   inertia.factor = ScreenHeight / 200.0f;
   inertia.maxSpeed = ScreenHeight / 150.0f;
   tapPending = false;
-  if (gameNotifications && gameNotifications->enabled && gameNotifications->backend) gameNotifications->SchedulePings();
+  if (gameNotifications) gameNotifications->RequestPermissionOnResume(true);
   PickCrossPromoItems();
 }
 
@@ -223,6 +224,9 @@ struct ArrivalStep {
   float timer;  // -1: wait for an outside event
 };
 constexpr ArrivalStep kArrival[8] = {{100}, {-1}, {100}, {750}, {300}, {100}, {100}, {-1}};
+// Control codes a tap on a mount reports to the event bus.
+constexpr int kTapLevel = 4;
+constexpr int kTapComics = 5;
 }  // namespace
 
 bool MapScene::InputBlocked() const { return inputBlockTimer > 0 || zoomInTimer > 0 || zoomStayTimer > 0; }
@@ -358,6 +362,7 @@ void MapScene::OnRelease(float x, float y) {
       const LevelWithType key = pressedLevel;
       LogDebug("MapScene: level %s tapped\n", key.ToString().c_str());
       if (key.type == 3) {
+        GameEventBus::NotifyControlPressed(sceneId, kTapComics);
         GetComicsScene().parent = nullptr;
         SwitchScene(&GetComicsScene());
       } else {
@@ -367,6 +372,7 @@ void MapScene::OnRelease(float x, float y) {
           PlayMapSound(0);
         else
           PlayFieldSound(0);
+        GameEventBus::NotifyControlPressed(sceneId, kTapLevel);
         LogFunnelMapClick(key);
       }
     }
@@ -397,7 +403,8 @@ void MapScene::StartLevel() {
   if (CurrentLevel.mode == kModeAlchemy) {
     StartAlchemyLevelScene& start = GetStartAlchemyLevelScene();
     start.startPoint = GetLevelScreenPosition(key);
-    start.parent = this;
+    start.underlyingScene = this;
+    start.parent = this;  // suspended, not left: it stays drawn beneath for a second
     LogDebug("MapScene: starting alchemy level %s\n", key.ToString().c_str());
     SwitchScene(&start);
     return;
@@ -479,12 +486,22 @@ void MapScene::LogScreenRects() {
 
 // ---- Drawing ----
 
-void MapScene::DrawBackground(const Color&) {
-  float alpha = 1.0f;
-  if (fadeTimer > 0) {
+float MapScene::ContentAlpha() const {
+  const float fade = fadeTimer > 0 ? std::clamp(1.0f - fadeTimer / 1000.0f, 0.0f, 1.0f) : 1.0f;
+  return fade * drawAlpha;
+}
+
+bool MapScene::ShowsHud() const {
+  for (const BaseScene* s = currentScene; s; s = s->parent)
+    if (s == this) return true;
+  return false;
+}
+
+void MapScene::DrawBackground(const Color& tint) {
+  drawAlpha = std::clamp(tint.a, 0.0f, 1.0f);
+  if (fadeTimer > 0)
     if (auto* alchemy = dynamic_cast<AlchemyField*>(CurrentField)) alchemy->DrawBackground();
-    alpha = std::clamp(1.0f - fadeTimer / 1000.0f, 0.0f, 1.0f);
-  }
+  const float alpha = ContentAlpha();
   const bool zoomed = ApplyZoomView();
   DrawWater(alpha, zoomed);
   for (int i = 0; i + 1 < (int)stages.size(); ++i)
@@ -502,13 +519,18 @@ void MapScene::DrawBackground(const Color&) {
   if (zoomed) PopTransform();
 }
 
-void MapScene::Draw(const Color&) {
+void MapScene::Draw(const Color& tint) {
+  drawAlpha = std::clamp(tint.a, 0.0f, 1.0f);
   const bool zoomed = ApplyZoomView();
   for (int i = 0; i + 1 < (int)stages.size(); ++i)
     if (IsStageVisible(i)) DrawStageLevels(i);
   DrawClouds();
   DrawAvatars();
   if (zoomed) PopTransform();
+  if (!ShowsHud()) {
+    drawAlpha = 1.0f;
+    return;
+  }
   GUIElementRegistry::Draw(this, 1);
   const int progress = GetLastCompletedAlchemyLevel();
   if (progress >= gameplayParams.DiamondsUnlockedLevel || progress >= gameplayParams.LivesUnlockedLevel) {

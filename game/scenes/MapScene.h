@@ -155,6 +155,12 @@ class MapScene : public BaseScene {
   int arrivalState = 0;
   float arrivalTimer = -1;
   float fadeTimer = 0;
+  // The tint's alpha of the draw in progress: below 1 while a scene fades the map out beneath it.
+  float drawAlpha = 1.0f;
+  // The map's own fade-in after an alchemy level, times drawAlpha.
+  float ContentAlpha() const;
+  // The buttons and counters show while the map or one of its pop-ups is current.
+  bool ShowsHud() const;
   bool cameFromAlchemy = false;  // the last board was the alchemy board
   MapCamera camera;
   float zoomInTimer = 0, zoomStayTimer = 0;

@@ -217,7 +217,7 @@ void MapScene::DrawStageLevels(int i) {
   if (!pack) return;
   const LayoutControl* centre = FindControl("rect_level_center");
   const Vec2 origin = centre ? centre->rect.Center() : Vec2(0, 0);
-  const float alpha = fadeTimer > 0 ? std::clamp(1.0f - fadeTimer / 1000.0f, 0.0f, 1.0f) : 1.0f;
+  const float alpha = ContentAlpha();
   auto draw = [&](const char* piece, Vec2 p) {
     if (const LayoutControl* c = FindControl(piece)) c->DrawCentered(p + (c->rect.Center() - origin), alpha);
   };
@@ -313,7 +313,7 @@ void MapScene::DrawClouds() {
     const LayoutControl* c = FindControl("rect_" + StageName(stages[i]) + "_clouds");
     const Vec2 corner = c ? Vec2(c->rect.x0, c->rect.y0) : Vec2(0, 0);
     clouds->position = corner + StageTranslation(i);
-    clouds->Draw(false, Color(1, 1, 1, 1));
+    clouds->Draw(false, Color(1, 1, 1, drawAlpha));
   }
 }
 

@@ -43,8 +43,6 @@ constexpr const char* kLogName = "SelectBoosterScene";
 constexpr int kSpendTargetLevel = 5;
 constexpr int kMoneySourceVideo = 12;
 constexpr uint32_t kFirstVideoBooster = 10;
-constexpr int kPing1Delay = 86400;
-constexpr int kPing2Delay = 172800;
 
 void DrawTextureInRect(Texture* texture, const FloatRect& r) {
   if (!texture) return;
@@ -147,11 +145,7 @@ void SelectBoosterScene::DestroyButtons() {
 
 void SelectBoosterScene::Resume() {
   FriendsOnLevelScene::Resume();
-  if (gameNotifications) {
-    if (gameNotifications->enabled && gameNotifications->backend) gameNotifications->backend->Register(gameNotifications);
-    gameNotifications->Schedule(kNotifyPing1, kPing1Delay);
-    gameNotifications->Schedule(kNotifyPing2, kPing2Delay);
-  }
+  if (gameNotifications) gameNotifications->RequestPermissionOnResume(true);
   playPressed = false;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Render/DrawHelpers.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
@@ -11,6 +12,7 @@
 #include "game/board/Level.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/DiamondEffects.h"
+#include "game/effects/GameFXHost.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/LoadingScene.h"
@@ -41,9 +43,12 @@ void StartAlchemyLevelScene::Enter() {
   flightPath.controlPoints.clear();
   flightPath.SetPoints({startPoint, {ScreenWidth * 0.5f, ScreenHeight * 0.5f}});
   flightPath.easingMode = kEaseInOut;
-  // No map yet: no camera to aim.
-  AddStartAlchemyLevelSceneFX(startPoint, nullptr, kIntroMs);
-  LogDebug("StartAlchemyLevelScene: level %s\n", CurrentLevel.snapshot.levelKey.c_str());
+  if (parent) underlyingScene = parent;
+  parent = nullptr;  // no way back: the level is being loaded
+  AimCamera();
+  AddStartAlchemyLevelSceneFX(startPoint, underlyingScene ? &camera : nullptr, kIntroMs);
+  LogDebug("StartAlchemyLevelScene: level %s%s\n", CurrentLevel.snapshot.levelKey.c_str(),
+           underlyingScene ? ", over the map" : "");
   loader = makeLoader ? makeLoader() : std::make_unique<LevelLoader>();
   while (loader->currentStage < kStepsInEnter && !loader->IsDone()) loader->LoadStep();
   loadingShown = false;
@@ -54,8 +59,14 @@ void StartAlchemyLevelScene::Update() {
   if (introTimer > 0) {
     if (fadeTimeLeft > 0) fadeTimeLeft = std::max(fadeTimeLeft - frameStep, 0.0f);
     introTimer = std::max(introTimer - frameStep, 0.0f);
+    for (FXBase* fx : FXHostInstance.effects)
+      if (auto* burst = dynamic_cast<StartAlchemyLevelSceneFX*>(fx); burst && burst->camera == &camera)
+        burst->cameraPosition = fadeTimeLeft;
     return;
   }
+  // The map is no longer seen. It leaves now, before the loader starts the level's animations:
+  // its leave stops every animation that is playing.
+  LeaveUnderlyingScene(false);
   if (!loadingShown) {
     AddLoadingFX(LoadingPoint());
     loadingShown = true;
@@ -74,6 +85,26 @@ void StartAlchemyLevelScene::Finish() {
   SwitchScene(levelScene ? levelScene : &GetGameScene());
 }
 
+void StartAlchemyLevelScene::AimCamera() {
+  const Vec2 centre(ScreenWidth * 0.5f, ScreenHeight * 0.5f);
+  const float d = std::max(ScreenWidth, 1.0f);
+  camera.path.points.clear();
+  camera.path.controlPoints.clear();
+  camera.path.SetPoints({centre, startPoint});
+  camera.path.easingMode = kEaseInOut;
+  // The guide runs beside the path; its distance shrinking by zoomFactor / kIconZoom is the zoom.
+  camera.guide.points.clear();
+  camera.guide.controlPoints.clear();
+  camera.guide.SetPoints({centre + Vec2(d, 0), startPoint + Vec2(d * zoomFactor / kIconZoom, 0)});
+  camera.guide.easingMode = kEaseInOut;
+  camera.baseZoom = zoomFactor;
+  camera.pathLength = fadeLength;
+}
+
+void StartAlchemyLevelScene::GetMapView(Matrix4& out) const {
+  camera.GetViewMatrix(fadeTimeLeft, camera.GetZoomAt(fadeTimeLeft), out);
+}
+
 float StartAlchemyLevelScene::MapAlpha() const {
   return std::clamp((fadeTimeLeft / fadeLength - 0.2f) / 0.2f, 0.0f, 1.0f);
 }
@@ -86,17 +117,31 @@ void StartAlchemyLevelScene::DrawBackground(const Color& tint) {
 void StartAlchemyLevelScene::Draw(const Color&) {
   if (!underlyingScene) return;
   const float a = MapAlpha();
+  if (a <= 0) return;
+  const Matrix4 before = ModelMatrix;
+  Matrix4 view;
+  GetMapView(view);
+  PushTransform(&view);
   underlyingScene->DrawBackground(Color(1, 1, 1, a));
   underlyingScene->Draw(Color(1, 1, 1, a));
+  // The map may push its own zoom inside; the save slot holds one level only.
+  SavedModelMatrix = before;
+  PopTransform();
+}
+
+void StartAlchemyLevelScene::LeaveUnderlyingScene(bool returningToParent) {
+  if (!underlyingScene) return;
+  BaseScene* scene = underlyingScene;
+  underlyingScene = nullptr;
+  scene->Leave(returningToParent);
 }
 
 void StartAlchemyLevelScene::Leave(bool returningToParent) {
-  if (underlyingScene) underlyingScene->Leave(returningToParent);
+  LeaveUnderlyingScene(returningToParent);
   ReleaseLayoutAnimation();
   Suspend();
   requestedState = kGone;
   SetTransitionState(kGone);
-  underlyingScene = nullptr;
   RemoveLoadingFX(LoadingPoint());
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Engine/Math/BezierSpline.h"
+#include "Engine/Math/MapCamera.h"
 #include "Platform/Types.h"
 #include "game/core/loop/BaseLoader.h"
 #include "game/core/scene/BaseScene.h"
@@ -16,10 +17,16 @@ class StartAlchemyLevelScene : public BaseScene {
   static constexpr int kSceneId = 25;
   static constexpr int kStepsInEnter = 4;
 
-  BaseScene* underlyingScene = nullptr;  // the map, drawn beneath during the intro
+  // The map, drawn beneath during the intro. The map hands itself over as parent too, so the
+  // switch suspends it instead of leaving it; Enter takes it from there.
+  BaseScene* underlyingScene = nullptr;
   Vec2 startPoint;                       // the level icon on the screen
   BezierSpline flightPath;
   float zoomFactor = 1.0f;
+  // Moves from the screen centre to the level's icon while the intro runs (position: the fade
+  // time left), zooming from zoomFactor to kIconZoom.
+  MapCamera camera;
+  static constexpr float kIconZoom = 1.5f;
   float fadeTimeLeft = 1000.0f;
   float fadeLength = 1000.0f;
   float introTimer = 0.0f;
@@ -39,9 +46,13 @@ class StartAlchemyLevelScene : public BaseScene {
 
   // Alpha of the map beneath: full until 600 ms of the intro, gone at 800 ms.
   float MapAlpha() const;
+  // The camera's view of the map beneath at this moment of the intro.
+  void GetMapView(Matrix4& out) const;
 
  private:
   void Finish();
+  void AimCamera();
+  void LeaveUnderlyingScene(bool returningToParent);
 };
 
 StartAlchemyLevelScene& GetStartAlchemyLevelScene();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "../common/SilentAlchemyServices.h"
 #include "../store/StoreFixture.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
@@ -17,6 +18,8 @@
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelRunning.h"
+#include "game/effects/DiamondEffects.h"
+#include "game/effects/GameFXHost.h"
 
 namespace {
 
@@ -80,7 +83,7 @@ Bezier2 = {0, 0, 0.2, 0.4, 0.8, -0.4, 1, 0}
 )";
 
 // Records what the board asks of its services; carriers wait until the test lands them.
-class RecordingServices : public AlchemyServices {
+class RecordingServices : public SilentAlchemyServices {
  public:
   struct Carrier {
     AlchemyField* field;
@@ -96,7 +99,7 @@ class RecordingServices : public AlchemyServices {
   void PlaySound(const std::string& name) override { sounds.push_back(name); }
   void ReactionFX(AlchemyField& field, AEType base, AEType carried, int slot, const std::vector<Vec2>& path,
                   float travelMs) override {
-    if (!holdCarriers) return AlchemyServices::ReactionFX(field, base, carried, slot, path, travelMs);
+    if (!holdCarriers) return SilentAlchemyServices::ReactionFX(field, base, carried, slot, path, travelMs);
     carriers.push_back({&field, base, carried, slot});
   }
   void ClearReactionFX() override {
@@ -585,6 +588,54 @@ TEST(AFElementTest, EdgeCases) {
 }
 
 // Every shipped alchemy level is played to its win by the hint's pairs.
+// The game's own services: carriers are real effects that land through the effect host, and the
+// won level sends the task's element and the completion effect on to the map.
+TEST_F(AlchemyFieldTest, TheGameServicesSendTheWonElementsToTheMap) {
+  Start("alchemy005");
+  field->services = &GameAlchemyServices();
+  CurrentField = field.get();
+  field->SetupLevel();
+  field->StartLevel();
+  auto frame = [&] {
+    field->Update(16.0f);
+    FXHostInstance.Update(16.0f);
+  };
+  for (int i = 0; i < 2000 && field->state != kALWaitInput; ++i) frame();
+  ASSERT_EQ(field->state, kALWaitInput);
+  ASSERT_EQ(field->CurrentGroup()->elements.size(), 3u);  // the carriers delivered every start element
+
+  std::vector<IntersceneFX*> flights;
+  for (int move = 0; move < 8 && !flights.size(); ++move) {
+    const int key = field->FindHintReaction();
+    ASSERT_NE(key, 0);
+    AFElement* a = nullptr;
+    AFElement* b = nullptr;
+    for (auto& e : field->CurrentGroup()->elements)
+      if (!a && e->Index() == key / 1000) a = e.get();
+    for (auto& e : field->CurrentGroup()->elements)
+      if (e.get() != a && e->Index() == key % 1000) b = e.get();
+    ASSERT_TRUE(a && b);
+    Tap(a->rect.Center());
+    Tap(b->rect.Center());
+    for (int i = 0; i < 3000 && field->state != kALWaitInput; ++i) {
+      if (field->state == kALNewElementPopup || field->state == kALTaskCompletePopup) Tap({1, 1});
+      field->Update(16.0f);
+      if (field->state == kALLevelEnd2) {
+        CollectIntersceneFX(flights);
+        break;
+      }
+      FXHostInstance.Update(16.0f);
+    }
+  }
+  std::vector<std::string> targets;
+  for (IntersceneFX* fx : flights) targets.push_back(fx->targetName);
+  std::sort(targets.begin(), targets.end());
+  EXPECT_EQ(targets, (std::vector<std::string>{"AlchemyLevelEnd", "stone"}));
+  EXPECT_GT(field->GetStateTime(), 0.0f);  // the completion effect's length
+  CurrentField = nullptr;
+  FXHostInstance.DeleteAll();
+}
+
 TEST_F(AlchemyFieldTest, ShippedLevelsArePlayedToTheirWin) {
   const char* root = std::getenv("PQ_SOURCE_DIR");
   if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";

@@ -380,4 +380,33 @@ TEST_F(ShippedFieldDrawTest, AMovingObstacleIsDrawnOnItsWay) {
   EXPECT_TRUE(drawnNear(quarter));
   EXPECT_FALSE(drawnNear(from));
 }
+
+TEST_F(ShippedFieldDrawTest, SwappedChipsAreDrawnOnTheirWayOverTheOthers) {
+  Start();
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  field->SetActiveBooster(5);
+  Press(1, 1);
+  Press(1, 2);
+  ASSERT_TRUE(field->CanUseBooster());
+  field->UseActiveBooster();
+  for (int i = 0; i < 15; ++i) StepHeadless(step);
+  ASSERT_TRUE(field->SwapFlying());
+  DrawNow();
+  // The pair's skeletons are the last drawn, each where its flight has taken it.
+  std::vector<Vec2> centres;
+  for (const auto& l : recorder.layers) {
+    if (l.vertices.empty() || l.texture.find("match3") != std::string::npos) continue;
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const Vertex& v : l.vertices) x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    centres.emplace_back((x0 + x1) / 2, (y0 + y1) / 2);
+  }
+  ASSERT_GE(centres.size(), 4u);
+  const std::vector<Vec2> last(centres.end() - 4, centres.end());
+  for (int k : {1, 2}) {
+    const Vec2 at = field->GetTile(1, k)->position;
+    ASSERT_NE(at, field->GetTile(1, k)->centre);
+    EXPECT_TRUE(std::any_of(last.begin(), last.end(), [&](Vec2 c) { return std::abs(c.x - at.x) < 3 && std::abs(c.y - at.y) < 3; }))
+        << k;
+  }
+}
 }  // namespace

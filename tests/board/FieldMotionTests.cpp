@@ -6,6 +6,7 @@
 #include <set>
 
 #include "FieldFixtures.h"
+#include "game/board/TileAnimations.h"
 
 namespace {
 
@@ -31,22 +32,26 @@ TEST_F(FieldMotionTest, EdgeMasksOfSmallFields) {
 
   // An L: the inner corner sits in the outside cell between the arms.
   Start(Shape({"#......", "#......", "###....", ".......", ".......", ".......", "......."}));
+  // The layers' edge look each cell was given at the start: 3 with the bottom-right corner open,
+  // else 2 with the right side, else 1 with the bottom side.
   struct Case {
     TileIdx cell;
-    int edge, outer;
+    int edge, outer, look;
   } cases[] = {
-      {{0, 0}, 1 | 4 | 8 | 16 | 32, 0},  // board top and left edges count as outside
-      {{1, 0}, 4 | 8, 0},
-      {{2, 0}, 2 | 4 | 64, 0},
-      {{2, 1}, 1 | 2, 0},
-      {{2, 2}, 1 | 2 | 8 | 32 | 128, 0},
-      {{1, 1}, 0, 64},  // above-left... below (2,1) and left (1,0) in the field
-      {{0, 1}, 0, 0},
+      {{0, 0}, 1 | 4 | 8 | 16 | 32, 0, 2},  // board top and left edges count as outside
+      {{1, 0}, 4 | 8, 0, 2},
+      {{2, 0}, 2 | 4 | 64, 0, 1},
+      {{2, 1}, 1 | 2, 0, 1},
+      {{2, 2}, 1 | 2 | 8 | 32 | 128, 0, 3},
+      {{1, 1}, 0, 64, 0},  // above-left... below (2,1) and left (1,0) in the field
+      {{0, 1}, 0, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(field->GetFrameEdgeMask(c.cell), c.edge) << c.cell.row << "," << c.cell.column;
     EXPECT_EQ(field->GetOuterEdgeMask(c.cell), c.outer) << c.cell.row << "," << c.cell.column;
+    EXPECT_EQ(field->GetTile(c.cell)->view->edgeLook, c.look) << c.cell.row << "," << c.cell.column;
   }
+  EXPECT_EQ(tile_anim::LayerNames(1, field->GetTile(2, 2)->view->edgeLook).animation, "idle_down_right");
 
   // A hole in a full board: its four neighbours see it; it sees them as four inner corners.
   Start(Shape({"#######", "#######", "#######", "###.###", "#######", "#######", "#######"}));
@@ -55,6 +60,10 @@ TEST_F(FieldMotionTest, EdgeMasksOfSmallFields) {
   EXPECT_EQ(field->GetFrameEdgeMask({2, 2}), 0);  // its diagonal neighbour: no side open
   EXPECT_EQ(field->GetOuterEdgeMask({3, 3}), 16 | 32 | 64 | 128);
   EXPECT_EQ(field->GetFrameEdgeMask({6, 6}), 2 | 8 | 128);
+  EXPECT_EQ(field->GetTile(2, 3)->view->edgeLook, 1);
+  EXPECT_EQ(field->GetTile(3, 2)->view->edgeLook, 2);
+  EXPECT_EQ(field->GetTile(6, 6)->view->edgeLook, 3);
+  EXPECT_EQ(field->GetTile(2, 2)->view->edgeLook, 0);
 }
 
 bool Inside(const FloatRect& r, float x0, float y0, float x1, float y1) {

@@ -1,6 +1,7 @@
 // What a chain is worth, the flights it starts, the bonuses it earns and where they land, and
 // the in-game boosters.
 #include <algorithm>
+#include <cmath>
 
 #include "FieldFixtures.h"
 #include "game/board/LevelGoals.h"
@@ -75,16 +76,17 @@ TEST_F(FieldScoring, TheLastChainsCreditLandsBeforeTheBoardDecides) {
   EXPECT_TRUE(field->IsWon());
 }
 
-TEST_F(FieldScoring, OnlyDrawnChainsReachTheStatisticsAndTheChainEvent) {
+TEST_F(FieldScoring, EveryResolutionReachesTheStatisticsAndTheChainEvent) {
   statistics = Statistics{};
-  std::vector<int> made;
-  ChainMadeEvent.Subscribe([&](int n, int, int) { made.push_back(n); });
+  std::vector<int> made, bonuses;
+  ChainMadeEvent.Subscribe([&](int n, int, int b) { made.push_back(n), bonuses.push_back(b); });
   gameplayParams.ScorePerTile = {10};  // the level's goal stays out of reach
   StartAt(kTop + "2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 1j 1 1 1 1 3");
+  CurrentLevel.bonusesOnFieldEnabled = false;  // the chain places no bonus of its own
   Play({{6, 5}, {6, 4}, {6, 3}, {6, 2}, {6, 1}});
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  // A bonus fired by a booster, then one left on the board as the moves run out: each scores its
-  // cells through the same step, and neither is a chain.
+  // A bonus fired by a booster, then one left on the board as the moves run out: each resolves
+  // as a chain of its one cell, with its bonus.
   for (int fire : {kStateBoosterBonusA, kStateEndCheck}) {
     ASSERT_TRUE(RunTo(kStateWaitInput));
     field->GetTile(0, 3)->bonusBits = 1 << 2;
@@ -92,12 +94,12 @@ TEST_F(FieldScoring, OnlyDrawnChainsReachTheStatisticsAndTheChainEvent) {
     field->SetState(fire);
     ASSERT_TRUE(RunTo(fire == kStateEndCheck ? kStateLostDone : kStateWaitInput, 2000));
   }
-  EXPECT_EQ(made, std::vector<int>{5});
-  int32_t chains = 0;
-  for (int n = 0; n <= 16; ++n) chains += statistics.Get(kStatChains, n);
-  EXPECT_EQ(chains, 1);
+  EXPECT_EQ(made, (std::vector<int>{5, 1, 1}));
+  EXPECT_EQ(bonuses, (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(statistics.Get(kStatChains, 5), 1);
-  EXPECT_EQ(statistics.levelChains, std::vector<int32_t>{5});
+  EXPECT_EQ(statistics.Get(kStatChains, 1), 2);
+  EXPECT_EQ(statistics.Get(kStatBonuses, 2), 2);
+  EXPECT_EQ(statistics.levelChains, (std::vector<int32_t>{5, 1, 1}));
   DestroyAchievementEventLists();
   statistics = Statistics{};
 }
@@ -363,6 +365,7 @@ TEST_F(FieldBonuses, EachBoosterAndWhenItMayBeUsed) {
   ASSERT_NE(a, b);
   EXPECT_TRUE(field->CanUseBooster());
   field->UseActiveBooster();
+  for (int i = 0; i < 40 && field->SwapFlying(); ++i) StepHeadless(step);
   EXPECT_EQ(field->GetTile(0, 0)->kind, b);
   EXPECT_EQ(field->GetTile(0, 1)->kind, a);
 
@@ -385,6 +388,61 @@ TEST_F(FieldBonuses, EachBoosterAndWhenItMayBeUsed) {
   // Nothing while the board resolves.
   field->state = kStateResolve;
   EXPECT_FALSE(field->CanUseBooster());
+}
+
+// The two chips fly to each other's cell along curves on either side of the line between them,
+// and trade kinds and bonuses only as they land, 500 ms later.
+TEST_F(FieldBonuses, SwappedChipsFlyAlongCurvesThenTrade) {
+  StartAt(kPlainRows);
+  const TileIdx left(3, 2), right(3, 3);
+  field->GetTile(right)->bonusBits = 1 << 5;
+  const int a = field->GetTile(left)->kind, b = field->GetTile(right)->kind;
+  ASSERT_NE(a, b);
+  field->SetActiveBooster(5);
+  Press(left.row, left.column);
+  Press(right.row, right.column);
+  ASSERT_TRUE(field->CanUseBooster());
+  field->UseActiveBooster();
+  EXPECT_EQ(field->state, kStateWaitInput);
+  EXPECT_TRUE(field->SwapFlying());
+  Press(6, 0);  // no chain through the flight
+  EXPECT_FALSE(field->chainActive);
+
+  float elapsed = 0;
+  while (elapsed + step < 250) StepHeadless(step), elapsed += step;
+  const Tile& l = *field->GetTile(left);
+  const Tile& r = *field->GetTile(right);
+  EXPECT_EQ(l.kind, a);
+  EXPECT_EQ(r.bonusBits, 1 << 5);
+  // Halfway: each well off the row, on opposite sides, and between the two cells.
+  const float s = field->CellSize();
+  EXPECT_GT(std::fabs(l.position.y - l.centre.y), 0.1f * s);
+  EXPECT_LT((l.position.y - l.centre.y) * (r.position.y - r.centre.y), 0.0f);
+  EXPECT_GT(l.position.x, l.centre.x);
+  EXPECT_LT(r.position.x, r.centre.x);
+
+  while (elapsed + step < 500) StepHeadless(step), elapsed += step;
+  EXPECT_TRUE(field->SwapFlying());
+  StepHeadless(step);
+  EXPECT_FALSE(field->SwapFlying());
+  EXPECT_EQ(l.kind, b);
+  EXPECT_EQ(l.bonusBits, 1 << 5);
+  EXPECT_EQ(r.kind, a);
+  EXPECT_EQ(r.bonusBits, 0);
+  EXPECT_EQ(l.position, l.centre);
+  EXPECT_EQ(r.position, r.centre);
+  EXPECT_FALSE(field->hints->IsFinished());  // searched again on the traded board
+
+  // Another booster before the landing: the chips land at once.
+  field->SetActiveBooster(5);
+  Press(left.row, left.column);
+  Press(right.row, right.column);
+  field->UseActiveBooster();
+  StepHeadless(step);
+  field->SetActiveBooster(3);
+  EXPECT_FALSE(field->SwapFlying());
+  EXPECT_EQ(l.kind, a);
+  EXPECT_EQ(r.kind, b);
 }
 
 TEST_F(FieldBonuses, NoAutomaticTargetWhileATutorialStepRuns) {

@@ -61,6 +61,24 @@ TEST_F(Hints, BoardWithoutChainReshufflesIntoOne) {
   EXPECT_TRUE(field->hints->HasChains());
 }
 
+// A bonus landing or an obstacle's move restarts the search; the frames finish it, and a board
+// left without a chain reshuffles.
+TEST_F(Hints, RestartedSearchFinishesInTheUpdateAndReshufflesAnEmptyBoard) {
+  const std::string rows = kNoChainRows;
+  Start(rows, 20);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 7; ++c) field->GetTile(r, c)->kind = rows[(r * 7 + c) * 2] - '1';
+  events.trace.clear();
+  field->RestartHintSearch();
+  EXPECT_FALSE(field->hints->IsFinished());
+  EXPECT_FALSE(field->hints->HasChains());
+  ASSERT_TRUE(RunTo(kStateReshuffle, 10));
+  EXPECT_EQ(events.trace, "1>8");
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_TRUE(field->hints->HasChains());
+}
+
 TEST_F(Hints, SearchOffersNoSubChainAndNoChainTwice) {
   // A line of five 1s, a wildcard beside it, and small groups elsewhere.
   Start("1 1 1 1 1 2 3\n2 3 a 2 3 1 2\n3 1 2 3 1 2 3\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2");
@@ -238,6 +256,49 @@ TEST_F(Hints, ReshuffleKeepsFixedCellsAndMovesBonusesWithTheirChips) {
   EXPECT_EQ(after, before);  // the same chips, each with its own bonus
 }
 
+// Each tile waits its own share of the move before it flies, and lands within the state; the
+// waits come from the presentation stream, so what a seed deals never depends on them.
+TEST_F(Hints, ReshuffledTilesStartAfterTheirOwnDelays) {
+  const std::string rows = kNoChainRows;
+  Start(rows, 20);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  auto reshuffle = [&](int presentationDraws) {
+    for (int r = 0; r < 7; ++r)
+      for (int c = 0; c < 7; ++c) field->GetTile(r, c)->kind = rows[(r * 7 + c) * 2] - '1';
+    GameSrand(21);
+    for (int i = 0; i < presentationDraws; ++i) PresentationRand();  // what drawing may have taken
+    field->SetState(kStateWaitInput);
+    EXPECT_EQ(field->state, kStateReshuffle);
+    std::vector<int> kinds;
+    for (const Tile& t : field->tiles) kinds.push_back(t.kind);
+    kinds.push_back(GameRand());
+    return kinds;
+  };
+  const std::vector<int> dealt = reshuffle(0);
+  float least = 1, most = 0;
+  const Tile* late = nullptr;
+  for (const Tile& t : field->tiles) {
+    if (t.path.points.empty()) continue;
+    EXPECT_GE(t.path.delay, 0.0f);
+    EXPECT_LE(t.path.delay, 0.15f);
+    EXPECT_LE(t.path.delay + t.path.duration, 1.0f + 1e-6f);
+    least = std::min(least, t.path.delay);
+    most = std::max(most, t.path.delay);
+    if (t.path.delay > 0.05f && t.path.points.front() != t.path.points.back()) late = &t;
+  }
+  EXPECT_LT(least, most);
+  ASSERT_NE(late, nullptr);
+  const Vec2 start = late->path.points.front();
+  // Frames up to just before its wait runs out: it has not left its old place.
+  while (field->GetStateProgress() + 16.0f / field->stateDurations[kStateReshuffle] < late->path.delay) {
+    StepHeadless(step);
+    EXPECT_EQ(late->position, start);
+  }
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_EQ(late->position, late->centre);
+  EXPECT_EQ(reshuffle(5), dealt);
+}
+
 TEST_F(Hints, ReshuffleThatNeverGivesAChainEndsTheLevelLost) {
   // Three 1s kept apart by items: enough chips and room, yet no order of them forms a chain.
   struct Case {
@@ -319,6 +380,24 @@ TEST_F(Hints, EndBonusWithTheGoalUnmetGoesStraightOn) {
   EXPECT_EQ(events.trace, "1>13 13>14");
   EXPECT_EQ(field->endBonusStep, 0);
   EXPECT_EQ(CurrentLevel.movesUsed, 0);
+}
+
+// Without bonuses on the board a step scores a random inner cell: its row is drawn first, then its
+// column, so one seed picks one cell whatever the compiler.
+TEST_F(Hints, EndBonusCellDrawsItsRowBeforeItsColumn) {
+  Start(kPlainRows, 5, true);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  CurrentLevel.bonusesOnFieldEnabled = false;
+  CurrentLevel.score = 1000;  // the score goal is met
+  for (uint32_t seed : {3u, 4u, 5u}) {
+    GameSrand(seed);
+    const int row = GameRand() % 5 + 1;
+    const int column = GameRand() % 5 + 1;
+    GameSrand(seed);
+    field->SetState(kStateEndBonus);
+    EXPECT_EQ(field->lastCell, TileIdx(row, column)) << seed;
+  }
+  EXPECT_EQ(field->endBonusStep, 3);
 }
 
 }  // namespace

@@ -123,12 +123,14 @@ wait_slow "MapScene: arrival state 7" $(( $(grep -c "MapScene: arrival state 7" 
 quit_from_map
 echo "chains drawn: ${drawn[*]}, $stars stars"
 
-# The chains by their drawn length, session 2, one activation for two starts within a minute.
+# The chains by their drawn length, and the bonuses the level's end fired as chains of one cell;
+# session 2, one activation for two starts within a minute.
 plain statistics.txt >/dev/null
 want="$(python3 -c 'import sys; c = [0] * 17
 for n in sys.argv[1:]: c[min(int(n), 16)] += 1
-print(c)' "${drawn[@]}")"
-[[ "$(statistic Chains)" == "$want" ]] || fail "Chains $(statistic Chains), drawn $want"
+print(c[2:])' "${drawn[@]}")"
+got="$(statistic Chains | python3 -c 'import json, sys; print(json.load(sys.stdin)[2:])')"
+[[ "$got" == "$want" ]] || fail "Chains $(statistic Chains), drawn $want from length 2 on"
 [[ "$(statistic CurrentGameSession)" == 2 ]] || fail "second run: session $(statistic CurrentGameSession)"
 score="$(grep -o "GameScene: level level001 completed, .*, score [0-9]*" "$log" | sed 's/.* //')"
 [[ "$(statistic ScorePerLevel)" == "$score" ]] || fail "ScorePerLevel $(statistic ScorePerLevel), level won with $score"

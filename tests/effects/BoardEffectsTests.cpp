@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "../common/SilentAlchemyServices.h"
 #include "../common/SkeletonFixture.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
@@ -147,7 +148,8 @@ TEST_F(Effects, ReactionFlightWaitsAtItsEndForTheLastFivePercent) {
 
 TEST_F(Effects, ReactionFlightsDeliverToTheAlchemyBoard) {
   AlchemyField field;
-  field.services = &NullAlchemyServices();
+  SilentAlchemyServices silent;
+  field.services = &silent;
   field.groups.resize(1);
   field.currentTask = 0;
   field.reservedSlots = {2, 3, 4};

@@ -1,9 +1,11 @@
 // Diamond flights: the diamond field, credits and saves per landing, shop splits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../common/SkeletonFixture.h"
+#include "Platform/Random.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/DiamondEffects.h"
@@ -111,6 +113,38 @@ TEST_F(Diamonds, ShopDeliverySplitsIntoTenStaggeredFlights) {
   EXPECT_EQ(SettingsStore::Money[kMoneyFirst], before + 25);
 }
 
+// The flights' jitter and lengths come from the presentation stream: one seed, one delivery,
+// and the gameplay stream never moves.
+TEST_F(Diamonds, ShopFlightsDrawFromThePresentationStream) {
+  auto deliver = [](std::vector<float>& lifetimes, std::vector<Vec2>& starts) {
+    GameSrand(11);
+    AddShopDiamondFlyFX(25);
+    lifetimes.clear();
+    starts.clear();
+    std::vector<FX*> all;
+    for (auto* e : FXHostInstance.effects) all.push_back(dynamic_cast<FX*>(e));
+    for (const auto& d : FXHostInstance.delayed) all.push_back(dynamic_cast<FX*>(d.fx));
+    for (FX* fx : all) {
+      if (!fx) return -1;
+      lifetimes.push_back(fx->lifetime);
+      starts.push_back(fx->points.front());
+    }
+    const int next = GameRand();
+    FXHostInstance.DeleteAll();
+    return next;
+  };
+  std::vector<float> lifetimes, lifetimes2;
+  std::vector<Vec2> starts, starts2;
+  const int after = deliver(lifetimes, starts);
+  EXPECT_EQ(deliver(lifetimes2, starts2), after);
+  EXPECT_EQ(lifetimes, lifetimes2);
+  EXPECT_EQ(starts, starts2);
+  GameSrand(11);
+  EXPECT_EQ(GameRand(), after);  // nothing drawn from the gameplay stream
+  std::sort(lifetimes.begin(), lifetimes.end());
+  EXPECT_LT(lifetimes.front(), lifetimes.back());  // jittered
+}
+
 // A quit or a full-screen switch settles the flights: what is in the air, or still waiting to
 // take off, is credited once and never again.
 TEST_F(Diamonds, SettledFlightsCreditOnceBeforeLanding) {
@@ -188,9 +222,10 @@ class FieldSeams : public skeleton_fixture::SkeletonData {
 };
 
 TEST_F(FieldSeams, BlastsExplodeAlongTheirLinesAndDiamondsFly) {
-  const TileIdx targets[] = {{3, 1}, {1, 3}};
-  TheGameFieldEvents().BlastFX(1, {3, 3}, targets, 2);
-  // Two lines of two cells: each a line and a smoke, turned 180 and 270 degrees.
+  // A row line of five from (3, 3): one explosion to each far end, not one per swept cell.
+  const TileIdx row[] = {{3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}};
+  TheGameFieldEvents().BlastFX(1, {3, 3}, row, 5);
+  // Two lines of two cells: each a line and a smoke, turned 180 and 0 degrees.
   ASSERT_EQ(FXHostInstance.effects.size(), 4u);
   auto* first = dynamic_cast<AnimationFX*>(FXHostInstance.effects[0]);
   auto* third = dynamic_cast<AnimationFX*>(FXHostInstance.effects[2]);
@@ -199,12 +234,24 @@ TEST_F(FieldSeams, BlastsExplodeAlongTheirLinesAndDiamondsFly) {
   EXPECT_EQ(first->animationName, "explosion_line2");
   EXPECT_EQ(first->animation->position, Vec2(350, 350));
   EXPECT_FLOAT_EQ(first->animation->userValues[1], -180.0f);
-  EXPECT_FLOAT_EQ(third->animation->userValues[1], -270.0f);
+  EXPECT_FLOAT_EQ(third->animation->userValues[1], 0.0f);
   EXPECT_FLOAT_EQ(third->animation->scaleX, 1.0f);
   FXHostInstance.DeleteAll();
-  TheGameFieldEvents().BlastFX(4, {3, 3}, targets, 1);
+  // A column line cut short at the top: its one cell up and its two down.
+  const TileIdx column[] = {{2, 3}, {3, 3}, {4, 3}, {5, 3}};
+  TheGameFieldEvents().BlastFX(2, {3, 3}, column, 4);
+  ASSERT_EQ(FXHostInstance.effects.size(), 4u);
+  EXPECT_FLOAT_EQ(dynamic_cast<AnimationFX*>(FXHostInstance.effects[0])->animation->userValues[1], -270.0f);
+  EXPECT_FLOAT_EQ(dynamic_cast<AnimationFX*>(FXHostInstance.effects[2])->animation->userValues[1], -90.0f);
+  FXHostInstance.DeleteAll();
+  // A square: the boom on the source and one explosion to each of the eight cells around it, none
+  // to the source itself.
+  std::vector<TileIdx> square;
+  for (int r = 2; r <= 4; ++r)
+    for (int c = 2; c <= 4; ++c) square.emplace_back(r, c);
+  TheGameFieldEvents().BlastFX(5, {3, 3}, square.data(), (int)square.size());
   ASSERT_EQ(FXHostInstance.delayed.size(), 0u);  // the boom waits half a frame step: none here
-  EXPECT_EQ(FXHostInstance.effects.size(), 3u);
+  EXPECT_EQ(FXHostInstance.effects.size(), 1u + 2u * 8u);
   FXHostInstance.DeleteAll();
   TheGameFieldEvents().DiamondFlight({2, 5});
   ASSERT_EQ(FXHostInstance.effects.size(), 1u);

@@ -294,7 +294,7 @@ TEST_F(AchievementsTest, StoredValuesAreCheckedOneByOne) {
   };
   const Case cases[] = {
       {"12", 12, false},  {"150", 150, false},  // above the last step: kept as stored
-      {"-3", 0, true},    {"abc", 0, true},     {"7x", 0, true},
+      {"-3", -3, false},  {"abc", 0, true},     {"7x", 0, true},  // below 0 too
       {"99999999999", 0, true}, {" 8 ", 8, false},
   };
   for (const Case& c : cases) {
@@ -304,6 +304,10 @@ TEST_F(AchievementsTest, StoredValuesAreCheckedOneByOne) {
     EXPECT_EQ(Value("chips"), c.read) << c.value;
     EXPECT_EQ(!log.empty(), c.logged) << c.value;
   }
+  // A negative stored value counts on from where it stands, through the clamping setter.
+  ReadAchievementProgressText("<Progress>\n{\nId=chips\n   Value=-3\n}\n");
+  FireChipsDestroyedEvent(5);
+  EXPECT_EQ(Value("chips"), 2);
   // Unknown ids and blocks without an id change nothing; "false" clears a flag.
   Get<TriggerAchievement>("allboosters")->Triggered = true;
   ReadAchievementProgressText("<Progress>\n{\nId=ghost\n   Value=3\n}\n<Progress>\n{\n   Value=4\n}\n"

@@ -89,9 +89,11 @@ class DailyBonusTest : public SaveFolderFixture {
     gameplayParams = GameplayParams{};
     SaveFolderFixture::TearDown();
   }
+  // The block, then what the end of the settings load runs.
   void Load(const std::string& body) {
     ScriptReader reader(body);
     LoadDailyBonuses(reader);
+    SettleDailyBonusesAfterLoad();
   }
 
   ZoneGuard zone{"UTC0"};
@@ -189,8 +191,15 @@ TEST_F(DailyBonusTest, LoadRules) {
            Case{"short and missing lists keep what they do not hold",
                 "Number=3\nDailyBonus0={ 8 }\nDailyBonus1={ 5, 6, 1800000000 }\nDailyBonus2={ }\n",
                 {{8, 2, t, 1}, {5, 6, 1800000000, 0}, {4, 1, t + 2 * kDay, 0}}},
-           Case{"a count past the sequence is clamped", "Number=2000000000\nDailyBonus0={ 1, 3, 1800000000, 3 }\n",
+           Case{"a count past the sequence and the stored days is clamped",
+                "Number=2000000000\nDailyBonus0={ 1, 3, 1800000000, 3 }\n",
                 {{1, 3, 1800000000, 3}, {2, 5, t + kDay, 0}, {4, 1, t + 2 * kDay, 0}}},
+           Case{"days past a sequence the data has since shortened stay",
+                "Number=5\nDailyBonus0={ 1, 1, " + past + ", 3 }\nDailyBonus1={ 2, 2, " + past +
+                    ", 3 }\nDailyBonus2={ 4, 3, " + past + ", 3 }\nDailyBonus3={ 2, 4, " + past +
+                    ", 0 }\nDailyBonus4={ 1, 5, 1800000000, 0 }\n",
+                {{1, 1, t - 2 * kDay, 3}, {2, 2, t - 2 * kDay, 3}, {4, 3, t - 2 * kDay, 3}, {2, 4, t - 2 * kDay, 1},
+                 {1, 5, 1800000000, 0}}},
            Case{"a negative count gives none", "Number=-4\nDailyBonus0={ 1, 3, 1, 3 }\n", {}},
            Case{"no count gives none", "DailyBonus0={ 1, 3, 1, 3 }\n", {}},
            Case{"finished yesterday: a new sequence from today",
@@ -204,6 +213,38 @@ TEST_F(DailyBonusTest, LoadRules) {
     Load(c.body);
     EXPECT_EQ(Days(), c.expected) << c.what;
   }
+}
+
+// The block comes before the money, the tutorials and the wheel in the file: its rules wait for
+// the whole file, and the one save after the load writes all of it.
+TEST_F(DailyBonusTest, TheLoadSavesNothingAndItsRulesRunOnTheWholeFile) {
+  const int64_t t = 1700000000;
+  now = t - 3 * kDay;
+  RestartDailyBonuses(false, false);
+  DailyBonuses.push_back({1, 6, t - kDay, 0});  // a day the data no longer has
+  SettingsStore::Money[kMoneyFirst] = 42;
+  WritePlain("settings.txt", SettingsStore::BuildText());
+
+  now = t;
+  SettingsStore::SetDefaults();
+  RestartDailyBonuses(false, false);  // what the loader leaves before the settings
+  writes = 0;
+  EXPECT_TRUE(SettingsStore::LoadText(ReadPlain("settings.txt")));
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(States(), (std::vector<int32_t>{1, 0, 0, 0}));
+
+  SettingsStore::SetDefaults();
+  RestartDailyBonuses(false, false);
+  SettingsStore::LoadFrom("settings.txt");
+  EXPECT_EQ(writes, 1);
+  const std::string text = ReadPlain("settings.txt");
+  EXPECT_NE(text.find("Money={ 42, "), std::string::npos);
+  EXPECT_NE(text.find("Number=4\n   DailyBonus0={ 1, 2, " + std::to_string(t - 3 * kDay) + ", 1 }"), std::string::npos);
+
+  // Nothing due and nothing to settle: no save at all.
+  writes = 0;
+  SettingsStore::LoadFrom("settings.txt");
+  EXPECT_EQ(writes, 0);
 }
 
 TEST_F(DailyBonusTest, RewardsGoToTheirBalancesAndAreReported) {

@@ -67,6 +67,25 @@ TEST_F(Notify, OnSchedulesThePingsAndLivesFull) {
   EXPECT_EQ(backend->scheduled[2].due, kNow + 4200);
 }
 
+// The level end asks only; the map and the booster choice also schedule the pings. Nothing while
+// the host is off, whatever the saved setting says.
+TEST_F(Notify, AResumedSceneAsksPermissionOnlyWhileEnabled) {
+  struct Case {
+    bool enabled, withPings;
+    int permissions;
+    size_t scheduled;
+  };
+  for (const Case c : {Case{true, false, 1, 0}, Case{true, true, 1, 2}, Case{false, true, 0, 0}}) {
+    backend->permissions = 0;
+    backend->scheduled.clear();
+    host.enabled = c.enabled;
+    SettingsStore::PushNotifications = !c.enabled;
+    host.RequestPermissionOnResume(c.withPings);
+    EXPECT_EQ(backend->permissions, c.permissions) << c.enabled << c.withPings;
+    EXPECT_EQ(backend->scheduled.size(), c.scheduled) << c.enabled << c.withPings;
+  }
+}
+
 TEST_F(Notify, OffCancelsEveryName) {
   host.SetEnabled(false);
   EXPECT_FALSE(host.enabled);

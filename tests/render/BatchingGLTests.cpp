@@ -196,6 +196,7 @@ void ExpectRow(const std::vector<Vec2>& at, float hue) {
 TEST_F(BatchingGL, RingStartsOverWhenADrawDoesNotFitTheRest) {
   const size_t quad = 6 * sizeof(Vertex);
   gl->SetVertexRingSize(10 * quad);
+  const RendererOpenGL::RingStats start = gl->VertexRing();
   const std::vector<Vec2> first = DrawRow(7, 40, 0.0f);
   gl->Flush();
   const RendererOpenGL::RingStats afterFirst = gl->VertexRing();
@@ -204,7 +205,7 @@ TEST_F(BatchingGL, RingStartsOverWhenADrawDoesNotFitTheRest) {
 
   const std::vector<Vec2> second = DrawRow(5, 80, 1.0f);  // 5 quads, room for 3
   gl->Flush();
-  EXPECT_EQ(gl->VertexRing().orphans, afterFirst.orphans + 1);
+  EXPECT_EQ(gl->VertexRing().wraps, afterFirst.wraps + 1);
   EXPECT_EQ(gl->VertexRing().head, 5 * quad);
   EXPECT_EQ(gl->VertexRing().capacity, 10 * quad);
   ExpectRow(first, 0.0f);
@@ -217,6 +218,9 @@ TEST_F(BatchingGL, RingStartsOverWhenADrawDoesNotFitTheRest) {
   EXPECT_EQ(DrawCallCount, 3u);
   EXPECT_EQ(gl->VertexRing().capacity, 10 * quad);
   ExpectRow(many, 0.5f);
+  // The buffers are reused in turn: storage once per buffer, however often the ring wraps.
+  EXPECT_GE(gl->VertexRing().wraps - start.wraps, 4u);
+  EXPECT_LE(gl->VertexRing().allocations - start.allocations, 3u);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
@@ -225,7 +229,7 @@ TEST_F(BatchingGL, DrawLargerThanTheWholeRingGetsARingThatHoldsIt) {
   gl->SetVertexRingSize(4 * quad);
   DrawRow(3, 40, 0.0f);
   gl->Flush();
-  const uint32_t orphans = gl->VertexRing().orphans;
+  const uint32_t wraps = gl->VertexRing().wraps, allocations = gl->VertexRing().allocations;
 
   // One list of 20 quads (a text line), and one big enough to skip the batch.
   for (int rows : {20, 300}) {
@@ -241,11 +245,12 @@ TEST_F(BatchingGL, DrawLargerThanTheWholeRingGetsARingThatHoldsIt) {
     for (int i : {0, rows / 2, rows - 1})
       EXPECT_THAT(ReadPixel(6 + 2 * i, 120), IsRgb(rows == 20 ? 255 : 0, 255, 0)) << rows << " quad " << i;
   }
-  EXPECT_EQ(gl->VertexRing().orphans, orphans + 2);
+  EXPECT_EQ(gl->VertexRing().wraps, wraps + 2);
+  EXPECT_EQ(gl->VertexRing().allocations, allocations + 2);
   // Later small draws append to the grown ring.
   const std::vector<Vec2> after = DrawRow(2, 200, 1.0f);
   gl->Flush();
-  EXPECT_EQ(gl->VertexRing().orphans, orphans + 2);
+  EXPECT_EQ(gl->VertexRing().wraps, wraps + 2);
   ExpectRow(after, 1.0f);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }

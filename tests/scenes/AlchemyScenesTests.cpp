@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
 #include "Platform/Log.h"
 #include "game/board/AlchemyDesc.h"
 #include "game/board/AlchemyLog.h"
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Render/DrawHelpers.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/FlowScenes.h"
@@ -132,6 +136,17 @@ class CountingLoader : public BaseLoader {
   }
 };
 
+// The map's part: what it is asked to draw with, and whether it was left.
+class MapStandIn : public BaseScene {
+ public:
+  MapStandIn() : BaseScene(91) {}
+  void DrawBackground(const Color& tint) override { tints.push_back(tint.a); }
+  void Draw(const Color& tint) override { tints.push_back(tint.a); }
+  void Leave(bool) override { ++left; }
+  std::vector<float> tints;
+  int left = 0;
+};
+
 class StartSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -189,4 +204,54 @@ TEST_F(StartSceneTest, ALoaderDoneInTheFirstLoadingFrameSwitchesThen) {
   frameStep = 16;
   scene.Update();
   EXPECT_EQ(currentScene, &level);
+}
+
+TEST_F(StartSceneTest, TheMapStaysBeneathAsTheCameraMovesToTheIconThenLeaves) {
+  const float savedW = ScreenWidth, savedH = ScreenHeight;
+  ScreenWidth = 1000;
+  ScreenHeight = 800;
+  MapStandIn map;
+  scene.startPoint = {200, 300};
+  scene.underlyingScene = &map;
+  scene.parent = &map;
+  scene.Enter();
+  EXPECT_EQ(scene.underlyingScene, &map);
+  EXPECT_EQ(scene.parent, nullptr);
+  auto screenOf = [&](Vec2 p) {
+    Matrix4 view;
+    scene.GetMapView(view);
+    float out[4];
+    view.Transform(p.x, p.y, 0, 1, out);
+    return Vec2(out[0], out[1]);
+  };
+  const Vec2 atStart = screenOf(scene.startPoint);
+  EXPECT_NEAR(atStart.x, 200, 0.5f);  // no move yet
+  EXPECT_NEAR(atStart.y, 300, 0.5f);
+  scene.Draw(Color());
+  EXPECT_EQ(map.tints, (std::vector<float>{1.0f, 1.0f}));
+  const Matrix4 model = ModelMatrix;
+  frameStep = 700;
+  scene.Update();
+  map.tints.clear();
+  scene.Draw(Color());
+  ASSERT_EQ(map.tints.size(), 2u);
+  EXPECT_NEAR(map.tints[0], 0.5f, 1e-4f);
+  EXPECT_EQ(std::memcmp(&ModelMatrix, &model, sizeof model), 0);  // the transform is given back
+  const Vec2 later = screenOf(scene.startPoint);
+  EXPECT_LT(std::abs(later.x - 500), 300.0f);  // on its way to the centre
+  EXPECT_EQ(map.left, 0);
+  frameStep = 300;
+  scene.Update();  // the intro's last frame
+  EXPECT_EQ(map.left, 0);
+  map.tints.clear();
+  scene.Draw(Color());
+  EXPECT_TRUE(map.tints.empty());  // faded out
+  frameStep = 16;
+  scene.Update();  // the map is left before the loading starts
+  EXPECT_EQ(map.left, 1);
+  EXPECT_EQ(scene.underlyingScene, nullptr);
+  scene.Leave(false);
+  EXPECT_EQ(map.left, 1);
+  ScreenWidth = savedW;
+  ScreenHeight = savedH;
 }

@@ -6,13 +6,17 @@
 #include <memory>
 
 #include "EconomyFixture.h"
+#include "LayoutControlFixture.h"
 #include "Engine/Text/Scrambler.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
+#include "game/board/TileSize.h"
 #include "game/core/gui/ButtonWithText.h"
+#include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
+#include "game/scenes/GameScene.h"
 #include "game/scenes/TutorialHost.h"
 #include "game/scenes/WheelOfFortuneScene.h"
 
@@ -190,6 +194,26 @@ TEST_F(ContinueTest, ABoardThatIsNotTheMatchThreeOneIsLeftAlone) {
   offer.OnBack();
   EXPECT_EQ(CurrentLevel.snapshot.exitReason, 1);
   CurrentField = nullptr;
+}
+
+// Shop diamonds bought during a level set off from the offer's own tutorial point, not the in-game
+// scene's.
+TEST_F(ContinueTest, ShopDiamondsStartAtTheOffersTutorialPoint) {
+  offer.layoutControls.push_back(Control("rect_tutorial", FloatRect(200, 500, 400, 700)));
+  GameScene::Points points(GetGameScene());
+  SetScenePoints(&points);
+  const Vec2 start = offer.GetTutorialPoint();
+  AddShopDiamondFlyFX(20, false);
+  SetScenePoints(nullptr);
+  offer.layoutControls.pop_back();
+  ASSERT_FALSE(FXHostInstance.effects.empty());
+  EXPECT_NE(start, Vec2(500, 400));  // not the screen centre
+  bool near = false;
+  for (FXBase* fx : FXHostInstance.effects)
+    if (auto* flight = dynamic_cast<ShopDiamondFlyFX*>(fx))
+      near = near || (std::abs(flight->points[0].x - start.x) <= TileSize / 2 &&
+                      std::abs(flight->points[0].y - start.y) <= TileSize / 2);
+  EXPECT_TRUE(near);
 }
 
 }  // namespace

@@ -120,4 +120,13 @@ TEST_F(DecalEditorSceneTest, BackReturnsToTheBoardView) {
   EXPECT_EQ(CurrentLevel.decals.size(), 1u);
 }
 
+// The in-game pause button, released in the editor, goes back the same way.
+TEST_F(DecalEditorSceneTest, ThePauseButtonGoesBackToTheBoardView) {
+  ASSERT_NE(scene.pauseButton, nullptr);
+  const Vec2 p = scene.pauseButton->position;
+  scene.OnTouchDown(p.x, p.y);
+  scene.OnTouchUp(p.x, p.y);
+  EXPECT_EQ(pendingScene, static_cast<BaseScene*>(&GetGameScene()));
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/core/model/GameplayParams.h"
 #include "game/board/LevelPack.h"
 #include "game/board/TileSize.h"
+#include "game/core/events/GameEventBus.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
@@ -266,6 +267,22 @@ TEST_F(MapTest, PressDragAndReleaseFollowTheDeadZoneAndTheBlocks) {
     map->OnTouchMove(200, 500);
     EXPECT_EQ(map->mapPosition, -190);
   }
+}
+
+// A tap on an open level tells the event bus (code 4) even when the level file is missing.
+TEST_F(MapTest, ATapOnAnOpenLevelIsReportedWithCodeFour) {
+  struct TapListener : AnalyticsSystem {
+    std::vector<std::pair<int32_t, int32_t>> presses;
+    void OnControlPressed(int32_t sceneId, int32_t controlId) override { presses.push_back({sceneId, controlId}); }
+  } listener;
+  StatListeners::Get()->push_back(&listener);
+  map->mapPosition = -200;
+  map->OnTouchDown(200, 400);
+  map->OnRelease(200, 400);
+  auto& list = *StatListeners::Get();
+  list.erase(std::remove(list.begin(), list.end(), &listener), list.end());
+  EXPECT_EQ(LogLinesWith("level level002 tapped"), 1);
+  EXPECT_EQ(listener.presses, (std::vector<std::pair<int32_t, int32_t>>{{MapScene::kSceneId, 4}}));
 }
 
 TEST_F(MapTest, EscapeDoesNothing) { EXPECT_FALSE(map->OnBack()); }

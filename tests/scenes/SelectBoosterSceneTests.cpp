@@ -172,7 +172,7 @@ TEST_F(SelectBoosterTest, AFailedVideoLeavesTheSceneAsItWas) {
   EXPECT_EQ(events.lines, (std::vector<std::string>{"video failed 0"}));
 }
 
-TEST_F(SelectBoosterTest, ResumingSchedulesBothComeBackNotifications) {
+TEST_F(SelectBoosterTest, ResumingAsksPermissionAndSchedulesBothComeBackNotifications) {
   GameNotifications notifications;
   auto* backend = new RecordingNotificationBackend;
   notifications.backend = backend;
@@ -180,7 +180,8 @@ TEST_F(SelectBoosterTest, ResumingSchedulesBothComeBackNotifications) {
   GameNotifications* saved = gameNotifications;
   gameNotifications = &notifications;
   Open();
-  EXPECT_EQ(backend->registered, 1);
+  EXPECT_EQ(backend->permissions, 1);
+  EXPECT_EQ(backend->registered, 0);
   ASSERT_EQ(backend->scheduled.size(), 2u);
   EXPECT_EQ(backend->scheduled[0].due, now + 86400);
   EXPECT_EQ(backend->scheduled[1].due, now + 172800);

@@ -239,6 +239,7 @@ TEST_F(WheelTest, PrizeTableOnARunningBoard) {
     field->state = kStateEndCheck;
     field->endBonusRunning = true;
     SetMoney(0, 0, 5);
+    statistics = Statistics{};
     ResetScene();
     ShowOver(wheel, game);
     wheel.sectors.fill(c.kind);
@@ -247,6 +248,9 @@ TEST_F(WheelTest, PrizeTableOnARunningBoard) {
     SCOPED_TRACE(c.kind);
     EXPECT_EQ(Lives, c.lives);
     EXPECT_EQ(SettingsStore::Money[kMoneyFirst], c.diamonds);
+    // Every balance that rises is counted as earned.
+    EXPECT_EQ(statistics.Get(kStatMoneyEarned, kResourceLives), c.lives - 5);
+    EXPECT_EQ(statistics.Get(kStatMoneyEarned, kMoneyFirst), c.diamonds);
     EXPECT_EQ(wheel.prizeGiven, c.levelPrize);
     if (c.timed) {
       EXPECT_FLOAT_EQ(CurrentLevel.timeLimit, c.timeLimit);
@@ -306,6 +310,14 @@ TEST_F(WheelTest, APendingPrizeSurvivesACrashAndIsGivenOnce) {
     EXPECT_EQ(SettingsStore::Money[4], 1) << restart;
     EXPECT_EQ(ReadPlain("settings.txt").find("WheelOfFortune"), std::string::npos);
   }
+
+  // A life settled after the crash is counted as earned, as a life won on the spot is.
+  statistics = Statistics{};
+  WheelPendingPrize() = kPrizeLife;
+  SettingsStore::Save();
+  SettingsStore::LoadFrom("settings.txt");
+  EXPECT_EQ(Lives, 6);
+  EXPECT_EQ(statistics.Get(kStatMoneyEarned, kResourceLives), 1);
 
   // A level prize cannot outlive its level: dropped with a line.
   WheelPendingPrize() = kPrizeMove2;

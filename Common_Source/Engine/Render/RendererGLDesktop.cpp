@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
-#include "Platform/Heap.h"
 #include "Platform/Log.h"
 #include "Platform/Window.h"
 
@@ -38,8 +37,6 @@ bool RendererGLDesktop::Init() {
              (const char*)glewGetErrorString(glewResult));
     return false;
   }
-  // The vertex ring's storage is renewed by the driver each time it wraps.
-  KeepFreedHeapMemory(64u << 20);
   SetFullViewport();
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);

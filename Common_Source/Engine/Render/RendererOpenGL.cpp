@@ -83,7 +83,10 @@ void RendererOpenGL::ReleaseGLState() {
   g_shaderHost.ReleaseShaders();
   g_shaderHost.uniformFlags.clear();
   if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
-  if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
+  for (uint32_t& b : ringBuffers)
+    if (b) glDeleteBuffers(1, &b), b = 0;
+  for (size_t& c : ringCapacities) c = 0;
+  ringIndex = 0;
   indexBuffer = vertexBuffer = 0;
   if (vertexArray && glDeleteVertexArrays) glDeleteVertexArrays(1, &vertexArray);
   vertexArray = 0;
@@ -390,14 +393,26 @@ size_t RendererOpenGL::Upload(const Vertex* vertices, size_t count) {
   const size_t bytes = count * sizeof(Vertex);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
   if (ring.capacity != ringSize || bytes > ring.capacity - ring.head) {
-    // Fresh storage: the driver keeps the old one alive for draws still reading it, so writing
-    // from the start never waits on them. A draw bigger than the ring gets a ring that holds it
-    // twice, so the same draw next frame and the small ones after it still append.
+    // A draw bigger than the ring gets buffers that hold it twice, so the same draw next frame
+    // and the small ones after it still append.
     if (bytes > ringSize) ringSize = 2 * bytes;
+    if (ring.capacity != 0) {
+      ringIndex = (ringIndex + 1) % kRingBuffers;
+      ++ring.wraps;
+    }
+    uint32_t& buffer = ringBuffers[ringIndex];
+    if (buffer == 0) glGenBuffers(1, &buffer);
+    vertexBuffer = buffer;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    if (ringCapacities[ringIndex] != ringSize) {
+      glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)ringSize, nullptr, GL_STREAM_DRAW);
+      ringCapacities[ringIndex] = ringSize;
+      ++ring.allocations;
+    }
     ring.capacity = ringSize;
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)ring.capacity, nullptr, GL_STREAM_DRAW);
     ring.head = 0;
-    ++ring.orphans;
+    // The vertex array object keeps the buffer the attributes were pointed at.
+    if (attribsReady) PointAttributesAtRing(attribShader);
   }
   const size_t offset = ring.head;
   glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)offset, (GLsizeiptr)bytes, vertices);
@@ -411,7 +426,9 @@ bool RendererOpenGL::PrepareDraw(int shaderId) {
   flushing = false;
   if (!ok) return false;
   if (vertexBuffer == 0) {
-    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &ringBuffers[0]);
+    vertexBuffer = ringBuffers[0];
+    ringIndex = 0;
     ring = RingStats();
   }
   if (vertexArray == 0 && glGenVertexArrays && glBindVertexArray) glGenVertexArrays(1, &vertexArray);
@@ -419,6 +436,11 @@ bool RendererOpenGL::PrepareDraw(int shaderId) {
   // The attributes always point at the ring from offset 0; draws pick their first vertex. They
   // are set again only when the shader changes or outside code has driven GL.
   if (attribsReady && attribShader == shaderId) return true;
+  PointAttributesAtRing(shaderId);
+  return true;
+}
+
+void RendererOpenGL::PointAttributesAtRing(int shaderId) {
   ShaderImpl* impl = g_shaderHost.CurrentShader()->impl;
   const int locations[3] = {impl->GetVertexLocation(), impl->GetTexcoordLocation(),
                             impl->GetColorLocation()};
@@ -441,7 +463,6 @@ bool RendererOpenGL::PrepareDraw(int shaderId) {
   }
   attribsReady = true;
   attribShader = shaderId;
-  return true;
 }
 
 void RendererOpenGL::OnExternalShaderUse(void* self) {

@@ -6,8 +6,8 @@
 // Draws are batched: consecutive triangle and strip draws with the same shader and state collect
 // in memory and go out as one GL draw when anything that would change their result comes (a state
 // or texture change, render-to-texture, a clear, a read-back, EndFrame, another shader made current
-// from outside, or Flush). Vertices stream through one buffer used as a ring: appended, and
-// orphaned only when the ring is full.
+// from outside, or Flush). Vertices stream through a ring of three buffers: appended to the
+// current one, which is left for the next when full.
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,9 +62,10 @@ class RendererOpenGL : public Renderer {
   // Size of the vertex ring in bytes; takes effect at the next upload (tests use small rings).
   void SetVertexRingSize(size_t bytes);
   struct RingStats {
-    size_t capacity = 0;  // bytes allocated on the device
-    size_t head = 0;      // next write offset
-    uint32_t orphans = 0; // times the ring started over in fresh storage
+    size_t capacity = 0;      // bytes allocated on the device for the current buffer
+    size_t head = 0;          // next write offset
+    uint32_t wraps = 0;       // times the ring moved on to its next buffer
+    uint32_t allocations = 0; // times a buffer was given storage (first use or growth)
   };
   RingStats VertexRing() const { return ring; }
 
@@ -79,11 +80,12 @@ class RendererOpenGL : public Renderer {
   // The GL part of Release, run while the context is still current.
   void ReleaseGLState();
   void GenerateMipmap();
-  // Appends vertices to the ring (orphaning or growing it when they do not fit); returns the
-  // index of the first one.
+  // Appends vertices to the ring (moving on to its next buffer, or growing it, when they do not
+  // fit); returns the index of the first one.
   size_t Upload(const Vertex* vertices, size_t count);
   // Makes the shader current and points its attributes at the ring; false skips the draw.
   bool PrepareDraw(int shaderId);
+  void PointAttributesAtRing(int shaderId);
   // Room for `count` more vertices in the batch (flushing it first when the shader differs or the
   // ring could not take it).
   Vertex* Reserve(size_t count, int shaderId);
@@ -119,6 +121,12 @@ class RendererOpenGL : public Renderer {
   bool flushing = false;
   size_t ringSize = 4u << 20;
   RingStats ring;
+  // The ring's buffers, used in turn and overwritten without orphaning: by the time a buffer
+  // comes round again the frames that read it are drawn, and the driver has no storage to renew.
+  static constexpr int kRingBuffers = 3;
+  uint32_t ringBuffers[kRingBuffers] = {};
+  size_t ringCapacities[kRingBuffers] = {};
+  int ringIndex = 0;
   uint32_t vertexArray = 0;    // 0: the context has no vertex array objects
   bool attribsReady = false;   // the attributes point at the ring for `attribShader`
   int attribShader = -1;

@@ -20,8 +20,10 @@ struct SettingsBlock {
   std::function<void(ScriptReader& body)> loadBlock;
   // Once per load, after the blocks, with the whole file.
   std::function<void(ScriptReader& file)> loadFile;
-  // After the whole file is read; true when what it settled must be saved at once.
+  // Once the whole text is read; true when it changed something worth saving.
   std::function<bool()> afterLoad;
+  // Once the settings file is read (not a text given to the store); true: save it at once.
+  std::function<bool()> afterFileLoad;
 };
 
 void RegisterSettingsBlock(SettingsBlock block);

@@ -118,7 +118,7 @@ std::string SettingsStore::BuildText() {
   return w.Text();
 }
 
-void SettingsStore::LoadText(const std::string& text) {
+bool SettingsStore::LoadText(const std::string& text) {
   ScriptReader reader(text);
   for (const SettingsBlock& part : SettingsBlocks())
     if (part.beforeLoad) part.beforeLoad();
@@ -134,6 +134,12 @@ void SettingsStore::LoadText(const std::string& text) {
   // The prompts stay off once the settings are loaded.
   RateCount = -1;
   SurveyCount = -1;
+
+  // Rules that read the whole file run once it is all in; the caller saves what they change.
+  bool changed = false;
+  for (const SettingsBlock& part : SettingsBlocks())
+    if (part.afterLoad && part.afterLoad()) changed = true;
+  return changed;
 }
 
 SettingsBlock SettingsStore::MoneyPart() {
@@ -188,12 +194,11 @@ void SettingsStore::LoadFrom(const std::string& fileName) {
       LogDebug("%s is damaged; the defaults are used\n", fileName.c_str());
     text.clear();
   }
-  LoadText(text);
-  // What a part settles on loading (a prize drawn before the program ended) is saved at once.
-  bool settled = false;
+  bool changed = LoadText(text);
+  // What a part settles once its file is read (a prize drawn before the program ended) is saved at once.
   for (const SettingsBlock& part : SettingsBlocks())
-    if (part.afterLoad && part.afterLoad()) settled = true;
-  if (settled) SaveTo(fileName);
+    if (part.afterFileLoad && part.afterFileLoad()) changed = true;
+  if (changed) SaveTo(fileName);
 }
 
 void SettingsStore::ReadDisplayOptions() {

@@ -53,7 +53,8 @@ struct SettingsStore {
 
   // The file text and its reading, apart from the store (tests, tools).
   static std::string BuildText();
-  static void LoadText(const std::string& text);
+  // Saves nothing; true when the rules run after the load changed something worth saving.
+  static bool LoadText(const std::string& text);
 
   // The store's own parts among the registered ones (SettingsBlocks.h): the money list, and the
   // remote push timers.
