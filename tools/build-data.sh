@@ -5,7 +5,8 @@
 # runs again only when its inputs changed: the files named on its "# Inputs:" line (src/... below
 # data-src, tool/... below BUILD/tools, or absolute paths; without that line all of data-src and
 # every tool), its own script and this one. Step results are kept in OUT_DIR.steps/; OUT_DIR is
-# put together from them and replaced only when a step ran.
+# put together from them and replaced only when a step ran, or when a file in it was removed or
+# changed since it was put together (damaged data).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD="$(cd "$1" && pwd)"
@@ -61,10 +62,16 @@ for step in "$root"/tools/data-steps/*.sh; do
   ran=1
 done
 
+# Every file of OUT_DIR with its hash, to find files removed, cut or changed since it was put together.
+manifest() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 -r sha1sum); }
+
 # $(...) drops trailing line breaks on both sides alike.
 if [[ $ran -eq 0 && "$(cat "$cache/assembled" 2>/dev/null)" == "$(printf '%s' "$stamps")" && -n "$(ls -A "$final")" ]]; then
-  echo "data: up to date"
-  exit 0
+  if [[ "$(manifest "$final")" == "$(cat "$cache/manifest" 2>/dev/null)" ]]; then
+    echo "data: up to date"
+    exit 0
+  fi
+  echo "data: files in $final were removed or changed; putting it together again"
 fi
 tmp="$final.new"
 rm -rf "$tmp"
@@ -77,3 +84,4 @@ mv "$final" "$final.old"
 mv "$tmp" "$final"
 rm -rf "$final.old"
 printf '%s' "$stamps" > "$cache/assembled"
+manifest "$final" > "$cache/manifest"

@@ -260,10 +260,25 @@ void Window::SwitchFullScreen(bool on) {
   }
 }
 
+// The data's cursor; a missing or damaged file is named once per run and the system cursor stays.
+static SDL_Cursor* LoadDataCursor(int size) {
+  static bool logged = false;
+  const std::string path = DataFolder() + "/cursor.cur";
+  SDL_Cursor* cursor = LoadCursorFile(path, size);
+  if (!cursor && !logged) {
+    logged = true;
+    std::vector<uint8_t> probe;
+    const bool missing = ReadRegularFile(path, 16u << 20, probe) == FileRead::Missing;
+    LogDebug("Window: %s \"cursor.cur\" in %s; the system cursor is used\n",
+             missing ? "no file" : "cannot read the cursor of", DataFolder().c_str());
+  }
+  return cursor;
+}
+
 void Window::SetCustomCursor(bool on) {
   customCursorOn = on;
   if (on) {
-    if (!customCursor) customCursor = LoadCursorFile(DataFolder() + "/cursor.cur", cursorSize);
+    if (!customCursor) customCursor = LoadDataCursor(cursorSize);
     SDL_SetCursor(customCursor ? customCursor : defaultCursor);
   } else {
     SDL_SetCursor(defaultCursor);
@@ -274,7 +289,7 @@ void Window::SetCursorSize(int size) {
   if (size == cursorSize) return;
   cursorSize = size;
   // Load the new cursor before freeing the old one; the one in use is never freed while shown.
-  SDL_Cursor* replacement = LoadCursorFile(DataFolder() + "/cursor.cur", size);
+  SDL_Cursor* replacement = LoadDataCursor(size);
   SDL_Cursor* old = customCursor;
   customCursor = replacement;
   if (customCursorOn) SDL_SetCursor(customCursor ? customCursor : defaultCursor);

@@ -22,6 +22,7 @@
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
+#include "../../tests/common/SilentFieldSeams.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ const std::vector<std::string>& SampleLevels() {
     const char* root = std::getenv("PQ_SOURCE_DIR");
     const fs::path files = fs::path(root ? root : ".") / "data-src/files";
     SetLogCapture([](const std::string&) {});
-    static BoardServices silent;
+    static SilentBoardServices silent;
     SetBoardServices(&silent);
     LoadObstacleDescs(ScriptReader(ReadFile(files / "desc/obstacles.desc")));
     LoadGameplayParams(ScriptReader(ReadFile(files / "desc/gameplay.desc")));
@@ -78,7 +79,7 @@ BENCHMARK(BM_AutoplayLevels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // Each level once per iteration. Every time the board enters the wait for a chain, a shadow
 // search of that board is timed alone (it leaves the board as it was); the share is that time
 // over the level time with it.
-struct ShadowSearch : FieldEvents {
+struct ShadowSearch : SilentFieldEvents {
   HintChainHost* shadow = nullptr;
   double seconds = 0;
   void StateEntered(int, int to, float) override {
@@ -101,10 +102,12 @@ void BM_HintSearchShare(benchmark::State& state) {
     for (const std::string& text : levels) {
       GameSrand(seed);
       ShadowSearch events;
+      SilentFieldTutorial tutorial;
       HeadlessStart start;
       start.fastMode = true;
       start.autoPlay = true;
       start.events = &events;
+      start.tutorial = &tutorial;
       std::unique_ptr<PQField> field = StartHeadlessLevel(text, start);
       if (!field) continue;
       HintChainHost shadow(*field);

@@ -12,6 +12,7 @@
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
 #include "../../tests/common/CountingNew.h"
+#include "../../tests/common/SilentFieldSeams.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ const char* kSampleLevel = R"(<Level>
 }
 )";
 
-BoardServices silent;
+SilentBoardServices silent;
+SilentFieldTutorial silentTutorial;
+SilentFieldEvents silentEvents;
 
 std::unique_ptr<PQField> StartSample() {
   SetLogCapture([](const std::string&) {});
@@ -44,6 +47,8 @@ std::unique_ptr<PQField> StartSample() {
   GameSrand(7);
   HeadlessStart start;
   start.fastMode = true;
+  start.tutorial = &silentTutorial;
+  start.events = &silentEvents;
   std::unique_ptr<PQField> field = StartHeadlessLevel(kSampleLevel, start);
   for (int i = 0; i < 1000 && field->state != kStateWaitInput; ++i) StepHeadless(kStep);
   return field;

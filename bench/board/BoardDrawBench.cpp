@@ -30,10 +30,13 @@
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
 #include "game/board/TileSize.h"
+#include "../../tests/common/SilentFieldSeams.h"
 
 namespace {
 constexpr int kW = 1280, kH = 720;
 std::unique_ptr<PQField> g_field;
+SilentFieldTutorial g_tutorial;
+SilentFieldEvents g_events;
 bool g_gl = false;
 
 // Level 1 with its first chain released and the settle half run, then a chain of three drawn
@@ -41,6 +44,8 @@ bool g_gl = false;
 bool PrepareBoard() {
   HeadlessStart start;
   start.cellSize = 96;
+  start.tutorial = &g_tutorial;
+  start.events = &g_events;
   GameSrand(3);
   g_field = StartHeadlessLevel("level001", start);
   if (!g_field) return false;

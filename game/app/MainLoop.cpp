@@ -53,9 +53,7 @@ bool DataFolderPresent(const std::string& folder) {
   LogDebug("No game data: %s is missing or empty\n", folder.c_str());
   ShowMessageBox("Pebblequest",
                  "The game data was not found in " + folder +
-                     ".\n\nStart the game with ./run from the source folder, or make the data with "
-                     "tools/build-data.sh build data and start build/game/pebblequest from the folder that holds "
-                     "data/.");
+                     ".\n\n" + DataRebuildAdvice());
   return false;
 }
 

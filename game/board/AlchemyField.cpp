@@ -28,37 +28,6 @@ constexpr float kDimAlpha = 0.6f;
 uint32_t nextGeneration = 0;
 }  // namespace
 
-namespace {
-// No step runs: nothing is named, locked or advanced.
-class NoAlchemyTutorial : public AlchemyFieldTutorial {
- public:
-  bool StepRunning() const override { return false; }
-  bool RestrictsBoard() const override { return false; }
-  bool PicksTileForAction() const override { return false; }
-  bool AdvancesOnTap() const override { return false; }
-  bool AdvancesOnBoardTap() const override { return false; }
-  bool IsCellLocked(TileIdx) const override { return false; }
-  int ChainLength() const override { return 0; }
-  void BonusTargetCells(std::vector<TileIdx>& out) const override { out.clear(); }
-  void Advance(const std::string&) override {}
-  void AdvanceOnAction(const std::string&) override {}
-  bool HidesBoosterUse() const override { return false; }
-  bool FadesBoard() const override { return false; }
-  void ShowText() override {}
-  void CentreOn(Vec2) override {}
-  std::string TextKey() const override { return {}; }
-  WString Text() const override { return {}; }
-  AEType NamedElement() const override { return 0; }
-  int SlotFor(AEType) const override { return -1; }
-  int StepIndex() const override { return 0; }
-};
-}  // namespace
-
-AlchemyFieldTutorial& NullAlchemyFieldTutorial() {
-  static NoAlchemyTutorial tutorial;
-  return tutorial;
-}
-
 AlchemyField::AlchemyField() {
   timerBase = 200.0f;
   speedFactor = 5.0f;

@@ -60,8 +60,6 @@ class AlchemyFieldTutorial : public FieldTutorial {
   virtual int SlotFor(AEType element) const = 0;
   virtual int StepIndex() const = 0;
 };
-// No tutorial: the board's own until the level loader hands it the game's.
-AlchemyFieldTutorial& NullAlchemyFieldTutorial();
 
 // Sounds, effects and booster bookkeeping of the alchemy board. Every operation is the game's to
 // fill (GameAlchemyServices); tests bring their own.
@@ -130,8 +128,9 @@ class AlchemyField : public BaseField {
   FloatRect decorationRect;
   bool firstMovePending = false;
 
-  AlchemyFieldTutorial* tutorial = &NullAlchemyFieldTutorial();
-  FieldEvents* events = &NullFieldEvents();
+  // Set by whoever builds the board (the level loader: the game's tutorial).
+  AlchemyFieldTutorial* tutorial = nullptr;
+  FieldEvents* events = &TheGameFieldEvents();
   AlchemyServices* services = &GameAlchemyServices();
 
   AlchemyField();

@@ -1,6 +1,7 @@
 #include "game/board/AutoTestRun.h"
 
 #include "Engine/Anim/AnimationPool.h"
+#include "game/board/LevelGoals.h"
 #include "game/board/LevelRunning.h"
 #include "game/effects/GameFXHost.h"
 
@@ -9,6 +10,7 @@ bool PlayAutoRun(PQField& field, int frameCap, int& frames) {
   while (field.IsPlaying()) {
     if (frames >= frameCap) return false;
     UpdateLevel(kAutoRunStepMs);
+    AdvanceTaskWindowWithoutPanel();
     FXHostInstance.Update(kAutoRunStepMs);
     UpdateAnimations(kAutoRunStepMs);
     ++frames;

@@ -20,6 +20,7 @@ class GameBoardServices : public BoardServices {
     (void)hitPointsBefore;
     AddObstacleFX(at, desc, kObstacleBreak);
   }
+  void LockedFX(Vec2 at, int kind) override { AddChipBreakFX(at, kind); }
   // Counted in the statistics first: the achievements read them when the event reaches them.
   void ObstacleDestroyed(const DescObstacle& desc) override {
     statistics.RecordObstacleDestroyed(desc.type);

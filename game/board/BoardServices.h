@@ -1,7 +1,7 @@
 #pragma once
-// What the board logic asks of sound, effects and the achievement events. The base class is the
-// silent version for headless runs and tests; the game's version plays sounds through the sound
-// host. Boards add their own operations here as they need them.
+// What the board logic asks of sound, effects and the achievement events. Every operation is
+// pure: the game's version plays sounds through the sound host and effects through the effect
+// host; headless runs and tests install silent or recording versions of their own.
 #include <string>
 
 #include "Platform/Types.h"
@@ -11,15 +11,13 @@ struct DescObstacle;
 class BoardServices {
  public:
   virtual ~BoardServices() = default;
-  virtual void PlaySound(const std::string& name) { (void)name; }
+  virtual void PlaySound(const std::string& name) = 0;
   // An obstacle takes a hit at `at`; `hitPointsBefore` are its points before the hit.
-  virtual void ObstacleHitFX(Vec2 at, const DescObstacle& desc, int hitPointsBefore) {
-    (void)at, (void)desc, (void)hitPointsBefore;
-  }
-  // A tile refuses the touch: a break effect at its centre, and over the cell square for a diamond.
-  virtual void LockedFX(Vec2 at, bool diamond) { (void)at, (void)diamond; }
+  virtual void ObstacleHitFX(Vec2 at, const DescObstacle& desc, int hitPointsBefore) = 0;
+  // A tile of `kind` refuses the touch: a break effect at its centre.
+  virtual void LockedFX(Vec2 at, int kind) = 0;
   // An obstacle's hit points ran out (the achievement event).
-  virtual void ObstacleDestroyed(const DescObstacle& desc) { (void)desc; }
+  virtual void ObstacleDestroyed(const DescObstacle& desc) = 0;
 };
 
 // The installed services; the game's version until SetBoardServices installs another.

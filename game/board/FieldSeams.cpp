@@ -1,12 +1,18 @@
 #include "game/board/FieldSeams.h"
 
 #include "Engine/Sound/GameSounds.h"
+#include "Platform/Log.h"
 #include "game/board/Level.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
+#include "game/effects/BoardEffects.h"
 #include "game/online/Funnel.h"
 #include "game/online/Statistics.h"
+
+void GameFieldEvents::StateEntered(int from, int to, float timeLeft) {
+  LogDebug("Board: state %d > %d, %.0f ms\n", from, to, timeLeft);
+}
 
 void GameFieldEvents::ChainSelectSound(int count, int kind) {
   (void)kind;  // the goals' sound picks by kind; until then the count alone
@@ -28,16 +34,11 @@ void GameFieldEvents::LevelEnded(bool won) {
     statistics.OnLevelEnd(false);
 }
 
+void GameFieldEvents::BonusesCreated(int count) { FireBonusesCreatedEvent(count); }
 void GameFieldEvents::TilesDestroyed(int count) { FireTilesDestroyedEvent(count); }
 
-FieldTutorial& NullFieldTutorial() {
-  static FieldTutorial tutorial;
-  return tutorial;
-}
-
-FieldEvents& NullFieldEvents() {
-  static FieldEvents events;
-  return events;
+float GameFieldEvents::StartEndCharacter(bool won, Vec2 centre, float speed) {
+  return AddLevelEndCharacterFX(centre, won, speed, 0);
 }
 
 GameFieldEvents& TheGameFieldEvents() {

@@ -1,7 +1,7 @@
 #pragma once
 // What the match-3 board asks of the tutorial, the statistics, the funnel, the achievements,
-// sound and the end-of-level pictures. The base classes are the silent versions for headless
-// runs, tools and tests: no step ever runs and every effect lasts no time.
+// sound and the end-of-level pictures. Every operation is pure: the game's versions fill them
+// all, and headless runs, tools and tests write out their own silent ones.
 #include <string>
 #include <vector>
 
@@ -12,33 +12,33 @@
 class FieldTutorial {
  public:
   virtual ~FieldTutorial() = default;
-  virtual bool StepRunning() const { return false; }
+  virtual bool StepRunning() const = 0;
   // The step holds the board: no hint, the press belongs to the step, the chain must have its length.
-  virtual bool RestrictsBoard() const { return false; }
+  virtual bool RestrictsBoard() const = 0;
   // The step takes the touch for an action of its own.
-  virtual bool PicksTileForAction() const { return false; }
+  virtual bool PicksTileForAction() const = 0;
   // A touch completes the step.
-  virtual bool AdvancesOnTap() const { return false; }
+  virtual bool AdvancesOnTap() const = 0;
   // The host waits for any tap on the board.
-  virtual bool AdvancesOnBoardTap() const { return false; }
-  virtual bool IsCellLocked(TileIdx cell) const { (void)cell; return false; }
-  // The exact chain length the step wants.
-  virtual int ChainLength() const { return 0; }
-  // Cells the step wants new bonuses on; none leaves the choice to the board.
-  virtual void BonusTargetCells(std::vector<TileIdx>& out) const { out.clear(); }
+  virtual bool AdvancesOnBoardTap() const = 0;
+  virtual bool IsCellLocked(TileIdx cell) const = 0;
+  // The exact chain length the step wants (0: any).
+  virtual int ChainLength() const = 0;
+  // Cells the step wants new bonuses on; none (cleared) leaves the choice to the board.
+  virtual void BonusTargetCells(std::vector<TileIdx>& out) const = 0;
   // Logs the step for the funnel, begins the next one and reports the tutorial complete past
   // the last (under `textKey`).
-  virtual void Advance(const std::string& textKey) { (void)textKey; }
+  virtual void Advance(const std::string& textKey) = 0;
   // The active action was applied: advances only a step that waits for it.
-  virtual void AdvanceOnAction(const std::string& textKey) { (void)textKey; }
+  virtual void AdvanceOnAction(const std::string& textKey) = 0;
   // The step keeps a used booster from being announced.
-  virtual bool HidesBoosterUse() const { return false; }
+  virtual bool HidesBoosterUse() const = 0;
   // The running tutorial darkens the board behind its text.
-  virtual bool FadesBoard() const { return false; }
-  virtual void ShowText() {}
-  virtual void CentreOn(Vec2 point) { (void)point; }
-  virtual std::string TextKey() const { return {}; }
-  virtual WString Text() const { return {}; }
+  virtual bool FadesBoard() const = 0;
+  virtual void ShowText() = 0;
+  virtual void CentreOn(Vec2 point) = 0;
+  virtual std::string TextKey() const = 0;
+  virtual WString Text() const = 0;
 };
 
 // Sounds, events and pictures of the board's own phases.
@@ -47,36 +47,36 @@ class FieldEvents {
   virtual ~FieldEvents() = default;
   // The board entered state `to` from `from` with `timeLeft` ms on its clock, before the entry
   // action runs; nested changes are told too, in their order.
-  virtual void StateEntered(int from, int to, float timeLeft) { (void)from, (void)to, (void)timeLeft; }
+  virtual void StateEntered(int from, int to, float timeLeft) = 0;
   // A chain grew or shrank to `count` cells; `kind` is the cell kind that joined.
-  virtual void ChainSelectSound(int count, int kind) { (void)count, (void)kind; }
-  virtual void Match3Sound(int index) { (void)index; }
-  virtual void ActionSound(int action) { (void)action; }
+  virtual void ChainSelectSound(int count, int kind) = 0;
+  virtual void Match3Sound(int index) = 0;
+  virtual void ActionSound(int action) = 0;
   // A move was made (the level funnel).
-  virtual void MoveLogged() {}
+  virtual void MoveLogged() = 0;
   // The level ended; `won` with the longest run of chains for the statistics.
-  virtual void LevelEnded(bool won) { (void)won; }
-  virtual void BonusesCreated(int count) { (void)count; }
+  virtual void LevelEnded(bool won) = 0;
+  virtual void BonusesCreated(int count) = 0;
   // A fired bonus's blast plays as its source tile goes: kinds 1-3 a line explosion from the
   // source to the far ends, 4 and 5 a small explosion to each target.
-  virtual void BlastFX(int kind, TileIdx source, const TileIdx* targets, int count) {
-    (void)kind, (void)source, (void)targets, (void)count;
-  }
+  virtual void BlastFX(int kind, TileIdx source, const TileIdx* targets, int count) = 0;
   // A tile of `kind` breaks at `cell` (the chip-break effect).
-  virtual void ChipBreakFX(TileIdx cell, int kind) { (void)cell, (void)kind; }
-  virtual void ChipMatchSound(int kind, bool jingle) { (void)kind, (void)jingle; }
+  virtual void ChipBreakFX(TileIdx cell, int kind) = 0;
+  virtual void ChipMatchSound(int kind, bool jingle) = 0;
   // A destroyed diamond flies to the diamond counter.
-  virtual void DiamondFlight(TileIdx cell) { (void)cell; }
+  virtual void DiamondFlight(TileIdx cell) = 0;
   // `count` tiles broke a background layer in one frame (the tiles-destroyed event).
-  virtual void TilesDestroyed(int count) { (void)count; }
-  // The end-of-level wave and character; each returns its length in ms (0: nothing to show).
-  virtual float StartEndWave(bool won) { (void)won; return 0; }
-  virtual float StartEndCharacter(bool won, Vec2 centre, float speed) { (void)won, (void)centre, (void)speed; return 0; }
+  virtual void TilesDestroyed(int count) = 0;
+  // The end-of-level character at `centre` played at `speed`; returns its length in ms (0: nothing
+  // to show).
+  virtual float StartEndCharacter(bool won, Vec2 centre, float speed) = 0;
 };
 
 // The game's versions: sounds through the sound host, effects through the effect host.
 class GameFieldEvents : public FieldEvents {
  public:
+  // One log line per state change, for scripts watching the board.
+  void StateEntered(int from, int to, float timeLeft) override;
   void BlastFX(int kind, TileIdx source, const TileIdx* targets, int count) override;
   void ChipBreakFX(TileIdx cell, int kind) override;
   void DiamondFlight(TileIdx cell) override;
@@ -84,12 +84,14 @@ class GameFieldEvents : public FieldEvents {
   void Match3Sound(int index) override;
   void ActionSound(int action) override;
   void ChipMatchSound(int kind, bool jingle) override;
-  // The move's funnel step, the level's end in the statistics, the tiles' achievement event.
+  // The move's funnel step, the level's end in the statistics, the tiles' and bonuses'
+  // achievement events.
   void MoveLogged() override;
   void LevelEnded(bool won) override;
+  void BonusesCreated(int count) override;
   void TilesDestroyed(int count) override;
+  // The end-of-level character in the effect layer over the board.
+  float StartEndCharacter(bool won, Vec2 centre, float speed) override;
 };
 
-FieldTutorial& NullFieldTutorial();
-FieldEvents& NullFieldEvents();
 GameFieldEvents& TheGameFieldEvents();

@@ -12,6 +12,7 @@
 #include "game/effects/GameFXHost.h"
 
 std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const HeadlessStart& options) {
+  if (!options.tutorial || !options.events) return nullptr;
   const bool isText = keyOrText.find("<Level>") != std::string::npos;
   const bool loaded = isText ? LoadLevelFromText(options.fileName, keyOrText, options.expert)
                              : LoadLevel(keyOrText + ".lvl", options.expert);
@@ -22,8 +23,8 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
   std::unique_ptr<PQField> field =
       options.autoPlay ? std::make_unique<AutoPlayField>() : std::make_unique<PQField>();
   field->fastMode = options.fastMode;
-  if (options.tutorial) field->tutorial = options.tutorial;
-  field->events = options.events ? options.events : &NullFieldEvents();
+  field->tutorial = options.tutorial;
+  field->events = options.events;
   TileSize = options.cellSize;
   const float s = field->CellSize();
   field->SetCenter(Vec2(4 * s, 4 * s));
@@ -39,6 +40,7 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
 
 void StepHeadless(float step) {
   UpdateLevel(step);
+  AdvanceTaskWindowWithoutPanel();
   FXHostInstance.Update(step);
 }
 

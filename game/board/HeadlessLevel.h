@@ -11,8 +11,8 @@ struct HeadlessStart {
   bool fastMode = false;
   bool expert = false;
   bool autoPlay = false;  // the board plays by itself (an AutoPlayField)
-  FieldTutorial* tutorial = nullptr;  // null: the silent versions
-  FieldEvents* events = nullptr;      // (the board itself plays the game's sounds)
+  FieldTutorial* tutorial = nullptr;  // both required: the caller's own versions
+  FieldEvents* events = nullptr;
   std::string fileName = "headless.lvl";  // names a level given as text
   std::vector<int> startBoosters;          // chosen before the level, as the booster scene does
 };
@@ -20,10 +20,11 @@ struct HeadlessStart {
 // Loads a level by key ("level001", through the store) or from its text (anything holding
 // "<Level>"), drops the effects of an earlier run, prepares it, builds the board at the cell size around (4, 4) cells, sets it up,
 // orders the chip colours and starts it; the board becomes CurrentField. Null when the level
-// does not load or is not a match-3 level.
+// does not load, is not a match-3 level, or the options lack the tutorial or the events.
 std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const HeadlessStart& options);
 
-// One fixed step as the frame runs a level: the level (clock, board, goal parts), then the
+// One fixed step as the frame runs a level: the level (clock, board, goal parts; a completed
+// task moves the goal window on at once, as no scene plays the panel's change), then the
 // effects, whose landings credit scores, goal counts and bonuses.
 void StepHeadless(float step);
 

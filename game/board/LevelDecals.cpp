@@ -39,7 +39,7 @@ void ParseLevelDecals(const std::string& text, bool landscape, Level& level, con
   }
   // The name is kept as written: the file and the editor's list use it, the screen its variant.
   if (reader.GetString("Gradient", level.gradientName) && !level.gradientName.empty()) {
-    level.gradientTexture = FindTexture(GradientNameFor(level.gradientName, landscape));
+    level.gradientTexture = RequireTexture(GradientNameFor(level.gradientName, landscape));
     if (level.gradientTexture) SetTexture(level.gradientTexture);
   }
   int number = 0;
@@ -61,7 +61,8 @@ void ParseLevelDecals(const std::string& text, bool landscape, Level& level, con
 
 void LoadLevelDecals(const std::string& fileName) {
   std::string text;
-  GetStore().ReadText(fileName + "_d", text, true);
+  // Most levels have no decal file: its absence is no news.
+  if (GetStore().Find(fileName + "_d")) GetStore().ReadText(fileName + "_d", text, true);
   ParseLevelDecals(text, ScreenHeight <= ScreenWidth, CurrentLevel, fileName + "_d");
 }
 

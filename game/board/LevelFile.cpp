@@ -1,8 +1,11 @@
 #include "game/board/LevelFile.h"
 
+#include <algorithm>
+
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/core/model/GameplayParams.h"
@@ -64,7 +67,7 @@ void ParseLevelTutorials(const ScriptReader& reader) {
 void ReadLevelBackground(const ScriptReader& reader, Level& level) {
   std::string name;
   if (!reader.GetString("Background", name)) return;
-  level.backgroundTexture = FindTexture(name);
+  level.backgroundTexture = RequireTexture(name);
   if (level.backgroundTexture) SetTexture(level.backgroundTexture);
 }
 
@@ -108,6 +111,20 @@ void ParseLevelSection(const ScriptReader& body, Level& level) {
 
 namespace {
 
+bool g_lastHadLevelBlock = false;
+
+// What makes the loaded level unplayable, or null: a damaged file would otherwise start as an
+// empty board that is lost at once.
+const char* LevelDamage(const Level& level) {
+  if (!g_lastHadLevelBlock) return "no <Level> block first";
+  const bool anyRow = std::any_of(level.fieldRows.begin(), level.fieldRows.end(), [](const std::string& row) {
+    return row.find_first_not_of(' ') != std::string::npos;
+  });
+  if (!anyRow) return "no \"Field\" rows";
+  if (level.chipColourNames.empty()) return "no \"Subset\" colours";
+  return nullptr;
+}
+
 void NameSnapshot(Level& level, const std::string& fileName) {
   level.snapshot.levelKey = fileName;
   level.snapshot.startBoosters.clear();
@@ -121,16 +138,18 @@ bool LoadLevelFromText(const std::string& fileName, const std::string& text, boo
   TutorialHost::Reset();
   level.expert = expert;
   NameSnapshot(level, fileName);
+  g_lastHadLevelBlock = false;
   if (text.empty()) {
     LogDebug("LoadLevel: %s is missing or empty\n", fileName.c_str());
     return false;
   }
   const ScriptReader reader(text);
   // Only the first block may be the level, only the second its expert variant.
-  if (!reader.blocks.empty() && reader.blocks[0].name == "<Level>")
-    ParseLevelSection(ScriptReader(reader.blocks[0].value), level);
+  const bool hasLevel = !reader.blocks.empty() && reader.blocks[0].name == "<Level>";
+  if (hasLevel) ParseLevelSection(ScriptReader(reader.blocks[0].value), level);
   if (expert && reader.blocks.size() > 1 && reader.blocks[1].name == "<LevelExpert>")
     ParseLevelSection(ScriptReader(reader.blocks[1].value), level);
+  g_lastHadLevelBlock = hasLevel;
   BuildLevelBoosterList();
   LoadLevelDecals(fileName);
   return true;
@@ -140,7 +159,21 @@ bool LoadLevel(const std::string& fileName, bool expert) {
   std::string text;
   // A missing level is named by the level reader's own line; the store's would repeat it.
   if (GetStore().Find(fileName)) GetStore().ReadText(fileName, text, true);
-  return LoadLevelFromText(fileName, text, expert);
+  if (!LoadLevelFromText(fileName, text, expert)) return false;
+  // Flipped bytes may land in a cell or a goal: a damaged file is never played.
+  if (const char* damage = TextDamage(text)) {
+    LogDebug("LoadLevel: \"%s\" is damaged (%s); not started\n", fileName.c_str(), damage);
+    return false;
+  }
+  return CheckLoadedLevel(fileName);
+}
+
+bool CheckLoadedLevel(const std::string& fileName) {
+  const char* damage = LevelDamage(CurrentLevel);
+  if (!damage) return true;
+  LogDebug("LoadLevel: \"%s\" does not read as a level (%s); it is damaged and not started\n", fileName.c_str(),
+           damage);
+  return false;
 }
 
 bool LoadAlchemyLevelFromText(const std::string& fileName, const std::string& text) {

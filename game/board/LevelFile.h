@@ -25,11 +25,15 @@
 class ScriptReader;
 struct Level;
 
-// Loads a match-3 level into CurrentLevel. False (values reset, one log line) when the file is
-// missing or empty.
+// Loads a match-3 level into CurrentLevel. False (one log line naming the file) when the file is
+// missing or empty, or does not read as a level (no leading <Level> block, no "Field" rows or no
+// "Subset" colours: a damaged file).
 bool LoadLevel(const std::string& fileName, bool expert);
-// The same over a text already read.
+// The reading part of LoadLevel over a text already read (no check that it is playable).
 bool LoadLevelFromText(const std::string& fileName, const std::string& text, bool expert);
+// After LoadLevelFromText: false, with one line naming the file, when what was read is no
+// playable level (no leading <Level> block, no "Field" rows or no "Subset" colours).
+bool CheckLoadedLevel(const std::string& fileName);
 // An alchemy level: always mode 6 with 2 moves; only its tutorials and background are read.
 bool LoadAlchemyLevelFile(const std::string& fileName);
 bool LoadAlchemyLevelFromText(const std::string& fileName, const std::string& text);

@@ -79,7 +79,7 @@ void LevelGoalPanel::Draw(const Color& tint) {
       Texture* sprite = GetAlchemyElementSprite(part.element, tex);
       DrawFilled(sprite, r, FloatRect(tex[0], tex[1], tex[2], tex[3]), tint);
     } else {
-      DrawFilled(FindTexture(part.iconName + ".png"), r, kFullTexture, tint);
+      DrawFilled(RequireTexture(part.iconName + ".png"), r, kFullTexture, tint);
     }
     SetFontWithOutline(0, text, outline, kCounterOutlineWidth);
     // Every counter at the size that fits the widest one.

@@ -288,6 +288,13 @@ void GetVisibleTasks(std::vector<int32_t>& chainCounts, std::vector<int32_t>& co
   }
 }
 
+void AdvanceTaskWindowWithoutPanel() {
+  LevelGoal& goal = CurrentLevel.goal;
+  if (goal.taskState != 2) return;
+  ++goal.firstVisibleTask;
+  goal.taskState = 4;
+}
+
 // ---- Task counting ----
 
 void CountCutChip(int32_t chipKind) {

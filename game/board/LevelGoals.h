@@ -50,6 +50,9 @@ void GetCountingWindow(int32_t& first, int32_t& end);
 // The window the panel lists use (keeps its width at the end of the list).
 void GetPanelWindow(int32_t& first, int32_t& end);
 int32_t GetRemainingTaskCount();
+// A completed first task moves the window on once the in-game scene's panel change has played;
+// a run without that scene (the tools, the automatic player without a window) moves it at once.
+void AdvanceTaskWindowWithoutPanel();
 void GetVisibleChipTasks(std::vector<int32_t>& required, std::vector<int32_t>& collected, std::vector<int32_t>& codes);
 void GetVisibleTasks(std::vector<int32_t>& chainCounts, std::vector<int32_t>& codes);
 // Chips of a tally that the open visible chip tasks would still take (hint weighting).

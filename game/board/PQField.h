@@ -106,7 +106,8 @@ class PQField : public BaseField, public ObstacleBoard {
   // 1: more tasks to announce; the in-game scene plays the announcement and sets 2.
   int moreTasksState = 0;
 
-  FieldTutorial* tutorial = &NullFieldTutorial();
+  // Set by whoever builds the board (the level loader: the game's tutorial).
+  FieldTutorial* tutorial = nullptr;
   FieldEvents* events = &TheGameFieldEvents();
 
   PQField();
@@ -147,7 +148,8 @@ class PQField : public BaseField, public ObstacleBoard {
   bool IsWon() const override { return state == kStateWonDone; }
   bool IsIntro() const override { return state == kStateIntro; }
   bool IsLosing() const override { return state == kStateLost; }
-  bool IsSecondIntro() const override { return introCount == 2; }
+  // The intro has passed to its second half: the HUD shows the goal panel from here on.
+  bool IsSecondIntro() const override { return introCount >= 1; }
   bool AcceptsActions() const override;
   float GetStateProgress() const override;
   float GetStateTime() const override { return stateTimeLeft; }

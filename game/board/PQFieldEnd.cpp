@@ -29,8 +29,7 @@ float PQField::StartEndWave(bool won) {
     t.delayedAnimation = won ? kAnimationWonWave : kAnimationLostWave;
     t.delayedCountdown = base + kWaveStepMs * (float)diagonal;
   }
-  const float own = base + kWaveStepMs * kWaveDiagonals;
-  return std::max(own, events->StartEndWave(won));
+  return base + kWaveStepMs * kWaveDiagonals;
 }
 
 void PQField::ScatterTiles(Vec2 centre) {

@@ -161,7 +161,6 @@ void PQField::OnEnterState() {
         for (int k = 1; k < (int)pendingBonuses.size(); ++k) count += pendingBonuses[k];
         events->BonusesCreated(count);
         AddBombBirthFX(bonusFlyStart);
-        FireBonusesCreatedEvent(count);
       }
       StartCollectFlights();
       break;

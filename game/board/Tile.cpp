@@ -155,7 +155,7 @@ void Tile::Select() {
 
 void Tile::ShowLocked() {
   view->PlayLook(kLookLocked);
-  GetBoardServices().LockedFX(centre, kind == kKindDiamond);
+  GetBoardServices().LockedFX(centre, kind);
 }
 
 int Tile::GetBonusKind() const {

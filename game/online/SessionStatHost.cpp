@@ -9,7 +9,15 @@
 
 const int32_t LevelProgressThresholds[4] = {50, 80, 90, 95};
 
-LevelSnapshot& SessionStatHost::Snapshot() { return levelSnapshot ? *levelSnapshot : CurrentLevel.snapshot; }
+LevelSnapshot& GameLevelRecord::Snapshot() { return CurrentLevel.snapshot; }
+void GameLevelRecord::Capture() { CurrentLevel.snapshot.Capture(); }
+
+GameLevelRecord& TheGameLevelRecord() {
+  static GameLevelRecord record;
+  return record;
+}
+
+LevelSnapshot& SessionStatHost::Snapshot() { return levelRecord->Snapshot(); }
 
 void SessionStatHost::OnLevelStart() {
   lastProgress = 0;
@@ -26,8 +34,8 @@ void SessionStatHost::OnLevelProgress() {
 }
 
 void SessionStatHost::OnLevelEnd(bool won) {
+  levelRecord->Capture();
   LevelSnapshot& s = Snapshot();
-  if (captureSnapshot) captureSnapshot(s);
   if (won)
     GameEventBus::NotifyLevelComplete(s, rfmHost.IsPayer());
   else

@@ -2,9 +2,25 @@
 // Level analytics: the running level's start, progress thresholds and end, sent to the game event
 // bus, the progress funnel and the special offers.
 #include <cstdint>
-#include <functional>
 
 #include "game/core/events/LevelSnapshot.h"
+
+// The running level's record as the level analytics see it.
+class LevelRecord {
+ public:
+  virtual ~LevelRecord() = default;
+  virtual LevelSnapshot& Snapshot() = 0;
+  // Takes the running level's counters into the record.
+  virtual void Capture() = 0;
+};
+
+// The game's: CurrentLevel's record, taken from CurrentLevel.
+class GameLevelRecord : public LevelRecord {
+ public:
+  LevelSnapshot& Snapshot() override;
+  void Capture() override;
+};
+GameLevelRecord& TheGameLevelRecord();
 
 class SessionStatHost {
  public:
@@ -13,10 +29,8 @@ class SessionStatHost {
   // Goal progress in percent at the previous progress check.
   int32_t lastProgress = 0;
 
-  // The running level's record (CurrentLevel's unless set) and the way to take it at a level
-  // end, which the board sets; without it the record goes out as it stands.
-  LevelSnapshot* levelSnapshot = nullptr;
-  std::function<void(LevelSnapshot&)> captureSnapshot;
+  // The running level's record; a level end takes it afresh before it goes out.
+  LevelRecord* levelRecord = &TheGameLevelRecord();
 
   virtual void OnLevelStart();
   // Once per frame while a level is played, after the record was taken: every threshold passed

@@ -36,6 +36,7 @@ void SwitchTo(BaseScene* scene) {
 
 bool PrepareAutoTestRun(const AutoTest& test, bool graphics) {
   if (test.IsAlchemy() || !LoadLevelByKey(test.level) || CurrentLevel.mode == kModeAlchemy) return false;
+  gameTextureHost.backgroundIndex = std::max(0, test.level.level - 1);  // as the map starts a level
   if (graphics) {
     gameTextureHost.UnloadTextures();
     gameTextureHost.LoadObstacleAtlas();
@@ -154,7 +155,10 @@ void RunAutoTestScene::Draw(const Color& tint) {
   }
 }
 
-void RunAutoTestScene::DrawBackground(const Color& tint) { GameScene::DrawBackground(tint); }
+// The board shows only with the HUD, which a run never has: the status lines stand alone.
+void RunAutoTestScene::DrawBackground(const Color& tint) {
+  if (hudShown) GameScene::DrawBackground(tint);
+}
 
 void RunAutoTestScene::OnTouchUp(float x, float y) {
   // Only the "pause" button counts: it stops the tests after this run.

@@ -90,7 +90,7 @@ void CreditsControl::Load() {
   WString text;
   rows.clear();
   if (GetStore().ReadTextW(kCreditsFile, text, false))
-    rows = ParseCreditsText(text, [](const std::string& name) { return FindTexture(name); });
+    rows = ParseCreditsText(text, [](const std::string& name) { return RequireTexture(name); });
   else
     LogDebug("CreditsControl: %s is missing or empty\n", kCreditsFile);
   Layout(rect, rect.y0 + startScroll);

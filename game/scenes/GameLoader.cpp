@@ -1,5 +1,8 @@
 #include "game/scenes/GameLoader.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/ShaderHost.h"
 #include "Engine/Sound/GameSounds.h"
@@ -72,6 +75,51 @@ std::vector<std::string> ReadList(const std::string& fileName, const std::string
   return names;
 }
 
+// A name read from a data file, safe to quote in the log (a damaged file may hold any byte).
+std::string Printable(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += (char)c;
+    } else {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// The GLSL programs. "default" draws nearly everything: without it the run stops with the
+// damaged-data message. Any other program missing or broken only loses what draws with it.
+bool LoadShaderPrograms() {
+  ScriptReader shaders;
+  const bool described = ReadLoaderDescription("shaders.desc", shaders);
+  RegisterMapWaterShader();
+  std::vector<ShaderProblem> problems = LoadShaders(shaders);
+  std::vector<std::string> listed;
+  shaders.GetStringList("Shaders", listed);
+  for (const std::string& name : listed)
+    if (name != "default" && name != "multiply" && name != "grayscale" && name != "water_low")
+      LogDebug("GameLoader: \"shaders.desc\" lists \"%s\", which is no program of the game; the file is damaged\n",
+               Printable(name).c_str());
+  std::string defaultProblem;
+  for (const ShaderProblem& p : problems) {
+    if (p.program == "default")
+      defaultProblem = p.problem;
+    else
+      LogDebug("GameLoader: shader \"%s\" is missing: %s; what draws with it will not appear\n",
+               Printable(p.program).c_str(), Printable(p.problem).c_str());
+  }
+  if (defaultProblem.empty() && std::find(listed.begin(), listed.end(), "default") == listed.end())
+    defaultProblem = described ? "\"shaders.desc\" does not list the program \"default\""
+                               : "\"shaders.desc\" is missing or empty";
+  if (defaultProblem.empty()) return true;
+  LogDebug("GameLoader: shader \"default\" is missing: %s\n", Printable(defaultProblem).c_str());
+  StopForDamagedData(Printable(defaultProblem));
+  return false;
+}
+
 std::string Utf8(const WString& w) {
   std::string out;
   Utf16ToUtf8(w.data(), w.data() + w.size(), out);
@@ -88,7 +136,7 @@ void GameLoader::LoadStep() {
 bool GameLoader::RunStage(int stage) {
   switch (stage) {
     case 0: {
-      if (contextFailed_) return false;
+      if (contextFailed_ || dataFailed_) return false;
       Note("InitRenderer");
       if (!InitRenderer()) {
         // Without a GL context nothing can be drawn: tell the player once and quit cleanly.
@@ -106,17 +154,9 @@ bool GameLoader::RunStage(int stage) {
       if (ScreenWidth <= 1.0f) return false;
       SetMaxTextureSize(loader_hooks::MaxTextureSize());
       Note("LoadShaders");
-      {
-        ScriptReader shaders;
-        if (!ReadLoaderDescription("shaders.desc", shaders)) LogDebug("GameLoader: no shaders listed; nothing will be drawn\n");
-        RegisterMapWaterShader();
-        LoadShaders(shaders);
-        std::vector<std::string> listed;
-        shaders.GetStringList("Shaders", listed);
-        for (const std::string& name : listed)
-          if (g_shaderHost.FindShader(name) < 0)
-            LogDebug("GameLoader: shader \"%s\" is missing; what draws with it will not appear%s\n", name.c_str(),
-                     name == "default" ? " (most of the screen stays black)" : "");
+      if (!LoadShaderPrograms()) {
+        dataFailed_ = true;
+        return false;
       }
       Note("CreateAllTextures");
       CreateAllTextures();

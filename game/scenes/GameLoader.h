@@ -25,6 +25,7 @@ class GameLoader : public BaseLoader {
  private:
   bool storeInitialised_ = false;
   bool contextFailed_ = false;
+  bool dataFailed_ = false;  // a data file the game cannot start without is damaged
   void Note(const char* call) const {
     if (trace) trace(call);
   }

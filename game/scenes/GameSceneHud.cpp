@@ -261,7 +261,7 @@ void GameScene::DrawHudPanels() {
     DrawScoreProgress();
   }
   LayoutGoalPanel();
-  if (CurrentField && !IsAlchemyLevel()) {
+  if (CurrentField && CurrentField->IsSecondIntro()) {
     hudGoalPanel.Draw(Color(1, 1, 1, 1));
     const int32_t remaining = GetRemainingTaskCount();
     const int32_t taskState = CurrentLevel.goal.taskState;
@@ -499,12 +499,13 @@ void GameScene::LayoutIntroGoalPanel() {
 void GameScene::DrawIntroPanel() {
   const float fade = IntroFade(CurrentField);
   scene_services::DrawDimmingQuad(0.6f * fade);
-  if (SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1")
-                                         ? FindPlayingAnimation("character_fire", "levelgoal1")
-                                         : FindPlayingAnimation("character_fire", "levelgoal2")) {
+  SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
+  if (!character) character = FindPlayingAnimation("character_fire", "levelgoal2");
+  if (character) {
     character->position = {ScreenWidth / 2, ScreenHeight / 2};
     const float s = GetAnimationScale();
     character->SetScale(s, s);
+    character->Draw(false, Color(1, 1, 1, 1));
   }
   std::string key = "levelgoal_mode" + std::to_string(CurrentLevel.mode);
   if (IsAlchemyLevel() && CurrentLevel.goal.parts.size() > 1) key += "_many";
@@ -528,7 +529,7 @@ void GameScene::LaunchGoalFlight() {
   for (int32_t i = 0; i < parts && i < (int32_t)from.size() && i < (int32_t)to.size(); ++i) {
     const LevelGoalPart& part = CurrentLevel.goal.parts[i];
     float uv[4] = {0, 0, 1, 1};
-    Texture* icon = part.element ? GetAlchemyElementSprite(part.element, uv) : FindTexture(part.iconName + ".png");
+    Texture* icon = part.element ? GetAlchemyElementSprite(part.element, uv) : RequireTexture(part.iconName + ".png");
     const Vec2 a = from[i].Center(), b = to[i].Center();
     AddGameSceneFlyFX({a, b}, {from[i].Width(), from[i].Height()}, {to[i].Width(), to[i].Height()}, icon,
                       FloatRect(uv[0], uv[1], uv[2], uv[3]), 500.0f);

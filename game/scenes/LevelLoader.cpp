@@ -83,6 +83,7 @@ void LevelLoader::LoadStep() {
         // Auto-test mode: the board plays itself, in fast mode.
         auto* field = new AutoPlayField();
         field->fastMode = true;
+        field->tutorial = &TheGameFieldTutorial();  // the run clears the steps
         CurrentField = field;
       } else {
         auto* field = new PQField();

@@ -197,6 +197,10 @@ void SetMapAvatarMove(const LevelWithType& from, const LevelWithType& to);
 // leaves a level listed in "MapAutoOpenNextLevel" for another one.
 bool MapAutoOpensNextLevel(const LevelWithType& from, const LevelWithType& to);
 
+// The text on a level's mount: the number of an open main or branch level (a branch's with a
+// "+"); nothing on a closed one, which shows its padlock.
+std::string MapMountLabel(const LevelWithType& key, int progress);
+
 // Adds the layout group "map_stage<n>" for every "map_stage<n>.desc" of the store, n = 1, 2, ...
 // up to the first missing number. Returns how many were added.
 int DiscoverMapStageFiles(class MapScene& scene);

@@ -29,10 +29,16 @@ bool Overlaps(const FloatRect& a, const FloatRect& b) {
 // ---- Stage files and layout ----
 
 int DiscoverMapStageFiles(class MapScene& scene) {
+  // One stage per level pack; more stage files than packs are taken while they are numbered on.
+  const int packs = (int)LevelPacks.packs.size();
   int added = 0;
   for (int n = 1;; ++n) {
     const std::string group = "map_stage" + std::to_string(n);
-    if (!GetStore().Find(group + ".desc")) break;
+    if (!GetStore().Find(group + ".desc")) {
+      if (n > packs) break;
+      LogDebug("MapScene: no file \"%s.desc\" in the data; stage %d is left out\n", group.c_str(), n);
+      continue;
+    }
     if (std::find(scene.resourceNames.begin(), scene.resourceNames.end(), group) == scene.resourceNames.end()) {
       scene.resourceNames.push_back(group);
       ++added;
@@ -86,7 +92,7 @@ void MapScene::LoadLayout(bool) {
                        c.rect.y1 * viewScale);
   }
   avatarScale = 1.0f;
-  if (gameTextureHost.gameTextures.size() > 2) SetTexture(FindTexture(gameTextureHost.gameTextures[2]));
+  if (gameTextureHost.gameTextures.size() > 2) SetTexture(RequireTexture(gameTextureHost.gameTextures[2]));
   if (const LayoutControl* circle = GetGameScene().FindControl("alchemy_circle")) SetTexture(circle->texture);
 }
 
@@ -204,6 +210,11 @@ bool MapScene::IsLevelHidden(const LevelWithType& key) const {
 
 // ---- Mounts ----
 
+std::string MapMountLabel(const LevelWithType& key, int progress) {
+  if (progress < 1 || (key.type != 0 && key.type != 2)) return {};
+  return std::to_string(key.level) + (key.type == 2 ? "+" : "");
+}
+
 float MapScene::LevelNumberScale() {
   const LayoutControl* box = FindControl("rect_level_number");
   Font* font = GetCurrentFont();
@@ -243,15 +254,15 @@ void MapScene::DrawStageLevels(int i) {
     }
     draw(progress >= 1 ? "level_mount_opened" : "level_mount_closed", p);
     if (progress >= 2) draw(("level_star" + std::to_string(std::min(progress - 1, 3))).c_str(), p);
-    if (!numberBox) continue;
+    const std::string label = MapMountLabel(key, progress);
+    if (!numberBox || label.empty()) continue;
     if (numberScale < 0) {
       ApplyTextStyle("rect_level_number", false, alpha);
       numberScale = LevelNumberScale();
     }
     Font* font = GetCurrentFont();
     if (numberScale <= 0 || !font) continue;
-    const std::string digits = std::to_string(key.level);
-    const WString text(digits.begin(), digits.end());
+    const WString text(label.begin(), label.end());
     font->DrawText(text, p + (numberBox->rect.Center() - origin), numberScale, numberScale, true, true, false);
   }
   DrawStageDrawables(i, true);

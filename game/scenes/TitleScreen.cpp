@@ -55,6 +55,8 @@ void TitleScreen::Update() {
   GameLoader& loader = this->loader ? *this->loader : GetGameLoader();
   if (loader.IsDone()) {
     BaseScene::Update();
+    // The switch takes a few frames: the choice (a level read, a loader made) is made once.
+    if (pendingScene && pendingScene != this) return;
     if (!DevLevelKey().empty()) {
       // The developer board view: straight to the level as the comics start it (an alchemy level
       // through its start scene), or to the map when it does not load.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../common/SilentAlchemyServices.h"
+#include "../common/SilentFieldSeams.h"
 #include "../store/StoreFixture.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
@@ -114,7 +115,7 @@ class RecordingServices : public SilentAlchemyServices {
   void BoosterUsed(int booster) override { boosters.push_back(booster); }
 };
 
-class StatePath : public FieldEvents {
+class StatePath : public SilentFieldEvents {
  public:
   std::vector<int> states;
   int moves = 0;
@@ -155,6 +156,7 @@ class AlchemyFieldTest : public StoreFixture {
     CurrentLevel.timeLimit = 0;
     CurrentLevel.moveLimit = 2;
     field = std::make_unique<AlchemyField>();
+    field->tutorial = &tutorial;
     field->services = &services;
     field->events = &path;
     field->LayOutRing(FloatRect(0, 0, 800, 800), slotCount);
@@ -212,6 +214,7 @@ class AlchemyFieldTest : public StoreFixture {
 
   RecordingServices services;
   StatePath path;
+  SilentFieldTutorial tutorial;
   std::unique_ptr<AlchemyField> field;
   std::vector<std::string> log;
 };
@@ -376,6 +379,7 @@ TEST_F(AlchemyFieldTest, OnlyTheFirstCarrierOfAStepBringsTheStartElement) {
   CurrentLevel.ResetRunning();
   CurrentLevel.moveLimit = 2;
   field = std::make_unique<AlchemyField>();
+  field->tutorial = &tutorial;
   field->services = &services;
   field->events = &path;
   field->LayOutRing(FloatRect(0, 0, 800, 800), 8);
@@ -412,6 +416,7 @@ TEST_F(AlchemyFieldTest, ACarrierLandingAfterARestartChangesNothing) {
   CurrentLevel.ResetRunning();
   CurrentLevel.moveLimit = 2;
   field = std::make_unique<AlchemyField>();
+  field->tutorial = &tutorial;
   field->services = &services;
   field->LayOutRing(FloatRect(0, 0, 800, 800), 8);
   field->SetupLevel();

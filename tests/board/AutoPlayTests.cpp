@@ -146,4 +146,28 @@ TEST(AutoPlaySamples, EveryBoardLevelPlaysToItsEndAndOneSeedGivesOneResult) {
   SetLogCapture(nullptr);
 }
 
+// Without the in-game scene nothing plays the goal panel's task change; the run must still move
+// the task window on, or the tasks past the first window could never count.
+TEST(AutoPlaySamples, ChainTasksPastTheFirstWindowCountWithoutAScene) {
+  std::string cells;
+  for (int i = 0; i < 49; ++i) cells += i % 7 ? " 0" : (i ? "\n0" : "0");
+  const std::string text =
+      "<Level>\n{\n Background = {level_brook.jpg}\n Mode = {4}\n Subset = {red, amber, green}\n"
+      " ChainsToCut = {3, 3, 3, 3}\n ColorsToCut = {1, 2, 3, 1}\n TasksToShow = {2}\n FullMoves = {40}\n"
+      " CompleteScore = {100}\n SilverScore = {200}\n GoldScore = {300}\n Field = {" + cells + "}\n}\n";
+  SetLogCapture([](const std::string&) {});
+  int won = 0;
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    const AutoRunOutcome out = RunAutoLevel(text, seed, AutoRunSetup{});
+    ASSERT_TRUE(out.started && out.finished) << seed;
+    EXPECT_GT(out.frames, 10) << seed;
+    if (out.finalState != kStateWonDone) continue;
+    ++won;
+    EXPECT_GE(CurrentLevel.goal.firstVisibleTask, 2) << seed;
+    for (int32_t left : CurrentLevel.chainTaskCounts) EXPECT_EQ(left, 0) << seed;
+  }
+  EXPECT_EQ(won, 3);
+  SetLogCapture(nullptr);
+}
+
 }  // namespace

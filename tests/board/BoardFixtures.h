@@ -16,7 +16,7 @@ struct RecordingServices : BoardServices {
 
   void PlaySound(const std::string& name) override { sounds.push_back(name); }
   void ObstacleHitFX(Vec2, const DescObstacle&, int before) override { hitPointsBefore.push_back(before); }
-  void LockedFX(Vec2, bool) override { ++lockedFx; }
+  void LockedFX(Vec2, int) override { ++lockedFx; }
   void ObstacleDestroyed(const DescObstacle& desc) override { destroyed.push_back(desc.name); }
 };
 

@@ -15,9 +15,10 @@ TEST_F(FieldAllocations, WaitingAndWholeMovesAllocateNothingOnceWarm) {
   // Without score: no score flights, whose effects allocate as effects do.
   Start("aj a a a a a a\na a a a a a a\naj a a a a a a\na a a a a a a\na a a a a a a\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0", 50, true,
         " ScoreEnabled = {0}\n", 120);
-  BoardServices silent;
+  SilentBoardServices silent;
   SetBoardServices(&silent);
-  field->events = &NullFieldEvents();
+  SilentFieldEvents silentEvents;
+  field->events = &silentEvents;
   ChainScript warmUp, moves;
   warmUp.Add({{0, 0}, {0, 1}, {0, 2}});
   for (int r = 1; r <= 4; ++r) moves.Add({{r, 0}, {r, 1}, {r, 2}, {r, 3}});

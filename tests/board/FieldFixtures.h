@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/SilentFieldSeams.h"
 #include "BoardFixtures.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
@@ -16,7 +17,7 @@
 #include "game/board/TileSize.h"
 #include "game/effects/GameFXHost.h"
 
-struct RecordingTutorial : FieldTutorial {
+struct RecordingTutorial : SilentFieldTutorial {
   bool running = false, restricts = false, picks = false, onTap = false, onBoardTap = false, fades = false;
   int chainLength = 0;
   std::vector<TileIdx> locked;
@@ -32,19 +33,18 @@ struct RecordingTutorial : FieldTutorial {
   void Advance(const std::string&) override { ++advances; }
 };
 
-struct RecordingEvents : FieldEvents {
+struct RecordingEvents : SilentFieldEvents {
   std::string trace;  // "0>2 2>3 ..."
   std::vector<int> chainSounds;
   int moves = 0;
   std::vector<int> ends;  // 1 won, 0 lost
-  float waveMs = 0, characterMs = 0;
+  float characterMs = 0;
   void StateEntered(int from, int to, float) override {
     trace += (trace.empty() ? "" : " ") + std::to_string(from) + ">" + std::to_string(to);
   }
   void ChainSelectSound(int count, int) override { chainSounds.push_back(count); }
   void MoveLogged() override { ++moves; }
   void LevelEnded(bool won) override { ends.push_back(won); }
-  float StartEndWave(bool) override { return waveMs; }
   float StartEndCharacter(bool, Vec2, float) override { return characterMs; }
 };
 

@@ -9,7 +9,7 @@ namespace {
 std::string CellText(TileIdx cell) { return std::to_string(cell.row) + "," + std::to_string(cell.column); }
 
 // Sounds, hits and the board's destruction effects, in one order.
-struct Trace : RecordingServices, FieldEvents {
+struct Trace : RecordingServices, SilentFieldEvents {
   std::vector<std::string> log;
   void PlaySound(const std::string& name) override {
     if (name.rfind("chip_add", 0) != 0) log.push_back("sound " + name);

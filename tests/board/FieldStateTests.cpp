@@ -8,7 +8,11 @@ TEST_F(FieldStates, StartOpensThenPassesTheIntroInOneCall) {
   Start();
   EXPECT_EQ(events.trace, "1>0");
   EXPECT_FLOAT_EQ(field->stateTimeLeft, 1000);
+  EXPECT_FALSE(field->IsSecondIntro());  // the goal panel waits for the intro to pass
+  ASSERT_TRUE(RunTo(kStateIntro));
+  EXPECT_FALSE(field->IsSecondIntro());
   ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_TRUE(field->IsSecondIntro());
   // The intro without its animation lasts one frame; state 3 enters and leaves in one call.
   EXPECT_EQ(events.trace, "1>0 0>2 2>3 3>4 4>1");
   EXPECT_EQ(field->introCount, 1);
@@ -46,7 +50,6 @@ TEST_F(FieldStates, FastModeShortensFixedAnimationsAndEndPicturesKeepTheirOwnTim
     const bool shortened = s == 0 || s == 8 || s == 16 || s == 17 || s == 19;
     EXPECT_FLOAT_EQ(field->stateDurations[s], shortened ? 100 : kStateDurations[s]) << StateName(s);
   }
-  events.waveMs = 300;
   events.characterMs = 700;
   struct Case {
     int state;

@@ -214,3 +214,29 @@ TEST_F(LevelTest, ResetRunning) {
   EXPECT_EQ(l.goal.firstVisibleTask, 0);
   EXPECT_EQ(l.snapshot.continues, (std::vector<int>{0, 0}));
 }
+
+TEST_F(LevelTest, DamagedLevelTextIsNamedAndRefused) {
+  struct Case {
+    const char* text;
+    const char* why;  // null: a playable level
+  };
+  const Case cases[] = {
+      {"<Level>\n{\n Subset = {red, green}\n Field = {1 2\n2 1}\n}\n", nullptr},
+      {"<Lev\x01l>\n{\n Subset = {red, green}\n Field = {1 2}\n}\n", "no <Level> block first"},
+      {"<Level>\n{\n Subset = {red, green}\n Fiel\x04 = {1 2}\n}\n", "no \"Field\" rows"},
+      {"<Level>\n{\n Subset = {red, green}\n Field = {   \n  }\n}\n", "no \"Field\" rows"},
+      {"<Level>\n{\n Field = {1 2}\n}\n", "no \"Subset\" colours"},
+  };
+  for (const Case& c : cases) {
+    logLines.clear();
+    LoadLevelFromText("level003.lvl", c.text, false);
+    EXPECT_EQ(CheckLoadedLevel("level003.lvl"), c.why == nullptr) << c.text;
+    if (!c.why) {
+      EXPECT_TRUE(logLines.empty()) << c.text;
+      continue;
+    }
+    ASSERT_EQ(logLines.size(), 1u) << c.text;
+    EXPECT_NE(logLines[0].find("\"level003.lvl\" does not read as a level"), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find(c.why), std::string::npos) << logLines[0];
+  }
+}

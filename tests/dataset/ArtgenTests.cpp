@@ -135,7 +135,7 @@ TEST(ArtgenRecipe, TruncatedAndGarbledRecipesAreHandled) {
       "image a.png 64 48\n  fill linear:0,0,0,48:#204030:#a0c090\n  fern 0 48 40 8 6 leaflet=20 width=6\n"
       "  pebble 30 30 12 9 color=#8d9691 rot=12\n  star 50 12 8 inner=0.5 r=1 fill=#f0b032 stroke=1\n"
       "  polygon 2 2 20 4 10 20 r=1 fill=#ffffff80 soft=2\n  text 32 24 12 \"Pebble\" outline=#000000 shadow=#00000080\n"
-      "  leaf 4 40 20 30 6\n  capsule 1 1 60 40 2 fill=radial:30,20,30:#ffffff:#00000000\n  vignette 0.3\n  grain 0.02\n";
+      "  leaf 4 40 20 30 6\n  heart 40 30 6 rot=10 stroke=1\n  capsule 1 1 60 40 2 fill=radial:30,20,30:#ffffff:#00000000\n  vignette 0.3\n  grain 0.02\n";
   std::mt19937 rng(12);
   for (int round = 0; round < 300; ++round) {
     std::string t = text.substr(0, rng() % (text.size() + 1));

@@ -32,9 +32,11 @@ wait_for_window() {
 # wait_log PATTERN [COUNT]: until $log holds COUNT lines matching PATTERN (default 1); on a
 # timeout prints the log, kills $pid and fails.
 wait_log() {
-  local want="${2:-1}"
+  local want="${2:-1}" n
   for _ in $(seq 1 600); do
-    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= want )) && return 0
+    # No log yet counts as no line (grep -c prints nothing for a missing file).
+    n=$(grep -c -- "$1" "$log" 2>/dev/null) || true
+    (( ${n:-0} >= want )) && return 0
     sleep 0.05
   done
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1

@@ -34,7 +34,7 @@ new_case() {
 
 new_case baseline 0
 new_case no_data_folder 1;        rm -rf "$data"
-new_case missing_shader 0;        rm "$data/shaders/default_fs.glsl"
+new_case missing_shader 1;        rm "$data/shaders/default_fs.glsl"
 new_case missing_strings 0;       rm "$data/strings/strings.txt"
 new_case missing_music 0;         rm "$data/music_menu.ogg"
 new_case missing_font 0;          rm "$data/fonts/pq_text.fnt"
@@ -78,6 +78,7 @@ has no_data_folder "The game data was not found in $work/no_data_folder/run/data
 has no_data_folder "tools/build-data.sh" || fail no_data_folder "the message does not say how to make the data"
 has missing_shader '"default_fs.glsl"' || fail missing_shader "file not named"
 has missing_shader 'shader "default" is missing' || fail missing_shader "consequence not said"
+has missing_shader 'is damaged: "default_fs.glsl" is missing' || fail missing_shader "no damaged-data message"
 has missing_strings '"strings.txt"' || fail missing_strings "file not named"
 has missing_strings "strings.txt not loaded; its texts show as their keys" || fail missing_strings "consequence not said"
 has missing_music '"music_menu.ogg"' || fail missing_music "file not named"

@@ -69,11 +69,16 @@ wait_log "GameScene: board waiting, moves used 0"
 wait_log "tutorial: text box at"
 read -r tx ty cx cy <<<"$(grep "tutorial: text box at" "$log" | tail -1 |
   sed -E 's/.*text box at ([-0-9]+),([-0-9]+), character at ([-0-9]+),([-0-9]+).*/\1 \2 \3 \4/')"
-import -window "$win" "$work/intro.png"
-read -r light _ <<<"$(crop_stats "$work/intro.png" "$tx" "$ty" 160 60)"
+# The panel and the character fade in: look again until both show (a busy machine draws late).
+for _ in $(seq 1 100); do
+  import -window "$win" "$work/intro.png"
+  read -r light _ <<<"$(crop_stats "$work/intro.png" "$tx" "$ty" 160 60)"
+  read -r clight blue <<<"$(crop_stats "$work/intro.png" "$cx" "$cy" 30 30)"
+  (( light > 150 && clight > 120 && blue > 20 )) && break
+  sleep 0.05
+done
 (( light > 150 )) || { echo "no text panel at $tx,$ty (brightness $light)"; exit 1; }
-read -r light blue <<<"$(crop_stats "$work/intro.png" "$cx" "$cy" 30 30)"
-(( light > 120 && blue > 20 )) || { echo "no character at $cx,$cy (brightness $light, blue $blue)"; exit 1; }
+(( clight > 120 && blue > 20 )) || { echo "no character at $cx,$cy (brightness $clight, blue $blue)"; exit 1; }
 
 tap_until "tutorial: step 1 begins"
 chain1="$(step_cells 1)"

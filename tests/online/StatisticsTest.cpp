@@ -14,6 +14,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
+#include "game/board/Level.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SettingsStore.h"
@@ -39,6 +40,18 @@ struct Recorder : AnalyticsSystem {
   void Add(const std::string& e, bool payer) { events.push_back(e + (payer ? " payer" : "")); }
 };
 
+// The test's own level record: a capture is counted and sets the score to `capturedScore`.
+struct TestRecord : LevelRecord {
+  LevelSnapshot snapshot;
+  int captures = 0;
+  int32_t capturedScore = 0;
+  LevelSnapshot& Snapshot() override { return snapshot; }
+  void Capture() override {
+    ++captures;
+    snapshot.score = capturedScore;
+  }
+};
+
 Json::Value Parse(const std::string& text) {
   Json::CharReaderBuilder builder;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -54,7 +67,8 @@ class StatisticsTest : public ::testing::Test {
  protected:
   fs::path root;
   Recorder recorder;
-  LevelSnapshot snapshot;
+  TestRecord record;
+  LevelSnapshot& snapshot = record.snapshot;
   std::vector<std::string> log;
 
   void SetUp() override {
@@ -71,7 +85,7 @@ class StatisticsTest : public ::testing::Test {
     StatListeners::Get()->push_back(&recorder);
     statistics = Statistics{};
     rfmHost = RFMHost{};
-    statistics.levelSnapshot = &snapshot;
+    statistics.levelRecord = &record;
   }
   void TearDown() override {
     statistics = Statistics{};
@@ -279,11 +293,7 @@ TEST_F(StatisticsTest, ThresholdsPassedInOneFrameAreSentInOrder) {
 
 TEST_F(StatisticsTest, WonAndLostEndsReportAndKeepTheActionMaxima) {
   rfmHost.Payments.push_back({1699999000, 4.99f});
-  int captures = 0;
-  statistics.captureSnapshot = [&](LevelSnapshot& s) {
-    ++captures;
-    s.score = 1234;
-  };
+  record.capturedScore = 1234;
   snapshot.levelKey = "level004";
   statistics.OnLevelStart();
   statistics.RecordInGameAction(4);
@@ -301,11 +311,28 @@ TEST_F(StatisticsTest, WonAndLostEndsReportAndKeepTheActionMaxima) {
   EXPECT_EQ(statistics.Get(kStatScorePerLevel), 5000);
   statistics.RecordLevelWon(100);
   EXPECT_EQ(statistics.Get(kStatScorePerLevel), 5000);
-  EXPECT_EQ(captures, 3);
+  EXPECT_EQ(record.captures, 3);
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"started level004 payer", "funnel 47", "failed 1234 payer",
                                                        "funnel 54", "started level004 payer", "funnel 47",
                                                        "complete 1234 payer", "funnel 54", "complete 1234 payer",
                                                        "funnel 54"}));
+}
+
+TEST_F(StatisticsTest, TheGameRecordTakesTheRunningLevelAtItsEnd) {
+  statistics.levelRecord = &TheGameLevelRecord();
+  CurrentLevel = Level{};
+  CurrentLevel.snapshot.levelKey = "alchemy010";
+  CurrentLevel.movesUsed = 7;
+  CurrentLevel.score = 4321;
+  CurrentLevel.elapsedTime = 12.5f;
+  CurrentLevel.snapshot.moves = 1;  // what an earlier frame left
+  statistics.OnLevelEnd(false);
+  ASSERT_FALSE(recorder.events.empty());
+  EXPECT_EQ(recorder.events.front(), "failed 4321");
+  EXPECT_EQ(CurrentLevel.snapshot.moves, 7);
+  EXPECT_EQ(CurrentLevel.snapshot.seconds, 12);
+  EXPECT_EQ(CurrentLevel.snapshot.timeStamp, 1700000000);
+  CurrentLevel = Level{};
 }
 
 TEST_F(StatisticsTest, BalancesCountWhatIsEarnedAndSpent) {

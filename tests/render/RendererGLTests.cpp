@@ -349,11 +349,15 @@ TEST_F(RendererGL, RenderToTextureReadsBackThroughFramebuffer) {
 TEST_F(RendererGL, BrokenShaderIsLoggedAndSkipped) {
   LogCapture log;
   const size_t before = g_shaderHost.shaders.size();
-  int id = g_shaderHost.AddShader("broken", new GLDefaultShader(), "void main() { oops }",
+  auto* impl = new GLDefaultShader();
+  impl->vertexFile = "broken_vs.glsl";
+  impl->fragmentFile = "broken_fs.glsl";
+  int id = g_shaderHost.AddShader("broken", impl, "void main() { oops }",
                                   "void main() { gl_FragColor = vec4(1.0); }");
-  EXPECT_TRUE(log.Contains("Shader compile error"));
-  EXPECT_TRUE(log.Contains("Shader program compile error"));
-  EXPECT_FALSE(static_cast<GLShaderImpl*>(g_shaderHost.shaders[id]->impl)->built);
+  EXPECT_TRUE(log.Contains("Shader compile error in \"broken_vs.glsl\""));
+  EXPECT_TRUE(log.Contains("Shader program compile error (\"broken_vs.glsl\", \"broken_fs.glsl\")"));
+  EXPECT_FALSE(impl->built);
+  EXPECT_EQ(impl->buildError, "\"broken_vs.glsl\" does not compile");
   // Drawing with it (or with an id that does not exist) must not crash.
   Vertex v[3];
   gl->DrawTriangles(v, 3, id);

@@ -133,8 +133,12 @@ TEST(LoadShaderList, OnlyKnownProgramsWithBothFiles) {
     return true;
   };
   LogCapture log;
-  LoadShaderList({"custom", "half", "water_low"}, reader);
+  const std::vector<ShaderProblem> problems = LoadShaderList({"custom", "half", "water_low"}, reader);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].program, "half");
+  EXPECT_EQ(problems[0].problem, "\"half_fs.glsl\" is missing or empty");
   ASSERT_EQ(g_shaderHost.shaders.size(), 1u);
+  EXPECT_EQ(g_shaderHost.shaders[0]->impl->vertexFile, "water_low_vs.glsl");
   EXPECT_EQ(g_shaderHost.shaders[0]->name, "water_low");
   EXPECT_EQ(g_shaderHost.shaders[0]->vertexSource, "v");
   EXPECT_EQ(water->builds, 1);

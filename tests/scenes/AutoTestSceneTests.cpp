@@ -72,6 +72,20 @@ TEST_F(AutoTestScene, LoaderBuildsTheSelfPlayingBoardAndEnterSetsTheRunUp) {
   AutoTestForceStop = false;
   EXPECT_EQ(RunAutoTestScene::HintsLine(), "Hints num: " + std::to_string(field->hints->ranked.size()));
 
+  // A run draws nothing of the board, only the status lines.
+  struct CountingBoard : BaseField {
+    int draws = 0;
+    void Draw() override { ++draws; }
+  } counting;
+  CurrentField = &counting;
+  scene.DrawBackground(Color(1, 1, 1, 1));
+  EXPECT_EQ(counting.draws, 0);
+  scene.hudShown = true;  // as in a played level
+  scene.DrawBackground(Color(1, 1, 1, 1));
+  EXPECT_EQ(counting.draws, 1);
+  scene.hudShown = false;
+  CurrentField = field;
+
   // A touch elsewhere does nothing; the pause button toggles the stop.
   scene.OnTouchDown(500, 400);
   scene.OnTouchUp(500, 400);

@@ -19,6 +19,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/TutorialHost.h"
 #include "game/scenes/WheelOfFortuneScene.h"
+#include "../common/SilentFieldSeams.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ class ContinueTest : public EconomyFixture {
                              " Field = {" + rows + "}\n}\n";
     HeadlessStart start;
     start.fastMode = true;
+    start.tutorial = &tutorial;
+    start.events = &events;
     field = StartHeadlessLevel(text, start);
     ASSERT_NE(field, nullptr);
   }
@@ -77,6 +80,8 @@ class ContinueTest : public EconomyFixture {
   ContinueGameScene& offer = GetContinueGameScene();
   PlainScene game{"stand-in game"};
   BaseScene* savedGame = nullptr;
+  SilentFieldTutorial tutorial;
+  SilentFieldEvents events;
   std::unique_ptr<PQField> field;
 };
 

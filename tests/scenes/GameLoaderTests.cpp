@@ -38,6 +38,12 @@ class GameLoaderTest : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root / "data");
     fs::create_directories(root / "save");
+    // The one program the game cannot start without (nothing is compiled here: no GL context).
+    std::string shaders = "Shaders = { default }\n";
+    XorScramble(shaders);
+    std::ofstream(root / "data" / "shaders.desc", std::ios::binary) << shaders;
+    std::ofstream(root / "data" / "default_vs.glsl") << "void main() {}\n";
+    std::ofstream(root / "data" / "default_fs.glsl") << "void main() {}\n";
     DataFolder() = (root / "data").string();
     SaveFolder() = (root / "save").string() + "/";
     savedRenderer = MainRenderer;
@@ -168,6 +174,33 @@ TEST_F(GameLoaderTest, NoGLContextTellsThePlayerOnceAndQuits) {
   EXPECT_TRUE(QuitRequested());
   ResetQuit();
   SetMessageBoxHandler(nullptr);
+}
+
+TEST_F(GameLoaderTest, AMissingOrBrokenDefaultProgramStopsWithTheDamagedDataMessage) {
+  struct Case {
+    const char* removed;  // a file taken out of the data
+    const char* named;    // what the message says
+  };
+  const Case cases[] = {{"default_fs.glsl", "\"default_fs.glsl\" is missing or empty"},
+                        {"shaders.desc", "\"shaders.desc\" is missing or empty"}};
+  for (const Case& c : cases) {
+    SetUp();
+    fs::remove(root / "data" / c.removed);
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&](const std::string&, const std::string& text) { boxes.push_back(text); });
+    ResetQuit();
+    GameLoader loader = MakeLoader();
+    for (int i = 0; i < 3; ++i) loader.LoadStep();
+    EXPECT_EQ(loader.currentStage, 0) << c.removed;
+    ASSERT_EQ(boxes.size(), 1u) << c.removed;
+    EXPECT_NE(boxes[0].find("is damaged: " + std::string(c.named)), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(DataRebuildAdvice()), std::string::npos) << boxes[0];
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_EQ(ExitStatus(), 1);
+    ResetQuit();
+    SetMessageBoxHandler(nullptr);
+    TearDown();
+  }
 }
 
 // The window changes go through the handlers the main loop installs.

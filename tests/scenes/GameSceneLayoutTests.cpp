@@ -29,8 +29,10 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
+#include "game/effects/AnimationRegistry.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneRules.h"
+#include "game/scenes/TutorialBoard.h"
 
 namespace {
 
@@ -213,6 +215,7 @@ TEST_F(GameSceneLayout, TheHiddenStatesTakeTheHudOffTheScreen) {
 TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   scene.PlayStateAnimation({"active", 0, true});
   ASSERT_NE(scene.layoutAnimation, nullptr);
@@ -249,6 +252,7 @@ TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
 TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   CurrentLevel.gradientTexture = FindTexture("white.png");
   if (!CurrentLevel.gradientTexture) CurrentLevel.gradientTexture = scene.FindControl("mount_up")->texture;
@@ -292,6 +296,47 @@ TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
   for (const RecordingRenderer::Draw& d : plain) EXPECT_FALSE(Near(Bounds(d), scene.HudRect("rect_gradient_up"), tolerance));
 }
 
+TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {
+  GameScene& scene = GetGameScene();
+  auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
+  CurrentField = field;
+  scene.UpdateControls();
+  scene.firstFrame = false;
+  CurrentLevel.goal.taskState = 2;  // a task being replaced: the mount shows whatever remains
+  const FloatRect mount = scene.HudRect("more_tasks_mount");
+  auto mountDrawn = [&] {
+    for (const RecordingRenderer::Draw& d : DrawScene())
+      if (Near(Bounds(d), mount, 2.0f)) return true;
+    return false;
+  };
+  field->state = kStateWaitInput;
+  for (int mode : {0, (int)kModeAlchemy}) {
+    CurrentLevel.mode = mode;
+    field->introCount = 0;  // the opening drop: the goal flight has not landed
+    EXPECT_FALSE(mountDrawn()) << mode;
+    field->introCount = 1;
+    EXPECT_TRUE(mountDrawn()) << mode;
+  }
+}
+
+TEST_F(GameSceneLayout, TheLevelGoalCharacterPlaysAtTheScreenCentreDuringTheIntro) {
+  GameScene& scene = GetGameScene();
+  auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
+  CurrentField = field;
+  scene.firstFrame = false;
+  LoadAnimationsFile("characters.ani");
+  field->state = kStateIntro;
+  const size_t without = DrawScene().size();
+  field->StartIntroAnimation();
+  SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
+  ASSERT_NE(character, nullptr);
+  EXPECT_GT(DrawScene().size(), without);
+  EXPECT_EQ(character->position, Vec2(ScreenWidth / 2, ScreenHeight / 2));
+  field->StopIntroAnimation();
+}
+
 TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {
   using P = game_rules::ChainPreviewPart;
   const struct {
@@ -321,6 +366,7 @@ TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {
 TEST_F(GameSceneLayout, ChainTaskLabelOnlyWhileAChainFeedsATask) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   Level& level = CurrentLevel;
   level.mode = kModeChainTasks;

@@ -36,6 +36,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneRules.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/scenes/TutorialBoard.h"
 
 namespace gr = game_rules;
 
@@ -162,6 +163,7 @@ class FakeBoard : public BaseField {
   bool acceptsActions = true;
   bool canApply = true;
   bool moveOnUpdate = false;  // the next update counts a move, as a chain would
+  bool goalPanelShown = true;
   std::vector<std::string> calls;
   void Update(float) override {
     if (moveOnUpdate) ++CurrentLevel.movesUsed;
@@ -169,6 +171,7 @@ class FakeBoard : public BaseField {
   }
   bool IsPlaying() const override { return playing; }
   bool IsWon() const override { return won; }
+  bool IsSecondIntro() const override { return goalPanelShown; }
   bool AcceptsActions() const override { return acceptsActions; }
   bool CanApplyBooster() const override { return canApply; }
   void OnTouchDown(float, float) override { calls.push_back("down"); }
@@ -479,6 +482,7 @@ TEST_F(GameSceneTest, ButtonRowSlotsAndTargetMode) {
   boosterHost.boosters[6].unlocked = true;
   delete CurrentField;
   auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   board = nullptr;
   GameScene& scene = GetGameScene();
@@ -529,6 +533,7 @@ TEST_F(GameSceneTest, MissingPiecesAndGoalKindsFallBackQuietly) {
 TEST_F(GameSceneTest, IntroPanelOnlyWhileTheBoardIsInItsIntro) {
   delete CurrentField;
   auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   board = nullptr;
   GameScene& scene = GetGameScene();

@@ -19,6 +19,7 @@
 #include "game/core/loop/Frame.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LevelLoader.h"
+#include "../common/SilentFieldSeams.h"
 
 namespace {
 
@@ -124,6 +125,10 @@ TEST_F(LevelLoaderTest, LoaderAndHeadlessStartGiveTheSameBoard) {
   GameSrand(11);
   HeadlessStart start;
   start.cellSize = 100;
+  SilentFieldTutorial tutorial;
+  SilentFieldEvents events;
+  start.tutorial = &tutorial;
+  start.events = &events;
   std::unique_ptr<PQField> headless = StartHeadlessLevel(text, start);
   ASSERT_NE(headless, nullptr);
   std::vector<int> viaHeadless;

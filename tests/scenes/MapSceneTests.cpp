@@ -215,6 +215,17 @@ TEST_F(MapTest, HitTestIncludesMountEdgesAndOnlyVisibleStagesCount) {
   }
 }
 
+TEST(MapMount, LabelsOnlyOpenMainAndBranchLevels) {
+  struct Case {
+    LevelWithType key;
+    int progress;
+    const char* label;
+  } cases[] = {{{7, 0}, 1, "7"}, {{7, 0}, 4, "7"}, {{7, 2}, 2, "7+"}, {{12, 0}, 0, ""},
+               {{7, 2}, 0, ""},  {{10, 1}, 2, ""},  {{13, 3}, 1, ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(MapMountLabel(c.key, c.progress), c.label) << c.key.ToString() << " " << c.progress;
+}
+
 TEST_F(MapTest, OnlyVisibleStagesDrawTheirBacks) {
   map->PrepareDrawables({-1, 0});
   for (float position : {-200.0f, 1410.0f}) {

@@ -110,6 +110,11 @@ TEST_F(TitleScreenTest, HandOverRules) {
   currentScene = &title;  // another scene current: the hand-over becomes pending
   title.Update();
   EXPECT_EQ(pendingScene, &GetLoadingScene());
+  // The switch takes frames: meanwhile the choice is not made again (no new loader, no level read).
+  const BaseLoader* chosen = CurrentLoader();
+  for (int frame = 0; frame < 20; ++frame) title.Update();
+  EXPECT_EQ(CurrentLoader(), chosen);
+  EXPECT_EQ(pendingScene, &GetLoadingScene());
 }
 
 TEST(TitleCrop, CentreOfASquarePictureWithTheScreensAspect) {

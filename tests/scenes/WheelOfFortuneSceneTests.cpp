@@ -20,6 +20,7 @@
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/GameFXHost.h"
 #include "game/meta/BoosterHost.h"
+#include "../common/SilentFieldSeams.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ class WheelTest : public EconomyFixture {
                              " Field = {" + rows + "}\n}\n";
     HeadlessStart start;
     start.fastMode = true;
+    start.tutorial = &tutorial;
+    start.events = &events;
     field = StartHeadlessLevel(text, start);
     ASSERT_NE(field, nullptr);
   }
@@ -100,6 +103,8 @@ class WheelTest : public EconomyFixture {
   WheelOfFortuneScene& wheel = GetWheelOfFortuneScene();
   PlainScene game{"stand-in game"};
   BaseScene* savedGame = nullptr;
+  SilentFieldTutorial tutorial;
+  SilentFieldEvents events;
   std::unique_ptr<PQField> field;
   ShippedData shipped;
   bool skeletonLoaded = false;

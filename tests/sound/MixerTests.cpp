@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Engine/Sound/OggDecoder.h"
 #include "Engine/Sound/SoundMixer.h"
 #include "Platform/Random.h"
 #include "SoundFixtures.h"
@@ -247,3 +248,15 @@ TEST_F(MixerTest, LoudMixesAreClamped) {
 }
 
 }  // namespace
+
+TEST(OggDamage, CutAndFlippedFilesAreTold) {
+  const std::vector<uint8_t> ogg = MakeOggTone(22050);
+  EXPECT_EQ(OggDamage(ogg.data(), ogg.size()), nullptr);
+  std::vector<uint8_t> flipped = ogg;
+  flipped[flipped.size() / 2] ^= 0x80;
+  EXPECT_STREQ(OggDamage(flipped.data(), flipped.size()), "a page whose checksum does not match");
+  EXPECT_NE(OggDamage(ogg.data(), ogg.size() / 2), nullptr);
+  EXPECT_NE(OggDamage(ogg.data(), ogg.size() - 1), nullptr);
+  const uint8_t notOgg[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
+  EXPECT_NE(OggDamage(notOgg, sizeof notOgg), nullptr);
+}

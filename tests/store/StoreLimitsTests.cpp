@@ -69,7 +69,7 @@ TEST_F(StoreLimits, ANamedPipeIsSkippedWithoutWaiting) {
 }
 
 TEST_F(StoreLimits, MissingFilesAreNamedOncePerName) {
-  Put("data/here.txt", "x");
+  Put("data/here.txt", "x\n");
   Store& store = Init();
   std::string text;
   int count = 0;

@@ -252,3 +252,22 @@ TEST(StringUtils, RealNumbersAreDecimalOrExponentFormsAndAlwaysFinite) {
   EXPECT_TRUE(reader.GetFloat4("rect", rect));
   EXPECT_EQ(rect, FloatRect(0, 0, 0, 0));
 }
+
+TEST(TextDamage, FlippedBytesAndCutBlocksAreTold) {
+  struct Case {
+    std::string text;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"<Level>\n{\r\n\tName = {Fern \xC3\xA9}\n}\n", false},  // UTF-8 and line ends are text
+      {"", false},
+      {"Name = {a\x01}\n", true},       // a control byte
+      {"Name = {a\x7f}\n", true},
+      {"Name = {\xE9t\xE9}\n", true},   // Latin-1, not UTF-8
+      {"Name = {ok}\xC3\n", true},       // a broken sequence
+      {"<Level>\n{\n Field = {1 2\n", true},  // cut inside a block
+      {"a = }\n", true},
+      {"Name = {a}\nSize = 1", true},  // cut mid-line
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextDamage(c.text) != nullptr, c.damaged) << c.text;
+}

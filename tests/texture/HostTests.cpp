@@ -304,3 +304,31 @@ TEST_F(TextureHostTest, SpriteOfAnAtlasWithoutPageFileDoesNotBreak) {
   EXPECT_TRUE(std::isfinite(s->uvScale.x));
   EXPECT_TRUE(std::isfinite(s->uvOffset.x));
 }
+
+TEST_F(TextureHostTest, PicturesTheDataNamesAreNamedOnceWhenMissing) {
+  // An atlas whose page file was removed (never registered), a preload list and a sprite file
+  // naming pictures the data lacks, and quiet lookups of optional pictures.
+  fake.texts["textures.atlases"] = "TextureAtlases = { res.tatlas, broken.tatlas }\n";
+  fake.texts["res.tatlas"] = AtlasFile("res", "res_page.png", SpriteBlock("diamond.png", 0, 0, 4, 4));
+  fake.texts["broken.tatlas"] = "\x01<Textur\x7f";
+  fake.files["here.png"] = SolidPng(4, 4, 0xFF0000FF);
+  RegisterTexture("here.png");
+  std::vector<std::string> lines;
+  SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+  LoadTextureAtlases("", "");
+  for (int frame = 0; frame < 3; ++frame) {
+    PreloadTextures({"here.png", "gone.png"});
+    EXPECT_EQ(RequireTexture("gone.png"), nullptr);
+    EXPECT_EQ(FindTexture("booster14.png"), nullptr);  // optional: no line
+  }
+  EXPECT_EQ(RequireTexture("here.png"), FindTexture("here.png"));
+  SetLogCapture(nullptr);
+  auto count = [&](const std::string& text) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(count("no file \"res_page.png\""), 1);
+  EXPECT_EQ(count("no file \"gone.png\""), 1);
+  EXPECT_EQ(count("\"broken.tatlas\" holds no pictures"), 1);
+  EXPECT_EQ(count("booster14"), 0);
+  EXPECT_EQ(count("here.png"), 0);
+}

@@ -132,6 +132,21 @@ void Fern(Canvas& cv, Args& a) {
        width * 0.4f, p, opacity);
 }
 
+// A heart of two round lobes of radius r and a point below, centred on (cx, cy): 3.8 r wide,
+// 3.4 r tall. The sides run on tangent to the lobes, so the outline has no corners but the tip.
+std::function<float(float, float)> HeartDistance(float cx, float cy, float r) {
+  const float dx = 0.9f * r, ly = cy - 0.68f * r, tipY = ly + 2.37f * r;
+  // The outer tangent point on the left lobe, seen from the tip; the right one mirrors it.
+  const float vx = dx, vy = tipY - ly, d = std::hypot(vx, vy);
+  const float ang = std::atan2(vy, vx) + std::acos(std::min(1.0f, r / d));
+  const float tx = cx - dx + r * std::cos(ang), ty = ly + r * std::sin(ang);
+  const std::vector<float> body = {tx, ty, cx, tipY, 2 * cx - tx, ty, cx + dx, ly, cx, ly - 0.2f * r, cx - dx, ly};
+  return [=](float x, float y) {
+    const float lobes = std::min(SdEllipse(x, y, cx - dx, ly, r, r), SdEllipse(x, y, cx + dx, ly, r, r));
+    return std::min(lobes, SdPolygon(x, y, body));
+  };
+}
+
 // A smooth stone: soft shadow, shaded body, thin darker rim and a glossy highlight.
 void Pebble(Canvas& cv, Args& a) {
   float cx = a.Num(0), cy = a.Num(1), rx = a.Num(2), ry = a.Num(3);
@@ -228,6 +243,12 @@ bool Run(Canvas& cv, const RecipeCommand& cmd, std::string& error) {
       cv.DrawShape([xy, r](float x, float y) { return SdPolygon(x, y, xy) - r; }, {b.x0 - r, b.y0 - r, b.x1 + r, b.y1 + r},
                    p, soft, stroke, opacity);
     }
+  } else if (n == "heart") {
+    float cx = a.Num(0), cy = a.Num(1), r = a.Num(2);
+    Paint p = a.PaintKey("fill", "#c0392b");
+    if (a.Error().empty() && r > 0)
+      cv.DrawShape(Rotated(HeartDistance(cx, cy, r), cx, cy, rot), Around(cx, cy, 1.9f * r, 1.75f * r, rot != 0), p,
+                   soft, stroke, opacity);
   } else if (n == "leaf") {
     float ax = a.Num(0), ay = a.Num(1), bx = a.Num(2), by = a.Num(3), w = a.Num(4);
     Paint p = a.PaintKey("fill", "#4f8a4a");

@@ -130,12 +130,45 @@ int RunAuto(const std::vector<std::pair<std::string, std::string>>& levels, uint
   return failures == 0 ? 0 : 1;
 }
 
+// Prints the state changes; sounds and effects stay silent, the end character lasts no time.
 struct Printer : FieldEvents {
   int frame = 0;
   void StateEntered(int from, int to, float timeLeft) override {
     std::printf("frame %d  time %.3f s  %s -> %s  left %.0f ms\n", frame, CurrentLevel.elapsedTime, StateName(from),
                 StateName(to), timeLeft);
   }
+  void ChainSelectSound(int, int) override {}
+  void Match3Sound(int) override {}
+  void ActionSound(int) override {}
+  void MoveLogged() override {}
+  void LevelEnded(bool) override {}
+  void BonusesCreated(int) override {}
+  void BlastFX(int, TileIdx, const TileIdx*, int) override {}
+  void ChipBreakFX(TileIdx, int) override {}
+  void ChipMatchSound(int, bool) override {}
+  void DiamondFlight(TileIdx) override {}
+  void TilesDestroyed(int) override {}
+  float StartEndCharacter(bool, Vec2, float) override { return 0; }
+};
+
+// No tutorial step ever runs.
+struct NoTutorial : FieldTutorial {
+  bool StepRunning() const override { return false; }
+  bool RestrictsBoard() const override { return false; }
+  bool PicksTileForAction() const override { return false; }
+  bool AdvancesOnTap() const override { return false; }
+  bool AdvancesOnBoardTap() const override { return false; }
+  bool IsCellLocked(TileIdx) const override { return false; }
+  int ChainLength() const override { return 0; }
+  void BonusTargetCells(std::vector<TileIdx>& out) const override { out.clear(); }
+  void Advance(const std::string&) override {}
+  void AdvanceOnAction(const std::string&) override {}
+  bool HidesBoosterUse() const override { return false; }
+  bool FadesBoard() const override { return false; }
+  void ShowText() override {}
+  void CentreOn(Vec2) override {}
+  std::string TextKey() const override { return {}; }
+  WString Text() const override { return {}; }
 };
 
 // "moves 3/20  time 4.2 s  score 120 (0 stars)  goal goal_score 120/300, goal_tile1 4/9  pending 0 1 0 0 0 0 0
@@ -277,10 +310,12 @@ int main(int argc, char** argv) {
 
   GameSrand((uint32_t)seed);
   Printer printer;
+  NoTutorial tutorial;
   start.cellSize = (float)cell;
   start.fastMode = fast;
   start.expert = expert;
   start.events = &printer;
+  start.tutorial = &tutorial;
   start.fileName = key + ".lvl";
   std::unique_ptr<PQField> field = StartHeadlessLevel(level, start);
   if (!field) {

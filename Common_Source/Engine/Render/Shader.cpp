@@ -48,7 +48,7 @@ std::unique_ptr<char[]> ReadInfoLog(GLuint object, bool isProgram) {
   return buffer;
 }
 
-bool CompileShader(const char* source, GLenum type, uint32_t& out) {
+bool CompileShader(const char* source, GLenum type, const std::string& file, uint32_t& out) {
   out = glCreateShader(type);
   const GLchar* texts[2] = {kShaderPrefix, source ? source : ""};
   glShaderSource(out, 2, texts, nullptr);
@@ -57,7 +57,7 @@ bool CompileShader(const char* source, GLenum type, uint32_t& out) {
   glGetShaderiv(out, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
     auto log = ReadInfoLog(out, false);
-    LogDebug("\nShader compile error: %s\n", log.get());
+    LogDebug("\nShader compile error in \"%s\": %s\n", file.c_str(), log.get());
     return false;
   }
   return true;
@@ -74,8 +74,13 @@ void GLShaderImpl::Build(const char* vertexSource, const char* fragmentSource) {
   }
   // A failed stage stays attached; GL then rejects the program's draws, which is all the game
   // needs to keep running with a broken shader file.
-  bool ok = CompileShader(vertexSource, GL_VERTEX_SHADER, vertexShader);
-  ok = CompileShader(fragmentSource, GL_FRAGMENT_SHADER, fragmentShader) && ok;
+  buildError.clear();
+  const bool vsOk = CompileShader(vertexSource, GL_VERTEX_SHADER, vertexFile, vertexShader);
+  const bool fsOk = CompileShader(fragmentSource, GL_FRAGMENT_SHADER, fragmentFile, fragmentShader);
+  if (!vsOk || !fsOk)
+    buildError = "\"" + (vsOk ? fragmentFile : vertexFile) + "\"" +
+                 (!vsOk && !fsOk ? " and \"" + fragmentFile + "\" do" : " does") + " not compile";
+  bool ok = vsOk && fsOk;
   program = glCreateProgram();
   glAttachShader(program, vertexShader);
   glAttachShader(program, fragmentShader);
@@ -85,7 +90,9 @@ void GLShaderImpl::Build(const char* vertexSource, const char* fragmentSource) {
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) {
     auto log = ReadInfoLog(program, true);
-    LogDebug("\nShader program compile error: %s\n", log.get());
+    LogDebug("\nShader program compile error (\"%s\", \"%s\"): %s\n", vertexFile.c_str(), fragmentFile.c_str(),
+             log.get());
+    if (ok) buildError = "\"" + vertexFile + "\" and \"" + fragmentFile + "\" do not link";
     ok = false;
   }
   GetUniformLocations();

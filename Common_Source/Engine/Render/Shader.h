@@ -21,6 +21,13 @@ class ShaderImpl {
   virtual void SetMvp(const Matrix4* mvp);                                      // 9
   virtual void SetTextureUnit(int unit);                                        // 10
   virtual void SetTextureBound(bool bound);                                     // 11
+
+  // The files the sources came from, named in compile messages.
+  std::string vertexFile = "vertex source";
+  std::string fragmentFile = "fragment source";
+  // Set by a Build that failed: what went wrong, naming the file ("\"x_vs.glsl\" does not
+  // compile"). Empty after a good build.
+  std::string buildError;
 };
 
 class GLShaderImpl : public ShaderImpl {

@@ -137,7 +137,8 @@ ShaderImpl* MakeProgram(const std::string& name) {
 
 void SetMapWaterShaderFactory(ShaderFactory factory) { g_mapWaterFactory = factory; }
 
-void LoadShaderList(const std::vector<std::string>& names, const ShaderSourceReader& read) {
+std::vector<ShaderProblem> LoadShaderList(const std::vector<std::string>& names, const ShaderSourceReader& read) {
+  std::vector<ShaderProblem> problems;
   for (const std::string& name : names) {
     const std::string vsName = name + "_vs.glsl";
     const std::string fsName = name + "_fs.glsl";
@@ -147,8 +148,15 @@ void LoadShaderList(const std::vector<std::string>& names, const ShaderSourceRea
     if (!haveVs || !haveFs) {
       LogDebug("Shader load error: %s: %i %s: %i\n", vsName.c_str(), haveVs ? 1 : 0, fsName.c_str(),
                haveFs ? 1 : 0);
+      problems.push_back({name, "\"" + (haveVs ? fsName : vsName) + "\" is missing or empty"});
       continue;
     }
-    if (ShaderImpl* impl = MakeProgram(name)) g_shaderHost.AddShader(name, impl, vs, fs);
+    ShaderImpl* impl = MakeProgram(name);
+    if (!impl) continue;
+    impl->vertexFile = vsName;
+    impl->fragmentFile = fsName;
+    g_shaderHost.AddShader(name, impl, vs, fs);
+    if (!impl->buildError.empty()) problems.push_back({name, impl->buildError});
   }
+  return problems;
 }

@@ -88,9 +88,17 @@ using ShaderSourceReader = std::function<bool(const std::string& fileName, std::
 using ShaderFactory = ShaderImpl* (*)();
 void SetMapWaterShaderFactory(ShaderFactory factory);
 
+// A listed program that is not usable: its name and what is wrong, naming the file
+// ("\"default_vs.glsl\" is missing or empty", "\"default_fs.glsl\" does not compile").
+struct ShaderProblem {
+  std::string program;
+  std::string problem;
+};
+
 // Registers the programs named in `names` (the "Shaders" list of "shaders.desc"), in order.
-// Only "default", "multiply", "grayscale" and "water_low" are known programs.
-void LoadShaderList(const std::vector<std::string>& names, const ShaderSourceReader& read);
+// Only "default", "multiply", "grayscale" and "water_low" are known programs. Returns the
+// programs whose sources are missing or did not build.
+std::vector<ShaderProblem> LoadShaderList(const std::vector<std::string>& names, const ShaderSourceReader& read);
 // The loader step: reads the "Shaders" list from the parsed description and the sources from the
 // Store.
-void LoadShaders(const ScriptReader& description);
+std::vector<ShaderProblem> LoadShaders(const ScriptReader& description);

@@ -192,6 +192,43 @@ class ModuleSource : public MusicSource {
 
 }  // namespace
 
+const char* OggDamage(const void* bytes, size_t count) {
+  // The page checksum: CRC-32, polynomial 0x04c11db7, not reflected, over the page with its own
+  // checksum field zeroed.
+  static const auto table = [] {
+    std::vector<uint32_t> t(256);
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24;
+      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+      t[i] = r;
+    }
+    return t;
+  }();
+  const uint8_t* p = static_cast<const uint8_t*>(bytes);
+  size_t at = 0;
+  bool lastPage = false;
+  while (at < count) {
+    if (count - at < 27 || memcmp(p + at, "OggS", 4) != 0) return "a page that is not Ogg (flipped or cut)";
+    const size_t segments = p[at + 26];
+    if (count - at < 27 + segments) return "a page cut short";
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += p[at + 27 + i];
+    const size_t size = 27 + segments + body;
+    if (count - at < size) return "a page cut short";
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+      const uint8_t b = (i >= 22 && i < 26) ? 0 : p[at + i];
+      crc = (crc << 8) ^ table[((crc >> 24) ^ b) & 0xff];
+    }
+    const uint32_t stored = (uint32_t)p[at + 22] | (uint32_t)p[at + 23] << 8 | (uint32_t)p[at + 24] << 16 |
+                            (uint32_t)p[at + 25] << 24;
+    if (crc != stored) return "a page whose checksum does not match";
+    lastPage = (p[at + 5] & 4) != 0;
+    at += size;
+  }
+  return lastPage ? nullptr : "no last page (cut short?)";
+}
+
 bool DecodeOggToStereo(const void* bytes, size_t count, int deviceRate, std::vector<float>& out) {
   out.clear();
   if (!bytes || count == 0) return false;

@@ -9,6 +9,10 @@
 // another rate is resampled (linear). False for bytes that are not a readable Ogg Vorbis file.
 bool DecodeOggToStereo(const void* bytes, size_t count, int deviceRate, std::vector<float>& out);
 
+// Why the bytes of an Ogg file look damaged, or null: a page whose checksum does not match (flipped
+// bits) or a stream without its last page (a cut). The decoder skips such pages and plays on.
+const char* OggDamage(const void* bytes, size_t count);
+
 // A music source the mixer pulls from on the audio thread.
 class MusicSource {
  public:

@@ -294,7 +294,22 @@ bool Store::ReadText(const std::string& name, std::string& out, bool unscramble)
   }
   e->DecodeText(out, unscramble);
   if (!wasLoaded) e->Unload();
+  NoteDamagedDataText(*e, out);
   return !out.empty();
+}
+
+void Store::NoteDamagedDataText(const Entry& entry, const std::string& text) {
+  const Entry* root = &entry;
+  while (root->parent) root = root->parent;
+  if (root != &dataRoot_) return;  // save files have readers of their own
+  const char* damage = TextDamage(text);
+  if (!damage) return;
+  static std::vector<std::string> logged;
+  const std::string path = entry.FullPath();
+  if (std::find(logged.begin(), logged.end(), path) != logged.end()) return;
+  logged.push_back(path);
+  LogDebug("Store: \"%s\" is damaged (%s); what reads of it is used. Make the data again.\n", entry.name.c_str(),
+           damage);
 }
 
 bool Store::ReadTextW(const std::string& name, WString& out, bool unscramble) {

@@ -118,6 +118,8 @@ class Store {
   // The entry, or null with one log line per name.
   Entry* FindOrLog(const std::string& name);
   Entry* FindInIndex(const std::string& key) const;
+  // One log line per data file whose text looks damaged (TextDamage).
+  void NoteDamagedDataText(const Entry& entry, const std::string& text);
   Entry* ResolveWriteTarget(Entry* folder, const std::string& name, std::unique_ptr<Entry>& created);
   bool Write(Entry* folder, const std::string& name, const std::function<bool(const Entry&)>& write);
 

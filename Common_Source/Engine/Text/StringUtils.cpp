@@ -87,6 +87,29 @@ void ReplaceControlChars(std::string& s) {
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
 }
 
+const char* TextDamage(std::string_view text) {
+  int64_t depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = (unsigned char)text[i];
+    if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7f) return "bytes that are not text";
+    if (c >= 0x80) {
+      // One UTF-8 sequence: a lead byte and its continuation bytes.
+      const size_t more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+      if (more == 0 || i + more >= text.size()) return "bytes that are not text";
+      for (size_t k = 1; k <= more; ++k)
+        if (((unsigned char)text[i + k] & 0xC0) != 0x80) return "bytes that are not text";
+      i += more;
+      continue;
+    }
+    if (c == '{') ++depth;
+    if (c == '}') --depth;
+  }
+  if (depth != 0) return "unbalanced braces (cut short?)";
+  // Every text of the data set ends its last line.
+  if (!text.empty() && text.back() != '\n') return "a last line without its end (cut short?)";
+  return nullptr;
+}
+
 void ReplaceAll(std::string& s, const std::string& pattern, const std::string& replacement) {
   if (pattern.empty()) return;
   std::string out;

@@ -20,6 +20,7 @@ struct DecodedImage {
   int format = 2;                     // pixel format code (TextureFormat)
   int mipLevels = 0;
   int strideBytes = 0;                // bytes from one row to the next (uncompressed formats)
+  bool damaged = false;               // decoded past damage (a cut or corrupt JPEG): drawn as it came out
   explicit operator bool() const { return pixels != nullptr; }
 };
 

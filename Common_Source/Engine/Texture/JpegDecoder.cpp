@@ -136,6 +136,7 @@ DecodedImage DecodeJpeg(const uint8_t* bytes, size_t length, const ImageDecodeOp
     }
   }
   jpeg_finish_decompress(&cinfo);
+  image.damaged = err.pub.num_warnings > 0;  // premature end, corrupt data: the library fills in
   jpeg_destroy_decompress(&cinfo);
   DecodedImage done = std::move(image);
   delete source;

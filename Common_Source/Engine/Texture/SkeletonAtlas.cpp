@@ -9,7 +9,7 @@ std::string SkeletonAtlasVariant;
 
 namespace {
 void* LookUpPageTexture(const char* pageName) {
-  return pageName ? FindTexture(pageName) : nullptr;
+  return pageName ? RequireTexture(pageName) : nullptr;
 }
 }  // namespace
 

@@ -31,7 +31,7 @@ void Sprite::Read(const ScriptReader& block) {
   uint32_t argb = 0xFFFFFFFFu;
   block.GetColorARGB("Color", argb);
   colour = Color::FromARGB(argb);
-  texture = FindTexture(textureName);
+  texture = RequireTexture(textureName);
 }
 
 Sprite* AddSprite(const ScriptReader& block) {
@@ -73,7 +73,7 @@ Sprite* FindSprite(const std::string& name) {
 
 void ResolveSpriteTextures(const std::string& suffix) {
   for (Sprite* s : Registry()) {
-    s->texture = FindTexture(s->textureName);
+    s->texture = RequireTexture(s->textureName);
     if (Texture* variant = FindTextureVariant(s->textureName, suffix)) s->texture = variant;
   }
 }

@@ -8,6 +8,7 @@
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Engine/Texture/TextureServices.h"
+#include "Platform/Log.h"
 
 bool TextureAtlas::AddSprite(const TextureAtlasSprite& sprite) {
   auto it = std::lower_bound(sprites.begin(), sprites.end(), sprite.texture,
@@ -84,7 +85,7 @@ void TextureAtlas::ReadFromText(const std::string& text) {
   ScriptReader body(file.blocks[0].value);
   body.GetString("Name", name);
   body.GetString("Texture", textureName);
-  page = FindTexture(textureName);
+  page = RequireTexture(textureName);
   ReadSprites(body);
 }
 
@@ -97,4 +98,6 @@ void TextureAtlas::readAtlases(const std::string& fileName, const std::string& v
                      (!pageSuffix.empty() && services.ReadTextFile(base + pageSuffix + "." + ext, text, false)) ||
                      services.ReadTextFile(fileName, text, false);
   if (found) ReadFromText(text);
+  if (found && sprites.empty())
+    LogDebug("TextureAtlas: \"%s\" holds no pictures (damaged?); what draws from it is missing\n", fileName.c_str());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/StringUtils.h"
@@ -19,6 +20,7 @@ struct HostState {
   bool decoderOption = false;
   std::map<std::string, bool> alphaMaskNames;
   int maxTextureSize = 8192;
+  std::set<std::string> loggedMissing;
 };
 
 HostState& State() {
@@ -46,6 +48,7 @@ void InitTextureHost() {
   s.atlasVariant = "init";
   s.decoderOption = false;
   s.alphaMaskNames.clear();
+  s.loggedMissing.clear();
   InstallSkeletonAtlasTextureLookup();
 }
 
@@ -79,6 +82,14 @@ Texture* FindTexture(const std::string& name) {
   return FindRegisteredTexture(ReplaceExtension(name, ".pvr"));
 }
 
+Texture* RequireTexture(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (Texture* t = FindTexture(name)) return t;
+  if (State().loggedMissing.insert(name).second)
+    LogDebug("TextureHost: no file \"%s\" in the data; it draws as missing\n", name.c_str());
+  return nullptr;
+}
+
 Texture* FindTextureVariant(const std::string& name, const std::string& suffix) {
   std::string base, ext;
   SplitExtension(name, base, ext);
@@ -102,6 +113,7 @@ void LoadTexture(Texture* texture) {
         if (target->glName == kNoGLTexture) target->textureWidth = target->textureHeight = 0;
         target->loadFailed = true;
       } else {
+        if (image.damaged) LogDebug("LoadTexture: %s is damaged; drawn as far as it decodes\n", target->name.c_str());
         ReleaseOnDevice(target);  // a reload must not leak the previous device texture
         target->imageWidth = image.width;
         target->imageHeight = image.height;
@@ -149,7 +161,7 @@ bool NeedsAlphaMask(const Texture* texture) {
 
 void PreloadTextures(const std::vector<std::string>& names) {
   for (const std::string& n : names)
-    if (Texture* t = FindTexture(n)) GetTextureServices().BindTexture(t);
+    if (Texture* t = RequireTexture(n)) GetTextureServices().BindTexture(t);
 }
 
 TextureAtlas* FindAtlas(const std::string& name) {

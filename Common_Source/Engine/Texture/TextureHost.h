@@ -20,6 +20,10 @@ Texture* RegisterTexture(const std::string& name);
 Texture* FindRegisteredTexture(const std::string& name);
 // Lookup used by all drawing code: the name, else the name with ".webp", else with ".pvr".
 Texture* FindTexture(const std::string& name);
+// FindTexture for a picture a data file names (a layout, an atlas, a list, a level): when the data
+// lacks it, the name is logged once per run and null returned (it draws as missing). Quiet
+// FindTexture stays the lookup for optional pictures and numbered families.
+Texture* RequireTexture(const std::string& name);
 // The texture whose name has `suffix` inserted before the extension (a.png + _x = a_x.png), or null.
 Texture* FindTextureVariant(const std::string& name, const std::string& suffix);
 // Reads, decodes and uploads the image (the atlas page for an atlas sprite). Leaves the texture

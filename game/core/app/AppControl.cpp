@@ -1,6 +1,8 @@
 #include "game/core/app/AppControl.h"
 
 #include "Engine/Sound/SoundHost.h"
+#include "Platform/Folders.h"
+#include "Platform/MessageBox.h"
 
 namespace {
 bool g_quit = false;
@@ -16,6 +18,18 @@ void ResetQuit() {
 void SetExitStatus(int status) { g_exitStatus = status; }
 int ExitStatus() { return g_exitStatus; }
 bool QuitRequested() { return g_quit; }
+std::string DataRebuildAdvice() {
+  return "Start the game with ./run from the source folder, or make the data with tools/build-data.sh build data "
+         "and start build/game/pebblequest from the folder that holds data/.";
+}
+
+void StopForDamagedData(const std::string& problem) {
+  ShowMessageBox("Pebblequest", "The game data in " + DataFolder() + " is damaged: " + problem + ".\n\n" +
+                                    DataRebuildAdvice());
+  SetExitStatus(1);
+  RequestQuit();
+}
+
 void PauseSoundOutput() { g_soundHost.PauseAll(); }
 
 void SetScreenHandlers(const ScreenHandlers& handlers) { g_screen = handlers; }

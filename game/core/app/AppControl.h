@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // What scenes may ask of the application without reaching into the main loop: ending the run,
 // silencing sound before it ends, and window changes.
 
@@ -9,6 +11,12 @@ void ResetQuit();
 // The status the program exits with once the loop ends (0 unless something failed to start).
 void SetExitStatus(int status);
 int ExitStatus();
+// How to make the data again, for the messages about missing or damaged data.
+std::string DataRebuildAdvice();
+// Stops the run over a data file the game cannot go on without: the "data is damaged" message
+// (logged, and a message box) naming the problem, then quit with status 1.
+// `problem` names the file: "\"default_vs.glsl\" does not compile".
+void StopForDamagedData(const std::string& problem);
 // Pauses all sound output (window close, quit confirmation).
 void PauseSoundOutput();
 

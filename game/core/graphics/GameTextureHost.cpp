@@ -138,12 +138,12 @@ void GameTextureHost::UnloadGameModeTextures() {
 }
 
 void GameTextureHost::PreloadLevelStartTextures(bool alchemyBoard) {
-  Bind(FindTexture("booster3.png"));
+  Bind(RequireTexture("booster3.png"));
   Bind(alchemyBoard ? alchemyElements : match3Field);
 }
 
 void GameTextureHost::PreloadCharacterTextures() {
-  for (const std::string& n : characterTextures) Bind(FindTexture(n));
+  for (const std::string& n : characterTextures) Bind(RequireTexture(n));
 }
 
 Texture* GameTextureHost::FindDecalTexture(const std::string& name) const {
@@ -154,7 +154,7 @@ Texture* GameTextureHost::FindDecalTexture(const std::string& name) const {
 }
 
 void PreloadTextureRange(const std::vector<std::string>& names) {
-  for (const std::string& n : names) Bind(FindTexture(n));
+  for (const std::string& n : names) Bind(RequireTexture(n));
 }
 
 // ---- Drawing lookups ----

@@ -9,12 +9,12 @@
 MapWaterState mapWater;
 
 void LoadMapWaterTextures() {
-  mapWater.water = FindTexture("mapwater_water.png");
-  mapWater.bottom = FindTexture("mapwater_bottom.png");
+  mapWater.water = RequireTexture("mapwater_water.png");
+  mapWater.bottom = RequireTexture("mapwater_bottom.png");
   for (int i = 0; i < kMapWaterSwarmFrames; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "00_swarm1_%02d.png", i);
-    mapWater.swarm[i] = FindTexture(name);
+    mapWater.swarm[i] = RequireTexture(name);
   }
   ForgetMapWaterMesh();
   UploadMapWaterTextures();

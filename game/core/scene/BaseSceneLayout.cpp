@@ -47,7 +47,7 @@ void ParseLayoutControls(const std::string& text, float scale, std::vector<Scene
     r.GetString("Name", c.name);
     std::string textureName;
     if (r.GetString("Texture", textureName) && !textureName.empty()) {
-      c.texture = FindTexture(textureName);
+      c.texture = RequireTexture(textureName);
       c.textureHr = FindTexture(c.name + "_hr.png");
     }
     FloatRect rect;

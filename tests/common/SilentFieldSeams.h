@@ -1,0 +1,54 @@
+#pragma once
+// Board seams that do nothing: no tutorial step ever runs, no sound plays, no effect shows and the
+// end-of-level character lasts no time. For headless boards in tests and benchmarks.
+#include <string>
+#include <vector>
+
+#include "game/board/AlchemyField.h"
+#include "game/board/BoardServices.h"
+#include "game/board/FieldSeams.h"
+
+struct SilentFieldTutorial : AlchemyFieldTutorial {
+  bool StepRunning() const override { return false; }
+  bool RestrictsBoard() const override { return false; }
+  bool PicksTileForAction() const override { return false; }
+  bool AdvancesOnTap() const override { return false; }
+  bool AdvancesOnBoardTap() const override { return false; }
+  bool IsCellLocked(TileIdx) const override { return false; }
+  int ChainLength() const override { return 0; }
+  void BonusTargetCells(std::vector<TileIdx>& out) const override { out.clear(); }
+  void Advance(const std::string&) override {}
+  void AdvanceOnAction(const std::string&) override {}
+  bool HidesBoosterUse() const override { return false; }
+  bool FadesBoard() const override { return false; }
+  void ShowText() override {}
+  void CentreOn(Vec2) override {}
+  std::string TextKey() const override { return {}; }
+  WString Text() const override { return {}; }
+  AEType NamedElement() const override { return 0; }
+  int SlotFor(AEType) const override { return -1; }
+  int StepIndex() const override { return 0; }
+};
+
+struct SilentFieldEvents : FieldEvents {
+  void StateEntered(int, int, float) override {}
+  void ChainSelectSound(int, int) override {}
+  void Match3Sound(int) override {}
+  void ActionSound(int) override {}
+  void MoveLogged() override {}
+  void LevelEnded(bool) override {}
+  void BonusesCreated(int) override {}
+  void BlastFX(int, TileIdx, const TileIdx*, int) override {}
+  void ChipBreakFX(TileIdx, int) override {}
+  void ChipMatchSound(int, bool) override {}
+  void DiamondFlight(TileIdx) override {}
+  void TilesDestroyed(int) override {}
+  float StartEndCharacter(bool, Vec2, float) override { return 0; }
+};
+
+struct SilentBoardServices : BoardServices {
+  void PlaySound(const std::string&) override {}
+  void ObstacleHitFX(Vec2, const DescObstacle&, int) override {}
+  void LockedFX(Vec2, int) override {}
+  void ObstacleDestroyed(const DescObstacle&) override {}
+};

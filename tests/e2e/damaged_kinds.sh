@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# One data file of each kind removed, cut in half and bit-flipped, the real game run on each copy
+# of data/ side by side: each result must be named in the log, and the game either keeps running
+# (to the map, or into level 1) or stops with status 1 and the message naming the file and how to
+# make the data again. Kinds the game can run without share one start per damage.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+[[ -n "${DISPLAY:-}" ]] || { echo "no display; run under xvfb-run"; exit 1; }
+frames=400
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Shared starts: these files together, the game into level 1 (--level).
+shared=(desc/mapdecals.desc resources.tatlas level_meadow.jpg fonts/pq_text.fnt music_menu.ogg
+        skeletons/chip1.json strings/strings.txt)
+
+# damage MODE FILE: removed, cut to half its size, or the top bit of two bytes flipped.
+damage() {
+  local size
+  case "$1" in
+    removed) rm "$2" ;;
+    cut) size=$(stat -c %s "$2"); truncate -s $((size / 2)) "$2" ;;
+    flipped)
+      size=$(stat -c %s "$2")
+      for at in $((size / 3)) $((size * 2 / 3)); do
+        printf "\\x$(printf %02x $(( $(od -An -tu1 -j "$at" -N1 "$2") ^ 128 )))" |
+          dd of="$2" bs=1 seek="$at" conv=notrunc status=none
+      done ;;
+  esac
+}
+
+# new_case NAME ARGS...: a run folder with its own copy of data/ (files hard-linked, the damaged
+# ones copied first), a save folder past the first launch and a small window.
+printf 'FullScreen=0\nFirstLaunch=0\n' > "$work/seed.txt"
+declare -A args
+new_case() {
+  local name="$1"
+  shift
+  args[$name]="$*"
+  mkdir -p "$work/$name/run" "$work/$name/bin" "$work/$name/save/Fernhollow/pebblequest"
+  cp -al "$root/data" "$work/$name/run/data"
+  ln "$exe" "$work/$name/bin/pebblequest" 2>/dev/null || cp "$exe" "$work/$name/bin/pebblequest"
+  printf '[Window]\nWidth=400\nHeight=300\n' > "$work/$name/bin/Pebblequest.ini"
+  data="$work/$name/run/data"
+  "$scramble" "$work/seed.txt" "$work/$name/save/Fernhollow/pebblequest/settings.txt"
+}
+# hurt MODE FILE...: damages the case's own copies.
+hurt() {
+  local mode="$1" file
+  shift
+  for file in "$@"; do
+    cp --remove-destination "$root/data/$file" "$data/$file"
+    damage "$mode" "$data/$file"
+  done
+}
+
+for mode in removed cut flipped; do
+  new_case "shared_$mode" --level level001; hurt "$mode" "${shared[@]}"
+  new_case "level_$mode" --level level001;  hurt "$mode" levels/level001.lvl
+  new_case "pack_$mode";                     hurt "$mode" desc/levelpacks.desc
+  new_case "shader_$mode";                   hurt "$mode" shaders/default_fs.glsl
+done
+
+declare -A pids
+for name in "${!args[@]}"; do
+  (cd "$work/$name/run" && XDG_DATA_HOME="$work/$name/save" timeout 120 "$work/$name/bin/pebblequest" \
+     ${args[$name]} --frames "$frames" >"$work/$name/out.log" 2>&1) &
+  pids[$name]=$!
+done
+
+failed=0
+fail() { echo "FAIL $1: $2"; echo "---- $1 output:"; grep -av "GameScene: row\|MapScene: mount" "$work/$1/out.log" | tail -25; failed=1; }
+# expect NAME PATTERN...: every pattern (grep -E) is in the case's log.
+expect() {
+  local name="$1" pattern
+  shift
+  for pattern in "$@"; do grep -aqE -- "$pattern" "$work/$name/out.log" || fail "$name" "log lacks: $pattern"; done
+}
+
+declare -A status
+for name in "${!args[@]}"; do
+  status[$name]=0
+  wait "${pids[$name]}" || status[$name]=$?
+done
+
+# What names each file, whatever the damage: the store's "no file" when it is removed; the
+# damaged text, the picture that does not decode or the reader's complaint otherwise.
+for mode in removed cut flipped; do
+  name="shared_$mode"
+  [[ ${status[$name]} -eq 0 ]] || fail "$name" "exit status ${status[$name]}"
+  expect "$name" "Quitting after $frames frames" "GameScene: level level001 entered"
+  for file in "${shared[@]}"; do
+    # Not told yet: flipped UTF-16 strings still read as text.
+    [[ $mode == flipped && $file == strings/* ]] && continue
+    expect "$name" "$(basename "$file")"
+  done
+  name="level_$mode"
+  [[ ${status[$name]} -eq 0 ]] || fail "$name" "exit status ${status[$name]}"
+  expect "$name" "mapscene: entered" "level001.lvl"
+  name="pack_$mode"
+  [[ ${status[$name]} -eq 0 ]] || fail "$name" "exit status ${status[$name]}"
+  expect "$name" "levelpacks.desc"
+  name="shader_$mode"
+  [[ ${status[$name]} -eq 1 ]] || fail "$name" "exit status ${status[$name]}, expected 1"
+  expect "$name" "is damaged: \"default_fs.glsl\"" "tools/build-data.sh build data"
+done
+expect shared_cut 'damaged \((unbalanced braces|a last line)' 'level_meadow.jpg is damaged' '"music_menu.ogg" is damaged'
+expect shared_flipped '"music_menu.ogg" is damaged \(a page whose checksum'
+expect level_cut 'LoadLevel: "level001.lvl" (does not read as a level|is damaged)'
+expect level_flipped 'LoadLevel: "level001.lvl" (does not read as a level|is damaged)'
+# Each file named once, not on every frame.
+for name in "${!args[@]}"; do
+  if [[ $(grep -ac "no file" "$work/$name/out.log") -ne $(grep -a "no file" "$work/$name/out.log" | sort -u | wc -l) ]]; then
+    fail "$name" "a missing file is named more than once"
+  fi
+done
+
+[[ $failed -eq 0 ]] || exit 1
+echo "e2e damaged kinds ok (${#args[@]} starts)"
