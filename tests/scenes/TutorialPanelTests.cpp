@@ -24,7 +24,7 @@
 #include "game/board/DescObstacle.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/TileSize.h"
-#include "game/core/gui/TutorialText.h"
+#include "game/scenes/TutorialText.h"
 #include "game/effects/AnimationNames.h"
 #include "game/effects/AnimationRegistry.h"
 #include "game/scenes/ContinueGameScene.h"
