@@ -26,7 +26,7 @@
 #include "game/board/TileSize.h"
 #include "game/scenes/TutorialText.h"
 #include "game/effects/AnimationNames.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/scenes/ContinueGameScene.h"
 #include "game/scenes/Tutorial.h"
 #include "game/scenes/TutorialBoard.h"
