@@ -1,6 +1,7 @@
 #include "game/app/Globals.h"
 
 #include "Engine/Texture/TextureHost.h"
+#include "game/app/BoardSeams.h"
 #include "game/app/SettingsRegistry.h"
 #include "game/core/settings/MoneyLedger.h"
 #include "game/board/Board.h"
@@ -95,6 +96,8 @@ const GlobalSlot kSlots[] = {
        statistics = Statistics{};
      }},
     {"RFMHost", [] { rfmHost = RFMHost{}; }, [] { rfmHost = RFMHost{}; }},
+    // What the boards record, spend and read of tutorials reaches the layers above them.
+    {"BoardSeams", InstallBoardSeams, RemoveBoardSeams},
     {"GameRVCardsHost", [] { gameRVCardsHost.Reset(); }, [] { gameRVCardsHost.Reset(); }},
     {"CrossPromo", [] { ReleaseCrossPromo(); }, [] { ReleaseCrossPromo(); }},
     // The lists outlive the achievements that subscribe to them.

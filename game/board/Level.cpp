@@ -6,8 +6,8 @@
 #include "Platform/MessageBox.h"
 #include "Platform/Random.h"
 #include "game/core/model/GameplayParams.h"
+#include "game/board/BoosterStock.h"
 #include "game/board/LevelPack.h"
-#include "game/meta/Meta.h"
 
 Level CurrentLevel;
 
@@ -113,7 +113,7 @@ void BuildLevelBoosterList() {
   for (int kind = 3; kind <= 9; ++kind) {
     if ((kind >= 8) != alchemy) continue;
     const bool reached = (size_t)kind < unlockLevels.size() && lastOpen >= unlockLevels[kind];
-    const bool unlocked = kind < BoosterHost::kBoosterCount && boosterHost.boosters[kind].unlocked;
-    if (reached || unlocked) level.levelBoosters.push_back(kind);
+    const BoosterStock* stock = GetBoosterStock();
+    if (reached || (stock && stock->IsUnlocked(kind))) level.levelBoosters.push_back(kind);
   }
 }
