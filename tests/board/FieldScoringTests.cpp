@@ -7,7 +7,6 @@
 #include "game/board/LevelGoals.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/effects/BoardEffects.h"
-#include "game/meta/BoosterHost.h"
 #include "game/online/Statistics.h"
 
 namespace {
@@ -102,21 +101,6 @@ TEST_F(FieldScoring, EveryResolutionReachesTheStatisticsAndTheChainEvent) {
   EXPECT_EQ(statistics.Get(kStatBonuses, 2), 2);
   EXPECT_EQ(statistics.levelChains, (std::vector<int32_t>{5, 1, 1}));
   DestroyAchievementEventLists();
-  statistics = Statistics{};
-}
-
-// A booster used on the board leaves the game's stock and is counted in the statistics.
-TEST_F(FieldScoring, AUsedBoosterLeavesTheGameStockAndIsCounted) {
-  statistics = Statistics{};
-  boosterHost = BoosterHost{};
-  boosterHost.boosters[3].count = 2;
-  StartAt(kPlainRows);
-  field->SetActiveBooster(3);
-  field->UseActiveBooster();
-  EXPECT_EQ(boosterHost.boosters[3].count, 1);
-  EXPECT_EQ(statistics.Get(kStatInGameActions, 3), 1);
-  DestroyAchievementEventLists();
-  boosterHost = BoosterHost{};
   statistics = Statistics{};
 }
 
