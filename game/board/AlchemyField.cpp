@@ -7,7 +7,7 @@
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 
 const std::array<float, kAlchemyStateCount> kAlchemyStateDurations = {
     700, -1, 3000, 1200, 800, 300, 700, 50, 800, 50, 500, 500, -1, 500, -1, 500, 700, 100, 1000, 500, -1, 3500};

@@ -9,7 +9,7 @@
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoalPanel.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/effects/AnimationNames.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/GameFXHost.h"

@@ -176,7 +176,7 @@ TEST_F(Diamonds, ZeroAmountFlightLandsWithoutCredit) {
 #include "game/board/Board.h"
 #include "game/board/FieldSeams.h"
 #include "game/board/PQField.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/effects/BoardEffects.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/board/FieldSeams.h"
 #include "game/board/PQField.h"
 #include "game/board/Tile.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/DiamondEffects.h"
 
