@@ -368,3 +368,5 @@ void AlchemyField::GetGoalElements(std::vector<AEType>& finals, int& done) const
     finals.push_back(level && i < level->reactionSettings.size() ? level->reactionSettings[i].finalElement : 0);
   done = AllTasksComplete() ? (int)currentTask + 1 : (int)currentTask;
 }
+
+AlchemyField* GetAlchemyField() { return dynamic_cast<AlchemyField*>(CurrentField); }

@@ -63,5 +63,5 @@ void GameFieldEvents::DiamondFlight(TileIdx cell) {
   Vec2 at;
   if (!CellCentre(cell, at)) return;
   float h = TileSize / 2;
-  AddDiamondFlyFX({at.x - h, at.y - h, at.x + h, at.y + h});
+  AddDiamondFlyFX({at.x - h, at.y - h, at.x + h, at.y + h}, CurrentField->bounds);
 }
