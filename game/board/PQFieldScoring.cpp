@@ -10,6 +10,7 @@
 #include "game/board/PQField.h"
 #include "game/board/PlayRecords.h"
 #include "game/core/events/AchievementEventList.h"
+#include "game/board/BoardFlights.h"
 #include "game/effects/BoardEffects.h"
 
 namespace {
