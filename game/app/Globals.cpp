@@ -10,6 +10,7 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/vocab/Vocabulary.h"
+#include "game/meta/GameRVCardsHost.h"
 #include "game/meta/Meta.h"
 #include "game/meta/Scores.h"
 #include "game/online/Online.h"
