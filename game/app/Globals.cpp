@@ -1,6 +1,7 @@
 #include "game/app/Globals.h"
 
 #include "Engine/Texture/TextureHost.h"
+#include "game/app/OnlineSeams.h"
 #include "game/app/SettingsRegistry.h"
 #include "game/core/settings/MoneyLedger.h"
 #include "game/board/Board.h"
@@ -90,8 +91,10 @@ const GlobalSlot kSlots[] = {
      [] {
        statistics = Statistics{};
        InstallMoneyLedger();
+       InstallOnlineSeams();
      },
      [] {
+       RemoveOnlineSeams();
        SetMoneyLedger(nullptr);
        statistics = Statistics{};
      }},
