@@ -2,6 +2,7 @@
 
 #include "Engine/Texture/TextureHost.h"
 #include "game/app/BoardSeams.h"
+#include "game/app/OnlineSeams.h"
 #include "game/app/SettingsRegistry.h"
 #include "game/core/settings/MoneyLedger.h"
 #include "game/board/Board.h"
@@ -11,6 +12,7 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/vocab/Vocabulary.h"
+#include "game/meta/GameRVCardsHost.h"
 #include "game/meta/Meta.h"
 #include "game/meta/Scores.h"
 #include "game/online/Online.h"
@@ -90,8 +92,10 @@ const GlobalSlot kSlots[] = {
      [] {
        statistics = Statistics{};
        InstallMoneyLedger();
+       InstallOnlineSeams();
      },
      [] {
+       RemoveOnlineSeams();
        SetMoneyLedger(nullptr);
        statistics = Statistics{};
      }},
