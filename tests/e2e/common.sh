@@ -42,6 +42,18 @@ wait_log() {
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
 
+# shot_until PICTURE CHECK: takes a screenshot of $win into PICTURE until `CHECK PICTURE` holds (a
+# busy machine draws late) or 30 seconds pass; then fails. CHECK may leave its reason in $why.
+shot_until() {
+  local deadline=$(( SECONDS + 30 ))
+  why=""
+  while :; do
+    import -window "$win" "$1" && "$2" "$1" && return 0
+    (( SECONDS < deadline )) || return 1
+    sleep 0.1
+  done
+}
+
 # ---- Playing a board level from the lines the in-game scene logs ($log, $win, $pid) ----
 
 # cell_point R C: the window point "x y" of a cell of the last logged board.
