@@ -5,11 +5,8 @@
 # again full, and chips stand in those cells again. A bad key prints the usage and exits non-zero;
 # a level that does not load is named in the log and the game goes to the map instead.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 # Level 1's first-launch intro is marked as seen, so the board is not under the intro's veil.
 prepare_run "$scramble" "$root" $'FullScreen=0\n<Tutorials>\n{\n  Complete = {1, 0}\n}'
 log="$save/logfile.log"
@@ -41,11 +38,7 @@ saturation() {
   convert "$1" -format "%[fx:int(255*(max(max(p{$2,$3}.r,p{$2,$3}.g),p{$2,$3}.b)-min(min(p{$2,$3}.r,p{$2,$3}.g),p{$2,$3}.b)))]" info:
 }
 
-cd "$work/run"
-XDG_DATA_HOME="$work/home" "$exe" --level level001 >"$work/out.log" 2>&1 &
-pid=$!
-cd - >/dev/null
-wait_for_window "$pid"
+launch_game --level level001
 wait_log "GameScene: board waiting, moves used 0, 49 cells filled"
 declare -a xs ys
 for c in 0 1 2; do
