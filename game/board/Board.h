@@ -16,12 +16,6 @@
 #include "game/board/LevelPack.h"
 #include "game/core/model/LevelWithType.h"
 
-class ScriptReader;
-class ScriptWriter;
-
 // The board of the running level; null outside a level.
 extern BaseField* CurrentField;
-
-// Description readers of the start-up loader. Until the boards land they keep their defaults.
-void LoadGameDescLists(const ScriptReader& reader);
 

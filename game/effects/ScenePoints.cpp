@@ -3,24 +3,23 @@
 #include "game/core/scene/BaseScene.h"
 
 namespace {
-ScenePoints defaultPoints;
-ScenePoints* installed = nullptr;
+// No scene to aim at: everything goes to the middle of the screen.
+class ScreenCentrePoints final : public ScenePoints {
+ public:
+  Vec2 GoalTargetPoint(int32_t) override { return Centre(); }
+  Vec2 ScoreStarPoint(int32_t) override { return Centre(); }
+  Vec2 TutorialPoint() override { return Centre(); }
 
-Vec2 ScreenCentre() {
-  Vec2 size = SceneScreenSize();
-  return {size.x * 0.5f, size.y * 0.5f};
-}
+ private:
+  static Vec2 Centre() {
+    const Vec2 size = SceneScreenSize();
+    return {size.x * 0.5f, size.y * 0.5f};
+  }
+};
+
+ScreenCentrePoints centrePoints;
+ScenePoints* installed = nullptr;
 }  // namespace
 
-Vec2 ScenePoints::GoalTargetPoint(int32_t kind) {
-  (void)kind;
-  return ScreenCentre();
-}
-Vec2 ScenePoints::ScoreStarPoint(int32_t star) {
-  (void)star;
-  return ScreenCentre();
-}
-Vec2 ScenePoints::TutorialPoint() { return ScreenCentre(); }
-
-ScenePoints& GetScenePoints() { return installed ? *installed : defaultPoints; }
+ScenePoints& GetScenePoints() { return installed ? *installed : centrePoints; }
 void SetScenePoints(ScenePoints* points) { installed = points; }

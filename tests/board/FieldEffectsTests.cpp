@@ -14,15 +14,6 @@
 #include "game/effects/GameFXHost.h"
 
 namespace {
-const char* kResources = R"({
-"bones": [ { "name": "root" }, { "name": "diamonds", "parent": "root" } ],
-"slots": [ { "name": "rect_res_diamond_icon_static", "bone": "diamonds", "attachment": "btn" } ],
-"skins": { "default": { "rect_res_diamond_icon_static": { "btn": { "width": 50, "height": 50 } } } },
-"animations": {
-  "activate_diamonds_field": { "bones": { "diamonds": { "scale": [ { "time": 0 }, { "time": 0.5 } ] } } },
-  "deactivate_diamonds_field": { "bones": { "diamonds": { "scale": [ { "time": 0 }, { "time": 0.4 } ] } } }
-}
-})";
 const char* kBursts = R"({
 "bones": [ { "name": "root" } ],
 "slots": [ { "name": "body", "bone": "root", "attachment": "btn" } ],
@@ -41,7 +32,7 @@ class FieldSeams : public skeleton_fixture::SkeletonData {
     WriteFiles({{"fix.atlas", skeleton_fixture::kAtlas},
                 {"bomb_explosion.json", kBursts},
                 {"bomb_boom.json", kBursts},
-                {"scene_resources.json", kResources},
+                {"scene_resources.json", skeleton_fixture::kDiamondResources},
                 {"list.ani", "Animations = {bomb_explosion, bomb_boom, scene_resources}\nAtlases = {fix, fix, fix}"}});
     LoadAnimationList("list.ani", 1, 1, 1);
     for (int r = 0; r < 7; ++r)

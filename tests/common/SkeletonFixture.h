@@ -132,6 +132,17 @@ inline const char* kClipped = R"({
 "animations": { "idle": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 1, "angle": 0 } ] } } } }
 })";
 
+// "scene_resources.json" with only the diamonds counter: its icon slot and its two animations.
+inline const char* kDiamondResources = R"({
+"bones": [ { "name": "root" }, { "name": "diamonds", "parent": "root" } ],
+"slots": [ { "name": "rect_res_diamond_icon_static", "bone": "diamonds", "attachment": "btn" } ],
+"skins": { "default": { "rect_res_diamond_icon_static": { "btn": { "width": 50, "height": 50 } } } },
+"animations": {
+  "activate_diamonds_field": { "bones": { "diamonds": { "scale": [ { "time": 0 }, { "time": 0.5 } ] } } },
+  "deactivate_diamonds_field": { "bones": { "diamonds": { "scale": [ { "time": 0 }, { "time": 0.4 } ] } } }
+}
+})";
+
 inline void FakeLoad(Texture* t) { t->glName = 7; }
 
 // A data folder holding the given files (name -> text), indexed by the store; a recording

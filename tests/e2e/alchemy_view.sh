@@ -4,11 +4,8 @@
 # fire (positions from the view's log) makes steam, the task's final element; key L opens the
 # alchemy log, which lists that reaction.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" 'FullScreen=0'
 log="$save/logfile.log"
 
@@ -17,11 +14,7 @@ at() {
   grep "GameScene: alchemy waiting" "$log" | tail -1 | tr ' ' '\n' | grep "^$1@" | sed 's/^[a-z]*@//'
 }
 
-cd "$work/run"
-XDG_DATA_HOME="$work/home" "$exe" --level alchemy010 >"$work/out.log" 2>&1 &
-pid=$!
-cd - >/dev/null
-wait_for_window "$pid"
+launch_game --level alchemy010
 wait_log "StartAlchemyLevelScene: level alchemy010"
 wait_log "GameScene: alchemy waiting, task 1, moves used 0"
 water="$(at water)"; fire="$(at fire)"

@@ -15,11 +15,7 @@ printf '%s' '[ "not", "an object"' > "$work/bad.txt"
 run_once() {
   # The previous run's log would satisfy the wait below before this run opens its own.
   rm -f "$save/logfile.log"
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy "$exe" --log-events >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  SDL_AUDIODRIVER=dummy launch_game --log-events
   for _ in $(seq 1 300); do
     grep -q "event: GameLoaded" "$save/logfile.log" 2>/dev/null && break
     sleep 0.1

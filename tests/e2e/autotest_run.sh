@@ -4,11 +4,8 @@
 # The status lines change on screen while the automatic player plays, the game quits by itself
 # with exit code 0, and each test leaves its report in the save folder.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 log="$save/logfile.log"
 # The data: every shipped file but "autotests.desc", which enables the tests.
@@ -21,11 +18,7 @@ for key in level001 level002; do
   "$scramble" "$(dirname "$0")/autotest_short.lvl" "$work/run/data/levels/$key.lvl"
 done
 
-cd "$work/run"
-XDG_DATA_HOME="$work/home" "$exe" >"$work/out.log" 2>&1 &
-pid=$!
-cd - >/dev/null
-wait_for_window "$pid"
+launch_game
 # The status band above the board, captured while the game runs; it changes with every move.
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 w="${geometry%x*}"; h="${geometry#*x}"

@@ -5,11 +5,8 @@
 # again full, and chips stand in those cells again. A bad key prints the usage and exits non-zero;
 # a level that does not load is named in the log and the game goes to the map instead.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 # Level 1's first-launch intro is marked as seen, so the board is not under the intro's veil.
 prepare_run "$scramble" "$root" $'FullScreen=0\n<Tutorials>\n{\n  Complete = {1, 0}\n}'
 log="$save/logfile.log"
@@ -41,11 +38,7 @@ saturation() {
   convert "$1" -format "%[fx:int(255*(max(max(p{$2,$3}.r,p{$2,$3}.g),p{$2,$3}.b)-min(min(p{$2,$3}.r,p{$2,$3}.g),p{$2,$3}.b)))]" info:
 }
 
-cd "$work/run"
-XDG_DATA_HOME="$work/home" "$exe" --level level001 >"$work/out.log" 2>&1 &
-pid=$!
-cd - >/dev/null
-wait_for_window "$pid"
+launch_game --level level001
 wait_log "GameScene: board waiting, moves used 0, 49 cells filled"
 declare -a xs ys
 for c in 0 1 2; do
@@ -58,16 +51,19 @@ step=$(( xs[1] - xs[0] ))
 probe() {  # probe PICTURE COLUMN: saturation a quarter cell left of the cell centre
   saturation "$1" $(( xs[$2] - step / 4 )) "${ys[$2]}"
 }
-import -window "$win" "$work/before.png"
-for c in 0 1 2; do
-  s="$(probe "$work/before.png" $c)"
-  (( s > 60 )) || { echo "no chip drawn at cell 6,$c (saturation $s)"; exit 1; }
-done
-# The board's own checkerboard: the cell looks above two neighbouring chips differ.
-look() { convert "$work/before.png" -format "%[fx:int(255*p{$(( xs[$1] - step * 3 / 10 )),$(( ys[$1] - step * 42 / 100 ))}.r)]" info:; }
-a="$(look 0)"
-b="$(look 1)"
-[[ "$a" != "$b" ]] || { echo "cell looks do not alternate ($a, $b)"; exit 1; }
+chips_drawn() {
+  local c s a b
+  for c in 0 1 2; do
+    s="$(probe "$1" $c)"
+    (( s > 60 )) || { why="no chip drawn at cell 6,$c (saturation $s)"; return 1; }
+  done
+  # The board's own checkerboard: the cell looks above two neighbouring chips differ.
+  a="$(look "$1" 0)"
+  b="$(look "$1" 1)"
+  [[ "$a" != "$b" ]] || { why="cell looks do not alternate ($a, $b)"; return 1; }
+}
+look() { convert "$1" -format "%[fx:int(255*p{$(( xs[$2] - step * 3 / 10 )),$(( ys[$2] - step * 42 / 100 ))}.r)]" info:; }
+shot_until "$work/before.png" chips_drawn || { echo "$why"; kill -9 "$pid"; exit 1; }
 
 xdotool mousemove --window "$win" "${xs[0]}" "${ys[0]}" mousedown 1
 for c in 1 2; do
@@ -77,21 +73,28 @@ done
 xdotool mouseup 1
 wait_log "GameScene: move 1 counted"
 wait_log "GameScene: board waiting, moves used 1, 49 cells filled"
-import -window "$win" "$work/after.png"
-if grep -q "tutorial: step 2 begins" "$log"; then
-  # Level 1's next tutorial chain darkens every other cell: its own cells are drawn clear.
+# Level 1's next tutorial chain darkens every other cell: its own cells are drawn clear. Without
+# that step the chips are back in the chain's cells.
+tutorial_cells_clear() {
+  local cells rc spec pos s
   cells="$(grep "tutorial: step 2 begins" "$log" | tail -1 | sed 's/.*cells://')"
   for rc in $cells; do
     spec="$(cell "${rc%,*}" "${rc#*,}")"; pos="${spec#*@}"
-    s="$(saturation "$work/after.png" $(( ${pos%,*} - step / 4 )) "${pos#*,}")"
-    (( s > 60 )) || { echo "the tutorial's cell $rc is not drawn clear (saturation $s)"; exit 1; }
+    s="$(saturation "$1" $(( ${pos%,*} - step / 4 )) "${pos#*,}")"
+    (( s > 60 )) || { why="the tutorial's cell $rc is not drawn clear (saturation $s)"; return 1; }
   done
-else
+}
+chips_back() {
+  local c s
   for c in 0 1 2; do
-    s="$(probe "$work/after.png" $c)"
-    (( s > 60 )) || { echo "no chip back at cell 6,$c (saturation $s)"; exit 1; }
+    s="$(probe "$1" $c)"
+    (( s > 60 )) || { why="no chip back at cell 6,$c (saturation $s)"; return 1; }
   done
-fi
+}
+move_drawn() {
+  if grep -q "tutorial: step 2 begins" "$log"; then tutorial_cells_clear "$1"; else chips_back "$1"; fi
+}
+shot_until "$work/after.png" move_drawn || { echo "$why"; kill -9 "$pid"; exit 1; }
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?

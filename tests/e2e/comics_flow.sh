@@ -3,11 +3,8 @@
 # page 2, a tap the loading picture with the spinner, then the in-game scene on level 1. A player
 # past the first launch ("FirstLaunch=0") reaches the map through the loading scene.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" 'FullScreen=0'
 log="$save/logfile.log"
 
@@ -24,11 +21,7 @@ pixel() {  # pixel FILE X Y -> "r g b"
 }
 start_game() {
   : >"$log" 2>/dev/null || true
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy "$exe" >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  SDL_AUDIODRIVER=dummy launch_game
 }
 
 # ---- First launch: comics, then level 1 without the map ----

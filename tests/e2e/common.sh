@@ -1,5 +1,14 @@
 # Shared steps of the end-to-end scripts (sourced).
 
+# take_args "$@": the script's arguments, GAME_EXE SOURCE_ROOT BUILD_DIR, as $exe, $root and
+# $scramble (the build's scramble tool); fails when the data set was not built.
+take_args() {
+  exe="$1"
+  root="$2"
+  scramble="$3/tools/scramble/scramble"
+  [[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+}
+
 # prepare_run SCRAMBLE_TOOL ROOT [SETTINGS_TEXT]: makes $work with a run folder whose data/ is
 # the built data set and a save folder ($save), seeded with a scrambled "settings.txt" when a
 # settings text is given. Needs a display.
@@ -29,6 +38,17 @@ wait_for_window() {
   echo "no window appeared"; cat "$work/out.log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
 
+# launch_game [ARGS...]: starts $exe in the run folder with $work/home for its saves and
+# $work/out.log for its output; sets $pid and then $win. Extra environment goes before the call
+# (SDL_AUDIODRIVER=dummy launch_game ...).
+launch_game() {
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  wait_for_window "$pid"
+}
+
 # wait_log PATTERN [COUNT]: until $log holds COUNT lines matching PATTERN (default 1); on a
 # timeout prints the log, kills $pid and fails.
 wait_log() {
@@ -40,6 +60,18 @@ wait_log() {
     sleep 0.05
   done
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+
+# shot_until PICTURE CHECK: takes a screenshot of $win into PICTURE until `CHECK PICTURE` holds (a
+# busy machine draws late) or 30 seconds pass; then fails. CHECK may leave its reason in $why.
+shot_until() {
+  local deadline=$(( SECONDS + 30 ))
+  why=""
+  while :; do
+    import -window "$win" "$1" && "$2" "$1" && return 0
+    (( SECONDS < deadline )) || return 1
+    sleep 0.1
+  done
 }
 
 # ---- Playing a board level from the lines the in-game scene logs ($log, $win, $pid) ----

@@ -10,11 +10,8 @@
 #  3. On a copy with eight 2s: the free spin, then a paid one, and SIGKILL during its run-out.
 #     A restart adds that diamond once; a second restart adds nothing.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" "FullScreen=0
 FirstLaunch=0
 Money={ 200, 0, 5 }"
@@ -27,11 +24,7 @@ centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]
 click() { local x y; read -r x y <<<"$(centre "$1")"; xdotool mousemove --window "$win" "$x" "$y" click 1; }
 start() {  # start ARGS...: the game in the run folder, fresh log
   rm -f "$log"
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  launch_game "$@"
 }
 # A data copy with edited (scrambled) files: edit_data FILE SED-EXPRESSION
 copy_data() {

@@ -5,22 +5,15 @@
 # the "_big" mount. Credits: still at first, then scrolling; a drag moves the list; it stops at
 # the last row; the close button returns to the map.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" 'FullScreen=0
 FirstLaunch=0'
 log="$save/logfile.log"
 
 start_game() {  # start_game POPUP
   rm -f "$log"
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy "$exe" --popup "$1" >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  SDL_AUDIODRIVER=dummy launch_game --popup "$1"
 }
 rect_of() {  # rect_of PATTERN -> "x0 y0 x1 y1" of the last log line matching it
   grep -- "$1" "$log" | tail -1 | sed 's/.* at \([-0-9,]*\).*/\1/' | tr ',' ' '

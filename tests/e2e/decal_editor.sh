@@ -4,11 +4,8 @@
 # F mirrors it, Q widens it and "de_save" writes the level's decal file into the save folder,
 # which tools/scramble turns back into text. A new run with "--level level002" draws the decal.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" 'FullScreen=0'
 log="$save/logfile.log"
 
@@ -30,11 +27,7 @@ pixel() {  # pixel PICTURE X Y: "r,g,b" in 0..255
 }
 start() {  # start ARGS...: the game in the run folder, its window in $win
   rm -f "$log"
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  launch_game "$@"
 }
 
 start --level level002 --decal-editor

@@ -4,11 +4,8 @@
 # with 10 left opens the shop over the pop-up instead. The shop shows its refresh button, a
 # refresh changes nothing, and a tap outside it goes back to the pop-up.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" "FullScreen=0
 FirstLaunch=0
 Money={ 30, 20, 5 }
@@ -48,11 +45,7 @@ wait_green() {
 }
 start() {
   rm -f "$log"
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy "$exe" --popup boosterinfo:3 >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  SDL_AUDIODRIVER=dummy launch_game --popup boosterinfo:3
 }
 stop() {
   kill -TERM "$pid"

@@ -61,11 +61,7 @@ for (( n = first; n <= last; ++n )); do
   status=0
   wait "$tracer" || status=$?
   # Next start: to the map, then quit.
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" "$exe" >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  launch_game
   wait_log "mapscene: entered"
   stop_game
   grep -q "is damaged\|cannot be read\|lacks" "$log" && fail "kill at rename $n: a save did not read"

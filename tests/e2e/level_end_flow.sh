@@ -25,12 +25,7 @@ log="$save/logfile.log"
 start_game() {
   rm -f "$log"
   mark=0
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=10 \
-    "$exe" "$@" >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=10 launch_game "$@"
 }
 plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
 fail() { echo "FAIL: $*"; tail -40 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }

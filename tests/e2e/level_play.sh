@@ -6,21 +6,14 @@
 # "--level level002" Escape leaves the level (through the pause when there is one) and that
 # records no progress and no score but rewrites "settings.txt" and "statistics.txt".
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root"
 log="$save/logfile.log"
 
 start_game() {
   : >"$log" 2>/dev/null || true
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  launch_game "$@"
 }
 plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
 # wait_long PATTERN: wait_log for the slow steps (the level's end bonus, a loading).

@@ -6,11 +6,8 @@
 # the arrival states in order, the reveal, level 1's stars, the avatar's walk to level 2 and the
 # bridge's completion with its zoom, then opens level 2 by itself.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 log="$save/logfile.log"
 
@@ -27,11 +24,7 @@ drag() {
   xdotool mousemove --window "$win" "$1" "$2" mousedown 1 "${steps[@]}" mouseup 1
 }
 
-cd "$work/run"
-XDG_DATA_HOME="$work/home" "$exe" >"$work/out.log" 2>&1 &
-pid=$!
-cd - >/dev/null
-wait_for_window "$pid"
+launch_game
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 w="${geometry%x*}"; h="${geometry#*x}"
 wait_log "MapScene: arrival state 7"

@@ -5,11 +5,8 @@
 # "players.txt" then holds the two ask timers, "statistics.txt" counts two ask requests sent, and
 # the token is in no log and no save.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 
 prepare_run "$scramble" "$root" "FullScreen=0
 FirstLaunch=0"

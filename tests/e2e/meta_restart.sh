@@ -5,11 +5,8 @@
 # moved on by two periods and the Shuffle back; the log names every skipped entry, and the
 # damaged files are left as they were.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 
 desc="$root/data-src/files/desc/gameplay.desc"
 value() { sed -n "s/^$1 = {\(.*\)}/\1/p" "$desc" | tr -d ' '; }
@@ -47,11 +44,7 @@ printf '%s\n' 'Scores={ ' 'level003.lvl,fbme,900, ' 'wreck, ' 'level004.lvl,fbme
 "$scramble" "$work/scores.plain" "$save/scores.txt"
 before="$(md5sum "$save/players.txt" "$save/scores.txt")"
 
-cd "$work/run"
-XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy "$exe" >"$work/out.log" 2>&1 &
-pid=$!
-cd - >/dev/null
-wait_for_window "$pid"
+SDL_AUDIODRIVER=dummy launch_game
 for _ in $(seq 1 300); do
   grep -q ": entered" "$save/logfile.log" 2>/dev/null && break
   sleep 0.1

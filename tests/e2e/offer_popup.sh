@@ -4,11 +4,8 @@
 # no-network box and changes nothing; the pop-up closes by itself when the time is up and the
 # saved settings hold the offer's cooldown. The log names the dropped cross-promotion address.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 
 left=30
 now="$(date +%s)"
@@ -33,11 +30,7 @@ trap restore_ini EXIT
 printf '[Window]\nWidth=1024\nHeight=768\n[Services]\nStatisticsHost=stats.example.org\n' > "$ini"
 
 log="$save/logfile.log"
-cd "$work/run"
-XDG_DATA_HOME="$work/home" "$exe" --popup specialoffer >"$work/out.log" 2>&1 &
-pid=$!
-cd - >/dev/null
-wait_for_window "$pid"
+launch_game --popup specialoffer
 wait_log "SpecialOfferScene: button buy at"
 wait_log "SpecialOfferScene: shown"
 shots="${PQ_E2E_SHOTS:-$work}"

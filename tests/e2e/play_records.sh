@@ -8,11 +8,8 @@
 # log lists level 1's funnel steps in order among the level's events. A second run (map, quit)
 # counts session 2; both started within a minute, so "rfm.txt" holds one activation.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 log="$save/logfile.log"
 printf '%s' '[ "not", "an object"' > "$work/bad.txt"
@@ -22,11 +19,7 @@ fail() { echo "FAIL: $*"; tail -60 "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/nul
 plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
 start_game() {
   rm -f "$log"
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" "$exe" --log-events >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  launch_game --log-events
 }
 # wait_slow PATTERN [COUNT]: wait_log for the loadings and the level's end (a minute at most).
 wait_slow() {

@@ -5,11 +5,8 @@
 # countdown falls between two shots; asking friends shows the no-network box, and the refill
 # returns to the map with lives 5 and "Money" 0 and 10 saved.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 
 desc="$root/data-src/files/desc/gameplay.desc"
 value() { sed -n "s/^$1 = {\(.*\)}/\1/p" "$desc" | tr -d ' '; }
@@ -23,11 +20,7 @@ Money={ 60, 50, 2 }
 }"
 log="$save/logfile.log"
 
-cd "$work/run"
-XDG_DATA_HOME="$work/home" "$exe" >"$work/out.log" 2>&1 &
-pid=$!
-cd - >/dev/null
-wait_for_window "$pid"
+launch_game
 # "<scene>: <label> at x0,y0 x1,y1" (or "x0,y0,x1,y1"): the last such line, as four numbers.
 rect() { grep "$1 at" "$log" | tail -1 | sed 's/.* at //' | tr ' ' ','; }
 centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }

@@ -3,11 +3,8 @@
 # stars, play and video. The video asks for the network (its no-network box), close goes back to
 # the map through the loading scene, and play enters level 2.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" "FullScreen=0
 FirstLaunch=0
 Money={ 30, 20, 5 }
@@ -44,11 +41,7 @@ wait_colour() {
   fail "no $1 at $2,$3 in $4.png"
 }
 
-cd "$work/run"
-XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy "$exe" >"$work/out.log" 2>&1 &
-pid=$!
-cd - >/dev/null
-wait_for_window "$pid"
+SDL_AUDIODRIVER=dummy launch_game
 wait_log "MapScene: arrival state 7"
 wait_log "MapScene: mount level002 at"
 read -r mx my < <(centre "MapScene: mount level002")

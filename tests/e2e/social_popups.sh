@@ -4,11 +4,8 @@
 # map. "--popup notifications": the green button saves "PushNotifications=1" and returns to the
 # map, whose social button then shows the no-network box once.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0\nPushNotifications=0'
 log="$save/logfile.log"
 
@@ -16,11 +13,7 @@ rect() { grep "$1 at" "$log" | tail -1 | sed 's/.* at //'; }
 centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }
 start() {
   rm -f "$log"
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  launch_game "$@"
 }
 
 # ---- Connect: stays open without a network ----

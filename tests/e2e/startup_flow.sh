@@ -22,12 +22,7 @@ bright() {  # bright "r,g,b" -> 0/1: anything clearly above black
 }
 
 start_game() {
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=10 \
-    "$exe" >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=10 launch_game
 }
 
 

@@ -5,21 +5,14 @@
 # logs as it begins) moves the tutorial on. Past the last step "settings.txt" holds level 1 in
 # "<Tutorials>" "Complete", and playing level 1 again starts after the first-launch intro.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$(dirname "$0")/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root"
 log="$save/logfile.log"
 
 start_game() {
   : >"$log" 2>/dev/null || true
-  cd "$work/run"
-  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
-  pid=$!
-  cd - >/dev/null
-  wait_for_window "$pid"
+  launch_game "$@"
 }
 # The window point of cell ROW,COL on the last logged board.
 point() {

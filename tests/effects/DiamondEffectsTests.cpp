@@ -12,15 +12,6 @@
 #include "game/effects/GameFXHost.h"
 
 namespace {
-const char* kResources = R"({
-"bones": [ { "name": "root" }, { "name": "diamonds", "parent": "root" } ],
-"slots": [ { "name": "rect_res_diamond_icon_static", "bone": "diamonds", "attachment": "btn" } ],
-"skins": { "default": { "rect_res_diamond_icon_static": { "btn": { "width": 50, "height": 50 } } } },
-"animations": {
-  "activate_diamonds_field": { "bones": { "diamonds": { "scale": [ { "time": 0 }, { "time": 0.5 } ] } } },
-  "deactivate_diamonds_field": { "bones": { "diamonds": { "scale": [ { "time": 0 }, { "time": 0.4 } ] } } }
-}
-})";
 const char* kDiamond = R"({
 "bones": [ { "name": "root" } ],
 "slots": [ { "name": "body", "bone": "root", "attachment": "btn" } ],
@@ -33,7 +24,7 @@ class Diamonds : public skeleton_fixture::SkeletonData {
   void SetUp() override {
     SkeletonData::SetUp();
     WriteFiles({{"fix.atlas", skeleton_fixture::kAtlas},
-                {"scene_resources.json", kResources},
+                {"scene_resources.json", skeleton_fixture::kDiamondResources},
                 {"diamond.json", kDiamond},
                 {"list.ani", "Animations = {scene_resources, diamond}\nAtlases = {fix, fix}"}});
     LoadAnimationList("list.ani", 1, 1, 1);

@@ -180,7 +180,9 @@ TEST_F(SavedRangeTest, EverySavedNumberIsReadWithinWhatTheGameCanWrite) {
       EXPECT_GE(v, k.lo);
       EXPECT_LE(v, k.hi);
       const int64_t stored = std::strtoll(value, nullptr, 10);
-      if (stored < k.lo || stored > k.hi) EXPECT_NE(log.find(k.what), std::string::npos) << log;
+      if (stored < k.lo || stored > k.hi) {
+        EXPECT_NE(log.find(k.what), std::string::npos) << log;
+      }
     }
   }
 }
