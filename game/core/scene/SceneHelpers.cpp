@@ -107,6 +107,17 @@ float ResourceCounterScale(Vec2 screen) {
   return screen.y / screen.x;
 }
 
+FloatRect ResourceBarBounds(Vec2 anchor) {
+  SkeletalAnimation* a = AcquireAnimation(kResourcesAnimation);
+  if (!a) return {};
+  const float scale = ResourceCounterScale(SceneScreenSize());
+  a->SetScale(scale, scale);
+  a->AdvanceAndApply(0);
+  const FloatRect r = a->GetSlotRect("rect_res_bounds", anchor);
+  FreeAnimation(a);
+  return r;
+}
+
 void StartResourceCounterAnimations(BaseScene& scene, bool diamondsChange, bool diamondsOn, bool livesChange,
                                     bool livesOn) {
   LevelWithType last;
