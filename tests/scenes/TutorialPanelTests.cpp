@@ -27,6 +27,7 @@
 #include "game/core/gui/TutorialText.h"
 #include "game/effects/AnimationNames.h"
 #include "game/effects/AnimationRegistry.h"
+#include "game/board/FieldSeams.h"
 #include "game/scenes/ContinueGameScene.h"
 #include "game/scenes/Tutorial.h"
 #include "game/scenes/TutorialBoard.h"
@@ -129,8 +130,9 @@ TEST_F(TutorialPanel, BoardStepsKeepTheirCellsFree) {
       HeadlessStart start;
       start.cellSize = TileSize;
       start.tutorial = &TheGameFieldTutorial();
+      start.events = &TheGameFieldEvents();  // without both the board does not start
       std::unique_ptr<PQField> field = StartHeadlessLevel(text, start);
-      if (!field) continue;  // not every shipped level starts without the game's loader
+      ASSERT_NE(field, nullptr) << stem;
       field->SetCenter({ScreenWidth / 2, ScreenHeight / 2});
       TutorialHost::Completed().clear();
       TutorialHost::LoadFromLevel(ScriptReader(block));
@@ -148,7 +150,7 @@ TEST_F(TutorialPanel, BoardStepsKeepTheirCellsFree) {
       CurrentField = nullptr;
     }
   }
-  if (checked == 0) GTEST_SKIP() << "no shipped level with a pointing step starts headless here";
+  EXPECT_GT(checked, 0) << "no shipped board step points at cells";
 }
 
 TEST_F(TutorialPanel, LevelFailStepsKeepTheirButtonsFree) {
