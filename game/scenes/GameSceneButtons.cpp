@@ -115,7 +115,7 @@ void GameScene::DrawActionButtons() {
     const Font* font = GetCurrentFont();
     const Vec2 text(font && scale > 0 ? font->GetLineWidth(badge, scale) / 2 : 0, half.y);
     const Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(std::max(half.x, text.x), half.y),
-                                       Vec2(ScreenWidth, ScreenHeight));
+                                                   Vec2(ScreenWidth, ScreenHeight), a.button->position);
     if (const LayoutControl* plus = FindControl("ingame_plus"); plus && plus->texture) {
       const Vec2 ph(std::fabs(plus->rect.Width()) / 2, std::fabs(plus->rect.Height()) / 2);
       DrawPieceIn("ingame_plus", FloatRect(c.x - ph.x, c.y - ph.y, c.x + ph.x, c.y + ph.y));

@@ -393,10 +393,13 @@ TEST(GameSceneBadge, MovesInOnlyAsFarAsTheScreenNeeds) {
       {"past the top left corner", {-5, -5}, {23, 13}},
   };
   for (const auto& c : cases) {
-    const Vec2 p = game_rules::BadgeCentreOnScreen(c.at, half, screen);
+    const Vec2 p = game_rules::BadgeCentreOnScreen(c.at, half, screen, {500, 400});
     EXPECT_NEAR(p.x, c.expected.x, 0.01f) << c.what;
     EXPECT_NEAR(p.y, c.expected.y, 0.01f) << c.what;
   }
+  // The HUD sliding out: the badge leaves with its button.
+  const Vec2 leaving = game_rules::BadgeCentreOnScreen({1040, 400}, half, screen, {1030, 380});
+  EXPECT_EQ(leaving, Vec2(1040, 400));
 }
 
 TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {

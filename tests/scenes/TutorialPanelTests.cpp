@@ -14,6 +14,7 @@
 #include "../common/SaveFolderFixture.h"
 #include "../common/ShippedData.h"
 #include "Engine/Anim/AnimationPool.h"
+#include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Math/RectUtil.h"
 #include "Engine/Store/Store.h"
@@ -22,12 +23,12 @@
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/DescObstacle.h"
+#include "game/board/FieldSeams.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/TileSize.h"
 #include "game/core/gui/TutorialText.h"
 #include "game/effects/AnimationNames.h"
 #include "game/effects/AnimationRegistry.h"
-#include "game/board/FieldSeams.h"
 #include "game/scenes/ContinueGameScene.h"
 #include "game/scenes/Tutorial.h"
 #include "game/scenes/TutorialBoard.h"
@@ -162,10 +163,24 @@ TEST_F(TutorialPanel, LevelFailStepsKeepTheirButtonsFree) {
     TutorialHost::LoadFromFile("_levelfail.lvl");
     TutorialHost::StartLevelTutorial({-1, 0});
     ASSERT_EQ(TutorialHost::StepCount(), 2);
-    for (; TutorialHost::IsStepCurrent(); TutorialHost::NextStep())
-      ExpectClear(offer.GetTutorialTargets(), offer.GetTutorialPoint(),
-                  "level-fail step " + std::to_string(TutorialHost::CurrentIndex() + 1) + " at " +
-                      std::to_string(s.w) + "x" + std::to_string(s.h));
+    // The character stands at the screen centre unless that covers a button.
+    TutorialHost::SetCenter({ScreenWidth / 2, ScreenHeight / 2});
+    ShowTutorialCharacter(true, false, true, "");
+    for (; TutorialHost::IsStepCurrent(); TutorialHost::NextStep()) {
+      const std::string what = "level-fail step " + std::to_string(TutorialHost::CurrentIndex() + 1) + " at " +
+                               std::to_string(s.w) + "x" + std::to_string(s.h);
+      const std::vector<FloatRect> targets = offer.GetTutorialTargets();
+      ExpectClear(targets, offer.GetTutorialPoint(), what);
+      DrawTutorialText(offer.GetTutorialPoint(), u"Tap here", targets);
+      SkeletalAnimation* character = FindTutorialAnimation();
+      ASSERT_NE(character, nullptr) << what;
+      character->AdvanceAndApply(1.0f);  // grown in
+      const FloatRect body = Normalised(character->GetSlotRect("body", character->position));
+      ASSERT_FALSE(IsEmpty(body)) << what;
+      for (const FloatRect& t : targets) EXPECT_FALSE(RectsOverlap(body, t)) << what << ": the character covers a target";
+      EXPECT_FALSE(RectsOverlap(body, TutorialPanelRect(offer.GetTutorialPoint(), targets)))
+          << what << ": the character covers the panel";
+    }
   }
 }
 
