@@ -1,11 +1,10 @@
 #pragma once
 // Services many scenes share: the animated diamonds and lives counters of the resource bar, the
-// start-up step that builds every scene's layout, the scenes the resource buttons open, and the
-// loading of a level file by its key.
+// start-up step that builds every scene's layout and the scenes the resource buttons open.
 #include <string>
 
 #include "Platform/Types.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 class BaseScene;
 class SkeletalAnimation;
@@ -47,10 +46,3 @@ float ResourceCounterScale(Vec2 screen);
 // they are shown with; empty without the bar's skeleton.
 FloatRect ResourceBarBounds(Vec2 anchor);
 
-// ---- Levels ----
-// Reads "<key>.lvl" with the alchemy or the match-3 level reader.
-bool LoadLevelByKey(const LevelWithType& key);
-// The stored current level; the furthest open level while it is unset.
-void GetCurrentLevel(LevelWithType& out);
-LevelWithType CurrentLevelKey();
-void SetStoredCurrentLevel(const LevelWithType& key);
