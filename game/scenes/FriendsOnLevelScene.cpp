@@ -200,12 +200,6 @@ Vec2 FriendsOnLevelScene::GetAnimationPosition() {
   return {s.x / 2, s.y / 2};
 }
 
-Vec2 FriendsOnLevelScene::GetLivesBarPosition() {
-  if (IsTallScreen()) return {0, 0};
-  const FloatRect r = StripRect("rect_fol_border");
-  return {r.x1, r.y0};
-}
-
 // ---- The strip ----
 
 FloatRect FriendsOnLevelScene::StripRect(const std::string& controlName) const {
@@ -319,7 +313,8 @@ void FriendsOnLevelScene::DrawFriendRows() {
     const Vec2 d = strip.step * (float)i + scrollOffset;
     const FloatRect r(strip.first.x0 + d.x, strip.first.y0 + d.y, strip.first.x1 + d.x, strip.first.y1 + d.y);
     const Player* p = friendScores[i].player;
-    // Picture in the top half, the name and the score below it.
+    // Picture in the top half, the name and the score below it, a little apart: a label's
+    // outline and its glyphs reach past the box they are fitted to.
     const float h = r.Height();
     const FloatRect picture(r.x0, r.y0, r.x1, r.y0 + h * 0.55f);
     if (Texture* t = p && p->Avatar ? p->Avatar : fallback) {
@@ -330,9 +325,9 @@ void FriendsOnLevelScene::DrawFriendRows() {
     if (FontsLoaded) {
       SetFontWithOutline(0, Color(1, 1, 1, 1), Color(0, 0, 0, 1), 2.0f);
       const WString name = p ? p->FirstName : WString();
-      gui_text::DrawInRect(name, FloatRect(r.x0, r.y0 + h * 0.55f, r.x1, r.y0 + h * 0.77f), true);
+      gui_text::DrawInRect(name, FloatRect(r.x0, r.y0 + h * 0.57f, r.x1, r.y0 + h * 0.74f), true);
       gui_text::DrawInRect(Widen(std::to_string(friendScores[i].score)),
-                           FloatRect(r.x0, r.y0 + h * 0.77f, r.x1, r.y1), true);
+                           FloatRect(r.x0, r.y0 + h * 0.82f, r.x1, r.y0 + h * 0.98f), true);
     }
   }
   for (Font* font : Fonts)

@@ -68,7 +68,6 @@ class FriendsOnLevelScene : public BaseScene {
   void UpdateSocialButton() override;
   void PlayStateAnimation(const TransitionWord& word) override;
   Vec2 GetAnimationPosition() override;
-  Vec2 GetLivesBarPosition() override;
   virtual void CreateCharacterAnimation() {}
 
   // True when the screen is taller than wide.

@@ -106,17 +106,20 @@ void GameScene::DrawActionButtons() {
                                                   game_tutorial::IsTargetAction(a.action),
                                                   boosterHost.GetTimeLeft(a.action));
     if (badge.empty()) continue;
-    const Vec2 c = a.button->position + offset;
+    ApplyTextStyle("rect_ingame_num", false, 1.0f);
+    // Digits as tall as a one-digit count's, on either board: a countdown ("12:34") grows wider
+    // than the badge rather than smaller.
+    const FloatRect badgeRect(-half.x, -half.y, half.x, half.y);
+    const FloatRect wide(-2.2f * half.x, -half.y, 2.2f * half.x, half.y);
+    const float scale = std::min(GetTextScaleToFit(u"0", badgeRect), GetTextScaleToFit(badge, wide));
+    const Font* font = GetCurrentFont();
+    const Vec2 text(font && scale > 0 ? font->GetLineWidth(badge, scale) / 2 : 0, half.y);
+    const Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(std::max(half.x, text.x), half.y),
+                                                   Vec2(ScreenWidth, ScreenHeight), a.button->position);
     if (const LayoutControl* plus = FindControl("ingame_plus"); plus && plus->texture) {
       const Vec2 ph(std::fabs(plus->rect.Width()) / 2, std::fabs(plus->rect.Height()) / 2);
       DrawPieceIn("ingame_plus", FloatRect(c.x - ph.x, c.y - ph.y, c.x + ph.x, c.y + ph.y));
     }
-    ApplyTextStyle("rect_ingame_num", false, 1.0f);
-    // Digits as tall as a one-digit count's, on either board: a countdown ("12:34") grows wider
-    // than the badge rather than smaller.
-    const FloatRect badgeRect(c.x - half.x, c.y - half.y, c.x + half.x, c.y + half.y);
-    const FloatRect wide(c.x - 2.2f * half.x, c.y - half.y, c.x + 2.2f * half.x, c.y + half.y);
-    const float scale = std::min(GetTextScaleToFit(u"0", badgeRect), GetTextScaleToFit(badge, wide));
     if (scale > 0) gui_text::DrawCentred(badge, c, scale, scale);
   }
 }

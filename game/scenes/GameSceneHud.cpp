@@ -33,6 +33,7 @@
 #include "game/board/PQField.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/gui/Button.h"
+#include "game/core/gui/TimePartButton.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/scenes/ScoreControl.h"
@@ -249,6 +250,13 @@ void GameScene::UpdateControls() {
     const Vec2 pause = pauseButton ? pauseButton->position : Vec2();
     LogDebug("GameScene: HUD pause %.0f,%.0f moves %.0f,%.0f,%.0f,%.0f score bar %.0f,%.0f,%.0f,%.0f\n", pause.x, pause.y,
              moves.x0, moves.y0, moves.x1, moves.y1, bar.x0, bar.y0, bar.x1, bar.y1);
+    auto logButton = [](const Button* b, const std::string& label) {
+      if (!b) return;
+      const FloatRect r = b->NormalRect();
+      LogDebug("GameScene: button %s at %.0f,%.0f,%.0f,%.0f\n", label.c_str(), r.x0, r.y0, r.x1, r.y1);
+    };
+    logButton(pauseButton, "pause");
+    for (const InGameActionButton& a : actionButtons) logButton(a.button, "booster" + std::to_string(a.action));
   }
 }
 

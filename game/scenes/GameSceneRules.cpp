@@ -135,4 +135,14 @@ WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, uint32_t
   return {};
 }
 
+Vec2 BadgeCentreOnScreen(Vec2 centre, Vec2 half, Vec2 screen, Vec2 button) {
+  // A button sliding off the screen takes its badge along.
+  if (button.x < 0 || button.y < 0 || button.x > screen.x || button.y > screen.y) return centre;
+  // The glyphs and their outline reach a little past the box they are fitted to.
+  const Vec2 margin(half.x + half.y * 0.3f, half.y * 1.3f);
+  if (screen.x > 2 * margin.x) centre.x = std::clamp(centre.x, margin.x, screen.x - margin.x);
+  if (screen.y > 2 * margin.y) centre.y = std::clamp(centre.y, margin.y, screen.y - margin.y);
+  return centre;
+}
+
 }  // namespace game_rules

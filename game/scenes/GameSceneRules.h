@@ -81,4 +81,8 @@ bool ActionPressAllowed(bool unlocked, uint32_t count, bool tutorialTarget);
 // countdown once unlocked; else nothing.
 WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, uint32_t secondsLeft);
 
+// Where a badge of half size `half` (its text's) is drawn: its place beside the button, moved in
+// as far as needed to show whole on the screen while the button's centre is on it.
+Vec2 BadgeCentreOnScreen(Vec2 centre, Vec2 half, Vec2 screen, Vec2 button);
+
 }  // namespace game_rules

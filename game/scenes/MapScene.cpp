@@ -439,11 +439,13 @@ void MapScene::UpdateControls() {
   if (socialButton && !GUIElementRegistry::Contains(socialButton)) socialButton = nullptr;
   UpdateCrossPromoButtons(*this, crossPromoButtons, kCrossPromoButtonId);
   if (controlsCreated && settingsButton) return;  // placed when the scene was resumed
-  if (FindControl("button_settings")) CreateOrPlaceButton(settingsButton, kSettingsButtonId, "button_settings", "button_settings_hl");
+  const Vec2 offset = HudButtonOffset();
+  if (FindControl("button_settings"))
+    CreateOrPlaceButton(settingsButton, kSettingsButtonId, "button_settings", "button_settings_hl", {}, offset);
   if (FindControl("button_messages")) {
-    CreateOrPlaceButton(messagesButton, kMessagesButtonId, "button_messages", "button_messages_hl");
+    CreateOrPlaceButton(messagesButton, kMessagesButtonId, "button_messages", "button_messages_hl", {}, offset);
     messagesButton->visible = false;
-    CreateOrPlaceButton(exitButton, kExitButtonId, "button_messages", "button_messages_hl");
+    CreateOrPlaceButton(exitButton, kExitButtonId, "button_messages", "button_messages_hl", {}, offset);
     if (const LayoutControl* c = FindControl("button_exit")) exitButton->texture = c->texture;
     if (const LayoutControl* c = FindControl("button_exit_hl")) exitButton->highlightedTexture = c->texture;
   }
@@ -452,11 +454,23 @@ void MapScene::UpdateControls() {
 
 void MapScene::UpdateSocialButton() {
   if (!FindControl("button_fb")) return;
+  const Vec2 offset = HudButtonOffset();
   if (!socialButton) {
-    socialButton = CreateButtonWithNonUniformText(kSocialButtonId, "button_fb", "button_fb_hl", "");
+    socialButton = CreateButtonWithNonUniformText(kSocialButtonId, "button_fb", "button_fb_hl", "", offset);
   } else if (auto* b = dynamic_cast<ButtonWithNonUniformText*>(socialButton)) {
-    PlaceButton(b, "button_fb", "button_fb_hl");
+    PlaceButton(b, "button_fb", "button_fb_hl", offset);
   }
+}
+
+Vec2 MapScene::HudButtonOffset() {
+  if (!showDiamondsBar && !showLivesBar) return {};
+  float top = ScreenHeight;
+  for (const char* name : {"button_settings", "button_messages", "button_fb"})
+    if (const LayoutControl* c = FindControl(name)) top = std::min(top, std::min(c->rect.y0, c->rect.y1));
+  // The bar's bounds span the whole width: whatever sits at the top shares its rows.
+  const FloatRect bar = ResourceBarBounds(GetDiamondsBarPosition());
+  if (!(bar.Height() > 0)) return {};
+  return {0, std::max(0.0f, bar.y1 + bar.Height() * 0.1f - top)};
 }
 
 // One line per mount on screen and per HUD button, in window pixels, for scripts.

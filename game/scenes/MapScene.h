@@ -60,6 +60,9 @@ class MapScene : public BaseScene {
   void LoadLayout(bool initial) override;
   void UpdateControls() override;
   void UpdateSocialButton() override;
+  // How far the HUD buttons move down from their layout places so that they stand below the
+  // resource bar (0 when they already do).
+  Vec2 HudButtonOffset();
   float GetAnimationScale() override;
 
   void OnRelease(float x, float y);

@@ -143,8 +143,10 @@ void SettingsScene::ToggleFullScreen() {
   diamondsCounterAnimation = livesCounterAnimation = nullptr;
   SettingsStore::SaveTo(SettingsStore::kFileName);
   ReleaseAllSkeletalAnimations();
-  LoadAnimationsFile("common.ani");
+  // Skeletons are scaled to the screen as they load: the window takes its new size first, so the
+  // bar and the pop-ups come back as they are on a start in that mode.
   SetFullScreen(SettingsStore::FullScreen);
+  LoadAnimationsFile("common.ani");
   gameTextureHost.FindFixedTextures();
   // Made current directly: nothing is left to wait for.
   currentScene = &GetLoadingScene();

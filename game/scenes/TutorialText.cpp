@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Engine/Anim/AnimationPool.h"
 #include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Font/Font.h"
 #include "Engine/Math/MathUtil.h"
@@ -77,11 +78,29 @@ Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::ve
   return KeepOnScreen(Moved(onScreen, {0, dy}), moved, screen);
 }
 
-void DrawTutorialCharacter() {
+namespace {
+// The character's body at its full size (it grows in and shrinks out): a stand-in of its skeleton
+// in the setup pose, so its place does not change while it grows.
+FloatRect FullBodyRect(const SkeletalAnimation& character, Vec2 point) {
+  SkeletalAnimation* standIn = AcquireAnimation(character.name);
+  if (!standIn) return character.GetSlotRect("body", point);
+  standIn->SetScale(character.scaleX, character.scaleY);
+  standIn->AdvanceAndApply(0);
+  const FloatRect body = standIn->GetSlotRect("body", point);
+  FreeAnimation(standIn);
+  return body;
+}
+}  // namespace
+
+Vec2 DrawTutorialCharacter(const std::vector<FloatRect>& avoid) {
   SkeletalAnimation* character = FindTutorialAnimation();
-  if (!character) return;
-  character->position = TutorialHost::Center();
+  const Vec2 point = TutorialHost::Center();
+  if (!character) return point;
+  // It stands at the tutorial point unless it would cover what the step points at (or the
+  // panel): then it moves by the panel's rule.
+  character->position = PlaceTutorialPanel(FullBodyRect(*character, point), point, avoid, Vec2{ScreenWidth, ScreenHeight});
   character->Draw(false, Color(1, 1, 1, 1));
+  return character->position;
 }
 
 namespace {
@@ -105,11 +124,15 @@ FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets) {
 }
 
 void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets) {
-  DrawTutorialCharacter();
-  if (!TutorialHost::IsStepCurrent() || text.empty()) return;
-  SkeletalAnimation* overlay = Overlay();
-  if (!overlay) return;
+  SkeletalAnimation* overlay = TutorialHost::IsStepCurrent() && !text.empty() ? Overlay() : nullptr;
+  if (!overlay) {
+    DrawTutorialCharacter(targets);
+    return;
+  }
   point = PanelPoint(*overlay, point, targets);
+  std::vector<FloatRect> avoid = targets;
+  avoid.push_back(Normalised(overlay->GetSlotRect("panel", point)));
+  const Vec2 character = DrawTutorialCharacter(avoid);
   overlay->position = point;
   overlay->Draw(false, Color(1, 1, 1, 1));
   const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);
@@ -121,7 +144,7 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
     loggedStep = TutorialHost::CurrentIndex();
     loggedAt = at;
     LogDebug("tutorial: text box at %d,%d, character at %d,%d, %zu targets\n", (int)at.x, (int)at.y,
-             (int)TutorialHost::Center().x, (int)TutorialHost::Center().y, targets.size());
+             (int)std::round(character.x), (int)std::round(character.y), targets.size());
   }
   if (rect.Width() == 0 || !FontsLoaded) return;
   gui_text::ApplyLabelStyle(0, kTextColour, nullptr);

@@ -7,7 +7,7 @@
 
 // The tutorial character first (while it shows); then, when a step is current and the text is
 // not empty, the panel and the text, placed clear of `targets` (what the step asks the player to
-// touch).
+// touch). The character keeps clear of the targets and the panel by the panel's rule.
 void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets = {});
 // Where the panel stands when drawn for `point` and `targets` (empty without the overlay).
 FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets);
@@ -15,5 +15,6 @@ FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets);
 // `screen` sized screen clear of every target: the nearest such place straight above or below,
 // else the nearest anywhere, else above or below all the targets, where there is more room.
 Vec2 PlaceTutorialPanel(const FloatRect& panel, Vec2 point, const std::vector<FloatRect>& targets, Vec2 screen);
-// The tutorial character at the tutorial centre, while it is shown (its leaving included).
-void DrawTutorialCharacter();
+// The tutorial character at the tutorial centre, while it is shown (its leaving included), moved
+// off `avoid` as the panel is; returns where it stands.
+Vec2 DrawTutorialCharacter(const std::vector<FloatRect>& avoid = {});

@@ -30,6 +30,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
 #include "game/core/graphics/AnimationRegistry.h"
+#include "game/meta/BoosterHost.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneRules.h"
 #include "game/scenes/TutorialBoard.h"
@@ -335,6 +336,70 @@ TEST_F(GameSceneLayout, TheLevelGoalCharacterPlaysAtTheScreenCentreDuringTheIntr
   EXPECT_GT(DrawScene().size(), without);
   EXPECT_EQ(character->position, Vec2(ScreenWidth / 2, ScreenHeight / 2));
   field->StopIntroAnimation();
+}
+
+TEST_F(GameSceneLayout, EveryBoosterBadgeIsDrawnInsideTheWindow) {
+  // Five in-game boosters, the lowest one counting down to a free one; on every window shape
+  // each badge's glyphs stay on the screen.
+  GameScene& scene = GetGameScene();
+  auto* field = new PQField();
+  field->tutorial = &TheGameFieldTutorial();
+  CurrentField = field;
+  const BoosterHost saved = boosterHost;
+  for (int id = 3; id <= 7; ++id) {
+    boosterHost.boosters[id].unlocked = true;
+    boosterHost.boosters[id].count = id == 7 ? 0 : 12;
+  }
+  const struct {
+    int w, h;
+  } screens[] = {{1280, 800}, {1024, 768}, {1920, 1080}, {800, 1280}, {720, 1600}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    UseScreen(s.w, s.h);
+    scene.PlayStateAnimation({"active", 0, true});
+    scene.layoutAnimation->AdvanceAndApply(0.1f);
+    scene.UpdateControls();
+    ASSERT_EQ(scene.actionButtons.size(), 5u);
+    renderer_.draws.clear();
+    scene.DrawActionButtons();
+    FlushDrawing();
+    ASSERT_FALSE(renderer_.draws.empty());
+    for (const RecordingRenderer::Draw& d : renderer_.draws) {
+      const FloatRect r = Bounds(d);
+      EXPECT_GE(r.x0, 0);
+      EXPECT_GE(r.y0, 0);
+      EXPECT_LE(r.x1, ScreenWidth);
+      EXPECT_LE(r.y1, ScreenHeight);
+    }
+    GUIElementRegistry::DestroyAll();
+    scene.pauseButton = scene.applyButton = scene.cancelButton = nullptr;
+    scene.actionButtons.clear();
+    scene.scoreControl = nullptr;
+    scene.controlsCreated = false;
+    scene.ReleaseLayoutAnimation();
+  }
+  boosterHost = saved;
+}
+
+TEST(GameSceneBadge, MovesInOnlyAsFarAsTheScreenNeeds) {
+  const Vec2 screen(1000, 800), half(20, 10);
+  const struct {
+    const char* what;
+    Vec2 at, expected;
+  } cases[] = {
+      {"well inside", {500, 400}, {500, 400}},
+      {"below the bottom edge", {500, 795}, {500, 787}},
+      {"past the right edge", {995, 400}, {977, 400}},
+      {"past the top left corner", {-5, -5}, {23, 13}},
+  };
+  for (const auto& c : cases) {
+    const Vec2 p = game_rules::BadgeCentreOnScreen(c.at, half, screen, {500, 400});
+    EXPECT_NEAR(p.x, c.expected.x, 0.01f) << c.what;
+    EXPECT_NEAR(p.y, c.expected.y, 0.01f) << c.what;
+  }
+  // The HUD sliding out: the badge leaves with its button.
+  const Vec2 leaving = game_rules::BadgeCentreOnScreen({1040, 400}, half, screen, {1030, 380});
+  EXPECT_EQ(leaving, Vec2(1040, 400));
 }
 
 TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {

@@ -71,7 +71,9 @@ class PopupTest : public skeleton_fixture::SkeletonData {
     SkeletonData::SetUp();
     WriteFiles({{"fix.atlas", skeleton_fixture::kAtlas},
                 {"layout.json", skeleton_fixture::kLayout},
-                {"list.ani", "Animations = {layout}\nAtlases = {fix}"}});
+                {"characters_test.json", skeleton_fixture::kLayout},
+                {"list.ani", "Animations = {layout}\nAtlases = {fix}"},
+                {"common.ani", "Animations = {characters_test}\nAtlases = {fix}"}});
     LoadAnimationList("list.ani", 1, 1, 1);
     SetLogCapture([this](const std::string& line) { log.push_back(line); });
     frameStep = 16;
@@ -253,6 +255,33 @@ TEST_F(PopupTest, FullScreenWithEffectsRunningLandsOnTheMapLoader) {
     UpdateAnimations(16);
     FXHostInstance.Update(16);
   }
+  SettingsStore::FullScreen = before;
+}
+
+TEST_F(PopupTest, FullScreenLoadsTheSkeletonsAtTheNewWindowSize) {
+  // Skeletons take their scale from the screen as they load: a switch from a 1280 x 800 window
+  // to a 1920 x 1200 screen must give the sizes a start at 1920 x 1200 gives.
+  const Vec2 saved(ScreenWidth, ScreenHeight);
+  const bool before = SettingsStore::FullScreen;
+  ScreenWidth = 1280;
+  ScreenHeight = 800;
+  ScreenHandlers handlers;
+  handlers.setFullScreen = [](bool) {
+    ScreenWidth = 1920;
+    ScreenHeight = 1200;
+  };
+  SetScreenHandlers(handlers);
+  SettingsScene& settings = GetSettingsScene();
+  Open(settings);
+  settings.ToggleFullScreen();
+  SkeletalAnimation* a = AcquireAnimation("characters_test");
+  ASSERT_NE(a, nullptr);
+  a->AdvanceAndApply(0);
+  // The back piece is 200 units wide; characters take the screen's long side / 1600.
+  EXPECT_NEAR(a->GetSlotRect("back", {0, 0}).Width(), 200 * 1920 / 1600.0f, 0.5f);
+  FreeAnimation(a);
+  ScreenWidth = saved.x;
+  ScreenHeight = saved.y;
   SettingsStore::FullScreen = before;
 }
 

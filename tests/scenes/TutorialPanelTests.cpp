@@ -14,6 +14,7 @@
 #include "../common/SaveFolderFixture.h"
 #include "../common/ShippedData.h"
 #include "Engine/Anim/AnimationPool.h"
+#include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Math/RectUtil.h"
 #include "Engine/Store/Store.h"
@@ -22,6 +23,7 @@
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/DescObstacle.h"
+#include "game/board/FieldSeams.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/core/model/TileSize.h"
 #include "game/scenes/TutorialText.h"
@@ -129,8 +131,9 @@ TEST_F(TutorialPanel, BoardStepsKeepTheirCellsFree) {
       HeadlessStart start;
       start.cellSize = TileSize;
       start.tutorial = &TheGameFieldTutorial();
+      start.events = &TheGameFieldEvents();  // without both the board does not start
       std::unique_ptr<PQField> field = StartHeadlessLevel(text, start);
-      if (!field) continue;  // not every shipped level starts without the game's loader
+      ASSERT_NE(field, nullptr) << stem;
       field->SetCenter({ScreenWidth / 2, ScreenHeight / 2});
       TutorialHost::Completed().clear();
       TutorialHost::LoadFromLevel(ScriptReader(block));
@@ -148,7 +151,7 @@ TEST_F(TutorialPanel, BoardStepsKeepTheirCellsFree) {
       CurrentField = nullptr;
     }
   }
-  if (checked == 0) GTEST_SKIP() << "no shipped level with a pointing step starts headless here";
+  EXPECT_GT(checked, 0) << "no shipped board step points at cells";
 }
 
 TEST_F(TutorialPanel, LevelFailStepsKeepTheirButtonsFree) {
@@ -160,10 +163,24 @@ TEST_F(TutorialPanel, LevelFailStepsKeepTheirButtonsFree) {
     TutorialHost::LoadFromFile("_levelfail.lvl");
     TutorialHost::StartLevelTutorial({-1, 0});
     ASSERT_EQ(TutorialHost::StepCount(), 2);
-    for (; TutorialHost::IsStepCurrent(); TutorialHost::NextStep())
-      ExpectClear(offer.GetTutorialTargets(), offer.GetTutorialPoint(),
-                  "level-fail step " + std::to_string(TutorialHost::CurrentIndex() + 1) + " at " +
-                      std::to_string(s.w) + "x" + std::to_string(s.h));
+    // The character stands at the screen centre unless that covers a button.
+    TutorialHost::SetCenter({ScreenWidth / 2, ScreenHeight / 2});
+    ShowTutorialCharacter(true, false, true, "");
+    for (; TutorialHost::IsStepCurrent(); TutorialHost::NextStep()) {
+      const std::string what = "level-fail step " + std::to_string(TutorialHost::CurrentIndex() + 1) + " at " +
+                               std::to_string(s.w) + "x" + std::to_string(s.h);
+      const std::vector<FloatRect> targets = offer.GetTutorialTargets();
+      ExpectClear(targets, offer.GetTutorialPoint(), what);
+      DrawTutorialText(offer.GetTutorialPoint(), u"Tap here", targets);
+      SkeletalAnimation* character = FindTutorialAnimation();
+      ASSERT_NE(character, nullptr) << what;
+      character->AdvanceAndApply(1.0f);  // grown in
+      const FloatRect body = Normalised(character->GetSlotRect("body", character->position));
+      ASSERT_FALSE(IsEmpty(body)) << what;
+      for (const FloatRect& t : targets) EXPECT_FALSE(RectsOverlap(body, t)) << what << ": the character covers a target";
+      EXPECT_FALSE(RectsOverlap(body, TutorialPanelRect(offer.GetTutorialPoint(), targets)))
+          << what << ": the character covers the panel";
+    }
   }
 }
 

@@ -18,8 +18,10 @@ void DrawCounter(SkeletalAnimation* counter, const char* slot, const std::string
   if (!(back.Width() > 0) || !(back.Height() > 0)) return;
   const float alpha = std::clamp(counter->GetSlotColor(slot).a, 0.0f, 1.0f);
   if (alpha <= 0) return;
-  // The icon sits on the left of the back piece and the bar's plus button on its right end.
-  const FloatRect text(back.x0 + back.Width() * 0.3f, back.y0, back.x0 + back.Width() * 0.72f, back.y1);
+  // The icon sits on the left of the back piece and the bar's plus button on its right end; the
+  // digits stay inside the back's rim.
+  const float rim = back.Height() * 0.2f;
+  const FloatRect text(back.x0 + back.Width() * 0.3f, back.y0 + rim, back.x0 + back.Width() * 0.72f, back.y1 - rim);
   SetFont(0, Color(1, 1, 1, alpha));
   gui_text::DrawInRect(Widen(value), text, true);
 }

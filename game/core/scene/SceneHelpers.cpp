@@ -107,6 +107,17 @@ float ResourceCounterScale(Vec2 screen) {
   return screen.y / screen.x;
 }
 
+FloatRect ResourceBarBounds(Vec2 anchor) {
+  SkeletalAnimation* a = AcquireAnimation(kResourcesAnimation);
+  if (!a) return {};
+  const float scale = ResourceCounterScale(SceneScreenSize());
+  a->SetScale(scale, scale);
+  a->AdvanceAndApply(0);
+  const FloatRect r = a->GetSlotRect("rect_res_bounds", anchor);
+  FreeAnimation(a);
+  return r;
+}
+
 void StartResourceCounterAnimations(BaseScene& scene, bool diamondsChange, bool diamondsOn, bool livesChange,
                                     bool livesOn) {
   const PlayerProgress* progress = GetPlayerProgress();
@@ -210,7 +221,7 @@ std::map<const GUIElement*, FloatRect>& LoggedButtonRects() {
 }
 
 void LogSettledButton(const BaseScene& scene, const Button& button, const SkeletalAnimation& counter,
-                      const char* label) {
+                      const char* backSlot, const char* label) {
   if (counter.GetAnimationName().rfind("active", 0) != 0) return;
   const FloatRect r = button.NormalRect();
   auto [it, added] = LoggedButtonRects().try_emplace(&button, r);
@@ -219,6 +230,11 @@ void LogSettledButton(const BaseScene& scene, const Button& button, const Skelet
     it->second = r;
   }
   LogDebug("%s: resource button %s at %.0f,%.0f %.0f,%.0f\n", scene.name.c_str(), label, r.x0, r.y0, r.x1, r.y1);
+  // The whole counter too: what the player sees beside the button.
+  const FloatRect back = counter.GetSlotRect(backSlot, counter.position);
+  LogDebug("%s: resource counter %s at %.0f,%.0f %.0f,%.0f\n", scene.name.c_str(),
+           std::string(backSlot).find("lives") != std::string::npos ? "lives" : "diamonds", back.x0, back.y0, back.x1,
+           back.y1);
 }
 
 // A bar button sits on its slot of the counter skeleton, so it moves and fades with the counter.
@@ -235,7 +251,7 @@ bool FollowCounter(const BaseScene& scene, Button* button, SkeletalAnimation* co
     button->highlightedSize = Vec2(size.x * 1.08f, size.y * 1.08f);
   }
   button->color.a = std::clamp(counter->GetSlotColor(backSlot).a, 0.0f, 1.0f);
-  LogSettledButton(scene, *button, *counter, label);
+  LogSettledButton(scene, *button, *counter, backSlot, label);
   return true;
 }
 

@@ -42,3 +42,7 @@ bool ResourceBarNeedsTransition(const BaseScene& scene);
 std::string ResourceCounterWord(bool on, const char* kind, bool isNew);
 // 1 on a portrait screen, else height / width.
 float ResourceCounterScale(Vec2 screen);
+// The screen rectangle the bar's counters take ("rect_res_bounds") at an anchor, at the scale
+// they are shown with; empty without the bar's skeleton.
+FloatRect ResourceBarBounds(Vec2 anchor);
+

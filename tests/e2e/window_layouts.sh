@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The top of the screen on three window shapes (1280x800, 1024x768, 1920x1080): the map, the
+# booster choice, a level and the level end of one game run each. Every button and resource
+# counter the scene logs stays inside the window and none overlaps another; the level end's lives
+# counter stands where the map's does. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
+set -euo pipefail
+exe="$1"
+root="$2"
+scramble="$3/tools/scramble/scramble"
+here="$(cd "$(dirname "$0")" && pwd)"
+[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+# The widest window needs a screen larger than the one the other runs share.
+if [[ -z "${PQ_LAYOUT_SCREEN:-}" ]]; then
+  exec env PQ_LAYOUT_SCREEN=1 xvfb-run -a -s "-screen 0 2048x1280x24 -noreset" bash "$0" "$@"
+fi
+source "$here/common.sh"
+prepare_run "$scramble" "$root"
+# Level 2 is a three-second timed level: waiting loses it and the level end shows.
+rm "$work/run/data"
+cp -r "$root/data" "$work/run/data"
+sed 's/FullTime = {12}/FullTime = {3}/' "$here/level002_timed.lvl" > "$work/level002.lvl"
+"$scramble" "$work/level002.lvl" "$work/run/data/levels/level002.lvl"
+# Every in-game booster unlocked; the lowest one without stock shows its countdown.
+cat > "$work/seed.txt" <<'EOF'
+FullScreen=0
+FirstLaunch=0
+Money={ 30, 20, 3 }
+<LevelPackProgress>
+{
+   Name=fern_hollow
+   ProgressMain={ 2, 1 }
+}
+<BoosterHost>
+{
+   Booster3={ 2, 0, 1, 0 }
+   Booster4={ 12, 0, 1, 0 }
+   Booster5={ 1, 0, 1, 0 }
+   Booster6={ 3, 0, 1, 0 }
+   Booster7={ 0, 0, 1, 0 }
+}
+EOF
+shots="${PQ_E2E_SHOTS:-$work}"
+mkdir -p "$shots" "$work/bin"
+ln "$exe" "$work/bin/pebblequest" 2>/dev/null || cp "$exe" "$work/bin/pebblequest"
+log="$save/logfile.log"
+
+fail() { echo "FAIL ($size): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+rect() { grep "$1 at " "$log" | tail -1 | sed 's/.* at \([-0-9]*\),\([-0-9]*\)[ ,]\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/'; }
+click_centre() { set -- $(rect "$1"); xdotool mousemove --window "$win" $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) click 1; }
+# check SCENE PREFIX...: the last logged rectangle of every button and counter of the scene
+# ("PREFIX: button NAME at", "PREFIX: resource button|counter NAME at") lies in the window, and
+# no two overlap, but for a bar button and the counter it sits on.
+check() {
+  local scene="$1"; shift
+  local lines=""
+  for prefix in "$@"; do lines+="$(grep -E "^$prefix: (resource )?(button|counter) [a-z_0-9]+ at " "$log" || true)"$'\n'; done
+  python3 "$work/check.py" "$w" "$h" <<<"$lines" || fail "$scene: buttons and counters"
+}
+cat > "$work/check.py" <<'PY'
+import re, sys
+w, h = int(sys.argv[1]), int(sys.argv[2])
+rects = {}
+for line in sys.stdin:
+    m = re.match(r"^(\S+): ((?:resource )?(?:button|counter) \S+) at (-?\d+),(-?\d+)[ ,](-?\d+),(-?\d+)", line)
+    if m:
+        rects[m.group(2)] = tuple(int(v) for v in m.group(3, 4, 5, 6))
+# A bar button lies on its own counter.
+own = {frozenset({"resource button diamonds", "resource counter diamonds"}),
+       frozenset({"resource button add_life", "resource counter lives"})}
+bad = []
+for name, (x0, y0, x1, y1) in rects.items():
+    print(f"  {name}: {x0},{y0} {x1},{y1}")
+    if x0 < 0 or y0 < 0 or x1 > w or y1 > h:
+        bad.append(f"{name} leaves the {w}x{h} window")
+names = sorted(rects)
+for i, a in enumerate(names):
+    for b in names[i + 1:]:
+        if frozenset({a, b}) in own:
+            continue
+        ax0, ay0, ax1, ay1 = rects[a]
+        bx0, by0, bx1, by1 = rects[b]
+        if ax0 < bx1 and bx0 < ax1 and ay0 < by1 and by0 < ay1:
+            bad.append(f"{a} overlaps {b}")
+if len(rects) < 2:
+    bad.append(f"only {len(rects)} rectangles logged")
+for b in bad:
+    print("  " + b)
+sys.exit(1 if bad else 0)
+PY
+
+for size in 1280x800 1024x768 1920x1080; do
+  w="${size%x*}"; h="${size#*x}"
+  printf '[Window]\nWidth=%s\nHeight=%s\n' "$w" "$h" > "$work/bin/Pebblequest.ini"
+  rm -rf "$save"; mkdir -p "$save"
+  "$scramble" "$work/seed.txt" "$save/settings.txt"
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" "$work/bin/pebblequest" >"$work/out.log" 2>&1 &
+  pid=$!
+  cd - >/dev/null
+  wait_for_window "$pid"
+  geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+  [[ "$geometry" == "$size" ]] || fail "the window is $geometry"
+
+  wait_log "MapScene: arrival state 7"
+  wait_log "mapscene: resource counter lives at"
+  wait_log "mapscene: resource counter diamonds at"
+  import -window "$win" "$shots/layout_map_$size.png"
+  check map "MapScene" "mapscene"
+  read -r lx0 ly0 lx1 ly1 <<<"$(rect "mapscene: resource counter lives")"
+
+  click_centre "MapScene: mount level002"
+  wait_log "SelectBoosterScene: button play at"
+  wait_log "Layout animation scene_selectbooster: active"
+  check "booster choice" "SelectBoosterScene" "scene_selectbooster"
+  click_centre "SelectBoosterScene: button play"
+
+  wait_log "GameScene: board waiting, moves used 0"
+  wait_log "GameScene: button booster7 at"
+  import -window "$win" "$shots/layout_level_$size.png"
+  check level "GameScene"
+
+  wait_log "Layout animation scene_levelend: active"
+  wait_log "scene_levelend: resource counter lives at"
+  import -window "$win" "$shots/layout_levelend_$size.png"
+  check "level end" "scene_levelend"
+  read -r ex0 ey0 ex1 ey1 <<<"$(rect "scene_levelend: resource counter lives")"
+  # The counters bob by a pixel or two.
+  near() { (( ${1#-} <= 3 )); }
+  near $((ex0 - lx0)) && near $((ey0 - ly0)) && near $((ex1 - lx1)) && near $((ey1 - ly1)) ||
+    fail "the level end's lives counter at $ex0,$ey0 $ex1,$ey1, the map's at $lx0,$ly0 $lx1,$ly1"
+  stop_game
+  echo "$size ok"
+done
+echo "window layouts ok"
