@@ -11,6 +11,7 @@
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
+#include "Platform/ProcessTime.h"
 #include "Platform/Window.h"
 #include "game/core/GameVersion.h"
 #include "game/board/TileSize.h"
@@ -33,6 +34,7 @@ bool DecodePngRgba(const uint8_t* data, size_t size, int& w, int& h, std::vector
 namespace {
 FramePacer g_pacer;
 int g_framesDrawn = 0;
+bool g_firstFramePresented = false;
 
 
 double NowMs() {
@@ -114,7 +116,14 @@ void RunLoopPass() {
   } else {
     CallbackHost::Drain();
   }
-  if (g_renderWindow && g_renderWindow->sdl && SDL_GL_GetCurrentContext()) SDL_GL_SwapWindow(g_renderWindow->sdl);
+  if (g_renderWindow && g_renderWindow->sdl && SDL_GL_GetCurrentContext()) {
+    SDL_GL_SwapWindow(g_renderWindow->sdl);
+    // The start-up figure bench/startup/first-frame.sh reads.
+    if (currentScene && !g_firstFramePresented) {
+      g_firstFramePresented = true;
+      LogDebug("First frame presented %.0f ms after start\n", MillisecondsSinceProcessStart());
+    }
+  }
   double delay = g_pacer.DelayAfterFrame(NowMs());
   if (delay > 0.2) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delay));
 }
@@ -132,6 +141,7 @@ int mainLoop() {
   if (GameOptions().logEvents) AttachEventLog();  // after the listener list is built
   ResetQuit();
   g_framesDrawn = 0;
+  g_firstFramePresented = false;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
     return 1;
