@@ -29,4 +29,7 @@ void SetChipColorSubset(const std::vector<std::string>& numbers);
 Texture* GetAlchemyElementSprite(int element, float rect[4]);
 void BindMatch3ModeAtlases();
 void BindAlchemyModeAtlases();
+// The textures those bind (none without a renderer), for a load spread over frames.
+std::vector<Texture*> Match3ModeAtlasPages();
+std::vector<Texture*> AlchemyModeAtlasPages();
 void ReleaseMapAtlasTextures();
