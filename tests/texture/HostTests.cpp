@@ -371,3 +371,17 @@ TEST_F(TextureHostTest, StagedLoadUploadsOnceAfterTheLastBand) {
   EXPECT_TRUE(bad->loadFailed);
   EXPECT_FALSE(bad->IsLoaded());
 }
+
+// The --log-textures summary: the textures on the device, largest first, after their total;
+// unloaded records and atlas sprites (which share their page) are left out.
+TEST_F(TextureHostTest, DescribeLoadedTexturesListsTheDeviceLargestFirst) {
+  fake.npot = true;
+  fake.files["small.png"] = SolidPng(16, 16, 0xFF00FF00);
+  fake.files["large.png"] = SolidPng(64, 32, 0xFF00FF00);
+  RegisterTexture("never.png");
+  LoadTexture(RegisterTexture("small.png"));
+  LoadTexture(RegisterTexture("large.png"));
+  EXPECT_EQ(DescribeLoadedTextures(), "2 textures, 0.0 MB: large.png 64x32 8 KB, small.png 16x16 1 KB");
+  DestroyTextures();
+  EXPECT_EQ(DescribeLoadedTextures(), "0 textures, 0.0 MB");
+}

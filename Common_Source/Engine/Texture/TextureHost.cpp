@@ -1,6 +1,7 @@
 #include "Engine/Texture/TextureHost.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -305,4 +306,30 @@ void DestroyTextureAtlases() {
   auto& list = State().atlases;
   for (TextureAtlas* a : list) delete a;
   std::vector<TextureAtlas*>().swap(list);
+}
+
+std::string DescribeLoadedTextures() {
+  struct Entry {
+    const Texture* texture;
+    int64_t bytes;
+  };
+  std::vector<Entry> loaded;
+  int64_t total = 0;
+  for (const Texture* t : State().textures) {
+    if (t->atlas || t->glName == kNoGLTexture) continue;  // sprites share their page's bytes
+    const int64_t bytes = (int64_t)t->textureWidth * t->textureHeight * t->bitsPerPixel / 8;
+    loaded.push_back({t, bytes});
+    total += bytes;
+  }
+  std::stable_sort(loaded.begin(), loaded.end(), [](const Entry& a, const Entry& b) { return a.bytes > b.bytes; });
+  char buf[256];
+  snprintf(buf, sizeof buf, "%zu textures, %.1f MB", loaded.size(), (double)total / (1024.0 * 1024.0));
+  std::string out = buf;
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const Texture* t = loaded[i].texture;
+    snprintf(buf, sizeof buf, "%s %s %dx%d %lld KB", i == 0 ? ":" : ",", t->name.c_str(), t->textureWidth,
+             t->textureHeight, (long long)(loaded[i].bytes / 1024));
+    out += buf;
+  }
+  return out;
 }

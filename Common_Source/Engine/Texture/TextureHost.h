@@ -75,3 +75,6 @@ void DestroyTextureAtlases();
 void SetMaxTextureSize(int size);
 // All registered textures, sorted by name.
 const std::vector<Texture*>& RegisteredTextures();
+// One line per texture on the device (name, size, bytes), largest first, after a total:
+// "N textures, X.X MB: a.png 1024x1024 4096 KB, ...". For the --log-textures option.
+std::string DescribeLoadedTextures();

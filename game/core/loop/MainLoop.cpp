@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RendererOpenGL.h"
+#include "Engine/Texture/TextureHost.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
@@ -34,6 +37,17 @@ bool DecodePngRgba(const uint8_t* data, size_t size, int& w, int& h, std::vector
 namespace {
 FramePacer g_pacer;
 int g_framesDrawn = 0;
+const BaseScene* g_texturesLoggedFor = nullptr;
+
+// --log-textures: the device's textures, made and deleted, and after the first frame of each
+// scene the ones it holds (the scene's own load lazily on that frame).
+void LogTexturesOnSceneChange() {
+  if (auto* gl = dynamic_cast<RendererOpenGL*>(MainRenderer)) gl->logTextures = true;
+  if (currentScene == g_texturesLoggedFor) return;
+  g_texturesLoggedFor = currentScene;
+  LogDebug("Textures held in %s: %s\n", currentScene ? currentScene->name.c_str() : "no scene",
+           DescribeLoadedTextures().c_str());
+}
 bool g_firstFramePresented = false;
 
 
@@ -107,6 +121,7 @@ void RunLoopPass() {
     tick();
     // Nothing is drawn without a GL context (it may have failed to start).
     if (SDL_GL_GetCurrentContext()) render();
+    if (GameOptions().logTextures) LogTexturesOnSceneChange();
     ++g_framesDrawn;
     int quitAfter = GameOptions().quitAfterFrames;
     if (quitAfter > 0 && g_framesDrawn >= quitAfter) {
