@@ -319,3 +319,37 @@ TEST(StagedImageDecode, DamageFoundMidwayGivesNoPicture) {
   const DecodedImage whole = DecodeJpeg(cutJpg.data(), cutJpg.size(), kNpot);
   ExpectSameImage(whole, DecodeStaged("a.jpg", cutJpg, 64 * 5, calls, kNpot), "cut jpeg");
 }
+
+// A grey RGBA picture (the fonts' glyph pages) goes to the device as grey + alpha, the same
+// values at half the bytes; any coloured pixel keeps it RGBA.
+TEST(PackGreyAlpha, GreyPicturesOnlyRowsAlignedPaddingZero) {
+  Bytes rgba(5 * 3 * 4);
+  for (int i = 0; i < 15; ++i) {
+    rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = (uint8_t)(i * 17);
+    rgba[4 * i + 3] = (uint8_t)(255 - i);
+  }
+  const Bytes png = EncodePng(5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba);
+  DecodedImage img = DecodePng(png.data(), png.size(), kPow2);
+  ASSERT_TRUE(PackGreyAlpha(img));
+  EXPECT_EQ(img.format, 8);
+  EXPECT_EQ(img.strideBytes, 16);  // 8 texels of 2 bytes
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const int i = y * 5 + x;
+      EXPECT_EQ(Pixel(img, x, y, 2)[0], i * 17) << x << "," << y;
+      EXPECT_EQ(Pixel(img, x, y, 2)[1], 255 - i) << x << "," << y;
+    }
+  for (int y = 0; y < 4; ++y)
+    for (int x = y < 3 ? 5 : 0; x < 8; ++x) EXPECT_EQ(Pixel(img, x, y, 2)[1], 0) << x << "," << y;
+  EXPECT_FALSE(PackGreyAlpha(img));  // already packed
+
+  rgba[4 * 7 + 1] ^= 1;  // one pixel a shade off grey
+  const Bytes colour = EncodePng(5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba);
+  DecodedImage kept = DecodePng(colour.data(), colour.size(), kPow2);
+  ASSERT_FALSE(PackGreyAlpha(kept));
+  EXPECT_EQ(kept.format, 2);
+  EXPECT_EQ(Pixel(kept, 2, 1)[1], rgba[4 * 7 + 1]);
+  const Bytes rgb = EncodePng(4, 2, PNG_COLOR_TYPE_GRAY, 8, Bytes(8, 9));  // RGB (format 1): opaque already
+  DecodedImage opaque = DecodePng(rgb.data(), rgb.size(), kNpot);
+  EXPECT_FALSE(PackGreyAlpha(opaque));
+}

@@ -168,6 +168,10 @@ int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels,
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA,
                    GL_UNSIGNED_SHORT_4_4_4_4, pixels);
       break;
+    case 8:
+      // Grey and alpha; rows are 4-byte aligned like RGBA ones.
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, width, height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pixels);
+      break;
     case 7:
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, pixels);

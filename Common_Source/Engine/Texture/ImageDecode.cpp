@@ -62,6 +62,33 @@ void ClearOutsideImage(DecodedImage& image, size_t rowBytes, int rows) {
 }
 }  // namespace image_detail
 
+bool PackGreyAlpha(DecodedImage& image) {
+  if (!image.pixels || image.format != 2 || image.strideBytes < image.textureWidth * 4) return false;
+  const size_t inStride = (size_t)image.strideBytes;
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* p = image.pixels.get() + (size_t)y * inStride;
+    for (int x = 0; x < image.width; ++x, p += 4)
+      if (p[0] != p[1] || p[1] != p[2]) return false;
+  }
+  // Front to back: each output row starts no later than its input row, and within a row each
+  // two-byte pixel lands before its four-byte source.
+  const size_t outStride = ((size_t)image.textureWidth * 2 + 3) & ~(size_t)3;
+  uint8_t* base = image.pixels.get();
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* in = base + (size_t)y * inStride;
+    uint8_t* out = base + (size_t)y * outStride;
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t grey = in[4 * x], alpha = in[4 * x + 3];
+      out[2 * x] = grey;
+      out[2 * x + 1] = alpha;
+    }
+  }
+  image.format = 8;
+  image.strideBytes = (int)outStride;
+  image_detail::ClearOutsideImage(image, (size_t)image.width * 2, image.height);
+  return true;
+}
+
 StagedImageDecode::StagedImageDecode(const std::string& fileName, const uint8_t* bytes, size_t length,
                                      const ImageDecodeOptions& options)
     : fileName_(fileName), bytes_(bytes), length_(length), options_(options) {}

@@ -39,6 +39,11 @@ bool IsPvr3(const uint8_t* bytes, size_t length);
 DecodedImage ReadPvr3(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
 DecodedImage ReadPvrLegacy(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
 
+// An RGBA picture (format 2) whose every pixel has equal red, green and blue (the fonts' glyph
+// pages) is repacked in place as grey + alpha (format 8, rows 4-byte aligned): the same picture
+// in half the device memory. False, and the picture unchanged, otherwise.
+bool PackGreyAlpha(DecodedImage& image);
+
 // Picks the decoder by the file name's extension ("webp", "jpg", "png", "pvr", any letter case).
 DecodedImage DecodeImageFile(const std::string& fileName, const uint8_t* bytes, size_t length,
                              const ImageDecodeOptions& options);

@@ -111,6 +111,16 @@ void FinishTextureLoad(Texture* target, DecodedImage& image) {
   ReleaseOnDevice(target);  // a reload must not leak the previous device texture
   target->imageWidth = image.width;
   target->imageHeight = image.height;
+  // Only RGBA data has alpha; RGB is opaque and compressed data cannot be read here.
+  if (NeedsAlphaMask(target) && image.format == kTexFormatRGBA) target->BuildAlphaMask(image.pixels.get(), image.strideBytes);
+  else target->alphaMask.reset();
+  if (target->measureOpaqueColumns) {
+    if (image.format == kTexFormatRGBA) target->MeasureOpaqueColumns(image.pixels.get(), image.strideBytes);
+    else if (image.format == kTexFormatRGB || image.format == kTexFormatRGB2)
+      target->opaqueColumnFrom = 0, target->opaqueColumnTo = image.width - 1;
+  }
+  // Under a software GL a texture's pixels live in the process: a grey picture goes up at half size.
+  PackGreyAlpha(image);
   const int32_t id = services.CreateTexture(image.textureWidth, image.textureHeight, image.pixels.get(),
                                             image.format, services.TextureWrapMode(), image.mipLevels);
   if (id != kNoGLTexture) {
@@ -120,14 +130,6 @@ void FinishTextureLoad(Texture* target, DecodedImage& image) {
     target->bitsPerPixel = TextureFormatBits(image.format);
   } else {
     LogDebug("LoadTexture: the renderer refused %s\n", target->name.c_str());
-  }
-  // Only RGBA data has alpha; RGB is opaque and compressed data cannot be read here.
-  if (NeedsAlphaMask(target) && image.format == kTexFormatRGBA) target->BuildAlphaMask(image.pixels.get(), image.strideBytes);
-  else target->alphaMask.reset();
-  if (target->measureOpaqueColumns) {
-    if (image.format == kTexFormatRGBA) target->MeasureOpaqueColumns(image.pixels.get(), image.strideBytes);
-    else if (image.format == kTexFormatRGB || image.format == kTexFormatRGB2)
-      target->opaqueColumnFrom = 0, target->opaqueColumnTo = image.width - 1;
   }
 }
 
