@@ -13,7 +13,7 @@ bool IsBoardLevelKey(const std::string& key) {
 }  // namespace
 
 const char* CommandLineUsage() {
-  return "usage: pebblequest [--log-events] [--frames N] [--level KEY [--decal-editor]] [--popup NAME[:ARG]]  (KEY like level001, "
+  return "usage: pebblequest [--log-events] [--log-textures] [--frames N] [--level KEY [--decal-editor]] [--popup NAME[:ARG]]  (KEY like level001, "
          "level042branch or alchemy010)";
 }
 
@@ -23,6 +23,8 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
     const std::string& arg = args[i];
     if (arg == "--log-events") {
       options.logEvents = true;
+    } else if (arg == "--log-textures") {
+      options.logTextures = true;
     } else if (arg == "--frames" && i + 1 < args.size()) {
       char* end = nullptr;
       long n = std::strtol(args[i + 1].c_str(), &end, 10);

@@ -8,9 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RendererOpenGL.h"
+#include "Engine/Texture/TextureHost.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
+#include "Platform/ProcessTime.h"
 #include "Platform/Window.h"
 #include "game/core/GameVersion.h"
 #include "game/core/model/TileSize.h"
@@ -33,6 +37,18 @@ bool DecodePngRgba(const uint8_t* data, size_t size, int& w, int& h, std::vector
 namespace {
 FramePacer g_pacer;
 int g_framesDrawn = 0;
+const BaseScene* g_texturesLoggedFor = nullptr;
+
+// --log-textures: the device's textures, made and deleted, and after the first frame of each
+// scene the ones it holds (the scene's own load lazily on that frame).
+void LogTexturesOnSceneChange() {
+  if (auto* gl = dynamic_cast<RendererOpenGL*>(MainRenderer)) gl->logTextures = true;
+  if (currentScene == g_texturesLoggedFor) return;
+  g_texturesLoggedFor = currentScene;
+  LogDebug("Textures held in %s: %s\n", currentScene ? currentScene->name.c_str() : "no scene",
+           DescribeLoadedTextures().c_str());
+}
+bool g_firstFramePresented = false;
 
 
 double NowMs() {
@@ -105,6 +121,7 @@ void RunLoopPass() {
     tick();
     // Nothing is drawn without a GL context (it may have failed to start).
     if (SDL_GL_GetCurrentContext()) render();
+    if (GameOptions().logTextures) LogTexturesOnSceneChange();
     ++g_framesDrawn;
     int quitAfter = GameOptions().quitAfterFrames;
     if (quitAfter > 0 && g_framesDrawn >= quitAfter) {
@@ -114,7 +131,14 @@ void RunLoopPass() {
   } else {
     CallbackHost::Drain();
   }
-  if (g_renderWindow && g_renderWindow->sdl && SDL_GL_GetCurrentContext()) SDL_GL_SwapWindow(g_renderWindow->sdl);
+  if (g_renderWindow && g_renderWindow->sdl && SDL_GL_GetCurrentContext()) {
+    SDL_GL_SwapWindow(g_renderWindow->sdl);
+    // The start-up figure bench/startup/first-frame.sh reads.
+    if (currentScene && !g_firstFramePresented) {
+      g_firstFramePresented = true;
+      LogDebug("First frame presented %.0f ms after start\n", MillisecondsSinceProcessStart());
+    }
+  }
   double delay = g_pacer.DelayAfterFrame(NowMs());
   if (delay > 0.2) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delay));
 }
@@ -132,6 +156,7 @@ int mainLoop() {
   if (GameOptions().logEvents) AttachEventLog();  // after the listener list is built
   ResetQuit();
   g_framesDrawn = 0;
+  g_firstFramePresented = false;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
     return 1;

@@ -50,7 +50,21 @@ void BindAtlases(const std::vector<std::string>& atlases) {
     SetTexture(t ? t : FindTexture(name + ".png"));
   }
 }
+
+std::vector<Texture*> ModeAtlasPages(const std::vector<std::string>& atlases) {
+  std::vector<Texture*> pages;
+  if (!MainRenderer) return pages;
+  for (const std::string& name : atlases) {
+    Texture* t = FindTexture(name);
+    if (!t) t = FindTexture(name + ".png");
+    if (t) pages.push_back(t);
+  }
+  return pages;
+}
 }  // namespace
+
+std::vector<Texture*> Match3ModeAtlasPages() { return ModeAtlasPages(Match3ModeAtlases); }
+std::vector<Texture*> AlchemyModeAtlasPages() { return ModeAtlasPages(AlchemyModeAtlases); }
 
 void BindMatch3ModeAtlases() { BindAtlases(Match3ModeAtlases); }
 void BindAlchemyModeAtlases() { BindAtlases(AlchemyModeAtlases); }

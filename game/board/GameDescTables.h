@@ -19,4 +19,7 @@ void LoadGameDescLists(const ScriptReader& reader);
 Texture* GetAlchemyElementSprite(int element, float rect[4]);
 void BindMatch3ModeAtlases();
 void BindAlchemyModeAtlases();
+// The textures those bind (none without a renderer), for a load spread over frames.
+std::vector<Texture*> Match3ModeAtlasPages();
+std::vector<Texture*> AlchemyModeAtlasPages();
 void ReleaseMapAtlasTextures();

@@ -91,13 +91,20 @@ std::string Printable(const std::string& name) {
   return out;
 }
 
+void LogShaderProblem(const ShaderProblem& p) {
+  LogDebug("GameLoader: shader \"%s\" is missing: %s; what draws with it will not appear\n",
+           Printable(p.program).c_str(), Printable(p.problem).c_str());
+}
+
 // The GLSL programs. "default" draws nearly everything: without it the run stops with the
 // damaged-data message. Any other program missing or broken only loses what draws with it.
 bool LoadShaderPrograms() {
   ScriptReader shaders;
   const bool described = ReadLoaderDescription("shaders.desc", shaders);
   RegisterMapWaterShader();
-  std::vector<ShaderProblem> problems = LoadShaders(shaders);
+  // Only the program the title draws with is compiled before the first frame; the others build
+  // in a later stage (or on first use, whichever comes first).
+  std::vector<ShaderProblem> problems = LoadShaders(shaders, [](const std::string& name) { return name == "default"; });
   std::vector<std::string> listed;
   shaders.GetStringList("Shaders", listed);
   for (const std::string& name : listed)
@@ -109,8 +116,7 @@ bool LoadShaderPrograms() {
     if (p.program == "default")
       defaultProblem = p.problem;
     else
-      LogDebug("GameLoader: shader \"%s\" is missing: %s; what draws with it will not appear\n",
-               Printable(p.program).c_str(), Printable(p.problem).c_str());
+      LogShaderProblem(p);
   }
   if (defaultProblem.empty() && std::find(listed.begin(), listed.end(), "default") == listed.end())
     defaultProblem = described ? "\"shaders.desc\" does not list the program \"default\""
@@ -296,6 +302,8 @@ bool GameLoader::RunStage(int stage) {
       loader_hooks::LoadMapDescriptions();
       LoadAutoTests("autotests.desc");
       LoadMapWaterTextures();
+      Note("BuildPendingShaders");
+      for (const ShaderProblem& p : g_shaderHost.BuildPendingShaders()) LogShaderProblem(p);
       return true;
     }
     case 16: {

@@ -1,6 +1,7 @@
 #include "game/scenes/LevelLoader.h"
 
 #include "Engine/Render/DrawHelpers.h"
+#include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/AutoPlayField.h"
@@ -45,6 +46,26 @@ std::vector<std::string> ChipColourNumbers(const std::vector<std::string>& names
 }
 
 LevelLoader::LevelLoader() : autoPlay(AutoTestEnabled) { stageCount = kStageCount; }
+LevelLoader::~LevelLoader() = default;
+
+void LevelLoader::Reset() {
+  BaseLoader::Reset();
+  atlasLoads.clear();
+  nextAtlasLoad = 0;
+  atlasLoadsMade = false;
+}
+
+bool LevelLoader::LoadModeAtlasesStep() {
+  if (!atlasLoadsMade) {
+    atlasLoadsMade = true;
+    for (Texture* page : CurrentLevel.mode == kModeAlchemy ? AlchemyModeAtlasPages() : Match3ModeAtlasPages())
+      atlasLoads.push_back(std::make_unique<StagedTextureLoad>(page));
+  }
+  for (; nextAtlasLoad < atlasLoads.size(); ++nextAtlasLoad)
+    if (!atlasLoads[nextAtlasLoad]->Step(kPixelsPerStep)) return false;
+  atlasLoads.clear();
+  return true;
+}
 
 namespace {
 // The stages that need the renderer: headless runs pass them.
@@ -134,7 +155,9 @@ void LevelLoader::LoadStep() {
       --gameAdHost.levelsUntilInterstitial;
       break;
     case 14:
-      Note("BindModeAtlases");
+      // The pages decode a band of rows per frame, so the loading screen keeps moving.
+      if (!atlasLoadsMade) Note("BindModeAtlases");
+      if (!LoadModeAtlasesStep()) return;
       if (CurrentLevel.mode == kModeAlchemy)
         BindAlchemyModeAtlases();
       else

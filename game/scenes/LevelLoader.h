@@ -1,13 +1,16 @@
 #pragma once
 // The staged loader that starts a level's board (one stage per frame, so the loading scene keeps
 // drawing), the scene that runs it, and the developer option that opens a level from the title.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/core/loop/BaseLoader.h"
 
 class BaseScene;
+class StagedTextureLoad;
 
 class LevelLoader : public BaseLoader {
  public:
@@ -20,10 +23,21 @@ class LevelLoader : public BaseLoader {
   // Tests: told the name of each call, in order.
   std::function<void(const char*)> trace;
 
+  // Pixels decoded per step of the atlas stage (a quarter of a 1024 x 1024 page), which takes as
+  // many steps as it needs.
+  static constexpr int64_t kPixelsPerStep = 1 << 18;
+
   LevelLoader();
+  ~LevelLoader() override;
   void LoadStep() override;
+  void Reset() override;
 
  private:
+  std::vector<std::unique_ptr<StagedTextureLoad>> atlasLoads;
+  size_t nextAtlasLoad = 0;
+  bool atlasLoadsMade = false;
+  // The mode's atlas pages, a band of rows per call; true once all are on the device.
+  bool LoadModeAtlasesStep();
   void Note(const char* call) const {
     if (trace) trace(call);
   }

@@ -1,6 +1,8 @@
 #include "game/scenes/LoadingScene.h"
 
 #include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Texture/Texture.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
@@ -67,6 +69,11 @@ void LoadingScene::Suspend() {
   RemoveLoadingFX(SpinnerPoint());
   GUIElementRegistry::RemoveSceneElements(this);
   controlsCreated = false;
+  // The full-screen loading picture would otherwise stay on the device under the map or the
+  // level; the next showing loads it again on its first frame.
+  Texture* picture = LoadingPicture();
+  Texture* page = picture ? picture->PageTexture() : nullptr;
+  if (MainRenderer && page && page->IsLoaded()) MainRenderer->DeleteTexture(page);
 }
 
 void LoadingScene::Update() {

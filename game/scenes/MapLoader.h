@@ -15,9 +15,9 @@ class MapLoader : public BaseLoader {
   // Tests: told the name of each call, in order.
   std::function<void(const char*)> trace;
 
-  // Pixels decoded per step of the texture stage (about a 724 x 724 picture), which takes as many
-  // steps as it needs.
-  static constexpr int64_t kPixelsPerStep = 1 << 19;
+  // Pixels decoded per step of the texture stage (about a 512 x 512 picture, or a band of rows
+  // of a larger one), which takes as many steps as it needs: the upload comes on top.
+  static constexpr int64_t kPixelsPerStep = 1 << 18;
   MapLoader() { stageCount = kStageCount; }
   void LoadStep() override;
   void Reset() override {

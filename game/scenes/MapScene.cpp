@@ -193,10 +193,16 @@ bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget) {
     const Texture* page = t ? t->PageTexture() : nullptr;
     if (!page || page->IsLoaded() || page->loadFailed) continue;
     if (pixelBudget > 0 && decoded >= pixelBudget) return false;
-    if (i < controls)
+    if (i < controls && pixelBudget > 0) {
+      if (!stagedLoad_ || stagedLoad_->texture() != t) stagedLoad_ = std::make_unique<StagedTextureLoad>(t);
+      if (!stagedLoad_->Step(pixelBudget - decoded)) return false;
+      stagedLoad_.reset();
       SetTexture(t);
-    else
+    } else if (i < controls) {
+      SetTexture(t);
+    } else {
       UploadMapWaterTexture((int)(i - controls));
+    }
     decoded += (int64_t)page->imageWidth * page->imageHeight;
   }
   return true;

@@ -6,6 +6,7 @@
 // Sources: MapScene.cpp (protocol, arrival sequence, input, HUD, starting a level),
 // MapStages.cpp (layout, stage chain, scrolling, mounts, clouds, water), MapDrawables.cpp
 // (decorations, completion effects, zoom), MapAvatars.cpp (level-icon reveal, avatars).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/scenes/MapDrawables.h"
 
 class Button;
+class StagedTextureLoad;
 class LevelPack;
 class SkeletalAnimation;
 
@@ -53,7 +55,8 @@ class MapScene : public BaseScene {
   void ReloadLayout() override;
   void LoadTextures() override;
   // Loads the map's pictures from `next` on, the layout's then the water's, stopping once about
-  // `pixelBudget` pixels were decoded (0: no limit). True when all are loaded.
+  // `pixelBudget` pixels were decoded (0: no limit); a large layout picture is decoded a band of
+  // rows per call. True when all are loaded.
   bool LoadTexturesStep(size_t& next, int64_t pixelBudget);
   void UnloadTextures() override;
   void OnAppExit() override {}
@@ -181,6 +184,7 @@ class MapScene : public BaseScene {
   std::vector<int> arrivalTrace;
 
  private:
+  std::unique_ptr<StagedTextureLoad> stagedLoad_;  // the layout picture LoadTexturesStep is decoding
   void LogScreenRects();
   void OpenSlot(int slot, const char* what);
 };

@@ -19,6 +19,9 @@ class TitleScreen : public BaseScene {
   void Suspend() override;
   void Update() override;
   void Draw(const Color& tint) override;
+  // Nothing up front: the loading bar's pictures load when the overlay first draws them, after
+  // the splash, so the first frame waits for no picture but the splash.
+  void LoadTextures() override {}
   void UnloadTextures() override;
   void LoadLayout(bool initial) override;
   void OnTouchUp(float, float) override {}

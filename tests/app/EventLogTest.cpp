@@ -11,10 +11,12 @@
 
 namespace {
 
-TEST(CommandLineTest, LogEventsIsTheOnlyOptionKnown) {
+TEST(CommandLineTest, LogOptionsAreKnownOthersReturned) {
   std::vector<std::string> unknown;
   EXPECT_FALSE(ParseCommandLine({}, unknown).logEvents);
   EXPECT_TRUE(ParseCommandLine({"--log-events"}, unknown).logEvents);
+  EXPECT_TRUE(ParseCommandLine({"--log-textures"}, unknown).logTextures);
+  EXPECT_FALSE(ParseCommandLine({"--log-events"}, unknown).logTextures);
   EXPECT_TRUE(unknown.empty());
   EXPECT_FALSE(ParseCommandLine({"--log", "x"}, unknown).logEvents);
   EXPECT_EQ(unknown, (std::vector<std::string>{"--log", "x"}));

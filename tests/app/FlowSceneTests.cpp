@@ -242,6 +242,21 @@ TEST_F(FlowTest, DrawBindsPictureAndDimmingByTheParentRule) {
   scene.parent = nullptr;
 }
 
+// Leaving the loading screen lets its full-screen picture go: it is not held under the map or the
+// level, and the next showing loads it again.
+TEST_F(FlowTest, LeavingTheLoadingScreenFreesItsPicture) {
+  Texture back0("back0.jpg"), back1("back1.jpg");
+  back0.glName = 4;
+  back1.glName = 5;
+  gameTextureHost.backgrounds = {&back0, &back1};
+  CreateMapLoader();
+  GetLoadingScene().Suspend();
+  EXPECT_FALSE(back1.IsLoaded());
+  EXPECT_TRUE(back0.IsLoaded());  // not the loading picture: left alone
+  gameTextureHost.backgrounds.clear();
+  GetLoadingScene().Suspend();  // no picture at all: nothing to free
+}
+
 TEST_F(FlowTest, MapLoaderOverAnAlchemyBoardDrawsItsBackground) {
   Texture back("back1.jpg"), dim("tilelocked.png");
   back.glName = dim.glName = 5;

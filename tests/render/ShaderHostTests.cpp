@@ -36,6 +36,43 @@ TEST(ShaderHost, RegistrationAndLookup) {
   EXPECT_EQ(host.uniformFlags.size(), 4u);
 }
 
+// A program left for later builds once: on its first use, or with the pending builds, which
+// report what did not build; programs built at registration are not built again.
+TEST(ShaderHost, DeferredProgramsBuildOnceOnFirstUseOrWhenAsked) {
+  class Failing : public CountingShader {
+   public:
+    using CountingShader::CountingShader;
+    void Build(const char* vs, const char* fs) override {
+      CountingShader::Build(vs, fs);
+      buildError = "\"bad_fs.glsl\" does not compile";
+    }
+  };
+  ShaderHost host;
+  auto now = std::make_shared<ShaderCalls>(), used = std::make_shared<ShaderCalls>(),
+       later = std::make_shared<ShaderCalls>(), bad = std::make_shared<ShaderCalls>();
+  host.AddShader("default", new CountingShader(now), "vs", "fs");
+  host.AddShader("used", new CountingShader(used), "vs", "fs", false);
+  host.AddShader("later", new CountingShader(later), "vs", "fs", false);
+  host.AddShader("bad", new Failing(bad), "vs", "fs", false);
+  EXPECT_EQ(now->builds, 1);
+  EXPECT_EQ(used->builds + later->builds + bad->builds, 0);
+
+  ASSERT_TRUE(host.UseShader(1));
+  EXPECT_EQ(used->builds, 1);
+  EXPECT_EQ(used->binds, 1);  // built, then bound
+  host.UseShader(0);
+  host.UseShader(1);
+  EXPECT_EQ(used->builds, 1);
+
+  const std::vector<ShaderProblem> problems = host.BuildPendingShaders();
+  EXPECT_EQ(later->builds, 1);
+  EXPECT_EQ(bad->builds, 1);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].program, "bad");
+  EXPECT_TRUE(host.BuildPendingShaders().empty());
+  EXPECT_EQ(now->builds + used->builds + later->builds + bad->builds, 4);
+}
+
 TEST(ShaderHost, MvpUploadedOncePerChangePerShader) {
   ShaderHost host;
   auto a = Add(host, "a");

@@ -118,7 +118,7 @@ TEST_F(GameLoaderTest, NineteenStagesInOrderAndDoneOnceTenMillisecondsPassed) {
       "LoadAllSceneLayouts",                                        // 12
       "LoadSpriteFiles", "LoadAnimationsFile",                      // 13
       "LoadObstacleDescs",                                          // 14
-      "LoadAutoTests",                                              // 15
+      "LoadAutoTests", "BuildPendingShaders",                       // 15
       "RegisterAlchemyElement",                                     // 16
       "LoadComicsPages",                                            // 17
       "Statistics::OnGameLoaded", "GameEventBus::NotifySessionCount",

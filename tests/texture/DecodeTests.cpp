@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstring>
+
 #include "Engine/Texture/ImageDecode.h"
 #include "ImageFixtures.h"
 
@@ -243,4 +245,111 @@ TEST(Decoders, RejectCorruptTruncatedAndOversizedInput) {
   const Bytes wide = EncodePng(3000, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes(3000, 1));
   EXPECT_TRUE(DecodePng(wide.data(), wide.size(), kNpot));
   EXPECT_FALSE(DecodePng(wide.data(), wide.size(), ImageDecodeOptions{true, 2048}));
+}
+
+namespace {
+// Steps a staged decode with `pixels` per call; `calls` counts the calls it took.
+DecodedImage DecodeStaged(const char* name, const Bytes& bytes, int64_t pixels, int& calls,
+                          const ImageDecodeOptions& options = kPow2) {
+  StagedImageDecode decode(name, bytes.data(), bytes.size(), options);
+  calls = 0;
+  while (calls < 10000) {
+    ++calls;
+    if (decode.Step(pixels)) break;
+  }
+  EXPECT_TRUE(decode.Finished());
+  return decode.Take();
+}
+
+void ExpectSameImage(const DecodedImage& a, const DecodedImage& b, const char* what) {
+  ASSERT_TRUE(a) << what;
+  ASSERT_TRUE(b) << what;
+  EXPECT_EQ(a.width, b.width) << what;
+  EXPECT_EQ(a.height, b.height) << what;
+  EXPECT_EQ(a.textureWidth, b.textureWidth) << what;
+  EXPECT_EQ(a.format, b.format) << what;
+  EXPECT_EQ(a.strideBytes, b.strideBytes) << what;
+  ASSERT_EQ(a.size, b.size) << what;
+  EXPECT_EQ(0, std::memcmp(a.pixels.get(), b.pixels.get(), a.size)) << what << ": pixels or padding differ";
+}
+}  // namespace
+
+// Spread over calls, a picture comes out byte for byte as the one-call decoder gives it, padding
+// zeroed; a budget of N pixels decodes whole rows, at least one per call.
+TEST(StagedImageDecode, BandsOfRowsGiveTheOneCallResult) {
+  Bytes rgba(37 * 21 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = (uint8_t)(i * 13 + 1);
+  struct Case { const char* name; Bytes bytes; int64_t pixels; int calls; };
+  const Case cases[] = {
+      {"a.png", EncodePng(37, 21, PNG_COLOR_TYPE_RGB, 8, GradientRgb(37, 21)), 37 * 4, 6},
+      {"a.png", EncodePng(37, 21, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba), 1, 21},
+      {"a.png", EncodePng(37, 21, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba), 0, 1},
+      {"a.jpg", EncodeJpeg(37, 21, 3, GradientRgb(37, 21)), 37 * 10, 3},
+      {"a.webp", EncodeWebpRgba(37, 21, rgba), 1, 1},  // whole on the first call
+  };
+  for (const Case& c : cases) {
+    const DecodedImage whole = DecodeImageFile(c.name, c.bytes.data(), c.bytes.size(), kPow2);
+    int calls = 0;
+    const DecodedImage staged = DecodeStaged(c.name, c.bytes, c.pixels, calls);
+    ExpectSameImage(whole, staged, c.name);
+    EXPECT_EQ(calls, c.calls) << c.name << " " << c.pixels;
+    // Nothing outside the picture is left as the allocator gave it.
+    for (int y = 0; y < staged.textureHeight; ++y)
+      for (int x = y < staged.height ? staged.width : 0; x < staged.textureWidth; ++x)
+        ASSERT_EQ(Pixel(staged, x, y, staged.format == 1 ? 3 : 4)[0], 0) << c.name << " " << x << "," << y;
+  }
+}
+
+TEST(StagedImageDecode, DamageFoundMidwayGivesNoPicture) {
+  // Noise: it does not compress, so the data comes in several chunks and the first rows decode.
+  Bytes noise(64 * 64 * 3);
+  uint32_t seed = 12345;
+  for (uint8_t& b : noise) b = (uint8_t)((seed = seed * 1103515245u + 12345u) >> 24);
+  const Bytes png = EncodePng(64, 64, PNG_COLOR_TYPE_RGB, 8, noise);
+  const Bytes cut(png.begin(), png.begin() + png.size() * 3 / 4);
+  int calls = 0;
+  EXPECT_FALSE(DecodeStaged("a.png", cut, 64, calls));
+  EXPECT_GT(calls, 1);  // the header read; the rows ran out later
+  EXPECT_FALSE(DecodeStaged("a.png", Bytes{1, 2, 3}, 64, calls));
+  EXPECT_FALSE(DecodeStaged("a.jpg", Bytes{0xFF, 0xD8}, 64, calls));
+  EXPECT_FALSE(DecodeStaged("a.gif", png, 64, calls));
+  // A cut JPEG decodes as far as it goes, as in one call.
+  const Bytes jpg = EncodeJpeg(64, 64, 3, GradientRgb(64, 64));
+  const Bytes cutJpg(jpg.begin(), jpg.begin() + jpg.size() * 3 / 4);
+  const DecodedImage whole = DecodeJpeg(cutJpg.data(), cutJpg.size(), kNpot);
+  ExpectSameImage(whole, DecodeStaged("a.jpg", cutJpg, 64 * 5, calls, kNpot), "cut jpeg");
+}
+
+// A grey RGBA picture (the fonts' glyph pages) goes to the device as grey + alpha, the same
+// values at half the bytes; any coloured pixel keeps it RGBA.
+TEST(PackGreyAlpha, GreyPicturesOnlyRowsAlignedPaddingZero) {
+  Bytes rgba(5 * 3 * 4);
+  for (int i = 0; i < 15; ++i) {
+    rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = (uint8_t)(i * 17);
+    rgba[4 * i + 3] = (uint8_t)(255 - i);
+  }
+  const Bytes png = EncodePng(5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba);
+  DecodedImage img = DecodePng(png.data(), png.size(), kPow2);
+  ASSERT_TRUE(PackGreyAlpha(img));
+  EXPECT_EQ(img.format, 8);
+  EXPECT_EQ(img.strideBytes, 16);  // 8 texels of 2 bytes
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const int i = y * 5 + x;
+      EXPECT_EQ(Pixel(img, x, y, 2)[0], i * 17) << x << "," << y;
+      EXPECT_EQ(Pixel(img, x, y, 2)[1], 255 - i) << x << "," << y;
+    }
+  for (int y = 0; y < 4; ++y)
+    for (int x = y < 3 ? 5 : 0; x < 8; ++x) EXPECT_EQ(Pixel(img, x, y, 2)[1], 0) << x << "," << y;
+  EXPECT_FALSE(PackGreyAlpha(img));  // already packed
+
+  rgba[4 * 7 + 1] ^= 1;  // one pixel a shade off grey
+  const Bytes colour = EncodePng(5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba);
+  DecodedImage kept = DecodePng(colour.data(), colour.size(), kPow2);
+  ASSERT_FALSE(PackGreyAlpha(kept));
+  EXPECT_EQ(kept.format, 2);
+  EXPECT_EQ(Pixel(kept, 2, 1)[1], rgba[4 * 7 + 1]);
+  const Bytes rgb = EncodePng(4, 2, PNG_COLOR_TYPE_GRAY, 8, Bytes(8, 9));  // RGB (format 1): opaque already
+  DecodedImage opaque = DecodePng(rgb.data(), rgb.size(), kNpot);
+  EXPECT_FALSE(PackGreyAlpha(opaque));
 }

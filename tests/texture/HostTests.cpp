@@ -332,3 +332,56 @@ TEST_F(TextureHostTest, PicturesTheDataNamesAreNamedOnceWhenMissing) {
   EXPECT_EQ(count("booster14"), 0);
   EXPECT_EQ(count("here.png"), 0);
 }
+
+// A picture loaded over several calls: nothing reaches the device until the last band is decoded,
+// then it is there once, as a one-call load leaves it; the store's copy is let go at the start.
+TEST_F(TextureHostTest, StagedLoadUploadsOnceAfterTheLastBand) {
+  fake.npot = true;
+  fake.files["big.png"] = SolidPng(40, 30, 0x80FF0000);
+  Texture* t = RegisterTexture("big.png");
+  StagedTextureLoad load(t);
+  int calls = 0;
+  while (!load.Step(40 * 8)) {
+    ++calls;
+    EXPECT_FALSE(t->IsLoaded());
+    EXPECT_TRUE(fake.created.empty());
+    EXPECT_EQ(fake.released.size(), 1u);
+  }
+  EXPECT_EQ(calls, 3);  // 30 rows, 8 a call: the fourth call ends it
+  ASSERT_EQ(fake.created.size(), 1u);
+  EXPECT_EQ(fake.created[0].width, 40);
+  EXPECT_TRUE(t->IsLoaded());
+  EXPECT_EQ(t->imageHeight, 30);
+  EXPECT_FLOAT_EQ(t->uvScale.x, 1.0f);
+  EXPECT_TRUE(load.Step(1));  // done stays done
+  EXPECT_EQ(fake.created.size(), 1u);
+
+  // Already on the device, missing, or damaged: done on the first call, as LoadTexture leaves it.
+  StagedTextureLoad again(t);
+  EXPECT_TRUE(again.Step(1));
+  EXPECT_EQ(fake.created.size(), 1u);
+  Texture* missing = RegisterTexture("none.png");
+  EXPECT_TRUE(StagedTextureLoad(missing).Step(1));
+  EXPECT_TRUE(missing->loadFailed);
+  fake.files["bad.png"] = Bytes(fake.files["big.png"].begin(), fake.files["big.png"].begin() + 60);
+  Texture* bad = RegisterTexture("bad.png");
+  StagedTextureLoad badLoad(bad);
+  while (!badLoad.Step(40)) {
+  }
+  EXPECT_TRUE(bad->loadFailed);
+  EXPECT_FALSE(bad->IsLoaded());
+}
+
+// The --log-textures summary: the textures on the device, largest first, after their total;
+// unloaded records and atlas sprites (which share their page) are left out.
+TEST_F(TextureHostTest, DescribeLoadedTexturesListsTheDeviceLargestFirst) {
+  fake.npot = true;
+  fake.files["small.png"] = SolidPng(16, 16, 0xFF00FF00);
+  fake.files["large.png"] = SolidPng(64, 32, 0xFF00FF00);
+  RegisterTexture("never.png");
+  LoadTexture(RegisterTexture("small.png"));
+  LoadTexture(RegisterTexture("large.png"));
+  EXPECT_EQ(DescribeLoadedTextures(), "2 textures, 0.0 MB: large.png 64x32 8 KB, small.png 16x16 1 KB");
+  DestroyTextures();
+  EXPECT_EQ(DescribeLoadedTextures(), "0 textures, 0.0 MB");
+}

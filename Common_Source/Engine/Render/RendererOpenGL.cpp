@@ -168,6 +168,10 @@ int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels,
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA,
                    GL_UNSIGNED_SHORT_4_4_4_4, pixels);
       break;
+    case 8:
+      // Grey and alpha; rows are 4-byte aligned like RGBA ones.
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, width, height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pixels);
+      break;
     case 7:
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, pixels);
@@ -177,7 +181,16 @@ int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels,
       break;
   }
   if (mipmaps) GenerateMipmap();
+  if (logTextures) LogTextureMade(name, width, height, format);
   return (int32_t)name;
+}
+
+void RendererOpenGL::LogTextureMade(uint32_t name, int width, int height, int format) {
+  const int64_t bytes = (int64_t)width * height * TextureFormatBits(format) / 8;
+  textureBytesTotal_ += bytes - textureBytes_[name];
+  textureBytes_[name] = bytes;
+  LogDebug("Textures: made #%u %dx%d format %d, %lld KB; %.1f MB on the device\n", name, width, height, format,
+           (long long)(bytes / 1024), (double)textureBytesTotal_ / (1024.0 * 1024.0));
 }
 
 void RendererOpenGL::DeleteTexture(Texture* texture) {
@@ -186,6 +199,14 @@ void RendererOpenGL::DeleteTexture(Texture* texture) {
   if (texture->glName != kNoGLTexture) {
     GLuint name = (GLuint)texture->glName;
     glDeleteTextures(1, &name);
+    if (logTextures) {
+      auto it = textureBytes_.find(name);
+      const int64_t bytes = it == textureBytes_.end() ? 0 : it->second;
+      if (it != textureBytes_.end()) textureBytes_.erase(it);
+      textureBytesTotal_ -= bytes;
+      LogDebug("Textures: deleted #%u %s, %lld KB; %.1f MB on the device\n", name, texture->name.c_str(),
+               (long long)(bytes / 1024), (double)textureBytesTotal_ / (1024.0 * 1024.0));
+    }
     if (tracked.texture0 == name) tracked.texture0 = 0;  // GL falls back to texture 0
   }
   texture->glName = kNoGLTexture;

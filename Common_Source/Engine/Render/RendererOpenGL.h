@@ -9,6 +9,7 @@
 // from outside, or Flush). Vertices stream through a ring of three buffers: appended to the
 // current one, which is left for the next when full.
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ class RendererOpenGL : public Renderer {
  public:
   RendererOpenGL() = default;
   ~RendererOpenGL() override;
+
+  // Developer log: one line per texture made or deleted on the device, with the running total.
+  bool logTextures = false;
 
   bool Init() override;
   void Release() override;
@@ -102,6 +106,9 @@ class RendererOpenGL : public Renderer {
   std::vector<std::pair<uint32_t, Vec2>> renderTargets;  // saved framebuffer and viewport size
 
  private:
+  std::unordered_map<uint32_t, int64_t> textureBytes_;  // with logTextures: bytes of each device texture
+  int64_t textureBytesTotal_ = 0;
+  void LogTextureMade(uint32_t name, int width, int height, int format);
   // Fixed state as last handed to GL; a change flushes the batch first. -1 (~0): not known.
   struct TrackedState {
     uint32_t blend[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};

@@ -77,6 +77,8 @@ class Shader {
   std::string vertexSource;
   std::string fragmentSource;
   ShaderImpl* impl = nullptr;
+  // Registered but not compiled yet: it builds on first use or with the host's pending builds.
+  bool buildPending = false;
 };
 
 // Put in front of every source: the precision words of the embedded dialect mean nothing on the

@@ -7,15 +7,27 @@ ShaderHost g_shaderHost;
 ShaderHost::~ShaderHost() { ReleaseShaders(); }
 
 int ShaderHost::AddShader(const std::string& name, ShaderImpl* impl, const std::string& vertexSource,
-                          const std::string& fragmentSource) {
+                          const std::string& fragmentSource, bool buildNow) {
   Shader* shader = new Shader(name, impl, vertexSource, fragmentSource);
-  if (impl) impl->Build(shader->vertexSource.c_str(), shader->fragmentSource.c_str());
+  if (impl && buildNow) impl->Build(shader->vertexSource.c_str(), shader->fragmentSource.c_str());
+  shader->buildPending = impl && !buildNow;
   shaders.push_back(shader);
   uniformFlags.push_back(UniformParamFlags());
   const int id = (int)shaders.size() - 1;
   if (name == "default") defaultShaderId = id;
   if (name == "multiply") multiplyShaderId = id;
   return id;
+}
+
+std::vector<ShaderProblem> ShaderHost::BuildPendingShaders() {
+  std::vector<ShaderProblem> problems;
+  for (Shader* shader : shaders) {
+    if (!shader->buildPending) continue;
+    shader->buildPending = false;
+    shader->impl->Build(shader->vertexSource.c_str(), shader->fragmentSource.c_str());
+    if (!shader->impl->buildError.empty()) problems.push_back({shader->name, shader->impl->buildError});
+  }
+  return problems;
 }
 
 int ShaderHost::FindShader(const std::string& name) const {
@@ -39,6 +51,13 @@ bool ShaderHost::UseShader(int id) {
   if (id != currentShaderId) {
     currentShaderId = id;
     currentShader = shaders[id];
+    if (currentShader && currentShader->buildPending) {
+      currentShader->buildPending = false;
+      currentShader->impl->Build(currentShader->vertexSource.c_str(), currentShader->fragmentSource.c_str());
+      if (!currentShader->impl->buildError.empty())
+        LogDebug("ShaderHost: shader \"%s\" does not build: %s; what draws with it will not appear\n",
+                 currentShader->name.c_str(), currentShader->impl->buildError.c_str());
+    }
     if (currentShader && currentShader->impl) currentShader->impl->Bind();
   }
   if (!currentShader || !currentShader->impl) return false;
@@ -137,7 +156,8 @@ ShaderImpl* MakeProgram(const std::string& name) {
 
 void SetMapWaterShaderFactory(ShaderFactory factory) { g_mapWaterFactory = factory; }
 
-std::vector<ShaderProblem> LoadShaderList(const std::vector<std::string>& names, const ShaderSourceReader& read) {
+std::vector<ShaderProblem> LoadShaderList(const std::vector<std::string>& names, const ShaderSourceReader& read,
+                                          const ShaderBuildFilter& buildNow) {
   std::vector<ShaderProblem> problems;
   for (const std::string& name : names) {
     const std::string vsName = name + "_vs.glsl";
@@ -155,7 +175,7 @@ std::vector<ShaderProblem> LoadShaderList(const std::vector<std::string>& names,
     if (!impl) continue;
     impl->vertexFile = vsName;
     impl->fragmentFile = fsName;
-    g_shaderHost.AddShader(name, impl, vs, fs);
+    g_shaderHost.AddShader(name, impl, vs, fs, !buildNow || buildNow(name));
     if (!impl->buildError.empty()) problems.push_back({name, impl->buildError});
   }
   return problems;

@@ -12,6 +12,8 @@
 
 class ScriptReader;
 
+struct ShaderProblem;
+
 class ShaderHost {
  public:
   struct UniformParamFlags {
@@ -25,9 +27,12 @@ class ShaderHost {
   ShaderHost(const ShaderHost&) = delete;
   ShaderHost& operator=(const ShaderHost&) = delete;
 
-  // Takes ownership of `impl` and builds it. Returns the new id.
+  // Takes ownership of `impl` and builds it, or with `buildNow` false leaves the build to the
+  // shader's first use or BuildPendingShaders. Returns the new id.
   int AddShader(const std::string& name, ShaderImpl* impl, const std::string& vertexSource,
-                const std::string& fragmentSource);
+                const std::string& fragmentSource, bool buildNow = true);
+  // Builds every program whose build was left for later; returns those that did not build.
+  std::vector<ShaderProblem> BuildPendingShaders();
   int FindShader(const std::string& name) const;
   // Makes the shader current and brings its uniforms up to date. An id that is not in the list
   // makes no shader current, logs once per id and returns false: the caller skips its draw.
@@ -97,8 +102,11 @@ struct ShaderProblem {
 
 // Registers the programs named in `names` (the "Shaders" list of "shaders.desc"), in order.
 // Only "default", "multiply", "grayscale" and "water_low" are known programs. Returns the
-// programs whose sources are missing or did not build.
-std::vector<ShaderProblem> LoadShaderList(const std::vector<std::string>& names, const ShaderSourceReader& read);
+// programs whose sources are missing or did not build. With `buildNow`, only the programs it
+// accepts are compiled here; the others build on first use or with BuildPendingShaders.
+using ShaderBuildFilter = std::function<bool(const std::string& name)>;
+std::vector<ShaderProblem> LoadShaderList(const std::vector<std::string>& names, const ShaderSourceReader& read,
+                                          const ShaderBuildFilter& buildNow = nullptr);
 // The loader step: reads the "Shaders" list from the parsed description and the sources from the
 // Store.
-std::vector<ShaderProblem> LoadShaders(const ScriptReader& description);
+std::vector<ShaderProblem> LoadShaders(const ScriptReader& description, const ShaderBuildFilter& buildNow = nullptr);

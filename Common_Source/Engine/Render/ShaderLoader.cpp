@@ -4,11 +4,11 @@
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
 
-std::vector<ShaderProblem> LoadShaders(const ScriptReader& description) {
+std::vector<ShaderProblem> LoadShaders(const ScriptReader& description, const ShaderBuildFilter& buildNow) {
   std::vector<std::string> names;
   description.GetStringList("Shaders", names);
   // Sources are plain text in the data set, never scrambled.
   return LoadShaderList(names, [](const std::string& fileName, std::string& text) {
     return GetStore().ReadText(fileName, text, false);
-  });
+  }, buildNow);
 }

@@ -1,6 +1,7 @@
 #include "Engine/Sound/SoundMixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 float PercentToGain(int percent) { return (float)std::clamp(percent, 0, 100) / 100.0f; }
@@ -51,7 +52,10 @@ uint32_t SoundMixer::LoadSample(const void* bytes, int count) {
   if (count < 1) return 0;
   Sample sample;
   // Decoding takes a while: keep the audio thread running meanwhile.
-  if (!DecodeOggToStereo(bytes, (size_t)count, rate_, sample.pcm)) return 0;
+  std::vector<float> decoded;
+  if (!DecodeOggToStereo(bytes, (size_t)count, rate_, decoded)) return 0;
+  sample.pcm.reserve(decoded.size());
+  for (float v : decoded) sample.pcm.push_back((int16_t)std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
   std::lock_guard lock(mutex_);
   uint32_t h = NextHandle();
   samples_.emplace(h, std::move(sample));
@@ -187,7 +191,7 @@ int SoundMixer::ActiveVoices(uint32_t sample) const {
 void SoundMixer::MixVoices(float* out, int frames) {
   for (auto it = voices_.begin(); it != voices_.end();) {
     Voice& v = it->second;
-    const std::vector<float>& pcm = v.data->pcm;
+    const std::vector<int16_t>& pcm = v.data->pcm;
     size_t length = pcm.size() / 2;
     if (v.paused) {
       ++it;
@@ -196,9 +200,10 @@ void SoundMixer::MixVoices(float* out, int frames) {
     size_t done = 0;
     while (done < (size_t)frames && length > 0) {
       size_t n = std::min((size_t)frames - done, length - v.pos);
-      const float* src = pcm.data() + 2 * v.pos;
+      const int16_t* src = pcm.data() + 2 * v.pos;
       float* dst = out + 2 * done;
-      for (size_t i = 0; i < 2 * n; ++i) dst[i] += src[i] * sampleGain_;
+      const float gain = sampleGain_ / 32767.0f;
+      for (size_t i = 0; i < 2 * n; ++i) dst[i] += (float)src[i] * gain;
       v.pos += n;
       v.played += n;
       done += n;

@@ -3,6 +3,7 @@
 // music streams and tracker modules, three global volumes. It needs no device: whoever owns the
 // output (the SDL back end, or a test) pulls frames with Render. Every operation locks against
 // the thread that renders.
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -48,7 +49,9 @@ class SoundMixer : public SoundHostImpl {
 
  private:
   struct Sample {
-    std::vector<float> pcm;  // interleaved stereo at the device rate
+    // Interleaved stereo at the device rate, 16 bits a value: what the files hold, at half the
+    // memory of floats (every sound the game preloads stays decoded for the whole run).
+    std::vector<int16_t> pcm;
     std::vector<uint32_t> channels;  // live voices, oldest first
   };
   struct Voice {

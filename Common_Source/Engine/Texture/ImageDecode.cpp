@@ -39,13 +39,92 @@ bool AllocatePadded(DecodedImage& out, int width, int height, int bytesPerPixel,
   }
   const uint64_t size = (uint64_t)out.textureWidth * (uint64_t)out.textureHeight * (uint64_t)bytesPerPixel;
   if (size == 0 || size > (uint64_t)SIZE_MAX) return false;
+  // Not zeroed: the decoder overwrites the image and ClearOutsideImage the rest, so each byte is
+  // written once.
   out.pixels.reset(new (std::nothrow) uint8_t[(size_t)size]);
   if (!out.pixels) return false;
-  std::memset(out.pixels.get(), 0, (size_t)size);
   out.size = (size_t)size;
   return true;
 }
+
+void ClearOutsideImage(DecodedImage& image, size_t rowBytes, int rows) {
+  if (!image.pixels) return;
+  const size_t stride = (size_t)image.strideBytes;
+  size_t end = 0;
+  if (stride > 0 && rows > 0) {
+    rowBytes = std::min(rowBytes, stride);
+    for (int y = 0; y < rows && (size_t)(y + 1) * stride <= image.size; ++y) {
+      if (rowBytes < stride) std::memset(image.pixels.get() + (size_t)y * stride + rowBytes, 0, stride - rowBytes);
+      end = (size_t)(y + 1) * stride;
+    }
+  }
+  if (end < image.size) std::memset(image.pixels.get() + end, 0, image.size - end);
+}
 }  // namespace image_detail
+
+bool PackGreyAlpha(DecodedImage& image) {
+  if (!image.pixels || image.format != 2 || image.strideBytes < image.textureWidth * 4) return false;
+  const size_t inStride = (size_t)image.strideBytes;
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* p = image.pixels.get() + (size_t)y * inStride;
+    for (int x = 0; x < image.width; ++x, p += 4)
+      if (p[0] != p[1] || p[1] != p[2]) return false;
+  }
+  // Front to back: each output row starts no later than its input row, and within a row each
+  // two-byte pixel lands before its four-byte source.
+  const size_t outStride = ((size_t)image.textureWidth * 2 + 3) & ~(size_t)3;
+  uint8_t* base = image.pixels.get();
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* in = base + (size_t)y * inStride;
+    uint8_t* out = base + (size_t)y * outStride;
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t grey = in[4 * x], alpha = in[4 * x + 3];
+      out[2 * x] = grey;
+      out[2 * x + 1] = alpha;
+    }
+  }
+  image.format = 8;
+  image.strideBytes = (int)outStride;
+  image_detail::ClearOutsideImage(image, (size_t)image.width * 2, image.height);
+  return true;
+}
+
+StagedImageDecode::StagedImageDecode(const std::string& fileName, const uint8_t* bytes, size_t length,
+                                     const ImageDecodeOptions& options)
+    : fileName_(fileName), bytes_(bytes), length_(length), options_(options) {}
+
+StagedImageDecode::~StagedImageDecode() { delete rows_; }
+
+bool StagedImageDecode::Step(int64_t pixels) {
+  if (finished_) return true;
+  if (!started_) {
+    started_ = true;
+    const std::string ext = LowerExtension(fileName_);
+    if (bytes_ && length_ > 0 && ext == "png") rows_ = image_detail::StartPngRows(bytes_, length_, options_);
+    else if (bytes_ && length_ > 0 && ext == "jpg") rows_ = image_detail::StartJpegRows(bytes_, length_, options_);
+    else {
+      image_ = DecodeImageFile(fileName_, bytes_, length_, options_);
+      finished_ = true;
+      return true;
+    }
+    if (!rows_) {
+      finished_ = true;
+      return true;
+    }
+  }
+  const int width = std::max(rows_->RowWidth(), 1);
+  const int64_t count = pixels > 0 ? std::max<int64_t>(pixels / width, 1) : 0;
+  const bool ok = rows_->DecodeRows((int)std::min<int64_t>(count, 1 << 20));
+  if (!ok || rows_->Done()) {
+    if (ok) image_ = rows_->Take();
+    delete rows_;
+    rows_ = nullptr;
+    finished_ = true;
+  }
+  return finished_;
+}
+
+DecodedImage StagedImageDecode::Take() { return finished_ ? std::move(image_) : DecodedImage{}; }
 
 DecodedImage DecodeImageFile(const std::string& fileName, const uint8_t* bytes, size_t length,
                              const ImageDecodeOptions& options) {

@@ -39,11 +39,62 @@ bool IsPvr3(const uint8_t* bytes, size_t length);
 DecodedImage ReadPvr3(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
 DecodedImage ReadPvrLegacy(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
 
+// An RGBA picture (format 2) whose every pixel has equal red, green and blue (the fonts' glyph
+// pages) is repacked in place as grey + alpha (format 8, rows 4-byte aligned): the same picture
+// in half the device memory. False, and the picture unchanged, otherwise.
+bool PackGreyAlpha(DecodedImage& image);
+
 // Picks the decoder by the file name's extension ("webp", "jpg", "png", "pvr", any letter case).
 DecodedImage DecodeImageFile(const std::string& fileName, const uint8_t* bytes, size_t length,
                              const ImageDecodeOptions& options);
 
+// Decodes one picture over several calls, so a large one does not hold up a frame: PNG (not
+// interlaced) and JPEG a band of rows per call, other formats whole on the first call. The bytes
+// must stay valid until it is finished. The result is the same as the one-call decoder's.
+class StagedImageDecode {
+ public:
+  StagedImageDecode(const std::string& fileName, const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
+  ~StagedImageDecode();
+  StagedImageDecode(const StagedImageDecode&) = delete;
+  StagedImageDecode& operator=(const StagedImageDecode&) = delete;
+  // Decodes about `pixels` more pixels (whole rows, at least one; all that is left when not
+  // positive). True once finished, decoded or failed.
+  bool Step(int64_t pixels);
+  bool Finished() const { return finished_; }
+  // The picture once finished (empty when it did not decode).
+  DecodedImage Take();
+
+  class RowDecoder;  // one per format
+
+ private:
+  std::string fileName_;
+  const uint8_t* bytes_;
+  size_t length_;
+  ImageDecodeOptions options_;
+  bool started_ = false;
+  bool finished_ = false;
+  RowDecoder* rows_ = nullptr;  // owned
+  DecodedImage image_;
+};
+
+class StagedImageDecode::RowDecoder {
+ public:
+  virtual ~RowDecoder() = default;
+  // Decodes up to `count` more rows (all that are left when not positive); false on failure.
+  virtual bool DecodeRows(int count) = 0;
+  virtual bool Done() const = 0;
+  virtual int RowWidth() const = 0;  // pixels per row
+  virtual DecodedImage Take() = 0;
+};
+
 namespace image_detail {
-// Allocates a zeroed buffer for the padded layout, refusing sizes that overflow or exceed limits.
+// Allocates the buffer for the padded layout, refusing sizes that overflow or exceed limits. Its
+// bytes are left as they are: the decoder writes the image and then calls ClearOutsideImage.
 bool AllocatePadded(DecodedImage& out, int width, int height, int bytesPerPixel, const ImageDecodeOptions& options);
+// Zeroes what the decoder did not write: past `rowBytes` in each of the first `rows` rows, and
+// every byte after them.
+void ClearOutsideImage(DecodedImage& image, size_t rowBytes, int rows);
+// Row decoders; null when the header does not read (logged).
+StagedImageDecode::RowDecoder* StartPngRows(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
+StagedImageDecode::RowDecoder* StartJpegRows(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
 }

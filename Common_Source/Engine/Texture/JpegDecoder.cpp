@@ -1,10 +1,11 @@
-// JPEG decoding over libjpeg with a memory source of our own. Errors longjmp back here, so a
-// corrupt file is rejected instead of ending the process.
+// JPEG decoding over libjpeg with a memory source of our own, a band of rows at a time. Errors
+// longjmp back to the call that was decoding, so a corrupt file is rejected instead of ending the
+// process.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include <jpeglib.h>
 
@@ -74,73 +75,109 @@ void ErrorExit(j_common_ptr cinfo) {
 void OutputMessage(j_common_ptr) {}  // warnings (e.g. premature end of data) stay quiet
 }  // namespace
 
-DecodedImage DecodeJpeg(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options) {
-  if (!bytes || length == 0) return {};
-  jpeg_decompress_struct cinfo;
-  ErrorManager err;
-  std::memset(&cinfo, 0, sizeof cinfo);
-  cinfo.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = ErrorExit;
-  err.pub.output_message = OutputMessage;
-
-  // Everything that must survive a longjmp lives in the heap or outside this frame's registers.
-  MemorySource* volatile source = nullptr;
-  DecodedImage* volatile result = new DecodedImage;
-  std::vector<uint8_t>* volatile row = new std::vector<uint8_t>;
-
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    delete source;
-    delete result;
-    delete row;
-    return {};
+namespace {
+// Every libjpeg call sits in a function that sets the jump buffer first and holds no object with a
+// destructor, so a longjmp out of the library skips nothing.
+class JpegRows final : public StagedImageDecode::RowDecoder {
+ public:
+  JpegRows(const uint8_t* bytes, size_t length) {
+    std::memset(&cinfo_, 0, sizeof cinfo_);
+    cinfo_.err = jpeg_std_error(&err_.pub);
+    err_.pub.error_exit = ErrorExit;
+    err_.pub.output_message = OutputMessage;
+    source_ = std::make_unique<MemorySource>();
+    std::memset(source_.get(), 0, sizeof(MemorySource));
+    source_->data = bytes;
+    source_->length = length;
+    source_->pub.init_source = InitSource;
+    source_->pub.fill_input_buffer = FillInput;
+    source_->pub.skip_input_data = SkipInput;
+    source_->pub.resync_to_restart = jpeg_resync_to_restart;
+    source_->pub.term_source = TermSource;
+  }
+  ~JpegRows() override {
+    if (created_) jpeg_destroy_decompress(&cinfo_);
   }
 
-  jpeg_create_decompress(&cinfo);
-  // Limit the library's own working memory so a hostile header cannot exhaust it.
-  cinfo.mem->max_memory_to_use = 512L * 1024 * 1024;
-  source = new MemorySource;
-  std::memset(source, 0, sizeof(MemorySource));
-  source->data = bytes;
-  source->length = length;
-  source->pub.init_source = InitSource;
-  source->pub.fill_input_buffer = FillInput;
-  source->pub.skip_input_data = SkipInput;
-  source->pub.resync_to_restart = jpeg_resync_to_restart;
-  source->pub.term_source = TermSource;
-  cinfo.src = &source->pub;
+  bool Start(const ImageDecodeOptions& options) {
+    if (setjmp(err_.jump)) return false;
+    jpeg_create_decompress(&cinfo_);
+    created_ = true;
+    // Limit the library's own working memory so a hostile header cannot exhaust it.
+    cinfo_.mem->max_memory_to_use = 512L * 1024 * 1024;
+    cinfo_.src = &source_->pub;
+    jpeg_read_header(&cinfo_, TRUE);
+    const int width = (int)cinfo_.image_width, height = (int)cinfo_.image_height;
+    if (!image_detail::AllocatePadded(image_, width, height, 4, options)) return false;
+    cinfo_.out_color_space = JCS_RGB;  // grey and colour alike come out as RGB
+    jpeg_start_decompress(&cinfo_);
+    components_ = cinfo_.output_components;
+    if (components_ < 1 || (int)cinfo_.output_width != width || (int)cinfo_.output_height != height) return false;
+    row_.reset(new uint8_t[(size_t)width * (size_t)components_]);
+    image_.format = 2;
+    image_.strideBytes = image_.textureWidth * 4;
+    return true;
+  }
 
-  jpeg_read_header(&cinfo, TRUE);
-  const int width = (int)cinfo.image_width, height = (int)cinfo.image_height;
-  if (!image_detail::AllocatePadded(*result, width, height, 4, options)) longjmp(err.jump, 1);
-  cinfo.out_color_space = JCS_RGB;  // grey and colour alike come out as RGB
-  jpeg_start_decompress(&cinfo);
-  const int components = cinfo.output_components;
-  if (components < 1 || (int)cinfo.output_width != width || (int)cinfo.output_height != height) longjmp(err.jump, 1);
-  row->resize((size_t)width * (size_t)components);
-
-  DecodedImage& image = *result;
-  image.format = 2;
-  image.strideBytes = image.textureWidth * 4;
-  while (cinfo.output_scanline < cinfo.output_height) {
-    const size_t y = cinfo.output_scanline;
-    JSAMPROW rows[1] = {row->data()};
-    if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
-    uint8_t* out = image.pixels.get() + y * (size_t)image.strideBytes;
-    const uint8_t* in = row->data();
-    for (int x = 0; x < width; ++x, in += components, out += 4) {
-      out[0] = in[0];
-      out[1] = components >= 3 ? in[1] : in[0];
-      out[2] = components >= 3 ? in[2] : in[0];
-      out[3] = 255;
+  bool DecodeRows(int count) override {
+    // Only members past this point: a longjmp may clobber locals kept in registers.
+    rowsLeftInCall_ = count > 0 ? count : (int)cinfo_.output_height;
+    if (setjmp(err_.jump)) return false;
+    const int width = image_.width;
+    bool cut = false;
+    for (; rowsLeftInCall_ > 0 && cinfo_.output_scanline < cinfo_.output_height; --rowsLeftInCall_) {
+      const size_t y = cinfo_.output_scanline;
+      JSAMPROW rows[1] = {row_.get()};
+      if (jpeg_read_scanlines(&cinfo_, rows, 1) != 1) {
+        cut = true;
+        break;
+      }
+      uint8_t* out = image_.pixels.get() + y * (size_t)image_.strideBytes;
+      const uint8_t* in = row_.get();
+      for (int x = 0; x < width; ++x, in += components_, out += 4) {
+        out[0] = in[0];
+        out[1] = components_ >= 3 ? in[1] : in[0];
+        out[2] = components_ >= 3 ? in[2] : in[0];
+        out[3] = 255;
+      }
     }
+    if (!cut && cinfo_.output_scanline < cinfo_.output_height) return true;
+    // Rows the library did not give (it fills a cut stream itself, so rarely any) stay zero.
+    const int written = (int)cinfo_.output_scanline;
+    jpeg_finish_decompress(&cinfo_);
+    image_.damaged = err_.pub.num_warnings > 0;  // premature end, corrupt data: the library fills in
+    image_detail::ClearOutsideImage(image_, (size_t)width * 4, written);
+    done_ = true;
+    return true;
   }
-  jpeg_finish_decompress(&cinfo);
-  image.damaged = err.pub.num_warnings > 0;  // premature end, corrupt data: the library fills in
-  jpeg_destroy_decompress(&cinfo);
-  DecodedImage done = std::move(image);
-  delete source;
-  delete result;
-  delete row;
-  return done;
+
+  bool Done() const override { return done_; }
+  int RowWidth() const override { return image_.width; }
+  DecodedImage Take() override { return std::move(image_); }
+
+ private:
+  jpeg_decompress_struct cinfo_;
+  ErrorManager err_;
+  std::unique_ptr<MemorySource> source_;
+  std::unique_ptr<uint8_t[]> row_;
+  DecodedImage image_;
+  int components_ = 0;
+  int rowsLeftInCall_ = 0;
+  bool created_ = false, done_ = false;
+};
+}  // namespace
+
+StagedImageDecode::RowDecoder* image_detail::StartJpegRows(const uint8_t* bytes, size_t length,
+                                                            const ImageDecodeOptions& options) {
+  if (!bytes || length == 0) return nullptr;
+  auto* rows = new JpegRows(bytes, length);
+  if (rows->Start(options)) return rows;
+  delete rows;
+  return nullptr;
+}
+
+DecodedImage DecodeJpeg(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options) {
+  std::unique_ptr<StagedImageDecode::RowDecoder> rows(image_detail::StartJpegRows(bytes, length, options));
+  if (!rows || !rows->DecodeRows(0) || !rows->Done()) return {};
+  return rows->Take();
 }

@@ -1,8 +1,9 @@
-// PNG decoding over libpng with a memory reader. Errors, including reads past the end of the
-// data, longjmp back here so a corrupt or truncated file is rejected.
+// PNG decoding over libpng with a memory reader, a band of rows at a time. Errors, including reads
+// past the end of the data, longjmp back to the call that was decoding, so a corrupt or truncated
+// file is rejected.
 #include <csetjmp>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include <png.h>
 
@@ -31,59 +32,103 @@ void ErrorCallback(png_structp png, png_const_charp message) {
 void WarningCallback(png_structp, png_const_charp) {}
 }  // namespace
 
-DecodedImage DecodePng(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options) {
-  if (!bytes || length < 8 || png_sig_cmp(bytes, 0, 8) != 0) return {};
-  MemoryReader reader{bytes, length, 0};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorCallback, WarningCallback);
-  if (!png) return {};
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    return {};
+namespace {
+// Every libpng call sits in a function that sets the jump buffer first and holds no object with a
+// destructor, so a longjmp out of the library skips nothing.
+class PngRows final : public StagedImageDecode::RowDecoder {
+ public:
+  PngRows(const uint8_t* bytes, size_t length) : reader_{bytes, length, 0} {}
+  ~PngRows() override {
+    if (png_) png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr);
   }
-  // State that must survive a longjmp is kept on the heap.
-  DecodedImage* volatile result = new DecodedImage;
-  std::vector<png_bytep>* volatile rows = new std::vector<png_bytep>;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    delete result;
-    delete rows;
-    return {};
-  }
-  const int limit = options.maxTextureSize > 0 ? options.maxTextureSize : 8192;
-  png_set_user_limits(png, (png_uint_32)limit, (png_uint_32)limit);
-  png_set_read_fn(png, &reader, ReadCallback);
-  png_read_info(png, info);
 
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
-  const int colorType = png_get_color_type(png, info);
-  png_set_strip_16(png);
-  png_set_packing(png);
-  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-    png_set_expand_gray_1_2_4_to_8(png);
-    png_set_gray_to_rgb(png);
-  }
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
+  bool Start(const ImageDecodeOptions& options) {
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorCallback, WarningCallback);
+    if (!png_) return false;
+    info_ = png_create_info_struct(png_);
+    if (!info_) return false;
+    if (setjmp(png_jmpbuf(png_))) return false;
+    const int limit = options.maxTextureSize > 0 ? options.maxTextureSize : 8192;
+    png_set_user_limits(png_, (png_uint_32)limit, (png_uint_32)limit);
+    png_set_read_fn(png_, &reader_, ReadCallback);
+    png_read_info(png_, info_);
 
-  const int channels = png_get_channels(png, info);
-  if (channels != 3 && channels != 4) png_error(png, "unsupported channel layout");
-  DecodedImage& image = *result;
-  if (!image_detail::AllocatePadded(image, (int)width, (int)height, 4, options)) png_error(png, "image too large");
-  // RGB rows are kept 4-byte aligned, the layout the device upload expects.
-  image.strideBytes = channels == 4 ? image.textureWidth * 4 : (image.textureWidth * 3 + 3) & ~3;
-  if ((size_t)png_get_rowbytes(png, info) > (size_t)image.strideBytes) png_error(png, "row too long");
-  rows->resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = image.pixels.get() + (size_t)y * (size_t)image.strideBytes;
-  png_read_image(png, rows->data());
-  png_read_end(png, nullptr);
-  image.format = channels == 3 ? 1 : 2;
-  png_destroy_read_struct(&png, &info, nullptr);
-  DecodedImage done = std::move(image);
-  delete result;
+    const png_uint_32 width = png_get_image_width(png_, info_);
+    height_ = png_get_image_height(png_, info_);
+    const int colorType = png_get_color_type(png_, info_);
+    png_set_strip_16(png_);
+    png_set_packing(png_);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png_);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+      png_set_expand_gray_1_2_4_to_8(png_);
+      png_set_gray_to_rgb(png_);
+    }
+    if (png_get_valid(png_, info_, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png_);
+    interlaced_ = png_set_interlace_handling(png_) > 1;
+    png_read_update_info(png_, info_);
+
+    const int channels = png_get_channels(png_, info_);
+    if (channels != 3 && channels != 4) png_error(png_, "unsupported channel layout");
+    if (!image_detail::AllocatePadded(image_, (int)width, (int)height_, 4, options)) png_error(png_, "image too large");
+    // RGB rows are kept 4-byte aligned, the layout the device upload expects.
+    image_.strideBytes = channels == 4 ? image_.textureWidth * 4 : (image_.textureWidth * 3 + 3) & ~3;
+    rowBytes_ = png_get_rowbytes(png_, info_);
+    if (rowBytes_ > (size_t)image_.strideBytes) png_error(png_, "row too long");
+    image_.format = channels == 3 ? 1 : 2;
+    return true;
+  }
+
+  bool DecodeRows(int count) override {
+    // An interlaced picture comes in passes over the whole image: it is read in one go.
+    // Only members past this point: a longjmp may clobber locals kept in registers.
+    rowsLeftInCall_ = count > 0 && !interlaced_ ? count : (int)(height_ - next_);
+    if (setjmp(png_jmpbuf(png_))) return false;
+    if (interlaced_) {
+      png_bytep* rows = new png_bytep[height_];
+      rowList_.reset(rows);
+      for (png_uint_32 y = 0; y < height_; ++y) rows[y] = RowAt(y);
+      png_read_image(png_, rows);
+      next_ = height_;
+    }
+    for (; rowsLeftInCall_ > 0 && next_ < height_; --rowsLeftInCall_, ++next_) png_read_row(png_, RowAt(next_), nullptr);
+    if (next_ == height_) {
+      png_read_end(png_, nullptr);
+      image_detail::ClearOutsideImage(image_, rowBytes_, (int)height_);
+      done_ = true;
+    }
+    return true;
+  }
+
+  bool Done() const override { return done_; }
+  int RowWidth() const override { return image_.width; }
+  DecodedImage Take() override { return std::move(image_); }
+
+ private:
+  png_bytep RowAt(png_uint_32 y) { return image_.pixels.get() + (size_t)y * (size_t)image_.strideBytes; }
+
+  MemoryReader reader_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  DecodedImage image_;
+  png_uint_32 height_ = 0, next_ = 0;
+  size_t rowBytes_ = 0;
+  int rowsLeftInCall_ = 0;
+  bool interlaced_ = false, done_ = false;
+  std::unique_ptr<png_bytep[]> rowList_;
+};
+}  // namespace
+
+StagedImageDecode::RowDecoder* image_detail::StartPngRows(const uint8_t* bytes, size_t length,
+                                                           const ImageDecodeOptions& options) {
+  if (!bytes || length < 8 || png_sig_cmp(bytes, 0, 8) != 0) return nullptr;
+  auto* rows = new PngRows(bytes, length);
+  if (rows->Start(options)) return rows;
   delete rows;
-  return done;
+  return nullptr;
+}
+
+DecodedImage DecodePng(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options) {
+  std::unique_ptr<StagedImageDecode::RowDecoder> rows(image_detail::StartPngRows(bytes, length, options));
+  if (!rows || !rows->DecodeRows(0) || !rows->Done()) return {};
+  return rows->Take();
 }

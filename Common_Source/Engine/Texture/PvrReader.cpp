@@ -39,6 +39,7 @@ DecodedImage MakePvrImage(const uint8_t* data, size_t dataSize, uint32_t width, 
     image.strideBytes = image.textureWidth * 4;
     for (uint32_t y = 0; y < height; ++y)
       std::memcpy(image.pixels.get() + (size_t)y * image.strideBytes, data + (size_t)(y * rowBytes), (size_t)rowBytes);
+    image_detail::ClearOutsideImage(image, (size_t)rowBytes, (int)height);
   }
   image.format = format;
   image.mipLevels = mipLevels < 0 ? 0 : mipLevels;

@@ -12,6 +12,7 @@ int TextureFormatBits(int format) {
     case kTexFormatPVRTC2: return 2;
     case kTexFormatPVRTC4: return 4;
     case kTexFormatAlpha: return 8;
+    case kTexFormatGreyAlpha: return 16;
     default: return 32;
   }
 }

@@ -18,6 +18,7 @@ enum TextureFormat : int {
   kTexFormatPVRTC2 = 5,     // compressed, 2 bits per pixel (not uploadable on desktop GL)
   kTexFormatPVRTC4 = 6,     // compressed, 4 bits per pixel (not uploadable on desktop GL)
   kTexFormatAlpha = 7,      // 1 byte per pixel
+  kTexFormatGreyAlpha = 8,  // grey and alpha, 2 bytes per pixel (a grey RGBA picture, repacked)
 };
 
 // Bits per pixel recorded for a format code (32 for unknown codes).

@@ -1,6 +1,7 @@
 #include "Engine/Texture/TextureHost.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -96,6 +97,55 @@ Texture* FindTextureVariant(const std::string& name, const std::string& suffix) 
   return FindTexture(base + suffix + "." + ext);
 }
 
+namespace {
+// The decoded picture (or its failure) onto the device and into the record.
+void FinishTextureLoad(Texture* target, DecodedImage& image) {
+  TextureServices& services = GetTextureServices();
+  if (!image) {
+    LogDebug("LoadTexture: cannot decode %s; it draws as missing\n", target->name.c_str());
+    if (target->glName == kNoGLTexture) target->textureWidth = target->textureHeight = 0;
+    target->loadFailed = true;
+    return;
+  }
+  if (image.damaged) LogDebug("LoadTexture: %s is damaged; drawn as far as it decodes\n", target->name.c_str());
+  ReleaseOnDevice(target);  // a reload must not leak the previous device texture
+  target->imageWidth = image.width;
+  target->imageHeight = image.height;
+  // Only RGBA data has alpha; RGB is opaque and compressed data cannot be read here.
+  if (NeedsAlphaMask(target) && image.format == kTexFormatRGBA) target->BuildAlphaMask(image.pixels.get(), image.strideBytes);
+  else target->alphaMask.reset();
+  if (target->measureOpaqueColumns) {
+    if (image.format == kTexFormatRGBA) target->MeasureOpaqueColumns(image.pixels.get(), image.strideBytes);
+    else if (image.format == kTexFormatRGB || image.format == kTexFormatRGB2)
+      target->opaqueColumnFrom = 0, target->opaqueColumnTo = image.width - 1;
+  }
+  // Under a software GL a texture's pixels live in the process: a grey picture goes up at half size.
+  PackGreyAlpha(image);
+  const int32_t id = services.CreateTexture(image.textureWidth, image.textureHeight, image.pixels.get(),
+                                            image.format, services.TextureWrapMode(), image.mipLevels);
+  if (id != kNoGLTexture) {
+    target->glName = id;
+    target->textureWidth = image.textureWidth;
+    target->textureHeight = image.textureHeight;
+    target->bitsPerPixel = TextureFormatBits(image.format);
+  } else {
+    LogDebug("LoadTexture: the renderer refused %s\n", target->name.c_str());
+  }
+}
+
+// The texture coordinates once the page is (or is not) on the device.
+void FinishTextureRecord(Texture* texture, Texture* target) {
+  texture->UpdateUVTransform();
+  if (target && target != texture) target->UpdateUVTransform();
+  // A page loaded on its own (preloaded by name) still has to place its sprites.
+  if (target && !target->atlas)
+    for (TextureAtlas* atlas : State().atlases)
+      if (atlas->page == target) atlas->UpdateSpriteUVs();
+}
+
+ImageDecodeOptions DecodeOptions() { return {GetTextureServices().SupportsNpot(), State().maxTextureSize}; }
+}  // namespace
+
 void LoadTexture(Texture* texture) {
   if (!texture) return;
   Texture* target = texture->atlas ? texture->atlas->page : texture;
@@ -106,48 +156,57 @@ void LoadTexture(Texture* texture) {
     size_t length = 0;
     const uint8_t* bytes = services.GetFileData(target->name, length);
     if (bytes && length > 0) {
-      const ImageDecodeOptions options{services.SupportsNpot(), State().maxTextureSize};
-      DecodedImage image = DecodeImageFile(target->name, bytes, length, options);
-      if (!image) {
-        LogDebug("LoadTexture: cannot decode %s; it draws as missing\n", target->name.c_str());
-        if (target->glName == kNoGLTexture) target->textureWidth = target->textureHeight = 0;
-        target->loadFailed = true;
-      } else {
-        if (image.damaged) LogDebug("LoadTexture: %s is damaged; drawn as far as it decodes\n", target->name.c_str());
-        ReleaseOnDevice(target);  // a reload must not leak the previous device texture
-        target->imageWidth = image.width;
-        target->imageHeight = image.height;
-        const int32_t id = services.CreateTexture(image.textureWidth, image.textureHeight, image.pixels.get(),
-                                                  image.format, services.TextureWrapMode(), image.mipLevels);
-        if (id != kNoGLTexture) {
-          target->glName = id;
-          target->textureWidth = image.textureWidth;
-          target->textureHeight = image.textureHeight;
-          target->bitsPerPixel = TextureFormatBits(image.format);
-        } else {
-          LogDebug("LoadTexture: the renderer refused %s\n", target->name.c_str());
-        }
-        // Only RGBA data has alpha; RGB is opaque and compressed data cannot be read here.
-        if (NeedsAlphaMask(target) && image.format == kTexFormatRGBA) target->BuildAlphaMask(image.pixels.get(), image.strideBytes);
-        else target->alphaMask.reset();
-        if (target->measureOpaqueColumns) {
-          if (image.format == kTexFormatRGBA) target->MeasureOpaqueColumns(image.pixels.get(), image.strideBytes);
-          else if (image.format == kTexFormatRGB || image.format == kTexFormatRGB2)
-            target->opaqueColumnFrom = 0, target->opaqueColumnTo = image.width - 1;
-        }
-      }
+      DecodedImage image = DecodeImageFile(target->name, bytes, length, DecodeOptions());
+      FinishTextureLoad(target, image);
     } else {
       LogDebug("LoadTexture: no file %s; it draws as missing\n", target->name.c_str());
       target->loadFailed = true;
     }
     services.ReleaseFileData(target->name);
   }
-  texture->UpdateUVTransform();
-  if (target && target != texture) target->UpdateUVTransform();
-  // A page loaded on its own (preloaded by name) still has to place its sprites.
-  if (target && !target->atlas)
-    for (TextureAtlas* atlas : State().atlases)
-      if (atlas->page == target) atlas->UpdateSpriteUVs();
+  FinishTextureRecord(texture, target);
+}
+
+StagedTextureLoad::StagedTextureLoad(Texture* texture) : texture_(texture) {}
+StagedTextureLoad::~StagedTextureLoad() = default;
+
+bool StagedTextureLoad::Step(int64_t pixels) {
+  if (done_) return true;
+  Texture* target = texture_ && texture_->atlas ? texture_->atlas->page : texture_;
+  if (!decode_) {
+    // Already there, or known not to load: nothing to spread.
+    if (!target || target->loadFailed || target->glName != kNoGLTexture) {
+      done_ = true;
+      return true;
+    }
+    TextureServices& services = GetTextureServices();
+    size_t length = 0;
+    const uint8_t* data = services.GetFileData(target->name, length);
+    if (!data || length == 0) {
+      services.ReleaseFileData(target->name);
+      LoadTexture(texture_);  // says it is missing, as a one-call load does
+      done_ = true;
+      return true;
+    }
+    // The store's copy is let go at once: the decode reads its own for the frames it spans.
+    bytes_.assign(data, data + length);
+    services.ReleaseFileData(target->name);
+    decode_ = std::make_unique<StagedImageDecode>(target->name, bytes_.data(), bytes_.size(), DecodeOptions());
+    decodedName_ = target->name;
+  }
+  if (!decode_->Step(pixels)) return false;
+  DecodedImage image = decode_->Take();
+  if (!target || target->name != decodedName_) {
+    // The atlases were read again meanwhile (a screen change): load what the texture is now.
+    LoadTexture(texture_);
+  } else {
+    FinishTextureLoad(target, image);
+    FinishTextureRecord(texture_, target);
+  }
+  decode_.reset();
+  std::vector<uint8_t>().swap(bytes_);
+  done_ = true;
+  return true;
 }
 
 void SetAlphaMaskTextures(const std::vector<std::string>& names) {
@@ -249,4 +308,30 @@ void DestroyTextureAtlases() {
   auto& list = State().atlases;
   for (TextureAtlas* a : list) delete a;
   std::vector<TextureAtlas*>().swap(list);
+}
+
+std::string DescribeLoadedTextures() {
+  struct Entry {
+    const Texture* texture;
+    int64_t bytes;
+  };
+  std::vector<Entry> loaded;
+  int64_t total = 0;
+  for (const Texture* t : State().textures) {
+    if (t->atlas || t->glName == kNoGLTexture) continue;  // sprites share their page's bytes
+    const int64_t bytes = (int64_t)t->textureWidth * t->textureHeight * t->bitsPerPixel / 8;
+    loaded.push_back({t, bytes});
+    total += bytes;
+  }
+  std::stable_sort(loaded.begin(), loaded.end(), [](const Entry& a, const Entry& b) { return a.bytes > b.bytes; });
+  char buf[256];
+  snprintf(buf, sizeof buf, "%zu textures, %.1f MB", loaded.size(), (double)total / (1024.0 * 1024.0));
+  std::string out = buf;
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const Texture* t = loaded[i].texture;
+    snprintf(buf, sizeof buf, "%s %s %dx%d %lld KB", i == 0 ? ":" : ",", t->name.c_str(), t->textureWidth,
+             t->textureHeight, (long long)(loaded[i].bytes / 1024));
+    out += buf;
+  }
+  return out;
 }

@@ -3,6 +3,7 @@
 // pixels; a texture is loaded on the device on first bind or when asked. Atlas sprites are
 // registered as textures of their own that draw from their atlas page.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,28 @@ Texture* FindTextureVariant(const std::string& name, const std::string& suffix);
 // unloaded when the file is missing or does not decode.
 void LoadTexture(Texture* texture);
 
+class StagedImageDecode;
+// LoadTexture spread over calls: each decodes about `pixels` pixels of the picture (whole rows of
+// a PNG or JPEG), the last one uploads it. A texture already on the device, or known not to
+// load, is done at once.
+class StagedTextureLoad {
+ public:
+  explicit StagedTextureLoad(Texture* texture);
+  ~StagedTextureLoad();
+  StagedTextureLoad(const StagedTextureLoad&) = delete;
+  StagedTextureLoad& operator=(const StagedTextureLoad&) = delete;
+  // True once the texture is loaded or cannot be.
+  bool Step(int64_t pixels);
+  Texture* texture() const { return texture_; }
+
+ private:
+  Texture* texture_;
+  std::vector<uint8_t> bytes_;
+  std::string decodedName_;
+  std::unique_ptr<StagedImageDecode> decode_;
+  bool done_ = false;
+};
+
 void SetAlphaMaskTextures(const std::vector<std::string>& names);
 bool NeedsAlphaMask(const Texture* texture);
 // Binds (and so loads) every named texture that exists.
@@ -52,3 +75,6 @@ void DestroyTextureAtlases();
 void SetMaxTextureSize(int size);
 // All registered textures, sorted by name.
 const std::vector<Texture*>& RegisteredTextures();
+// One line per texture on the device (name, size, bytes), largest first, after a total:
+// "N textures, X.X MB: a.png 1024x1024 4096 KB, ...". For the --log-textures option.
+std::string DescribeLoadedTextures();

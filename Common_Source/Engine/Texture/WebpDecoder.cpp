@@ -27,5 +27,6 @@ DecodedImage DecodeWebp(const uint8_t* bytes, size_t length, const ImageDecodeOp
     LogDebug("DecodeWebp: decoding failed (%d)\n", (int)status);
     return {};
   }
+  image_detail::ClearOutsideImage(image, (size_t)image.width * 4, image.height);
   return image;
 }
