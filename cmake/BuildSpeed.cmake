@@ -1,0 +1,81 @@
+# Build-time settings. Include this before the folders (the linker choice applies to every target
+# made after it) and call pq_build_speed_all() after them (it walks every target made).
+#   PQ_UNITY_BUILD  each target's files compiled in batches (one compiler run per batch)
+#   PQ_FAST_LINKER  link with mold, else lld, when the compiler accepts it
+# -DPQ_UNITY_BUILD=OFF builds file by file, e.g. to check that each file includes what it uses.
+option(PQ_UNITY_BUILD "Compile each target's files in batches (unity build)" ON)
+option(PQ_FAST_LINKER "Link with mold or lld when available" ON)
+set(PQ_UNITY_BATCH_SIZE 16 CACHE STRING "Files per unity batch")
+
+# Files compiled on their own: their file-local names (anonymous namespace, static) clash with
+# another file's or with a header's when batched. A new clash shows as a redefinition or an
+# ambiguous name in a Unity/unity_N_cxx.cxx file: add the file here.
+set(PQ_UNITY_SKIP
+  Common_Source/Engine/Store/Store.cpp
+  Common_Source/Engine/Texture/TextureHost.cpp
+  Contrib/Skeletal/src/skeletal/SkeletonData.cpp
+  Contrib/Skeletal/src/skeletal/SkeletonJsonAnimation.cpp
+  game/board/LevelGoalPanel.cpp
+  game/board/PQFieldInput.cpp
+  game/board/PQFieldResolve.cpp
+  game/core/events/EventLogListener.cpp
+  game/core/gui/TutorialText.cpp
+  game/effects/DiamondEffects.cpp
+  game/meta/DailyBonus.cpp
+  game/meta/Offers.cpp
+  game/scenes/BoosterInfoScene.cpp
+  game/scenes/ContinueGameScene.cpp
+  game/scenes/CreditsScene.cpp
+  game/scenes/DailyBonusScene.cpp
+  game/scenes/GameRequestControl.cpp
+  game/scenes/GameSceneButtons.cpp
+  game/scenes/GameSceneHud.cpp
+  game/scenes/QuitGameScene.cpp
+  tests/effects/EndCharacterTests.cpp
+  tests/render/BatchingGLTests.cpp
+  tests/scenes/TutorialPanelTests.cpp
+  tools/skelgen/SkelWriter.cpp
+)
+
+if(PQ_FAST_LINKER)
+  include(CheckCXXSourceCompiles)
+  foreach(linker mold lld)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=${linker})
+    check_cxx_source_compiles("int main() { return 0; }" PQ_HAVE_LD_${linker})
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    if(PQ_HAVE_LD_${linker})
+      add_link_options(-fuse-ld=${linker})
+      break()
+    endif()
+  endforeach()
+endif()
+
+# All targets made in `dir` and the folders below it.
+function(pq_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    pq_targets_below(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(pq_build_speed_all)
+  pq_targets_below(${PROJECT_SOURCE_DIR} targets)
+  set(built)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY|SHARED_LIBRARY)$")
+      continue()
+    endif()
+    if(PQ_UNITY_BUILD)
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PQ_UNITY_BATCH_SIZE})
+    endif()
+    list(APPEND built ${t})
+  endforeach()
+  if(PQ_UNITY_BUILD AND built)
+    list(TRANSFORM PQ_UNITY_SKIP PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE skip)
+    set_source_files_properties(${skip} TARGET_DIRECTORY ${built} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
