@@ -2,14 +2,21 @@
 # made after it) and call pq_build_speed_all() after them (it walks every target made).
 #   PQ_UNITY_BUILD  each target's files compiled in batches (one compiler run per batch)
 #   PQ_FAST_LINKER  link with mold, else lld, when the compiler accepts it
+#   PQ_FAST_TESTS   in optimised builds the test executables' own files are compiled without
+#                   optimisation (-O0: a third of the time of -O2); the libraries they test keep
+#                   the build's flags
 # -DPQ_UNITY_BUILD=OFF builds file by file, e.g. to check that each file includes what it uses.
 option(PQ_UNITY_BUILD "Compile each target's files in batches (unity build)" ON)
 option(PQ_FAST_LINKER "Link with mold or lld when available" ON)
+option(PQ_FAST_TESTS "Compile the test executables' own files with -O0" ON)
 set(PQ_UNITY_BATCH_SIZE 16 CACHE STRING "Files per unity batch")
 
 # Files compiled on their own: their file-local names (anonymous namespace, static) clash with
 # another file's or with a header's when batched. A new clash shows as a redefinition or an
 # ambiguous name in a Unity/unity_N_cxx.cxx file: add the file here.
+# The skeletal library names each file for its allocation hook with a macro of the same name in
+# every file: it stays file by file (its 37 small files take seconds).
+set(PQ_UNITY_SKIP_TARGETS pq_skeletal)
 set(PQ_UNITY_SKIP
   Common_Source/Engine/Store/Store.cpp
   Common_Source/Engine/Texture/TextureHost.cpp
@@ -64,13 +71,24 @@ endfunction()
 function(pq_build_speed_all)
   pq_targets_below(${PROJECT_SOURCE_DIR} targets)
   set(built)
+  if(PQ_FAST_TESTS)
+    get_property(tests GLOBAL PROPERTY PQ_TEST_TARGETS)
+    foreach(t ${tests})
+      target_compile_options(${t} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+    endforeach()
+  endif()
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY|SHARED_LIBRARY)$")
       continue()
     endif()
-    if(PQ_UNITY_BUILD)
+    if(PQ_UNITY_BUILD AND NOT t IN_LIST PQ_UNITY_SKIP_TARGETS)
       set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PQ_UNITY_BATCH_SIZE})
+      # A batch includes its files like headers, so GCC warns about every test fixture in an
+      # anonymous namespace; compiled alone they are fine.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${t} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+      endif()
     endif()
     list(APPEND built ${t})
   endforeach()
