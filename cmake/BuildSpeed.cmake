@@ -2,12 +2,17 @@
 # made after it) and call pq_build_speed_all() after them (it walks every target made).
 #   PQ_UNITY_BUILD  each target's files compiled in batches (one compiler run per batch)
 #   PQ_FAST_LINKER  link with mold, else lld, when the compiler accepts it
+#   PQ_PCH          the test executables share one precompiled header of the standard library,
+#                   GoogleTest and GoogleMock (built once, by pq_test_pch)
 #   PQ_FAST_TESTS   in optimised builds the test executables' own files are compiled without
 #                   optimisation (-O0: a third of the time of -O2); the libraries they test keep
 #                   the build's flags
-# -DPQ_UNITY_BUILD=OFF builds file by file, e.g. to check that each file includes what it uses.
+# -DPQ_UNITY_BUILD=OFF -DPQ_PCH=OFF builds file by file with nothing included for it, e.g. to check
+# that each file includes what it uses. With ccache, the targets that use the precompiled header
+# run it with the sloppiness it needs to cache them (pch_defines,time_macros).
 option(PQ_UNITY_BUILD "Compile each target's files in batches (unity build)" ON)
 option(PQ_FAST_LINKER "Link with mold or lld when available" ON)
+option(PQ_PCH "Precompile the headers every test uses, once for all tests" ON)
 option(PQ_FAST_TESTS "Compile the test executables' own files with -O0" ON)
 set(PQ_UNITY_BATCH_SIZE 16 CACHE STRING "Files per unity batch")
 
@@ -71,11 +76,35 @@ endfunction()
 function(pq_build_speed_all)
   pq_targets_below(${PROJECT_SOURCE_DIR} targets)
   set(built)
-  if(PQ_FAST_TESTS)
-    get_property(tests GLOBAL PROPERTY PQ_TEST_TARGETS)
-    foreach(t ${tests})
+  get_property(tests GLOBAL PROPERTY PQ_TEST_TARGETS)
+  if(PQ_PCH AND tests)
+    # The header is only valid for files compiled with the same options and definitions, so its
+    # target takes the tests' libraries and flags.
+    set(pch_src ${PROJECT_BINARY_DIR}/pq_test_pch.cpp)
+    if(NOT EXISTS ${pch_src})
+      file(WRITE ${pch_src} "")
+    endif()
+    add_library(pq_test_pch OBJECT ${pch_src})
+    target_link_libraries(pq_test_pch PRIVATE pq_platform GTest::gtest GTest::gmock)
+    target_precompile_headers(pq_test_pch PRIVATE
+      <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+      <functional> <map> <memory> <set> <sstream> <string> <unordered_map> <vector>
+      <gtest/gtest.h> <gmock/gmock.h>)
+    list(APPEND tests pq_test_pch)
+  endif()
+  # Tests that do not link SDL miss its _REENTRANT, which makes GCC refuse the shared header.
+  set(pch_skip test_skeletal_anim test_skeletal_pose)
+  foreach(t ${tests})
+    if(PQ_FAST_TESTS)
       target_compile_options(${t} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
-    endforeach()
+    endif()
+    if(PQ_PCH AND NOT t STREQUAL "pq_test_pch" AND NOT t IN_LIST pch_skip)
+      target_precompile_headers(${t} REUSE_FROM pq_test_pch)
+    endif()
+  endforeach()
+  if(PQ_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${tests} PROPERTIES CXX_COMPILER_LAUNCHER
+      "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
   endif()
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
