@@ -1,7 +1,7 @@
 #include <cstdio>
 
-#include "game/core/loop/CommandLine.h"
-#include "game/core/loop/MainLoop.h"
+#include "game/app/CommandLine.h"
+#include "game/app/MainLoop.h"
 #include "game/scenes/DecalEditorScene.h"
 #include "game/scenes/LevelLoader.h"
 

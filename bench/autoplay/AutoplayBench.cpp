@@ -18,7 +18,7 @@
 #include "game/scenes/AutoTestScenes.h"
 #include "game/board/BoardServices.h"
 #include "game/board/DescObstacle.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"

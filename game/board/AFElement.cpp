@@ -8,7 +8,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
 #include "game/effects/AnimationNames.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 
 namespace {
 const char* const kStaticSlot = "rect_element_static";

@@ -8,6 +8,7 @@
 #include "game/board/BoardServices.h"
 #include "game/board/Level.h"
 #include "game/core/events/GameEventBus.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/BoardEffects.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Platform/Clock.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 class ScriptReader;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Anim/Animations.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/board/TileSize.h"
 
 namespace {

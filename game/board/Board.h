@@ -10,11 +10,11 @@
 #include "game/board/AutoTest.h"
 #include "game/board/BaseField.h"
 #include "game/board/DescObstacle.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelFile.h"
 #include "game/board/LevelPack.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 class ScriptReader;
 class ScriptWriter;

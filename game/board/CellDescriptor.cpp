@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/Tile.h"
 

@@ -4,6 +4,7 @@
 #include "Platform/Log.h"
 #include "game/board/Level.h"
 #include "game/core/events/AchievementEventList.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/effects/BoardEffects.h"
 #include "game/online/Funnel.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
-#include "game/board/TileIdx.h"
+#include "game/core/model/TileIdx.h"
 
 // The running tutorial step, as the board sees it.
 class FieldTutorial {

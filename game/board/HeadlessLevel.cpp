@@ -32,7 +32,7 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
   field->SetupLevel();
 
   CurrentLevel.snapshot.startBoosters = options.startBoosters;
-  ResetChipSlotOrder();
+  ResetChipSlotOrder((unsigned)CurrentLevel.chipColourNames.size(), CurrentLevel.mode == kModeAlchemy);
   StartLevelField();
   ApplyExtraMovesBooster();
   return field;

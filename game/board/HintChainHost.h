@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/board/TileIdx.h"
+#include "game/core/model/TileIdx.h"
 
 class PQField;
 class Tile;

@@ -5,7 +5,7 @@
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Random.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/LevelPack.h"
 #include "game/meta/Meta.h"
 

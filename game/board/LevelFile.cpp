@@ -8,7 +8,7 @@
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/scenes/TutorialHost.h"
 

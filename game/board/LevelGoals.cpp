@@ -7,7 +7,7 @@
 #include "Engine/Sound/GameSounds.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/LevelRunning.h"
 #include "game/board/PQField.h"
 #include "game/core/events/GameEventBus.h"

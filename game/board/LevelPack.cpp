@@ -7,8 +7,25 @@
 #include "game/core/settings/SavedRange.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
+#include "game/core/scene/PlayerProgress.h"
 
 LevelPackList LevelPacks;
+
+namespace {
+// The resource bar's view of the packs' progress. It installs itself with the packs, before
+// anything asks.
+class LevelPackProgress : public PlayerProgress {
+ public:
+  LevelWithType LastCompletedLevel() const override {
+    LevelWithType last;
+    GetLastCompletedLevelKey(last);
+    return last;
+  }
+  int32_t LastCompletedAlchemyLevel() const override { return GetLastCompletedAlchemyLevel(); }
+};
+const LevelPackProgress levelPackProgress;
+const bool progressInstalled = (SetPlayerProgress(&levelPackProgress), true);
+}  // namespace
 
 // ---- One pack ----
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 constexpr int32_t kMaxLevelProgress = 4;
 

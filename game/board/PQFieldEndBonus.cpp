@@ -1,7 +1,7 @@
 // The end-of-level bonus: what is left of the limit becomes bonuses (or points) one step at a
 // time, then the bonus chips still on the board fire one by one.
 #include "Platform/Random.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelRunning.h"

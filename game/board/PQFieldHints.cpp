@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/PQField.h"
 

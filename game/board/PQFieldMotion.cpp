@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Platform/Random.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/PQField.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Engine/Sound/GameSounds.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/PQField.h"

@@ -9,7 +9,7 @@
 #include "Platform/Types.h"
 #include "game/board/Interpolation.h"
 #include "game/board/Obstacle.h"
-#include "game/board/TileIdx.h"
+#include "game/core/model/TileIdx.h"
 #include "game/board/TileView.h"
 
 // Cell kinds: 0..99 chip colours, then these; items are kItem + item number.

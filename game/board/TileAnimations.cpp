@@ -3,7 +3,7 @@
 #include "Engine/Anim/AnimationPool.h"
 #include "game/board/Tile.h"
 #include "game/effects/AnimationNames.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 
 namespace tile_anim {
 

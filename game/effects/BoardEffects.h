@@ -7,7 +7,7 @@
 
 #include "Engine/Effects/FX.h"
 #include "Platform/Types.h"
-#include "game/board/TileIdx.h"
+#include "game/core/model/TileIdx.h"
 
 class Tile;
 struct DescObstacle;

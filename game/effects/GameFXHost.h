@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Engine/Effects/FXHost.h"
-#include "game/board/TileIdx.h"
+#include "game/core/model/TileIdx.h"
 
 class AlchemyField;
 class IntersceneFX;

@@ -3,6 +3,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/core/vocab/Vocabulary.h"

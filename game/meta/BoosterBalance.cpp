@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/LevelPack.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "game/core/settings/SavedRange.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/LevelPack.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/loop/Frame.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the special offers learn of each finished level (kept in Offers.cpp): a win resets every
 // offer's fail count; a loss raises it and may start an offer that waits for failed levels.
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 void NoteLevelWonForOffers(const LevelWithType& level);
 void NoteLevelFailedForOffers(const LevelWithType& level);

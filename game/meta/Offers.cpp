@@ -14,7 +14,7 @@
 #include "game/meta/Products.h"
 #include "game/online/RFMHost.h"
 #include "game/online/Statistics.h"
-#include "game/scenes/GameLoader.h"
+#include "game/core/loop/ItemStrings.h"
 
 std::vector<Offer*> Offers;
 bool OffersNeedUpdate = true;

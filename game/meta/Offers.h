@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/meta/OfferLevelNotes.h"
 
 class ScriptReader;

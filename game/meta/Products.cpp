@@ -4,7 +4,7 @@
 
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
-#include "game/scenes/GameLoader.h"
+#include "game/core/loop/ItemStrings.h"
 
 ProductHost* productHost = nullptr;
 

@@ -6,7 +6,7 @@
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SavedRange.h"
 #include "game/core/vocab/Vocabulary.h"

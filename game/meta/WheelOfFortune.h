@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 class ScriptReader;
 class ScriptWriter;

@@ -5,7 +5,7 @@
 // nothing. Stateless: a point reached again reports its step again.
 #include <cstdint>
 
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 enum class FunnelPoint {
   LevelStart,

@@ -10,7 +10,7 @@
 #include "Platform/Folders.h"
 #include "Platform/IniFile.h"
 #include "Platform/Log.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/board/TileSize.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/vocab/Vocabulary.h"

@@ -9,7 +9,7 @@
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "game/online/SessionStatHost.h"
 
 #include "game/board/Level.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/meta/OfferLevelNotes.h"
 #include "game/online/Funnel.h"

@@ -5,11 +5,12 @@
 
 #include "Engine/Store/LocalizedStrings.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneServices.h"
 #include "game/core/scene/SceneSwitch.h"

@@ -16,6 +16,7 @@
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/GameFXHost.h"
@@ -39,7 +40,7 @@ bool PrepareAutoTestRun(const AutoTest& test, bool graphics) {
   if (graphics) {
     gameTextureHost.UnloadTextures();
     gameTextureHost.LoadObstacleAtlas();
-    gameTextureHost.LoadLevelTextures();
+    gameTextureHost.LoadLevelTextures(CurrentLevel.fieldTexture);
     gameTextureHost.LoadBoosterTextures();
   }
   std::vector<int>& chosen = CurrentLevel.snapshot.startBoosters;

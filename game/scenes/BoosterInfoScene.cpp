@@ -8,7 +8,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
 #include "game/core/events/GameEventBus.h"

@@ -13,7 +13,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/AnimationNames.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/online/Funnel.h"
 #include "game/scenes/LoadingScene.h"
 

@@ -8,7 +8,7 @@
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "Platform/Log.h"
-#include "game/core/loop/CommandLine.h"
+#include "game/core/loop/GameOptions.h"
 
 namespace {
 std::map<std::string, DeveloperPopupOpener>& Openers() {

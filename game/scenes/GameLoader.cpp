@@ -52,27 +52,9 @@ bool GameLoaderFinished() {
   return l.currentStage >= l.stageCount && l.waitTimeMs <= 0.0f;
 }
 
-std::vector<std::string>& ProductItemStrings() {
-  static std::vector<std::string> list;
-  return list;
-}
-
-std::vector<std::string>& OfferItemStrings() {
-  static std::vector<std::string> list;
-  return list;
-}
-
 void ResizeItemStringLists() {
   ProductItemStrings().resize(ProductCount());
   OfferItemStrings().resize(Offers.size());
-}
-
-void CollectProductIds(std::vector<std::string>& out) {
-  out.clear();
-  for (const std::string& s : ProductItemStrings())
-    if (!s.empty()) out.push_back(s);
-  for (const std::string& s : OfferItemStrings())
-    if (!s.empty()) out.push_back(s);
 }
 
 bool ReadLoaderDescription(const std::string& fileName, ScriptReader& reader) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/loop/BaseLoader.h"
+#include "game/core/loop/ItemStrings.h"
 
 class GameLoader : public BaseLoader {
  public:
@@ -35,11 +36,8 @@ GameLoader& GetGameLoader();
 void GameLoaderStep();
 bool GameLoaderFinished();
 
-// Per-product and per-offer strings; stage 10 sizes them.
-std::vector<std::string>& ProductItemStrings();
-std::vector<std::string>& OfferItemStrings();
+// Sizes the per-product and per-offer strings (ItemStrings.h); stage 10 runs it.
 void ResizeItemStringLists();
-void CollectProductIds(std::vector<std::string>& out);
 
 // Reads a description the loader's way: unscrambled, CR/LF/TAB turned into blanks, parsed.
 class ScriptReader;

@@ -3,7 +3,7 @@
 #include "game/scenes/TutorialHost.h"
 
 #if __has_include("game/scenes/Tutorial.h")
-#include "game/core/gui/TutorialText.h"
+#include "game/scenes/TutorialText.h"
 #include "game/scenes/Tutorial.h"
 
 namespace game_tutorial {

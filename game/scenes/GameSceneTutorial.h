@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 namespace game_tutorial {
 void StartLevel(const LevelWithType& level);

@@ -3,7 +3,7 @@
 // other, the score, a character, the friends' strip, and next, retry and close. The level's
 // outcome was recorded when the in-game scene was left; this scene only shows it and never
 // records it again.
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/scenes/FriendsOnLevelScene.h"
 
 class Button;

@@ -13,6 +13,7 @@
 #include "game/core/events/AchievementEventList.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/scene/BaseScene.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
@@ -66,7 +67,7 @@ void LevelLoader::LoadStep() {
       break;
     case 1:
       Note("ResetChipSlotOrder");
-      ResetChipSlotOrder();
+      ResetChipSlotOrder((unsigned)CurrentLevel.chipColourNames.size(), CurrentLevel.mode == kModeAlchemy);
       SetChipColorSubset(ChipColourNumbers(CurrentLevel.chipColourNames));
       break;
     case 2:
@@ -117,7 +118,7 @@ void LevelLoader::LoadStep() {
       break;
     case 9:
       Note("PreloadLevelStartTextures");
-      gameTextureHost.PreloadLevelStartTextures();
+      gameTextureHost.PreloadLevelStartTextures(CurrentLevel.mode == kModeAlchemy);
       break;
     case 11:
       Note("PreloadCharacterTextures");

@@ -6,6 +6,7 @@
 #include "game/board/Board.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/BoardEffects.h"
@@ -38,7 +39,7 @@ bool PrepareLevelStart(const LevelWithType& key) {
   }
   gameTextureHost.UnloadTextures();
   gameTextureHost.LoadObstacleAtlas();
-  gameTextureHost.LoadLevelTextures();
+  gameTextureHost.LoadLevelTextures(CurrentLevel.fieldTexture);
   gameTextureHost.LoadBoosterTextures();
   gameTextureHost.backgroundIndex = 0;
   CreateLevelLoader();

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/core/loop/BaseLoader.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/scene/BaseScene.h"
 
 struct Texture;

@@ -16,7 +16,7 @@
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/GameDescTables.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelPack.h"
@@ -27,6 +27,7 @@
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/loop/Frame.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
@@ -384,7 +385,7 @@ void MapScene::OnRelease(float x, float y) {
 void StartLoadedLevel(const LevelWithType& key) {
   gameTextureHost.UnloadTextures();
   gameTextureHost.LoadObstacleAtlas();
-  gameTextureHost.LoadLevelTextures();
+  gameTextureHost.LoadLevelTextures(CurrentLevel.fieldTexture);
   gameTextureHost.LoadBoosterTextures();
   gameTextureHost.backgroundIndex = std::max(0, key.level - 1);
   CreateLevelLoader();

@@ -11,7 +11,7 @@
 
 #include "Engine/Math/DragInertia.h"
 #include "Engine/Math/MapCamera.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/scenes/MapAvatars.h"
 #include "game/scenes/MapDrawables.h"

@@ -7,6 +7,7 @@
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/online/Statistics.h"

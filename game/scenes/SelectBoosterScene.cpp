@@ -12,17 +12,18 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneServices.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/vocab/Vocabulary.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/meta/BoosterHost.h"
 #include "game/online/Backends.h"
 #include "game/online/GameFacebook.h"
@@ -95,7 +96,7 @@ void SelectBoosterScene::Enter() {
   }
   gameTextureHost.UnloadTextures();
   gameTextureHost.LoadObstacleAtlas();
-  gameTextureHost.LoadLevelTextures();
+  gameTextureHost.LoadLevelTextures(CurrentLevel.fieldTexture);
   gameTextureHost.LoadBoosterTextures();
   gameTextureHost.backgroundIndex = std::max(0, key.level - 1);
   MoveOfflineScores();  // saves "scores.txt" when a score moved

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/meta/Scores.h"
 #include "game/scenes/FriendsOnLevelScene.h"
 

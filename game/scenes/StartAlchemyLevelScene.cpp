@@ -79,7 +79,7 @@ void StartAlchemyLevelScene::Update() {
 void StartAlchemyLevelScene::Finish() {
   gameTextureHost.UnloadTextures();
   gameTextureHost.LoadObstacleAtlas();
-  gameTextureHost.LoadLevelTextures();
+  gameTextureHost.LoadLevelTextures(CurrentLevel.fieldTexture);
   gameTextureHost.LoadBoosterTextures();
   loader.reset();
   SwitchScene(levelScene ? levelScene : &GetGameScene());

@@ -5,6 +5,7 @@
 #include "Platform/Log.h"
 #include "game/board/AlchemyDesc.h"
 #include "game/core/events/GameEventBus.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/meta/BoosterHost.h"

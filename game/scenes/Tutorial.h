@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/TileIdx.h"
+#include "game/core/model/TileIdx.h"
 
 class Tutorial {
  public:

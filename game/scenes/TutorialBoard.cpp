@@ -2,6 +2,7 @@
 
 #include "Engine/Store/LocalizedStrings.h"
 #include "game/board/Board.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/online/Funnel.h"
 #include "game/scenes/TutorialHost.h"

@@ -8,9 +8,10 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
 #include "game/board/TileSize.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 
 namespace {
 

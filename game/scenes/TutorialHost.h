@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Platform/Types.h"
-#include "game/board/LevelWithType.h"
-#include "game/board/TileIdx.h"
+#include "game/core/model/LevelWithType.h"
+#include "game/core/model/TileIdx.h"
 #include "game/scenes/Tutorial.h"
 
 class ScriptReader;

@@ -98,7 +98,7 @@ TEST_F(ShippedSkeletons, EveryListedSkeletonLoadsWithItsAtlasAndRegions) {
 }
 
 TEST_F(ShippedSkeletons, EveryNameTheHelpersAskForExists) {
-  ResetChipSlotOrder();
+  ResetChipSlotOrder(0, false);
   SetChipColorSubset({"1", "2", "3", "4", "5", "6"});
   for (int kind : {0, 1, 2, 3, 4, 5, 100, 250, 300, 301, 302, 303})
     for (int index = 0; index < 16; ++index)

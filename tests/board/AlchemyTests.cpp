@@ -11,6 +11,7 @@
 #include "Platform/Log.h"
 #include "game/board/AlchemyDesc.h"
 #include "game/board/AlchemyLog.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 
 namespace {

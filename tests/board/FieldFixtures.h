@@ -10,7 +10,7 @@
 #include "BoardFixtures.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"

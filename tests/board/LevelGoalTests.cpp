@@ -13,7 +13,7 @@ using LevelGoals = FieldTest;
 // A level record alone, the chip order as loaded (no shuffle).
 void SetColours(Level& level, std::vector<std::string> names) {
   level.chipColourNames = std::move(names);
-  ResetChipSlotOrder();
+  ResetChipSlotOrder((unsigned)CurrentLevel.chipColourNames.size(), CurrentLevel.mode == kModeAlchemy);
 }
 
 std::vector<std::string> Icons() {

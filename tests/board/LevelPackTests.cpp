@@ -3,6 +3,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "LevelFixtures.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/meta/Meta.h"
 

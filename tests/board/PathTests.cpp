@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/board/Interpolation.h"
-#include "game/board/TileIdx.h"
+#include "game/core/model/TileIdx.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "game/core/gui/SceneDrawing.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/BaseScene.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "skeletal/AnimationState.h"
 #include "skeletal/Bone.h"
 #include "skeletal/Skeleton.h"

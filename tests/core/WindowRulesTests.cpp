@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Window.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/board/TileSize.h"
 
 TEST(WindowSize, DefaultAndIniRules) {

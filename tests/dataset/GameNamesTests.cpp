@@ -34,7 +34,7 @@
 #include "Engine/Texture/TextureAtlas.h"
 #include "Platform/Folders.h"
 #include "game/board/DescObstacle.h"
-#include "game/core/globals/Globals.h"
+#include "game/app/Globals.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/effects/AnimationNames.h"

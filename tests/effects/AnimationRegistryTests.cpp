@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/SkeletonFixture.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 
 namespace {
 const char* kCharacter = R"({

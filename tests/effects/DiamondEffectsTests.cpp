@@ -7,7 +7,7 @@
 #include "../common/SkeletonFixture.h"
 #include "Platform/Random.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
 

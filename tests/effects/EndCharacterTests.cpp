@@ -9,7 +9,7 @@
 #include "game/board/Level.h"
 #include "game/board/PQField.h"
 #include "game/board/Tile.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/GameFXHost.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "Platform/Log.h"
 #include "game/core/events/GameEventBus.h"
-#include "game/core/loop/CommandLine.h"
+#include "game/app/CommandLine.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "../common/SkeletonFixture.h"
 #include "GuiFixtures.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/gui/Button.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 
 namespace {
 // Both counters in one skeleton, each on its bone; the buttons' slots ride on the same bones.

@@ -5,7 +5,7 @@
 #include "Engine/Anim/Animations.h"
 #include "Engine/Math/MathUtil.h"
 #include "GuiFixtures.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/StateButton.h"

@@ -11,7 +11,7 @@
 #include "../common/SaveFolderFixture.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/settings/SettingsStore.h"

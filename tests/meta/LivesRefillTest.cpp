@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../common/SaveFolderFixture.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/online/Online.h"

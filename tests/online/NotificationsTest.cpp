@@ -9,7 +9,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/LivesRefillTimer.h"
 

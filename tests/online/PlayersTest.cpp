@@ -9,7 +9,7 @@
 #include "../common/SaveFolderFixture.h"
 #include "Engine/Store/LocalizedStrings.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/LivesRefillTimer.h"
 #include "game/meta/Scores.h"

@@ -408,6 +408,7 @@ TEST_F(StatisticsTest, FailedSavesOfTheThreeRecordsAreLoggedAndLeaveTheOldFiles)
 #include "game/board/Board.h"
 #include "game/board/FieldSeams.h"
 #include "game/board/Level.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 
 namespace {

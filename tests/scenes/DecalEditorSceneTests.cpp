@@ -15,7 +15,7 @@
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"
-#include "game/core/loop/CommandLine.h"
+#include "game/app/CommandLine.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/DecalEditorScene.h"
 

@@ -11,7 +11,7 @@
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/RecordingRenderer.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/EventLogListener.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/loop/Frame.h"

@@ -29,7 +29,7 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneRules.h"
 #include "game/scenes/TutorialBoard.h"

@@ -19,6 +19,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/StateButton.h"
 #include "game/core/loop/Frame.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"

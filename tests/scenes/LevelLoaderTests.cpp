@@ -15,7 +15,7 @@
 #include "game/board/LevelFile.h"
 #include "game/board/ScenePoints.h"
 #include "game/core/graphics/GameTextureHost.h"
-#include "game/core/loop/CommandLine.h"
+#include "game/app/CommandLine.h"
 #include "game/core/loop/Frame.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LevelLoader.h"

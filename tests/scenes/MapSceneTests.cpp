@@ -13,7 +13,7 @@
 #include "Engine/Texture/Texture.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/LevelPack.h"
 #include "game/board/TileSize.h"
 #include "game/core/events/GameEventBus.h"

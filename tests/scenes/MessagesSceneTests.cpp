@@ -17,7 +17,7 @@
 #include "Engine/Texture/TextureBinding.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"

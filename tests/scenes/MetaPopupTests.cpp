@@ -16,7 +16,7 @@
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/events/GameEventBus.h"

@@ -22,7 +22,7 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
 #include "game/scenes/DeveloperPopups.h"

@@ -8,11 +8,12 @@
 
 #include "../common/RecordingNotifications.h"
 #include "ShopFixture.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
 #include "Engine/Text/ScriptReader.h"
 #include "game/core/gui/ButtonWithText.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/meta/Scores.h"
 #include "game/online/GameNotifications.h"

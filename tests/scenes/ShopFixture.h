@@ -17,7 +17,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/BaseScene.h"

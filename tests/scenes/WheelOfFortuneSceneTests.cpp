@@ -17,7 +17,7 @@
 #include "game/board/Board.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/GameFXHost.h"
 #include "game/meta/BoosterHost.h"
 #include "../common/SilentFieldSeams.h"

@@ -12,7 +12,7 @@
 #include "Platform/Folders.h"
 #include "game/core/settings/SaveFile.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/Meta.h"

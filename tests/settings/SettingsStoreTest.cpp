@@ -9,7 +9,7 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Clock.h"
 #include "game/board/Board.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/meta/Meta.h"
 #include "game/online/Online.h"

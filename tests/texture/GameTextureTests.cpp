@@ -96,7 +96,7 @@ TEST_F(GameTextureTest, LevelStartLoadsAndTheNextStartReleases) {
   CurrentLevel.fieldTexture = "lv";
 
   host.UnloadTextures();
-  host.LoadLevelTextures();
+  host.LoadLevelTextures(CurrentLevel.fieldTexture);
   host.LoadBoosterTextures();
   host.LoadObstacleAtlas();
   ASSERT_EQ(host.levelTextures.size(), 4u);
@@ -106,7 +106,7 @@ TEST_F(GameTextureTest, LevelStartLoadsAndTheNextStartReleases) {
   EXPECT_FLOAT_EQ(FindTexture("rock.png")->uvScale.x, 0.5f);
 
   for (Texture* t : host.levelTextures) if (t) LoadTexture(t);
-  host.PreloadLevelStartTextures();
+  host.PreloadLevelStartTextures(CurrentLevel.mode == kModeAlchemy);
   EXPECT_TRUE(FindTexture("booster3.png")->IsLoaded());
   EXPECT_TRUE(host.match3Field->IsLoaded());
   LoadTexture(host.GetGameModeTexture(2, false));
@@ -124,7 +124,7 @@ TEST_F(GameTextureTest, LevelStartLoadsAndTheNextStartReleases) {
 
 TEST_F(GameTextureTest, ChipSlotOrder) {
   CurrentLevel.chipColourNames = {"r", "g", "b", "y", "p"};
-  ResetChipSlotOrder();
+  ResetChipSlotOrder((unsigned)CurrentLevel.chipColourNames.size(), CurrentLevel.mode == kModeAlchemy);
   EXPECT_EQ(ChipSlotOrder, (std::vector<unsigned>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(GetChipSlot(100), 5u);
   EXPECT_EQ(GetChipSlot(6), 0u);
@@ -139,7 +139,7 @@ TEST_F(GameTextureTest, ChipSlotOrder) {
   }
   CurrentLevel.mode = 6;  // the alchemy board keeps the order it has
   CurrentLevel.chipColourNames.clear();
-  ResetChipSlotOrder();
+  ResetChipSlotOrder((unsigned)CurrentLevel.chipColourNames.size(), CurrentLevel.mode == kModeAlchemy);
   EXPECT_EQ(ChipSlotOrder.size(), 6u);
   ChipSlotOrder.clear();
   EXPECT_EQ(GetChipSlot(100), 0u);

@@ -29,7 +29,7 @@
 #include "Platform/Random.h"
 #include "game/scenes/AutoTestScenes.h"
 #include "game/board/DescObstacle.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"

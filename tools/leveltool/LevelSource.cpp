@@ -12,11 +12,11 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Folders.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelFile.h"
 #include "game/board/LevelPack.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include "Platform/Random.h"
 #include "game/board/CellDescriptor.h"
 #include "game/board/DescObstacle.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
 #include "game/scenes/TutorialHost.h"

@@ -119,7 +119,7 @@ void RunFxShowcase(int frames, float width, float height, const std::function<bo
   BaseField board;  // the diamonds' path runs along its lower edge
   board.bounds = {s.origin.x, s.origin.y, s.origin.x + 7 * s.tile, s.origin.y + 7 * s.tile};
   CurrentField = &board;
-  ResetChipSlotOrder();
+  ResetChipSlotOrder((unsigned)CurrentLevel.chipColourNames.size(), CurrentLevel.mode == kModeAlchemy);
   SetChipColorSubset({"1", "2", "3", "4", "5", "6"});
   frameStep = kStep;
   const Color background(0.16f, 0.3f, 0.21f, 1);

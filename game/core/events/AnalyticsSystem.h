@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/events/LevelSnapshot.h"
 
 class AnalyticsSystem {

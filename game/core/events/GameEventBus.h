@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/events/AnalyticsSystem.h"
 #include "game/core/events/EventCodes.h"
 #include "game/core/events/LevelSnapshot.h"

@@ -11,15 +11,12 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Engine/Texture/TextureServices.h"
 #include "Platform/Random.h"
-#include "game/board/Board.h"
 #include "game/core/vocab/Vocabulary.h"
 
 GameTextureHost gameTextureHost;
 std::vector<unsigned> ChipSlotOrder;
 
 namespace {
-constexpr int kAlchemyMode = 6;
-
 void Release(Texture* t) {
   if (t && !t->atlas && t->glName != kNoGLTexture) {
     GetTextureServices().DeleteTexture(t);
@@ -79,8 +76,8 @@ void GameTextureHost::FindFixedTextures() {
   for (int n = 0; n < kDailyBonusCount; ++n) dailyBonusTextures[n] = RequireTexture("daily_bonus" + std::to_string(n) + ".png");
 }
 
-void GameTextureHost::LoadLevelTextures() {
-  for (int n = 0; n < 4; ++n) levelTextures.push_back(FindTexture(CurrentLevel.fieldTexture + "f" + std::to_string(n) + ".png"));
+void GameTextureHost::LoadLevelTextures(const std::string& fieldTexture) {
+  for (int n = 0; n < 4; ++n) levelTextures.push_back(FindTexture(fieldTexture + "f" + std::to_string(n) + ".png"));
 }
 
 void GameTextureHost::LoadBoosterTextures() {
@@ -142,9 +139,9 @@ void GameTextureHost::UnloadGameModeTextures() {
   }
 }
 
-void GameTextureHost::PreloadLevelStartTextures() {
+void GameTextureHost::PreloadLevelStartTextures(bool alchemyBoard) {
   Bind(RequireTexture("booster3.png"));
-  Bind(CurrentLevel.mode == kAlchemyMode ? alchemyElements : match3Field);
+  Bind(alchemyBoard ? alchemyElements : match3Field);
 }
 
 void GameTextureHost::PreloadCharacterTextures() {
@@ -164,9 +161,9 @@ void PreloadTextureRange(const std::vector<std::string>& names) {
 
 // ---- Drawing lookups ----
 
-void ResetChipSlotOrder() {
-  if (CurrentLevel.mode == kAlchemyMode) return;
-  const unsigned n = (unsigned)CurrentLevel.chipColourNames.size();
+void ResetChipSlotOrder(unsigned colourCount, bool alchemyBoard) {
+  if (alchemyBoard) return;
+  const unsigned n = colourCount;
   ChipSlotOrder.clear();
   for (unsigned i = 0; i <= n; ++i) ChipSlotOrder.push_back(i);
 }

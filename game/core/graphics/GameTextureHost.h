@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 class ScriptReader;
 struct Texture;
@@ -28,7 +28,8 @@ class GameTextureHost {
   // The lists of the parsed "textures.preload".
   void ReadTextureLists(const ScriptReader& preload);
   void FindFixedTextures();
-  void LoadLevelTextures();
+  // The four field pieces of a level ("<fieldTexture>f0.png" to "f3.png").
+  void LoadLevelTextures(const std::string& fieldTexture);
   void LoadBoosterTextures();
   void LoadObstacleAtlas();
   void UnloadTextures();
@@ -37,7 +38,7 @@ class GameTextureHost {
   Texture* GetBonusPredictionTexture(int n);
   Texture* GetGameModeTexture(int mode, bool timed);
   void UnloadGameModeTextures();
-  void PreloadLevelStartTextures();
+  void PreloadLevelStartTextures(bool alchemyBoard);
   void PreloadCharacterTextures();
   Texture* FindDecalTexture(const std::string& name) const;
   // Back to the state after construction.
@@ -68,7 +69,8 @@ void PreloadTextureRange(const std::vector<std::string>& names);
 
 // ---- Drawing lookups of the boards ----
 extern std::vector<unsigned> ChipSlotOrder;
-void ResetChipSlotOrder();
+// Identity order over a level's colours and the bonus slot; an alchemy board keeps the order it has.
+void ResetChipSlotOrder(unsigned colourCount, bool alchemyBoard);
 void ShuffleChipSlotOrder();
 unsigned GetChipSlot(unsigned kind);
 struct Sprite;

@@ -9,7 +9,7 @@
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "game/core/gui/ButtonText.h"
-#include "game/core/gui/TutorialText.h"
+#include "game/core/gui/WrappedText.h"
 
 namespace notice {
 namespace {

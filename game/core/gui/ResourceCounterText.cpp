@@ -9,7 +9,6 @@
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/meta/LivesRefillTimer.h"
 
 namespace {
 void DrawCounter(SkeletalAnimation* counter, const char* slot, const std::string& value) {
@@ -34,5 +33,5 @@ std::string ResourceCountText(int64_t value, int64_t cap) {
 void BaseScene::DrawResourceCounters() {
   // What a purchase can draw on: a negative balance counts as none.
   DrawCounter(diamondsCounterAnimation, "res_diamonds_back", ResourceCountText(SpendableDiamonds(), kShownDiamondsCap));
-  DrawCounter(livesCounterAnimation, "res_lives_back", ResourceCountText(Lives, kShownLivesCap));
+  DrawCounter(livesCounterAnimation, "res_lives_back", ResourceCountText(SettingsStore::Money[kMoneyLives], kShownLivesCap));
 }

@@ -1,8 +1,6 @@
 #pragma once
-// One frame: measure the time, advance every per-frame service in a fixed order, then draw.
+// The frame's time: written once per frame by the loop, read by everything that moves.
 #include <cstdint>
-#include <functional>
-#include <string>
 
 #include "Platform/Clock.h"
 
@@ -23,40 +21,7 @@ struct FrameClock {
   void Advance(const TimeOfDay& now);
 };
 
-void tick();
-void render();
-void StartGame();
-void StartSession();
-void EndSession();
-void ReleaseHosts();
 // Resets the frame clock and countdowns (tests; a new run).
 void ResetFrameState();
-
-// The services a frame calls, in their order. Each defaults to the real service; tests replace
-// entries to record the order or to run without a device.
-struct FrameServices {
-  std::function<void()> drainCallbacks;
-  std::function<void()> applyPendingScene;
-  std::function<void()> updateScene;
-  std::function<void()> updateGui;
-  std::function<void()> updateAnimations;
-  std::function<void()> updateEffects;
-  std::function<void()> updateProducts;
-  std::function<void()> updateLives;
-  std::function<void()> updateSound;
-  std::function<void()> updateBoosters;
-  std::function<void()> unlockDailyBonuses;
-  std::function<void()> updateOffers;
-  std::function<void()> updateSettings;
-  // Drawing.
-  std::function<void()> beginDraw;  // viewport, matrices, begin frame, clear to black, counters
-  std::function<void()> drawSceneBackground;
-  std::function<void()> drawEffects;
-  std::function<void()> drawScene;
-  std::function<void(int)> drawEffectLayer;
-  std::function<void()> endDraw;
-};
-FrameServices& GetFrameServices();
-// Restores the real services.
-void ResetFrameServices();
-
+// Advances the frame clock to the time of day and copies it into the frame-time globals.
+void AdvanceFrameTime();

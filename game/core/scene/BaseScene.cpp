@@ -9,7 +9,7 @@
 #include "Platform/Window.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneServices.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 
 // ---- Construction and scene list ----
 

@@ -6,13 +6,13 @@
 #include <map>
 
 #include "Engine/Anim/Animations.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "Platform/Log.h"
-#include "game/board/Board.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/BaseScene.h"
+#include "game/core/scene/PlayerProgress.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 
@@ -109,8 +109,8 @@ float ResourceCounterScale(Vec2 screen) {
 
 void StartResourceCounterAnimations(BaseScene& scene, bool diamondsChange, bool diamondsOn, bool livesChange,
                                     bool livesOn) {
-  LevelWithType last;
-  GetLastCompletedLevelKey(last);
+  const PlayerProgress* progress = GetPlayerProgress();
+  const LevelWithType last = progress ? progress->LastCompletedLevel() : LevelWithType();
   const int level = last.level;
   const bool alchemy = last.type == 1;
   std::string diamondsWord, livesWord;
@@ -239,7 +239,10 @@ bool FollowCounter(const BaseScene& scene, Button* button, SkeletalAnimation* co
   return true;
 }
 
-bool Unlocked(int32_t level) { return GetLastCompletedAlchemyLevel() >= level; }
+bool Unlocked(int32_t level) {
+  const PlayerProgress* progress = GetPlayerProgress();
+  return (progress ? progress->LastCompletedAlchemyLevel() : 0) >= level;
+}
 
 // A scene may hand all its elements to the registry (RemoveSceneElements, DestroyAll) without
 // going through ReleaseResourceButtons: a button queued or gone is forgotten.
@@ -336,42 +339,3 @@ void BaseScene::SetMusicButtonTextures(Button* button) {
   else
     SetButtonTextures(*this, button, "cmn_button_music_off", "cmn_button_music_off_hl");
 }
-
-// ---- Levels ----
-
-namespace {
-LevelWithType storedCurrentLevel;
-}  // namespace
-
-bool LoadLevelByKey(const LevelWithType& key) {
-  // The last level's start boosters and bonus rules never carry over, whichever way this level
-  // starts. Reset before the file is read: its own "LightningBonusIdx" stays.
-  ResetLevelStartSelectors();
-  const std::string name = key.ToString();
-  const std::string fileName = name + ".lvl";
-  // A completed level is replayed with its expert variant.
-  const bool loaded = key.type == 1 ? LoadAlchemyLevelFile(fileName) : LoadLevel(fileName, GetLevelProgress(key) >= 2);
-  alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel(name);
-  if (key.type != 1 || !loaded) return loaded;
-  // An alchemy board without tasks could never be won: refuse the level instead.
-  const AlchemyLevel* level = alchemyTables.CurrentAlchemyLevel;
-  if (!level || level->reactionSettings.empty()) {
-    LogDebug("LoadLevelByKey: %s has %s in alchemylevels.desc, not started\n", name.c_str(),
-             level ? "no tasks" : "no <AlchemyLevel> block");
-    return false;
-  }
-  return true;
-}
-
-void GetCurrentLevel(LevelWithType& out) {
-  out = storedCurrentLevel;
-  if (out.level == -1) GetLastOpenLevelKey(out);
-}
-
-LevelWithType CurrentLevelKey() {
-  LevelWithType key;
-  GetCurrentLevel(key);
-  return key;
-}
-
-void SetStoredCurrentLevel(const LevelWithType& key) { storedCurrentLevel = key; }

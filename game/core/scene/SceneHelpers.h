@@ -1,11 +1,10 @@
 #pragma once
 // Services many scenes share: the animated diamonds and lives counters of the resource bar, the
-// start-up step that builds every scene's layout, the scenes the resource buttons open, and the
-// loading of a level file by its key.
+// start-up step that builds every scene's layout and the scenes the resource buttons open.
 #include <string>
 
 #include "Platform/Types.h"
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 class BaseScene;
 class SkeletalAnimation;
@@ -43,11 +42,3 @@ bool ResourceBarNeedsTransition(const BaseScene& scene);
 std::string ResourceCounterWord(bool on, const char* kind, bool isNew);
 // 1 on a portrait screen, else height / width.
 float ResourceCounterScale(Vec2 screen);
-
-// ---- Levels ----
-// Reads "<key>.lvl" with the alchemy or the match-3 level reader.
-bool LoadLevelByKey(const LevelWithType& key);
-// The stored current level; the furthest open level while it is unset.
-void GetCurrentLevel(LevelWithType& out);
-LevelWithType CurrentLevelKey();
-void SetStoredCurrentLevel(const LevelWithType& key);

@@ -8,16 +8,13 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
-#include "game/board/Board.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/loop/Frame.h"
+#include "game/core/settings/MoneyLedger.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SavedRange.h"
-#include "game/meta/Meta.h"
-#include "game/meta/WheelOfFortune.h"
-#include "game/online/Online.h"
-#include "game/scenes/Scenes.h"
+#include "game/core/settings/SettingsBlocks.h"
 
 bool SettingsStore::Sound = true;
 bool SettingsStore::Music = true;
@@ -80,29 +77,12 @@ void CheckTopLevel() {
   for (int i = 0; i < kMoneyCount; ++i) saved::Clamp(f, kMoneyKeys[i], SettingsStore::Money[i]);
 }
 
+// The block's owner reads it; a block nobody registered is passed over.
 void ReadBlock(const ScriptReader::Var& block, ScriptReader& body) {
-  body.SetText(block.value);
-  if (block.name == "<LivesRefillTimer>") {
-    livesRefillTimer.Read(body);
-    // A start in the future would hold the refill back for good: it starts again now.
-    saved::CheckTime(SettingsStore::kFileName, "<LivesRefillTimer> Time", livesRefillTimer.time, GetTimeNow());
-  } else if (block.name == "<RemotePushTimer>") {
-    LoadRemotePushTimer(body);
-  } else if (block.name == "<BoosterHost>") {
-    for (int i = 0; i < BoosterHost::kBoosterCount; ++i)
-      BoosterState::Load(boosterHost.boosters[i], body, i);
-  } else if (block.name == "<DailyBonuses>") {
-    LoadDailyBonuses(body);
-  } else if (block.name == "<Building>") {
-    std::string name;
-    body.GetString("Name", name);
-    if (Building* building = LoadBuildings(name)) building->Read(body);
-  } else if (block.name == "<Tutorials>") {
-    TutorialHost::LoadCompleted(body);
-  } else if (block.name == "<Offers>") {
-    LoadOfferState(body);
-  } else if (block.name == "<WheelOfFortune>") {
-    LoadWheelOfFortune(body);
+  for (const SettingsBlock& part : SettingsBlocks()) {
+    if (part.tag != block.name || !part.loadBlock) continue;
+    body.SetText(block.value);
+    part.loadBlock(body);
   }
 }
 
@@ -148,41 +128,23 @@ std::string SettingsStore::BuildText() {
   w.WriteEntry("NotificationRequestCounter", NotificationRequestCounter);
   w.WriteEntry("FacebookRequestCounter", FacebookRequestCounter);
 
-  SaveLevelPackProgress(w);
-
-  w.WriteEntry("Money", std::vector<int32_t>(std::begin(Money), std::end(Money)));
-
-  ScriptWriter lives = w.BeginBlock("<LivesRefillTimer>");
-  livesRefillTimer.Write(lives);
-  w.EndBlock(lives);
-
-  SaveRemotePushTimers(w, "<RemotePushTimer>");
-  boosterHost.Save(w, "<BoosterHost>");
-  SaveDailyBonuses(w, "<DailyBonuses>");
-  SaveBuildings(w);
-  TutorialHost::SaveCompleted(w, "<Tutorials>");
-  SaveOfferState(w, "<Offers>");
-  SaveWheelOfFortune(w, "<WheelOfFortune>");
+  for (const SettingsBlock& part : SettingsBlocks())
+    if (part.save) part.save(w);
   return w.Text();
 }
 
 bool SettingsStore::LoadText(const std::string& text) {
   ScriptReader reader(text);
+  for (const SettingsBlock& part : SettingsBlocks())
+    if (part.beforeLoad) part.beforeLoad();
   ReadTopLevel(reader);
-  WheelPendingPrize() = 0;  // only a "<WheelOfFortune>" block holds one
 
   ScriptReader body;
   while (const ScriptReader::Var* block = reader.NextBlock()) ReadBlock(*block, body);
 
   ScriptReader whole(text);
-  LoadLevelPackProgress(whole);
-
-  ResetMoney();
-  std::vector<int32_t> money;
-  if (reader.GetIntList("Money", money)) {
-    const size_t n = std::min(money.size(), (size_t)kMoneyCount);
-    std::copy(money.begin(), money.begin() + n, Money);
-  }
+  for (const SettingsBlock& part : SettingsBlocks())
+    if (part.loadFile) part.loadFile(whole);
   CheckTopLevel();
 
   // The prompts stay off once the settings are loaded.
@@ -190,7 +152,32 @@ bool SettingsStore::LoadText(const std::string& text) {
   SurveyCount = -1;
 
   // Rules that read the whole file run once it is all in; the caller saves what they change.
-  return SettleDailyBonusesAfterLoad();
+  bool changed = false;
+  for (const SettingsBlock& part : SettingsBlocks())
+    if (part.afterLoad && part.afterLoad()) changed = true;
+  return changed;
+}
+
+SettingsBlock SettingsStore::MoneyPart() {
+  SettingsBlock part;
+  part.save = [](ScriptWriter& w) { w.WriteEntry("Money", std::vector<int32_t>(std::begin(Money), std::end(Money))); };
+  part.loadFile = [](ScriptReader& file) {
+    ResetMoney();
+    std::vector<int32_t> money;
+    if (file.GetIntList("Money", money)) {
+      const size_t n = std::min(money.size(), (size_t)kMoneyCount);
+      std::copy(money.begin(), money.begin() + n, Money);
+    }
+  };
+  return part;
+}
+
+SettingsBlock SettingsStore::RemotePushTimerPart() {
+  SettingsBlock part;
+  part.tag = "<RemotePushTimer>";
+  part.save = [](ScriptWriter& w) { SaveRemotePushTimers(w, "<RemotePushTimer>"); };
+  part.loadBlock = [](ScriptReader& body) { LoadRemotePushTimer(body); };
+  return part;
 }
 
 void SettingsStore::Save() { SaveTo(kFileName); }
@@ -203,9 +190,11 @@ void SettingsStore::LoadFrom(const std::string& fileName) {
   std::string text;
   // A file that does not read is kept aside; what it lacks comes from the last good save.
   LoadTaggedSave(fileName, text);
-  const bool changed = LoadText(text);
-  // A prize drawn before the program ended is settled once, and the settlement saved at once.
-  if (SettleWheelPrizeAfterLoad() || changed) SaveTo(fileName);
+  bool changed = LoadText(text);
+  // What a part settles once its file is read (a prize drawn before the program ended) is saved at once.
+  for (const SettingsBlock& part : SettingsBlocks())
+    if (part.afterFileLoad && part.afterFileLoad()) changed = true;
+  if (changed) SaveTo(fileName);
 }
 
 void SettingsStore::ReadDisplayOptions() {
@@ -248,11 +237,11 @@ bool SpendMoney(int32_t amount, int32_t& takenFromFirst, int32_t& takenFromSecon
   takenFromSecond = amount - takenFromFirst;
   if (takenFromFirst > 0) {
     first = std::max(first - takenFromFirst, 0);
-    statistics.RecordMoneySpent(kMoneyFirst, takenFromFirst);
+    if (MoneyLedger* ledger = GetMoneyLedger()) ledger->MoneySpent(kMoneyFirst, takenFromFirst);
   }
   if (takenFromSecond > 0) {
     second = std::max(second - takenFromSecond, 0);
-    statistics.RecordMoneySpent(kMoneySecond, takenFromSecond);
+    if (MoneyLedger* ledger = GetMoneyLedger()) ledger->MoneySpent(kMoneySecond, takenFromSecond);
   }
   return true;
 }
@@ -261,7 +250,7 @@ void AddMoney(int32_t amount) {
   if (amount <= 0) return;
   int32_t& first = SettingsStore::Money[kMoneyFirst];
   first = (int32_t)std::min<int64_t>((int64_t)first + amount, INT32_MAX);
-  statistics.RecordMoneyEarned(kMoneyFirst, amount);
+  if (MoneyLedger* ledger = GetMoneyLedger()) ledger->MoneyEarned(kMoneyFirst, amount);
 }
 
 namespace {

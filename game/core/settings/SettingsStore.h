@@ -1,15 +1,15 @@
 #pragma once
 // The player's persistent options and small state, kept in "settings.txt" in the save folder
 // (tagged text, scrambled on disk). The values are plain globals that the game reads and changes
-// directly; whoever changes one calls SettingsStore::Save(). Other models write their own blocks
-// into the same file (level packs, lives refill, boosters, daily bonuses, buildings, tutorials,
-// offers).
+// directly; whoever changes one calls SettingsStore::Save(). Other models keep their own blocks
+// in the same file through the parts registered at start-up (SettingsBlocks.h).
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/settings/GameTimer.h"
+#include "game/core/settings/SettingsBlocks.h"
 
 // Positions of the "Money" list.
 enum MoneySlot : int {
@@ -55,6 +55,11 @@ struct SettingsStore {
   static std::string BuildText();
   // Saves nothing; true when the rules run after the load changed something worth saving.
   static bool LoadText(const std::string& text);
+
+  // The store's own parts among the registered ones (SettingsBlocks.h): the money list, and the
+  // remote push timers.
+  static SettingsBlock MoneyPart();
+  static SettingsBlock RemotePushTimerPart();
 
   // Frees list storage at exit.
   static void ReleaseLists();

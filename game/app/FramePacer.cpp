@@ -1,4 +1,4 @@
-#include "game/core/loop/FramePacer.h"
+#include "game/app/FramePacer.h"
 
 void FramePacer::SetRefreshRate(int refreshHz) { periodMs_ = 1000.0 / (refreshHz > 0 ? refreshHz : 60); }
 

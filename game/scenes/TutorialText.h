@@ -17,8 +17,3 @@ FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets);
 Vec2 PlaceTutorialPanel(const FloatRect& panel, Vec2 point, const std::vector<FloatRect>& targets, Vec2 screen);
 // The tutorial character at the tutorial centre, while it is shown (its leaving included).
 void DrawTutorialCharacter();
-// The text broken at blanks into the number of lines (1 to 4) that lets the current font draw it
-// largest in `rect`, capped at scale 1; `scale` gets that scale.
-WString WrapTutorialText(const WString& text, const FloatRect& rect, float& scale);
-// The text wrapped as above and drawn centred in `rect` with the current font and colour.
-void DrawWrappedText(const WString& text, const FloatRect& rect);

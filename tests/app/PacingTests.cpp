@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Engine/Sound/SoundHost.h"
-#include "game/core/loop/Frame.h"
-#include "game/core/loop/FramePacer.h"
-#include "game/core/loop/CommandLine.h"
+#include "game/app/FrameLoop.h"
+#include "game/app/FramePacer.h"
+#include "game/app/CommandLine.h"
 
 TEST(FramePacer, SleepsOnlyWhatIsLeftOfTheRefreshPeriod) {
   FramePacer pacer(50);  // 20 ms

@@ -1,4 +1,4 @@
-#include "game/core/loop/MainLoop.h"
+#include "game/app/MainLoop.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -16,14 +16,14 @@
 #include "game/board/TileSize.h"
 #include "game/core/app/AppControl.h"
 #include "game/core/events/EventLogListener.h"
-#include "game/core/globals/Globals.h"
+#include "game/app/Globals.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/loop/CallbackHost.h"
-#include "game/core/loop/CommandLine.h"
-#include "game/core/loop/Frame.h"
-#include "game/core/loop/FrameHooks.h"
-#include "game/core/loop/FramePacer.h"
-#include "game/core/loop/Input.h"
+#include "game/app/CommandLine.h"
+#include "game/app/FrameLoop.h"
+#include "game/app/FrameHooks.h"
+#include "game/app/FramePacer.h"
+#include "game/app/Input.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/Scenes.h"

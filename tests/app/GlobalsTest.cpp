@@ -1,4 +1,4 @@
-#include "game/core/globals/Globals.h"
+#include "game/app/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(GlobalsTest, OrderFollowsTheSourceOrder) {
 
 }  // namespace
 
-#include "game/core/globals/GlobalObject.h"
+#include "game/app/GlobalObject.h"
 
 namespace {
 

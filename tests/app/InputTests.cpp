@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/loop/Input.h"
+#include "game/app/Input.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
 
@@ -106,7 +106,7 @@ TEST(InputRouting, EventsReachTheCurrentSceneAsTheProtocolsCalls) {
 
 #include "Engine/Sound/RecordingSoundBackend.h"
 #include "Engine/Sound/SoundHost.h"
-#include "game/core/loop/MainLoop.h"
+#include "game/app/MainLoop.h"
 
 TEST(InputRouting, CloseRequestPausesSoundAndQuits) {
   RecordingSoundBackend* backend = nullptr;

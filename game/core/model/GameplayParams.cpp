@@ -1,4 +1,4 @@
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
-#include "game/core/loop/CommandLine.h"
+#include "game/app/CommandLine.h"
 
 #include <cstdlib>
 
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 namespace {
 // Only the text form of a board level: main or branch, as the level files name them.
@@ -52,10 +52,5 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
   }
   if (options.decalEditor && options.levelKey.empty() && options.error.empty())
     options.error = "--decal-editor needs --level KEY";
-  return options;
-}
-
-CommandLineOptions& GameOptions() {
-  static CommandLineOptions options;
   return options;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 class ScriptReader;
 

@@ -1,9 +1,11 @@
-#include "game/core/globals/Globals.h"
+#include "game/app/Globals.h"
 
 #include "Engine/Texture/TextureHost.h"
+#include "game/app/SettingsRegistry.h"
+#include "game/core/settings/MoneyLedger.h"
 #include "game/board/Board.h"
 #include "game/core/graphics/GameTextureHost.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
@@ -74,9 +76,24 @@ const GlobalSlot kSlots[] = {
     {"Buildings", [] { ClearBuildings(); }, [] { ClearBuildings(); }},
     {"DailyBonuses", [] { DailyBonuses.clear(); }, [] { std::vector<DailyBonus>().swap(DailyBonuses); }},
     {"Offers", [] { ReleaseOffers(); }, [] { ReleaseOffers(); }},
-    {"SettingsDefaults", [] { SettingsStore::SetDefaults(); },
-     [] { SettingsStore::ReleaseLists(); }},
-    {"Statistics", [] { statistics = Statistics{}; }, [] { statistics = Statistics{}; }},
+    {"SettingsDefaults",
+     [] {
+       RegisterSettingsBlocks();
+       SettingsStore::SetDefaults();
+     },
+     [] {
+       SettingsStore::ReleaseLists();
+       ClearSettingsBlocks();
+     }},
+    {"Statistics",
+     [] {
+       statistics = Statistics{};
+       InstallMoneyLedger();
+     },
+     [] {
+       SetMoneyLedger(nullptr);
+       statistics = Statistics{};
+     }},
     {"RFMHost", [] { rfmHost = RFMHost{}; }, [] { rfmHost = RFMHost{}; }},
     {"GameRVCardsHost", [] { gameRVCardsHost.Reset(); }, [] { gameRVCardsHost.Reset(); }},
     {"CrossPromo", [] { ReleaseCrossPromo(); }, [] { ReleaseCrossPromo(); }},

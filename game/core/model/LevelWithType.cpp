@@ -1,4 +1,4 @@
-#include "game/board/LevelWithType.h"
+#include "game/core/model/LevelWithType.h"
 
 #include <cstdio>
 

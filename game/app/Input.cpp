@@ -1,8 +1,8 @@
-#include "game/core/loop/Input.h"
+#include "game/app/Input.h"
 
 #include <SDL.h>
 
-#include "game/core/loop/MainLoop.h"
+#include "game/app/MainLoop.h"
 #include "game/core/scene/SceneSwitch.h"
 
 namespace {

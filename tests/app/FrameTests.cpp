@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Platform/Clock.h"
-#include "game/core/loop/Frame.h"
+#include "game/app/FrameLoop.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/gui/ScoreControl.h"
+#include "game/scenes/ScoreControl.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Sound/SoundHost.h"

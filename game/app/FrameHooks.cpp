@@ -1,7 +1,7 @@
-#include "game/core/loop/FrameHooks.h"
+#include "game/app/FrameHooks.h"
 
 #include "Engine/Anim/Animations.h"
-#include "game/effects/AnimationRegistry.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "Engine/Font/Font.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/SoundHost.h"

@@ -1,0 +1,141 @@
+#include "game/app/FrameLoop.h"
+
+#include "Engine/Anim/Animations.h"
+#include "game/effects/GameFXHost.h"
+#include "game/board/Board.h"
+#include "game/core/gui/OnScreenNotice.h"
+#include "game/core/loop/CallbackHost.h"
+#include "game/app/FrameHooks.h"
+#include "game/core/scene/BaseScene.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/meta/Meta.h"
+#include "game/online/GameNotifications.h"
+#include "game/online/Network.h"
+#include "game/online/Online.h"
+#include "game/scenes/Scenes.h"
+
+namespace {
+constexpr float kDailyCheckInterval = 1800000.0f;  // 30 minutes
+}  // namespace
+
+static void DefaultServices(FrameServices& s) {
+  s.drainCallbacks = [] { CallbackHost::Drain(); };
+  s.applyPendingScene = [] { ApplyPendingScene(); };
+  s.updateScene = [] {
+    if (currentScene) currentScene->Update();
+  };
+  s.updateGui = [] { frame_hooks::UpdateGui(); };
+  s.updateAnimations = [] { UpdateAnimations(frameStep); };
+  s.updateEffects = [] { FXHostInstance.Update(frameStep); };
+  s.updateProducts = [] {
+    if (productHost) productHost->Update();
+  };
+  s.updateLives = [] { livesRefillTimer.Update(); };
+  s.updateSound = [] { frame_hooks::UpdateSound(frameStep); };
+  s.updateBoosters = [] { boosterHost.Update(); };
+  s.unlockDailyBonuses = [] { UnlockDueDailyBonuses(); };
+  s.updateOffers = [] { UpdateOffers(); };
+  s.updateSettings = [] { frame_hooks::UpdateSettings(frameStep); };
+  s.beginDraw = [] { frame_hooks::BeginDraw(); };
+  s.drawSceneBackground = [] { currentScene->DrawBackground(Color(1, 1, 1, 1)); };
+  s.drawEffects = [] { DrawEffects(); };
+  s.drawScene = [] { currentScene->Draw(Color(1, 1, 1, 1)); };
+  s.drawEffectLayer = [](int layer) { DrawEffectLayer(layer); };
+  s.endDraw = [] { frame_hooks::EndDraw(); };
+}
+
+FrameServices& GetFrameServices() {
+  static FrameServices services = [] {
+    FrameServices s;
+    DefaultServices(s);
+    return s;
+  }();
+  return services;
+}
+
+void ResetFrameServices() { DefaultServices(GetFrameServices()); }
+
+void tick() {
+  AdvanceFrameTime();
+
+  FrameServices& s = GetFrameServices();
+  s.drainCallbacks();
+  s.applyPendingScene();
+  s.updateScene();
+  s.updateGui();
+  s.updateAnimations();
+  s.updateEffects();
+  s.updateProducts();
+  s.updateLives();
+  s.updateSound();
+  s.updateBoosters();
+  dailyCheckCountdown -= frameStep;
+  if (dailyCheckCountdown < 0) {
+    s.unlockDailyBonuses();
+    dailyCheckCountdown = kDailyCheckInterval;
+  }
+  s.updateOffers();
+  s.updateSettings();
+  notice::Update(frameStep);
+}
+
+void render() {
+  FrameServices& s = GetFrameServices();
+  s.beginDraw();
+  s.drawSceneBackground();
+  s.drawEffects();
+  s.drawScene();
+  s.drawEffectLayer(7);
+  s.drawEffectLayer(8);
+  notice::Draw();  // over everything, even pop-ups
+  s.endDraw();
+}
+
+void StartGame() {
+  notice::InstallAsMessageBoxHandler();
+  frame_hooks::NotifyInitializeOnce();
+  if (!currentScene) {
+    GameLoaderStep();
+    BaseScene* title = TitleScene();
+    if (!currentScene) {
+      currentScene = title;
+      title->Enter();
+    } else if (currentScene != title) {
+      pendingScene = title;
+    }
+  }
+}
+
+void StartSession() {
+  rfmHost.AddActivation(GetTimeNow());
+  statistics.OnSessionStart();
+  if (statistics.sessionCount > 0) frame_hooks::NotifySessionCount(statistics.sessionCount);
+  frame_hooks::NotifySessionStart();
+  if (!Offers.empty()) TryStartOffer();
+}
+
+void EndSession() {
+  FXHostInstance.SettleAll();  // diamonds still in the air land before the last saves
+  if (currentScene) currentScene->OnAppExit();
+  rfmHost.UpdatePlayingDays();
+  rfmHost.Save();
+  if (statistics.sessionCount > 0) frame_hooks::WriteStatistics(statistics.Save());
+  frame_hooks::NotifySessionEnd(currentScene ? currentScene->sceneId : 32,
+                                (int64_t)(GetTimeNow() - statistics.sessionStartTime), statistics.sessionCount,
+                                statistics.levelsThisSession);
+  frame_hooks::BroadcastSessionClosed();
+  WriteAchievementProgress();
+}
+
+void ReleaseHosts() {
+  if (CurrentField) {
+    delete CurrentField;
+    CurrentField = nullptr;
+  }
+  FXHostInstance.DeleteAll();
+  if (gameNotifications) gameNotifications->Release();
+  Network::Shutdown();
+  if (gameFacebook) gameFacebook->Release();
+  if (productHost) productHost->Release();
+  frame_hooks::ReleaseGraphicsAndSound();  // fonts, obstacles, sprites, animations, textures, renderer
+}

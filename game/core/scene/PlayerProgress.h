@@ -1,0 +1,19 @@
+#pragma once
+// How far the player has come, as the resource bar asks for it (which counters are unlocked or
+// new). The level packs answer; they install themselves when the board is part of the program.
+#include <cstdint>
+
+#include "game/core/model/LevelWithType.h"
+
+class PlayerProgress {
+ public:
+  virtual ~PlayerProgress() = default;
+  // The furthest completed level of any kind; {-1, 0} when none is.
+  virtual LevelWithType LastCompletedLevel() const = 0;
+  // The furthest completed alchemy level; 0 when none is.
+  virtual int32_t LastCompletedAlchemyLevel() const = 0;
+};
+
+void SetPlayerProgress(const PlayerProgress* progress);
+// Null until the level packs install themselves: nothing then counts as completed.
+const PlayerProgress* GetPlayerProgress();
