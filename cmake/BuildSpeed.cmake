@@ -31,7 +31,6 @@ set(PQ_UNITY_SKIP
   game/board/PQFieldInput.cpp
   game/board/PQFieldResolve.cpp
   game/core/events/EventLogListener.cpp
-  game/core/gui/TutorialText.cpp
   game/effects/DiamondEffects.cpp
   game/meta/DailyBonus.cpp
   game/meta/Offers.cpp
@@ -43,6 +42,7 @@ set(PQ_UNITY_SKIP
   game/scenes/GameSceneButtons.cpp
   game/scenes/GameSceneHud.cpp
   game/scenes/QuitGameScene.cpp
+  game/scenes/TutorialText.cpp
   tests/effects/EndCharacterTests.cpp
   tests/render/BatchingGLTests.cpp
   tests/scenes/TutorialPanelTests.cpp

@@ -12,7 +12,7 @@
 #include "game/board/AutoTest.h"
 #include "game/board/DescObstacle.h"
 #include "game/board/GameDescTables.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/LevelPack.h"
 #include "game/meta/AchievementRegistry.h"
 #include "game/meta/Offers.h"

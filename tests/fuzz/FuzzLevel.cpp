@@ -7,7 +7,7 @@
 #include "FuzzStore.h"
 #include "Platform/Random.h"
 #include "game/board/DescObstacle.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
 #include "game/board/LevelFile.h"

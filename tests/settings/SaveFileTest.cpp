@@ -19,7 +19,7 @@
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "game/board/AlchemyLog.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelDecals.h"
 #include "game/board/LevelPack.h"

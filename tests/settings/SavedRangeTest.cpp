@@ -17,7 +17,7 @@
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
-#include "game/board/GameplayParams.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/LevelPack.h"
 #include "game/core/gui/OnScreenNotice.h"
 #include "game/core/scene/BaseScene.h"
