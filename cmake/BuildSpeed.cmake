@@ -77,7 +77,13 @@ function(pq_build_speed_all)
   pq_targets_below(${PROJECT_SOURCE_DIR} targets)
   set(built)
   get_property(tests GLOBAL PROPERTY PQ_TEST_TARGETS)
-  if(PQ_PCH AND tests)
+  # GCC compiles a file from the headers themselves when the precompiled one does not fit it;
+  # clang stops with an error, so the shared header is for GCC only.
+  set(pch ${PQ_PCH})
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(pch OFF)
+  endif()
+  if(pch AND tests)
     # The header is only valid for files compiled with the same options and definitions, so its
     # target takes the tests' libraries and flags.
     set(pch_src ${PROJECT_BINARY_DIR}/pq_test_pch.cpp)
@@ -98,11 +104,11 @@ function(pq_build_speed_all)
     if(PQ_FAST_TESTS)
       target_compile_options(${t} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
     endif()
-    if(PQ_PCH AND NOT t STREQUAL "pq_test_pch" AND NOT t IN_LIST pch_skip)
+    if(pch AND NOT t STREQUAL "pq_test_pch" AND NOT t IN_LIST pch_skip)
       target_precompile_headers(${t} REUSE_FROM pq_test_pch)
     endif()
   endforeach()
-  if(PQ_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  if(pch AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set_target_properties(${tests} PROPERTIES CXX_COMPILER_LAUNCHER
       "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
   endif()
