@@ -43,7 +43,7 @@ set(PQ_UNITY_SKIP
   game/scenes/GameSceneHud.cpp
   game/scenes/QuitGameScene.cpp
   game/scenes/TutorialText.cpp
-  tests/effects/EndCharacterTests.cpp
+  tests/board/EndCharacterTests.cpp
   tests/render/BatchingGLTests.cpp
   tests/scenes/TutorialPanelTests.cpp
   tools/skelgen/SkelWriter.cpp

@@ -29,7 +29,7 @@
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "../../tests/common/SilentFieldSeams.h"
 
 namespace {

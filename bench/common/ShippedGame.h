@@ -10,7 +10,7 @@
 #include "Engine/Render/RecordingRenderer.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/scenes/GameLoader.h"
 

@@ -20,7 +20,7 @@
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/PQField.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/GameLoader.h"

@@ -21,7 +21,7 @@
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GameLoader.h"

@@ -19,7 +19,7 @@
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/LevelPack.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/online/Player.h"

@@ -13,7 +13,7 @@
 #include "Platform/MessageBox.h"
 #include "Platform/Window.h"
 #include "game/core/GameVersion.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/app/AppControl.h"
 #include "game/core/events/EventLogListener.h"
 #include "game/app/Globals.h"

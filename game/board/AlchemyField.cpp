@@ -7,7 +7,7 @@
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 
 const std::array<float, kAlchemyStateCount> kAlchemyStateDurations = {
     700, -1, 3000, 1200, 800, 300, 700, 50, 800, 50, 500, 500, -1, 500, -1, 500, 700, 100, 1000, 500, -1, 3500};
@@ -368,3 +368,5 @@ void AlchemyField::GetGoalElements(std::vector<AEType>& finals, int& done) const
     finals.push_back(level && i < level->reactionSettings.size() ? level->reactionSettings[i].finalElement : 0);
   done = AllTasksComplete() ? (int)currentTask + 1 : (int)currentTask;
 }
+
+AlchemyField* GetAlchemyField() { return dynamic_cast<AlchemyField*>(CurrentField); }

@@ -229,3 +229,6 @@ class AlchemyField : public BaseField {
   unsigned stateChanges_ = 0;
   void RemoveFromGroup(AFElement* element);
 };
+
+// The current board when it is an alchemy board, else null.
+AlchemyField* GetAlchemyField();

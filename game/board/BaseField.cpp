@@ -4,7 +4,7 @@
 
 #include "Engine/Anim/Animations.h"
 #include "game/core/graphics/AnimationRegistry.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 
 namespace {
 constexpr const char* kIntroSkeleton = "character_fire";

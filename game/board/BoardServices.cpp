@@ -18,7 +18,7 @@ class GameBoardServices : public BoardServices {
   }
   void ObstacleHitFX(Vec2 at, const DescObstacle& desc, int hitPointsBefore) override {
     (void)hitPointsBefore;
-    AddObstacleFX(at, desc, kObstacleBreak);
+    AddObstacleFX(at, desc.name, kObstacleBreak);
   }
   void LockedFX(Vec2 at, int kind) override { AddChipBreakFX(at, kind); }
   // Counted in the statistics first: the achievements read them when the event reaches them.

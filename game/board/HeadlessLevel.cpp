@@ -6,7 +6,7 @@
 #include "game/board/LevelFile.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelStart.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/board/LevelRunning.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/effects/GameFXHost.h"

@@ -9,7 +9,7 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/Texture.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 
 namespace {

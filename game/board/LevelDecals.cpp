@@ -11,7 +11,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/Level.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/settings/SaveFile.h"
 
 namespace {

@@ -7,13 +7,14 @@
 #include "game/core/settings/SavedRange.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
+#include "game/board/LevelByKey.h"
 #include "game/core/scene/PlayerProgress.h"
 
 LevelPackList LevelPacks;
 
 namespace {
-// The resource bar's view of the packs' progress. It installs itself with the packs, before
-// anything asks.
+// The resource bar's and the effects' view of the packs' progress. It installs itself with the
+// packs, before anything asks.
 class LevelPackProgress : public PlayerProgress {
  public:
   LevelWithType LastCompletedLevel() const override {
@@ -22,6 +23,7 @@ class LevelPackProgress : public PlayerProgress {
     return last;
   }
   int32_t LastCompletedAlchemyLevel() const override { return GetLastCompletedAlchemyLevel(); }
+  LevelWithType CurrentLevel() const override { return CurrentLevelKey(); }
 };
 const LevelPackProgress levelPackProgress;
 const bool progressInstalled = (SetPlayerProgress(&levelPackProgress), true);

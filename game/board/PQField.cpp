@@ -5,7 +5,7 @@
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 
 const std::array<float, kStateCount> kStateDurations = {
     1000, -1, 3000, 1000, 1000, 200, 350, 50, 1200, 50, 50, -1, 650, 900, 50, -1, 3500, 3500, -1, 3500, -1,

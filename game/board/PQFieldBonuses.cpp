@@ -16,6 +16,7 @@
 #include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/board/BoardFlights.h"
 #include "game/effects/AnimationNames.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/GameFXHost.h"

@@ -4,7 +4,7 @@
 
 #include "Platform/Random.h"
 #include "game/board/PQField.h"
-#include "game/effects/GameFXHost.h"
+#include "game/board/BoardFlights.h"
 
 namespace {
 constexpr float kRowShrink = 0.0075f;    // per row above the bottom one

@@ -9,6 +9,7 @@
 #include "game/board/LevelGoals.h"
 #include "game/board/PQField.h"
 #include "game/core/events/AchievementEventList.h"
+#include "game/board/BoardFlights.h"
 #include "game/effects/BoardEffects.h"
 #include "game/online/Statistics.h"
 

@@ -5,6 +5,7 @@
 #include "game/board/LevelRunning.h"
 #include "game/board/PQField.h"
 #include "game/core/events/AchievementEventList.h"
+#include "game/board/BoardFlights.h"
 #include "game/effects/BoardEffects.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Math/MathUtil.h"
-#include "game/board/GameDescTables.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/ChipColors.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/vocab/Vocabulary.h"
 
 namespace {

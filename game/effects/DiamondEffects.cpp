@@ -7,20 +7,19 @@
 #include "Engine/Math/MapCamera.h"
 #include "Engine/Math/Matrix4.h"
 #include "Engine/Render/DrawHelpers.h"
-#include "game/board/Board.h"
-#include "game/board/ScenePoints.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/scene/BaseScene.h"
-#include "game/board/LevelByKey.h"
+#include "game/core/scene/PlayerProgress.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/MoneyLedger.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/EffectSounds.h"
 #include "game/effects/GameFXHost.h"
-#include "game/online/Statistics.h"
+#include "game/effects/ScenePoints.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
 
@@ -66,7 +65,13 @@ void CreditDiamonds(int32_t amount, bool paid) {
   }
   int32_t& second = SettingsStore::Money[kMoneySecond];
   second = (int32_t)std::min<int64_t>((int64_t)second + amount, INT32_MAX);
-  statistics.RecordMoneyEarned(kMoneySecond, amount);
+  if (MoneyLedger* ledger = GetMoneyLedger()) ledger->MoneyEarned(kMoneySecond, amount);
+}
+
+// The level the player is on, for the resource events; none without the level packs.
+LevelWithType PlayersLevel() {
+  const PlayerProgress* progress = GetPlayerProgress();
+  return progress ? progress->CurrentLevel() : LevelWithType();
 }
 
 void ForgetDiamondField() {
@@ -117,7 +122,7 @@ void DiamondFlyFX::Start() {
 
 void DiamondFlyFX::Settle() {
   CreditDiamonds(1, false);
-  GameEventBus::BroadcastResourceAdded(kFreeDiamonds, 1, kBoardSource, CurrentLevelKey());
+  GameEventBus::BroadcastResourceAdded(kFreeDiamonds, 1, kBoardSource, PlayersLevel());
   SettingsStore::Save();
 }
 
@@ -130,14 +135,15 @@ void DiamondFlyFX::OnFinish() {
   DiamondFieldAnimation->finishCallback = AlwaysFinish;
 }
 
-void AddDiamondFlyFX(const FloatRect& cellRect) {
+void AddDiamondFlyFX(const FloatRect& cellRect) { AddDiamondFlyFX(cellRect, FloatRect(0, 0, ScreenWidth, ScreenHeight)); }
+
+void AddDiamondFlyFX(const FloatRect& cellRect, const FloatRect& board) {
   if (DiamondFieldAnimation && !DiamondFieldAnimation->playing) ForgetDiamondField();
   if (!DiamondFieldAnimation) DiamondFieldAnimation = OpenDiamondField();
   float lifetime = DiamondFieldAnimation ? DiamondFieldAnimation->GetAnimationDurationMs(kFieldActivate) : 0.0f;
   if (!(lifetime > 0)) lifetime = 1000.0f;  // no field art: the diamond still flies and lands
   float scale = 1.0f;
   Vec2 target = CounterTarget("rect_res_diamond_icon_static", cellRect.Width(), scale);
-  FloatRect board = CurrentField ? CurrentField->bounds : FloatRect(0, 0, ScreenWidth, ScreenHeight);
   auto* fx = new DiamondFlyFX;
   fx->InitPath(7, {cellRect.Center(), {board.Center().x, board.y1}, {board.x1, board.y1}, target}, lifetime);
   fx->Init(AcquireFXAnimation("diamond"), "default", "break_effect_fly", cellRect.Center(), true);
@@ -183,7 +189,7 @@ void ShopDiamondFlyFX::OnFinish() {
 void SurveyDiamondFlyFX::Settle() {
   if (amount <= 0) return;
   CreditDiamonds(amount, false);
-  GameEventBus::NotifyResourceAdded(kFreeDiamonds, amount, kSurveySource, CurrentLevelKey());
+  GameEventBus::NotifyResourceAdded(kFreeDiamonds, amount, kSurveySource, PlayersLevel());
   SettingsStore::Save();
 }
 

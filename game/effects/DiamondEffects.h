@@ -61,7 +61,9 @@ extern SkeletalAnimation* DiamondFieldAnimation;
 // Board diamonds started and not yet landed.
 extern int32_t DiamondFlightsInAir;
 
-// A diamond chip destroyed on the board flies to the counter and credits one free diamond.
+// A diamond chip destroyed on the board flies to the counter and credits one free diamond; it
+// swings out under `boardRect` (the whole screen when not given).
+void AddDiamondFlyFX(const FloatRect& cellRect, const FloatRect& boardRect);
 void AddDiamondFlyFX(const FloatRect& cellRect);
 // Diamonds from the shop or the diamond tutorial: ten staggered flights sharing `amount`.
 void AddShopDiamondFlyFX(int32_t amount, bool paid = false);

@@ -11,7 +11,7 @@
 #include "Platform/IniFile.h"
 #include "Platform/Log.h"
 #include "game/core/model/LevelWithType.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/online/CloudTables.h"

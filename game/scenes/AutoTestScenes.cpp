@@ -11,7 +11,7 @@
 #include "game/board/Level.h"
 #include "game/board/LevelFile.h"
 #include "game/board/LevelRunning.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/app/AppControl.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/Button.h"

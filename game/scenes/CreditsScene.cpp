@@ -13,7 +13,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/core/GameVersion.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/GUIElementRegistry.h"

@@ -22,7 +22,7 @@
 #include "Platform/Random.h"
 #include "Platform/Window.h"
 #include "game/board/Board.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/app/AppControl.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "game/board/LevelGoalPanel.h"
-#include "game/board/ScenePoints.h"
+#include "game/effects/ScenePoints.h"
 #include "game/core/scene/BaseScene.h"
 
 class Button;

@@ -6,6 +6,7 @@
 #include "game/board/AutoPlayField.h"
 #include "game/board/Board.h"
 #include "game/board/GameDescTables.h"
+#include "game/core/model/ChipColors.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelStart.h"

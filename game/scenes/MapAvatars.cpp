@@ -10,7 +10,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/LevelPack.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/loop/Frame.h"
 #include "game/effects/AnimationNames.h"

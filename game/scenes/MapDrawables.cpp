@@ -14,7 +14,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/LevelPack.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/effects/AnimationNames.h"
 #include "game/effects/DiamondEffects.h"

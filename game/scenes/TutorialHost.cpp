@@ -7,7 +7,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"

@@ -14,6 +14,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Folders.h"
 #include "game/board/GameDescTables.h"
+#include "game/core/model/ChipColors.h"
 #include "game/board/Tile.h"
 #include "game/board/TileView.h"
 #include "game/core/graphics/GameTextureHost.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/board/BaseField.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Engine/Texture/Texture.h"
 #include "LevelFixtures.h"
 #include "game/board/DecalEditor.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/effects/GameFXHost.h"
 
 struct RecordingTutorial : SilentFieldTutorial {

@@ -6,7 +6,7 @@
 #include "FieldFixtures.h"
 #include "game/board/LevelGoals.h"
 #include "game/core/events/AchievementEventList.h"
-#include "game/effects/BoardEffects.h"
+#include "game/board/BoardFlights.h"
 #include "game/online/Statistics.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "LevelFixtures.h"
 #include "game/board/LevelDecals.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 
 namespace {

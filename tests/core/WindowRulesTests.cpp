@@ -2,7 +2,7 @@
 
 #include "Platform/Window.h"
 #include "game/core/model/LevelWithType.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 
 TEST(WindowSize, DefaultAndIniRules) {
   struct Case {

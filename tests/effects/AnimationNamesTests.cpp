@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Math/MathUtil.h"
-#include "game/board/GameDescTables.h"
+#include "game/core/model/ChipColors.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/effects/AnimationNames.h"
 

@@ -12,7 +12,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/online/CloudTables.h"

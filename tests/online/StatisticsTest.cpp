@@ -19,6 +19,8 @@
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/vocab/Vocabulary.h"
+#include "game/effects/DiamondEffects.h"
+#include "game/effects/GameFXHost.h"
 #include "game/online/RFMHost.h"
 
 namespace fs = std::filesystem;
@@ -342,6 +344,17 @@ TEST_F(StatisticsTest, BalancesCountWhatIsEarnedAndSpent) {
   ASSERT_TRUE(SpendMoney(12, first, second));
   EXPECT_EQ(statistics.Get(kStatMoneyEarned, 0), 30);
   EXPECT_EQ(statistics.Get(kStatMoneySpent, 0), 12);
+  SettingsStore::SetDefaults();
+}
+
+// Diamonds from the shop count as earned in the balance they land in, paid ones in the second.
+TEST_F(StatisticsTest, ShopDiamondsCountAsEarnedInTheirBalance) {
+  SettingsStore::SetDefaults();
+  AddShopDiamondFlight({{0, 0}, {100, 100}}, new ShopDiamondFlyFX(4, true), 0);
+  AddShopDiamondFlight({{0, 0}, {100, 100}}, new ShopDiamondFlyFX(3), 0);
+  FXHostInstance.SettleAll();
+  EXPECT_EQ(statistics.Get(kStatMoneyEarned, kMoneySecond), 4);
+  EXPECT_EQ(statistics.Get(kStatMoneyEarned, kMoneyFirst), 3);
   SettingsStore::SetDefaults();
 }
 

@@ -9,7 +9,7 @@
 #include "game/board/AutoPlayField.h"
 #include "game/board/Board.h"
 #include "game/board/LevelFile.h"
-#include "game/board/ScenePoints.h"
+#include "game/effects/ScenePoints.h"
 #include "game/core/gui/Button.h"
 #include "game/core/loop/Frame.h"
 #include "game/scenes/AutoTestScenes.h"

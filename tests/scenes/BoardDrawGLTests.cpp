@@ -17,7 +17,7 @@
 #include "game/board/Board.h"
 #include "game/board/LevelRunning.h"
 #include "game/board/PQField.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/scenes/GameLoader.h"

@@ -12,7 +12,7 @@
 #include "game/board/Board.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"

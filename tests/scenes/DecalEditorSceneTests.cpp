@@ -11,7 +11,7 @@
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"

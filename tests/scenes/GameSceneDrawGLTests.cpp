@@ -16,7 +16,7 @@
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/PQField.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/loop/Frame.h"

@@ -15,7 +15,7 @@
 #include "Platform/Log.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"

@@ -13,7 +13,7 @@
 #include "../board/FieldFixtures.h"
 #include "game/board/Board.h"
 #include "game/board/LevelFile.h"
-#include "game/board/ScenePoints.h"
+#include "game/effects/ScenePoints.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/app/CommandLine.h"
 #include "game/core/loop/Frame.h"

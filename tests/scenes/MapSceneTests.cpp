@@ -15,7 +15,7 @@
 #include "game/board/Board.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/LevelPack.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/loop/Frame.h"

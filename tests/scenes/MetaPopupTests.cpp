@@ -17,7 +17,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/gui/Button.h"

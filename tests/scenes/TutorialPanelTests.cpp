@@ -23,7 +23,7 @@
 #include "game/board/Board.h"
 #include "game/board/DescObstacle.h"
 #include "game/board/HeadlessLevel.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/scenes/TutorialText.h"
 #include "game/effects/AnimationNames.h"
 #include "game/core/graphics/AnimationRegistry.h"

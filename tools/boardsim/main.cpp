@@ -34,7 +34,7 @@
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelRunning.h"
-#include "game/effects/BoardEffects.h"
+#include "game/board/BoardFlights.h"
 
 namespace fs = std::filesystem;
 

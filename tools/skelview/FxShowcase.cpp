@@ -7,14 +7,15 @@
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Text/ScriptReader.h"
 #include "game/board/Board.h"
-#include "game/board/GameDescTables.h"
+#include "game/core/model/ChipColors.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoalPanel.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/AnimationNames.h"
+#include "game/board/BoardFlights.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
@@ -78,7 +79,7 @@ void Script(int frame, const Stage& s) {
     case 90:
       for (int c = 0; c < 6; ++c) AddChipBreakFX(s.Cell(5, c), c);
       AddChipBreakFX(s.Cell(5, 6), 250);
-      AddDiamondFlyFX(s.CellRect(5, 6));
+      AddDiamondFlyFX(s.CellRect(5, 6), CurrentField->bounds);
       break;
     case 110:
       AddShopDiamondFlyFX(25);

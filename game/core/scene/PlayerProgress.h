@@ -1,6 +1,7 @@
 #pragma once
-// How far the player has come, as the resource bar asks for it (which counters are unlocked or
-// new). The level packs answer; they install themselves when the board is part of the program.
+// How far the player has come and where, as the resource bar (which counters are unlocked or new)
+// and the diamond flights (the level their events name) ask for it. The level packs answer; they
+// install themselves when the board is part of the program.
 #include <cstdint>
 
 #include "game/core/model/LevelWithType.h"
@@ -12,6 +13,8 @@ class PlayerProgress {
   virtual LevelWithType LastCompletedLevel() const = 0;
   // The furthest completed alchemy level; 0 when none is.
   virtual int32_t LastCompletedAlchemyLevel() const = 0;
+  // The level the player is on: the stored current level, else the furthest open one.
+  virtual LevelWithType CurrentLevel() const = 0;
 };
 
 void SetPlayerProgress(const PlayerProgress* progress);

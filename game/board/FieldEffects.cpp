@@ -7,7 +7,7 @@
 #include "game/board/FieldSeams.h"
 #include "game/board/PQField.h"
 #include "game/board/Tile.h"
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/DiamondEffects.h"
 
@@ -63,5 +63,5 @@ void GameFieldEvents::DiamondFlight(TileIdx cell) {
   Vec2 at;
   if (!CellCentre(cell, at)) return;
   float h = TileSize / 2;
-  AddDiamondFlyFX({at.x - h, at.y - h, at.x + h, at.y + h});
+  AddDiamondFlyFX({at.x - h, at.y - h, at.x + h, at.y + h}, CurrentField->bounds);
 }

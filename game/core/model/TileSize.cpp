@@ -1,4 +1,4 @@
-#include "game/board/TileSize.h"
+#include "game/core/model/TileSize.h"
 
 #include <algorithm>
 #include <cmath>

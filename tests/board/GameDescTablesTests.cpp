@@ -5,6 +5,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "game/board/Board.h"
 #include "game/board/GameDescTables.h"
+#include "game/core/model/ChipColors.h"
 #include "game/core/graphics/GameTextureHost.h"
 
 namespace {

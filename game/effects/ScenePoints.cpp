@@ -1,4 +1,4 @@
-#include "game/board/ScenePoints.h"
+#include "game/effects/ScenePoints.h"
 
 #include "game/core/scene/BaseScene.h"
 
