@@ -1,6 +1,8 @@
 #include "game/app/Globals.h"
 
 #include "Engine/Texture/TextureHost.h"
+#include "game/app/BoardSeams.h"
+#include "game/app/OnlineSeams.h"
 #include "game/app/SettingsRegistry.h"
 #include "game/core/settings/MoneyLedger.h"
 #include "game/board/Board.h"
@@ -10,6 +12,7 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/vocab/Vocabulary.h"
+#include "game/meta/GameRVCardsHost.h"
 #include "game/meta/Meta.h"
 #include "game/meta/Scores.h"
 #include "game/online/Online.h"
@@ -89,12 +92,16 @@ const GlobalSlot kSlots[] = {
      [] {
        statistics = Statistics{};
        InstallMoneyLedger();
+       InstallOnlineSeams();
      },
      [] {
+       RemoveOnlineSeams();
        SetMoneyLedger(nullptr);
        statistics = Statistics{};
      }},
     {"RFMHost", [] { rfmHost = RFMHost{}; }, [] { rfmHost = RFMHost{}; }},
+    // What the boards record, spend and read of tutorials reaches the layers above them.
+    {"BoardSeams", InstallBoardSeams, RemoveBoardSeams},
     {"GameRVCardsHost", [] { gameRVCardsHost.Reset(); }, [] { gameRVCardsHost.Reset(); }},
     {"CrossPromo", [] { ReleaseCrossPromo(); }, [] { ReleaseCrossPromo(); }},
     // The lists outlive the achievements that subscribe to them.

@@ -5,20 +5,18 @@
 #include "Engine/Sound/GameSounds.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
+#include "game/board/BoosterStock.h"
 #include "game/board/BoardServices.h"
 #include "game/board/Level.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/board/LevelByKey.h"
+#include "game/board/PlayRecords.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/board/BoardFlights.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
-#include "game/meta/BoosterHost.h"
-#include "game/online/Funnel.h"
-#include "game/online/RFMHost.h"
-#include "game/online/Statistics.h"
 
 namespace {
 constexpr int kBoosterEventKind = 5;
@@ -30,9 +28,13 @@ class GameAlchemyServicesImpl : public AlchemyServices {
   void PlaySound(const std::string& name) override { GetBoardServices().PlaySound(name); }
   void Match3Sound(int index) override { PlayMatch3Sound(index); }
   void AlchemySound(int index) override { PlayAlchemyLevelSound(index); }
-  void RecordLevelScore() override { statistics.RecordLevelWon(CurrentLevel.score); }
+  void RecordLevelScore() override {
+    if (PlayRecords* records = GetPlayRecords()) records->RecordLevelWon(CurrentLevel.score);
+  }
   void FunnelMove() override {
-    if (auto* field = dynamic_cast<AlchemyField*>(CurrentField)) LogFunnelAlchemyMove(field->reactionsMade, CurrentLevelKey());
+    PlayRecords* records = GetPlayRecords();
+    if (auto* field = dynamic_cast<AlchemyField*>(CurrentField); field && records)
+      records->RecordAlchemyMove(field->reactionsMade, CurrentLevelKey());
   }
 
   void StartAlchemyLevelFX(Vec2 centre, float& appearMs, float& lengthMs, FloatRect& startReactionRect) override {
@@ -70,10 +72,10 @@ class GameAlchemyServicesImpl : public AlchemyServices {
   }
 
   void BoosterUsed(int booster) override {
-    statistics.RecordInGameAction(booster);  // counts boosters 3 to 9
+    if (PlayRecords* records = GetPlayRecords()) records->RecordInGameAction(booster);  // counts boosters 3 to 9
     CurrentLevel.snapshot.actionsUsed.push_back(booster);
-    GameEventBus::NotifyInGameAction(CurrentLevel.snapshot, booster, rfmHost.IsPayer());
-    if (booster >= 0 && booster < BoosterHost::kBoosterCount) boosterHost.boosters[booster].UseOne();
+    GameEventBus::NotifyInGameAction(CurrentLevel.snapshot, booster, CurrentLevel.payer);
+    if (BoosterStock* stock = GetBoosterStock()) stock->UseOne(booster);
     auto* field = dynamic_cast<AlchemyField*>(CurrentField);
     if (!field || !field->tutorial->HidesBoosterUse()) {
       LevelWithType key;

@@ -2,9 +2,9 @@
 
 #include "Engine/Sound/SoundHost.h"
 #include "game/board/DescObstacle.h"
+#include "game/board/PlayRecords.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/effects/BoardEffects.h"
-#include "game/online/Statistics.h"
 
 namespace {
 constexpr int32_t kObstacleBreak = 1;  // the obstacle's "break" animation
@@ -23,7 +23,7 @@ class GameBoardServices : public BoardServices {
   void LockedFX(Vec2 at, int kind) override { AddChipBreakFX(at, kind); }
   // Counted in the statistics first: the achievements read them when the event reaches them.
   void ObstacleDestroyed(const DescObstacle& desc) override {
-    statistics.RecordObstacleDestroyed(desc.type);
+    if (PlayRecords* records = GetPlayRecords()) records->RecordObstacleDestroyed(desc.type);
     FireObstacleDestroyedEvent();
   }
 };

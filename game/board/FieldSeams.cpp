@@ -5,10 +5,9 @@
 #include "game/board/Level.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/board/LevelByKey.h"
+#include "game/board/PlayRecords.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/effects/BoardEffects.h"
-#include "game/online/Funnel.h"
-#include "game/online/Statistics.h"
 
 void GameFieldEvents::StateEntered(int from, int to, float timeLeft) {
   LogDebug("Board: state %d > %d, %.0f ms\n", from, to, timeLeft);
@@ -24,14 +23,18 @@ void GameFieldEvents::ActionSound(int action) { PlayActionSound(action); }
 // Jingles exist for the chip colours only.
 void GameFieldEvents::ChipMatchSound(int kind, bool jingle) { PlayChipMatchSound(kind, jingle && kind >= 0 && kind <= 9); }
 
-void GameFieldEvents::MoveLogged() { LogFunnelMove(CurrentLevel.movesUsed, CurrentLevelKey()); }
+void GameFieldEvents::MoveLogged() {
+  if (PlayRecords* records = GetPlayRecords()) records->RecordMove(CurrentLevel.movesUsed, CurrentLevelKey());
+}
 
 // A won level goes through its score (the best level score, then the end); a lost one ends alone.
 void GameFieldEvents::LevelEnded(bool won) {
+  PlayRecords* records = GetPlayRecords();
+  if (!records) return;
   if (won)
-    statistics.RecordLevelWon(CurrentLevel.score);
+    records->RecordLevelWon(CurrentLevel.score);
   else
-    statistics.OnLevelEnd(false);
+    records->RecordLevelLost();
 }
 
 void GameFieldEvents::BonusesCreated(int count) { FireBonusesCreatedEvent(count); }

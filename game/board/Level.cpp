@@ -6,8 +6,8 @@
 #include "Platform/MessageBox.h"
 #include "Platform/Random.h"
 #include "game/core/model/GameplayParams.h"
+#include "game/board/BoosterStock.h"
 #include "game/board/LevelPack.h"
-#include "game/meta/Meta.h"
 
 Level CurrentLevel;
 
@@ -110,10 +110,10 @@ void BuildLevelBoosterList() {
   const bool alchemy = level.mode == kModeAlchemy;
   const int32_t lastOpen = GetLastOpenLevel(0);
   const std::vector<int>& unlockLevels = gameplayParams.BoosterUnlockLevel;
+  const BoosterStock* stock = GetBoosterStock();
   for (int kind = 3; kind <= 9; ++kind) {
     if ((kind >= 8) != alchemy) continue;
     const bool reached = (size_t)kind < unlockLevels.size() && lastOpen >= unlockLevels[kind];
-    const bool unlocked = kind < BoosterHost::kBoosterCount && boosterHost.boosters[kind].unlocked;
-    if (reached || unlocked) level.levelBoosters.push_back(kind);
+    if (reached || (stock && stock->IsUnlocked(kind))) level.levelBoosters.push_back(kind);
   }
 }

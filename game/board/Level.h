@@ -96,6 +96,8 @@ struct Level {
   int32_t goalReachedMoves = -1;
   int32_t goalReachedTime = -1;
   int32_t starMoves[3] = {-1, -1, -1};
+  // The player has paid before (the analytics events' payer flag); the level's loader hands it in.
+  bool payer = false;
   LevelSnapshot snapshot;
   LevelGoal goal;
 

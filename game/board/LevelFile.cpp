@@ -10,7 +10,7 @@
 #include "Platform/Log.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
-#include "game/scenes/TutorialHost.h"
+#include "game/board/LevelTutorials.h"
 
 void ResetLevelDescription(Level& level) {
   level.ResetRunning();
@@ -58,9 +58,11 @@ void SplitFieldRows(const std::string& field, std::vector<std::string>& rows) {
 }
 
 void ParseLevelTutorials(const ScriptReader& reader) {
+  LevelTutorials* tutorials = GetLevelTutorials();
+  if (!tutorials) return;
   for (const ScriptReader::Var& block : reader.blocks) {
     if (block.name != "<Tutorial>") continue;
-    TutorialHost::LoadFromLevel(ScriptReader(block.value));
+    tutorials->LoadBlock(ScriptReader(block.value));
   }
 }
 
@@ -135,7 +137,7 @@ void NameSnapshot(Level& level, const std::string& fileName) {
 bool LoadLevelFromText(const std::string& fileName, const std::string& text, bool expert) {
   Level& level = CurrentLevel;
   ResetLevelDescription(level);
-  TutorialHost::Reset();
+  if (LevelTutorials* tutorials = GetLevelTutorials()) tutorials->Reset();
   level.expert = expert;
   NameSnapshot(level, fileName);
   g_lastHadLevelBlock = false;
@@ -183,7 +185,7 @@ bool LoadAlchemyLevelFromText(const std::string& fileName, const std::string& te
   level.moveLimit = 2;
   NameSnapshot(level, fileName);
   LoadLevelDecals(fileName);
-  TutorialHost::Reset();
+  if (LevelTutorials* tutorials = GetLevelTutorials()) tutorials->Reset();
   if (text.empty()) {
     LogDebug("LoadAlchemyLevelFile: %s is missing or empty\n", fileName.c_str());
     return false;

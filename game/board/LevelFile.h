@@ -40,7 +40,7 @@ bool LoadAlchemyLevelFromText(const std::string& fileName, const std::string& te
 
 // Applies the keys of one "<Level>" or "<LevelExpert>" body; absent keys leave fields as they are.
 void ParseLevelSection(const ScriptReader& body, Level& level);
-// Every "<Tutorial>" block of the reader, in order, replaces the tutorial host's level tutorial.
+// Every "<Tutorial>" block of the reader, in order, replaces the level tutorial (LevelTutorials.h).
 void ParseLevelTutorials(const ScriptReader& reader);
 void ReadLevelBackground(const ScriptReader& reader, Level& level);
 // Description fields and the running part back to their load-time values.

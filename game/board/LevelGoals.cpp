@@ -10,11 +10,10 @@
 #include "game/core/model/GameplayParams.h"
 #include "game/board/LevelRunning.h"
 #include "game/board/PQField.h"
+#include "game/board/PlayRecords.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/effects/BoardEffects.h"
-#include "game/online/RFMHost.h"
-#include "game/online/Statistics.h"
 
 namespace {
 constexpr int kStarSound = 1;  // "m3_star_achieved.ogg"
@@ -65,10 +64,12 @@ void AddLevelScore(int32_t points, int32_t histogramFlag) {
     PlayMatch3Sound(kStarSound);
     level.starMoves[newStars - 1] = level.movesUsed;
   }
+  PlayRecords* records = GetPlayRecords();
+  if (!records) return;
   if (histogramFlag > 0)
-    statistics.RecordTurnScore(points);  // the histogram bucket and the total
+    records->RecordTurnScore(points);  // the histogram bucket and the total
   else
-    statistics.RecordTotalScore(points);
+    records->RecordTotalScore(points);
 }
 
 // ---- Loader steps ----
@@ -202,7 +203,7 @@ void ApplyEndBonusStep() {
   }
 }
 
-void AddExtraMovesOrTime(bool paid) {
+void AddExtraMovesOrTime(bool paid, bool payer) {
   Level& level = CurrentLevel;
   if (level.moveLimit >= 1) {
     level.moveLimit += gameplayParams.ExtraMovesValue;
@@ -213,7 +214,7 @@ void AddExtraMovesOrTime(bool paid) {
   std::vector<int>& continues = level.snapshot.continues;
   if (continues.size() < 2) continues.resize(2, 0);
   ++continues[paid ? 1 : 0];
-  GameEventBus::NotifyContinueTaken(level.snapshot, paid, rfmHost.IsPayer());
+  GameEventBus::NotifyContinueTaken(level.snapshot, paid, payer);
 }
 
 // ---- Chip codes ----

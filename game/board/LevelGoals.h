@@ -30,8 +30,9 @@ bool IsCurrentFieldWon();
 float GetLevelGoalProgress();
 // One step of the end-of-level bonus: time or a move taken, and its score without board bonuses.
 void ApplyEndBonusStep();
-// A continue: more moves, or more time on a timed level (the clock clamped first).
-void AddExtraMovesOrTime(bool paid);
+// A continue: more moves, or more time on a timed level (the clock clamped first). `payer`: the
+// player has paid before, for the continue's analytics event.
+void AddExtraMovesOrTime(bool paid, bool payer);
 
 // ---- Chip codes ----
 constexpr int32_t kNoTaskCode = -1;  // a collected kind no task takes

@@ -3,9 +3,8 @@
 #include "game/board/Board.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/PQField.h"
+#include "game/board/PlayRecords.h"
 #include "game/core/events/GameEventBus.h"
-#include "game/online/RFMHost.h"
-#include "game/online/Statistics.h"
 
 bool IsLimitLeft(const Level& level) {
   if (level.timeLimit > 0) return level.timeLimit - level.elapsedTime > 0;
@@ -30,7 +29,7 @@ void RecordGoalReached() {
   level.goalReachedMoves = level.movesUsed;
   level.goalReachedTime = (int32_t)level.elapsedTime;
   level.snapshot.Capture();
-  GameEventBus::NotifyLevelGoalComplete(level.snapshot, rfmHost.IsPayer());
+  GameEventBus::NotifyLevelGoalComplete(level.snapshot, level.payer);
 }
 
 void LevelSnapshot::Capture() {
@@ -56,5 +55,5 @@ void UpdateLevel(float step) {
   BuildLevelGoalParts();
   if (CurrentLevel.mode == kModeAlchemy) return;
   CurrentLevel.snapshot.Capture();
-  statistics.OnLevelProgress();
+  if (PlayRecords* records = GetPlayRecords()) records->RecordLevelProgress();
 }

@@ -8,9 +8,11 @@
 #include "Platform/Log.h"
 #include "Platform/Random.h"
 #include "game/core/model/GameplayParams.h"
+#include "game/board/BoosterStock.h"
 #include "game/board/Level.h"
 #include "game/board/LevelRunning.h"
 #include "game/board/PQField.h"
+#include "game/board/PlayRecords.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/board/LevelByKey.h"
@@ -20,8 +22,6 @@
 #include "game/effects/AnimationNames.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/GameFXHost.h"
-#include "game/meta/BoosterHost.h"
-#include "game/online/Statistics.h"
 
 namespace {
 constexpr int kWildcardBonus = 6;
@@ -261,7 +261,7 @@ void PQField::UseActiveBooster() {
   const int booster = boosterTarget.booster;
   ApplyBooster();
   CurrentLevel.snapshot.actionsUsed.push_back(booster);
-  if (booster >= 0 && booster < BoosterHost::kBoosterCount) boosterHost.boosters[booster].UseOne();
+  if (BoosterStock* stock = GetBoosterStock()) stock->UseOne(booster);
   LevelWithType level;
   GetCurrentLevel(level);
   if (!(tutorial->StepRunning() && tutorial->HidesBoosterUse()))
@@ -313,7 +313,7 @@ void PQField::ApplyBooster() {
   if (first && TakesOneCell(booster)) AddBoosterFX(booster, 0, first->centre);
   if (booster != kShuffle && booster >= kAddLightning && booster <= kSetWildcard) events->ActionSound(booster - 3);
   if (booster >= 3 && booster <= 9) {
-    statistics.RecordInGameAction(booster);
+    if (PlayRecords* records = GetPlayRecords()) records->RecordInGameAction(booster);
     FireBoosterUsedEvent(booster);
   }
 }

@@ -8,10 +8,10 @@
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/PQField.h"
+#include "game/board/PlayRecords.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/board/BoardFlights.h"
 #include "game/effects/BoardEffects.h"
-#include "game/online/Statistics.h"
 
 namespace {
 constexpr int kDropFlySound = 17;     // "drop_fly.ogg"
@@ -142,7 +142,7 @@ void PQField::ScoreChain() {
   }
   // Every resolution is recorded: a bonus that a booster or the level's end fires is a chain of
   // its one cell.
-  statistics.RecordChain(n, counts);
+  if (PlayRecords* records = GetPlayRecords()) records->RecordChain(n, counts);
   FireChainMadeEvent(n, destroyed, bonusKinds);
 }
 

@@ -44,15 +44,16 @@ void RefillLives() {
   SettingsStore::Save();
 }
 
-int32_t SecondsUntilLivesFull() {
-  const LivesRefillTimer& timer = livesRefillTimer;
+int32_t LivesRefillTimer::SecondsUntilLivesFull() const {
   const int64_t period = gameplayParams.LivesRefillTime;
   if (period <= 0) return 0;
-  const int64_t remaining = timer.IsRunning() ? timer.time - timer.now + period : 0;
+  const int64_t remaining = IsRunning() ? time - now + period : 0;
   const int64_t missing = std::max<int64_t>((int64_t)gameplayParams.LivesMaxValue - Lives, 0);
   const int64_t seconds = (missing - 1) * period + remaining;
   return (int32_t)std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX);
 }
+
+int32_t SecondsUntilLivesFull() { return livesRefillTimer.SecondsUntilLivesFull(); }
 
 void SpendLife() {
   Lives = std::max(Lives - 1, 0);

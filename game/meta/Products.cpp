@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Engine/Text/StringUtils.h"
-#include "Platform/Log.h"
 #include "game/core/loop/ItemStrings.h"
 
 ProductHost* productHost = nullptr;
@@ -45,11 +44,6 @@ void AddProduct(const RawProduct& raw) {
   auto at = std::lower_bound(list.begin(), list.end(), product.id,
                              [](const ProductInfo& p, const std::string& id) { return p.id < id; });
   list.insert(at, std::move(product));
-}
-
-// No transport exists: the address is named in the log so the dropped request can be seen.
-void SendWebRequest(const std::string& url, const std::string&, const std::string&) {
-  LogDebug("SendWebRequest: dropped %s\n", url.c_str());
 }
 
 void ReleaseProducts() {

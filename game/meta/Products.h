@@ -42,8 +42,5 @@ void RefreshProducts();
 void AddProduct(const RawProduct& raw);
 // Where a product goes.
 bool IsOfferProductId(const std::string& id);
-// The one entry for web requests. Nothing is sent and no answer follows; the log names the
-// dropped address.
-void SendWebRequest(const std::string& url, const std::string& arg1, const std::string& arg2);
 // Exit: destroys the host and frees both lists.
 void ReleaseProducts();

@@ -7,7 +7,7 @@
 #include "Platform/Log.h"
 #include "Platform/Random.h"
 #include "game/core/events/GameEventBus.h"
-#include "game/meta/Products.h"
+#include "game/online/WebRequest.h"
 
 CrossPromo crossPromo;
 

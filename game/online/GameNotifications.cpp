@@ -5,8 +5,8 @@
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "game/core/vocab/Vocabulary.h"
-#include "game/meta/LivesRefillTimer.h"
 #include "game/online/Backends.h"
+#include "game/online/LivesRefillSchedule.h"
 
 namespace {
 GameNotifications g_notifications;
@@ -27,8 +27,10 @@ void GameNotifications::SetEnabled(bool on) {
       backend->RequestPermission([](const std::string&) {});
     }
     SchedulePings();
-    const int32_t untilFull = SecondsUntilLivesFull();
-    if (untilFull > 0) Schedule(kNotifyLivesFull, untilFull);
+    if (const LivesRefillSchedule* lives = GetLivesRefillSchedule()) {
+      const int32_t untilFull = lives->SecondsUntilLivesFull();
+      if (untilFull > 0) Schedule(kNotifyLivesFull, untilFull);
+    }
   } else if (backend) {
     for (const char* name : vocab::NotificationNames) backend->Cancel(name);
   }

@@ -10,7 +10,6 @@
 #include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/meta/LivesRefillTimer.h"
 #include "game/online/CloudTables.h"
 #include "game/online/Players.h"
 #include "game/online/Statistics.h"
@@ -46,7 +45,8 @@ void Queue(GameRequestList& list, const std::string& localId, const std::string&
 
 void AcceptLife(const GameRequest& request) {
   // May pass the lives maximum.
-  if (Lives < INT32_MAX) ++Lives;
+  int32_t& lives = SettingsStore::Money[kMoneyLives];
+  if (lives < INT32_MAX) ++lives;
   statistics.RecordMoneyEarned(kResourceLives, 1);
   GameEventBus::NotifyResourceAdded(kResourceLives, 1, kSourceFromFriend, CurrentLevelKey());
   GameEventBus::BroadcastGameRequestAccepted(kRequestSendLife);

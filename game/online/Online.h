@@ -7,7 +7,6 @@
 
 #include "game/online/CrossPromo.h"
 #include "game/online/GameFacebook.h"
-#include "game/online/GameRVCardsHost.h"
 #include "game/online/RFMHost.h"
 #include "game/online/Statistics.h"
 

@@ -11,8 +11,8 @@
 #include "game/board/LevelPack.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SettingsStore.h"
 #include "game/core/vocab/Vocabulary.h"
-#include "game/meta/LivesRefillTimer.h"
 
 PlayerList KnownPlayers;
 PlayerList InvitableFriends;
@@ -165,10 +165,11 @@ int64_t RequestCooldownSeconds(int32_t kind) {
   float hours = 0;
   switch (kind) {
     case 0: hours = gameplayParams.SendLifeRequestCooldown; break;
-    case 1:
-      hours = Lives < gameplayParams.LivesMaxValue ? gameplayParams.AskLifeRequestCooldown
-                                                   : gameplayParams.AskLifeWhenFullRequestCooldown;
+    case 1: {
+      const bool livesMissing = SettingsStore::Money[kMoneyLives] < gameplayParams.LivesMaxValue;
+      hours = livesMissing ? gameplayParams.AskLifeRequestCooldown : gameplayParams.AskLifeWhenFullRequestCooldown;
       break;
+    }
     case 2: hours = gameplayParams.SendBoosterRequestCooldown; break;
     default: return 0;
   }

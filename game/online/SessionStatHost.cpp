@@ -3,8 +3,8 @@
 #include "game/board/Level.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/events/GameEventBus.h"
-#include "game/meta/OfferLevelNotes.h"
 #include "game/online/Funnel.h"
+#include "game/online/LevelOutcomeListener.h"
 #include "game/online/RFMHost.h"
 
 const int32_t LevelProgressThresholds[4] = {50, 80, 90, 95};
@@ -42,8 +42,10 @@ void SessionStatHost::OnLevelEnd(bool won) {
     GameEventBus::NotifyLevelFailed(s, rfmHost.IsPayer());
   const LevelWithType key = LevelWithType::Parse(s.levelKey);
   LogFunnelLevelEnd(key);
-  if (won)
-    NoteLevelWonForOffers(key);
-  else
-    NoteLevelFailedForOffers(key);
+  if (LevelOutcomeListener* listener = GetLevelOutcomeListener()) {
+    if (won)
+      listener->LevelWon(key);
+    else
+      listener->LevelFailed(key);
+  }
 }

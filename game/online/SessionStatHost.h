@@ -1,6 +1,6 @@
 #pragma once
 // Level analytics: the running level's start, progress thresholds and end, sent to the game event
-// bus, the progress funnel and the special offers.
+// bus, the progress funnel and the level outcome listener (the special offers).
 #include <cstdint>
 
 #include "game/core/events/LevelSnapshot.h"

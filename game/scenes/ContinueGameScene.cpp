@@ -23,6 +23,7 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/online/RFMHost.h"
 #include "game/scenes/DeveloperPopups.h"
 #include "game/scenes/PopupControls.h"
 #include "game/scenes/TutorialHost.h"
@@ -160,7 +161,7 @@ bool ContinueGameScene::BuyContinue(bool duringPlay, bool tutorial) {
     pc::OpenShopOver(*this);
     return false;
   }
-  AddExtraMovesOrTime(duringPlay);
+  AddExtraMovesOrTime(duringPlay, rfmHost.IsPayer());
   if (auto* field = dynamic_cast<PQField*>(CurrentField)) {
     field->endBonusRunning = false;
     PutBoardInto(*field, kStateWaitInput);

@@ -19,6 +19,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
 #include "game/online/GameAdHost.h"
+#include "game/online/RFMHost.h"
 #include "game/online/Statistics.h"
 #include "game/scenes/AutoTestScenes.h"
 #include "game/scenes/GameScene.h"
@@ -127,6 +128,7 @@ void LevelLoader::LoadStep() {
       break;
     case 13:
       Note("OnLevelStart");
+      CurrentLevel.payer = rfmHost.IsPayer();
       statistics.OnLevelStart();
       FireLevelStartedEvent();
       --gameAdHost.levelsUntilInterstitial;

@@ -67,6 +67,52 @@ TEST_F(Wrapper, DrawFlushesOnlyWhenTextureOrBlendChanges) {
   EXPECT_EQ(renderer.blendCalls[3], std::make_pair((int)kBlendSrcAlpha, (int)kBlendOneMinusSrcAlpha));
 }
 
+// Slots at alpha 0 (layout rectangles, faded glows) shade no pixel under the alpha and additive
+// blends and are left out; a multiply slot changes pixels at any alpha and stays.
+TEST_F(Wrapper, ZeroAlphaSlotsAreLeftOutUnlessTheirBlendStillShows) {
+  WriteFiles({{"faded.json", R"({
+"bones": [ { "name": "root" } ],
+"slots": [
+  { "name": "rect_border", "bone": "root", "attachment": "back", "color": "ffffff00" },
+  { "name": "glow", "bone": "root", "attachment": "btn", "color": "ffffff00", "blend": "additive" },
+  { "name": "shade", "bone": "root", "attachment": "btn", "color": "ffffff00", "blend": "multiply" },
+  { "name": "body", "bone": "root", "attachment": "btn" },
+  { "name": "mesh", "bone": "root", "attachment": "mesh", "color": "ffffff00" }
+],
+"skins": { "default": {
+  "rect_border": { "back": { "width": 200, "height": 100 } },
+  "glow": { "btn": { "width": 30, "height": 30 } },
+  "shade": { "btn": { "width": 20, "height": 20 } },
+  "body": { "btn": { "width": 10, "height": 10 } },
+  "mesh": { "mesh": { "type": "mesh", "path": "back", "uvs": [ 0, 0, 1, 0, 1, 1 ], "triangles": [ 0, 1, 2 ],
+                       "vertices": [ 0, 0, 10, 0, 10, 10 ], "hull": 3 } }
+} },
+"animations": { "idle": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 1, "angle": 0 } ] } } } }
+})"}});
+  SkeletalAnimation* faded = Load("faded");
+  ASSERT_NE(faded, nullptr);
+  struct Case {
+    float tintAlpha;
+    std::vector<int> blendSources;  // one per draw
+  };
+  for (const Case& c : {Case{1.0f, {kBlendDstColor, kBlendSrcAlpha}}, Case{0.0f, {kBlendDstColor}}}) {
+    SCOPED_TRACE(c.tintAlpha);
+    renderer.draws.clear();
+    renderer.blendCalls.clear();
+    faded->Draw(false, Color(1, 1, 1, c.tintAlpha));
+    ASSERT_EQ(renderer.draws.size(), c.blendSources.size());
+    for (size_t i = 0; i < c.blendSources.size(); ++i) {
+      EXPECT_EQ(renderer.draws[i].vertices.size(), 6u);
+      EXPECT_EQ(renderer.blendCalls[2 * i].first, c.blendSources[i]);
+    }
+  }
+  // Regions only: the caller draws the batch, so every region is still handed over.
+  renderer.draws.clear();
+  faded->Draw(true, Color(1, 1, 1, 1));
+  EXPECT_EQ(SkeletonBatch().size(), 24u);
+  SkeletonBatch().clear();
+}
+
 TEST_F(Wrapper, RegionsOnlyDrawLeavesTheQuadsInTheBatch) {
   SkeletalAnimation* layout = Load("layout");
   layout->position = {100, 200};

@@ -3,6 +3,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "LevelFixtures.h"
 #include "game/board/LevelFile.h"
+#include "game/board/LevelTutorials.h"
 #include "game/scenes/TutorialHost.h"
 
 namespace {
@@ -112,6 +113,29 @@ TEST_F(LevelTest, NothingCarriesOverBetweenLoads) {
   EXPECT_EQ(l.moveLimit, 0);
   EXPECT_EQ(l.score, 0);
   EXPECT_EQ(TutorialHost::StepCount(), 0);
+}
+
+// Each file read drops the tutorial before it, then hands on its "<Tutorial>" blocks in order; with
+// nothing installed the level still reads.
+TEST_F(LevelTest, TutorialBlocksGoToTheInstalledTutorials) {
+  struct Recording : LevelTutorials {
+    std::vector<std::string> calls;
+    void Reset() override { calls.push_back("reset"); }
+    void LoadBlock(const ScriptReader& block) override {
+      std::string first;
+      block.GetString("Tutorial1", first);
+      calls.push_back(first);
+    }
+  } recording;
+  LevelTutorials* game = GetLevelTutorials();
+  SetLevelTutorials(&recording);
+  ASSERT_TRUE(LoadLevelFromText("a.lvl", kChipTaskLevel, false));
+  ASSERT_TRUE(LoadAlchemyLevelFromText("alchemy003.lvl", "<Tutorial>\n{\n Tutorial1 = {alchemylog}\n}\n"));
+  EXPECT_EQ(recording.calls, (std::vector<std::string>{"reset", "text", "movestime", "reset", "alchemylog"}));
+  SetLevelTutorials(nullptr);
+  EXPECT_TRUE(LoadLevelFromText("a.lvl", kChipTaskLevel, false));
+  EXPECT_EQ(CurrentLevel.moveLimit, 20);
+  SetLevelTutorials(game);
 }
 
 TEST_F(LevelTest, MissingFileResetsAndLogsOnce) {

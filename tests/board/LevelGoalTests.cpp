@@ -4,6 +4,7 @@
 #include "FieldFixtures.h"
 #include "game/board/LevelGoalPanel.h"
 #include "game/board/LevelGoals.h"
+#include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
 
 namespace {
@@ -158,16 +159,16 @@ TEST_F(LevelGoals, TimedLevelAndContinues) {
   l.elapsedTime = 90.0f;
   EXPECT_FALSE(IsLimitLeft(l));
   l.elapsedTime = 93.0f;  // a frame past the end
-  AddExtraMovesOrTime(false);
+  AddExtraMovesOrTime(false, false);
   EXPECT_FLOAT_EQ(l.elapsedTime, 90.0f);
   EXPECT_FLOAT_EQ(l.timeLimit, 105.0f);
   EXPECT_TRUE(IsLimitLeft(l));
-  AddExtraMovesOrTime(true);
+  AddExtraMovesOrTime(true, false);
   EXPECT_EQ(l.snapshot.continues, (std::vector<int>{1, 1}));
 
   l.moveLimit = 20;
   l.movesUsed = 20;
-  AddExtraMovesOrTime(false);
+  AddExtraMovesOrTime(false, false);
   EXPECT_EQ(l.moveLimit, 25);
   EXPECT_FLOAT_EQ(l.timeLimit, 120.0f);  // untouched
 
@@ -337,6 +338,27 @@ TEST_F(LevelGoals, GoalReachedIsRecordedOnce) {
   l.movesUsed = 4;
   RecordGoalReached();
   EXPECT_EQ(l.goalReachedMoves, 3);
+}
+
+// The goal and the continue reach the analytics with the payer flag the level was handed.
+TEST_F(LevelGoals, GoalAndContinueEventsCarryThePayerFlag) {
+  struct Payers : AnalyticsSystem {
+    std::vector<bool> seen;
+    void OnLevelGoalComplete(const LevelSnapshot&, bool payer) override { seen.push_back(payer); }
+    void OnContinueTaken(const LevelSnapshot&, bool, bool payer) override { seen.push_back(payer); }
+  } payers;
+  StatListeners::Get()->push_back(&payers);
+  Level& l = CurrentLevel;
+  l.mode = kModeScore;
+  l.completeScore = 100;
+  l.score = 100;
+  l.moveLimit = 20;
+  l.payer = true;
+  RecordGoalReached();
+  AddExtraMovesOrTime(true, false);
+  AddExtraMovesOrTime(false, true);
+  StatListeners::Get()->pop_back();
+  EXPECT_EQ(payers.seen, (std::vector<bool>{true, false, true}));
 }
 
 TEST(LevelGoalPanelLayout, OffsetsPerPartCount) {

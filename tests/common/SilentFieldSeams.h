@@ -1,12 +1,16 @@
 #pragma once
-// Board seams that do nothing: no tutorial step ever runs, no sound plays, no effect shows and the
-// end-of-level character lasts no time. For headless boards in tests and benchmarks.
+// Board seams that do nothing: no tutorial step ever runs, no sound plays, no effect shows, the
+// end-of-level character lasts no time, nothing is recorded or spent and level files' tutorials
+// are dropped. For headless boards in tests and benchmarks.
 #include <string>
 #include <vector>
 
 #include "game/board/AlchemyField.h"
 #include "game/board/BoardServices.h"
+#include "game/board/BoosterStock.h"
 #include "game/board/FieldSeams.h"
+#include "game/board/LevelTutorials.h"
+#include "game/board/PlayRecords.h"
 
 struct SilentFieldTutorial : AlchemyFieldTutorial {
   bool StepRunning() const override { return false; }
@@ -51,4 +55,27 @@ struct SilentBoardServices : BoardServices {
   void ObstacleHitFX(Vec2, const DescObstacle&, int) override {}
   void LockedFX(Vec2, int) override {}
   void ObstacleDestroyed(const DescObstacle&) override {}
+};
+
+struct SilentPlayRecords : PlayRecords {
+  void RecordChain(int32_t, const int32_t[7]) override {}
+  void RecordInGameAction(int32_t) override {}
+  void RecordTurnScore(int32_t) override {}
+  void RecordTotalScore(int32_t) override {}
+  void RecordObstacleDestroyed(int32_t) override {}
+  void RecordLevelWon(int32_t) override {}
+  void RecordLevelLost() override {}
+  void RecordLevelProgress() override {}
+  void RecordMove(int32_t, const LevelWithType&) override {}
+  void RecordAlchemyMove(int32_t, const LevelWithType&) override {}
+};
+
+struct SilentBoosterStock : BoosterStock {
+  bool IsUnlocked(int) const override { return false; }
+  void UseOne(int) override {}
+};
+
+struct SilentLevelTutorials : LevelTutorials {
+  void Reset() override {}
+  void LoadBlock(const ScriptReader&) override {}
 };

@@ -13,7 +13,6 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/vocab/Vocabulary.h"
-#include "game/meta/LivesRefillTimer.h"
 #include "game/online/CloudTables.h"
 #include "game/online/Players.h"
 #include "game/online/Statistics.h"
@@ -155,10 +154,10 @@ TEST_F(GameRequests, SendingCountsByKindAndStartsTheCooldown) {
 
 TEST_F(GameRequests, AcceptedLifeMayPassTheMaximum) {
   TwoFriends();
-  Lives = gameplayParams.LivesMaxValue;
+  SettingsStore::Money[kMoneyLives] = gameplayParams.LivesMaxValue;
   const GameRequest* life = Incoming("fbamy_fbme_1", "fbamy", "fbme", "sendlife");
   EXPECT_TRUE(PerformGameRequest(*life));
-  EXPECT_EQ(Lives, gameplayParams.LivesMaxValue + 1);
+  EXPECT_EQ(SettingsStore::Money[kMoneyLives], gameplayParams.LivesMaxValue + 1);
   EXPECT_EQ(statistics.Get(kStatMoneyEarned, kResourceLives), 1);
   EXPECT_EQ(listener.events, (std::vector<std::string>{"added 2 1 11", "accepted 0"}));
   ASSERT_EQ(sent.size(), 1u);
@@ -184,7 +183,7 @@ TEST_F(GameRequests, AskedLifeIsAnsweredThenDeleted) {
 TEST_F(GameRequests, OnlyKnownFriendsToUsAreHonoured) {
   TwoFriends();
   Add("fbinv", false);
-  const int32_t lives = Lives;
+  const int32_t lives = SettingsStore::Money[kMoneyLives];
   const GameRequest refused[] = {
       {"k1", "fbstranger", "fbme", "sendlife"},  // not in the address book
       {"k2", "fbinv", "fbme", "sendlife"},       // invitable friends do not play
@@ -203,7 +202,7 @@ TEST_F(GameRequests, OnlyKnownFriendsToUsAreHonoured) {
     EXPECT_NE(log.find(note), std::string::npos);
     EXPECT_EQ(log.find(note), log.rfind(note));  // logged once
   }
-  EXPECT_EQ(Lives, lives);
+  EXPECT_EQ(SettingsStore::Money[kMoneyLives], lives);
   EXPECT_TRUE(sent.empty());
   EXPECT_TRUE(listener.events.empty());
   EXPECT_TRUE(CanSendRequest("fbme", "fbamy", 0));

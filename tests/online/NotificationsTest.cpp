@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "../common/FixedLivesRefillSchedule.h"
 #include "../common/RecordingNotifications.h"
 #include "Engine/Store/LocalizedStrings.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
-#include "game/core/model/GameplayParams.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/meta/LivesRefillTimer.h"
 
 namespace {
 
@@ -19,9 +18,9 @@ class Notify : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClockSource([] { return TimeOfDay{kNow, 0}; });
-    gameplayParams = GameplayParams{};
     SettingsStore::SetDefaults();
-    livesRefillTimer = LivesRefillTimer{};
+    lives.seconds = -3600;  // full
+    SetLivesRefillSchedule(&lives);
     ClearLocalizedStrings();
     AddLocalizedStrings(u"notify_ping1 = Come back \u2665\nnotify_action = Play\n");
     backend = new RecordingNotificationBackend;
@@ -31,7 +30,7 @@ class Notify : public ::testing::Test {
     ClearLocalizedStrings();
     SetClockSource(nullptr);
     SettingsStore::SetDefaults();
-    livesRefillTimer = LivesRefillTimer{};
+    SetLivesRefillSchedule(nullptr);
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -41,6 +40,7 @@ class Notify : public ::testing::Test {
 
   static constexpr int64_t kNow = 1700000000;
   GameNotifications host;  // owns the back end
+  FixedLivesRefillSchedule lives;
   RecordingNotificationBackend* backend = nullptr;
 };
 
@@ -59,12 +59,15 @@ TEST_F(Notify, OnSchedulesThePingsAndLivesFull) {
   EXPECT_EQ(backend->scheduled[1].text, "notify_ping2");  // a missing text shows its key
 
   backend->scheduled.clear();
-  Lives = 3;  // two missing, 600 s left of the running period
-  livesRefillTimer.time = kNow - 3000;
-  livesRefillTimer.now = kNow;
+  lives.seconds = 4200;
   host.SetEnabled(true);
   ASSERT_EQ(Names(), (std::vector<std::string>{"ping1", "ping2", "lives_full"}));
   EXPECT_EQ(backend->scheduled[2].due, kNow + 4200);
+
+  backend->scheduled.clear();  // no lives refill to ask: the pings only
+  SetLivesRefillSchedule(nullptr);
+  host.SetEnabled(true);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"ping1", "ping2"}));
 }
 
 // The level end asks only; the map and the booster choice also schedule the pings. Nothing while

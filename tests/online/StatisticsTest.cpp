@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/RecordingLevelOutcomes.h"
 #include "Engine/Store/Store.h"
 #include "Platform/Clock.h"
 #include "Platform/Folders.h"
@@ -318,6 +319,20 @@ TEST_F(StatisticsTest, WonAndLostEndsReportAndKeepTheActionMaxima) {
                                                        "funnel 54", "started level004 payer", "funnel 47",
                                                        "complete 1234 payer", "funnel 54", "complete 1234 payer",
                                                        "funnel 54"}));
+}
+
+// The listener (the special offers) hears each end last, with the level's key.
+TEST_F(StatisticsTest, TheOutcomeListenerHearsEachEndAfterTheFunnel) {
+  RecordingLevelOutcomes outcomes(&recorder.events);
+  SetLevelOutcomeListener(&outcomes);
+  snapshot.levelKey = "level004";
+  statistics.OnLevelEnd(false);
+  statistics.RecordLevelWon(5000);
+  SetLevelOutcomeListener(nullptr);
+  statistics.OnLevelEnd(false);  // nobody listens
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"failed 0", "funnel 54", "failed level004", "complete 0", "funnel 54",
+                                      "won level004", "failed 0", "funnel 54"}));
 }
 
 TEST_F(StatisticsTest, TheGameRecordTakesTheRunningLevelAtItsEnd) {

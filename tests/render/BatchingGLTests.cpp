@@ -330,3 +330,54 @@ TEST_F(BatchingGL, StripsMatchGLStripsPixelForPixel) {
   SetTexture(nullptr);
   MainRenderer->DeleteTexture(&texture);
 }
+
+namespace {
+// A colourful backdrop: textured quads in three blend modes over a grey clear.
+void DrawBackdrop(Texture& checker) {
+  Color grey(0.4f, 0.3f, 0.2f, 0.8f);
+  MainRenderer->Clear(&grey);
+  SetBlendMode(kBlendModeAlpha);
+  SetTexture(&checker);
+  for (int i = 0; i < 12; ++i)
+    DrawQuadCentered({30.0f + 45 * i, 60.0f + 20 * (i % 3)}, {60, 50}, FloatRect(0, 0, 1, 1),
+                     Color(1, 1 - i / 12.0f, i / 12.0f, 0.3f + i / 20.0f));
+  SetBlendMode(kBlendModeAdditive);
+  DrawQuadCentered({200, 120}, {300, 80}, FloatRect(0, 0, 2, 2), Color(0.2f, 0.1f, 0.3f, 0.6f));
+  SetBlendMode(kBlendModeAlpha);
+}
+}  // namespace
+
+// A draw that DrawsNothing() calls invisible (vertex alpha 0) must leave the framebuffer as it was:
+// skipping it changes no pixel. Premultiplied and copy draws change it at alpha 0 and are drawn.
+TEST_F(BatchingGL, ZeroAlphaDrawsAreLeftOutOnlyWhereTheyChangeNoPixel) {
+  std::vector<uint8_t> checkerPx;
+  for (int i = 0; i < 16; ++i) {
+    const bool on = ((i % 4) + (i / 4)) % 2;
+    checkerPx.insert(checkerPx.end(), {uint8_t(on ? 250 : 30), uint8_t(on ? 180 : 90), 60, uint8_t(on ? 255 : 120)});
+  }
+  Texture checker("checker");
+  MakeTexture(checker, 4, 4, checkerPx);
+
+  DrawBackdrop(checker);
+  const std::vector<uint8_t> without = ReadScreen();
+  for (int mode = kBlendModeAlpha; mode <= kBlendModeAlpha2; ++mode) {
+    SCOPED_TRACE(mode);
+    DrawBackdrop(checker);
+    SetBlendMode(mode);
+    for (Texture* t : {&checker, (Texture*)nullptr}) {
+      SetTexture(t);
+      DrawQuadCentered({250, 100}, {400, 160}, FloatRect(0, 0, 3, 3), Color(0.9f, 0.6f, 0.3f, 0));
+    }
+    SetBlendMode(kBlendModeAlpha);
+    const bool same = ReadScreen() == without;
+    if (DrawsNothing(mode, 0)) EXPECT_TRUE(same);
+    // Premultiplied and copy add or replace colour whatever the alpha.
+    if (mode == kBlendModePremultiplied || mode == kBlendModePremultiplied2 || mode == kBlendModeCopy) {
+      EXPECT_FALSE(same);
+      EXPECT_FALSE(DrawsNothing(mode, 0));
+    }
+    EXPECT_FALSE(DrawsNothing(mode, 1));
+  }
+  SetTexture(nullptr);
+  MainRenderer->DeleteTexture(&checker);
+}

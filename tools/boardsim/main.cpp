@@ -27,6 +27,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Folders.h"
 #include "Platform/Random.h"
+#include "game/app/BoardSeams.h"
 #include "game/scenes/AutoTestScenes.h"
 #include "game/board/DescObstacle.h"
 #include "game/core/model/GameplayParams.h"
@@ -268,6 +269,7 @@ int main(int argc, char** argv) {
     }
   } removeSave{haveSave ? save : nullptr};
   SaveFolder() = haveSave ? std::string(save) + "/" : std::string();
+  InstallBoardSeams();  // statistics, booster stock and tutorials as the game keeps them
   if (plainDir.empty()) {
     if (!fs::is_directory(dataDir)) return Fail("no data folder " + dataDir);
     DataFolder() = dataDir;

@@ -16,6 +16,7 @@
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Random.h"
+#include "game/app/BoardSeams.h"
 #include "game/board/CellDescriptor.h"
 #include "game/board/DescObstacle.h"
 #include "game/core/model/GameplayParams.h"
@@ -221,6 +222,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
   });
   SetLogCapture([](const std::string& line) { std::fprintf(stderr, "%s", line.c_str()); });
+  InstallBoardSeams();  // the levels' tutorials reach the tutorial host, as in the game
   std::unique_ptr<LevelSource> source = plain ? LevelSource::Plain(folder) : LevelSource::Data(folder);
   LoadPacksAndBalance(*source);
   int rc = 2;

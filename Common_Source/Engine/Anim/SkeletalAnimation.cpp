@@ -388,6 +388,10 @@ void SkeletalAnimation::Draw(bool regionsOnly, const Color& tint) {
     k = Color(k.r * tint.r, k.g * tint.g, k.b * tint.b, k.a * tint.a);
     PackColor(out, k);
   };
+  // Layout rectangles (alpha 0) and faded-out slots would still shade every pixel they cover.
+  auto invisible = [&](const skSlot* slot, const uint8_t color[4]) {
+    return !regionsOnly && DrawsNothing(BlendModeOf(slot), color[3]);
+  };
   for (int i = 0; i < skeleton->slotsCount; ++i) {
     skSlot* slot = skeleton->drawOrder[i];
     skAttachment* attachment = slot->attachment;
@@ -398,8 +402,12 @@ void SkeletalAnimation::Draw(bool regionsOnly, const Color& tint) {
         skSkeletonClipping_clipStart(clipper, slot, reinterpret_cast<skClippingAttachment*>(attachment));
       } else if (attachment->type == SP_ATTACHMENT_REGION) {
         auto* region = reinterpret_cast<skRegionAttachment*>(attachment);
-        if (!regionsOnly) use(PageTexture(region->rendererObject), BlendModeOf(slot));
         pack(slot, region->color, color);
+        if (invisible(slot, color)) {
+          if (clipper) skSkeletonClipping_clipEndAtSlot(clipper, slot);
+          continue;
+        }
+        if (!regionsOnly) use(PageTexture(region->rendererObject), BlendModeOf(slot));
         float corners[8];
         RegionCorners(region, slot, corners);
         if (clipper && skSkeletonClipping_isClipping(clipper)) {
@@ -412,8 +420,12 @@ void SkeletalAnimation::Draw(bool regionsOnly, const Color& tint) {
       } else if (attachment->type == SP_ATTACHMENT_MESH || attachment->type == SP_ATTACHMENT_LINKED_MESH) {
         if (!regionsOnly) {
           auto* mesh = reinterpret_cast<skMeshAttachment*>(attachment);
-          use(PageTexture(mesh->rendererObject), BlendModeOf(slot));
           pack(slot, mesh->color, color);
+          if (invisible(slot, color)) {
+            if (clipper) skSkeletonClipping_clipEndAtSlot(clipper, slot);
+            continue;
+          }
+          use(PageTexture(mesh->rendererObject), BlendModeOf(slot));
           int length = mesh->super.worldVerticesLength;
           if ((int)world.size() < length) world.resize((size_t)length);
           skVertexAttachment_computeWorldVertices(&mesh->super, slot, 0, length, world.data(), 0);

@@ -144,6 +144,12 @@ void SetBlendMode(int mode) {
   SetBlendPair(src, dst);
 }
 
+bool DrawsNothing(int blendMode, uint8_t alpha) {
+  if (alpha != 0) return false;
+  // The source is weighted by its alpha and the target kept whole: src * 0 + dst * (1 - 0).
+  return blendMode == kBlendModeAlpha || blendMode == kBlendModeAdditive || blendMode == kBlendModeAlpha2;
+}
+
 int ChooseShader() {
   if (ShaderOverride != -1) return ShaderOverride;
   if (BlendSrc == kBlendDstColor && BlendDst == kBlendZero) return g_shaderHost.multiplyShaderId;

@@ -70,6 +70,9 @@ void PopTransform();
 void SetBlendMode(int mode);
 // The blend pair of a mode.
 void BlendPairForMode(int mode, int& src, int& dst);
+// True when a draw in this blend mode whose vertex alpha byte is `alpha` leaves every pixel as
+// it was (alpha 0 under the alpha or additive modes), so it can be left out.
+bool DrawsNothing(int blendMode, uint8_t alpha);
 // The shader the next draw uses (override, multiply for (4, 0), else default).
 int ChooseShader();
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "FieldFixtures.h"
+#include "../board/FieldFixtures.h"
 #include "game/board/LevelGoals.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/board/BoardFlights.h"

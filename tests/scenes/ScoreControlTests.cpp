@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FontFixture.h"
+#include "../font/FontFixture.h"
 #include "game/board/Board.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/scenes/ScoreControl.h"

@@ -1,6 +1,6 @@
 // Partner offer cards: reading the portal's document (peer data), the rewards and their
 // messages, and the shop the portal may open.
-#include "game/online/GameRVCardsHost.h"
+#include "game/meta/GameRVCardsHost.h"
 
 #include <gtest/gtest.h>
 

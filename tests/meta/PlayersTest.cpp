@@ -11,7 +11,6 @@
 #include "Platform/Log.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/meta/LivesRefillTimer.h"
 #include "game/meta/Scores.h"
 #include "game/online/SocialData.h"
 
@@ -211,10 +210,10 @@ TEST_F(Players, RequestCooldowns) {
   EXPECT_EQ(GetRequestCooldownLeft("fbfriend", *LocalPlayer, 0), 0);
 
   // Ask-life: two hours while lives miss, four once they are full.
-  Lives = 4;
+  SettingsStore::Money[kMoneyLives] = 4;
   now = sent + 2 * 3600 + 1;
   EXPECT_TRUE(CanSendRequest("fbme", "fbinv", 1));
-  Lives = 5;
+  SettingsStore::Money[kMoneyLives] = 5;
   EXPECT_FALSE(CanSendRequest("fbme", "fbinv", 1));
   EXPECT_EQ(GetRequestCooldownLeft("fbme", *FindInvitableFriend("fbinv"), 1), 2 * 3600 - 1);
   now = sent + 4 * 3600 + 1;

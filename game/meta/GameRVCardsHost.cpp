@@ -1,4 +1,4 @@
-#include "game/online/GameRVCardsHost.h"
+#include "game/meta/GameRVCardsHost.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <set>
 
-#include "FieldFixtures.h"
+#include "../board/FieldFixtures.h"
 #include "game/board/AutoPlayField.h"
 #include "game/scenes/AutoTestScenes.h"
 #include "game/board/DescObstacle.h"

@@ -18,6 +18,7 @@
 #include "game/app/CommandLine.h"
 #include "game/core/loop/Frame.h"
 #include "game/scenes/GameScene.h"
+#include "game/online/RFMHost.h"
 #include "game/scenes/LevelLoader.h"
 #include "../common/SilentFieldSeams.h"
 
@@ -106,6 +107,20 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   while (!loader.IsDone()) loader.LoadStep();
   EXPECT_EQ(again, expected);
   EXPECT_NE(CurrentField, nullptr);
+}
+
+// The level is handed the player's payer flag as it starts, for the board's analytics events.
+TEST_F(LevelLoaderTest, TheStartingLevelKnowsWhetherThePlayerHasPaid) {
+  for (bool paid : {true, false}) {
+    rfmHost = RFMHost{};
+    if (paid) rfmHost.Payments.push_back({1699999000, 4.99f});
+    LevelLoader loader;
+    Load(LevelText(kPlainRows), loader);
+    EXPECT_EQ(CurrentLevel.payer, paid);
+    delete CurrentField;
+    CurrentField = nullptr;
+  }
+  rfmHost = RFMHost{};
 }
 
 TEST_F(LevelLoaderTest, LoaderAndHeadlessStartGiveTheSameBoard) {

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# A still screen's cost on Mesa's software GL (llvmpipe): fragments shaded per frame (Mesa's
+# GALLIUM_HUD pixel-shader invocations, dumped once a second) and the whole process's CPU over a
+# few seconds, for the level map at rest, a level waiting for input and a comics page. Needs a
+# display of 1600x1000 (the game's window is 80% of the screen: 1280x800), e.g.
+#   xvfb-run -a -s "-screen 0 1600x1000x24" bench/frame/still_screen.sh [BUILD_DIR] [SCREEN...]
+# The ratio is to a 1280x800 window (PQ_WINDOW_PIXELS for another size).
+# SCREEN: map, level (level003, no tutorial), tutorial (level004 waiting on its tutorial), comics;
+# all but tutorial by default. Run from the folder that holds data/. Measure on a quiet machine:
+# the rasterizer's threads share the cores with everything else.
+set -euo pipefail
+root="$(pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+shift || true
+screens=("$@")
+(( ${#screens[@]} )) || screens=(map level comics)
+exe="$build/game/pebblequest"
+[[ -d "$root/data" && -x "$exe" ]] || { echo "run from the folder with data/ after building the game"; exit 1; }
+source "$root/tests/e2e/common.sh"
+seconds=${PQ_STILL_SECONDS:-4}
+tck=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+measure() {  # measure NAME SETTINGS WAIT_LINE ARGS...
+  local name="$1" settings="$2" line="$3"
+  shift 3
+  prepare_run "$build/tools/scramble/scramble" "$root" "$settings"
+  log="$save/logfile.log"
+  local hud="$work/hud"
+  mkdir -p "$hud"
+  (cd "$work/run" && XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 \
+     GALLIUM_HUD=ps-invocations,fps GALLIUM_HUD_DUMP_DIR="$hud" GALLIUM_HUD_PERIOD=1 \
+     exec "$exe" "$@" >"$work/out.log" 2>&1) &
+  pid=$!
+  wait_log "$line"
+  sleep 1.5
+  local t0 s0 t1 s1
+  t0=$(cpu_ticks "$pid"); s0=$(date +%s.%N)
+  sleep "$seconds"
+  t1=$(cpu_ticks "$pid"); s1=$(date +%s.%N)
+  kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+  # The last whole seconds of the dump: fragments per frame and frames per second.
+  local n=$(( seconds > 1 ? seconds - 1 : 1 ))
+  local frags fps
+  frags=$(tail -n "$n" "$hud/ps_invocations" | awk '{ s += $1 } END { if (NR) printf "%.0f", s / NR }')
+  fps=$(tail -n "$n" "$hud/fps" | awk '{ s += $1 } END { if (NR) printf "%.1f", s / NR }')
+  awk -v n="$name" -v f="${frags:-0}" -v fps="${fps:-0}" -v t="$((t1 - t0))" -v k="$tck" -v a="$s0" -v b="$s1" \
+      -v px="${PQ_WINDOW_PIXELS:-1024000}" 'BEGIN {
+    cores = t / k / (b - a); ms = fps > 0 ? cores * 1000 / fps : 0
+    printf "%-10s %10d %8.2f %7.1f %7.2f %9.2f %8.1f\n", n, f, f / px, fps, cores, ms * 60 / 1000, ms }'
+  rm -rf "$work"
+  trap - EXIT
+}
+
+printf '%-10s %10s %8s %7s %7s %9s %8s\n' screen "frags/frm" "x window" fps cores "cores@60" "CPU ms"
+for s in "${screens[@]}"; do
+  case "$s" in
+    map) measure map $'FullScreen=0\nFirstLaunch=0' "MapScene: arrival state 7" ;;
+    level) measure level $'FullScreen=0\nFirstLaunch=0' "GameScene: row 6:" --level level003 ;;
+    tutorial) measure tutorial $'FullScreen=0\nFirstLaunch=0' "GameScene: row 6:" --level level004 ;;
+    comics) measure comics $'FullScreen=0' "comics: entered" ;;
+    *) echo "unknown screen $s"; exit 2 ;;
+  esac
+done
