@@ -22,11 +22,14 @@ wait "$pid" || status=$?
 if [[ $status -ne 0 ]] || grep -q "ERROR: AddressSanitizer\|runtime error:" "$work/out.log"; then
   echo "exit $status"; cat "$work/out.log"; exit 1
 fi
-# A leak report block whose stack passes through the game's own sources or binary.
-ours="$(awk -v root="$root" -v exe="$exe" '
-  /^(Direct|Indirect) leak/ { block = $0; inblock = 1; next }
-  inblock && NF == 0 { if (block ~ root || block ~ exe) print block; inblock = 0; next }
-  inblock { block = block "\n" $0 }' "$work/out.log")"
+# A leak report block whose stack passes through the game's own sources. (Our code is built with
+# debug information, so its frames name their source files; a bare "pebblequest+0x..." frame with
+# no function is code the sanitizer could not place, such as the GL driver's generated code
+# mapped after the executable.)
+ours="$(awk -v root="$root" '
+  /^(Direct|Indirect) leak/ { block = $0; inblock = 1; mine = 0; next }
+  inblock && NF == 0 { if (mine) print block; inblock = 0; next }
+  inblock { block = block "\n" $0; if ($0 ~ (" in .*" root "/")) mine = 1 }' "$work/out.log")"
 [[ -z "$ours" ]] || { echo "leaks in our code:"; printf '%b\n' "$ours"; exit 1; }
 built="$(grep -o 'global built: .*' "$work/out.log" | sed 's/global built: //')"
 destroyed="$(grep -o 'global destroyed: .*' "$work/out.log" | sed 's/global destroyed: //')"
