@@ -3,10 +3,8 @@
 # folder), all run side by side for a fixed number of frames (--frames): each must keep running
 # and quit cleanly, or exit non-zero with its message, and its log must name what was wrong.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+take_args "$@"
 [[ -n "${DISPLAY:-}" ]] || { echo "no display; run under xvfb-run"; exit 1; }
 frames=300
 work="$(mktemp -d)"

@@ -4,10 +4,8 @@
 # (to the map, or into level 1) or stops with status 1 and the message naming the file and how to
 # make the data again. Kinds the game can run without share one start per damage.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
+source "$(dirname "$0")/common.sh"
+take_args "$@"
 [[ -n "${DISPLAY:-}" ]] || { echo "no display; run under xvfb-run"; exit 1; }
 frames=400
 work="$(mktemp -d)"
