@@ -136,3 +136,9 @@ DecodedImage DecodeImageFile(const std::string& fileName, const uint8_t* bytes, 
   if (ext == "pvr") return IsPvr3(bytes, length) ? ReadPvr3(bytes, length, options) : ReadPvrLegacy(bytes, length, options);
   return {};
 }
+
+DecodedImage image_detail::DecodeAllRows(StagedImageDecode::RowDecoder* decoder) {
+  std::unique_ptr<StagedImageDecode::RowDecoder> rows(decoder);
+  if (!rows || !rows->DecodeRows(0) || !rows->Done()) return {};
+  return rows->Take();
+}

@@ -97,4 +97,7 @@ void ClearOutsideImage(DecodedImage& image, size_t rowBytes, int rows);
 // Row decoders; null when the header does not read (logged).
 StagedImageDecode::RowDecoder* StartPngRows(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
 StagedImageDecode::RowDecoder* StartJpegRows(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
+// Decodes every row of `rows` in one call and takes the image (empty when it fails or is null);
+// frees the decoder.
+DecodedImage DecodeAllRows(StagedImageDecode::RowDecoder* rows);
 }

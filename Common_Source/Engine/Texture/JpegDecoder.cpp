@@ -177,7 +177,5 @@ StagedImageDecode::RowDecoder* image_detail::StartJpegRows(const uint8_t* bytes,
 }
 
 DecodedImage DecodeJpeg(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options) {
-  std::unique_ptr<StagedImageDecode::RowDecoder> rows(image_detail::StartJpegRows(bytes, length, options));
-  if (!rows || !rows->DecodeRows(0) || !rows->Done()) return {};
-  return rows->Take();
+  return image_detail::DecodeAllRows(image_detail::StartJpegRows(bytes, length, options));
 }

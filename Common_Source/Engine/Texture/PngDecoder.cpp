@@ -128,7 +128,5 @@ StagedImageDecode::RowDecoder* image_detail::StartPngRows(const uint8_t* bytes, 
 }
 
 DecodedImage DecodePng(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options) {
-  std::unique_ptr<StagedImageDecode::RowDecoder> rows(image_detail::StartPngRows(bytes, length, options));
-  if (!rows || !rows->DecodeRows(0) || !rows->Done()) return {};
-  return rows->Take();
+  return image_detail::DecodeAllRows(image_detail::StartPngRows(bytes, length, options));
 }
