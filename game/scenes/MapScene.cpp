@@ -190,6 +190,10 @@ bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget) {
   for (; next < controls + (size_t)MapWaterTextureCount(); ++next) {
     const size_t i = next;
     Texture* t = i < controls ? layoutControls[i].texture : MapWaterTexture((int)(i - controls));
+    // Atlas sprites are the pop-ups' and the bar's pieces on shared pages (the ui and pop-up pages
+    // alone are 8 MB): the map at rest draws at most the bar's small page, so each page loads
+    // when something on it is first drawn.
+    if (t && t->atlas) continue;
     const Texture* page = t ? t->PageTexture() : nullptr;
     if (!page || page->IsLoaded() || page->loadFailed) continue;
     if (pixelBudget > 0 && decoded >= pixelBudget) return false;

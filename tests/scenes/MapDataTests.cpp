@@ -209,4 +209,26 @@ TEST_F(MapData, LoadingALevelDropsTheLastLevelsStartRules) {
   EXPECT_EQ(gameplayParams.LightningBonusSelector, 2);
 }
 
+// The map loads the pictures it draws at rest; the pop-ups' pieces on the shared atlas pages (the
+// ui and pop-up pages, 8 MB on the device) wait for the pop-up that first draws them.
+TEST_F(MapData, LoadingTheMapLeavesThePopupPagesForTheirPopups) {
+  LoadTextureAtlases("", "");
+  map_->layoutControls.clear();
+  map_->LoadLayout(true);
+  Texture* popups = FindTexture("popups_page.png");
+  Texture* ui = FindTexture("ui_page.png");
+  ASSERT_TRUE(popups && ui);
+  bool holdsPopupPieces = false;
+  for (const auto& c : map_->layoutControls)
+    if (c.texture && (c.texture->PageTexture() == popups || c.texture->PageTexture() == ui)) holdsPopupPieces = true;
+  ASSERT_TRUE(holdsPopupPieces);  // its layouts name them, so skipping them is the map's choice
+
+  map_->LoadTextures();
+  EXPECT_FALSE(popups->IsLoaded());
+  EXPECT_FALSE(ui->IsLoaded());
+  for (const char* drawn : {"map_stage1_back.png", "map_stage2_back.png", "level_mount_opened.png", "map_gradient.png"})
+    EXPECT_TRUE(FindTexture(drawn)->IsLoaded()) << drawn;
+  UnloadAllTextures();
+}
+
 }  // namespace
