@@ -12,6 +12,7 @@
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
+#include "Engine/Texture/TextureServices.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
@@ -44,6 +45,7 @@
 #include "game/scenes/DeveloperPopups.h"
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/scenes/MapLoader.h"
 #include "game/scenes/MapCrossPromo.h"
 #include "game/scenes/MessagesScene.h"
 #include "game/scenes/StartAlchemyLevelScene.h"
@@ -163,6 +165,7 @@ void MapScene::Update() {
   // The social button starts the login: it goes only once the player is logged in.
   if (IsFacebookLoggedIn()) HideSocialButton();
   UpdateWater();
+  HoldNearStages();
 }
 
 void MapScene::ReloadLayout() {
@@ -213,6 +216,23 @@ bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget) {
 }
 
 void MapScene::UnloadTextures() { ReleaseMapAtlasTextures(); }
+
+void MapScene::HoldNearStages() {
+  for (int i = 0; i < (int)stages.size(); ++i) {
+    if (!stages[i].pack) continue;
+    const LayoutControl* back = FindControl(stages[i].pack->Name + "back");
+    Texture* picture = back && back->texture && !back->texture->atlas ? back->texture : nullptr;
+    if (!picture) continue;
+    const bool near = StageIsNear(GetStageRect(i), ScreenHeight);
+    if (!near) {
+      if (stagedLoad_ && stagedLoad_->texture() == picture) stagedLoad_.reset();
+      if (picture->IsLoaded()) GetTextureServices().DeleteTexture(picture);
+    } else if (!picture->IsLoaded() && !picture->loadFailed) {
+      if (!stagedLoad_) stagedLoad_ = std::make_unique<StagedTextureLoad>(picture);
+      if (stagedLoad_->texture() == picture && stagedLoad_->Step(MapLoader::kPixelsPerStep)) stagedLoad_.reset();
+    }
+  }
+}
 
 float MapScene::GetAnimationScale() {
   if (ScreenHeight > ScreenWidth) return 1.0f;

@@ -231,4 +231,40 @@ TEST_F(MapData, LoadingTheMapLeavesThePopupPagesForTheirPopups) {
   UnloadAllTextures();
 }
 
+// Only the stages within a screen of the view keep their pictures; scrolling towards the next
+// stage decodes its picture over several frames, done before the stage shows, and scrolling
+// away frees it again.
+TEST_F(MapData, StagePicturesAreHeldOnlyNearTheView) {
+  map_->LayoutStages();
+  map_->viewRect = FloatRect(0, 0, ScreenWidth, ScreenHeight);
+  ASSERT_GE(map_->stages.size(), 3u);
+  Texture* first = map_->FindControl(map_->stages[0].pack->Name + "back")->texture;
+  Texture* second = map_->FindControl(map_->stages[1].pack->Name + "back")->texture;
+  ASSERT_TRUE(first && second && !second->atlas);
+  map_->SetMapPosition(map_->LowerScrollLimit());
+  map_->LoadTextures();
+  ASSERT_TRUE(second->IsLoaded());
+  ASSERT_FALSE(MapScene::StageIsNear(map_->GetStageRect(1), ScreenHeight));  // at the bottom: far
+
+  map_->HoldNearStages();
+  EXPECT_TRUE(first->IsLoaded());
+  EXPECT_FALSE(second->IsLoaded());
+
+  // Up at 40 pixels a frame: the decode starts a screen ahead and ends before the stage shows.
+  int framesLoading = 0;
+  while (!map_->IsStageVisible(1)) {
+    ASSERT_TRUE(map_->SetMapPosition(map_->mapPosition + 40));
+    map_->HoldNearStages();
+    if (MapScene::StageIsNear(map_->GetStageRect(1), ScreenHeight) && !second->IsLoaded()) ++framesLoading;
+  }
+  EXPECT_TRUE(second->IsLoaded());
+  EXPECT_GT(framesLoading, 1);  // a band of rows a frame, not the whole picture in one
+
+  map_->SetMapPosition(map_->LowerScrollLimit());
+  map_->HoldNearStages();
+  EXPECT_FALSE(second->IsLoaded());
+  EXPECT_TRUE(first->IsLoaded());
+  UnloadAllTextures();
+}
+
 }  // namespace
