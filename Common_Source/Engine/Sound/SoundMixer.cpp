@@ -58,8 +58,8 @@ uint32_t SoundMixer::LoadSample(const void* bytes, int count) {
   bool sidesEqual = true;
   for (size_t i = 0; i + 1 < decoded.size() && sidesEqual; i += 2) sidesEqual = toPcm(decoded[i]) == toPcm(decoded[i + 1]);
   sample.sides = sidesEqual ? 1 : 2;
-  sample.pcm.reserve(decoded.size() / (size_t)sample.sides);
   const size_t step = sample.sides == 1 ? 2 : 1;  // one side of a mono sound: every left value
+  sample.pcm.reserve(decoded.size() / step);
   for (size_t i = 0; i < decoded.size(); i += step) sample.pcm.push_back(toPcm(decoded[i]));
   std::lock_guard lock(mutex_);
   uint32_t h = NextHandle();
@@ -190,7 +190,7 @@ size_t SoundMixer::SampleFrames(uint32_t sample) const {
 size_t SoundMixer::SampleBytes(uint32_t sample) const {
   std::lock_guard lock(mutex_);
   auto s = samples_.find(sample);
-  return s == samples_.end() ? 0 : s->second.pcm.size() * sizeof(int16_t);
+  return s == samples_.end() ? 0 : s->second.pcm.capacity() * sizeof(int16_t);
 }
 
 int SoundMixer::ActiveVoices(uint32_t sample) const {
