@@ -138,6 +138,7 @@ void MapScene::Leave(bool) {
   StopAvatars();
   friendAvatars.clear();
   UnloadTextures();
+  stagedLoad_.reset();  // a stage picture half decoded while scrolling
   newlyCompletedLevel = previousFurthestLevel = LevelWithType(-1, 0);
 }
 
