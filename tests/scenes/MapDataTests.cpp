@@ -49,6 +49,7 @@ class MapData : public ::testing::Test {
   static void TearDownTestSuite() {
     FreeAnimations();
     FreeAtlases();
+    DestroyTextureAtlases();
     DestroyTextures();
     DataFolder() = savedData_;
     SaveFolder() = savedSave_;
