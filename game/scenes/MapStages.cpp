@@ -369,12 +369,16 @@ StageBackColumns MeasureStageBackColumns(const FloatRect& rect, int imageWidth, 
   const float texel = rect.Width() / (float)imageWidth;
   // Filtering blends a texel's neighbours in: keep two texels and a pixel off every edge.
   const float margin = 2 * texel + 1;
+  // Bounds on multiples of 4 pixels: the software rasterizer shades 4x4 blocks, and a block cut
+  // by a clip edge is shaded by the draws on both sides.
+  auto down = [](float x) { return 4 * std::floor(x / 4); };
+  auto up = [](float x) { return 4 * std::ceil(x / 4); };
   c.shows = true;
-  c.x0 = std::floor(rect.x0 + texel * (float)visibleFrom - margin);
-  c.x1 = std::ceil(rect.x0 + texel * (float)(visibleTo + 1) + margin);
+  c.x0 = down(rect.x0 + texel * (float)visibleFrom - margin);
+  c.x1 = up(rect.x0 + texel * (float)(visibleTo + 1) + margin);
   if (opaqueFrom <= opaqueTo) {
-    c.opaqueX0 = std::ceil(rect.x0 + texel * (float)opaqueFrom + margin);
-    c.opaqueX1 = std::floor(rect.x0 + texel * (float)(opaqueTo + 1) - margin);
+    c.opaqueX0 = up(rect.x0 + texel * (float)opaqueFrom + margin);
+    c.opaqueX1 = down(rect.x0 + texel * (float)(opaqueTo + 1) - margin);
   }
   if (c.opaqueX1 <= c.opaqueX0) c.opaqueX0 = c.opaqueX1 = c.x0;
   return c;
