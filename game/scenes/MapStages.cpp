@@ -435,7 +435,10 @@ void MapScene::DrawWater(float alpha, bool zoomed) {
       const float margin = padded ? 2 * std::max(r.Width() / (float)page->imageWidth,
                                                  r.Height() / (float)page->imageHeight) + 1
                                   : 1;
-      covers.push_back({c.opaqueX0, r.y0 + margin, c.opaqueX1, r.y1 - margin});
+      // An edge at or past the window's needs no slack.
+      const float top = !padded && r.y0 <= 0 ? r.y0 : r.y0 + margin;
+      const float bottom = !padded && r.y1 >= ScreenHeight ? r.y1 : r.y1 - margin;
+      covers.push_back({c.opaqueX0, top, c.opaqueX1, bottom});
     }
   }
   if (covers.empty()) {
@@ -445,7 +448,7 @@ void MapScene::DrawWater(float alpha, bool zoomed) {
   const FloatRect previous = ScissorRect;
   for (const FloatRect& r : WaterShowingRects(std::move(covers), ScreenWidth, ScreenHeight)) {
     SetScissorRect(r);
-    DrawMapWater(Color(1, 1, 1, alpha), 0, mapPosition);
+    DrawMapWaterArea(Color(1, 1, 1, alpha), mapPosition, r);
   }
   SetScissorRect(previous);
 }

@@ -148,3 +148,51 @@ TEST_F(TextureGL, MapWaterDrawsAndRebuildsItsMesh) {
   EXPECT_FALSE(mapWater.water->IsLoaded());
   SetTexture(nullptr);
 }
+
+// The water of one clipped rectangle drawn as a single triangle gives the grid's bytes there.
+TEST_F(TextureGL, MapWaterAreaMatchesTheClippedGridByteForByte) {
+  RegisterMapWaterShader();
+  g_shaderHost.ReleaseShaders();
+  LoadDataShaders();
+  ASSERT_GE(g_shaderHost.FindShader("water_low"), 0);
+  // Pictures with detail in both directions, so a shifted sample shows.
+  auto noisy = [](int w, int h, uint32_t seed, bool alpha) {
+    Bytes px;
+    for (int i = 0; i < w * h; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      px.insert(px.end(), {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8),
+                           uint8_t(alpha ? seed >> 4 : 255)});
+    }
+    return EncodePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, px);
+  };
+  files.files["mapwater_water.png"] = noisy(32, 32, 1, true);
+  files.files["mapwater_bottom.png"] = noisy(32, 32, 2, false);
+  files.files["00_swarm1_00.png"] = noisy(16, 16, 3, true);
+  CreateAllTextures();
+  LoadMapWaterTextures();
+  auto screen = [] {
+    std::vector<uint8_t> px((size_t)kWindowW * kWindowH * 4);
+    FlushDrawing();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWindowW, kWindowH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+  };
+  const Color black(0, 0, 0, 1);
+  const FloatRect areas[] = {{0, 0, 156, 480}, {484, 0, 640, 480}, {0, 476, 640, 480}, {100, 37, 300, 211}};
+  for (const float scroll : {0.0f, 137.4f}) {
+    for (const FloatRect& area : areas) {
+      SCOPED_TRACE(testing::Message() << scroll << ": " << area.x0 << "," << area.y0 << "," << area.x1 << "," << area.y1);
+      MainRenderer->Clear(&black);
+      SetScissorRect(area);
+      DrawMapWater(Color(1, 1, 1, 1), 0, scroll);
+      const std::vector<uint8_t> grid = screen();
+      MainRenderer->Clear(&black);
+      DrawMapWaterArea(Color(1, 1, 1, 1), scroll, area);
+      SetScissorRect(FloatRect());
+      EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+      EXPECT_TRUE(screen() == grid);
+    }
+  }
+  ReleaseMapWaterTextures();
+  SetTexture(nullptr);
+}
