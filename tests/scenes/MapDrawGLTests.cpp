@@ -82,6 +82,8 @@ TEST(MapStageGL, PictureInColumnsMatchesTheWholeQuadByteForByte) {
   } cases[] = {
       {"magnified, fractional corners", 40, 3, 4, {301.3f, 240.7f}, {517.9f, 431.2f}, 1.0f},
       {"reaching past the window's edges", 40, 3, 4, {250.4f, 200.2f}, {700.3f, 600.0f}, 1.0f},
+      {"the window's height, fractional sides", 40, 3, 4, {333.7f, 240.3f}, {509.3f, 481.1f}, 1.0f},
+      {"the window's height, reaching past its left edge", 40, 3, 4, {180.2f, 230.0f}, {500.5f, 530.7f}, 1.0f},
       {"minified", 96, 8, 10, {200.6f, 150.1f}, {130.3f, 90.7f}, 1.0f},
       {"fading: clipped but blended", 40, 3, 4, {301.3f, 240.7f}, {517.9f, 431.2f}, 0.6f},
       {"no opaque column", 16, 3, 5, {300.5f, 260.5f}, {333.3f, 120.1f}, 1.0f},
