@@ -448,7 +448,7 @@ void MapScene::DrawWater(float alpha, bool zoomed) {
   const FloatRect previous = ScissorRect;
   for (const FloatRect& r : WaterShowingRects(std::move(covers), ScreenWidth, ScreenHeight)) {
     SetScissorRect(r);
-    DrawMapWaterArea(Color(1, 1, 1, alpha), mapPosition, r);
+    DrawMapWater(Color(1, 1, 1, alpha), 0, mapPosition);
   }
   SetScissorRect(previous);
 }

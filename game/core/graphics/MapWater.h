@@ -53,7 +53,6 @@ struct MapWaterState {
   int swarmFrame = 0;  // 0..29, advanced by the map scene
   int columns = 0, rows = 0;
   uint32_t vertexBuffer = 0, indexBuffer = 0;  // 0 = not built
-  uint32_t areaBuffer = 0;                      // one triangle for DrawMapWaterArea, 0 = not made
 };
 extern MapWaterState mapWater;
 
@@ -71,6 +70,3 @@ void UploadMapWaterTexture(int i);
 void ReleaseMapWaterTextures();
 // `unused` is accepted for the callers' sake; the water does not read it.
 void DrawMapWater(const Color& color, float unused, float scroll);
-// The same water in one rectangle of the screen (pixels), which must also be the clip: one
-// triangle that holds the rectangle instead of the grid, so no grid edge crosses it.
-void DrawMapWaterArea(const Color& color, float scroll, const FloatRect& area);
