@@ -210,8 +210,8 @@ StageBackColumns MeasureStageBackColumns(const FloatRect& rect, int imageWidth, 
 // Draws a stand-alone picture centred on `centre` (screen pixels, no transform) as the quad
 // DrawQuadCentered draws, clipped
 // to the columns it shows in, its opaque middle copied unblended when alpha is 1: the pixels of
-// one whole blended quad, fewer shaded. False, drawing nothing, when its columns were not measured
-// or a clip is already set.
+// one whole blended quad, fewer shaded. False, drawing nothing, when its columns were not measured,
+// a clip is already set or the blend is not the alpha blend.
 bool DrawPictureInColumns(const Texture& page, Vec2 centre, Vec2 size, float alpha);
 
 // Sets the map avatar's walk. When the local player's stored current level already lies beyond

@@ -388,7 +388,9 @@ bool DrawPictureInColumns(const Texture& page, Vec2 centre, Vec2 size, float alp
   // The corners DrawQuadCentered computes.
   const FloatRect rect(centre.x - size.x / 2, centre.y - size.y / 2, centre.x + size.x / 2, centre.y + size.y / 2);
   const bool clipped = ScissorRect.x0 != ScissorRect.x1 || ScissorRect.y0 != ScissorRect.y1;
-  if (page.atlas || !MainRenderer || clipped) return false;
+  // Clear texels change nothing and opaque ones replace what lies under them only under the alpha blend.
+  const bool alphaBlend = BlendSrc == kBlendSrcAlpha && BlendDst == kBlendOneMinusSrcAlpha;
+  if (page.atlas || !MainRenderer || clipped || !alphaBlend) return false;
   const StageBackColumns c = MeasureStageBackColumns(rect, page.imageWidth, page.imageHeight, page.visibleColumnFrom,
                                                      page.visibleColumnTo, page.opaqueColumnFrom, page.opaqueColumnTo);
   if (!c.shows) return false;

@@ -114,10 +114,21 @@ TEST(MapStageGL, PictureInColumnsMatchesTheWholeQuadByteForByte) {
     SetTexture(nullptr);
     MainRenderer->DeleteTexture(&picture);
   }
-  // Not measured, or under a clip the caller set: nothing is drawn here.
+  // Not measured, under a clip the caller set, or under another blend: nothing is drawn here.
   Texture plain("plain");
   plain.imageWidth = plain.imageHeight = 8;
   EXPECT_FALSE(DrawPictureInColumns(plain, {100, 100}, {50, 50}, 1.0f));
+  Texture measured("measured");
+  std::vector<uint8_t> px;
+  MakePicture(measured, 40, 3, 4, px);
+  SetScissorRect(FloatRect(0, 0, 100, 100));
+  EXPECT_FALSE(DrawPictureInColumns(measured, {100, 100}, {50, 50}, 1.0f));
+  SetScissorRect(FloatRect());
+  SetBlendMode(kBlendModeAdditive);
+  EXPECT_FALSE(DrawPictureInColumns(measured, {100, 100}, {50, 50}, 1.0f));
+  SetBlendMode(kBlendModeAlpha);
+  EXPECT_TRUE(DrawPictureInColumns(measured, {100, 100}, {50, 50}, 1.0f));
+  MainRenderer->DeleteTexture(&measured);
   SetTexture(nullptr);
   MainRenderer->DeleteTexture(&under);
 }
