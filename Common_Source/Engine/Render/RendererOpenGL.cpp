@@ -135,6 +135,7 @@ void RendererOpenGL::GenerateMipmap() {
 int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels, int format,
                                       int wrap, int mipLevels) {
   Flush();
+  ++textureChanges_;
   GLuint name = (GLuint)-1;
   glGenTextures(1, &name);
   if (name == (GLuint)-1) return -1;
@@ -196,6 +197,13 @@ void RendererOpenGL::LogTextureMade(uint32_t name, int width, int height, int fo
 void RendererOpenGL::DeleteTexture(Texture* texture) {
   if (!texture || texture->atlas) return;
   Flush();
+  ++textureChanges_;
+  if (texture->framebuffer != 0 && glDeleteFramebuffersEXT) {
+    // A render target's framebuffer goes with it (a window-sized one is made again on resize).
+    GLuint fb = texture->framebuffer;
+    glDeleteFramebuffersEXT(1, &fb);
+    texture->framebuffer = 0;
+  }
   if (texture->glName != kNoGLTexture) {
     GLuint name = (GLuint)texture->glName;
     glDeleteTextures(1, &name);
@@ -233,6 +241,7 @@ bool RendererOpenGL::SupportsNpot() {
 void RendererOpenGL::BeginRenderToTexture(Texture* texture) {
   if (!texture) return;
   Flush();
+  ++textureChanges_;
   if (framebufferSupported) {
     GLint bound = 0;
     GLint viewport[4] = {0, 0, 0, 0};
@@ -256,6 +265,7 @@ void RendererOpenGL::BeginRenderToTexture(Texture* texture) {
 void RendererOpenGL::EndRenderToTexture() {
   if (!framebufferSupported) return;
   Flush();
+  ++textureChanges_;
   if (renderTargets.empty()) {
     LogDebug("RendererOpenGL: EndRenderToTexture without a matching BeginRenderToTexture\n");
     return;
@@ -297,6 +307,7 @@ bool RendererOpenGL::StateChanges(int& slot, int value) {
 
 void RendererOpenGL::SetTextureWrap(int mode) {
   Flush();  // changes the bound texture, which held-back draws sample
+  ++textureChanges_;
   GLint wrap;
   switch (mode) {
     case 0: wrap = GL_CLAMP_TO_EDGE; break;
@@ -593,6 +604,7 @@ void RendererOpenGL::DrawIndexed(const Vertex* vertices, const uint16_t* indices
 void RendererOpenGL::CopyScreenToTexture(int width, int height, int, bool mipmaps) {
   if (width <= 0 || height <= 0) return;
   Flush();
+  ++textureChanges_;
   const size_t rowBytes = (size_t)width * 4;
   std::unique_ptr<uint8_t[]> pixels(new uint8_t[rowBytes * (size_t)height]());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -77,6 +77,11 @@ class RendererOpenGL : public Renderer {
   void SetExtensions(const std::string& text) { extensions = text; }
   const std::string& Extensions() const { return extensions; }
   size_t RenderTargetDepth() const { return renderTargets.size(); }
+  // Render to texture draws into the texture (without framebuffer objects it draws on the screen).
+  bool CanRenderToTexture() const { return framebufferSupported != 0; }
+  // Counts every change to what a texture holds or how it is sampled: made, deleted, uploaded,
+  // rendered to, re-wrapped. Cached drawing compares it to know its textures are as they were.
+  uint64_t TextureChanges() const { return textureChanges_; }
 
  protected:
   // The GL part of Init, run once a context is current.
@@ -108,6 +113,7 @@ class RendererOpenGL : public Renderer {
  private:
   std::unordered_map<uint32_t, int64_t> textureBytes_;  // with logTextures: bytes of each device texture
   int64_t textureBytesTotal_ = 0;
+  uint64_t textureChanges_ = 0;
   void LogTextureMade(uint32_t name, int width, int height, int format);
   // Fixed state as last handed to GL; a change flushes the batch first. -1 (~0): not known.
   struct TrackedState {
