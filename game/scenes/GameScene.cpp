@@ -146,6 +146,7 @@ void GameScene::Leave(bool) {
   requestedState = kGone;
   parent = nullptr;
   StopAnimations();
+  boardLayer_.Release();
   if (recordsOutcome) FinishLevel();
   GUIElementRegistry::DestroyAll();  // the queued deletions go with the rest
   pauseButton = applyButton = cancelButton = alchemyLogButton = nullptr;
@@ -381,7 +382,8 @@ void GameScene::OnAppExit() {
 // ---- Drawing ----
 
 void GameScene::DrawBackground(const Color&) {
-  if (CurrentField) CurrentField->Draw();
+  // At rest the board draws the same every frame: it comes from one texture then.
+  if (CurrentField) boardLayer_.Draw([] { CurrentField->Draw(); });
 }
 
 void GameScene::Draw(const Color&) {

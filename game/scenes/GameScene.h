@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/CachedLayer.h"
 #include "game/board/LevelGoalPanel.h"
 #include "game/effects/ScenePoints.h"
 #include "game/core/scene/BaseScene.h"
@@ -181,6 +182,7 @@ class GameScene : public BaseScene {
   void OpenEndScene(BaseScene* scene, const char* what);
   bool OnAlchemyKey(int virtualKey);
   Points points_{*this};
+  CachedLayer boardLayer_;  // the board under the HUD
 };
 
 GameScene& GetGameScene();

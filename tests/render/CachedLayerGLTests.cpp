@@ -33,7 +33,8 @@ std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
     }
   if (n == 0) return "";
   return std::to_string(n) + " bytes, first at " + std::to_string((first / 4) % kWindowW) + "," +
-         std::to_string(kWindowH - 1 - (int)(first / 4 / kWindowW));
+         std::to_string(kWindowH - 1 - (int)(first / 4 / kWindowW)) + " channel " + std::to_string(first % 4) + ": " +
+         std::to_string(a[first]) + " vs " + std::to_string(b[first]);
 }
 
 void MakeTexture(Texture& t, int w, int h, const std::vector<uint8_t>& px) {
@@ -74,8 +75,9 @@ class CachedLayerGL : public ::testing::Test {
     ApplyDrawState();
   }
 
-  // The bottom layers: an opaque picture over the screen, translucent cells in every blend mode,
-  // a moved quad; they end with `chip` bound, a model transform and the additive blend.
+  // The bottom layers: an opaque picture over the screen, translucent cells in every blend mode
+  // (the steady part), a row of chips, a moved quad; they end with `chip` bound, a model transform
+  // and the additive blend.
   void DrawBottom() {
     SetBlendMode(kBlendModeAlpha);
     SetTexture(&meadow);
@@ -87,6 +89,11 @@ class CachedLayerGL : public ::testing::Test {
       DrawQuadCentered({40.0f + 45 * i, 100}, {40, 50}, FloatRect(0, 0, 1, 1),
                        Color(1, cellGreen, i / 12.0f, 0.2f + i * 0.06f));
     }
+    CachedLayer::MarkSteadyPart();
+    SetBlendMode(kBlendModeAlpha);
+    for (int i = 0; i < chips; ++i)
+      DrawQuadRotated({70.0f + 55 * i, 330}, std::vector<Vec2>{{50, 310}, {90, 310}, {50, 350}, {90, 350}}.data(),
+                      i == 3 ? chipTurn : 0.0f, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.85f), 2.0f);
     Matrix4 shift = Matrix4::Translation(30, 200, 0);
     PushTransform(&shift);
     SetBlendMode(kBlendModeAdditive);
@@ -115,22 +122,35 @@ class CachedLayerGL : public ::testing::Test {
   Texture meadow{"meadow"}, chip{"chip"};
   CachedLayer layer;
   float cellGreen = 0.5f;
+  int chips = 6;
+  float chipTurn = 0;  // the fourth chip's, in degrees
 };
 
 TEST_F(CachedLayerGL, SameBytesAsDirectWhileDrawnThenReusedThenChanged) {
   struct Step {
-    float green;
+    float green;  // of the cells, in the steady part
+    int chips;
+    float turn;   // of one chip
     CachedLayer::Outcome expected;
   };
-  // Direct the first time, into the texture when repeated, then reused; a change in the layer is
-  // drawn directly and cached again once it repeats.
-  const Step steps[] = {{0.5f, CachedLayer::kDirect},   {0.5f, CachedLayer::kRendered},
-                        {0.5f, CachedLayer::kReused},   {0.5f, CachedLayer::kReused},
-                        {0.7f, CachedLayer::kDirect},   {0.7f, CachedLayer::kRendered},
-                        {0.7f, CachedLayer::kReused},   {0.5f, CachedLayer::kDirect}};
+  // Direct the first time, into the textures when repeated, then reused. A chip turning updates
+  // the texture around it; a chip more or less is drawn over the steady part's texture (and the
+  // full texture made again once the calls repeat); a change in the steady part is drawn directly
+  // and cached again once it repeats.
+  const Step steps[] = {
+      {0.5f, 6, 0, CachedLayer::kDirect},        {0.5f, 6, 0, CachedLayer::kRendered},
+      {0.5f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 10, CachedLayer::kUpdated},
+      {0.5f, 6, 25, CachedLayer::kUpdated},      {0.5f, 6, 25, CachedLayer::kReused},
+      {0.5f, 5, 25, CachedLayer::kSteadyReused}, {0.5f, 5, 30, CachedLayer::kRendered},
+      {0.5f, 5, 35, CachedLayer::kUpdated},      {0.5f, 6, 40, CachedLayer::kSteadyReused},
+      {0.5f, 6, 40, CachedLayer::kRendered},     {0.5f, 6, 0, CachedLayer::kUpdated},
+      {0.7f, 6, 0, CachedLayer::kDirect},        {0.7f, 6, 0, CachedLayer::kRendered},
+      {0.7f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 0, CachedLayer::kDirect}};
   float x = 100;
   for (const Step& step : steps) {
     cellGreen = step.green;
+    chips = step.chips;
+    chipTurn = step.turn;
     x += 37;  // the top layer moves every frame
     const std::vector<uint8_t> direct = Frame(false, x);
     const std::vector<uint8_t> cached = Frame(true, x);

@@ -1,5 +1,7 @@
 #include "Engine/Render/CachedLayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -45,8 +47,12 @@ void Append(std::vector<uint8_t>& out, const T& value) {
 // the device go through at once; the layer is then drawn directly.
 class CachedLayer::Recorder : public Renderer {
  public:
-  Recorder(CachedLayer& layer, Renderer& real) : layer_(layer), real_(real) {}
+  Recorder(Record& record) : record_(record), real_(*MainRenderer) {}
   bool uncacheable = false;  // read the screen, rendered to a texture, or made or freed one
+  void MarkSplit() {
+    if (record_.split.ops > 0) return;  // the first mark counts
+    record_.split = {record_.ops.size(), record_.vertices.size(), record_.indices.size()};
+  }
 
   bool Init() override { return real_.Init(); }
   void Release() override {
@@ -101,13 +107,13 @@ class CachedLayer::Recorder : public Renderer {
                    int shaderId) override {
     if (!v || !indices || vertexCount <= 0 || triangleCount <= 0) return;
     Op op = Make(Op::kIndexed);
-    op.a = (int32_t)layer_.vertices_.size();
+    op.a = (int32_t)record_.vertices.size();
     op.b = vertexCount;
     op.c = shaderId;
-    op.d = (int32_t)layer_.indices_.size();
+    op.d = (int32_t)record_.indices.size();
     op.e = triangleCount;
-    layer_.vertices_.insert(layer_.vertices_.end(), v, v + vertexCount);
-    layer_.indices_.insert(layer_.indices_.end(), indices, indices + 3 * triangleCount);
+    record_.vertices.insert(record_.vertices.end(), v, v + vertexCount);
+    record_.indices.insert(record_.indices.end(), indices, indices + 3 * triangleCount);
     Push(op);
   }
   void CopyScreenToTexture(int w, int h, int unused, bool mips) override {
@@ -124,7 +130,7 @@ class CachedLayer::Recorder : public Renderer {
     op.glName = texture ? texture->DeviceName() : kNoGLTexture;
     return op;
   }
-  void Push(const Op& op) { layer_.ops_.push_back(op); }
+  void Push(const Op& op) { record_.ops.push_back(op); }
   void PushInts(int32_t kind, int a, int b = 0) {
     Op op = Make(kind);
     op.a = a, op.b = b;
@@ -138,25 +144,39 @@ class CachedLayer::Recorder : public Renderer {
   void PushDraw(int32_t kind, const Vertex* v, int count, int shaderId) {
     if (!v || count <= 0) return;
     Op op = Make(kind);
-    op.a = (int32_t)layer_.vertices_.size();
+    op.a = (int32_t)record_.vertices.size();
     op.b = count;
     op.c = shaderId;
-    layer_.vertices_.insert(layer_.vertices_.end(), v, v + count);
+    record_.vertices.insert(record_.vertices.end(), v, v + count);
     Push(op);
   }
-  CachedLayer& layer_;
+  Record& record_;
   Renderer& real_;
 };
 
 namespace {
-// Plays recorded calls on `r`; without `draws`, only the state changes.
-void Replay(Renderer& r, const std::vector<CachedLayer::Op>& ops, const std::vector<Vertex>& vertices,
-            const std::vector<uint16_t>& indices, bool draws) {
+// A projection that puts the top of the screen at the framebuffer's row 0. The software
+// rasterizer lays the window out top row first, and a texture bottom row first; drawn upside
+// down, the texture is rasterized in the same coordinates as the window, to the same bytes.
+Matrix4 Flipped(const Matrix4& projection) {
+  Matrix4 m = projection;
+  for (int c = 0; c < 4; ++c) m.m[4 * c + 1] = -m.m[4 * c + 1];
+  return m;
+}
+FloatRect Flipped(const FloatRect& r, float height) { return FloatRect(r.x0, height - r.y1, r.x1, height - r.y0); }
+
+// Plays the record's calls [from, to) on `r`; without `draws`, only the state changes. With a
+// `flipHeight`, upside down into a texture of that height.
+void Replay(Renderer& r, const CachedLayer::Record& record, size_t from, size_t to, bool draws, float flipHeight = 0) {
   using Op = CachedLayer::Op;
-  for (const Op& op : ops) {
+  const std::vector<Vertex>& vertices = record.vertices;
+  const std::vector<uint16_t>& indices = record.indices;
+  for (size_t i = from; i < to; ++i) {
+    const Op& op = record.ops[i];
     if (!draws && IsDraw(op.kind)) continue;
     Matrix4 m;
     std::memcpy(m.m, op.f, sizeof(m.m));
+    if (op.kind == Op::kProjection && flipHeight > 0) m = Flipped(m);
     switch (op.kind) {
       case Op::kClear: {
         const Color c(op.f[0], op.f[1], op.f[2], op.f[3]);
@@ -175,7 +195,8 @@ void Replay(Renderer& r, const std::vector<CachedLayer::Op>& ops, const std::vec
       case Op::kDepth: r.SetDepthFunc(op.a); break;
       case Op::kState: r.SetRenderState(op.a, op.b != 0); break;
       case Op::kScissor: {
-        const FloatRect rect(op.f[0], op.f[1], op.f[2], op.f[3]);
+        FloatRect rect(op.f[0], op.f[1], op.f[2], op.f[3]);
+        if (flipHeight > 0) rect = Flipped(rect, flipHeight);
         r.EnableScissor(&rect);
         break;
       }
@@ -204,18 +225,22 @@ StartValues CurrentStart() {
 }
 }  // namespace
 
+bool CachedLayer::allowed = true;
+
 CachedLayer::CachedLayer() = default;
 CachedLayer::~CachedLayer() = default;
 
 void CachedLayer::Invalidate() {
-  previousValid_ = false;
-  textureHolds_ = false;
+  current_.valid = previous_.valid = false;
+  fullHolds_ = steadyHolds_ = false;
 }
 
 void CachedLayer::Release() {
   Invalidate();
-  if (target_ && target_->glName != kNoGLTexture && MainRenderer) MainRenderer->DeleteTexture(target_.get());
-  target_.reset();
+  for (std::unique_ptr<Texture>* t : {&full_, &steady_}) {
+    if (*t && (*t)->glName != kNoGLTexture && MainRenderer) MainRenderer->DeleteTexture(t->get());
+    t->reset();
+  }
 }
 
 std::vector<uint8_t> CachedLayer::StartState() const {
@@ -244,33 +269,33 @@ std::vector<uint8_t> CachedLayer::StartState() const {
   return s;
 }
 
-bool CachedLayer::MakeTarget(Renderer& real, int width, int height) {
-  if (target_ && target_->imageWidth == width && target_->imageHeight == height && target_->glName != kNoGLTexture)
+bool CachedLayer::MakeTarget(Renderer& real, std::unique_ptr<Texture>& target, int width, int height) {
+  if (target && target->imageWidth == width && target->imageHeight == height && target->glName != kNoGLTexture)
     return true;
   Texture* bound = BoundTexture;
-  if (target_ && target_->glName != kNoGLTexture) real.DeleteTexture(target_.get());
-  target_ = std::make_unique<Texture>("cached layer");
-  target_->imageWidth = target_->textureWidth = width;
-  target_->imageHeight = target_->textureHeight = height;
-  target_->glName = real.CreateTexture(width, height, nullptr, kTexFormatRGBA, 0, 0);
+  if (target && target->glName != kNoGLTexture) real.DeleteTexture(target.get());
+  target = std::make_unique<Texture>("cached layer");
+  target->imageWidth = target->textureWidth = width;
+  target->imageHeight = target->textureHeight = height;
+  target->glName = real.CreateTexture(width, height, nullptr, kTexFormatRGBA, 0, 0);
   // Making a texture binds it; put back what the drawing helpers think is bound.
   real.BindTexture(bound);
-  return target_->glName != kNoGLTexture;
+  return target->glName != kNoGLTexture;
 }
 
-void CachedLayer::Blit(Renderer& real) {
+void CachedLayer::Blit(Renderer& real, Texture* texture, bool intoTexture) {
   const float w = (float)real.GetWidth(), h = (float)real.GetHeight();
   Matrix4 identity;
   identity.SetIdentity();
-  const Matrix4 projection = ScreenProjection(w, h);
+  const Matrix4 projection = intoTexture ? Flipped(ScreenProjection(w, h)) : ScreenProjection(w, h);
   real.SetRenderState(kStateBlend, false);
   real.SetViewMatrix(&identity);
   real.SetModelMatrix(&identity);
   real.SetProjectionMatrix(&projection);
-  real.BindTexture(target_.get());
-  // The framebuffer's row 0 is the bottom of the screen.
+  real.BindTexture(texture);
+  // The textures hold the top of the screen in row 0 (they are drawn upside down).
   Vertex v[4] = {};
-  const float pos[4][4] = {{0, 0, 0, 1}, {w, 0, 1, 1}, {0, h, 0, 0}, {w, h, 1, 0}};
+  const float pos[4][4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {0, h, 0, 1}, {w, h, 1, 1}};
   for (int i = 0; i < 4; ++i) {
     v[i].x = pos[i][0], v[i].y = pos[i][1], v[i].z = 2.0f;
     v[i].u = pos[i][2], v[i].v = pos[i][3];
@@ -279,10 +304,63 @@ void CachedLayer::Blit(Renderer& real) {
   real.DrawTriangleStrip(v, 4, g_shaderHost.defaultShaderId);
 }
 
+void CachedLayer::MarkSteadyPart() {
+  if (auto* recorder = dynamic_cast<Recorder*>(MainRenderer)) recorder->MarkSplit();
+}
+
+
+namespace {
+// The window rectangle (pixels from the top-left) that covers every draw whose vertices differ
+// between two records of the same calls, padded a little for filtering. False when the calls set
+// a scissor of their own (the update draws under one) or a draw's position is not plain.
+bool ChangedArea(const CachedLayer::Record& now, const CachedLayer::Record& before, const Matrix4 start[3],
+                 float width, float height, FloatRect& area) {
+  using Op = CachedLayer::Op;
+  Matrix4 view = start[0], model = start[1], projection = start[2];
+  float x0 = width, y0 = height, x1 = 0, y1 = 0;
+  for (const Op& op : now.ops) {
+    Matrix4 m;
+    std::memcpy(m.m, op.f, sizeof(m.m));
+    switch (op.kind) {
+      case Op::kScissor:
+      case Op::kNoScissor: return false;
+      case Op::kView: view = m; break;
+      case Op::kModel: model = m; break;
+      case Op::kProjection: projection = m; break;
+      default: break;
+    }
+    if (op.kind != Op::kStrip && op.kind != Op::kTriangles && op.kind != Op::kIndexed) continue;
+    if (std::memcmp(&now.vertices[(size_t)op.a], &before.vertices[(size_t)op.a], (size_t)op.b * sizeof(Vertex)) == 0)
+      continue;
+    Matrix4 pm, mvp;
+    projection.Multiply(model, pm);
+    pm.Multiply(view, mvp);
+    for (const std::vector<Vertex>* vertices : {&now.vertices, &before.vertices})
+      for (int i = 0; i < op.b; ++i) {
+        const Vertex& v = (*vertices)[(size_t)op.a + (size_t)i];
+        float clip[4];
+        mvp.Transform(v.x, v.y, v.z, 1.0f, clip);
+        if (!(clip[3] > 0.0f)) return false;
+        const float x = (clip[0] / clip[3] + 1.0f) * 0.5f * width, y = (1.0f - clip[1] / clip[3]) * 0.5f * height;
+        if (!(x == x && y == y)) return false;  // not a number
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  }
+  if (x1 < x0 || y1 < y0) {
+    area = FloatRect();
+    return true;
+  }
+  x0 = std::max(0.0f, std::floor(x0) - 2), y0 = std::max(0.0f, std::floor(y0) - 2);
+  x1 = std::min(width, std::ceil(x1) + 2), y1 = std::min(height, std::ceil(y1) + 2);
+  area = FloatRect(x0, y0, x1, y1);
+  return true;
+}
+}  // namespace
+
 void CachedLayer::Draw(const std::function<void()>& draw) {
   Renderer* real = MainRenderer;
   auto* gl = dynamic_cast<RendererOpenGL*>(real);
-  if (!enabled || !gl || !gl->CanRenderToTexture() || g_shaderHost.defaultShaderId < 0) {
+  if (!enabled || !allowed || !gl || !gl->CanRenderToTexture() || g_shaderHost.defaultShaderId < 0) {
     Invalidate();
     last_ = kDirect;
     ++counts_.direct;
@@ -292,76 +370,155 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
 
   // Record without drawing.
   const StartValues start = CurrentStart();
-  std::swap(ops_, previousOps_);
-  std::swap(vertices_, previousVertices_);
-  std::swap(indices_, previousIndices_);
-  std::swap(start_, previousStart_);
-  ops_.clear();
-  vertices_.clear();
-  indices_.clear();
-  start_ = StartState();
+  std::swap(current_, previous_);
+  current_.ops.clear();
+  current_.vertices.clear();
+  current_.indices.clear();
+  current_.split = {};
+  current_.start = StartState();
   // Any texture made, uploaded, rendered to or re-wrapped since the last frame's layer ended.
   const bool texturesChanged = gl->TextureChanges() != changesSeen_;
-  Recorder recorder(*this, *real);
-  MainRenderer = &recorder;
-  draw();
-  MainRenderer = real;
-
-  const bool same = previousValid_ && !recorder.uncacheable && !texturesChanged && start_ == previousStart_ &&
-                    SameBytes(ops_, previousOps_) && SameBytes(vertices_, previousVertices_) &&
-                    SameBytes(indices_, previousIndices_);
-  previousValid_ = !recorder.uncacheable;
-  if (!same) {
-    // Changed (or first seen): draw it as it is and wait for it to repeat.
-    textureHolds_ = false;
-    Replay(*real, ops_, vertices_, indices_, true);
-    changesSeen_ = gl->TextureChanges();
-    last_ = kDirect;
-    ++counts_.direct;
-    return;
+  {
+    Recorder recorder(current_);
+    MainRenderer = &recorder;
+    draw();
+    MainRenderer = real;
+    current_.valid = !recorder.uncacheable;
   }
+  Record& now = current_;
+  const Record& before = previous_;
+  const bool comparable = now.valid && before.valid && !texturesChanged && now.start == before.start;
+  const bool same = comparable && SameBytes(now.ops, before.ops) && SameBytes(now.vertices, before.vertices) &&
+                    SameBytes(now.indices, before.indices);
+  const bool hasSplit = now.split.ops > 0;
+  const bool steadySame =
+      comparable && hasSplit && now.split.ops == before.split.ops && now.split.vertices == before.split.vertices &&
+      now.split.indices == before.split.indices &&
+      std::memcmp(now.ops.data(), before.ops.data(), now.split.ops * sizeof(Op)) == 0 &&
+      std::memcmp(now.vertices.data(), before.vertices.data(), now.split.vertices * sizeof(Vertex)) == 0 &&
+      std::memcmp(now.indices.data(), before.indices.data(), now.split.indices * sizeof(uint16_t)) == 0;
+  // The full texture may still be brought up to date from the previous record.
+  const bool fullHeld = fullHolds_;
+  if (!steadySame) steadyHolds_ = false;
+  const Matrix4 startMatrices[3] = {start.view, start.model, start.projection};
+  FloatRect area;
 
   const int width = real->GetWidth(), height = real->GetHeight();
-  last_ = kReused;
-  if (!textureHolds_) {
-    if (!MakeTarget(*real, width, height)) {
-      previousValid_ = false;
-      Replay(*real, ops_, vertices_, indices_, true);
-      changesSeen_ = gl->TextureChanges();
-      last_ = kDirect;
-      ++counts_.direct;
-      return;
-    }
-    real->BeginRenderToTexture(target_.get());
-    real->Clear(&clearColour);
-    Replay(*real, ops_, vertices_, indices_, true);
-    real->EndRenderToTexture();
-    // Put back the state the layer started from (the scissor too: the screen quad is clipped by it
-    // as the layer's own draws would be).
+  const float flip = (float)height;
+  const size_t split = now.split.ops, end = now.ops.size();
+  const bool startScissored = !(start.scissor.x0 == start.scissor.x1 && start.scissor.y0 == start.scissor.y1);
+  // The state the layer started from: on the screen, or drawing upside down into a texture.
+  auto restoreStart = [&](bool intoTexture) {
+    const Matrix4 projection = intoTexture ? Flipped(start.projection) : start.projection;
     real->SetViewMatrix(&start.view);
     real->SetModelMatrix(&start.model);
-    real->SetProjectionMatrix(&start.projection);
+    real->SetProjectionMatrix(&projection);
     real->BindTexture(start.bound);
     real->SetRenderState(kStateBlend, start.blend);
-    if (start.scissor.x0 == start.scissor.x1 && start.scissor.y0 == start.scissor.y1)
+  };
+  auto startScissor = [&](bool intoTexture) {
+    if (!startScissored) {
       real->DisableScissor();
-    else
-      real->EnableScissor(&start.scissor);
-    textureHolds_ = true;
+      return;
+    }
+    const FloatRect rect = intoTexture ? Flipped(start.scissor, flip) : start.scissor;
+    real->EnableScissor(&rect);
+  };
+  auto beginTexture = [&](Texture* texture) {
+    real->BeginRenderToTexture(texture);
+    restoreStart(true);
+    startScissor(true);
+  };
+  auto endTexture = [&] {
+    real->EndRenderToTexture();
+    restoreStart(false);
+    startScissor(false);
+  };
+  // Draws the steady part into its texture once it repeated.
+  auto steadyReady = [&] {
+    if (steadyHolds_) return true;
+    if (!steadySame || !MakeTarget(*real, steady_, width, height)) return false;
+    beginTexture(steady_.get());
+    real->Clear(&clearColour);
+    Replay(*real, now, 0, split, true, flip);
+    endTexture();
+    steadyHolds_ = true;
+    ++counts_.rendered;
+    return true;
+  };
+  // The steady part's texture, then the rest of the calls over it.
+  auto drawOverSteady = [&](bool intoTexture) {
+    Blit(*real, steady_.get(), intoTexture);
+    restoreStart(intoTexture);
+    Replay(*real, now, 0, split, false, intoTexture ? flip : 0);
+    Replay(*real, now, split, end, true, intoTexture ? flip : 0);
+  };
+  // From the full texture, then through the layer's own state changes, so what follows starts
+  // where it would have.
+  auto drawFull = [&] {
+    Blit(*real, full_.get(), false);
+    restoreStart(false);
+    Replay(*real, now, 0, end, false);
+  };
+
+  // Draws the whole record into the full texture (over the steady part's texture when it holds).
+  auto renderFull = [&] {
+    const bool fromSteady = steadyReady();
+    beginTexture(full_.get());
+    if (fromSteady) {
+      drawOverSteady(true);
+    } else {
+      real->Clear(&clearColour);
+      Replay(*real, now, 0, end, true, flip);
+    }
+    endTexture();
+    fullHolds_ = true;
     last_ = kRendered;
     ++counts_.rendered;
+  };
+  const bool sameCalls = comparable && SameBytes(now.ops, before.ops) &&
+                         now.vertices.size() == before.vertices.size() && SameBytes(now.indices, before.indices);
+
+  if (same && (fullHolds_ || MakeTarget(*real, full_, width, height))) {
+    if (fullHolds_) {
+      last_ = kReused;
+      ++counts_.reused;
+    } else {
+      renderFull();
+    }
+    drawFull();
+  } else if (fullHeld && sameCalls && steadySame && !startScissored &&
+             ChangedArea(now, before, startMatrices, (float)width, (float)height, area) && steadyReady()) {
+    // Only some draws moved (a chip idling): the full texture is drawn again where they were and
+    // are, from the steady part's texture and the rest of the calls, clipped to that area.
+    last_ = kUpdated;
+    ++counts_.updated;
+    if (area.x1 > area.x0) {
+      beginTexture(full_.get());
+      const FloatRect clip = Flipped(area, flip);
+      real->EnableScissor(&clip);
+      drawOverSteady(true);
+      endTexture();
+    }
+    drawFull();
   } else {
-    ++counts_.reused;
+    fullHolds_ = false;
+    if (!steadyReady()) {
+      // Changed (or first seen): drawn as it is, waiting for it to repeat.
+      last_ = kDirect;
+      ++counts_.direct;
+      Replay(*real, now, 0, end, true);
+    } else if (sameCalls && !startScissored && MakeTarget(*real, full_, width, height)) {
+      // The same calls with other vertices (an idle animation going on): worth the full texture,
+      // which the next frames only update around what moves.
+      renderFull();
+      drawFull();
+    } else {
+      last_ = kSteadyReused;
+      ++counts_.steady;
+      drawOverSteady(false);
+    }
   }
-  Blit(*real);
-  // Back to the state the layer started from, then through the layer's own state changes, so
-  // what follows starts where it would have.
-  real->SetViewMatrix(&start.view);
-  real->SetModelMatrix(&start.model);
-  real->SetProjectionMatrix(&start.projection);
-  real->BindTexture(start.bound);
-  real->SetRenderState(kStateBlend, start.blend);
-  Replay(*real, ops_, vertices_, indices_, false);
-  // Our own texture's making and rendering are no change to the layer's inputs.
+  // Our own textures' making and rendering are no change to the layer's inputs.
   changesSeen_ = gl->TextureChanges();
 }

@@ -9,11 +9,18 @@
 // as recorded; when the same record then comes twice in a row, it is drawn into the texture. A
 // layer that animates costs only the recording.
 //
+// The drawing code may mark where a steady part ends (MarkSteadyPart: the board's cells under
+// its chips). That part gets a texture of its own: while the rest changes, the rest is drawn over
+// it; when only the vertices of some draws changed (a chip idling), the full texture is drawn
+// again only around them.
+//
 // Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
 // texture names it binds, every texture upload or render on the device (a counter of the GL
 // renderer), the window size and the starting state (matrices, blend, scissor, bound texture). A
-// layer that reads the screen or renders to a texture of its own is drawn directly every time.
+// layer that reads the screen, renders to a texture or makes one is drawn directly that time.
 // Without the GL renderer or framebuffer objects (tests' recording renderers) it draws directly.
+// The textures are drawn upside down (top row first, as the window is laid out), so the software
+// rasterizer gives them the window's bytes.
 //
 // The layer must be the first thing drawn after the screen is cleared to `clearColour`: the
 // texture starts from that colour and replaces whatever is under it.
@@ -37,38 +44,52 @@ class CachedLayer {
   CachedLayer& operator=(const CachedLayer&) = delete;
 
   void Draw(const std::function<void()>& draw);
+  // Called by the drawing code while a cached layer draws (nothing otherwise): what it drew so
+  // far changes less often than what follows (the board's cells under its idling chips). That
+  // part gets a texture of its own, used while the rest changes.
+  static void MarkSteadyPart();
   // The next Draw records afresh and draws directly.
   void Invalidate();
-  // Frees the texture (before the renderer goes); the next Draw makes it again.
+  // Frees the textures (before the renderer goes); the next Draw makes them again.
   void Release();
 
   Color clearColour{0, 0, 0, 1};
   bool enabled = true;
+  // Off: every cached layer of the run draws directly (to compare or measure without them).
+  static bool allowed;
 
   // What each Draw did.
-  enum Outcome { kNone, kDirect, kRendered, kReused };
+  enum Outcome { kNone, kDirect, kRendered, kReused, kUpdated, kSteadyReused };
   Outcome LastOutcome() const { return last_; }
   struct Counts {
-    uint32_t direct = 0, rendered = 0, reused = 0;
+    uint32_t direct = 0, rendered = 0, reused = 0, updated = 0, steady = 0;
   };
   const Counts& Stats() const { return counts_; }
 
   struct Op;
   class Recorder;
+  struct Split {
+    size_t ops = 0, vertices = 0, indices = 0;  // where the steady part ends; 0 ops: no mark
+  };
+  struct Record {
+    std::vector<Op> ops;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<uint8_t> start;  // the draw state it started from
+    Split split;
+    bool valid = false;  // may be compared with
+  };
 
  private:
   std::vector<uint8_t> StartState() const;
-  bool MakeTarget(Renderer& real, int width, int height);
-  void Blit(Renderer& real);
+  static bool MakeTarget(Renderer& real, std::unique_ptr<Texture>& target, int width, int height);
+  static void Blit(Renderer& real, Texture* texture, bool intoTexture);
 
-  std::vector<Op> ops_, previousOps_;
-  std::vector<Vertex> vertices_, previousVertices_;
-  std::vector<uint16_t> indices_, previousIndices_;
-  std::vector<uint8_t> start_, previousStart_;
-  bool previousValid_ = false;   // the previous record may be compared with
-  bool textureHolds_ = false;    // the texture holds the previous record's pixels
-  uint64_t changesSeen_ = 0;     // the renderer's texture change count when the last Draw ended
-  std::unique_ptr<Texture> target_;
+  Record current_, previous_;
+  bool fullHolds_ = false;    // full_ holds the previous record's pixels
+  bool steadyHolds_ = false;  // steady_ holds its steady part's pixels
+  uint64_t changesSeen_ = 0;  // the renderer's texture change count when the last Draw ended
+  std::unique_ptr<Texture> full_, steady_;
   Outcome last_ = kNone;
   Counts counts_;
 };

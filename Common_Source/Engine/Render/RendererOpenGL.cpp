@@ -121,6 +121,7 @@ void RendererOpenGL::BindTexture(Texture* texture) {
     Flush();
     tracked.texture0 = BindableId(id);
   }
+  if (tracing_) traceTextureName_ = texture ? texture->name : std::string("none");
   g_shaderHost.SetTextureBound(id != (GLuint)-1);
   glBindTexture(GL_TEXTURE_2D, BindableId(id));
 }
@@ -518,7 +519,9 @@ void RendererOpenGL::Flush() {
   batchCount = 0;
   if (!PrepareDraw(batchShader)) return;
   const size_t first = Upload(batch.data(), count);
+  if (tracing_) TraceDrawBegin();
   glDrawArrays(GL_TRIANGLES, (GLint)first, (GLsizei)count);
+  if (tracing_) TraceDrawEnd(batch.data(), count, batchShader);
   DrawCallCount += 1;
   TriangleCount += (uint32_t)(count / 3);
 }
@@ -558,7 +561,9 @@ void RendererOpenGL::DrawTriangles(const Vertex* vertices, int count, int shader
     Flush();
     if (!PrepareDraw(shaderId)) return;
     const size_t first = Upload(vertices, (size_t)count);
+    if (tracing_) TraceDrawBegin();
     glDrawArrays(GL_TRIANGLES, (GLint)first, count);
+    if (tracing_) TraceDrawEnd(vertices, (size_t)count, shaderId);
     DrawCallCount += 1;
     TriangleCount += (uint32_t)(count / 3);
     return;
@@ -577,6 +582,7 @@ void RendererOpenGL::DrawIndexed(const Vertex* vertices, const uint16_t* indices
   if (indexBuffer == 0) glGenBuffers(1, &indexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)triangleCount * 6, indices, GL_DYNAMIC_DRAW);
+  if (tracing_) TraceDrawBegin();
   if (glDrawElementsBaseVertex) {
     glDrawElementsBaseVertex(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, (void*)0,
                              (GLint)first);
@@ -594,6 +600,7 @@ void RendererOpenGL::DrawIndexed(const Vertex* vertices, const uint16_t* indices
     attribsReady = false;
     glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, (void*)0);
   }
+  if (tracing_) TraceDrawEnd(vertices, (size_t)vertexCount, shaderId);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   DrawCallCount += 1;
   TriangleCount += (uint32_t)triangleCount;
