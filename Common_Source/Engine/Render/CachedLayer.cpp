@@ -50,8 +50,8 @@ class CachedLayer::Recorder : public Renderer {
   Recorder(Record& record) : record_(record), real_(*MainRenderer) {}
   bool uncacheable = false;  // read the screen, rendered to a texture, or made or freed one
   void MarkSplit() {
-    if (record_.split.ops > 0) return;  // the first mark counts
-    record_.split = {record_.ops.size(), record_.vertices.size(), record_.indices.size()};
+    if (record_.ops.empty() || (!record_.splits.empty() && record_.splits.back().ops == record_.ops.size())) return;
+    record_.splits.push_back({record_.ops.size(), record_.vertices.size(), record_.indices.size()});
   }
 
   bool Init() override { return real_.Init(); }
@@ -304,20 +304,52 @@ void CachedLayer::Blit(Renderer& real, Texture* texture, bool intoTexture) {
   real.DrawTriangleStrip(v, 4, g_shaderHost.defaultShaderId);
 }
 
+bool CachedLayer::SameSplit(const Split& a, const Split& b) {
+  return a.ops == b.ops && a.vertices == b.vertices && a.indices == b.indices;
+}
+
+size_t CachedLayer::FirstDifference(const Record& now, const Record& before) {
+  const size_t n = std::min(now.ops.size(), before.ops.size());
+  for (size_t i = 0; i < n; ++i) {
+    const Op& a = now.ops[i];
+    if (std::memcmp(&a, &before.ops[i], sizeof(Op)) != 0) return i;
+    if (a.kind == Op::kStrip || a.kind == Op::kTriangles || a.kind == Op::kIndexed) {
+      if (std::memcmp(&now.vertices[(size_t)a.a], &before.vertices[(size_t)a.a], (size_t)a.b * sizeof(Vertex)) != 0)
+        return i;
+      if (a.kind == Op::kIndexed &&
+          std::memcmp(&now.indices[(size_t)a.d], &before.indices[(size_t)a.d], (size_t)a.e * 3 * sizeof(uint16_t)) != 0)
+        return i;
+    }
+  }
+  return n;
+}
+
 void CachedLayer::MarkSteadyPart() {
   if (auto* recorder = dynamic_cast<Recorder*>(MainRenderer)) recorder->MarkSplit();
 }
 
 
 namespace {
-// The window rectangle (pixels from the top-left) that covers every draw whose vertices differ
-// between two records of the same calls, padded a little for filtering. False when the calls set
-// a scissor of their own (the update draws under one) or a draw's position is not plain.
-bool ChangedArea(const CachedLayer::Record& now, const CachedLayer::Record& before, const Matrix4 start[3],
-                 float width, float height, FloatRect& area) {
+// The largest share of the window that is drawn again to bring the full texture up to date.
+constexpr float kMostChanged = 0.25f;
+
+bool Overlap(const FloatRect& a, const FloatRect& b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+FloatRect Union(const FloatRect& a, const FloatRect& b) {
+  return FloatRect(std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1));
+}
+
+// The window rectangles (pixels from the top-left) that cover every draw whose vertices differ
+// between two records of the same calls, padded a little; touching ones merged, at most a few.
+// False when the calls set a scissor of their own (the update draws under one) or a draw's
+// position is not plain.
+bool ChangedAreas(const CachedLayer::Record& now, const CachedLayer::Record& before, const Matrix4 start[3],
+                  float width, float height, std::vector<FloatRect>& areas) {
   using Op = CachedLayer::Op;
+  constexpr size_t kMostAreas = 4;
+  areas.clear();
   Matrix4 view = start[0], model = start[1], projection = start[2];
-  float x0 = width, y0 = height, x1 = 0, y1 = 0;
   for (const Op& op : now.ops) {
     Matrix4 m;
     std::memcpy(m.m, op.f, sizeof(m.m));
@@ -335,6 +367,7 @@ bool ChangedArea(const CachedLayer::Record& now, const CachedLayer::Record& befo
     Matrix4 pm, mvp;
     projection.Multiply(model, pm);
     pm.Multiply(view, mvp);
+    float x0 = width, y0 = height, x1 = 0, y1 = 0;
     for (const std::vector<Vertex>* vertices : {&now.vertices, &before.vertices})
       for (int i = 0; i < op.b; ++i) {
         const Vertex& v = (*vertices)[(size_t)op.a + (size_t)i];
@@ -345,14 +378,27 @@ bool ChangedArea(const CachedLayer::Record& now, const CachedLayer::Record& befo
         if (!(x == x && y == y)) return false;  // not a number
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
       }
+    x0 = std::max(0.0f, std::floor(x0) - 2), y0 = std::max(0.0f, std::floor(y0) - 2);
+    x1 = std::min(width, std::ceil(x1) + 2), y1 = std::min(height, std::ceil(y1) + 2);
+    if (x1 <= x0 || y1 <= y0) continue;  // off the window
+    FloatRect r(x0, y0, x1, y1);
+    // Merge with every area it touches (repeatedly: the grown one may touch others).
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t i = 0; i < areas.size(); ++i)
+        if (Overlap(areas[i], r)) {
+          r = Union(r, areas[i]);
+          areas.erase(areas.begin() + (std::ptrdiff_t)i);
+          merged = true;
+          break;
+        }
+    }
+    areas.push_back(r);
+    if (areas.size() > kMostAreas) {
+      for (size_t i = 1; i < areas.size(); ++i) areas[0] = Union(areas[0], areas[i]);
+      areas.resize(1);
+    }
   }
-  if (x1 < x0 || y1 < y0) {
-    area = FloatRect();
-    return true;
-  }
-  x0 = std::max(0.0f, std::floor(x0) - 2), y0 = std::max(0.0f, std::floor(y0) - 2);
-  x1 = std::min(width, std::ceil(x1) + 2), y1 = std::min(height, std::ceil(y1) + 2);
-  area = FloatRect(x0, y0, x1, y1);
   return true;
 }
 }  // namespace
@@ -374,7 +420,7 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   current_.ops.clear();
   current_.vertices.clear();
   current_.indices.clear();
-  current_.split = {};
+  current_.splits.clear();
   current_.start = StartState();
   // Any texture made, uploaded, rendered to or re-wrapped since the last frame's layer ended.
   const bool texturesChanged = gl->TextureChanges() != changesSeen_;
@@ -390,22 +436,27 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   const bool comparable = now.valid && before.valid && !texturesChanged && now.start == before.start;
   const bool same = comparable && SameBytes(now.ops, before.ops) && SameBytes(now.vertices, before.vertices) &&
                     SameBytes(now.indices, before.indices);
-  const bool hasSplit = now.split.ops > 0;
-  const bool steadySame =
-      comparable && hasSplit && now.split.ops == before.split.ops && now.split.vertices == before.split.vertices &&
-      now.split.indices == before.split.indices &&
-      std::memcmp(now.ops.data(), before.ops.data(), now.split.ops * sizeof(Op)) == 0 &&
-      std::memcmp(now.vertices.data(), before.vertices.data(), now.split.vertices * sizeof(Vertex)) == 0 &&
-      std::memcmp(now.indices.data(), before.indices.data(), now.split.indices * sizeof(uint16_t)) == 0;
+  // The first call (or its vertices) that differs from the last frame's, and the last mark at or
+  // before it: the steady part that may come from its texture.
+  const size_t firstDiff = comparable ? FirstDifference(now, before) : 0;
+  Split steady;
+  for (size_t k = 0; k < now.splits.size() && k < before.splits.size(); ++k) {
+    const Split& m = now.splits[k];
+    if (m.ops > firstDiff || !SameSplit(m, before.splits[k])) break;
+    steady = m;
+  }
+  const bool steadySame = steady.ops > 0;
+  // The steady texture stays good while nothing before its end changes.
+  if (!comparable || firstDiff < steadySplit_.ops) steadyHolds_ = false;
   // The full texture may still be brought up to date from the previous record.
   const bool fullHeld = fullHolds_;
-  if (!steadySame) steadyHolds_ = false;
   const Matrix4 startMatrices[3] = {start.view, start.model, start.projection};
-  FloatRect area;
+  std::vector<FloatRect> areas;
 
   const int width = real->GetWidth(), height = real->GetHeight();
   const float flip = (float)height;
-  const size_t split = now.split.ops, end = now.ops.size();
+  const size_t end = now.ops.size();
+  size_t split = steady.ops;
   const bool startScissored = !(start.scissor.x0 == start.scissor.x1 && start.scissor.y0 == start.scissor.y1);
   // The state the layer started from: on the screen, or drawing upside down into a texture.
   auto restoreStart = [&](bool intoTexture) {
@@ -434,15 +485,21 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
     restoreStart(false);
     startScissor(false);
   };
-  // Draws the steady part into its texture once it repeated.
+  // Draws the steady part into its texture once it repeated (again when it now reaches a later
+  // mark). `split` is where the texture's part ends.
   auto steadyReady = [&] {
-    if (steadyHolds_) return true;
-    if (!steadySame || !MakeTarget(*real, steady_, width, height)) return false;
+    if (steadyHolds_ && (!steadySame || SameSplit(steadySplit_, steady))) {
+      split = steadySplit_.ops;
+      return true;
+    }
+    if (!steadySame || !MakeTarget(*real, steady_, width, height)) return steadyHolds_ && (split = steadySplit_.ops, true);
+    split = steady.ops;
     beginTexture(steady_.get());
     real->Clear(&clearColour);
     Replay(*real, now, 0, split, true, flip);
     endTexture();
     steadyHolds_ = true;
+    steadySplit_ = steady;
     ++counts_.rendered;
     return true;
   };
@@ -478,6 +535,14 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   };
   const bool sameCalls = comparable && SameBytes(now.ops, before.ops) &&
                          now.vertices.size() == before.vertices.size() && SameBytes(now.indices, before.indices);
+  // The same calls with only some vertices moved, over a small part of the window: the full
+  // texture is worth updating there. (A fade over the whole screen is not: it is drawn over the
+  // steady part's texture.)
+  bool smallChange = !same && sameCalls && steadySame && !startScissored &&
+                     ChangedAreas(now, before, startMatrices, (float)width, (float)height, areas);
+  float changed = 0;
+  for (const FloatRect& r : areas) changed += (r.x1 - r.x0) * (r.y1 - r.y0);
+  smallChange = smallChange && changed <= kMostChanged * (float)width * (float)height;
 
   if (same && (fullHolds_ || MakeTarget(*real, full_, width, height))) {
     if (fullHolds_) {
@@ -487,13 +552,12 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
       renderFull();
     }
     drawFull();
-  } else if (fullHeld && sameCalls && steadySame && !startScissored &&
-             ChangedArea(now, before, startMatrices, (float)width, (float)height, area) && steadyReady()) {
+  } else if (fullHeld && smallChange && steadyReady()) {
     // Only some draws moved (a chip idling): the full texture is drawn again where they were and
-    // are, from the steady part's texture and the rest of the calls, clipped to that area.
+    // are, from the steady part's texture and the rest of the calls, clipped to each area.
     last_ = kUpdated;
     ++counts_.updated;
-    if (area.x1 > area.x0) {
+    for (const FloatRect& area : areas) {
       beginTexture(full_.get());
       const FloatRect clip = Flipped(area, flip);
       real->EnableScissor(&clip);
@@ -508,7 +572,7 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
       last_ = kDirect;
       ++counts_.direct;
       Replay(*real, now, 0, end, true);
-    } else if (sameCalls && !startScissored && MakeTarget(*real, full_, width, height)) {
+    } else if (smallChange && MakeTarget(*real, full_, width, height)) {
       // The same calls with other vertices (an idle animation going on): worth the full texture,
       // which the next frames only update around what moves.
       renderFull();

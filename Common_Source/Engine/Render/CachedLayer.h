@@ -46,7 +46,8 @@ class CachedLayer {
   void Draw(const std::function<void()>& draw);
   // Called by the drawing code while a cached layer draws (nothing otherwise): what it drew so
   // far changes less often than what follows (the board's cells under its idling chips). That
-  // part gets a texture of its own, used while the rest changes.
+  // part gets a texture of its own, used while the rest changes. Of several marks, the last one
+  // before the first change is used.
   static void MarkSteadyPart();
   // The next Draw records afresh and draws directly.
   void Invalidate();
@@ -76,7 +77,7 @@ class CachedLayer {
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
     std::vector<uint8_t> start;  // the draw state it started from
-    Split split;
+    std::vector<Split> splits;  // each mark of a steady part, in order
     bool valid = false;  // may be compared with
   };
 
@@ -84,10 +85,13 @@ class CachedLayer {
   std::vector<uint8_t> StartState() const;
   static bool MakeTarget(Renderer& real, std::unique_ptr<Texture>& target, int width, int height);
   static void Blit(Renderer& real, Texture* texture, bool intoTexture);
+  static bool SameSplit(const Split& a, const Split& b);
+  static size_t FirstDifference(const Record& now, const Record& before);
 
   Record current_, previous_;
   bool fullHolds_ = false;    // full_ holds the previous record's pixels
-  bool steadyHolds_ = false;  // steady_ holds its steady part's pixels
+  bool steadyHolds_ = false;  // steady_ holds the pixels of the calls before steadySplit_
+  Split steadySplit_;
   uint64_t changesSeen_ = 0;  // the renderer's texture change count when the last Draw ended
   std::unique_ptr<Texture> full_, steady_;
   Outcome last_ = kNone;
