@@ -164,6 +164,7 @@ int mainLoop() {
   ConstructGlobals();
   if (GameOptions().logEvents) AttachEventLog();  // after the listener list is built
   CachedLayer::allowed = !GameOptions().noLayerCache;
+  CachedLayer::check = GameOptions().checkLayerCache;
   ResetQuit();
   g_framesDrawn = 0;
   g_firstFramePresented = false;

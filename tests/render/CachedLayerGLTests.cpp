@@ -57,7 +57,6 @@ class CachedLayerGL : public ::testing::Test {
   void SetUp() override {
     REQUIRE_GL();
     gl = static_cast<RendererOpenGL*>(MainRenderer);
-    ASSERT_TRUE(gl->CanRenderToTexture());
     ResetDrawState();
     ScissorRect = FloatRect();
     ApplyDrawState();

@@ -9,6 +9,7 @@
 #include "Engine/Render/RendererOpenGL.h"
 #include "Engine/Render/ShaderHost.h"
 #include "Engine/Texture/Texture.h"
+#include "Platform/Log.h"
 
 // One renderer call of the layer. Plain data without padding, so records compare byte for byte.
 struct CachedLayer::Op {
@@ -155,19 +156,8 @@ class CachedLayer::Recorder : public Renderer {
 };
 
 namespace {
-// A projection that puts the top of the screen at the framebuffer's row 0. The software
-// rasterizer lays the window out top row first, and a texture bottom row first; drawn upside
-// down, the texture is rasterized in the same coordinates as the window, to the same bytes.
-Matrix4 Flipped(const Matrix4& projection) {
-  Matrix4 m = projection;
-  for (int c = 0; c < 4; ++c) m.m[4 * c + 1] = -m.m[4 * c + 1];
-  return m;
-}
-FloatRect Flipped(const FloatRect& r, float height) { return FloatRect(r.x0, height - r.y1, r.x1, height - r.y0); }
-
-// Plays the record's calls [from, to) on `r`; without `draws`, only the state changes. With a
-// `flipHeight`, upside down into a texture of that height.
-void Replay(Renderer& r, const CachedLayer::Record& record, size_t from, size_t to, bool draws, float flipHeight = 0) {
+// Plays the record's calls [from, to) on `r`; without `draws`, only the state changes.
+void Replay(Renderer& r, const CachedLayer::Record& record, size_t from, size_t to, bool draws) {
   using Op = CachedLayer::Op;
   const std::vector<Vertex>& vertices = record.vertices;
   const std::vector<uint16_t>& indices = record.indices;
@@ -176,7 +166,6 @@ void Replay(Renderer& r, const CachedLayer::Record& record, size_t from, size_t 
     if (!draws && IsDraw(op.kind)) continue;
     Matrix4 m;
     std::memcpy(m.m, op.f, sizeof(m.m));
-    if (op.kind == Op::kProjection && flipHeight > 0) m = Flipped(m);
     switch (op.kind) {
       case Op::kClear: {
         const Color c(op.f[0], op.f[1], op.f[2], op.f[3]);
@@ -195,8 +184,7 @@ void Replay(Renderer& r, const CachedLayer::Record& record, size_t from, size_t 
       case Op::kDepth: r.SetDepthFunc(op.a); break;
       case Op::kState: r.SetRenderState(op.a, op.b != 0); break;
       case Op::kScissor: {
-        FloatRect rect(op.f[0], op.f[1], op.f[2], op.f[3]);
-        if (flipHeight > 0) rect = Flipped(rect, flipHeight);
+        const FloatRect rect(op.f[0], op.f[1], op.f[2], op.f[3]);
         r.EnableScissor(&rect);
         break;
       }
@@ -226,6 +214,7 @@ StartValues CurrentStart() {
 }  // namespace
 
 bool CachedLayer::allowed = true;
+bool CachedLayer::check = false;
 
 CachedLayer::CachedLayer() = default;
 CachedLayer::~CachedLayer() = default;
@@ -283,19 +272,19 @@ bool CachedLayer::MakeTarget(Renderer& real, std::unique_ptr<Texture>& target, i
   return target->glName != kNoGLTexture;
 }
 
-void CachedLayer::Blit(Renderer& real, Texture* texture, bool intoTexture) {
+void CachedLayer::Blit(Renderer& real, Texture* texture) {
   const float w = (float)real.GetWidth(), h = (float)real.GetHeight();
   Matrix4 identity;
   identity.SetIdentity();
-  const Matrix4 projection = intoTexture ? Flipped(ScreenProjection(w, h)) : ScreenProjection(w, h);
+  const Matrix4 projection = ScreenProjection(w, h);
   real.SetRenderState(kStateBlend, false);
   real.SetViewMatrix(&identity);
   real.SetModelMatrix(&identity);
   real.SetProjectionMatrix(&projection);
   real.BindTexture(texture);
-  // The textures hold the top of the screen in row 0 (they are drawn upside down).
+  // Copied from the framebuffer: row 0 is the bottom of the screen.
   Vertex v[4] = {};
-  const float pos[4][4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {0, h, 0, 1}, {w, h, 1, 1}};
+  const float pos[4][4] = {{0, 0, 0, 1}, {w, 0, 1, 1}, {0, h, 0, 0}, {w, h, 1, 0}};
   for (int i = 0; i < 4; ++i) {
     v[i].x = pos[i][0], v[i].y = pos[i][1], v[i].z = 2.0f;
     v[i].u = pos[i][2], v[i].v = pos[i][3];
@@ -406,7 +395,7 @@ bool ChangedAreas(const CachedLayer::Record& now, const CachedLayer::Record& bef
 void CachedLayer::Draw(const std::function<void()>& draw) {
   Renderer* real = MainRenderer;
   auto* gl = dynamic_cast<RendererOpenGL*>(real);
-  if (!enabled || !allowed || !gl || !gl->CanRenderToTexture() || g_shaderHost.defaultShaderId < 0) {
+  if (!enabled || !allowed || !gl || g_shaderHost.defaultShaderId < 0) {
     Invalidate();
     last_ = kDirect;
     ++counts_.direct;
@@ -454,85 +443,68 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   std::vector<FloatRect> areas;
 
   const int width = real->GetWidth(), height = real->GetHeight();
-  const float flip = (float)height;
   const size_t end = now.ops.size();
   size_t split = steady.ops;
   const bool startScissored = !(start.scissor.x0 == start.scissor.x1 && start.scissor.y0 == start.scissor.y1);
-  // The state the layer started from: on the screen, or drawing upside down into a texture.
-  auto restoreStart = [&](bool intoTexture) {
-    const Matrix4 projection = intoTexture ? Flipped(start.projection) : start.projection;
+  auto restoreStart = [&] {
     real->SetViewMatrix(&start.view);
     real->SetModelMatrix(&start.model);
-    real->SetProjectionMatrix(&projection);
+    real->SetProjectionMatrix(&start.projection);
     real->BindTexture(start.bound);
     real->SetRenderState(kStateBlend, start.blend);
   };
-  auto startScissor = [&](bool intoTexture) {
-    if (!startScissored) {
+  auto startScissor = [&] {
+    if (startScissored)
+      real->EnableScissor(&start.scissor);
+    else
       real->DisableScissor();
-      return;
-    }
-    const FloatRect rect = intoTexture ? Flipped(start.scissor, flip) : start.scissor;
-    real->EnableScissor(&rect);
   };
-  auto beginTexture = [&](Texture* texture) {
-    real->BeginRenderToTexture(texture);
-    restoreStart(true);
-    startScissor(true);
+  // Copies the screen (all of it, or a window rectangle from the top-left) into a texture.
+  auto copy = [&](Texture* texture, const FloatRect* area) {
+    const int x0 = area ? (int)area->x0 : 0, y0 = area ? (int)area->y0 : 0;
+    const int x1 = area ? (int)area->x1 : width, y1 = area ? (int)area->y1 : height;
+    gl->CopyFramebufferRect(texture, x0, height - y1, x1 - x0, y1 - y0);
+    real->BindTexture(BoundTexture);  // what the drawing helpers think is bound
   };
-  auto endTexture = [&] {
-    real->EndRenderToTexture();
-    restoreStart(false);
-    startScissor(false);
-  };
-  // Draws the steady part into its texture once it repeated (again when it now reaches a later
-  // mark). `split` is where the texture's part ends.
-  auto steadyReady = [&] {
-    if (steadyHolds_ && (!steadySame || SameSplit(steadySplit_, steady))) {
+  // The steady part on the screen: from its texture, or drawn and then kept in it (once it
+  // repeated; again when it now reaches a later mark). False when there is none: nothing drawn.
+  // `split` is where the part ends.
+  auto drawSteady = [&] {
+    if (steadyHolds_ && (!steadySame || SameSplit(steadySplit_, steady) || !MakeTarget(*real, steady_, width, height))) {
       split = steadySplit_.ops;
+      Blit(*real, steady_.get());
+      restoreStart();
+      Replay(*real, now, 0, split, false);
       return true;
     }
-    if (!steadySame || !MakeTarget(*real, steady_, width, height)) return steadyHolds_ && (split = steadySplit_.ops, true);
+    if (!steadySame || !MakeTarget(*real, steady_, width, height)) return false;
     split = steady.ops;
-    beginTexture(steady_.get());
-    real->Clear(&clearColour);
-    Replay(*real, now, 0, split, true, flip);
-    endTexture();
+    Replay(*real, now, 0, split, true);
+    copy(steady_.get(), nullptr);
     steadyHolds_ = true;
     steadySplit_ = steady;
     ++counts_.rendered;
     return true;
   };
-  // The steady part's texture, then the rest of the calls over it.
-  auto drawOverSteady = [&](bool intoTexture) {
-    Blit(*real, steady_.get(), intoTexture);
-    restoreStart(intoTexture);
-    Replay(*real, now, 0, split, false, intoTexture ? flip : 0);
-    Replay(*real, now, split, end, true, intoTexture ? flip : 0);
-  };
-  // From the full texture, then through the layer's own state changes, so what follows starts
-  // where it would have.
-  auto drawFull = [&] {
-    Blit(*real, full_.get(), false);
-    restoreStart(false);
-    Replay(*real, now, 0, end, false);
-  };
-
-  // Draws the whole record into the full texture (over the steady part's texture when it holds).
+  // The whole layer on the screen, kept in the full texture.
   auto renderFull = [&] {
-    const bool fromSteady = steadyReady();
-    beginTexture(full_.get());
-    if (fromSteady) {
-      drawOverSteady(true);
-    } else {
-      real->Clear(&clearColour);
-      Replay(*real, now, 0, end, true, flip);
-    }
-    endTexture();
+    if (drawSteady())
+      Replay(*real, now, split, end, true);
+    else
+      Replay(*real, now, 0, end, true);
+    copy(full_.get(), nullptr);
     fullHolds_ = true;
     last_ = kRendered;
     ++counts_.rendered;
   };
+  // From the full texture, then through the layer's own state changes, so what follows starts
+  // where it would have.
+  auto drawFull = [&] {
+    Blit(*real, full_.get());
+    restoreStart();
+    Replay(*real, now, 0, end, false);
+  };
+
   const bool sameCalls = comparable && SameBytes(now.ops, before.ops) &&
                          now.vertices.size() == before.vertices.size() && SameBytes(now.indices, before.indices);
   // The same calls with only some vertices moved, over a small part of the window: the full
@@ -543,45 +515,67 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   float changed = 0;
   for (const FloatRect& r : areas) changed += (r.x1 - r.x0) * (r.y1 - r.y0);
   smallChange = smallChange && changed <= kMostChanged * (float)width * (float)height;
+  const bool steadyUsable = steadyHolds_ && (!steadySame || SameSplit(steadySplit_, steady));
 
   if (same && (fullHolds_ || MakeTarget(*real, full_, width, height))) {
     if (fullHolds_) {
       last_ = kReused;
       ++counts_.reused;
+      drawFull();
     } else {
       renderFull();
     }
-    drawFull();
-  } else if (fullHeld && smallChange && steadyReady()) {
-    // Only some draws moved (a chip idling): the full texture is drawn again where they were and
-    // are, from the steady part's texture and the rest of the calls, clipped to each area.
+  } else if (fullHeld && smallChange && steadyUsable) {
+    // Only some draws moved (a chip idling): the full texture on the screen, drawn again where
+    // they were and are (from the steady part's texture and the rest of the calls, clipped to
+    // each area), and those areas copied back.
     last_ = kUpdated;
     ++counts_.updated;
+    Blit(*real, full_.get());
     for (const FloatRect& area : areas) {
-      beginTexture(full_.get());
-      const FloatRect clip = Flipped(area, flip);
-      real->EnableScissor(&clip);
-      drawOverSteady(true);
-      endTexture();
+      real->EnableScissor(&area);
+      Blit(*real, steady_.get());
+      restoreStart();
+      Replay(*real, now, 0, steadySplit_.ops, false);
+      Replay(*real, now, steadySplit_.ops, end, true);
+      copy(full_.get(), &area);
     }
-    drawFull();
+    startScissor();
+    restoreStart();
+    Replay(*real, now, 0, end, false);
   } else {
     fullHolds_ = false;
-    if (!steadyReady()) {
+    if (smallChange && MakeTarget(*real, full_, width, height)) {
+      // The same calls with other vertices (an idle animation going on): worth the full texture,
+      // which the next frames only update around what moves.
+      renderFull();
+    } else if (drawSteady()) {
+      last_ = kSteadyReused;
+      ++counts_.steady;
+      Replay(*real, now, split, end, true);
+    } else {
       // Changed (or first seen): drawn as it is, waiting for it to repeat.
       last_ = kDirect;
       ++counts_.direct;
       Replay(*real, now, 0, end, true);
-    } else if (smallChange && MakeTarget(*real, full_, width, height)) {
-      // The same calls with other vertices (an idle animation going on): worth the full texture,
-      // which the next frames only update around what moves.
-      renderFull();
-      drawFull();
-    } else {
-      last_ = kSteadyReused;
-      ++counts_.steady;
-      drawOverSteady(false);
     }
+  }
+  if (check && last_ != kDirect) {
+    // The same frame drawn directly, over the cleared screen, and compared.
+    const std::vector<uint8_t> cached = gl->ReadFramebuffer(width, height);
+    restoreStart();
+    startScissor();
+    real->Clear(&clearColour);
+    Replay(*real, now, 0, end, true);
+    const std::vector<uint8_t> direct = gl->ReadFramebuffer(width, height);
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i + 3 < direct.size(); i += 4)
+      if (std::memcmp(&direct[i], &cached[i], 3) != 0 && differ++ == 0) first = i;
+    if (differ)
+      LogDebug("Cached layer: %zu pixels differ from drawing directly (outcome %d), the first at %d,%d: %d,%d,%d "
+               "instead of %d,%d,%d\n",
+               differ, (int)last_, (int)(first / 4 % (size_t)width), height - 1 - (int)(first / 4 / (size_t)width),
+               cached[first], cached[first + 1], cached[first + 2], direct[first], direct[first + 1], direct[first + 2]);
   }
   // Our own textures' making and rendering are no change to the layer's inputs.
   changesSeen_ = gl->TextureChanges();

@@ -1,29 +1,29 @@
 #pragma once
-// Bottom layers of a screen that stay the same from frame to frame, drawn once into a
-// window-sized texture and then put on the screen as one opaque quad.
+// Bottom layers of a screen that stay the same from frame to frame, kept in a window-sized
+// texture and then put on the screen as one opaque quad.
 //
 // Each Draw records what the layer hands the renderer (state, bound textures, matrices, vertex
 // data) and the draw state it starts from, without drawing. When the record equals the last
 // frame's, the texture is drawn (and the layer's state changes are applied, so later drawing
 // starts from the same state as it would have). When it differs, the layer is drawn on the screen
-// as recorded; when the same record then comes twice in a row, it is drawn into the texture. A
-// layer that animates costs only the recording.
+// as recorded; when the same record then comes twice in a row, it is drawn on the screen and the
+// screen copied into the texture. Everything is drawn on the window itself (the software
+// rasterizer gives a texture target other bytes at triangle edges), so the texture holds exactly
+// what direct drawing shows. A layer that animates costs only the recording.
 //
-// The drawing code may mark where a steady part ends (MarkSteadyPart: the board's cells under
-// its chips). That part gets a texture of its own: while the rest changes, the rest is drawn over
-// it; when only the vertices of some draws changed (a chip idling), the full texture is drawn
-// again only around them.
+// The drawing code may mark where steady parts end (MarkSteadyPart: the board's cells under its
+// idling chips). The part before the last mark that precedes the first change gets a texture of
+// its own: while the rest changes, the rest is drawn over it; when only the vertices of some
+// draws changed (a chip idling), only the areas around them are drawn again and copied back.
 //
 // Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
 // texture names it binds, every texture upload or render on the device (a counter of the GL
 // renderer), the window size and the starting state (matrices, blend, scissor, bound texture). A
 // layer that reads the screen, renders to a texture or makes one is drawn directly that time.
-// Without the GL renderer or framebuffer objects (tests' recording renderers) it draws directly.
-// The textures are drawn upside down (top row first, as the window is laid out), so the software
-// rasterizer gives them the window's bytes.
+// Without the GL renderer (tests' recording renderers) it draws directly.
 //
-// The layer must be the first thing drawn after the screen is cleared to `clearColour`: the
-// texture starts from that colour and replaces whatever is under it.
+// The layer must be the first thing drawn after the screen is cleared: the copies take the
+// screen as it is, and the texture replaces whatever is under it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,10 +54,13 @@ class CachedLayer {
   // Frees the textures (before the renderer goes); the next Draw makes them again.
   void Release();
 
-  Color clearColour{0, 0, 0, 1};
+  Color clearColour{0, 0, 0, 1};  // what the screen is cleared to before the layer (for `check`)
   bool enabled = true;
   // Off: every cached layer of the run draws directly (to compare or measure without them).
   static bool allowed;
+  // On: every frame that came from a texture is drawn again directly over it, and the pixels
+  // compared; a difference is logged ("Cached layer: N pixels differ from drawing directly").
+  static bool check;
 
   // What each Draw did.
   enum Outcome { kNone, kDirect, kRendered, kReused, kUpdated, kSteadyReused };
@@ -84,7 +87,7 @@ class CachedLayer {
  private:
   std::vector<uint8_t> StartState() const;
   static bool MakeTarget(Renderer& real, std::unique_ptr<Texture>& target, int width, int height);
-  static void Blit(Renderer& real, Texture* texture, bool intoTexture);
+  static void Blit(Renderer& real, Texture* texture);
   static bool SameSplit(const Split& a, const Split& b);
   static size_t FirstDifference(const Record& now, const Record& before);
 

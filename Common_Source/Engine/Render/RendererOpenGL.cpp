@@ -608,6 +608,17 @@ void RendererOpenGL::DrawIndexed(const Vertex* vertices, const uint16_t* indices
 
 // ===== [10] Read-back =====
 
+void RendererOpenGL::CopyFramebufferRect(Texture* texture, int x, int y, int width, int height) {
+  if (!texture || width <= 0 || height <= 0) return;
+  Flush();
+  ++textureChanges_;
+  glActiveTexture(GL_TEXTURE0);
+  const GLuint id = BindableId(TextureId(texture));
+  glBindTexture(GL_TEXTURE_2D, id);
+  tracked.texture0 = id;
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, x, y, width, height);
+}
+
 void RendererOpenGL::CopyScreenToTexture(int width, int height, int, bool mipmaps) {
   if (width <= 0 || height <= 0) return;
   Flush();

@@ -85,11 +85,14 @@ class RendererOpenGL : public Renderer {
   void SetExtensions(const std::string& text) { extensions = text; }
   const std::string& Extensions() const { return extensions; }
   size_t RenderTargetDepth() const { return renderTargets.size(); }
-  // Render to texture draws into the texture (without framebuffer objects it draws on the screen).
-  bool CanRenderToTexture() const { return framebufferSupported != 0; }
+  // Copies a rectangle of the framebuffer (GL coordinates: from the bottom-left) into the same
+  // place of `texture`, which must be at least that big.
+  void CopyFramebufferRect(Texture* texture, int x, int y, int width, int height);
   // Counts every change to what a texture holds or how it is sampled: made, deleted, uploaded,
   // rendered to, re-wrapped. Cached drawing compares it to know its textures are as they were.
   uint64_t TextureChanges() const { return textureChanges_; }
+  // The current framebuffer's RGBA bytes, bottom row first (developer checks).
+  std::vector<uint8_t> ReadFramebuffer(int width, int height);
 
  protected:
   // The GL part of Init, run once a context is current.

@@ -1,7 +1,8 @@
-// The developer trace of the GL renderer's draws (--trace-draws): what each draw of a frame
-// shades and whether it is the same as in the frame before.
+// The GL renderer's developer aids: the trace of its draws (--trace-draws: what each draw of a
+// frame shades and whether it is the same as in the frame before) and a read-back of the screen.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Engine/Render/RendererOpenGL.h"
@@ -81,4 +82,13 @@ void RendererOpenGL::TraceDrawEnd(const Vertex* vertices, size_t count, int shad
            tracked.texture0, traceTextureName_.c_str(), shader ? shader->name.c_str() : "?", blendOn ? "on" : "off",
            tracked.blend[0], tracked.blend[1], target ? "into a texture" : "on screen", scissorOn ? ", scissored" : "",
            count, fragments, change);
+}
+
+std::vector<uint8_t> RendererOpenGL::ReadFramebuffer(int width, int height) {
+  Flush();
+  std::vector<uint8_t> pixels((size_t)std::max(width, 0) * (size_t)std::max(height, 0) * 4);
+  if (pixels.empty()) return pixels;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
 }
