@@ -6,7 +6,7 @@
 # Run from the folder that holds data/ (the repository after ./run or ./test).
 set -euo pipefail
 root="$(pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)"
 exe="$build/game/pebblequest"
 [[ -d "$root/data" && -x "$exe" && -x "$build/bench/memory/bare_gl_window" ]] || {
   echo "run from the folder with data/ after building (game, bare_gl_window)"; exit 1; }

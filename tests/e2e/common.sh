@@ -27,12 +27,19 @@ prepare_run() {
 }
 
 # wait_for_window PID: sets $win to the game's visible window, or fails.
+# The window is found by the process id it carries; when that search keeps failing on a busy
+# display, by the game's window class, if exactly one such window is showing (tests run one game at
+# a time).
 wait_for_window() {
-  local pid="$1"
+  local pid="$1" i all
   win=""
-  for _ in $(seq 1 300); do
+  for i in $(seq 1 600); do
     win="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)"
     [[ -n "$win" ]] && return 0
+    if (( i > 50 )) && kill -0 "$pid" 2>/dev/null; then
+      all="$(xdotool search --onlyvisible --class pebblequest 2>/dev/null || true)"
+      if [[ -n "$all" && "$(wc -l <<<"$all")" -eq 1 ]]; then win="$all"; return 0; fi
+    fi
     sleep 0.1
   done
   echo "no window appeared"; cat "$work/out.log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1
