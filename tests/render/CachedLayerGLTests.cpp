@@ -228,4 +228,17 @@ TEST_F(CachedLayerGL, TextureChangesAndStartStateInvalidate) {
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(CachedLayerGL, LayerDrivingGLItselfIsDrawnDirectlyFromThen) {
+  ASSERT_TRUE(Settle(*this));
+  for (int i = 0; i < 3; ++i) {
+    layer.Draw([this] {
+      DrawBottom();
+      g_shaderHost.UseShader(g_shaderHost.defaultShaderId);  // as code with its own GL drawing does
+    });
+    EXPECT_EQ(layer.LastOutcome(), CachedLayer::kDirect) << "frame " << i;
+    PopTransform();
+  }
+  EXPECT_FALSE(layer.enabled);
+}
+
 }  // namespace

@@ -413,12 +413,24 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   current_.start = StartState();
   // Any texture made, uploaded, rendered to or re-wrapped since the last frame's layer ended.
   const bool texturesChanged = gl->TextureChanges() != changesSeen_;
+  const uint64_t outsideBefore = gl->OutsideShaderUses();
   {
     Recorder recorder(current_);
     MainRenderer = &recorder;
     draw();
     MainRenderer = real;
     current_.valid = !recorder.uncacheable;
+  }
+  if (gl->OutsideShaderUses() != outsideBefore) {
+    // Something in the layer drove GL itself: it drew at once, out of order with the recorded
+    // calls, and cannot be kept. This layer draws directly from now on.
+    LogDebug("Cached layer: the layer drives GL outside the renderer; it is drawn directly from now on\n");
+    enabled = false;
+    Invalidate();
+    last_ = kDirect;
+    ++counts_.direct;
+    Replay(*real, current_, 0, current_.ops.size(), true);
+    return;
   }
   Record& now = current_;
   const Record& before = previous_;

@@ -20,7 +20,9 @@
 // texture names it binds, every texture upload or render on the device (a counter of the GL
 // renderer), the window size and the starting state (matrices, blend, scissor, bound texture). A
 // layer that reads the screen, renders to a texture or makes one is drawn directly that time.
-// Without the GL renderer (tests' recording renderers) it draws directly.
+// Without the GL renderer (tests' recording renderers) it draws directly. Everything the layer
+// draws must go through the renderer: a layer found driving GL itself (the map water's own
+// program) is drawn directly from then on.
 //
 // The layer must be the first thing drawn after the screen is cleared: the copies take the
 // screen as it is, and the texture replaces whatever is under it.

@@ -501,6 +501,7 @@ void RendererOpenGL::PointAttributesAtRing(int shaderId) {
 void RendererOpenGL::OnExternalShaderUse(void* self) {
   RendererOpenGL* r = static_cast<RendererOpenGL*>(self);
   if (r->flushing) return;
+  ++r->outsideShaderUses_;
   r->Flush();
   // Outside code sets up its own arrays: let it do so in the default vertex array object (or,
   // without objects, re-point ours at the next draw), and bind our buffer again then.

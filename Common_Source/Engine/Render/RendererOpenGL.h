@@ -91,6 +91,8 @@ class RendererOpenGL : public Renderer {
   // Counts every change to what a texture holds or how it is sampled: made, deleted, uploaded,
   // rendered to, re-wrapped. Cached drawing compares it to know its textures are as they were.
   uint64_t TextureChanges() const { return textureChanges_; }
+  // Counts the times code outside the renderer made a shader current to drive GL itself.
+  uint64_t OutsideShaderUses() const { return outsideShaderUses_; }
   // The current framebuffer's RGBA bytes, bottom row first (developer checks).
   std::vector<uint8_t> ReadFramebuffer(int width, int height);
 
@@ -125,6 +127,7 @@ class RendererOpenGL : public Renderer {
   std::unordered_map<uint32_t, int64_t> textureBytes_;  // with logTextures: bytes of each device texture
   int64_t textureBytesTotal_ = 0;
   uint64_t textureChanges_ = 0;
+  uint64_t outsideShaderUses_ = 0;
   struct TracedDraw {
     uint64_t verticesHash = 0, stateHash = 0;
   };
