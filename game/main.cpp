@@ -1,4 +1,7 @@
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "game/app/CommandLine.h"
 #include "game/app/MainLoop.h"
@@ -6,6 +9,14 @@
 #include "game/scenes/LevelLoader.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Large blocks (decoded pictures, and a software GL's textures and buffers) are mapped on their
+  // own, so freeing one gives its pages back. By default glibc raises this threshold to the size
+  // of the first large block freed, after which pictures came from the heap and their pages
+  // stayed in the process when the picture was freed (the title's pictures, 8 MB, on the map).
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 4 << 20);  // what the heap may keep free at its top, against churn
+#endif
   std::vector<std::string> unknown;
   GameOptions() = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), unknown);
   if (!GameOptions().error.empty()) {

@@ -12,6 +12,7 @@
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
+#include "Engine/Texture/TextureServices.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
@@ -44,6 +45,7 @@
 #include "game/scenes/DeveloperPopups.h"
 #include "game/scenes/LevelLoader.h"
 #include "game/scenes/LoadingScene.h"
+#include "game/scenes/MapLoader.h"
 #include "game/scenes/MapCrossPromo.h"
 #include "game/scenes/MessagesScene.h"
 #include "game/scenes/StartAlchemyLevelScene.h"
@@ -136,6 +138,7 @@ void MapScene::Leave(bool) {
   StopAvatars();
   friendAvatars.clear();
   UnloadTextures();
+  stagedLoad_.reset();  // a stage picture half decoded while scrolling
   newlyCompletedLevel = previousFurthestLevel = LevelWithType(-1, 0);
 }
 
@@ -163,6 +166,7 @@ void MapScene::Update() {
   // The social button starts the login: it goes only once the player is logged in.
   if (IsFacebookLoggedIn()) HideSocialButton();
   UpdateWater();
+  HoldNearStages();
 }
 
 void MapScene::ReloadLayout() {
@@ -190,6 +194,10 @@ bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget) {
   for (; next < controls + (size_t)MapWaterTextureCount(); ++next) {
     const size_t i = next;
     Texture* t = i < controls ? layoutControls[i].texture : MapWaterTexture((int)(i - controls));
+    // Atlas sprites are the pop-ups' and the bar's pieces on shared pages (the ui and pop-up pages
+    // alone are 8 MB): the map at rest draws at most the bar's small page, so each page loads
+    // when something on it is first drawn.
+    if (t && t->atlas) continue;
     const Texture* page = t ? t->PageTexture() : nullptr;
     if (!page || page->IsLoaded() || page->loadFailed) continue;
     if (pixelBudget > 0 && decoded >= pixelBudget) return false;
@@ -209,6 +217,23 @@ bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget) {
 }
 
 void MapScene::UnloadTextures() { ReleaseMapAtlasTextures(); }
+
+void MapScene::HoldNearStages() {
+  for (int i = 0; i < (int)stages.size(); ++i) {
+    if (!stages[i].pack) continue;
+    const LayoutControl* back = FindControl(stages[i].pack->Name + "back");
+    Texture* picture = back && back->texture && !back->texture->atlas ? back->texture : nullptr;
+    if (!picture) continue;
+    const bool near = StageIsNear(GetStageRect(i), ScreenHeight);
+    if (!near) {
+      if (stagedLoad_ && stagedLoad_->texture() == picture) stagedLoad_.reset();
+      if (picture->IsLoaded()) GetTextureServices().DeleteTexture(picture);
+    } else if (!picture->IsLoaded() && !picture->loadFailed) {
+      if (!stagedLoad_) stagedLoad_ = std::make_unique<StagedTextureLoad>(picture);
+      if (stagedLoad_->texture() == picture && stagedLoad_->Step(MapLoader::kPixelsPerStep)) stagedLoad_.reset();
+    }
+  }
+}
 
 float MapScene::GetAnimationScale() {
   if (ScreenHeight > ScreenWidth) return 1.0f;

@@ -59,6 +59,13 @@ class MapScene : public BaseScene {
   // rows per call. True when all are loaded.
   bool LoadTexturesStep(size_t& next, int64_t pixelBudget);
   void UnloadTextures() override;
+  // The stage pictures (4.5 MB each on the device) are held only within a screen of the view:
+  // a nearer one not on the device yet is decoded a band of rows a frame, a farther one freed.
+  // A stage that comes into view before its decode is done loads at once when drawn.
+  void HoldNearStages();
+  static bool StageIsNear(const FloatRect& stage, float screenHeight) {
+    return stage.y1 > -screenHeight && stage.y0 < 2 * screenHeight;
+  }
   void OnAppExit() override {}
   void LoadLayout(bool initial) override;
   void UpdateControls() override;

@@ -92,7 +92,9 @@ void MapScene::LoadLayout(bool) {
                        c.rect.y1 * viewScale);
   }
   avatarScale = 1.0f;
-  if (gameTextureHost.gameTextures.size() > 2) SetTexture(RequireTexture(gameTextureHost.gameTextures[2]));
+  // The board's prediction ring (entry 2 of the game textures) is a sprite of the ui page, which
+  // the map does not draw: the level loads it with its own layout.
+  if (gameTextureHost.gameTextures.size() > 2) RequireTexture(gameTextureHost.gameTextures[2]);
   if (const LayoutControl* circle = GetGameScene().FindControl("alchemy_circle")) SetTexture(circle->texture);
 }
 

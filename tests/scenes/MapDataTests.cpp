@@ -49,6 +49,7 @@ class MapData : public ::testing::Test {
   static void TearDownTestSuite() {
     FreeAnimations();
     FreeAtlases();
+    DestroyTextureAtlases();
     DestroyTextures();
     DataFolder() = savedData_;
     SaveFolder() = savedSave_;
@@ -207,6 +208,64 @@ TEST_F(MapData, LoadingALevelDropsTheLastLevelsStartRules) {
   gameplayParams.LightningBonusSelector = 0;
   ASSERT_TRUE(LoadLevelByKey({15, 0}));
   EXPECT_EQ(gameplayParams.LightningBonusSelector, 2);
+}
+
+// The map loads the pictures it draws at rest; the pop-ups' pieces on the shared atlas pages (the
+// ui and pop-up pages, 8 MB on the device) wait for the pop-up that first draws them.
+TEST_F(MapData, LoadingTheMapLeavesThePopupPagesForTheirPopups) {
+  LoadTextureAtlases("", "");
+  map_->layoutControls.clear();
+  map_->LoadLayout(true);
+  Texture* popups = FindTexture("popups_page.png");
+  Texture* ui = FindTexture("ui_page.png");
+  ASSERT_TRUE(popups && ui);
+  bool holdsPopupPieces = false;
+  for (const auto& c : map_->layoutControls)
+    if (c.texture && (c.texture->PageTexture() == popups || c.texture->PageTexture() == ui)) holdsPopupPieces = true;
+  ASSERT_TRUE(holdsPopupPieces);  // its layouts name them, so skipping them is the map's choice
+
+  map_->LoadTextures();
+  EXPECT_FALSE(popups->IsLoaded());
+  EXPECT_FALSE(ui->IsLoaded());
+  for (const char* drawn : {"map_stage1_back.png", "map_stage2_back.png", "level_mount_opened.png", "map_gradient.png"})
+    EXPECT_TRUE(FindTexture(drawn)->IsLoaded()) << drawn;
+  UnloadAllTextures();
+}
+
+// Only the stages within a screen of the view keep their pictures; scrolling towards the next
+// stage decodes its picture over several frames, done before the stage shows, and scrolling
+// away frees it again.
+TEST_F(MapData, StagePicturesAreHeldOnlyNearTheView) {
+  map_->LayoutStages();
+  map_->viewRect = FloatRect(0, 0, ScreenWidth, ScreenHeight);
+  ASSERT_GE(map_->stages.size(), 3u);
+  Texture* first = map_->FindControl(map_->stages[0].pack->Name + "back")->texture;
+  Texture* second = map_->FindControl(map_->stages[1].pack->Name + "back")->texture;
+  ASSERT_TRUE(first && second && !second->atlas);
+  map_->SetMapPosition(map_->LowerScrollLimit());
+  map_->LoadTextures();
+  ASSERT_TRUE(second->IsLoaded());
+  ASSERT_FALSE(MapScene::StageIsNear(map_->GetStageRect(1), ScreenHeight));  // at the bottom: far
+
+  map_->HoldNearStages();
+  EXPECT_TRUE(first->IsLoaded());
+  EXPECT_FALSE(second->IsLoaded());
+
+  // Up at 40 pixels a frame: the decode starts a screen ahead and ends before the stage shows.
+  int framesLoading = 0;
+  while (!map_->IsStageVisible(1)) {
+    ASSERT_TRUE(map_->SetMapPosition(map_->mapPosition + 40));
+    map_->HoldNearStages();
+    if (MapScene::StageIsNear(map_->GetStageRect(1), ScreenHeight) && !second->IsLoaded()) ++framesLoading;
+  }
+  EXPECT_TRUE(second->IsLoaded());
+  EXPECT_GT(framesLoading, 1);  // a band of rows a frame, not the whole picture in one
+
+  map_->SetMapPosition(map_->LowerScrollLimit());
+  map_->HoldNearStages();
+  EXPECT_FALSE(second->IsLoaded());
+  EXPECT_TRUE(first->IsLoaded());
+  UnloadAllTextures();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The mixer driven without a device: frames are pulled with Render.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -50,6 +51,29 @@ TEST_F(MixerTest, SamplesDecodeToTheirLengthAtTheDeviceRate) {
     uint32_t s = Load(MakeOggTone(c.frames, c.rate, c.channels));
     ASSERT_TRUE(IsSoundHandle(s)) << c.rate;
     EXPECT_EQ(mixer.SampleFrames(s), c.expected) << c.frames << " frames at " << c.rate;
+  }
+}
+
+// A sample plays the decoded file to the 16-bit step on both sides; a mono file (both sides the
+// same) is kept as one side, in half the memory, and still plays on both.
+TEST_F(MixerTest, SamplesPlayTheirDecodedSidesAndMonoKeepsOne) {
+  for (int channels : {1, 2}) {
+    const auto ogg = MakeOggTone(2000, 44100, channels);
+    std::vector<float> decoded;
+    ASSERT_TRUE(DecodeOggToStereo(ogg.data(), ogg.size(), 44100, decoded));
+    uint32_t s = Load(ogg);
+    ASSERT_TRUE(IsSoundHandle(s));
+    EXPECT_EQ(mixer.SampleBytes(s), mixer.SampleFrames(s) * 2 * (size_t)channels) << channels;
+    mixer.PlaySample(s, false);
+    const auto out = Pull(mixer, 2000);
+    bool sidesDiffer = false;
+    for (size_t i = 0; i < out.size(); ++i) {
+      const float step = (float)std::lrint(std::clamp(decoded[i], -1.0f, 1.0f) * 32767.0f);
+      ASSERT_EQ(out[i], step * (1.0f / 32767.0f)) << channels << " channels, value " << i;
+      if (i % 2 && out[i] != out[i - 1]) sidesDiffer = true;
+    }
+    EXPECT_EQ(sidesDiffer, channels == 2);
+    mixer.FreeSample(s);
   }
 }
 

@@ -156,7 +156,9 @@ class RendererOpenGL : public Renderer {
   int batchShader = -1;
   bool batching = true;
   bool flushing = false;
-  size_t ringSize = 4u << 20;
+  // Per buffer: a still frame streams 13 KB on the map and under 40 KB in a level, so a buffer
+  // holds several frames; a larger one only kept pages in the process.
+  size_t ringSize = 256u << 10;
   RingStats ring;
   // The ring's buffers, used in turn and overwritten without orphaning: by the time a buffer
   // comes round again the frames that read it are drawn, and the driver has no storage to renew.

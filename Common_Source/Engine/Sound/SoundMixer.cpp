@@ -54,8 +54,13 @@ uint32_t SoundMixer::LoadSample(const void* bytes, int count) {
   // Decoding takes a while: keep the audio thread running meanwhile.
   std::vector<float> decoded;
   if (!DecodeOggToStereo(bytes, (size_t)count, rate_, decoded)) return 0;
-  sample.pcm.reserve(decoded.size());
-  for (float v : decoded) sample.pcm.push_back((int16_t)std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+  auto toPcm = [](float v) { return (int16_t)std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f); };
+  bool sidesEqual = true;
+  for (size_t i = 0; i + 1 < decoded.size() && sidesEqual; i += 2) sidesEqual = toPcm(decoded[i]) == toPcm(decoded[i + 1]);
+  sample.sides = sidesEqual ? 1 : 2;
+  const size_t step = sample.sides == 1 ? 2 : 1;  // one side of a mono sound: every left value
+  sample.pcm.reserve(decoded.size() / step);
+  for (size_t i = 0; i < decoded.size(); i += step) sample.pcm.push_back(toPcm(decoded[i]));
   std::lock_guard lock(mutex_);
   uint32_t h = NextHandle();
   samples_.emplace(h, std::move(sample));
@@ -179,7 +184,13 @@ void SoundMixer::StopMusic(uint32_t music) {
 size_t SoundMixer::SampleFrames(uint32_t sample) const {
   std::lock_guard lock(mutex_);
   auto s = samples_.find(sample);
-  return s == samples_.end() ? 0 : s->second.pcm.size() / 2;
+  return s == samples_.end() ? 0 : s->second.Frames();
+}
+
+size_t SoundMixer::SampleBytes(uint32_t sample) const {
+  std::lock_guard lock(mutex_);
+  auto s = samples_.find(sample);
+  return s == samples_.end() ? 0 : s->second.pcm.capacity() * sizeof(int16_t);
 }
 
 int SoundMixer::ActiveVoices(uint32_t sample) const {
@@ -192,7 +203,8 @@ void SoundMixer::MixVoices(float* out, int frames) {
   for (auto it = voices_.begin(); it != voices_.end();) {
     Voice& v = it->second;
     const std::vector<int16_t>& pcm = v.data->pcm;
-    size_t length = pcm.size() / 2;
+    const int sides = v.data->sides;
+    size_t length = v.data->Frames();
     if (v.paused) {
       ++it;
       continue;
@@ -200,10 +212,18 @@ void SoundMixer::MixVoices(float* out, int frames) {
     size_t done = 0;
     while (done < (size_t)frames && length > 0) {
       size_t n = std::min((size_t)frames - done, length - v.pos);
-      const int16_t* src = pcm.data() + 2 * v.pos;
+      const int16_t* src = pcm.data() + (size_t)sides * v.pos;
       float* dst = out + 2 * done;
       const float gain = sampleGain_ / 32767.0f;
-      for (size_t i = 0; i < 2 * n; ++i) dst[i] += (float)src[i] * gain;
+      if (sides == 2) {
+        for (size_t i = 0; i < 2 * n; ++i) dst[i] += (float)src[i] * gain;
+      } else {
+        for (size_t i = 0; i < n; ++i) {
+          const float value = (float)src[i] * gain;
+          dst[2 * i] += value;
+          dst[2 * i + 1] += value;
+        }
+      }
       v.pos += n;
       v.played += n;
       done += n;

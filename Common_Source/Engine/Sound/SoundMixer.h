@@ -41,6 +41,8 @@ class SoundMixer : public SoundHostImpl {
   int Rate() const { return rate_; }
   // Length of a loaded sample in device frames (0 when unknown).
   size_t SampleFrames(uint32_t sample) const;
+  // Bytes a loaded sample's decoded sound takes (0 when unknown).
+  size_t SampleBytes(uint32_t sample) const;
   // Channels of a sample that are playing or paused.
   int ActiveVoices(uint32_t sample) const;
 
@@ -50,8 +52,11 @@ class SoundMixer : public SoundHostImpl {
  private:
   struct Sample {
     // Interleaved stereo at the device rate, 16 bits a value: what the files hold, at half the
-    // memory of floats (every sound the game preloads stays decoded for the whole run).
+    // memory of floats (every sound the game preloads stays decoded for the whole run). A sound
+    // whose two sides are the same (a mono file, as most effects are) keeps one: half again.
     std::vector<int16_t> pcm;
+    int sides = 2;
+    size_t Frames() const { return pcm.size() / (size_t)sides; }
     std::vector<uint32_t> channels;  // live voices, oldest first
   };
   struct Voice {
