@@ -4,7 +4,8 @@
 # few seconds, for the level map at rest, a level waiting for input and a comics page. Needs a
 # display of 1600x1000 (the game's window is 80% of the screen: 1280x800), e.g.
 #   xvfb-run -a -s "-screen 0 1600x1000x24" bench/frame/still_screen.sh [BUILD_DIR] [SCREEN...]
-# The ratio is to a 1280x800 window (PQ_WINDOW_PIXELS for another size).
+# The ratio is to a 1280x800 window (PQ_WINDOW_PIXELS for another size). PQ_GAME_ARGS adds game
+# options, e.g. PQ_GAME_ARGS=--no-layer-cache for the cost without the cached board layer.
 # SCREEN: map, level (level003, no tutorial), tutorial (level004 waiting on its tutorial), comics;
 # all but tutorial by default. Run from the folder that holds data/. Measure on a quiet machine:
 # the rasterizer's threads share the cores with everything else.
@@ -30,7 +31,7 @@ measure() {  # measure NAME SETTINGS WAIT_LINE ARGS...
   mkdir -p "$hud"
   (cd "$work/run" && XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 \
      GALLIUM_HUD=ps-invocations,fps GALLIUM_HUD_DUMP_DIR="$hud" GALLIUM_HUD_PERIOD=1 \
-     exec "$exe" "$@" >"$work/out.log" 2>&1) &
+     exec "$exe" "$@" ${PQ_GAME_ARGS:-} >"$work/out.log" 2>&1) &
   pid=$!
   wait_log "$line"
   sleep 1.5

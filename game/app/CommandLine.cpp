@@ -13,7 +13,7 @@ bool IsBoardLevelKey(const std::string& key) {
 }  // namespace
 
 const char* CommandLineUsage() {
-  return "usage: pebblequest [--log-events] [--log-textures] [--frames N] [--level KEY [--decal-editor]] [--popup NAME[:ARG]]  (KEY like level001, "
+  return "usage: pebblequest [--log-events] [--log-textures] [--trace-draws N] [--no-layer-cache] [--check-layer-cache] [--frames N] [--level KEY [--decal-editor]] [--popup NAME[:ARG]]  (KEY like level001, "
          "level042branch or alchemy010)";
 }
 
@@ -25,11 +25,15 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
       options.logEvents = true;
     } else if (arg == "--log-textures") {
       options.logTextures = true;
-    } else if (arg == "--frames" && i + 1 < args.size()) {
+    } else if (arg == "--no-layer-cache") {
+      options.noLayerCache = true;
+    } else if (arg == "--check-layer-cache") {
+      options.checkLayerCache = true;
+    } else if ((arg == "--frames" || arg == "--trace-draws") && i + 1 < args.size()) {
       char* end = nullptr;
       long n = std::strtol(args[i + 1].c_str(), &end, 10);
       if (end && !*end && n >= 1 && n <= 100000000) {
-        options.quitAfterFrames = (int)n;
+        (arg == "--frames" ? options.quitAfterFrames : options.traceDrawsFrame) = (int)n;
         ++i;
       } else {
         unknown.push_back(arg + " " + args[++i]);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Engine/Render/CachedLayer.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RendererOpenGL.h"
 #include "Engine/Texture/TextureHost.h"
@@ -120,7 +121,15 @@ void RunLoopPass() {
   if (currentScene) {
     tick();
     // Nothing is drawn without a GL context (it may have failed to start).
-    if (SDL_GL_GetCurrentContext()) render();
+    if (SDL_GL_GetCurrentContext()) {
+      // --trace-draws N: frame N-1 is traced silently, for N to say what changed since.
+      const int frame = g_framesDrawn + 1, traced = GameOptions().traceDrawsFrame;
+      auto* gl = dynamic_cast<RendererOpenGL*>(MainRenderer);
+      const bool trace = gl && traced > 0 && (frame == traced || frame == traced - 1);
+      if (trace) gl->BeginDrawTrace(frame == traced);
+      render();
+      if (trace) gl->EndDrawTrace();
+    }
     if (GameOptions().logTextures) LogTexturesOnSceneChange();
     ++g_framesDrawn;
     int quitAfter = GameOptions().quitAfterFrames;
@@ -154,6 +163,8 @@ int mainLoop() {
   if (!DataFolderPresent(cwd + "/data")) return 1;
   ConstructGlobals();
   if (GameOptions().logEvents) AttachEventLog();  // after the listener list is built
+  CachedLayer::allowed = !GameOptions().noLayerCache;
+  CachedLayer::check = GameOptions().checkLayerCache;
   ResetQuit();
   g_framesDrawn = 0;
   g_firstFramePresented = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Engine/Anim/SkeletalAnimation.h"
+#include "Engine/Render/CachedLayer.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Texture/Sprite.h"
 #include "Engine/Texture/Texture.h"
@@ -236,6 +237,9 @@ void PQField::Draw() {
       }
       quads.Draw();
     }
+
+  // Everything above changes only with the level's layout; the chips idle now and then.
+  CachedLayer::MarkSteadyPart();
 
   // 5. Highlight of the cells the drawn chain will destroy.
   bool anyPredicted = false;

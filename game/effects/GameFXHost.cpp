@@ -30,6 +30,12 @@ void DrawEffects() {
   }
 }
 
+bool EffectsUnderContent() {
+  for (FXBase* fx : FXHostInstance.effects)
+    if (fx->layer >= 1 && fx->layer <= 6) return true;
+  return false;
+}
+
 void DrawEffectLayer(int layer) { DrawLayer(layer); }
 
 void CollectIntersceneFX(std::vector<IntersceneFX*>& result) {

@@ -15,6 +15,8 @@ extern GameFXHost FXHostInstance;
 extern bool TextBatching;
 
 void DrawEffects();
+// True when an effect draws in layers 1..6, between a scene's background and its content.
+bool EffectsUnderContent();
 void DrawEffectLayer(int layer);
 
 // The interscene flights running, in list order.

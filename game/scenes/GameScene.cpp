@@ -26,6 +26,7 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/effects/GameFXHost.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/meta/AchievementRegistry.h"
 #include "game/meta/BoosterHost.h"
@@ -146,6 +147,7 @@ void GameScene::Leave(bool) {
   requestedState = kGone;
   parent = nullptr;
   StopAnimations();
+  boardLayer_.Release();
   if (recordsOutcome) FinishLevel();
   GUIElementRegistry::DestroyAll();  // the queued deletions go with the rest
   pauseButton = applyButton = cancelButton = alchemyLogButton = nullptr;
@@ -381,10 +383,24 @@ void GameScene::OnAppExit() {
 // ---- Drawing ----
 
 void GameScene::DrawBackground(const Color&) {
-  if (CurrentField) CurrentField->Draw();
+  // At rest the board and the HUD draw the same every frame: they come from one texture then.
+  // The scene's content joins the board's layer when nothing comes between them: no effect under
+  // the content, and the level is the running scene (its content follows at once; under a
+  // pop-up the content is drawn by the pop-up's background).
+  contentWithBoard_ = CurrentField && currentScene == this && !EffectsUnderContent();
+  if (!CurrentField) return;
+  boardLayer_.Draw([this] {
+    CurrentField->Draw();
+    if (contentWithBoard_) DrawContent();
+  });
 }
 
 void GameScene::Draw(const Color&) {
+  if (!contentWithBoard_) DrawContent();
+  contentWithBoard_ = false;
+}
+
+void GameScene::DrawContent() {
   if (hudShown) DrawHudPanels();
   GUIElementRegistry::Draw(this, 0);
   if (hudShown && !InBoosterTargetMode()) DrawActionButtons();
@@ -396,6 +412,8 @@ void GameScene::Draw(const Color&) {
     DrawIntroPanel();
   }
   DrawTutorialOverlay();
+  // The tutorial's character moves all the time; what is under it mostly does not.
+  CachedLayer::MarkSteadyPart();
   if (CurrentField && !game_tutorial::TextsHidden())
     game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), CurrentField->GetTutorialTargets());
   DrawAlchemyOverlay();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/CachedLayer.h"
 #include "game/board/LevelGoalPanel.h"
 #include "game/effects/ScenePoints.h"
 #include "game/core/scene/BaseScene.h"
@@ -181,6 +182,10 @@ class GameScene : public BaseScene {
   void OpenEndScene(BaseScene* scene, const char* what);
   bool OnAlchemyKey(int virtualKey);
   Points points_{*this};
+  // The HUD, buttons, intro and tutorial over the board (Draw's body).
+  void DrawContent();
+  CachedLayer boardLayer_;          // the board, and with it the content when nothing is between
+  bool contentWithBoard_ = false;  // this frame's content was drawn with the board
 };
 
 GameScene& GetGameScene();

@@ -22,6 +22,18 @@ TEST(CommandLineTest, LogOptionsAreKnownOthersReturned) {
   EXPECT_EQ(unknown, (std::vector<std::string>{"--log", "x"}));
 }
 
+TEST(CommandLineTest, DrawingOptions) {
+  std::vector<std::string> unknown;
+  const CommandLineOptions o = ParseCommandLine({"--trace-draws", "120", "--no-layer-cache", "--check-layer-cache"}, unknown);
+  EXPECT_EQ(o.traceDrawsFrame, 120);
+  EXPECT_TRUE(o.noLayerCache);
+  EXPECT_TRUE(o.checkLayerCache);
+  EXPECT_TRUE(unknown.empty());
+  EXPECT_EQ(ParseCommandLine({"--trace-draws", "0"}, unknown).traceDrawsFrame, 0);
+  EXPECT_EQ(unknown, (std::vector<std::string>{"--trace-draws 0"}));
+  EXPECT_FALSE(ParseCommandLine({}, unknown).noLayerCache);
+}
+
 TEST(EventLogTest, OneLinePerEventFromOneListener) {
   GameEventBus::ResetState();
   std::vector<std::string> lines;

@@ -121,6 +121,7 @@ void RendererOpenGL::BindTexture(Texture* texture) {
     Flush();
     tracked.texture0 = BindableId(id);
   }
+  if (tracing_) traceTextureName_ = texture ? texture->name : std::string("none");
   g_shaderHost.SetTextureBound(id != (GLuint)-1);
   glBindTexture(GL_TEXTURE_2D, BindableId(id));
 }
@@ -135,6 +136,7 @@ void RendererOpenGL::GenerateMipmap() {
 int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels, int format,
                                       int wrap, int mipLevels) {
   Flush();
+  ++textureChanges_;
   GLuint name = (GLuint)-1;
   glGenTextures(1, &name);
   if (name == (GLuint)-1) return -1;
@@ -196,6 +198,13 @@ void RendererOpenGL::LogTextureMade(uint32_t name, int width, int height, int fo
 void RendererOpenGL::DeleteTexture(Texture* texture) {
   if (!texture || texture->atlas) return;
   Flush();
+  ++textureChanges_;
+  if (texture->framebuffer != 0 && glDeleteFramebuffersEXT) {
+    // A render target's framebuffer goes with it (a window-sized one is made again on resize).
+    GLuint fb = texture->framebuffer;
+    glDeleteFramebuffersEXT(1, &fb);
+    texture->framebuffer = 0;
+  }
   if (texture->glName != kNoGLTexture) {
     GLuint name = (GLuint)texture->glName;
     glDeleteTextures(1, &name);
@@ -233,6 +242,7 @@ bool RendererOpenGL::SupportsNpot() {
 void RendererOpenGL::BeginRenderToTexture(Texture* texture) {
   if (!texture) return;
   Flush();
+  ++textureChanges_;
   if (framebufferSupported) {
     GLint bound = 0;
     GLint viewport[4] = {0, 0, 0, 0};
@@ -256,6 +266,7 @@ void RendererOpenGL::BeginRenderToTexture(Texture* texture) {
 void RendererOpenGL::EndRenderToTexture() {
   if (!framebufferSupported) return;
   Flush();
+  ++textureChanges_;
   if (renderTargets.empty()) {
     LogDebug("RendererOpenGL: EndRenderToTexture without a matching BeginRenderToTexture\n");
     return;
@@ -297,6 +308,7 @@ bool RendererOpenGL::StateChanges(int& slot, int value) {
 
 void RendererOpenGL::SetTextureWrap(int mode) {
   Flush();  // changes the bound texture, which held-back draws sample
+  ++textureChanges_;
   GLint wrap;
   switch (mode) {
     case 0: wrap = GL_CLAMP_TO_EDGE; break;
@@ -489,6 +501,7 @@ void RendererOpenGL::PointAttributesAtRing(int shaderId) {
 void RendererOpenGL::OnExternalShaderUse(void* self) {
   RendererOpenGL* r = static_cast<RendererOpenGL*>(self);
   if (r->flushing) return;
+  ++r->outsideShaderUses_;
   r->Flush();
   // Outside code sets up its own arrays: let it do so in the default vertex array object (or,
   // without objects, re-point ours at the next draw), and bind our buffer again then.
@@ -507,7 +520,9 @@ void RendererOpenGL::Flush() {
   batchCount = 0;
   if (!PrepareDraw(batchShader)) return;
   const size_t first = Upload(batch.data(), count);
+  if (tracing_) TraceDrawBegin();
   glDrawArrays(GL_TRIANGLES, (GLint)first, (GLsizei)count);
+  if (tracing_) TraceDrawEnd(batch.data(), count, batchShader);
   DrawCallCount += 1;
   TriangleCount += (uint32_t)(count / 3);
 }
@@ -547,7 +562,9 @@ void RendererOpenGL::DrawTriangles(const Vertex* vertices, int count, int shader
     Flush();
     if (!PrepareDraw(shaderId)) return;
     const size_t first = Upload(vertices, (size_t)count);
+    if (tracing_) TraceDrawBegin();
     glDrawArrays(GL_TRIANGLES, (GLint)first, count);
+    if (tracing_) TraceDrawEnd(vertices, (size_t)count, shaderId);
     DrawCallCount += 1;
     TriangleCount += (uint32_t)(count / 3);
     return;
@@ -566,6 +583,7 @@ void RendererOpenGL::DrawIndexed(const Vertex* vertices, const uint16_t* indices
   if (indexBuffer == 0) glGenBuffers(1, &indexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)triangleCount * 6, indices, GL_DYNAMIC_DRAW);
+  if (tracing_) TraceDrawBegin();
   if (glDrawElementsBaseVertex) {
     glDrawElementsBaseVertex(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, (void*)0,
                              (GLint)first);
@@ -583,6 +601,7 @@ void RendererOpenGL::DrawIndexed(const Vertex* vertices, const uint16_t* indices
     attribsReady = false;
     glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, (void*)0);
   }
+  if (tracing_) TraceDrawEnd(vertices, (size_t)vertexCount, shaderId);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   DrawCallCount += 1;
   TriangleCount += (uint32_t)triangleCount;
@@ -590,9 +609,21 @@ void RendererOpenGL::DrawIndexed(const Vertex* vertices, const uint16_t* indices
 
 // ===== [10] Read-back =====
 
+void RendererOpenGL::CopyFramebufferRect(Texture* texture, int x, int y, int width, int height) {
+  if (!texture || width <= 0 || height <= 0) return;
+  Flush();
+  ++textureChanges_;
+  glActiveTexture(GL_TEXTURE0);
+  const GLuint id = BindableId(TextureId(texture));
+  glBindTexture(GL_TEXTURE_2D, id);
+  tracked.texture0 = id;
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, x, y, width, height);
+}
+
 void RendererOpenGL::CopyScreenToTexture(int width, int height, int, bool mipmaps) {
   if (width <= 0 || height <= 0) return;
   Flush();
+  ++textureChanges_;
   const size_t rowBytes = (size_t)width * 4;
   std::unique_ptr<uint8_t[]> pixels(new uint8_t[rowBytes * (size_t)height]());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -25,6 +25,14 @@ class RendererOpenGL : public Renderer {
   // Developer log: one line per texture made or deleted on the device, with the running total.
   bool logTextures = false;
 
+  // Developer trace of the draws that reach the device: between BeginDrawTrace and EndDrawTrace
+  // each draw is measured (fragments from a samples-passed query) and, with `log`, logged with
+  // its texture, shader, blend, vertex count, fragments and whether its vertices and state differ
+  // from the draw at the same place in the previous traced frame. Trace the frame before the one
+  // to log, so the comparison has something to compare with.
+  void BeginDrawTrace(bool log);
+  void EndDrawTrace();
+
   bool Init() override;
   void Release() override;
   void Clear(const Color* color) override;
@@ -77,6 +85,16 @@ class RendererOpenGL : public Renderer {
   void SetExtensions(const std::string& text) { extensions = text; }
   const std::string& Extensions() const { return extensions; }
   size_t RenderTargetDepth() const { return renderTargets.size(); }
+  // Copies a rectangle of the framebuffer (GL coordinates: from the bottom-left) into the same
+  // place of `texture`, which must be at least that big.
+  void CopyFramebufferRect(Texture* texture, int x, int y, int width, int height);
+  // Counts every change to what a texture holds or how it is sampled: made, deleted, uploaded,
+  // rendered to, re-wrapped. Cached drawing compares it to know its textures are as they were.
+  uint64_t TextureChanges() const { return textureChanges_; }
+  // Counts the times code outside the renderer made a shader current to drive GL itself.
+  uint64_t OutsideShaderUses() const { return outsideShaderUses_; }
+  // The current framebuffer's RGBA bytes, bottom row first (developer checks).
+  std::vector<uint8_t> ReadFramebuffer(int width, int height);
 
  protected:
   // The GL part of Init, run once a context is current.
@@ -108,6 +126,18 @@ class RendererOpenGL : public Renderer {
  private:
   std::unordered_map<uint32_t, int64_t> textureBytes_;  // with logTextures: bytes of each device texture
   int64_t textureBytesTotal_ = 0;
+  uint64_t textureChanges_ = 0;
+  uint64_t outsideShaderUses_ = 0;
+  struct TracedDraw {
+    uint64_t verticesHash = 0, stateHash = 0;
+  };
+  bool tracing_ = false, traceLog_ = false;
+  uint32_t traceQuery_ = 0;
+  std::string traceTextureName_;  // of the texture last bound on unit 0
+  std::vector<TracedDraw> traceFrame_, tracePrevious_;
+  uint64_t traceFragments_ = 0;
+  void TraceDrawBegin();
+  void TraceDrawEnd(const Vertex* vertices, size_t count, int shaderId);
   void LogTextureMade(uint32_t name, int width, int height, int format);
   // Fixed state as last handed to GL; a change flushes the batch first. -1 (~0): not known.
   struct TrackedState {

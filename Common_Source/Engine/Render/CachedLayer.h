@@ -1,0 +1,104 @@
+#pragma once
+// Bottom layers of a screen that stay the same from frame to frame, kept in a window-sized
+// texture and then put on the screen as one opaque quad.
+//
+// Each Draw records what the layer hands the renderer (state, bound textures, matrices, vertex
+// data) and the draw state it starts from, without drawing. When the record equals the last
+// frame's, the texture is drawn (and the layer's state changes are applied, so later drawing
+// starts from the same state as it would have). When it differs, the layer is drawn on the screen
+// as recorded; when the same record then comes twice in a row, it is drawn on the screen and the
+// screen copied into the texture. Everything is drawn on the window itself (the software
+// rasterizer gives a texture target other bytes at triangle edges), so the texture holds exactly
+// what direct drawing shows. A layer that animates costs only the recording.
+//
+// The drawing code may mark where steady parts end (MarkSteadyPart: the board's cells under its
+// idling chips). The part before the last mark that precedes the first change gets a texture of
+// its own: while the rest changes, the rest is drawn over it; when only the vertices of some
+// draws changed (a chip idling), only the areas around them are drawn again and copied back.
+//
+// Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
+// texture names it binds, every texture upload or render on the device (a counter of the GL
+// renderer), the window size and the starting state (matrices, blend, scissor, bound texture). A
+// layer that reads the screen, renders to a texture or makes one is drawn directly that time.
+// Without the GL renderer (tests' recording renderers) it draws directly. Everything the layer
+// draws must go through the renderer: a layer found driving GL itself (the map water's own
+// program) is drawn directly from then on.
+//
+// The layer must be the first thing drawn after the screen is cleared: the copies take the
+// screen as it is, and the texture replaces whatever is under it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Engine/Math/Matrix4.h"
+#include "Engine/Render/Vertex.h"
+#include "Platform/Types.h"
+
+class Renderer;
+struct Texture;
+
+class CachedLayer {
+ public:
+  CachedLayer();
+  ~CachedLayer();
+  CachedLayer(const CachedLayer&) = delete;
+  CachedLayer& operator=(const CachedLayer&) = delete;
+
+  void Draw(const std::function<void()>& draw);
+  // Called by the drawing code while a cached layer draws (nothing otherwise): what it drew so
+  // far changes less often than what follows (the board's cells under its idling chips). That
+  // part gets a texture of its own, used while the rest changes. Of several marks, the last one
+  // before the first change is used.
+  static void MarkSteadyPart();
+  // The next Draw records afresh and draws directly.
+  void Invalidate();
+  // Frees the textures (before the renderer goes); the next Draw makes them again.
+  void Release();
+
+  Color clearColour{0, 0, 0, 1};  // what the screen is cleared to before the layer (for `check`)
+  bool enabled = true;
+  // Off: every cached layer of the run draws directly (to compare or measure without them).
+  static bool allowed;
+  // On: every frame that came from a texture is drawn again directly over it, and the pixels
+  // compared; a difference is logged ("Cached layer: N pixels differ from drawing directly").
+  static bool check;
+
+  // What each Draw did.
+  enum Outcome { kNone, kDirect, kRendered, kReused, kUpdated, kSteadyReused };
+  Outcome LastOutcome() const { return last_; }
+  struct Counts {
+    uint32_t direct = 0, rendered = 0, reused = 0, updated = 0, steady = 0;
+  };
+  const Counts& Stats() const { return counts_; }
+
+  struct Op;
+  class Recorder;
+  struct Split {
+    size_t ops = 0, vertices = 0, indices = 0;  // where the steady part ends; 0 ops: no mark
+  };
+  struct Record {
+    std::vector<Op> ops;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<uint8_t> start;  // the draw state it started from
+    std::vector<Split> splits;  // each mark of a steady part, in order
+    bool valid = false;  // may be compared with
+  };
+
+ private:
+  std::vector<uint8_t> StartState() const;
+  static bool MakeTarget(Renderer& real, std::unique_ptr<Texture>& target, int width, int height);
+  static void Blit(Renderer& real, Texture* texture);
+  static bool SameSplit(const Split& a, const Split& b);
+  static size_t FirstDifference(const Record& now, const Record& before);
+
+  Record current_, previous_;
+  bool fullHolds_ = false;    // full_ holds the previous record's pixels
+  bool steadyHolds_ = false;  // steady_ holds the pixels of the calls before steadySplit_
+  Split steadySplit_;
+  uint64_t changesSeen_ = 0;  // the renderer's texture change count when the last Draw ended
+  std::unique_ptr<Texture> full_, steady_;
+  Outcome last_ = kNone;
+  Counts counts_;
+};

@@ -1,0 +1,244 @@
+// A layer drawn through the cache must leave the same bytes on the screen as the layer drawn
+// directly, frame after frame, and must be drawn again whenever anything it shows changed.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "Engine/Render/CachedLayer.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RendererOpenGL.h"
+#include "Engine/Render/ShaderHost.h"
+#include "Engine/Texture/Texture.h"
+#include "GLFixture.h"
+
+namespace {
+
+std::vector<uint8_t> ReadScreen() {
+  std::vector<uint8_t> px((size_t)kWindowW * kWindowH * 4);
+  FlushDrawing();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWindowW, kWindowH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  return px;
+}
+
+// Pixels that differ, and where the first is (from the top-left).
+std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  size_t n = 0, first = a.size();
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) {
+      ++n;
+      if (first == a.size()) first = i;
+    }
+  if (n == 0) return "";
+  return std::to_string(n) + " bytes, first at " + std::to_string((first / 4) % kWindowW) + "," +
+         std::to_string(kWindowH - 1 - (int)(first / 4 / kWindowW)) + " channel " + std::to_string(first % 4) + ": " +
+         std::to_string(a[first]) + " vs " + std::to_string(b[first]);
+}
+
+void MakeTexture(Texture& t, int w, int h, const std::vector<uint8_t>& px) {
+  t.imageWidth = t.textureWidth = w;
+  t.imageHeight = t.textureHeight = h;
+  t.glName = MainRenderer->CreateTexture(w, h, px.data(), kTexFormatRGBA, 0, 0);
+}
+
+std::vector<uint8_t> Checker(uint8_t a, uint8_t b) {
+  std::vector<uint8_t> px;
+  for (int i = 0; i < 64; ++i) {
+    const bool on = ((i % 8) + (i / 8)) % 2;
+    px.insert(px.end(), {uint8_t(on ? a : 30), uint8_t(on ? 90 : b), uint8_t(i * 3), 255});
+  }
+  return px;
+}
+
+class CachedLayerGL : public ::testing::Test {
+ public:
+  void SetUp() override {
+    REQUIRE_GL();
+    gl = static_cast<RendererOpenGL*>(MainRenderer);
+    ResetDrawState();
+    ScissorRect = FloatRect();
+    ApplyDrawState();
+    SetTexture(nullptr);
+    MakeTexture(meadow, 8, 8, Checker(220, 60));
+    MakeTexture(chip, 8, 8, Checker(40, 250));
+  }
+  void TearDown() override {
+    if (!GLReady()) return;
+    layer.Release();
+    SetTexture(nullptr);
+    for (Texture* t : {&meadow, &chip}) MainRenderer->DeleteTexture(t);
+    ScissorRect = FloatRect();
+    ResetDrawState();
+    ApplyDrawState();
+  }
+
+  // The bottom layers: an opaque picture over the screen, translucent cells in every blend mode
+  // (the steady part), a row of chips, a moved quad; they end with `chip` bound, a model transform
+  // and the additive blend.
+  void DrawBottom() {
+    SetBlendMode(kBlendModeAlpha);
+    SetTexture(&meadow);
+    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    SetTexture(&chip);
+    const int modes[] = {kBlendModeAlpha, kBlendModePremultiplied, kBlendModeMultiply, kBlendModeCopy};
+    for (int i = 0; i < 12; ++i) {
+      SetBlendMode(modes[i % 4]);
+      DrawQuadCentered({40.0f + 45 * i, 100}, {40, 50}, FloatRect(0, 0, 1, 1),
+                       Color(1, cellGreen, i / 12.0f, 0.2f + i * 0.06f));
+    }
+    CachedLayer::MarkSteadyPart();
+    SetBlendMode(kBlendModeAlpha);
+    for (int i = 0; i < chips; ++i)
+      DrawQuadRotated({70.0f + 55 * i, 330}, std::vector<Vec2>{{50, 310}, {90, 310}, {50, 350}, {90, 350}}.data(),
+                      i == 3 ? chipTurn : 0.0f, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.85f), 2.0f);
+    Matrix4 shift = Matrix4::Translation(30, 200, 0);
+    PushTransform(&shift);
+    SetBlendMode(kBlendModeAdditive);
+    DrawQuadCentered({100, 100}, {120, 80}, FloatRect(0, 0, 2, 2), Color(0.3f, 0.2f, 0.1f, 0.9f));
+  }
+  // Drawn over the layer every frame; relies on the state the layer left (bound texture, blend,
+  // transform), as the game's upper layers do.
+  void DrawTop(float x) {
+    DrawQuadCentered({x, 50}, {60, 60}, FloatRect(0, 0, 1, 1), Color(0.5f, 0.5f, 1, 0.7f));
+    PopTransform();
+    SetBlendMode(kBlendModeAlpha);
+    DrawQuadCentered({x, 400}, {80, 40}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.5f));
+  }
+  std::vector<uint8_t> Frame(bool cached, float x) {
+    Color black(0, 0, 0, 1);
+    MainRenderer->Clear(&black);
+    if (cached)
+      layer.Draw([this] { DrawBottom(); });
+    else
+      DrawBottom();
+    DrawTop(x);
+    return ReadScreen();
+  }
+
+  RendererOpenGL* gl = nullptr;
+  Texture meadow{"meadow"}, chip{"chip"};
+  CachedLayer layer;
+  float cellGreen = 0.5f;
+  int chips = 6;
+  float chipTurn = 0;  // the fourth chip's, in degrees
+};
+
+TEST_F(CachedLayerGL, SameBytesAsDirectWhileDrawnThenReusedThenChanged) {
+  struct Step {
+    float green;  // of the cells, in the steady part
+    int chips;
+    float turn;   // of one chip
+    CachedLayer::Outcome expected;
+  };
+  // Direct the first time, into the textures when repeated, then reused. A chip turning updates
+  // the texture around it; a chip more or less is drawn over the steady part's texture (and the
+  // full texture made again once the calls repeat); a change in the steady part is drawn directly
+  // and cached again once it repeats.
+  const Step steps[] = {
+      {0.5f, 6, 0, CachedLayer::kDirect},        {0.5f, 6, 0, CachedLayer::kRendered},
+      {0.5f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 10, CachedLayer::kUpdated},
+      {0.5f, 6, 25, CachedLayer::kUpdated},      {0.5f, 6, 25, CachedLayer::kReused},
+      {0.5f, 5, 25, CachedLayer::kSteadyReused}, {0.5f, 5, 30, CachedLayer::kRendered},
+      {0.5f, 5, 35, CachedLayer::kUpdated},      {0.5f, 6, 40, CachedLayer::kSteadyReused},
+      {0.5f, 6, 40, CachedLayer::kRendered},     {0.5f, 6, 0, CachedLayer::kUpdated},
+      {0.7f, 6, 0, CachedLayer::kDirect},        {0.7f, 6, 0, CachedLayer::kRendered},
+      {0.7f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 0, CachedLayer::kDirect}};
+  float x = 100;
+  for (const Step& step : steps) {
+    cellGreen = step.green;
+    chips = step.chips;
+    chipTurn = step.turn;
+    x += 37;  // the top layer moves every frame
+    const std::vector<uint8_t> direct = Frame(false, x);
+    const std::vector<uint8_t> cached = Frame(true, x);
+    EXPECT_EQ(layer.LastOutcome(), step.expected) << "green " << step.green << " frame at x " << x;
+    EXPECT_EQ(Difference(direct, cached), "") << "outcome " << layer.LastOutcome() << " at x " << x;
+  }
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// Runs cached frames until the layer comes from its texture; false when it never does.
+bool Settle(CachedLayerGL& t) {
+  for (int i = 0; i < 4; ++i)
+    if (t.Frame(true, 200), t.layer.LastOutcome() == CachedLayer::kReused) return true;
+  return false;
+}
+
+TEST_F(CachedLayerGL, TextureChangesAndStartStateInvalidate) {
+  // Each change comes after the layer settled on its texture; the next frame must be drawn anew
+  // and match the direct drawing.
+  const std::vector<uint8_t> fresh = Checker(120, 200);
+  struct Change {
+    const char* what;
+    std::function<void()> apply, undo;
+  };
+  Matrix4 view = Matrix4::Translation(5, 3, 0);
+  const Change changes[] = {
+      {"new pixels under the same texture name",
+       [&] {
+         MainRenderer->DeleteTexture(&meadow);
+         MakeTexture(meadow, 8, 8, fresh);
+       },
+       [] {}},
+      {"the screen read into a texture the layer draws",
+       [&] {
+         MainRenderer->BindTexture(&chip);
+         MainRenderer->CopyScreenToTexture(8, 8, 0, false);
+         MainRenderer->BindTexture(BoundTexture);
+       },
+       [] {}},
+      {"a scissor at the start", [] { SetScissorRect(FloatRect(50, 60, 400, 300)); },
+       [] { SetScissorRect(FloatRect()); }},
+      {"another view matrix",
+       [&] {
+         ViewMatrix = view;
+         MainRenderer->SetViewMatrix(&view);
+       },
+       [] {
+         ViewMatrix.SetIdentity();
+         MainRenderer->SetViewMatrix(&ViewMatrix);
+       }},
+      {"invalidated", [this] { layer.Invalidate(); }, [] {}},
+  };
+  for (const Change& change : changes) {
+    ASSERT_TRUE(Settle(*this)) << change.what;
+    change.apply();
+    const std::vector<uint8_t> cached = Frame(true, 200);
+    EXPECT_EQ(layer.LastOutcome(), CachedLayer::kDirect) << change.what;
+    EXPECT_EQ(Difference(Frame(false, 200), cached), "") << change.what;
+    // Settled again under the change, the texture still gives the direct bytes.
+    ASSERT_TRUE(Settle(*this)) << change.what;
+    EXPECT_EQ(Difference(Frame(false, 200), Frame(true, 200)), "") << change.what << ", reused";
+    change.undo();
+  }
+
+  // A layer that makes and frees a texture while it draws is drawn directly every time.
+  Texture late("late");
+  for (int i = 0; i < 3; ++i) {
+    layer.Draw([&] {
+      DrawBottom();
+      MakeTexture(late, 8, 8, fresh);
+      MainRenderer->DeleteTexture(&late);
+    });
+    EXPECT_EQ(layer.LastOutcome(), CachedLayer::kDirect) << "frame " << i;
+    PopTransform();
+  }
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(CachedLayerGL, LayerDrivingGLItselfIsDrawnDirectlyFromThen) {
+  ASSERT_TRUE(Settle(*this));
+  for (int i = 0; i < 3; ++i) {
+    layer.Draw([this] {
+      DrawBottom();
+      g_shaderHost.UseShader(g_shaderHost.defaultShaderId);  // as code with its own GL drawing does
+    });
+    EXPECT_EQ(layer.LastOutcome(), CachedLayer::kDirect) << "frame " << i;
+    PopTransform();
+  }
+  EXPECT_FALSE(layer.enabled);
+}
+
+}  // namespace
