@@ -263,8 +263,9 @@ void MapScene::DrawStageDrawables(int stage, bool front) {
       d.animation->Draw(false, Color(1, 1, 1, alpha));
     } else if (d.texture) {
       SetTexture(d.texture);
-      DrawQuadCentered(d.rect.Center() + t, {d.rect.Width(), d.rect.Height()}, FloatRect(0, 0, 1, 1),
-                       Color(1, 1, 1, alpha));
+      const Vec2 centre = d.rect.Center() + t, size(d.rect.Width(), d.rect.Height());
+      if (!d.stageBack || Zooming() || !DrawPictureInColumns(*d.texture, centre, size, alpha))
+        DrawQuadCentered(centre, size, FloatRect(0, 0, 1, 1), Color(1, 1, 1, alpha));
     }
   }
 }

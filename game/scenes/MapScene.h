@@ -203,6 +203,24 @@ MapScene* MapScene();
 // stage pictures, as whole-pixel rectangles that together hold every uncovered pixel.
 std::vector<FloatRect> WaterShowingRects(std::vector<FloatRect> covers, float width, float height);
 
+// The whole screen columns a stage picture drawn over `rect` (screen pixels) reaches: [x0, x1)
+// holds every pixel its visible texels can tint under linear filtering, [opaqueX0, opaqueX1)
+// (empty when opaqueX1 <= opaqueX0) only pixels it paints opaque. From the picture's measured
+// columns (Texture::MeasureOpaqueColumns); `shows` is false when nothing of it is visible.
+struct StageBackColumns {
+  bool shows = false;
+  float x0 = 0, opaqueX0 = 0, opaqueX1 = 0, x1 = 0;
+};
+StageBackColumns MeasureStageBackColumns(const FloatRect& rect, int imageWidth, int imageHeight, int visibleFrom,
+                                         int visibleTo, int opaqueFrom, int opaqueTo);
+
+// Draws a stand-alone picture centred on `centre` (screen pixels, no transform) as the quad
+// DrawQuadCentered draws, clipped
+// to the columns it shows in, its opaque middle copied unblended when alpha is 1: the pixels of
+// one whole blended quad, fewer shaded. False, drawing nothing, when its columns were not measured,
+// a clip is already set or the blend is not the alpha blend.
+bool DrawPictureInColumns(const Texture& page, Vec2 centre, Vec2 size, float alpha);
+
 // Sets the map avatar's walk. When the local player's stored current level already lies beyond
 // `to`, the avatar stands on that level instead (no walk).
 void SetMapAvatarMove(const LevelWithType& from, const LevelWithType& to);

@@ -364,6 +364,60 @@ std::vector<FloatRect> WaterShowingRects(std::vector<FloatRect> covers, float wi
   return out;
 }
 
+StageBackColumns MeasureStageBackColumns(const FloatRect& rect, int imageWidth, int imageHeight, int visibleFrom,
+                                         int visibleTo, int opaqueFrom, int opaqueTo) {
+  StageBackColumns c;
+  if (imageWidth <= 0 || imageHeight <= 0 || visibleFrom > visibleTo || !(rect.x1 > rect.x0)) return c;
+  const float texel = rect.Width() / (float)imageWidth;
+  // Filtering blends a texel's neighbours in: keep two texels and a pixel off every edge.
+  const float margin = 2 * texel + 1;
+  // Bounds on multiples of 4 pixels: the software rasterizer shades 4x4 blocks, and a block cut
+  // by a clip edge is shaded by the draws on both sides.
+  auto down = [](float x) { return 4 * std::floor(x / 4); };
+  auto up = [](float x) { return 4 * std::ceil(x / 4); };
+  c.shows = true;
+  c.x0 = down(rect.x0 + texel * (float)visibleFrom - margin);
+  c.x1 = up(rect.x0 + texel * (float)(visibleTo + 1) + margin);
+  if (opaqueFrom <= opaqueTo) {
+    c.opaqueX0 = up(rect.x0 + texel * (float)opaqueFrom + margin);
+    c.opaqueX1 = down(rect.x0 + texel * (float)(opaqueTo + 1) - margin);
+  }
+  if (c.opaqueX1 <= c.opaqueX0) c.opaqueX0 = c.opaqueX1 = c.x0;
+  return c;
+}
+
+bool DrawPictureInColumns(const Texture& page, Vec2 centre, Vec2 size, float alpha) {
+  // The corners DrawQuadCentered computes.
+  const FloatRect rect(centre.x - size.x / 2, centre.y - size.y / 2, centre.x + size.x / 2, centre.y + size.y / 2);
+  const bool clipped = ScissorRect.x0 != ScissorRect.x1 || ScissorRect.y0 != ScissorRect.y1;
+  // Clear texels change nothing and opaque ones replace what lies under them only under the alpha blend.
+  const bool alphaBlend = BlendSrc == kBlendSrcAlpha && BlendDst == kBlendOneMinusSrcAlpha;
+  if (page.atlas || !MainRenderer || clipped || !alphaBlend) return false;
+  const StageBackColumns c = MeasureStageBackColumns(rect, page.imageWidth, page.imageHeight, page.visibleColumnFrom,
+                                                     page.visibleColumnTo, page.opaqueColumnFrom, page.opaqueColumnTo);
+  if (!c.shows) return false;
+  auto draw = [&](float x0, float x1) {
+    x0 = std::max(x0, 0.0f), x1 = std::min(x1, ScreenWidth);
+    if (!(x1 > x0)) return;
+    SetScissorRect(FloatRect(x0, 0, x1, ScreenHeight));
+    DrawQuadCentered(centre, size, FloatRect(0, 0, 1, 1), Color(1, 1, 1, alpha));
+  };
+  if (alpha >= 1.0f && c.opaqueX1 > c.opaqueX0) {
+    draw(c.x0, c.opaqueX0);
+    draw(c.opaqueX1, c.x1);
+    // Opaque texels at full alpha replace what lies under them: copying gives the same bytes.
+    SetBlendMode(kBlendModeCopy);
+    draw(c.opaqueX0, c.opaqueX1);
+    BlendSrc = PrevBlendSrc;
+    BlendDst = PrevBlendDst;
+    MainRenderer->SetBlendFunc(BlendSrc, BlendDst);
+  } else {
+    draw(c.x0, c.x1);
+  }
+  SetScissorRect(FloatRect());
+  return true;
+}
+
 void MapScene::DrawWater(float alpha, bool zoomed) {
   // The stage pictures hide the water under their opaque middles; only the rest is shaded.
   std::vector<FloatRect> covers;
@@ -375,11 +429,20 @@ void MapScene::DrawWater(float alpha, bool zoomed) {
         continue;
       const Vec2 t = StageTranslation(d.stage);
       const FloatRect r(d.rect.x0 + t.x, d.rect.y0 + t.y, d.rect.x1 + t.x, d.rect.y1 + t.y);
-      const float texel = r.Width() / (float)page->imageWidth;
-      // Filtering blends a texel's neighbours in: keep two texels and a pixel off every edge.
-      const float margin = 2 * std::max(texel, r.Height() / (float)std::max(page->imageHeight, 1)) + 1;
-      covers.push_back({r.x0 + texel * (float)page->opaqueColumnFrom + margin, r.y0 + margin,
-                        r.x0 + texel * (float)(page->opaqueColumnTo + 1) - margin, r.y1 - margin});
+      const StageBackColumns c =
+          MeasureStageBackColumns(r, page->imageWidth, page->imageHeight, page->visibleColumnFrom,
+                                  page->visibleColumnTo, page->opaqueColumnFrom, page->opaqueColumnTo);
+      if (c.opaqueX1 <= c.opaqueX0) continue;
+      // Opaque columns are opaque in every row, so filtering keeps their top and bottom rows opaque
+      // too (a pixel of slack for rounding), unless the device texture pads the picture.
+      const bool padded = page->textureHeight != page->imageHeight || page->textureWidth != page->imageWidth;
+      const float margin = padded ? 2 * std::max(r.Width() / (float)page->imageWidth,
+                                                 r.Height() / (float)page->imageHeight) + 1
+                                  : 1;
+      // An edge at or past the window's needs no slack.
+      const float top = !padded && r.y0 <= 0 ? r.y0 : r.y0 + margin;
+      const float bottom = !padded && r.y1 >= ScreenHeight ? r.y1 : r.y1 - margin;
+      covers.push_back({c.opaqueX0, top, c.opaqueX1, bottom});
     }
   }
   if (covers.empty()) {

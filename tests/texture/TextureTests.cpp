@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Engine/Texture/Texture.h"
 
@@ -25,27 +26,37 @@ TEST(Texture, DefaultsAndUVTransform) {
   EXPECT_FLOAT_EQ(t.uvScale.y, 0.9375f);
 }
 
-// The widest run of columns opaque in every row; a single soft pixel breaks a column.
+// The widest run of columns opaque in every row (a single soft pixel breaks a column), and the
+// outermost columns with any alpha at all.
 TEST(Texture, OpaqueColumnsAreTheWidestRunOpaqueInEveryRow) {
   struct Case {
-    const char* rows[2];  // per column: '#' alpha 255, '.' alpha 254
-    int from, to;
+    const char* rows[2];  // per column: '#' alpha 255, '.' alpha 254, ' ' alpha 0
+    int from, to, visibleFrom, visibleTo;
   } cases[] = {
-      {{"..####..", "..####.."}, 2, 5},
-      {{"##.####.", "########"}, 3, 6},   // the wider of two runs
-      {{"..####..", "..##.#.."}, 2, 3},   // a soft pixel in the second row
-      {{"........", "########"}, 0, -1},  // none
-      {{"########", "########"}, 0, 7},
+      {{"..####..", "..####.."}, 2, 5, 0, 7},
+      {{"##.####.", "########"}, 3, 6, 0, 7},   // the wider of two runs
+      {{"..####..", "..##.#.."}, 2, 3, 0, 7},   // a soft pixel in the second row
+      {{"........", "########"}, 0, -1, 0, 7},  // none opaque
+      {{"########", "########"}, 0, 7, 0, 7},
+      {{"  .##.  ", "   ##   "}, 3, 4, 2, 5},   // clear columns on both sides
+      {{"   ##   ", "    . # "}, 0, -1, 3, 6},  // faint texels keep their columns visible
+      {{"        ", "        "}, 0, -1, 0, -1},  // nothing shows
   };
   for (const Case& c : cases) {
     Texture t("back.png");
     t.imageWidth = 8, t.imageHeight = 2;
     std::vector<uint8_t> px(10 * 4 * 2, 255);  // rows 10 pixels apart, the last two outside the image
     for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 8; ++x) px[(size_t)(y * 10 + x) * 4 + 3] = c.rows[y][x] == '#' ? 255 : 254;
+      for (int x = 0; x < 8; ++x) {
+        const char k = c.rows[y][x];
+        px[(size_t)(y * 10 + x) * 4 + 3] = k == '#' ? 255 : k == '.' ? 254 : 0;
+      }
     t.MeasureOpaqueColumns(px.data(), 10 * 4);
-    EXPECT_EQ(t.opaqueColumnFrom, c.from) << c.rows[0] << " " << c.rows[1];
-    EXPECT_EQ(t.opaqueColumnTo, c.to) << c.rows[0] << " " << c.rows[1];
+    const std::string label = std::string(c.rows[0]) + "|" + c.rows[1];
+    EXPECT_EQ(t.opaqueColumnFrom, c.from) << label;
+    EXPECT_EQ(t.opaqueColumnTo, c.to) << label;
+    EXPECT_EQ(t.visibleColumnFrom, c.visibleFrom) << label;
+    EXPECT_EQ(t.visibleColumnTo, c.visibleTo) << label;
   }
 }
 

@@ -46,12 +46,22 @@ void Texture::UpdateUVTransform() {
 
 void Texture::MeasureOpaqueColumns(const uint8_t* rgba, int strideBytes) {
   opaqueColumnFrom = 0, opaqueColumnTo = -1;
+  visibleColumnFrom = 0, visibleColumnTo = -1;
   if (!rgba || imageWidth <= 0 || imageHeight <= 0) return;
-  std::vector<uint8_t> opaque((size_t)imageWidth, 1);
+  std::vector<uint8_t> opaque((size_t)imageWidth, 1), visible((size_t)imageWidth, 0);
   for (int y = 0; y < imageHeight; ++y) {
     const uint8_t* row = rgba + (size_t)y * (size_t)strideBytes;
-    for (int x = 0; x < imageWidth; ++x) opaque[(size_t)x] &= row[(size_t)x * 4 + 3] == 255;
+    for (int x = 0; x < imageWidth; ++x) {
+      const uint8_t a = row[(size_t)x * 4 + 3];
+      opaque[(size_t)x] &= a == 255;
+      visible[(size_t)x] |= a != 0;
+    }
   }
+  for (int x = 0; x < imageWidth; ++x)
+    if (visible[(size_t)x]) {
+      if (visibleColumnFrom > visibleColumnTo) visibleColumnFrom = x;
+      visibleColumnTo = x;
+    }
   for (int x = 0; x < imageWidth;) {
     if (!opaque[(size_t)x]) {
       ++x;

@@ -45,10 +45,12 @@ struct Texture {
   // Set when its file was missing or did not decode: it is not tried again and draws as missing.
   bool loadFailed = false;
   int32_t bitsPerPixel = 32;
-  // Asked for before loading: the widest run of image columns that are opaque in every row,
-  // measured from the decoded pixels (from > to when not measured or none is).
+  // Asked for before loading: the widest run of image columns that are opaque in every row, and
+  // the first and last column with any alpha above 0, measured from the decoded pixels (from > to
+  // when not measured or none is).
   bool measureOpaqueColumns = false;
   int32_t opaqueColumnFrom = 0, opaqueColumnTo = -1;
+  int32_t visibleColumnFrom = 0, visibleColumnTo = -1;
   Vec2 uvOffset{0, 0};                          // maps 0..1 image coordinates into the device texture
   Vec2 uvScale{1, 1};
 

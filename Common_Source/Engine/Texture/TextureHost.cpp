@@ -117,7 +117,8 @@ void FinishTextureLoad(Texture* target, DecodedImage& image) {
   if (target->measureOpaqueColumns) {
     if (image.format == kTexFormatRGBA) target->MeasureOpaqueColumns(image.pixels.get(), image.strideBytes);
     else if (image.format == kTexFormatRGB || image.format == kTexFormatRGB2)
-      target->opaqueColumnFrom = 0, target->opaqueColumnTo = image.width - 1;
+      target->opaqueColumnFrom = target->visibleColumnFrom = 0,
+      target->opaqueColumnTo = target->visibleColumnTo = image.width - 1;
   }
   // Under a software GL a texture's pixels live in the process: a grey picture goes up at half size.
   PackGreyAlpha(image);

@@ -1,0 +1,134 @@
+// The map's stage pictures drawn in columns by the real renderer: clipping off the clear columns
+// and copying the opaque middle must give the bytes of the whole blended quad.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Texture/Texture.h"
+#include "GLFixture.h"
+#include "game/scenes/MapScene.h"
+
+namespace {
+
+std::vector<uint8_t> ReadScreen() {
+  std::vector<uint8_t> px((size_t)kWindowW * kWindowH * 4);
+  FlushDrawing();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWindowW, kWindowH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  return px;
+}
+
+// A stage-like picture, `w` x 20: clear columns at both sides, a soft edge ramping up, an opaque
+// coloured middle; linear filtering as the game loads pictures.
+void MakePicture(Texture& t, int w, int clear, int soft, std::vector<uint8_t>& px) {
+  px.clear();
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int edge = std::min(x, w - 1 - x);
+      const uint8_t a = edge < clear ? 0 : edge < clear + soft ? uint8_t(40 + 40 * (edge - clear)) : 255;
+      px.insert(px.end(), {uint8_t(20 + 9 * x), uint8_t(200 - 9 * y), uint8_t(90 + 5 * (x ^ y)), a});
+    }
+  t.imageWidth = t.textureWidth = w;
+  t.imageHeight = t.textureHeight = 20;
+  t.glName = MainRenderer->CreateTexture(w, 20, px.data(), 2, 0, 0);
+  t.MeasureOpaqueColumns(px.data(), w * 4);
+}
+
+// Something varied under the picture, as the water is.
+void DrawBackdrop(Texture& under) {
+  SetTexture(&under);
+  DrawQuadCentered({kWindowW / 2.0f, kWindowH / 2.0f}, {(float)kWindowW, (float)kWindowH}, FloatRect(0, 0, 7, 5),
+                   Color(1, 1, 1, 1));
+}
+
+uint64_t SamplesPassed(const std::function<void()>& draw) {
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  FlushDrawing();
+  glBeginQuery(GL_SAMPLES_PASSED, query);
+  draw();
+  FlushDrawing();
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint samples = 0;
+  glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+  glDeleteQueries(1, &query);
+  return samples;
+}
+
+}  // namespace
+
+TEST(MapStageGL, PictureInColumnsMatchesTheWholeQuadByteForByte) {
+  REQUIRE_GL();
+  ResetDrawState();
+  ScissorRect = FloatRect();
+  ApplyDrawState();
+  std::vector<uint8_t> underPx;
+  for (int i = 0; i < 16; ++i)
+    underPx.insert(underPx.end(), {uint8_t(17 * i), uint8_t(255 - 13 * i), uint8_t(i % 3 * 100), 255});
+  Texture under("under");
+  under.imageWidth = under.textureWidth = under.imageHeight = under.textureHeight = 4;
+  under.glName = MainRenderer->CreateTexture(4, 4, underPx.data(), 2, 1, 0);
+
+  struct Case {
+    const char* what;
+    int width, clear, soft;
+    Vec2 centre, size;
+    float alpha;
+  } cases[] = {
+      {"magnified, fractional corners", 40, 3, 4, {301.3f, 240.7f}, {517.9f, 431.2f}, 1.0f},
+      {"reaching past the window's edges", 40, 3, 4, {250.4f, 200.2f}, {700.3f, 600.0f}, 1.0f},
+      {"the window's height, fractional sides", 40, 3, 4, {333.7f, 240.3f}, {509.3f, 481.1f}, 1.0f},
+      {"the window's height, reaching past its left edge", 40, 3, 4, {180.2f, 230.0f}, {500.5f, 530.7f}, 1.0f},
+      {"minified", 96, 8, 10, {200.6f, 150.1f}, {130.3f, 90.7f}, 1.0f},
+      {"fading: clipped but blended", 40, 3, 4, {301.3f, 240.7f}, {517.9f, 431.2f}, 0.6f},
+      {"no opaque column", 16, 3, 5, {300.5f, 260.5f}, {333.3f, 120.1f}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Texture picture("picture");
+    std::vector<uint8_t> px;
+    MakePicture(picture, c.width, c.clear, c.soft, px);
+    ASSERT_LE(picture.visibleColumnFrom, picture.visibleColumnTo);
+
+    DrawBackdrop(under);
+    SetTexture(&picture);
+    const uint64_t whole =
+        SamplesPassed([&] { DrawQuadCentered(c.centre, c.size, FloatRect(0, 0, 1, 1), Color(1, 1, 1, c.alpha)); });
+    const std::vector<uint8_t> expected = ReadScreen();
+
+    DrawBackdrop(under);
+    SetTexture(&picture);
+    bool drawn = false;
+    const uint64_t columns = SamplesPassed([&] { drawn = DrawPictureInColumns(picture, c.centre, c.size, c.alpha); });
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(ReadScreen() == expected);
+    EXPECT_LT(columns, whole);  // the clear columns are not shaded
+    EXPECT_EQ(BlendSrc, kBlendSrcAlpha);
+    EXPECT_EQ(BlendDst, kBlendOneMinusSrcAlpha);
+    EXPECT_EQ(ScissorRect.x0, ScissorRect.x1);
+    SetTexture(nullptr);
+    MainRenderer->DeleteTexture(&picture);
+  }
+  // Not measured, under a clip the caller set, or under another blend: nothing is drawn here.
+  Texture plain("plain");
+  plain.imageWidth = plain.imageHeight = 8;
+  EXPECT_FALSE(DrawPictureInColumns(plain, {100, 100}, {50, 50}, 1.0f));
+  Texture measured("measured");
+  std::vector<uint8_t> px;
+  MakePicture(measured, 40, 3, 4, px);
+  SetScissorRect(FloatRect(0, 0, 100, 100));
+  EXPECT_FALSE(DrawPictureInColumns(measured, {100, 100}, {50, 50}, 1.0f));
+  SetScissorRect(FloatRect());
+  SetBlendMode(kBlendModeAdditive);
+  EXPECT_FALSE(DrawPictureInColumns(measured, {100, 100}, {50, 50}, 1.0f));
+  SetBlendMode(kBlendModeAlpha);
+  EXPECT_TRUE(DrawPictureInColumns(measured, {100, 100}, {50, 50}, 1.0f));
+  MainRenderer->DeleteTexture(&measured);
+  SetTexture(nullptr);
+  MainRenderer->DeleteTexture(&under);
+}
