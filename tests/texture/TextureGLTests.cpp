@@ -148,3 +148,41 @@ TEST_F(TextureGL, MapWaterDrawsAndRebuildsItsMesh) {
   EXPECT_FALSE(mapWater.water->IsLoaded());
   SetTexture(nullptr);
 }
+
+// The swarm's frames share frame 0's texture: each draw shows its own frame's pixels, the same as
+// a texture made from that frame's file.
+TEST_F(TextureGL, MapWaterSwarmFramesShareOneTexture) {
+  RegisterMapWaterShader();
+  g_shaderHost.ReleaseShaders();
+  LoadDataShaders();
+  files.files["mapwater_water.png"] = HalvesPng(16, 16, 0x20408040, 0x20408040);
+  files.files["mapwater_bottom.png"] = HalvesPng(16, 16, 0x806020FF, 0x806020FF);
+  const Bytes first = HalvesPng(16, 16, 0xFF0000FF, 0xFF0000FF);
+  const Bytes second = HalvesPng(16, 16, 0x00FF00FF, 0x0000FFFF);
+  files.files["00_swarm1_00.png"] = first;
+  files.files["00_swarm1_01.png"] = second;  // frame 2 on are missing
+  CreateAllTextures();
+  LoadMapWaterTextures();
+  ASSERT_TRUE(mapWater.swarm[0] && mapWater.swarm[0]->IsLoaded());
+  ASSERT_NE(mapWater.swarm[1], nullptr);
+  EXPECT_FALSE(mapWater.swarm[1]->IsLoaded());
+  auto drawFrame = [](int frame) {
+    mapWater.swarmFrame = frame;
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawMapWater(Color(1, 1, 1, 1), 0, 10);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    return std::array{ReadPixel(100, 100), ReadPixel(500, 300)};
+  };
+  const auto shownFirst = drawFrame(0);
+  const auto shownSecond = drawFrame(1);
+  EXPECT_NE(shownFirst, shownSecond);
+  EXPECT_EQ(drawFrame(2), shownSecond);  // a missing frame keeps the pixels shown
+  EXPECT_EQ(drawFrame(0), shownFirst);
+  // The same pixels as a texture of its own.
+  files.files["00_swarm1_00.png"] = second;
+  ReleaseMapWaterTextures();
+  LoadMapWaterTextures();
+  EXPECT_EQ(drawFrame(0), shownSecond);
+  ReleaseMapWaterTextures();
+  SetTexture(nullptr);
+}

@@ -30,4 +30,6 @@ void ReleaseMapWaterTextures() {
   release(mapWater.water);
   release(mapWater.bottom);
   for (Texture* t : mapWater.swarm) release(t);
+  for (auto& bytes : mapWater.swarmFiles) std::vector<uint8_t>().swap(bytes);
+  mapWater.swarmShown = -1;
 }

@@ -51,6 +51,10 @@ struct MapWaterState {
   Texture* bottom = nullptr;
   std::array<Texture*, kMapWaterSwarmFrames> swarm{};
   int swarmFrame = 0;  // 0..29, advanced by the map scene
+  // Only frame 0's texture is made; it takes each frame's pixels, decoded from the file bytes kept
+  // here, when that frame is drawn (30 textures would hold 2 MB, the files 40 KB).
+  std::array<std::vector<uint8_t>, kMapWaterSwarmFrames> swarmFiles{};
+  int swarmShown = -1;  // the frame whose pixels frame 0's texture holds; -1 = none
   int columns = 0, rows = 0;
   uint32_t vertexBuffer = 0, indexBuffer = 0;  // 0 = not built
 };

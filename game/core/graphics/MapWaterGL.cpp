@@ -4,8 +4,10 @@
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/ShaderHost.h"
+#include "Engine/Texture/ImageDecode.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
+#include "Engine/Texture/TextureServices.h"
 #include "game/core/graphics/MapWater.h"
 
 namespace {
@@ -26,6 +28,33 @@ void BuildMeshBuffers() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mapWater.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(mesh.indices.size() * sizeof(uint16_t)), mesh.indices.data(),
                GL_STATIC_DRAW);
+}
+
+// Puts the swarm's frame into frame 0's texture, which must be bound on the active unit. A frame
+// whose file is missing or does not decode to the texture's size and format leaves the pixels shown.
+void ShowSwarmFrame(Texture* texture, int frame) {
+  mapWater.swarmShown = frame;  // tried once, whatever comes of it
+  const std::vector<uint8_t>& bytes = mapWater.swarmFiles[(size_t)frame];
+  if (bytes.empty()) return;
+  const Texture* first = mapWater.swarm[0];
+  DecodedImage image =
+      DecodeImageFile(first->name, bytes.data(), bytes.size(), {GetTextureServices().SupportsNpot(), 8192});
+  if (!image) return;
+  PackGreyAlpha(image);  // as the texture was made
+  if (image.textureWidth != texture->textureWidth || image.textureHeight != texture->textureHeight ||
+      TextureFormatBits(image.format) != texture->bitsPerPixel)
+    return;
+  GLenum format;
+  switch (image.format) {
+    case 1: format = GL_RGB; break;
+    case 2: format = GL_RGBA; break;
+    case 8: format = GL_LUMINANCE_ALPHA; break;
+    default: return;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, format == GL_RGB ? 1 : 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.textureWidth, image.textureHeight, format, GL_UNSIGNED_BYTE,
+                  image.pixels.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 }  // namespace
 
@@ -71,6 +100,15 @@ Texture* MapWaterTexture(int i) {
 void UploadMapWaterTexture(int i) {
   Texture* t = MapWaterTexture(i);
   if (!t) return;
+  if (i >= 2) {
+    // Every swarm frame's file is kept; only the first gets a texture.
+    TextureServices& services = GetTextureServices();
+    size_t length = 0;
+    const uint8_t* bytes = services.GetFileData(t->name, length);
+    if (bytes && length > 0) mapWater.swarmFiles[(size_t)(i - 2)].assign(bytes, bytes + length);
+    services.ReleaseFileData(t->name);
+    if (i > 2) return;
+  }
   // Every water picture repeats across the window.
   const int savedWrap = TextureWrapMode;
   TextureWrapMode = 1;
@@ -81,6 +119,7 @@ void UploadMapWaterTexture(int i) {
   BoundTexture = nullptr;
   TextureWrapMode = savedWrap;
   if (MainRenderer) MainRenderer->SetTextureWrap(savedWrap);
+  if (i == 2) mapWater.swarmShown = t->IsLoaded() ? 0 : -1;
 }
 
 void UploadMapWaterTextures() {
@@ -98,7 +137,12 @@ void DrawMapWater(const Color& color, float, float scroll) {
   if (auto* water = dynamic_cast<MapWaterShader*>(shader->impl))
     water->params = ComputeMapWaterParams(mapWater.columns, mapWater.rows, ScreenWidth, ScreenHeight, scroll, color.a);
   if (mapWater.bottom) MainRenderer->BindTextureUnit(mapWater.bottom, 5);
-  if (Texture* frame = mapWater.swarm[(size_t)mapWater.swarmFrame % kMapWaterSwarmFrames]) MainRenderer->BindTextureUnit(frame, 6);
+  Texture* swarm = mapWater.swarm[0];
+  if (swarm && swarm->IsLoaded()) {
+    MainRenderer->BindTextureUnit(swarm, 6);
+    const int frame = mapWater.swarmFrame % kMapWaterSwarmFrames;
+    if (frame != mapWater.swarmShown) ShowSwarmFrame(swarm, frame);
+  }
   if (mapWater.water) MainRenderer->BindTextureUnit(mapWater.water, 7);
   if (!g_shaderHost.UseShader(shaderId)) return;
   glBindBuffer(GL_ARRAY_BUFFER, mapWater.vertexBuffer);
