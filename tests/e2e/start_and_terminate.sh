@@ -15,15 +15,14 @@ wait_for_window "$pid"
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 screen="$(xdpyinfo | awk '/dimensions:/ {print $2}')"
 echo "screen $screen window $geometry"
-# Wait for the loading to hand over to the map.
-for _ in $(seq 1 150); do
-  grep -q "mapscene: entered" "$save/logfile.log" 2>/dev/null && break
-  sleep 0.1
-done
-# Input reaches the current scene: a click inside the window and a key.
-xdotool mousemove --window "$win" 100 120 click 1
+log="$save/logfile.log"
+wait_log "mapscene: entered"
+# Input reaches the current scene: a key, then a click inside the window on no button (a button
+# would open another scene, which could take the key).
 xdotool key --window "$win" a
-sleep 0.5
+wait_log "key 65"
+xdotool mousemove --window "$win" 100 400 click 1
+wait_log "touch up 100,400"
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
@@ -31,8 +30,8 @@ cat "$work/out.log"
 if [[ $status -ne 0 ]]; then echo "exit status $status"; exit 1; fi
 [[ -d "$save" ]] || { echo "save folder missing"; exit 1; }
 [[ -f "$save/logfile.log" ]] || { echo "log file missing"; exit 1; }
-grep -q "touch down 100,120" "$save/logfile.log" || { echo "the click did not reach the scene"; exit 1; }
-grep -q "touch up 100,120" "$save/logfile.log" || { echo "the release did not reach the scene"; exit 1; }
+grep -q "touch down 100,400" "$save/logfile.log" || { echo "the click did not reach the scene"; exit 1; }
+grep -q "touch up 100,400" "$save/logfile.log" || { echo "the release did not reach the scene"; exit 1; }
 grep -q "key 65" "$save/logfile.log" || { echo "the key did not reach the scene"; exit 1; }
 # 1280x1024 screen -> 1024x768 client area.
 if [[ "$screen" == "1280x1024" && "$geometry" != "1024x768" ]]; then echo "window size $geometry"; exit 1; fi

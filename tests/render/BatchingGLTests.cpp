@@ -15,14 +15,6 @@
 
 namespace {
 
-std::vector<uint8_t> ReadScreen() {
-  std::vector<uint8_t> px((size_t)kWindowW * kWindowH * 4);
-  FlushDrawing();
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWindowW, kWindowH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  return px;
-}
-
 void MakeTexture(Texture& t, int w, int h, const std::vector<uint8_t>& px) {
   t.imageWidth = t.textureWidth = w;
   t.imageHeight = t.textureHeight = h;

@@ -15,14 +15,6 @@
 
 namespace {
 
-std::vector<uint8_t> ReadScreen() {
-  std::vector<uint8_t> px((size_t)kWindowW * kWindowH * 4);
-  FlushDrawing();
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWindowW, kWindowH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  return px;
-}
-
 // Pixels that differ, and where the first is (from the top-left).
 std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   size_t n = 0, first = a.size();

@@ -100,3 +100,11 @@ std::array<uint8_t, 4> ReadPixel(int x, int y, int height) {
   glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
   return p;
 }
+
+std::vector<uint8_t> ReadScreen() {
+  std::vector<uint8_t> px((size_t)kWindowW * kWindowH * 4);
+  FlushDrawing();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWindowW, kWindowH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  return px;
+}

@@ -23,5 +23,7 @@ void LoadDataShaders();
 
 // RGBA of a pixel of the current framebuffer, (x, y) from the top-left corner.
 std::array<uint8_t, 4> ReadPixel(int x, int y, int height = kWindowH);
+// The whole test window's RGBA bytes, bottom row first (as GL reads them).
+std::vector<uint8_t> ReadScreen();
 
 #define REQUIRE_GL() ASSERT_TRUE(GLReady()) << GLFailure()

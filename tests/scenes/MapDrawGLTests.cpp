@@ -15,14 +15,6 @@
 
 namespace {
 
-std::vector<uint8_t> ReadScreen() {
-  std::vector<uint8_t> px((size_t)kWindowW * kWindowH * 4);
-  FlushDrawing();
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWindowW, kWindowH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  return px;
-}
-
 // A stage-like picture, `w` x 20: clear columns at both sides, a soft edge ramping up, an opaque
 // coloured middle; linear filtering as the game loads pictures.
 void MakePicture(Texture& t, int w, int clear, int soft, std::vector<uint8_t>& px) {
