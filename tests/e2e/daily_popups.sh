@@ -40,10 +40,11 @@ wait_log "scene_dailybonus: button close at"
 # The claim's animation runs between the two lines: a layout animation plays it.
 grep -q "Layout animation scene_dailybonus: activate" "$log" || { echo "no layout animation"; exit 1; }
 read -r x0 y0 x1 y1 <<<"$(rect_of "scene_dailybonus: button close at")"
-import -window "$win" "$work/daily_claimed.png"
-read -r r g b <<<"$(pixel "$work/daily_claimed.png" $(((x0 + x1) / 2)) $(((y0 + y1) / 2 - (y1 - y0) / 4)))"
-echo "close button: $r $g $b"
-(( r > 150 && r > b + 40 )) || { echo "the close button is not on screen"; exit 1; }
+close_shown() {  # the close button's red upper half in the screenshot
+  read -r r g b <<<"$(pixel "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2 - (y1 - y0) / 4)))"
+  (( r > 150 && r > b + 40 ))
+}
+shot_until "$work/daily_claimed.png" close_shown || { echo "the close button is not on screen: $r $g $b"; exit 1; }
 click_centre "$x0" "$y0" "$x1" "$y1"
 wait_log "mapscene: resumed"
 stop_game
