@@ -8,12 +8,9 @@
 # back, "FullScreen=1" is saved); the quit question goes back on "no" and ends the game with
 # status 0 on "yes"; --popup survey shows the rate prompt.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
 here="$(cd "$(dirname "$0")" && pwd)"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 source "$here/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root" "$(printf 'FullScreen=0\nFirstLaunch=0')"
 # The run gets its own data: the shipped set with the test level as level 2.
 rm "$work/run/data"

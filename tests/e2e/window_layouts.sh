@@ -4,16 +4,13 @@
 # counter the scene logs stays inside the window and none overlaps another; the level end's lives
 # counter stands where the map's does. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
-exe="$1"
-root="$2"
-scramble="$3/tools/scramble/scramble"
 here="$(cd "$(dirname "$0")" && pwd)"
-[[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 # The widest window needs a screen larger than the one the other runs share.
 if [[ -z "${PQ_LAYOUT_SCREEN:-}" ]]; then
   exec env PQ_LAYOUT_SCREEN=1 xvfb-run -a -s "-screen 0 2048x1280x24 -noreset" bash "$0" "$@"
 fi
 source "$here/common.sh"
+take_args "$@"
 prepare_run "$scramble" "$root"
 # Level 2 is a three-second timed level: waiting loses it and the level end shows.
 rm "$work/run/data"
