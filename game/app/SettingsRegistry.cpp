@@ -54,7 +54,9 @@ void RegisterSettingsBlocks() {
         // A start in the future would hold the refill back for good: it starts again now.
         saved::CheckTime(SettingsStore::kFileName, "<LivesRefillTimer> Time", livesRefillTimer.time, GetTimeNow());
       }));
-  RegisterSettingsBlock(SettingsStore::RemotePushTimerPart());
+  SettingsBlock pushTimers = SettingsStore::RemotePushTimerPart();
+  pushTimers.settledOnce = true;  // one block per timer still to come
+  RegisterSettingsBlock(std::move(pushTimers));
   RegisterSettingsBlock(Part(
       "<BoosterHost>", [](ScriptWriter& w) { boosterHost.Save(w, "<BoosterHost>"); },
       [](ScriptReader& body) {
@@ -74,13 +76,16 @@ void RegisterSettingsBlocks() {
   RegisterSettingsBlock(Part(
       "<Tutorials>", [](ScriptWriter& w) { TutorialHost::SaveCompleted(w, "<Tutorials>"); },
       [](ScriptReader& body) { TutorialHost::LoadCompleted(body); }));
-  RegisterSettingsBlock(Part(
+  SettingsBlock offers = Part(
       "<Offers>", [](ScriptWriter& w) { SaveOfferState(w, "<Offers>"); },
-      [](ScriptReader& body) { LoadOfferState(body); }));
+      [](ScriptReader& body) { LoadOfferState(body); });
+  offers.settledOnce = true;
+  RegisterSettingsBlock(std::move(offers));
   SettingsBlock wheel = Part(
       "<WheelOfFortune>", [](ScriptWriter& w) { SaveWheelOfFortune(w, "<WheelOfFortune>"); },
       [](ScriptReader& body) { LoadWheelOfFortune(body); });
   wheel.beforeLoad = [] { WheelPendingPrize() = 0; };  // only a "<WheelOfFortune>" block holds one
+  wheel.settledOnce = true;
   // A prize drawn before the program ended is settled once.
   wheel.afterFileLoad = [] { return SettleWheelPrizeAfterLoad(); };
   RegisterSettingsBlock(std::move(wheel));

@@ -23,11 +23,52 @@ void ParseAlchemyLog(const std::string& text) {
   reader.GetBool("AllowDuplicateReactions", AllowDuplicateReactions);
 }
 
+namespace {
+
+// The first item of the reactions list that is not a whole number ("200s"), or "".
+std::string DamagedReaction(const std::string& text) {
+  const ScriptReader reader(text);
+  const auto list = reader.Find("Reactions");
+  if (list == reader.values.end()) return std::string();
+  const std::string value(list->value);
+  size_t at = 0;
+  while (at < value.size()) {
+    const size_t end = std::min(value.find(',', at), value.size());
+    std::string item = value.substr(at, end - at);
+    item.erase(0, std::min(item.find_first_not_of(" \t\r\n{"), item.size()));
+    item.erase(std::min(item.find_last_not_of(" \t\r\n}") + 1, item.size()));
+    if (!item.empty()) {
+      const size_t digits = item.find_first_not_of("0123456789", item[0] == '-' ? 1 : 0);
+      if (digits != std::string::npos || item == "-") return item;
+    }
+    at = end + 1;
+  }
+  return std::string();
+}
+
+}  // namespace
+
 void LoadAlchemyLog(const std::string& fileName) {
-  std::string text;
-  // No log yet on a first run: nothing to read, nothing missing. A damaged log is kept aside and
-  // what it lacks comes from the last good save.
-  if (LoadTaggedSave(fileName, text)) ParseAlchemyLog(text);
+  // No log yet on a first run: nothing to read, nothing missing. A damaged log comes back from
+  // its last good save; what a log without a checksum lacks is taken from there.
+  SaveLoadOptions options;
+  options.fillMissing = true;
+  LoadSave(
+      fileName,
+      [](const std::string& text, std::string& why) {
+        AlchemyLogReactions.clear();
+        AllowDuplicateReactions = false;
+        if (SaveTextIsDamaged(text)) {
+          why = "is damaged";
+          return TextRead::Damaged;
+        }
+        ParseAlchemyLog(text);
+        const std::string item = DamagedReaction(text);
+        if (item.empty()) return TextRead::Whole;
+        why = "holds a reaction that is not a number ('" + item + "')";
+        return TextRead::Partly;
+      },
+      options);
 }
 
 std::string AlchemyLogText() {

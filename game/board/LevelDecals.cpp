@@ -66,19 +66,32 @@ void ParseLevelDecals(const std::string& text, bool landscape, Level& level, con
 
 void LoadLevelDecals(const std::string& fileName) {
   const std::string name = fileName + "_d";
+  const bool landscape = ScreenHeight <= ScreenWidth;
+  // A decal file the editor saved is a save file: a damaged or lost one comes back from its last
+  // good save. Without one the shipped decals, if any, stand in.
+  if (IsInSaveFolder(name) || IsInSaveFolder(name + ".prev")) {
+    SaveLoadOptions options;
+    options.fillMissing = true;
+    const SaveLoad how = LoadSave(
+        "levels/" + name,
+        [&](const std::string& text, std::string& why) {
+          if (SaveTextIsDamaged(text)) {
+            why = "is damaged";
+            return TextRead::Damaged;
+          }
+          ParseLevelDecals(text, landscape, CurrentLevel, name);
+          return TextRead::Whole;
+        },
+        options);
+    if (how != SaveLoad::Damaged || IsInSaveFolder(name)) return;
+  } else {
+    NoteNewSave(name);
+  }
+  // Most levels have no decal file: its absence is no news.
   Store& store = GetStore();
   std::string text;
-  // Most levels have no decal file: its absence is no news.
-  const bool read = store.Find(name) && store.ReadText(name, text, true);
-  // A damaged file the editor saved is kept aside before its next save replaces it; the
-  // shipped decals, if any, stand in.
-  const Store::Entry* e = store.Find(name);
-  if (IsInSaveFolder(name) && ((!read && e && e->lastRead != FileRead::Ok) || SaveTextIsDamaged(text))) {
-    KeepDamagedSave(name, "is damaged");
-    text.clear();
-    if (store.Find(name)) store.ReadText(name, text, true);
-  }
-  ParseLevelDecals(text, ScreenHeight <= ScreenWidth, CurrentLevel, name);
+  if (store.Find(name)) store.ReadText(name, text, true);
+  ParseLevelDecals(text, landscape, CurrentLevel, name);
 }
 
 std::string BuildLevelDecalsText(const Level& level) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
@@ -20,16 +21,18 @@ void StepsAchievement::ReadProgress(const ScriptReader& reader) {
   if (!reader.GetString("Value", text)) return;
   const size_t first = text.find_first_not_of(" \t");
   text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
-  int32_t value = 0;
+  int64_t value = 0;
   const char* begin = text.data();
   const char* end = begin + text.size();
   auto [at, error] = std::from_chars(begin, end, value);
-  if (error != std::errc() || at != end) {
+  if (error == std::errc::result_out_of_range && at == end) {
+    value = text[0] == '-' ? INT64_MIN : INT64_MAX;  // a whole number beyond any range: clamped below
+  } else if (error != std::errc() || at != end) {
     LogDebug("ap.txt: %s Value '%s' is not a number: read as 0\n", Id.c_str(), text.c_str());
     value = 0;
   }
-  saved::Clamp("ap.txt", Id + " Value", value);
-  Value = value;
+  saved::Clamp("ap.txt", Id + " Value", value, 0, saved::kMaxCount);
+  Value = (int32_t)value;
 }
 
 void StepsAchievement::WriteProgress(ScriptWriter& writer) const { writer.WriteEntry("Value", Value); }

@@ -95,10 +95,20 @@ void ReadAchievementProgressText(const std::string& text) {
 }
 
 void ReadAchievementProgress() {
-  std::string text;
-  // A save file: absent until the first save, which is not worth the store's missing-file line.
-  // A damaged one is kept aside; what it lacks comes from the last good save.
-  if (LoadTaggedSave(vocab::kAchievementProgressFile, text)) ReadAchievementProgressText(text);
+  // A save file: absent until the first save. A damaged one comes back from its last good save.
+  SaveLoadOptions options;
+  options.fillMissing = true;
+  LoadSave(
+      vocab::kAchievementProgressFile,
+      [](const std::string& text, std::string& why) {
+        if (SaveTextIsDamaged(text)) {
+          why = "is damaged";
+          return TextRead::Damaged;
+        }
+        ReadAchievementProgressText(text);
+        return TextRead::Whole;
+      },
+      options);
 }
 
 std::string AchievementProgressText() {

@@ -76,19 +76,15 @@ int32_t GetPlayerScore(const std::string& playerId, const std::string& levelKey)
   return r ? r->score : 0;
 }
 
-void LoadScores(const std::string& fileName) {
-  std::string text;
-  // No scores yet on a first run: nothing to read, nothing missing.
-  const SaveRead read = ReadSave(fileName, text);
-  if (read == SaveRead::Missing) return;
+namespace {
+
+// Reads the records of a scores text; the readable records are kept when some are damaged.
+TextRead ReadScoresText(const std::string& fileName, const std::string& text, std::string& why) {
   std::vector<std::string> pieces;
-  if (read == SaveRead::Unreadable || SaveTextIsDamaged(text) ||
+  if (SaveTextIsDamaged(text) ||
       (!ScriptReader(text).GetStringList("Scores", pieces) && text.find_first_not_of(" \t\r\n") != std::string::npos)) {
-    KeepDamagedSave(fileName, read == SaveRead::Unreadable ? "cannot be read" : "is damaged");
-    text.clear();
-    if (!ReadPreviousSave(fileName, text)) return;
-    pieces.clear();
-    ScriptReader(text).GetStringList("Scores", pieces);
+    why = "is damaged";
+    return TextRead::Damaged;
   }
   // Blanks and line breaks also split; the empty pieces they leave are no fields.
   pieces.erase(std::remove(pieces.begin(), pieces.end(), std::string()), pieces.end());
@@ -112,7 +108,22 @@ void LoadScores(const std::string& fileName) {
     SetPlayerScore(pieces[i + 1], pieces[i], (int32_t)score);
     i += 3;
   }
-  if (skipped || i != pieces.size()) KeepDamagedSave(fileName, "holds damaged records", true);
+  if (skipped || i != pieces.size()) {
+    why = "holds damaged records";
+    return TextRead::Partly;
+  }
+  return TextRead::Whole;
+}
+
+}  // namespace
+
+void LoadScores(const std::string& fileName) {
+  // No scores yet on a first run: nothing to read, nothing missing. A damaged file comes back
+  // from its last good save (SaveFile.h).
+  LoadSave(fileName, [&](const std::string& text, std::string& why) {
+    ClearScores();
+    return ReadScoresText(fileName, text, why);
+  });
 }
 
 std::string ScoresText() {

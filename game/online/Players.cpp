@@ -101,16 +101,14 @@ bool ReconcileLocalPlayerLevel(const std::string& fileName) {
 }  // namespace
 
 void LoadPlayers(const std::string& fileName) {
-  WString text;
-  // No players yet on a first run: nothing to read, nothing missing.
-  SaveRead read = ReadSaveW(fileName, text);
-  if (read == SaveRead::Read && PlayersTextIsDamaged(text)) read = SaveRead::Unreadable;
-  if (read == SaveRead::Unreadable) {
-    KeepDamagedSave(fileName, "cannot be read");
-    text.clear();
-    if (ReadPreviousSaveW(fileName, text) && !PlayersTextIsDamaged(text)) read = SaveRead::Read;
-  }
-  if (read == SaveRead::Read) {
+  // No players yet on a first run; a file without a usable local player is damaged and comes
+  // back from its last good save (SaveFile.h).
+  LoadSaveW(fileName, [&](const WString& text, std::string& why) {
+    ClearPlayers();
+    if (PlayersTextIsDamaged(text)) {
+      why = "is damaged";
+      return TextRead::Damaged;
+    }
     ScriptWReader reader(text);
     for (const ScriptWReader::Var& block : reader.blocks) {
       const bool user = block.name == "<UserPlayer>";
@@ -120,7 +118,12 @@ void LoadPlayers(const std::string& fileName) {
       Player* kept = AddPlayer(std::move(player), true);
       if (user) LocalPlayer = kept;
     }
-  }
+    if (!LocalPlayer && text.find_first_not_of(u" \t\n") != WString::npos) {
+      why = "holds no usable local player";
+      return TextRead::Damaged;
+    }
+    return TextRead::Whole;
+  });
   // The files agree again on disk too.
   if (ReconcileLocalPlayerLevel(fileName)) SavePlayers(fileName);
   if (LocalPlayer) return;

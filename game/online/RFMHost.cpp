@@ -62,9 +62,26 @@ void RFMHost::LoadText(const std::string& text) {
 }
 
 void RFMHost::Load() {
-  std::string text;
-  LoadTaggedSave(RFMFileName, text);
-  LoadText(text);
+  // The activations added before the load stay; a damaged file comes back from its last good save.
+  const int32_t day = PlayingDay;
+  const std::vector<Activation> activations = Activations;
+  const std::vector<Payment> payments = Payments;
+  SaveLoadOptions options;
+  options.fillMissing = true;
+  LoadSave(
+      RFMFileName,
+      [&](const std::string& text, std::string& why) {
+        PlayingDay = day;
+        Activations = activations;
+        Payments = payments;
+        if (SaveTextIsDamaged(text)) {
+          why = "is damaged";
+          return TextRead::Damaged;
+        }
+        LoadText(text);
+        return TextRead::Whole;
+      },
+      options);
   loaded_ = true;
   SortAndDedupe();
   UpdatePlayingDays();

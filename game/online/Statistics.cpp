@@ -234,11 +234,13 @@ bool Statistics::LoadJson(const std::string& text) {
 bool Statistics::WriteFile() const { return WriteSaveText(kFileName, Save()); }
 
 void LoadStatistics() {
-  std::string text;
-  const SaveRead read = ReadSave(Statistics::kFileName, text);
-  if (read == SaveRead::Missing || (read == SaveRead::Read && statistics.LoadJson(text))) return;
-  KeepDamagedSave(Statistics::kFileName, read == SaveRead::Unreadable ? "cannot be read" : "is not a JSON object");
-  // The counters of the last good save, when there is one.
-  std::string previous;
-  if (ReadPreviousSave(Statistics::kFileName, previous)) statistics.LoadJson(previous);
+  // A damaged or lost file comes back from its last good save (SaveFile.h).
+  int reads = 0;
+  LoadSave(Statistics::kFileName, [&](const std::string& text, std::string& why) {
+    if (reads++ > 0) statistics.ResetCounters();  // a second text read starts afresh
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return TextRead::Whole;
+    if (statistics.LoadJson(text)) return TextRead::Whole;
+    why = "is not a JSON object";
+    return TextRead::Damaged;
+  });
 }

@@ -39,7 +39,8 @@ grep -q "event: SessionCount 1" "$save/logfile.log" || { echo "no session count 
 
 run_once
 [[ "$(session_of "$work/statistics.plain")" == 2 ]] || { echo "second run:"; cat "$work/statistics.plain"; exit 1; }
-members="$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))))' "$work/statistics.plain")"
+# The last line is the save's checksum, not JSON.
+members="$(python3 -c 'import json,sys; print(len(json.loads(open(sys.argv[1]).read().split("// crc32")[0])))' "$work/statistics.plain")"
 [[ "$members" == 19 ]] || { echo "statistics.txt has $members members"; exit 1; }
 # The session count comes before the loaded game, and the session end closes the log.
 order="$(grep -o "event: \(SessionCount\|GameLoaded\|SessionEnd\)" "$save/logfile.log" | sed 's/event: //' | tr '\n' ' ')"

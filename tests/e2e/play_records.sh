@@ -60,7 +60,9 @@ quit_from_map() {
   grep -q "QuitGameScene: quitting" "$log" || fail "the quit question did not end the game"
 }
 statistic() {  # statistic KEY: the member of the last read "statistics.txt", as JSON
-  python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))[sys.argv[2]]))' "$work/statistics.txt.plain" "$1"
+  # The last line is the save's checksum, not JSON.
+  python3 -c 'import json,sys; print(json.dumps(json.loads(open(sys.argv[1]).read().split("// crc32")[0])[sys.argv[2]]))' \
+    "$work/statistics.txt.plain" "$1"
 }
 progress() {  # progress ID: the Value (or Triggered) of an achievement in the last read "ap.txt"
   awk -v id="$1" '/^Id=/ { on = ($0 == "Id=" id) } on && /(Value|Triggered)=/ { sub(/.*=/, ""); print; exit }' "$work/ap.txt.plain"

@@ -162,8 +162,9 @@ TEST_F(SaveFileTest, ACutPlayersFileFallsBackToItsLastGoodSave) {
   EXPECT_EQ(Lines("players.txt.prev is used"), 1);
 }
 
-// One damaged key name, or a cut, would reset that value at the next save: it is read from the
-// last good save instead, and that copy is kept as it is for the run.
+// One damaged key name, or a cut, in a file without a checksum line would reset that value at
+// the next save: it is read from the last good save instead, and the repaired text is written
+// back at once and becomes the last good save.
 TEST_F(SaveFileTest, ASettingsFileLackingKeysReadsThemFromItsLastGoodSave) {
   SettingsStore::LoadFrom("settings.txt");  // a first run: a clean load
   SettingsStore::Money[kMoneyFirst] = 523;
@@ -173,6 +174,7 @@ TEST_F(SaveFileTest, ASettingsFileLackingKeysReadsThemFromItsLastGoodSave) {
   ASSERT_EQ(Bytes("settings.txt.prev"), good);
 
   std::string plain = ReadPlain("settings.txt");
+  TakeChecksum(plain);  // as a file of an older version
   const std::string monex = std::string(plain).replace(plain.find("Money="), 6, "Monex=");
   const std::string cut = plain.substr(0, plain.find("Money="));
   for (const std::string& damaged : {monex, cut}) {
@@ -183,12 +185,14 @@ TEST_F(SaveFileTest, ASettingsFileLackingKeysReadsThemFromItsLastGoodSave) {
     EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 523);
     EXPECT_FALSE(SettingsStore::Sound);
     EXPECT_EQ(Lines("settings.txt lacks Money"), 1);
+    EXPECT_NE(ReadPlain("settings.txt").find("Money={ 523,"), std::string::npos);  // written back at once
     SettingsStore::Money[kMoneyFirst] = 600;
     SettingsStore::Save();
     EXPECT_NE(ReadPlain("settings.txt").find("Money={ 600,"), std::string::npos);
-    EXPECT_EQ(Bytes("settings.txt.prev"), good);  // not replaced after a load that was not clean
+    EXPECT_EQ(Bytes("settings.txt.prev"), Bytes("settings.txt"));  // the repaired state is the last good one
     SettingsStore::Money[kMoneyFirst] = 523;
     std::ofstream(SavePath("settings.txt"), std::ios::binary) << good;
+    std::ofstream(SavePath("settings.txt.prev"), std::ios::binary) << good;
   }
   // A clean load again: the next save becomes the last good one.
   Restart();

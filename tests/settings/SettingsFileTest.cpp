@@ -71,7 +71,7 @@ TEST_F(SettingsFileTest, FirstRunWritesTheDefaultsScrambled) {
   ASSERT_FALSE(first.empty());
   std::string plain = first;
   XorScramble(plain);
-  EXPECT_EQ(plain, SettingsStore::BuildText());
+  EXPECT_EQ(plain, WithChecksum(SettingsStore::BuildText()));  // the text and its checksum line
   EXPECT_EQ(plain.rfind("Sound=1\nMusic=1\n", 0), 0u);
   EXPECT_NE(plain.find("RateCount=-1\nSurveyCount=-1\n"), std::string::npos);
   EXPECT_NE(plain.find("Money={ 0, 0, 5, 0, 0, 0, 0 }\n"), std::string::npos);

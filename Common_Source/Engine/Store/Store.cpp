@@ -387,6 +387,42 @@ bool Store::CopyAside(const std::string& name, const std::string& suffix) {
   return true;
 }
 
+void Store::RemoveTreeFromIndex(const Entry* entry) {
+  if (entry->isFile) RemoveFromIndex(entry);
+  for (const auto& child : entry->children) RemoveTreeFromIndex(child.get());
+}
+
+bool Store::RenameFolderAside(const std::string& path, const std::string& suffix) {
+  if (path.empty() || suffix.empty() || suffix.find_first_of("/\\") != std::string::npos ||
+      path.find("..") != std::string::npos || path[0] == '/')
+    return false;
+  const std::string from = saveRoot_.FullPath() + (saveRoot_.FullPath().back() == '/' ? "" : "/") + path;
+  const std::string to = from + suffix;
+  struct stat st {};
+  if (lstat(from.c_str(), &st) != 0) return false;
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    LogDebug("Store: cannot rename %s to %s: %s\n", from.c_str(), to.c_str(), strerror(errno));
+    return false;
+  }
+  // The entry and its contents leave the index; the renamed copy is not read again this run.
+  Entry* folder = &saveRoot_;
+  size_t start = 0;
+  while (folder) {
+    const size_t slash = path.find('/', start);
+    const std::string key = ToLowerCopy(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    auto at = ChildLowerBound(folder, key);
+    if (at == folder->children.end() || (*at)->key != key) break;
+    if (slash == std::string::npos) {
+      RemoveTreeFromIndex(at->get());
+      folder->children.erase(at);
+      break;
+    }
+    folder = at->get();
+    start = slash + 1;
+  }
+  return true;
+}
+
 void Store::ListImages(std::vector<std::string>& out) const {
   out.clear();
   for (const Entry* e : index_) {

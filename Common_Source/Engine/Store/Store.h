@@ -90,6 +90,11 @@ class Store {
   // folder, does not read or is empty, or the copy failed.
   bool CopyAside(const std::string& name, const std::string& suffix);
 
+  // Renames a folder (or anything else the index does not hold as a file) at `path` in the save
+  // folder to `path` + `suffix`, and forgets it and what it held. False when nothing is there or
+  // the rename failed.
+  bool RenameFolderAside(const std::string& path, const std::string& suffix);
+
   // True for a temporary file name the store's saves use ("settings.txt.saving-Ab12Cd").
   static bool IsSaveTempName(const std::string& name);
 
@@ -119,6 +124,7 @@ class Store {
   void ScanDirectory(Entry* folder);
   void AddToIndex(Entry* entry);
   void RemoveFromIndex(const Entry* entry);
+  void RemoveTreeFromIndex(const Entry* entry);
   // The entry, or null with one log line per name.
   Entry* FindOrLog(const std::string& name);
   Entry* FindInIndex(const std::string& key) const;

@@ -2,15 +2,21 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <array>
 #include <map>
+#include <type_traits>
 #include <set>
 
 #include "Engine/Font/Font.h"
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
+#include "game/core/settings/SavedRange.h"
 
 namespace {
 
@@ -33,6 +39,19 @@ bool LoadedClean(const std::string& fileName) {
 bool Exists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
+}
+
+// "levels/x.lvl_d" as given; a bare name is looked up in the save folder.
+std::string RelativeSavePath(const std::string& fileName) {
+  std::string path = fileName;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string PathInSaveFolder(const std::string& fileName) {
+  std::string root = GetStore().SaveRoot()->FullPath();
+  if (!root.empty() && root.back() != '/') root += '/';
+  return root + RelativeSavePath(fileName);
 }
 
 // The save-folder entry of a file, or null.
@@ -68,6 +87,7 @@ SaveRead ReadSave(const std::string& fileName, std::string& out) {
   }
   out.clear();
   if (!store.ReadText(fileName, out, true) && e->lastRead != FileRead::Ok) return SaveRead::Unreadable;
+  TakeChecksum(out);
   NoteClean(fileName);
   return SaveRead::Read;
 }
@@ -87,6 +107,7 @@ SaveRead ReadSaveW(const std::string& fileName, WString& out) {
     if (ReadRegularFile(e->FullPath(), Store::kMaxTextBytes, bytes) != FileRead::Ok) return SaveRead::Unreadable;
     if (!bytes.empty() && (bytes.size() < 3 || bytes.size() % 2 != 0)) return SaveRead::Unreadable;
   }
+  TakeChecksum(out);
   NoteClean(fileName);
   return SaveRead::Read;
 }
@@ -107,90 +128,320 @@ bool SaveTextIsDamaged(const std::string& text) {
   return reader.values.empty() && reader.blocks.empty();
 }
 
-std::string KeepDamagedSave(const std::string& fileName, const std::string& why, bool stillUsed) {
+namespace {
+
+// Keeps a damaged save aside under the first free "NAME.bad" name (moved, or copied when
+// `stillUsed`). "" when nothing was kept.
+std::string KeepAside(const std::string& fileName, bool stillUsed) {
   NoteDamaged(fileName);
   Store::Entry* e = SaveEntry(fileName);
+  const std::string path = e ? e->FullPath() : PathInSaveFolder(fileName);
+  if (!e && !Exists(path)) return std::string();
+  // The first free name; with every one taken the last is replaced, the older ones stay.
   std::string suffix;
-  if (e) {
-    const std::string path = e->FullPath();
-    // The first free name; with every one taken the last is replaced, the older ones stay.
-    for (int n = 1; n <= kBadCopies; ++n) {
-      suffix = n == 1 ? ".bad" : ".bad." + std::to_string(n);
-      if (!Exists(path + suffix)) break;
+  for (int n = 1; n <= kBadCopies; ++n) {
+    suffix = n == 1 ? ".bad" : ".bad." + std::to_string(n);
+    if (!Exists(path + suffix)) break;
+  }
+  Store& store = GetStore();
+  const bool kept = e ? (stillUsed ? store.CopyAside(fileName, suffix) : store.RenameAside(fileName, suffix))
+                      : store.RenameFolderAside(RelativeSavePath(fileName), suffix);
+  const size_t slash = fileName.find_last_of("/\\");
+  return kept ? (slash == std::string::npos ? fileName : fileName.substr(slash + 1)) + suffix : std::string();
+}
+
+}  // namespace
+
+std::string KeepDamagedSave(const std::string& fileName, const std::string& why, bool stillUsed) {
+  const std::string kept = KeepAside(fileName, stillUsed);
+  const char* used = stillUsed ? "what could be read is used" : "the defaults are used";
+  const std::string shown = fileName.substr(fileName.find_last_of("/\\") + 1);  // npos + 1 is 0
+  if (!kept.empty())
+    LogDebug("%s %s; kept as %s, %s\n", shown.c_str(), why.c_str(), kept.c_str(), used);
+  else
+    LogDebug("%s %s; %s\n", shown.c_str(), why.c_str(), used);
+  return kept;
+}
+
+// ---- The checksum line ----
+
+namespace {
+
+constexpr char kChecksumMark[] = "// crc32 ";
+constexpr size_t kChecksumMarkLength = sizeof(kChecksumMark) - 1;
+
+uint32_t Crc32(const uint8_t* bytes, size_t count) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < count; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+uint32_t CrcOf(const std::string& text) { return Crc32((const uint8_t*)text.data(), text.size()); }
+uint32_t CrcOf(const WString& text) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(text.size() * 2);
+  for (WChar c : text) {
+    bytes.push_back((uint8_t)(c & 0xFF));
+    bytes.push_back((uint8_t)(c >> 8));
+  }
+  return Crc32(bytes.data(), bytes.size());
+}
+
+std::string ChecksumLine(uint32_t crc) {
+  char line[32];
+  std::snprintf(line, sizeof line, "%s%08x\n", kChecksumMark, crc);
+  return line;
+}
+
+template <class Text>
+SaveChecksum TakeChecksumOf(Text& text) {
+  size_t end = text.size();
+  if (end > 0 && text[end - 1] == '\n') --end;
+  size_t start = end;
+  while (start > 0 && text[start - 1] != '\n') --start;
+  if (end - start != kChecksumMarkLength + 8) return SaveChecksum::None;
+  for (size_t i = 0; i < kChecksumMarkLength; ++i)
+    if (text[start + i] != (unsigned char)kChecksumMark[i]) return SaveChecksum::None;
+  uint32_t stored = 0;
+  for (size_t i = start + kChecksumMarkLength; i < end; ++i) {
+    const auto c = text[i];
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return SaveChecksum::None;
+    stored = stored << 4 | (uint32_t)digit;
+  }
+  text.resize(start);
+  return CrcOf(text) == stored ? SaveChecksum::Matches : SaveChecksum::Differs;
+}
+
+}  // namespace
+
+std::string WithChecksum(const std::string& text) {
+  std::string body = text;
+  if (!body.empty() && body.back() != '\n') body += '\n';
+  return body + ChecksumLine(CrcOf(body));
+}
+
+WString WithChecksum(const WString& text) {
+  WString body = text;
+  if (!body.empty() && body.back() != u'\n') body += u'\n';
+  return body + Widen(ChecksumLine(CrcOf(body)));
+}
+
+SaveChecksum TakeChecksum(std::string& text) { return TakeChecksumOf(text); }
+SaveChecksum TakeChecksum(WString& text) { return TakeChecksumOf(text); }
+
+// ---- Loading with recovery ----
+
+namespace {
+
+enum class Got { Missing, Unreadable, Text };
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool IsBlank(const WString& text) { return text.find_first_not_of(u" \t\r\n") == WString::npos; }
+
+Got ReadEntry(Store::Entry* e, std::string& out, std::string& why) {
+  const bool wasLoaded = !e->data.empty();
+  if (!wasLoaded && !e->Load(Store::kMaxTextBytes)) {
+    why = e->lastRead == FileRead::TooLarge ? "is too large" : "cannot be read";
+    return Got::Unreadable;
+  }
+  e->DecodeText(out, true);
+  if (!wasLoaded) e->Unload();
+  return Got::Text;
+}
+
+Got ReadEntry(Store::Entry* e, WString& out, std::string& why) {
+  const bool wasLoaded = !e->data.empty();
+  if (!wasLoaded && !e->Load(Store::kMaxTextBytes)) {
+    why = e->lastRead == FileRead::TooLarge ? "is too large" : "cannot be read";
+    return Got::Unreadable;
+  }
+  out.clear();
+  const bool ok = e->data.empty() || e->DecodeTextW(out, true);
+  if (!wasLoaded) e->Unload();
+  if (!ok) {
+    why = "is cut";
+    return Got::Unreadable;
+  }
+  return Got::Text;
+}
+
+// What a save file holds: its text without the checksum line, or why it does not read.
+template <class Text>
+Got ReadWhole(const std::string& fileName, Text& text, SaveChecksum& sum, std::string& why) {
+  sum = SaveChecksum::None;
+  text.clear();
+  Store::Entry* e = SaveEntry(fileName);
+  if (!e) {
+    if (Exists(PathInSaveFolder(fileName))) {
+      why = "is not a regular file";
+      return Got::Unreadable;
+    }
+    return Got::Missing;
+  }
+  const Got got = ReadEntry(e, text, why);
+  if (got != Got::Text) return got;
+  if (text.find(typename Text::value_type(0)) != Text::npos) {
+    why = "holds NUL bytes";
+    return Got::Unreadable;
+  }
+  sum = TakeChecksum(text);
+  if (sum == SaveChecksum::Differs) {
+    why = "does not match its checksum";
+    return Got::Unreadable;
+  }
+  return Got::Text;
+}
+
+std::string BaseName(const std::string& fileName) {
+  const size_t slash = fileName.find_last_of("/\\");
+  return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+bool WriteBack(const std::string& fileName, const std::string& text) { return WriteSaveText(fileName, text.empty() ? "\n" : text); }
+bool WriteBack(const std::string& fileName, const WString& text) { return WriteSaveTextW(fileName, text.empty() ? WString(u"\n") : text); }
+
+template <class Text>
+SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(const Text&, std::string&)>& read,
+                    const SaveLoadOptions& options) {
+  const std::string prevName = fileName + ".prev";
+  const std::string rangeKey = BaseName(fileName);
+  const char* shown = rangeKey.c_str();  // as the log names it
+  const std::string prevShown = rangeKey + ".prev";
+  // The last good save, when there is one that reads.
+  Text previous;
+  SaveChecksum prevSum = SaveChecksum::None;
+  std::string prevWhy;
+  const bool hasPrevious = SaveEntry(prevName) != nullptr;
+  const bool previousReads =
+      hasPrevious && ReadWhole(prevName, previous, prevSum, prevWhy) == Got::Text && !IsBlank(previous);
+
+  Text text;
+  SaveChecksum sum = SaveChecksum::None;
+  std::string why;
+  Got got = ReadWhole(fileName, text, sum, why);
+  if (got == Got::Missing && !hasPrevious) {
+    // A first run: nothing to read, nothing missing.
+    static std::set<std::string> told;
+    if (told.insert(Store::LookupKey(fileName)).second) LogDebug("No saved %s\n", shown);
+    read(Text(), why);
+    States()[Store::LookupKey(fileName)] = FileState::Clean;
+    return SaveLoad::Clean;
+  }
+  bool damaged = got != Got::Text;
+  // A text whose checksum differs reads as it stands when there is nothing better.
+  bool usable = got == Got::Text || sum == SaveChecksum::Differs;
+  if (got == Got::Missing) why = "is missing";
+  if (!damaged && IsBlank(text) && hasPrevious) {
+    damaged = true;
+    why = "is empty";
+  }
+  // Saves of this version end with the checksum line: without it, beside a last good save that
+  // has one, a text whose last line breaks off was cut short.
+  if (!damaged && sum == SaveChecksum::None && previousReads && prevSum == SaveChecksum::Matches && !text.empty() &&
+      text.back() != '\n') {
+    damaged = true;
+    why = "is cut short";
+  }
+  if (!damaged) {
+    // Without a checksum line (a file of an older version, or one cut short): what it lacks comes
+    // from the last good save, apart from what was settled once.
+    if (options.fillMissing && sum == SaveChecksum::None && previousReads) {
+      if constexpr (std::is_same_v<Text, std::string>) {
+        std::string added;
+        std::string merged = MergeMissingEntries(text, previous, &added, options.settledOnce);
+        if (!added.empty()) {
+          if (added.size() > 300) added = added.substr(0, 300) + "...";
+          const std::string kept = KeepAside(fileName, true);
+          LogDebug("%s lacks %s; read from %s%s\n", shown, added.c_str(), prevShown.c_str(),
+                   kept.empty() ? "" : ("; the file is kept as " + kept).c_str());
+          std::string ignored;
+          read(merged, ignored);
+          States()[Store::LookupKey(fileName)] = FileState::Clean;  // repaired: its save is the last good one
+          WriteBack(fileName, merged);
+          return SaveLoad::Recovered;
+        }
+      }
+    }
+    const int ranged = saved::OutOfRangeCount(rangeKey);
+    const TextRead how = read(text, why);
+    if (how != TextRead::Whole) {
+      damaged = true;
+      usable = how == TextRead::Partly;
+    } else if (saved::OutOfRangeCount(rangeKey) != ranged && previousReads && previous != text) {
+      // A value out of range: the last good save's, when it reads in range.
+      const int before = saved::OutOfRangeCount(rangeKey);
+      std::string ignored;
+      if (read(previous, ignored) == TextRead::Whole && saved::OutOfRangeCount(rangeKey) == before) {
+        const std::string kept = KeepAside(fileName, true);
+        LogDebug("%s holds a value out of range; its last good save %s is used%s\n", shown,
+                 prevShown.c_str(), kept.empty() ? "" : ("; the file is kept as " + kept).c_str());
+        States()[Store::LookupKey(fileName)] = FileState::Clean;
+        WriteBack(fileName, previous);
+        return SaveLoad::Recovered;
+      }
+      read(text, ignored);
     }
   }
-  const std::string kept = fileName + suffix;
-  Store& store = GetStore();
-  if (e && (stillUsed ? store.CopyAside(fileName, suffix) : store.RenameAside(fileName, suffix))) {
-    LogDebug("%s %s; kept as %s, %s\n", fileName.c_str(), why.c_str(), kept.c_str(),
-             stillUsed ? "what could be read is used" : "the defaults are used");
-    return kept;
+  if (!damaged) {
+    States().emplace(Store::LookupKey(fileName), FileState::Clean);
+    return SaveLoad::Clean;
   }
-  LogDebug("%s %s; %s\n", fileName.c_str(), why.c_str(), stillUsed ? "what could be read is used" : "the defaults are used");
-  return std::string();
-}
 
-void FillFromPreviousSave(const std::string& fileName, std::string& text) {
-  const std::string prevName = fileName + ".prev";
-  Store& store = GetStore();
-  std::string previous;
-  if (!SaveEntry(prevName) || !store.ReadText(prevName, previous, true) || SaveTextIsDamaged(previous)) return;
-  std::string added;
-  std::string merged = MergeMissingEntries(text, previous, &added);
-  if (added.empty()) return;
-  if (added.size() > 300) added = added.substr(0, 300) + "...";
-  LogDebug("%s lacks %s; read from %s\n", fileName.c_str(), added.c_str(), prevName.c_str());
-  // Not a clean load: the last good save stays as it is for this run, and a file still there is
-  // kept for a look.
-  const bool wasDamaged = !LoadedClean(fileName) && States().count(Store::LookupKey(fileName));
-  if (!wasDamaged && SaveEntry(fileName))
-    KeepDamagedSave(fileName, "lacks entries of its last good save", true);
-  NoteDamaged(fileName);
-  text.swap(merged);
-}
-
-bool ReadPreviousSave(const std::string& fileName, std::string& out) {
-  const std::string prevName = fileName + ".prev";
-  if (!SaveEntry(prevName) || !GetStore().ReadText(prevName, out, true)) return false;
-  NoteDamaged(fileName);
-  LogDebug("%s: its last good save %s is used\n", fileName.c_str(), prevName.c_str());
-  return true;
-}
-
-bool ReadPreviousSaveW(const std::string& fileName, WString& out) {
-  const std::string prevName = fileName + ".prev";
-  if (!SaveEntry(prevName) || !GetStore().ReadTextW(prevName, out, true)) return false;
-  NoteDamaged(fileName);
-  LogDebug("%s: its last good save %s is used\n", fileName.c_str(), prevName.c_str());
-  return true;
-}
-
-bool LoadTaggedSave(const std::string& fileName, std::string& out) {
-  std::string text;
-  const SaveRead read = ReadSave(fileName, text);
-  if (read == SaveRead::Unreadable) {
-    KeepDamagedSave(fileName, "cannot be read");
-    text.clear();
-  } else if (read == SaveRead::Read && SaveTextIsDamaged(text)) {
-    KeepDamagedSave(fileName, "is damaged");
-    text.clear();
+  // Damaged: recovered from the last good save when it reads, once and for good.
+  std::string prevReadWhy;
+  if (previousReads && read(previous, prevReadWhy) == TextRead::Whole) {
+    const std::string kept = KeepAside(fileName, false);
+    LogDebug("%s %s; %sits last good save %s is used\n", shown, why.c_str(),
+             kept.empty() ? "" : ("kept as " + kept + ", ").c_str(), prevShown.c_str());
+    States()[Store::LookupKey(fileName)] = FileState::Clean;
+    WriteBack(fileName, previous);
+    return SaveLoad::Recovered;
   }
-  FillFromPreviousSave(fileName, text);
-  if (text.empty()) return false;
-  out.swap(text);
-  return true;
+  // Nothing to recover from: what could be read, or the defaults. The last good save (if any)
+  // is left as it is.
+  const bool partly = usable && !IsBlank(text);
+  if (hasPrevious && !previousReads) LogDebug("%s: its last good save %s does not read\n", shown, prevShown.c_str());
+  if (got == Got::Missing) {
+    LogDebug("%s is missing; the defaults are used\n", shown);
+    NoteDamaged(fileName);
+  } else {
+    KeepDamagedSave(fileName, why, partly);
+  }
+  std::string ignored;
+  read(partly ? text : Text(), ignored);
+  return SaveLoad::Damaged;
+}
+
+}  // namespace
+
+SaveLoad LoadSave(const std::string& fileName, const SaveTextReader& read, const SaveLoadOptions& options) {
+  return LoadSaveOf<std::string>(fileName, read, options);
+}
+
+SaveLoad LoadSaveW(const std::string& fileName, const SaveTextReaderW& read) {
+  return LoadSaveOf<WString>(fileName, read, SaveLoadOptions{});
 }
 
 bool WriteSaveText(const std::string& fileName, const std::string& text) {
   Store& store = GetStore();
-  const bool ok = store.WriteText(store.SaveRoot(), fileName, text, true);
+  const bool ok = store.WriteText(store.SaveRoot(), fileName, WithChecksum(text), true);
   AfterWrite(fileName, ok);
   return ok;
 }
 
 bool WriteSaveTextW(const std::string& fileName, const WString& text) {
   Store& store = GetStore();
-  const bool ok = store.WriteTextW(store.SaveRoot(), fileName, text);
+  const bool ok = store.WriteTextW(store.SaveRoot(), fileName, WithChecksum(text));
   AfterWrite(fileName, ok);
   return ok;
 }
@@ -210,6 +461,8 @@ void ShowPendingSaveNotice() {
   g_noticePending = false;
   ShowMessageBox(UnwritableSaveTitle(), UnwritableSaveText(SaveFolder()));
 }
+
+void NoteNewSave(const std::string& fileName) { NoteClean(fileName); }
 
 void ResetSaveFileState() {
   States().clear();

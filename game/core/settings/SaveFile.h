@@ -7,7 +7,17 @@
 //   good save; a tagged-text load that lacks values or blocks "NAME.prev" holds takes them from
 //   there (logged once), so one damaged key never resets the player's progress;
 // - a save that cannot be written is told to the player once per run, on screen, with the folder.
+//
+// Every save written ends with a checksum line of its text ("// crc32 1a2b3c4d"). A file whose
+// checksum does not match, or that is missing, empty, not a regular file, does not read, or that
+// its store finds damaged while "NAME.prev" exists, is recovered from "NAME.prev" once: logged,
+// the damaged file kept as "NAME.bad", and the recovered text written back at once, so the next
+// start reads it cleanly. "NAME.prev" is replaced only by saves of a state that loaded cleanly or
+// was recovered; never by defaults standing in for a lost file. A file without a checksum line
+// (written before the line existed) reads as before.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Platform/Types.h"
 
@@ -38,21 +48,56 @@ bool SaveTextIsDamaged(const std::string& text);
 // From then on this run leaves "NAME.prev" alone. Returns the name it was kept as, or "".
 std::string KeepDamagedSave(const std::string& fileName, const std::string& why, bool stillUsed = false);
 
-// Adds to a tagged text what "NAME.prev" holds and the text lacks (values, blocks, values inside
-// blocks matched by tag and "Name", else by order). Unchanged when nothing lacks.
-void FillFromPreviousSave(const std::string& fileName, std::string& text);
-// The merge alone, for tests: the added keys ("Money", "<LevelPackProgress> ProgressMain") go to
+// Adds to a tagged text what `previous` (its last good save) holds and the text lacks (values,
+// blocks, values inside blocks matched by tag and "Name", else by order); blocks tagged as in
+// `settledOnce` are left out. The added keys ("Money", "<LevelPackProgress> ProgressMain") go to
 // `added`.
-std::string MergeMissingEntries(const std::string& text, const std::string& previous, std::string* added);
+std::string MergeMissingEntries(const std::string& text, const std::string& previous, std::string* added,
+                                const std::vector<std::string>& settledOnce = {});
 
-// The last good save of a file ("NAME.prev") as a whole, for a file that did not read at all;
-// one log line when it is used.
-bool ReadPreviousSave(const std::string& fileName, std::string& out);
-bool ReadPreviousSaveW(const std::string& fileName, WString& out);
+// How a load ended.
+enum class SaveLoad {
+  Clean,      // the file as saved (or no file and no last good save: a first run)
+  Recovered,  // damaged; its last good save was read and written back
+  Damaged,    // damaged, no usable last good save: what could be read, or the defaults
+};
 
-// Reads a tagged-text save the whole way: a damaged file is kept aside, then whatever is missing
-// is filled in from the last good save. False when nothing was found at all.
-bool LoadTaggedSave(const std::string& fileName, std::string& out);
+// What a store made of a text.
+enum class TextRead {
+  Whole,    // read as it is
+  Partly,   // damaged records skipped: what could be read is used when nothing better is there
+  Damaged,  // nothing of it is usable
+};
+// A store's reading of its text: resets the store's state, reads `text` into it and tells how
+// it went, with the reason for the log when it is damaged. A blank text is the defaults.
+using SaveTextReader = std::function<TextRead(const std::string& text, std::string& why)>;
+using SaveTextReaderW = std::function<TextRead(const WString& text, std::string& why)>;
+
+struct SaveLoadOptions {
+  // Tagged text: a file without a checksum line that lacks values or blocks its last good save
+  // holds takes them from there.
+  bool fillMissing = false;
+  // Blocks never taken from the last good save: those whose presence means something (a prize
+  // not given yet, an offer's state), which a save removes on purpose.
+  std::vector<std::string> settledOnce;
+};
+
+// Reads a save file through its store's reader, with the care above. `fileName` is the path in
+// the save folder ("levels/level001.lvl_d"). A value out of range (SavedRange.h) where the last
+// good save reads in range is read from there.
+SaveLoad LoadSave(const std::string& fileName, const SaveTextReader& read, const SaveLoadOptions& options = {});
+SaveLoad LoadSaveW(const std::string& fileName, const SaveTextReaderW& read);
+
+// A save file that has neither a file nor a last good save yet, read as a first run without a
+// word: its first save starts its last good copies.
+void NoteNewSave(const std::string& fileName);
+
+// The checksum line: added to a text before it is written, and taken off a text read.
+enum class SaveChecksum { None, Matches, Differs };
+std::string WithChecksum(const std::string& text);
+WString WithChecksum(const WString& text);
+SaveChecksum TakeChecksum(std::string& text);
+SaveChecksum TakeChecksum(WString& text);
 
 // Write into the save folder; false when the store refused or the write failed.
 bool WriteSaveText(const std::string& fileName, const std::string& text);

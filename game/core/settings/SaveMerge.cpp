@@ -1,4 +1,5 @@
 // Filling a tagged-text save from its last good copy ("NAME.prev").
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,8 @@ Block* FindBlock(Node& node, const Block& like) {
   return nullptr;
 }
 
-void Merge(Node& into, const Node& from, const std::string& path, std::string& added) {
+void Merge(Node& into, const Node& from, const std::string& path, std::string& added,
+           const std::vector<std::string>& settledOnce) {
   auto note = [&](const std::string& what) { added += (added.empty() ? "" : ", ") + path + what; };
   for (const auto& v : from.values) {
     if (HasValue(into, v.first)) continue;
@@ -64,8 +66,10 @@ void Merge(Node& into, const Node& from, const std::string& path, std::string& a
     note(v.first);
   }
   for (const Block& b : from.blocks) {
+    // What such a block held was settled, or its absence is the state: never brought back.
+    if (std::find(settledOnce.begin(), settledOnce.end(), b.tag) != settledOnce.end()) continue;
     if (Block* mine = FindBlock(into, b)) {
-      Merge(mine->body, b.body, path + b.tag + " ", added);
+      Merge(mine->body, b.body, path + b.tag + " ", added, settledOnce);
       continue;
     }
     into.blocks.push_back(b);
@@ -88,10 +92,11 @@ void Emit(const Node& node, std::string& out) {
 
 }  // namespace
 
-std::string MergeMissingEntries(const std::string& text, const std::string& previous, std::string* added) {
+std::string MergeMissingEntries(const std::string& text, const std::string& previous, std::string* added,
+                                const std::vector<std::string>& settledOnce) {
   Node mine = Parse(text, 0);
   std::string names;
-  Merge(mine, Parse(previous, 0), "", names);
+  Merge(mine, Parse(previous, 0), "", names, settledOnce);
   if (added) *added = names;
   if (names.empty()) return text;
   std::string out;

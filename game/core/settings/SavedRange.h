@@ -24,4 +24,8 @@ bool Clamp(const std::string& file, const std::string& key, uint32_t& value, uin
 bool CheckTime(const std::string& file, const std::string& key, int64_t& time, int64_t reset = 0,
                int64_t ahead = 0);
 
+// How many values of `file` were out of range in this run (a load compares the count before and
+// after reading a text).
+int OutOfRangeCount(const std::string& file);
+
 }  // namespace saved

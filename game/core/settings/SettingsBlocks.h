@@ -24,6 +24,9 @@ struct SettingsBlock {
   std::function<bool()> afterLoad;
   // Once the settings file is read (not a text given to the store); true: save it at once.
   std::function<bool()> afterFileLoad;
+  // The blocks' presence means something (a prize not given yet, an offer's state): a save that
+  // lacks them removed them on purpose, and they are never brought back from the last good save.
+  bool settledOnce = false;
 };
 
 void RegisterSettingsBlock(SettingsBlock block);

@@ -187,10 +187,26 @@ void SettingsStore::SaveTo(const std::string& fileName) { WriteSaveText(fileName
 bool SettingsTextIsDamaged(const std::string& text) { return SaveTextIsDamaged(text); }
 
 void SettingsStore::LoadFrom(const std::string& fileName) {
-  std::string text;
-  // A file that does not read is kept aside; what it lacks comes from the last good save.
-  LoadTaggedSave(fileName, text);
-  bool changed = LoadText(text);
+  bool changed = false;
+  int reads = 0;
+  SaveLoadOptions options;
+  options.fillMissing = true;
+  for (const SettingsBlock& part : SettingsBlocks())
+    if (part.settledOnce && !part.tag.empty()) options.settledOnce.push_back(part.tag);
+  // A file that does not read is recovered from its last good save (SaveFile.h).
+  LoadSave(
+      fileName,
+      [&](const std::string& text, std::string& why) {
+        if (reads++ > 0) SetDefaults();  // a second text read starts afresh
+        if (SaveTextIsDamaged(text)) {
+          why = "is damaged";
+          changed = LoadText(std::string());
+          return TextRead::Damaged;
+        }
+        changed = LoadText(text);
+        return TextRead::Whole;
+      },
+      options);
   // What a part settles once its file is read (a prize drawn before the program ended) is saved at once.
   for (const SettingsBlock& part : SettingsBlocks())
     if (part.afterFileLoad && part.afterFileLoad()) changed = true;

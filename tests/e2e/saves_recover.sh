@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# A played save (level 1 won, quit from the map), then each save file damaged in turn (missing,
+# empty, cut, random bytes, a folder, a fifo, a dangling link, one bit of a tag or of a value) and
+# the game started twice on it: on both starts the player keeps the level's progress and stars,
+# the diamonds, boosters and tutorials, the player's level, the best score, the statistics and the
+# achievement progress. The first start names the damaged file, the second reads it cleanly and
+# keeps no further copy of it.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+take_args "$@"
+prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
+log="$save/logfile.log"
+fail() { echo "FAIL: $*"; failed=1; }
+failed=0
+
+# ---- The played save ----
+launch_game --level level001
+play_level
+wait_log "mapscene: entered"
+stop_game
+cp -a "$save" "$work/played"
+rm -f "$work/played/logfile.log"
+
+# kept FOLDER: what the player keeps of a save folder, one value a line.
+kept() {
+  local d="$1"
+  "$scramble" "$d/settings.txt" "$work/k.txt" 2>/dev/null || : >"$work/k.txt"
+  grep -E '^ *(Money|ProgressMain|TriesMain|Complete|Booster[0-9]+)=' "$work/k.txt" | sed 's/^ *//' |
+    sed -E 's/^(Money=\{ [0-9]+,).*/\1/' || true
+  "$scramble" -w -d "$d/players.txt" "$work/k.txt" 2>/dev/null || : >"$work/k.txt"
+  grep -ao 'CurrentLevel=[a-z0-9.]*' "$work/k.txt" || true
+  "$scramble" "$d/scores.txt" "$work/k.txt" 2>/dev/null || : >"$work/k.txt"
+  grep -v '^// crc32' "$work/k.txt" | tr -d ' \n' || true
+  echo
+  "$scramble" "$d/statistics.txt" "$work/k.txt" 2>/dev/null || : >"$work/k.txt"
+  # The counters a start and a quit from the map leave as they are.
+  python3 -c '
+import json, sys
+text = open(sys.argv[1]).read().split("// crc32")[0]
+try:
+    stats = json.loads(text)
+except ValueError:
+    stats = {}
+for key in sorted(stats):
+    if not any(word in key for word in ("Session", "Time", "Day", "Sessions")):
+        print(key, json.dumps(stats[key]))' "$work/k.txt"
+  "$scramble" "$d/ap.txt" "$work/k.txt" 2>/dev/null || : >"$work/k.txt"
+  grep -E '^ *(Id|Value|Triggered)=' "$work/k.txt" | tr -d ' ' || true
+  if [[ -f "$work/played/alchemylog.txt" ]]; then
+    "$scramble" "$d/alchemylog.txt" "$work/k.txt" 2>/dev/null || : >"$work/k.txt"
+    grep -E '^Reactions=' "$work/k.txt" || true
+  fi
+}
+kept "$work/played" >"$work/played.kept"
+grep -q "ProgressMain={ [1-3]" "$work/played.kept" || { cat "$work/played.kept"; fail "level 1 not won in the played save"; exit 1; }
+grep -q "CurrentLevel=level002" "$work/played.kept" || { cat "$work/played.kept"; fail "the player is not on level 2"; exit 1; }
+
+# damage MODE FILE: one kind of damage; tag and value flip one bit of the scrambled bytes (the
+# same bit of the text, the scrambling works byte by byte, or unit by unit for wide files).
+damage() {
+  local mode="$1" file="$2"
+  case "$mode" in
+    missing) rm "$file" ;;
+    empty) : >"$file" ;;
+    cut) truncate -s $(( $(stat -c %s "$file") / 2 )) "$file" ;;
+    random) head -c "$(stat -c %s "$file")" /dev/urandom >"$file.r" && mv "$file.r" "$file" ;;
+    folder) rm "$file"; mkdir -p "$file/inside" ;;
+    fifo) rm "$file"; mkfifo "$file" ;;
+    link) rm "$file"; ln -s "$file.nowhere" "$file" ;;
+    tag | value)
+      python3 - "$mode" "$file" <<'EOF'
+import sys
+mode, path = sys.argv[1], sys.argv[2]
+key = b"Wr8;Pzqlm:bnTQ]vxoE'ukdAyh4417209386"
+data = bytearray(open(path, "rb").read())
+wide = data[:2] == b"\xff\xfe"
+if wide:
+    units = [data[i] | data[i + 1] << 8 for i in range(2, len(data) - 1, 2)]
+    plain = "".join(chr(u ^ ((key[i % 36] * (i + 1) * 10) & 0xFFFF)) for i, u in enumerate(units))
+else:
+    plain = "".join(chr(b ^ key[i % 36]) for i, b in enumerate(data))
+if mode == "tag":
+    at = plain.find("<")
+    at = at + 5 if at >= 0 else next(i for i, c in enumerate(plain) if c.isalpha())
+    bit = 0x20
+else:
+    end = plain.rfind("// crc32")
+    at = max(i for i, c in enumerate(plain[:end]) if c in "123456789")
+    bit = 0x08
+offset = 2 + 2 * at if wide else at
+data[offset] ^= bit
+open(path, "wb").write(bytes(data))
+EOF
+      ;;
+  esac
+}
+
+# ---- Each file with three of the damages (each damage on two or three files), two starts ----
+files=(settings.txt players.txt scores.txt statistics.txt ap.txt rfm.txt)
+[[ -f "$work/played/alchemylog.txt" ]] && files+=(alchemylog.txt)
+modes=(missing empty cut random folder fifo link tag value)
+cases=()
+for i in "${!files[@]}"; do
+  for j in 0 1 2; do cases+=("${files[$i]}:${modes[$(( (i * 3 + j) % ${#modes[@]} ))]}"); done
+done
+
+# start_all ROUND: one start of every case side by side, each in its own save folder, quitting
+# after a few frames (which saves as a quit does).
+start_all() {
+  local round="$1" c pids=()
+  for c in "${cases[@]}"; do
+    (cd "$work/run" && XDG_DATA_HOME="$work/case_${c//[:.]/_}" timeout 120 "$exe" --frames 300 \
+       >"$work/case_${c//[:.]/_}.out$round" 2>&1) &
+    pids+=($!)
+  done
+  for c in "${!pids[@]}"; do wait "${pids[$c]}" || fail "${cases[$c]}: start $round exit status $?"; done
+}
+
+for c in "${cases[@]}"; do
+  home="$work/case_${c//[:.]/_}"
+  mkdir -p "$home/Fernhollow"
+  cp -a "$work/played" "$home/Fernhollow/pebblequest"
+  damage "${c#*:}" "$home/Fernhollow/pebblequest/${c%:*}"
+done
+bads() { find "$1" -name '*.bad*' | wc -l; }
+declare -A copies
+for round in 1 2; do
+  start_all "$round"
+  for c in "${cases[@]}"; do
+    file="${c%:*}"
+    home="$work/case_${c//[:.]/_}"
+    out="$home.out$round"
+    kept "$home/Fernhollow/pebblequest" >"$home.kept$round"
+    diff "$work/played.kept" "$home.kept$round" >/dev/null ||
+      { fail "$c: start $round does not keep what was played"; diff "$work/played.kept" "$home.kept$round" || true; }
+    told="$(grep -a "$file .*\(its last good save\|; read from $file.prev\)" "$out" || true)"
+    if [[ $round == 1 ]]; then
+      [[ -n "$told" ]] || { fail "$c: the first start does not name the damage"; grep -a "$file" "$out" | tail -5; }
+      copies[$c]=$(bads "$home")
+      echo "$c: ${told:-nothing told}"
+    else
+      [[ -z "$told" ]] || fail "$c: the second start repairs again: $told"
+      (( $(bads "$home") == ${copies[$c]} )) || fail "$c: the second start kept another copy"
+    fi
+  done
+done
+
+[[ $failed -eq 0 ]] || exit 1
+echo "e2e saves recover ok (${#cases[@]} damaged saves, two starts each)"

@@ -1,0 +1,446 @@
+// Damaged saves come back whole from their last good copy, once and for good, and a repair never
+// settles a prize twice.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../common/SaveFolderFixture.h"
+#include "Engine/Store/LocalizedStrings.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
+#include "Platform/Log.h"
+#include "game/board/AlchemyLog.h"
+#include "game/board/Level.h"
+#include "game/board/LevelDecals.h"
+#include "game/board/LevelPack.h"
+#include "game/core/model/GameplayParams.h"
+#include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SavedRange.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/meta/Achievement.h"
+#include "game/meta/AchievementRegistry.h"
+#include "game/meta/BoosterHost.h"
+#include "game/meta/Scores.h"
+#include "game/meta/WheelOfFortune.h"
+#include "game/online/Players.h"
+#include "game/online/RFMHost.h"
+#include "game/online/Statistics.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveRecoveryTest : public SaveFolderFixture {
+ protected:
+  void SetUp() override {
+    SaveFolderFixture::SetUp();
+    gameplayParams = GameplayParams{};
+    SettingsStore::SetDefaults();
+    ClearPlayers();
+    ClearScores();
+    ClearLevelPacks();
+    LoadLevelPacks(ScriptReader("<LevelPack>\n{\n Name = {p}\n Levels = {1, 2, 3, 4, 5}\n}\n"));
+    AddLocalizedStrings(u"player = Pebbler\n");
+    SetLogCapture([this](const std::string& line) { log.push_back(line); });
+  }
+  void TearDown() override {
+    SetLogCapture(nullptr);
+    ClearPlayers();
+    ClearScores();
+    ClearLevelPacks();
+    ClearLocalizedStrings();
+    ResetGameplayParams();
+    SettingsStore::SetDefaults();
+    WheelPendingPrize() = 0;
+    SaveFolderFixture::TearDown();
+  }
+  // A new run over the same folder.
+  void Restart() {
+    GetStore().Init();
+    ResetSaveFileState();
+    log.clear();
+  }
+  int Lines(const std::string& part) const {
+    return (int)std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  }
+  std::string Bytes(const std::string& name) const {
+    std::ifstream in(SavePath(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void PutBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream(SavePath(name), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  int BadCopies() const {
+    int n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(root / "save"))
+      if (e.path().filename().string().find(".bad") != std::string::npos) ++n;
+    return n;
+  }
+  // Settings as a start reads them.
+  void StartSettings() {
+    Restart();
+    SettingsStore::SetDefaults();
+    SettingsStore::LoadFrom(SettingsStore::kFileName);
+  }
+  std::vector<std::string> log;
+};
+
+// A settings file saved by a clean run beside a last good copy that still holds the prize drawn
+// before it: the prize was given, so no start gives it again, and nothing is kept as damaged.
+TEST_F(SaveRecoveryTest, APrizeGivenIsNeverGivenAgainByARepair) {
+  for (const bool older : {false, true}) {
+    SCOPED_TRACE(older ? "files without a checksum line" : "files as saved");
+    StartSettings();
+    WheelPendingPrize() = 3;  // two diamonds
+    SettingsStore::Save();
+    std::string pending = ReadPlain("settings.txt");
+    WheelPendingPrize() = 0;
+    SettingsStore::Save();
+    std::string given = ReadPlain("settings.txt");
+    ASSERT_EQ(pending.find("<WheelOfFortune>") == std::string::npos, false);
+    if (older) {
+      TakeChecksum(pending);
+      TakeChecksum(given);
+      WritePlain("settings.txt", given);
+    }
+    WritePlain("settings.txt.prev", pending);
+    for (int start = 1; start <= 3; ++start) {
+      StartSettings();
+      EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 0) << "start " << start;
+      EXPECT_EQ(Lines("unfinished spin given"), 0) << "start " << start;
+    }
+    EXPECT_EQ(BadCopies(), 0);
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+  }
+}
+
+// A kill at each step of the save that settles a pending prize: the prize is given once in all.
+TEST_F(SaveRecoveryTest, AKillAtAnyStepOfAPrizeSettlementGivesItOnce) {
+  enum Kill { BeforeWrite, BeforeRename, BeforeCopy, None };
+  for (Kill kill : {BeforeWrite, BeforeRename, BeforeCopy, None}) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+    StartSettings();
+    WheelPendingPrize() = 3;
+    SettingsStore::Save();
+    const std::string pendingPrev = Bytes("settings.txt.prev");
+
+    // The run that settles it, killed at the step.
+    Restart();
+    SettingsStore::SetDefaults();
+    Store::SetSaveFaultHook([&](Store::SaveStep step) {
+      return !((kill == BeforeWrite && step == Store::SaveStep::Write) ||
+               (kill == BeforeRename && step == Store::SaveStep::Rename));
+    });
+    SettingsStore::LoadFrom(SettingsStore::kFileName);
+    Store::SetSaveFaultHook(nullptr);
+    if (kill == BeforeCopy) PutBytes("settings.txt.prev", pendingPrev);  // renamed, not yet copied
+
+    int given = Lines("unfinished spin given") > 0 && kill >= BeforeCopy ? 1 : 0;
+    for (int start = 1; start <= 2; ++start) {
+      StartSettings();
+      given += Lines("unfinished spin given");
+      EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 2) << "start " << start;
+    }
+    EXPECT_EQ(given, 1);
+  }
+}
+
+// One save file of each kind, played and saved through its own store.
+struct SaveKind {
+  std::string file;  // in the save folder
+  bool wide;
+  std::function<void()> play;              // a first run that leaves progress in the file
+  std::function<void()> load;              // the file read as a start reads it
+  std::function<std::string()> kept;       // what the player keeps, as text
+};
+
+std::vector<SaveKind> SaveKinds() {
+  return {
+      {"settings.txt", false,
+       [] {
+         SettingsStore::LoadFrom("settings.txt");
+         SettingsStore::Money[kMoneyFirst] = 127;
+         ScriptReader progress("<LevelPackProgress>\n{\n   Name=p\n   ProgressMain={ 3, 2, 1 }\n}\n");
+         LoadLevelPackProgress(progress);
+         boosterHost.Give(0, 4);
+         SettingsStore::Save();
+       },
+       [] {
+         SettingsStore::SetDefaults();
+         boosterHost = BoosterHost{};
+         SettingsStore::LoadFrom("settings.txt");
+       },
+       [] { return SettingsStore::BuildText(); }},
+      {"players.txt", true,
+       [] {
+         ClearPlayers();
+         LoadPlayers("players.txt");
+         LocalPlayer->CurrentLevel = "level003.lvl";
+         auto friendOf = std::make_unique<Player>();
+         friendOf->Id = "fb1234";
+         friendOf->FirstName = u"Ash";
+         AddPlayer(std::move(friendOf), true);
+         SavePlayers("players.txt");
+       },
+       [] {
+         ClearPlayers();
+         LoadPlayers("players.txt");
+       },
+       [] { return Narrow(PlayersText()); }},
+      {"scores.txt", false,
+       [] {
+         LoadScores("scores.txt");
+         SetPlayerScore("OfflinePlayerId", "level001.lvl", 13490);
+         SetPlayerScore("OfflinePlayerId", "level002.lvl", 2003);
+         SaveScores("scores.txt");
+       },
+       [] {
+         ClearScores();
+         LoadScores("scores.txt");
+       },
+       [] { return ScoresText(); }},
+      {"statistics.txt", false,
+       [] {
+         statistics.ResetCounters();
+         LoadStatistics();
+         statistics.LoadJson(R"({"Chains": [0, 0, 0, 13], "CurrentGameSession": 7})");
+         statistics.WriteFile();
+       },
+       [] {
+         statistics.ResetCounters();
+         LoadStatistics();
+       },
+       [] { return statistics.Save(); }},
+      {"ap.txt", false,
+       [] {
+         CreateAchievementsFromText("<DestroyChipsAchievement>\n{\nId=x\nSteps=50\n}\n");
+         ReadAchievementProgress();
+         static_cast<StepsAchievement*>(FindAchievement("x"))->Value = 13;
+         WriteAchievementProgress();
+       },
+       [] {
+         CreateAchievementsFromText("<DestroyChipsAchievement>\n{\nId=x\nSteps=50\n}\n");
+         ReadAchievementProgress();
+       },
+       [] { return AchievementProgressText(); }},
+      {"rfm.txt", false,
+       [] {
+         rfmHost = RFMHost{};
+         rfmHost.Load();
+         rfmHost.PlayingDay = 4;
+         rfmHost.Save();
+       },
+       [] {
+         rfmHost = RFMHost{};
+         rfmHost.Load();
+       },
+       [] { return rfmHost.BuildText(); }},
+      {"alchemylog.txt", false,
+       [] {
+         LoadAlchemyLog("alchemylog.txt");
+         AlchemyLogReactions = {2003, 1004};
+         SaveAlchemyLog("alchemylog.txt");
+       },
+       [] { LoadAlchemyLog("alchemylog.txt"); },
+       [] { return AlchemyLogText(); }},
+      {"levels/level001.lvl_d", false,
+       [] {
+         LoadLevelDecals("level001.lvl");  // none saved yet
+         ParseLevelDecals("Gradient = {sky.png}\n<Decal>\n{\n   Name = {flower1.png}\n   Pos = {1.5, 2}\n}\n", true,
+                          CurrentLevel, "test");
+         SaveLevelDecals("level001.lvl");
+       },
+       [] {
+         CurrentLevel.decals.clear();
+         CurrentLevel.gradientName.clear();
+         LoadLevelDecals("level001.lvl");
+       },
+       [] { return BuildLevelDecalsText(CurrentLevel); }},
+  };
+}
+
+// The unscrambled text of a save and the byte offset of its unit `i`.
+std::string PlainOf(const std::string& bytes, bool wide) {
+  std::string plain;
+  if (!wide) {
+    plain = bytes;
+    XorScramble(plain);
+    return plain;
+  }
+  WString units;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) units += (WChar)((uint8_t)bytes[i] | (uint8_t)bytes[i + 1] << 8);
+  XorScrambleWide(units);
+  for (WChar c : units) plain += c < 128 ? (char)c : '?';
+  return plain;
+}
+size_t ByteAt(size_t i, bool wide) { return wide ? 2 + 2 * i : i; }
+
+// Every save file, every kind of damage, two starts: the player keeps all the first run saved,
+// the damage is told and kept aside on the first start, and the second start reads cleanly.
+TEST_F(SaveRecoveryTest, EverySaveFileComesBackWholeFromEveryDamage) {
+  using Damage = std::function<void(const fs::path&, const SaveKind&)>;
+  auto flipAt = [](const fs::path& path, size_t at, char bit) {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekg((std::streamoff)at);
+    char c = 0;
+    f.get(c);
+    f.seekp((std::streamoff)at);
+    f.put((char)(c ^ bit));
+  };
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<std::pair<std::string, Damage>> damages = {
+      {"missing", [](const fs::path& p, const SaveKind&) { fs::remove(p); }},
+      {"empty", [](const fs::path& p, const SaveKind&) { fs::resize_file(p, 0); }},
+      {"cut", [](const fs::path& p, const SaveKind&) { fs::resize_file(p, fs::file_size(p) / 2); }},
+      {"random",
+       [](const fs::path& p, const SaveKind&) {
+         std::mt19937 random(7);
+         std::string bytes(fs::file_size(p), '\0');
+         for (char& c : bytes) c = (char)(random() & 0xFF);
+         std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+       }},
+      {"folder",
+       [](const fs::path& p, const SaveKind&) {
+         fs::remove(p);
+         fs::create_directories(p);
+         std::ofstream(p / "inside") << "x";
+       }},
+      {"fifo",
+       [](const fs::path& p, const SaveKind&) {
+         fs::remove(p);
+         ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+       }},
+      {"dangling link",
+       [](const fs::path& p, const SaveKind&) {
+         fs::remove(p);
+         fs::create_symlink(p.parent_path() / "nowhere", p);
+       }},
+      {"flipped tag",
+       [&](const fs::path& p, const SaveKind& kind) {
+         const std::string plain = PlainOf(read(p), kind.wide);
+         size_t at = plain.find('<');
+         at = at == std::string::npos ? plain.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") : at + 5;
+         flipAt(p, ByteAt(at, kind.wide), 0x20);  // one letter's case: "<Userplayer>"
+       }},
+      {"flipped value",
+       [&](const fs::path& p, const SaveKind& kind) {
+         std::string plain = PlainOf(read(p), kind.wide);
+         const size_t line = plain.rfind("// crc32");
+         const size_t at = plain.find_last_of("123456789", line);
+         flipAt(p, ByteAt(at, kind.wide), 0x08);  // "1" -> "9", "3" -> ";"
+       }},
+  };
+
+  for (const SaveKind& kind : SaveKinds()) {
+    for (const auto& [damageName, damage] : damages) {
+      SCOPED_TRACE(kind.file + " " + damageName);
+      fs::remove_all(root / "save");
+      fs::create_directories(root / "save");
+      Restart();
+      kind.play();
+      ASSERT_TRUE(fs::exists(SavePath(kind.file + ".prev")));
+      Restart();
+      kind.load();
+      const std::string saved = kind.kept();
+
+      damage(SavePath(kind.file), kind);
+      Restart();
+      kind.load();
+      EXPECT_EQ(kind.kept(), saved) << "first start";
+      EXPECT_EQ(Lines("last good save"), 1) << "first start";
+      const int copies = BadCopies();
+      EXPECT_EQ(copies, damageName == "missing" ? 0 : 1);
+
+      Restart();
+      kind.load();
+      EXPECT_EQ(kind.kept(), saved) << "second start";
+      EXPECT_EQ(Lines("last good save") + Lines("kept as") + Lines("lacks"), 0) << "second start";
+      EXPECT_EQ(BadCopies(), copies);
+    }
+  }
+}
+
+// A value out of range where the last good save holds one in range is read from there; a
+// value out of range in both is clamped as before.
+TEST_F(SaveRecoveryTest, AValueOutOfRangeIsReadFromTheLastGoodSave) {
+  StartSettings();
+  SettingsStore::Money[kMoneyFirst] = 127;
+  SettingsStore::Save();
+  std::string plain = ReadPlain("settings.txt");
+  TakeChecksum(plain);
+  const std::string huge = std::string(plain).replace(plain.find("Money={ 127"), 11, "Money={ 1999999999");
+  WritePlain("settings.txt", huge);  // no checksum line: as an older file would be
+  StartSettings();
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 127);
+  EXPECT_EQ(Lines("out of range; its last good save settings.txt.prev is used"), 1);
+  StartSettings();
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 127);
+  EXPECT_EQ(Lines("out of range"), 0);
+
+  WritePlain("settings.txt", huge);
+  WritePlain("settings.txt.prev", huge);
+  StartSettings();
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], saved::kMaxCount);
+}
+
+// "ap.txt" values beyond every integer type are clamped like other files; a reaction that is
+// not a number is named and the log comes back from its last good save.
+TEST_F(SaveRecoveryTest, ValuesThatDoNotReadAreNamed) {
+  CreateAchievementsFromText("<DestroyChipsAchievement>\n{\nId=x\nSteps=50\n}\n");
+  for (const char* value : {"9223372036854775807", "99999999999999999999999"}) {
+    WritePlain("ap.txt", std::string("<Progress>\n{\nId=x\n   Value=") + value + "\n}\n");
+    Restart();
+    ReadAchievementProgress();
+    EXPECT_EQ(static_cast<StepsAchievement*>(FindAchievement("x"))->Value, saved::kMaxCount) << value;
+    EXPECT_EQ(Lines("not a number"), 0) << value;
+  }
+
+  Restart();
+  LoadAlchemyLog("alchemylog.txt");
+  AlchemyLogReactions = {2003, 1004};
+  SaveAlchemyLog("alchemylog.txt");
+  std::string plain = ReadPlain("alchemylog.txt");
+  TakeChecksum(plain);
+  WritePlain("alchemylog.txt", std::string(plain).replace(plain.find("2003"), 4, "200s"));
+  Restart();
+  LoadAlchemyLog("alchemylog.txt");
+  EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{2003, 1004}));
+  EXPECT_EQ(Lines("'200s'"), 1);
+}
+
+// The checksum line survives the scrambler and names a text changed anywhere.
+TEST_F(SaveRecoveryTest, TheChecksumLineTellsAChangedText) {
+  const std::string text = "Sound=1\nMoney={ 127, 0, 5 }\n";
+  std::string saved = WithChecksum(text);
+  XorScramble(saved);
+  XorScramble(saved);
+  std::string back = saved;
+  EXPECT_EQ(TakeChecksum(back), SaveChecksum::Matches);
+  EXPECT_EQ(back, text);
+  for (size_t at : {size_t(0), size_t(9), saved.size() - 2}) {
+    std::string changed = saved;
+    changed[at] ^= 0x08;
+    EXPECT_NE(TakeChecksum(changed), SaveChecksum::Matches) << at;
+  }
+  std::string older = text;
+  EXPECT_EQ(TakeChecksum(older), SaveChecksum::None);
+  EXPECT_EQ(older, text);
+  WString wide = WithChecksum(WString(u"<UserPlayer>\n{\n   FirstName=Ärn\n}\n"));
+  EXPECT_EQ(TakeChecksum(wide), SaveChecksum::Matches);
+}
+
+}  // namespace
