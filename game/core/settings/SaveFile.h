@@ -2,10 +2,9 @@
 // Whole-text reads and writes of the player's save files through the resource store, scrambled
 // on disk, and the care of saves that do not read:
 // - a file that is there and does not read is kept aside as "NAME.bad" (then "NAME.bad.2", ...,
-//   up to kBadCopies; an older copy is never replaced), logged once; its reader uses defaults;
-// - every save of a file that loaded cleanly in this run is also kept as "NAME.prev", the last
-//   good save; a tagged-text load that lacks values or blocks "NAME.prev" holds takes them from
-//   there (logged once), so one damaged key never resets the player's progress;
+//   up to kBadCopies; an older copy is never replaced), logged once;
+// - every save of a file that loaded cleanly (or was recovered) in this run is also kept as
+//   "NAME.prev", the last good save;
 // - a save that cannot be written is told to the player once per run, on screen, with the folder.
 //
 // Every save written ends with a checksum line of its text ("// crc32 1a2b3c4d"). A file whose
