@@ -235,9 +235,10 @@ bool Statistics::WriteFile() const { return WriteSaveText(kFileName, Save()); }
 
 void LoadStatistics() {
   // A damaged or lost file comes back from its last good save (SaveFile.h).
-  int reads = 0;
+  // What this run counted before the load stays; each text read starts from there.
+  const Statistics before = statistics;
   LoadSave(Statistics::kFileName, [&](const std::string& text, std::string& why) {
-    if (reads++ > 0) statistics.ResetCounters();  // a second text read starts afresh
+    statistics = before;
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return TextRead::Whole;
     if (statistics.LoadJson(text)) return TextRead::Whole;
     why = "is not a JSON object";

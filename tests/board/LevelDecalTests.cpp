@@ -338,7 +338,7 @@ TEST_F(DecalSaveTest, GradientNameSurvivesALandscapeSave) {
   EXPECT_EQ(CurrentLevel.gradientTexture->name, "grad1_h.png");
   ASSERT_TRUE(SaveLevelDecals("level009.lvl"));
   EXPECT_EQ(ReadPlain("levels/level009.lvl_d"),
-            "Gradient=grad1.png\n<Decal>\n{\n   Name=stone1\n   Pos={ 1, 2 }\n   Scale={ 1, 1 }\n   FlipX=0\n}\n");
+            WithChecksum("Gradient=grad1.png\n<Decal>\n{\n   Name=stone1\n   Pos={ 1, 2 }\n   Scale={ 1, 1 }\n   FlipX=0\n}\n"));
   CurrentLevel = Level{};
   LoadLevelDecals("level009.lvl");
   ASSERT_NE(CurrentLevel.gradientTexture, nullptr);

@@ -295,7 +295,7 @@ TEST_F(AchievementsTest, StoredValuesAreCheckedOneByOne) {
   const Case cases[] = {
       {"12", 12, false},  {"150", 150, false},  // above the last step: kept as stored
       {"-3", 0, true},    {"abc", 0, true},     {"7x", 0, true},  // below 0: out of range
-      {"99999999999", 0, true}, {" 8 ", 8, false},
+      {"99999999999", INT32_MAX / 2, true}, {" 8 ", 8, false},  // a whole number beyond the range: clamped
   };
   for (const Case& c : cases) {
     log.clear();

@@ -290,7 +290,7 @@ TEST_F(DailyBonusTest, AClaimIsWrittenToTheSettings) {
   UnlockDueDailyBonuses();
   ClaimDailyBonus();
   const std::string text = ReadPlain("settings.txt");
-  EXPECT_EQ(text, SettingsStore::BuildText());
+  EXPECT_EQ(text, WithChecksum(SettingsStore::BuildText()));
   EXPECT_NE(text.find("Money={ 0, 0, 7, 0, 0, 0, 0 }\n"), std::string::npos);
   EXPECT_NE(text.find("<DailyBonuses>\n{\n   Number=3\n   DailyBonus0={ 1, 2, 1700000000, 2 }\n"
                       "   DailyBonus1={ 2, 5, 1700086400, 0 }\n   DailyBonus2={ 4, 1, 1700172800, 0 }\n}\n"

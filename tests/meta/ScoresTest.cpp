@@ -70,7 +70,7 @@ TEST_F(Scores, FileTextAndRoundTrip) {
   EXPECT_EQ(ScoresText(), "Scores={ \nlevel001.lvl,OfflinePlayerId,700, \nlevel002.lvl,fbme,1200 }\n");
 
   SaveScores("scores.txt");
-  EXPECT_EQ(ReadPlain("scores.txt"), ScoresText());  // scrambled on disk
+  EXPECT_EQ(ReadPlain("scores.txt"), WithChecksum(ScoresText()));  // scrambled on disk, with its checksum line
   ClearScores();
   GetStore().Init();
   LoadScores("scores.txt");
@@ -79,7 +79,7 @@ TEST_F(Scores, FileTextAndRoundTrip) {
 
   ClearScores();
   SaveScores("scores.txt");
-  EXPECT_EQ(ReadPlain("scores.txt"), "Scores={ }\n");
+  EXPECT_EQ(ReadPlain("scores.txt"), WithChecksum("Scores={ }\n"));
 }
 
 TEST_F(Scores, DamagedFilesLoseOnlyTheDamagedRecords) {
@@ -174,7 +174,7 @@ TEST_F(Scores, OfflineScoresMoveToTheLocalPlayer) {
   for (const LevelScore& r : LevelScores) EXPECT_NE(r.playerId, "OfflinePlayerId");
   EXPECT_EQ(GetPlayerScore("fbme", "level001.lvl"), 300);
   EXPECT_EQ(GetPlayerScore("fbme", "level002.lvl"), 400);
-  EXPECT_EQ(ReadPlain("scores.txt"), ScoresText());
+  EXPECT_EQ(ReadPlain("scores.txt"), WithChecksum(ScoresText()));
 
   // Moved records that raise nothing: gone from memory, the file waits for the next save.
   SetPlayerScore("OfflinePlayerId", "level002.lvl", 10);

@@ -248,8 +248,10 @@ TEST_F(StatisticsTest, EachRunAddsOneSessionAndSavesAtOnce) {
     EXPECT_EQ(stored["CurrentGameSession"].asInt(), expected);
     EXPECT_EQ(stored["Chains"][3].asInt(), 3);
   }
-  // A first run on a fresh save folder counts session 1.
+  // A first run on a fresh save folder counts session 1 (a file lost beside its last good save
+  // comes back from there instead).
   fs::remove(root / "save" / Statistics::kFileName);
+  fs::remove(root / "save" / (std::string(Statistics::kFileName) + ".prev"));
   GetStore().Init();
   statistics = Statistics{};
   statistics.OnSessionStart();

@@ -219,21 +219,26 @@ SaveChecksum TakeChecksumOf(Text& text) {
     stored = stored << 4 | (uint32_t)digit;
   }
   text.resize(start);
-  return CrcOf(text) == stored ? SaveChecksum::Matches : SaveChecksum::Differs;
+  if (CrcOf(text) == stored) return SaveChecksum::Matches;
+  // A text that did not end with a line break got one before the checksum line.
+  if (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+    if (CrcOf(text) == stored) return SaveChecksum::Matches;
+    text.push_back('\n');
+  }
+  return SaveChecksum::Differs;
 }
 
 }  // namespace
 
 std::string WithChecksum(const std::string& text) {
-  std::string body = text;
-  if (!body.empty() && body.back() != '\n') body += '\n';
-  return body + ChecksumLine(CrcOf(body));
+  const bool ends = text.empty() || text.back() == '\n';
+  return text + (ends ? "" : "\n") + ChecksumLine(CrcOf(text));
 }
 
 WString WithChecksum(const WString& text) {
-  WString body = text;
-  if (!body.empty() && body.back() != u'\n') body += u'\n';
-  return body + Widen(ChecksumLine(CrcOf(body)));
+  const bool ends = text.empty() || text.back() == u'\n';
+  return text + (ends ? u"" : u"\n") + Widen(ChecksumLine(CrcOf(text)));
 }
 
 SaveChecksum TakeChecksum(std::string& text) { return TakeChecksumOf(text); }
