@@ -53,11 +53,14 @@ void LoadAlchemyLog(const std::string& fileName) {
   // its last good save; what a log without a checksum lacks is taken from there.
   SaveLoadOptions options;
   options.fillMissing = true;
+  // What the file leaves out stays as it is in memory; each text read starts from there.
+  const std::vector<int32_t> reactions = AlchemyLogReactions;
+  const bool duplicates = AllowDuplicateReactions;
   LoadSave(
       fileName,
-      [](const std::string& text, std::string& why) {
-        AlchemyLogReactions.clear();
-        AllowDuplicateReactions = false;
+      [&](const std::string& text, std::string& why) {
+        AlchemyLogReactions = reactions;
+        AllowDuplicateReactions = duplicates;
         if (SaveTextIsDamaged(text)) {
           why = "is damaged";
           return TextRead::Damaged;

@@ -11,6 +11,7 @@
 #include "Platform/Log.h"
 #include "game/board/AlchemyDesc.h"
 #include "game/board/AlchemyLog.h"
+#include "game/core/settings/SaveFile.h"
 #include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 
@@ -268,7 +269,7 @@ TEST_F(AlchemyTest, LogSavesItsExactTextScrambled) {
   EXPECT_FALSE(AddReactionToLog(1002));
   EXPECT_TRUE(AddReactionToLog(2003));
   const std::string expected = "Reactions={ 1002, 2003 }\nAllowDuplicateReactions=0\n";
-  EXPECT_EQ(Get("save/alchemylog.txt"), Scrambled(expected));
+  EXPECT_EQ(Get("save/alchemylog.txt"), Scrambled(WithChecksum(expected)));  // with its checksum line
 
   AlchemyLogReactions = {7};
   LoadAlchemyLog("alchemylog.txt");
@@ -285,7 +286,7 @@ TEST_F(AlchemyTest, DuplicatesFromTheFileAreRecordedEachTime) {
   EXPECT_TRUE(AllowDuplicateReactions);
   EXPECT_TRUE(AddReactionToLog(1002));
   EXPECT_TRUE(AddReactionToLog(1002));
-  EXPECT_EQ(Get("save/alchemylog.txt"), Scrambled("Reactions={ 1002, 1002, 1002 }\nAllowDuplicateReactions=1\n"));
+  EXPECT_EQ(Get("save/alchemylog.txt"), Scrambled(WithChecksum("Reactions={ 1002, 1002, 1002 }\nAllowDuplicateReactions=1\n")));
   // A file without the flag keeps the one in memory; one without the list keeps the list.
   ParseAlchemyLog("Reactions={ 3004 }\n");
   EXPECT_TRUE(AllowDuplicateReactions);
@@ -306,7 +307,7 @@ TEST_F(AlchemyTest, AFailedSaveIsLoggedAndTheKeyWaitsForTheNextSave) {
     EXPECT_EQ(Get("save/alchemylog.txt"), before);
   }
   ASSERT_TRUE(AddReactionToLog(3004));
-  EXPECT_EQ(Get("save/alchemylog.txt"), Scrambled("Reactions={ 1002, 2003, 2004, 3004 }\nAllowDuplicateReactions=0\n"));
+  EXPECT_EQ(Get("save/alchemylog.txt"), Scrambled(WithChecksum("Reactions={ 1002, 2003, 2004, 3004 }\nAllowDuplicateReactions=0\n")));
 }
 
 TEST_F(AlchemyTest, ElementsAreKnownOnceARecordedReactionUsesOrMakesThem) {

@@ -358,7 +358,7 @@ TEST_F(DecalSaveTest, DamagedNameNeverReachesTheSave) {
   LoadLevelDecals("level009.lvl");
   ASSERT_EQ(CurrentLevel.decals.size(), 1u);
   EXPECT_EQ(CurrentLevel.decals[0].scale, Vec2(1, 1));
-  EXPECT_EQ(BuildLevelDecalsText(CurrentLevel), saved);
+  EXPECT_EQ(WithChecksum(BuildLevelDecalsText(CurrentLevel)), saved);
 }
 
 // Deleting every decal and the gradient, saving and reloading gives none: the save replaces the

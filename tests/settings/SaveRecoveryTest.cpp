@@ -252,7 +252,10 @@ std::vector<SaveKind> SaveKinds() {
          AlchemyLogReactions = {2003, 1004};
          SaveAlchemyLog("alchemylog.txt");
        },
-       [] { LoadAlchemyLog("alchemylog.txt"); },
+       [] {
+         AlchemyLogReactions.clear();
+         LoadAlchemyLog("alchemylog.txt");
+       },
        [] { return AlchemyLogText(); }},
       {"levels/level001.lvl_d", false,
        [] {
@@ -417,6 +420,7 @@ TEST_F(SaveRecoveryTest, ValuesThatDoNotReadAreNamed) {
   TakeChecksum(plain);
   WritePlain("alchemylog.txt", std::string(plain).replace(plain.find("2003"), 4, "200s"));
   Restart();
+  AlchemyLogReactions.clear();
   LoadAlchemyLog("alchemylog.txt");
   EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{2003, 1004}));
   EXPECT_EQ(Lines("'200s'"), 1);

@@ -328,7 +328,8 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   std::string prevWhy;
   const bool hasPrevious = SaveEntry(prevName) != nullptr;
   const bool previousReads =
-      hasPrevious && ReadWhole(prevName, previous, prevSum, prevWhy) == Got::Text && !IsBlank(previous);
+      hasPrevious && ReadWhole(prevName, previous, prevSum, prevWhy) == Got::Text &&
+      (prevSum == SaveChecksum::Matches || !IsBlank(previous));
 
   Text text;
   SaveChecksum sum = SaveChecksum::None;
@@ -346,7 +347,8 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   // A text whose checksum differs reads as it stands when there is nothing better.
   bool usable = got == Got::Text || sum == SaveChecksum::Differs;
   if (got == Got::Missing) why = "is missing";
-  if (!damaged && IsBlank(text) && hasPrevious) {
+  // A blank text saved as such carries its checksum line.
+  if (!damaged && IsBlank(text) && sum != SaveChecksum::Matches && hasPrevious) {
     damaged = true;
     why = "is empty";
   }
