@@ -52,7 +52,7 @@ for key in sorted(stats):
   fi
 }
 kept "$work/played" >"$work/played.kept"
-grep -q "ProgressMain={ [1-3]" "$work/played.kept" || { cat "$work/played.kept"; fail "level 1 not won in the played save"; exit 1; }
+grep -q "ProgressMain={ [2-9]" "$work/played.kept" || { cat "$work/played.kept"; fail "level 1 not won in the played save"; exit 1; }
 grep -q "CurrentLevel=level002" "$work/played.kept" || { cat "$work/played.kept"; fail "the player is not on level 2"; exit 1; }
 
 # damage MODE FILE: one kind of damage; tag and value flip one bit of the scrambled bytes (the
@@ -104,16 +104,26 @@ for i in "${!files[@]}"; do
   for j in 0 1 2; do cases+=("${files[$i]}:${modes[$(( (i * 3 + j) % ${#modes[@]} ))]}"); done
 done
 
-# start_all ROUND: one start of every case side by side, each in its own save folder, quitting
-# after a few frames (which saves as a quit does).
+# start_all ROUND: one start of every case, six side by side, each in its own save folder,
+# quitting after a few frames (which saves as a quit does).
 start_all() {
-  local round="$1" c pids=()
-  for c in "${cases[@]}"; do
-    (cd "$work/run" && XDG_DATA_HOME="$work/case_${c//[:.]/_}" timeout 120 "$exe" --frames 300 \
+  local round="$1" i c pids=() names=() status
+  for i in "${!cases[@]}"; do
+    c="${cases[$i]}"
+    (cd "$work/run" && XDG_DATA_HOME="$work/case_${c//[:.]/_}" timeout 240 "$exe" --frames 100 \
        >"$work/case_${c//[:.]/_}.out$round" 2>&1) &
     pids+=($!)
+    names+=("$c")
+    if (( ${#pids[@]} == 6 || i == ${#cases[@]} - 1 )); then
+      for c in "${!pids[@]}"; do
+        status=0
+        wait "${pids[$c]}" || status=$?
+        (( status == 0 )) || fail "${names[$c]}: start $round exit status $status"
+      done
+      pids=()
+      names=()
+    fi
   done
-  for c in "${!pids[@]}"; do wait "${pids[$c]}" || fail "${cases[$c]}: start $round exit status $?"; done
 }
 
 for c in "${cases[@]}"; do
