@@ -163,7 +163,7 @@ TEST_F(Diamonds, ZeroAmountFlightLandsWithoutCredit) {
 }
 
 TEST_F(Diamonds, IntersceneFlightsAreFoundAndBurstOnArrival) {
-  AddAlchemyCompleteFX({{0, 0}, {100, 50}});
+  AddAlchemyCompleteFX({{0, 0}, {100, 50}}, "steam");
   AddIntersceneFX({}, "Other", nullptr);  // no path: nothing added
   std::vector<IntersceneFX*> flights;
   CollectIntersceneFX(flights);
