@@ -122,6 +122,8 @@ void MapScene::Suspend() {
 }
 
 void MapScene::Leave(bool) {
+  // Nothing that flew onto the map goes on to the next scene.
+  EndIntersceneFX();
   StopDrawables();
   StopStageClouds();
   if (lastLevelMarker) lastLevelMarker->Stop();
