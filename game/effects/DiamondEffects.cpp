@@ -283,6 +283,27 @@ void AddIntersceneFX(const std::vector<Vec2>& points, const std::string& targetN
   if (animation) animation->keepPlaying = true;
 }
 
+void EndIntersceneFXWith(IntersceneFX& fx, const std::string& animationName) {
+  if (!fx.animation) return;
+  fx.animation->SetAnimation(animationName, false);
+  fx.animation->finishCallback = AlwaysFinish;
+  fx.animation->finishContext = nullptr;
+  fx.animation->keepPlaying = false;
+}
+
+void EndAllIntersceneFX() {
+  std::vector<IntersceneFX*> flights;
+  CollectIntersceneFX(flights);
+  for (IntersceneFX* fx : flights) {
+    LogDebug("IntersceneFX: flight %s ends with its scene\n", fx->targetName.c_str());
+    fx->timeLeft = 0;
+    if (fx->animation) {
+      fx->animation->keepPlaying = false;
+      fx->animation->Stop();
+    }
+  }
+}
+
 void DeactivateAlchemyCompleteFX() {
   std::vector<IntersceneFX*> flights;
   CollectIntersceneFX(flights);

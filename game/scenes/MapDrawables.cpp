@@ -300,29 +300,7 @@ void MapScene::LandIntersceneFX(const std::string& targetName, bool interfaceCon
       const LayoutControl* piece = FindControl("rect_" + targetName + "_icon_" + newlyCompletedLevel.ToString());
       const FloatRect body = fx->animation->GetSlotRect("body", Vec2(0, 0));
       if (piece && body.Width() != 0) fx->scaleTo = kFlightScale * piece->rect.Width() / std::fabs(body.Width());
-      EndFlightWithItsAnimation(*fx, "interscene");
-    }
-  }
-}
-
-// A flight's animation came from the board with no end of its own: the flight ends with the
-// animation the map gives it, and its picture goes back to the pool.
-void MapScene::EndFlightWithItsAnimation(IntersceneFX& fx, const std::string& animationName) {
-  fx.animation->SetAnimation(animationName, false);
-  fx.animation->finishCallback = AlwaysFinish;
-  fx.animation->finishContext = nullptr;
-  fx.animation->keepPlaying = false;
-}
-
-void MapScene::EndIntersceneFX() {
-  std::vector<IntersceneFX*> flights;
-  CollectIntersceneFX(flights);
-  for (IntersceneFX* fx : flights) {
-    LogDebug("MapScene: flight %s ends with the map\n", fx->targetName.c_str());
-    fx->timeLeft = 0;
-    if (fx->animation) {
-      fx->animation->keepPlaying = false;
-      fx->animation->Stop();  // the host drops the finished effect on its next update
+      EndIntersceneFXWith(*fx, "interscene");
     }
   }
 }
@@ -336,7 +314,7 @@ void MapScene::FadeIntersceneFX() {
     fx->scaleFrom = fx->scaleTo = kFlightScale;
     if (fx->animation) {
       fx->animation->SetScale(kFlightScale, kFlightScale);
-      EndFlightWithItsAnimation(*fx, "interscene_fade");
+      EndIntersceneFXWith(*fx, "interscene_fade");
     }
   }
   DeactivateAlchemyCompleteFX();

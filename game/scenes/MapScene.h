@@ -19,7 +19,6 @@
 
 class Button;
 class StagedTextureLoad;
-class IntersceneFX;
 class LevelPack;
 class SkeletalAnimation;
 
@@ -124,9 +123,7 @@ class MapScene : public BaseScene {
   void StopDrawables();
   void LandIntersceneFX(const std::string& targetName, bool interfaceControl, float flyTime);
   void FadeIntersceneFX();
-  // Ends every flight still on the map (the scene is left).
-  void EndIntersceneFX();
-  static void EndFlightWithItsAnimation(IntersceneFX& fx, const std::string& animationName);
+
   void StartZoom(Vec2 target);
   void UpdateZoom();
   void ZoomOut();
