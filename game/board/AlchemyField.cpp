@@ -195,7 +195,11 @@ void AlchemyField::OnEnterState() {
         newest.StartComplete(newest.scale);
         services->IntersceneFX(newest);
       }
-      stateTime = services->AlchemyCompleteFX(bounds.Center());
+      {
+        // The completion shows the level's goal: the last task's final element.
+        const AFElement* goal = groups.empty() ? nullptr : groups.back().finalElement;
+        stateTime = services->AlchemyCompleteFX(bounds.Center(), goal && goal->element ? goal->element->name : "");
+      }
       services->AlchemySound(kSoundLevelComplete2);
       break;
     case kALWon:

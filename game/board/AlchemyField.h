@@ -80,9 +80,10 @@ class AlchemyServices {
   // Finishes every carrier at once (each creates its element).
   virtual void ClearReactionFX() = 0;
   virtual void ReactionStartFX(Vec2 centre, bool final, float ms) = 0;
-  virtual void ElementCreateFX(Vec2 at, bool final) = 0;
-  // Lengths in ms.
-  virtual float AlchemyCompleteFX(Vec2 centre) = 0;
+  // `element` is the one made there: the effect shows its picture.
+  virtual void ElementCreateFX(Vec2 at, bool final, const std::string& element) = 0;
+  // Lengths in ms. `element` is the level's goal, shown by the completion effect.
+  virtual float AlchemyCompleteFX(Vec2 centre, const std::string& element) = 0;
   virtual float AlchemyFailFX(Vec2 centre) = 0;
   // A finished task's element leaves for the map, taking its playing picture along.
   virtual void IntersceneFX(AFElement& element) = 0;

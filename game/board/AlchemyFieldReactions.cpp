@@ -118,7 +118,7 @@ void AlchemyField::Combine() {
   AddReactionToLog(reaction->key);
   DeselectAll(false);
   currentReaction = nullptr;
-  services->ElementCreateFX(element->rect.Center(), final);
+  services->ElementCreateFX(element->rect.Center(), final, element->element ? element->element->name : "");
 }
 
 void AlchemyField::MoveNewestToSlot() {
@@ -314,8 +314,9 @@ void AlchemyField::AddReactionElement(AEType element, int slot, bool playEffect)
   created->rect = slot >= 0 && slot < (int)slots.size() ? slots[slot] : centreRect;
   created->count = 1;
   const Vec2 centre = created->rect.Center();
+  const std::string name = created->element ? created->element->name : "";
   group->elements.push_back(std::move(created));
-  if (playEffect && !IsBaseElement(element)) services->ElementCreateFX(centre, false);
+  if (playEffect && !IsBaseElement(element)) services->ElementCreateFX(centre, false, name);
 }
 
 // ---- Hints and boosters ----

@@ -51,9 +51,11 @@ class GameAlchemyServicesImpl : public AlchemyServices {
     (void)ms;
     AddReactionStartFX(centre, final);
   }
-  void ElementCreateFX(Vec2 at, bool final) override { AddElementCreateFX(at, final, 0); }
-  float AlchemyCompleteFX(Vec2 centre) override {
-    AddAlchemyCompleteFX({centre, centre});
+  void ElementCreateFX(Vec2 at, bool final, const std::string& element) override {
+    AddElementCreateFX(at, final, 0, element);
+  }
+  float AlchemyCompleteFX(Vec2 centre, const std::string& element) override {
+    AddAlchemyCompleteFX({centre, centre}, element);
     return kCompleteFallbackMs;
   }
   // The flight waits at the element's centre, playing "complete", until the map lands it on the

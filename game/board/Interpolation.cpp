@@ -6,21 +6,21 @@ namespace {
 float Distance(const Vec2& a, const Vec2& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 }  // namespace
 
-float Interpolation::LinearFraction(float t) const {
-  if (!(duration > 0)) return 1.0f;
-  float f = (t - delay) / duration;
+float Interpolation::LinearFraction(float stateProgress) const {
+  if (!(span > 0)) return 1.0f;
+  float f = (stateProgress - start) / span;
   if (f >= 1.0f) return 1.0f;
   return f > 0 ? f : 0.0f;
 }
 
-float Interpolation::GetProgress(float t) const { return LinearFraction(t); }
+float Interpolation::GetProgress(float stateProgress) const { return LinearFraction(stateProgress); }
 
-float SquareInterpolation::GetProgress(float t) const {
-  float f = LinearFraction(t);
+float SquareInterpolation::GetProgress(float stateProgress) const {
+  float f = LinearFraction(stateProgress);
   return f * f;
 }
 
-Vec2 Interpolation::GetValue(float t) const { return PointAt(GetProgress(t)); }
+Vec2 Interpolation::GetValue(float stateProgress) const { return PointAt(GetProgress(stateProgress)); }
 
 float Interpolation::Length() const {
   float length = 0;

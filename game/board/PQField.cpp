@@ -182,7 +182,7 @@ bool PQField::AcceptsActions() const {
 // The part of the state gone by, 0 to 1: tiles walk their paths by it. Waiting states count
 // up from 0 by 3000 ms.
 float PQField::GetStateProgress() const {
-  const float duration = stateDurations[state];
+  const float duration = state == kStateWonCharacter && wonCharacterMs > 0 ? wonCharacterMs : stateDurations[state];
   if (duration <= 0) return stateTimeLeft / -3000.0f;
   return std::clamp(1.0f - stateTimeLeft / duration, 0.0f, 1.0f);
 }

@@ -75,6 +75,7 @@ class PQField : public BaseField, public ObstacleBoard {
   float chainStartTimer = 0;
   float totalTime = 0;
   float centreEffectTimer = 0;
+  float wonCharacterMs = 0;  // the won state's own length (its end character's), 0 when fixed
   bool recheck = false;
   bool fastMode = false;
   bool reshuffleDone = true, movesFound = true, reshuffleFailed = false;

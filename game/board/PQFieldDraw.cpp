@@ -333,7 +333,12 @@ void PQField::DrawChips() {
   const bool wonCharacter = state == kStateWonCharacter;
   auto drawn = [&](const Tile& tile) {
     if (!IsInField(tile) || (tile.kind == kKindEmpty && !tile.obstacle)) return false;
-    return !wonCharacter || centreEffectTimer > 0 || !tile.looks.empty() || tile.obstacle;
+    return !wonCharacter || centreEffectTimer > 0 || !tile.looks.empty() || tile.obstacle || tile.scattered;
+  };
+  // A scattered chip fades out along its flight.
+  const float progress = GetStateProgress();
+  auto alphaOf = [&](const Tile& tile) {
+    return tile.scattered && !tile.path.points.empty() ? 1.0f - tile.path.GetProgress(progress) : 1.0f;
   };
   auto swapping = [&](const Tile& tile) {
     return SwapFlying() && (&tile == GetTile(swapFlight.first) || &tile == GetTile(swapFlight.second));
@@ -341,7 +346,7 @@ void PQField::DrawChips() {
   auto draw = [&](Tile& tile, bool overlayOnly) {
     const TileIdx cell = FindTileCell(&tile);
     const float b = IsChipLit(cell) ? 1.0f : dim;
-    const Color tint(b, b, b, 1);
+    const Color tint(b, b, b, alphaOf(tile));
     TileView& view = *tile.view;
     if (!overlayOnly) {
       if (tile.kind != kKindEmpty) {

@@ -34,6 +34,11 @@ float PQField::StartEndWave(bool won) {
 
 void PQField::ScatterTiles(Vec2 centre) {
   const float s = CellSize();
+  // Tiles walk by the state's progress: each flight's milliseconds become a share of the state,
+  // from now to at most the state's end, so the whole burst shows.
+  const float startShare = GetStateProgress();
+  const float stateMs = state == kStateWonCharacter && wonCharacterMs > 0 ? wonCharacterMs : stateDurations[state];
+  const float shareLeft = std::max(1.0f - startShare, 0.0f);
   for (int i = 0; i < kCellCount; ++i) {
     Tile& t = tiles[i];
     if (t.IsOutside() || t.obstacle) continue;
@@ -49,6 +54,9 @@ void PQField::ScatterTiles(Vec2 centre) {
     t.path.points.clear();
     t.path.points.push_back(t.position);
     t.path.points.push_back(t.position + dir * (kScatterCells[ring] * s));
-    t.path.duration = kScatterMs + kScatterRingMs * (float)ring;
+    const float flightMs = kScatterMs + kScatterRingMs * (float)ring;
+    t.path.start = startShare;
+    t.path.span = stateMs > 0 ? std::min(flightMs / stateMs, shareLeft) : shareLeft;
+    t.scattered = 1;
   }
 }

@@ -36,7 +36,7 @@ void PQField::StartOpeningDrop() {
       tile.path.points.push_back(start);
       tile.path.points.push_back(tile.centre);
       const float d = tile.centre.y - start.y;
-      tile.path.duration = std::min(1.0f, std::sqrt(d / (kOpeningFall * s)));
+      tile.path.span = std::min(1.0f, std::sqrt(d / (kOpeningFall * s)));
       tile.position = start;
       tile.view->PlayLook(kLookFalling, true);
     }
@@ -62,9 +62,9 @@ void PQField::StartFallAnimations() {
     Tile& tile = tiles[i];
     if (tile.path.points.size() < 2) continue;
     if (tile.IsItem() && tile.fell)
-      tile.path.duration = kItemFallFraction;
+      tile.path.span = kItemFallFraction;
     else
-      tile.path.duration = longest > 0 ? std::sqrt(PathLength(tile.path) / longest) * columnFactor[i % kBoardSize] : 1.0f;
+      tile.path.span = longest > 0 ? std::sqrt(PathLength(tile.path) / longest) * columnFactor[i % kBoardSize] : 1.0f;
   }
   stateDurations[kStateSettle] = length;
   stateTimeLeft = length;

@@ -135,8 +135,8 @@ void PQField::StartShuffleAnimation() {
     // moves never depend on how a reshuffle looked.
     const float wait = (float)PresentationRand() / kPresentationMax * kShuffleDelaySpread;
     const float speed = 1.0f - (float)PresentationRand() / kPresentationMax * kShuffleSpeedSpread;
-    t.path.delay = wait;
-    t.path.duration = speed * (1.0f - wait);
+    t.path.start = wait;
+    t.path.span = speed * (1.0f - wait);
     t.view->shuffleHighlight = true;
   }
 }

@@ -219,10 +219,12 @@ void PQField::OnEnterState() {
       events->Match3Sound(kSoundWon);
       break;
     case kStateWonCharacter:
+      wonCharacterMs = 0;
       if (!fastMode) {
         float length = events->StartEndCharacter(true, bounds.Center(), speedUp ? speedFactor : 1.0f);
         centreEffectTimer = kCentreEffectMs;
         stateTimeLeft = length + kEndEffectExtraMs;
+        wonCharacterMs = stateTimeLeft;  // the progress the scatter walks by runs over it
       }
       events->Match3Sound(kSoundWonCharacter);
       break;

@@ -30,12 +30,13 @@ void Tile::Clear() {
   mayFireAlone = 0;
   layers = 0;
   path.points.clear();
-  path.delay = 0;
+  path.start = 0;
   movedSideways = 0;
   looks.clear();
   looksLeft = 0;
   landSound = 0;
   fell = 0;
+  scattered = 0;
   delayedAnimation = -1;
   delayedCountdown = -1.0f;
   destroyDelay = kDelayUnset;
@@ -101,7 +102,7 @@ void Tile::ShowObstacle() {
 
 void Tile::Land() {
   path.points.clear();
-  path.delay = 0;
+  path.start = 0;
   position = centre;
   view->SetLook(kind, redirectBits ? redirectBits : bonusBits);
   view->SetScale(scale);
@@ -112,7 +113,7 @@ void Tile::Land() {
 void Tile::Update(float dt, float progress) {
   if (!path.points.empty()) {
     position = path.GetValue(progress);
-    if (path.GetProgress(progress) >= 1.0f) Land();
+    if (path.GetProgress(progress) >= 1.0f && !scattered) Land();
   } else {
     position = centre;
   }

@@ -61,6 +61,7 @@ class Tile {
   float looksAt = 0;  // fraction of the length at which the next look applies
   uint8_t landSound = 0;
   uint8_t fell = 0;
+  uint8_t scattered = 0;  // flies off the won board: stays at its path's end, never lands
   std::unique_ptr<Obstacle> obstacle;
   int delayedAnimation = -1;
   float delayedCountdown = -1.0f;
@@ -94,7 +95,7 @@ class Tile {
   void ShowLocked();
   // A tile still on its path lands at its cell now (its move's state has ended).
   void FinishMove() {
-    if (!path.points.empty()) Land();
+    if (!path.points.empty() && !scattered) Land();
   }
   // Queues a look applied at `fraction` of `lengthMs`.
   void QueueLook(int look, float lengthMs, float fraction);

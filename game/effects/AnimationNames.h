@@ -20,6 +20,8 @@ AnimNames GetBombFXAnimationNames(int bonusKind);
 AnimNames GetTileAnimationNames(bool front, int state, int neighbour);
 AnimNames GetObstacleAnimationNames(const std::string& obstacleType, int state);
 AnimNames GetElementAnimationNames(const std::string& elementName, int state);
+// The "alchemy_elements" skin of a glow with no element in it (a reaction gathering, an arrival).
+inline constexpr const char* kAlchemyGlowSkin = "ae_glow";
 AnimNames GetChipBreakAnimationNames(int kind);
 // Explosion of a line of `cells` cells (clamped to 1..6).
 AnimNames GetLineExplosionAnimationNames(float cells);

@@ -58,13 +58,15 @@ void AddGameSceneFlyFX(const std::vector<Vec2>& points, Vec2 size, Vec2 targetSi
 // ---- Animations ----
 
 void AddReactionStartFX(Vec2 position, bool final) {
-  FXHostInstance.AddAnimationFX(1, position, "alchemy_elements", "", final ? "reaction_start_final" : "reaction_start",
-                                0, false, 0);
+  FXHostInstance.AddAnimationFX(1, position, "alchemy_elements", kAlchemyGlowSkin,
+                                final ? "reaction_start_final" : "reaction_start", 0, false, 0);
 }
 
-void AddElementCreateFX(Vec2 position, bool final, float delay) {
-  // The effect keeps its instance from the pool while it waits.
-  FXHostInstance.AddAnimationFX(5, position, "alchemy_elements", "", final ? "element_create_final" : "element_create",
+void AddElementCreateFX(Vec2 position, bool final, float delay, const std::string& element) {
+  // The effect keeps its instance from the pool while it waits. A pooled instance keeps the skin
+  // it was last given: each effect names its own.
+  const std::string skin = GetElementAnimationNames(element, 0).skin;
+  FXHostInstance.AddAnimationFX(5, position, "alchemy_elements", skin, final ? "element_create_final" : "element_create",
                                 delay, false, 0);
   PlayEffectSound("alch_create_element.ogg", delay);
 }

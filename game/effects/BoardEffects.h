@@ -27,8 +27,10 @@ void AddGameSceneFlyFX(const std::vector<Vec2>& points, Vec2 size, Vec2 targetSi
 
 // ---- Animations ----
 
+// A glow gathering where the reaction's element will show.
 void AddReactionStartFX(Vec2 position, bool final);
-void AddElementCreateFX(Vec2 position, bool final, float delay);
+// Element `element` ("steam") grows in at `position`.
+void AddElementCreateFX(Vec2 position, bool final, float delay, const std::string& element);
 // A board cell's background: front or back layer, state 0 idle / 1 break, neighbour 0..3.
 void AddTileFX(Vec2 position, bool front, int32_t state, int32_t neighbour);
 // A tile of `kind` breaks.

@@ -16,6 +16,7 @@
 #include "game/core/settings/MoneyLedger.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/graphics/AnimationRegistry.h"
+#include "game/effects/AnimationNames.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/EffectSounds.h"
 #include "game/effects/GameFXHost.h"
@@ -254,14 +255,15 @@ void StartAlchemyLevelSceneFX::Draw() {
   AnimationFX::Draw();
 }
 
-void AddAlchemyCompleteFX(const std::vector<Vec2>& points) {
+void AddAlchemyCompleteFX(const std::vector<Vec2>& points, const std::string& element) {
   if (points.empty()) {
     LogDebug("AddAlchemyCompleteFX: no key points");
     return;
   }
   auto* fx = new IntersceneFX("AlchemyLevelEnd");
   fx->InitPath(7, points, 1500.0f);
-  fx->Init(AcquireFXAnimation("alchemy_elements"), "", "complete_effect_activate", points[0], false);
+  fx->Init(AcquireFXAnimation("alchemy_elements"), GetElementAnimationNames(element, 0).skin, "complete_effect_activate",
+           points[0], false);
   FXHostInstance.Add(fx);
   if (fx->animation) {
     fx->animation->QueueAnimation("complete_effect_active", true, 0);
@@ -281,6 +283,27 @@ void AddIntersceneFX(const std::vector<Vec2>& points, const std::string& targetN
   if (animation) animation->keepPlaying = true;
 }
 
+void EndIntersceneFXWith(IntersceneFX& fx, const std::string& animationName) {
+  if (!fx.animation) return;
+  fx.animation->SetAnimation(animationName, false);
+  fx.animation->finishCallback = AlwaysFinish;
+  fx.animation->finishContext = nullptr;
+  fx.animation->keepPlaying = false;
+}
+
+void EndAllIntersceneFX() {
+  std::vector<IntersceneFX*> flights;
+  CollectIntersceneFX(flights);
+  for (IntersceneFX* fx : flights) {
+    LogDebug("IntersceneFX: flight %s ends with its scene\n", fx->targetName.c_str());
+    fx->timeLeft = 0;
+    if (fx->animation) {
+      fx->animation->keepPlaying = false;
+      fx->animation->Stop();
+    }
+  }
+}
+
 void DeactivateAlchemyCompleteFX() {
   std::vector<IntersceneFX*> flights;
   CollectIntersceneFX(flights);
@@ -292,7 +315,7 @@ void DeactivateAlchemyCompleteFX() {
 }
 
 void AddMapArrivalFX(Vec2 position) {
-  FXHostInstance.AddAnimationFX(7, position, "alchemy_elements", "", "mapfx", 0, false, 0);
+  FXHostInstance.AddAnimationFX(7, position, "alchemy_elements", kAlchemyGlowSkin, "mapfx", 0, false, 0);
 }
 
 void AddStartAlchemyLevelSceneFX(Vec2 position, const MapCamera* camera, float lifetime) {

@@ -72,9 +72,15 @@ int32_t ShopFlightAmount(int32_t amount, int32_t i);
 void AddSurveyDiamondFlyFX(const FloatRect& sourceRect, int32_t amount);
 // Layer 8, 750 ms +- 75, "shop_diamond" growing from 0.7; `fx` is owned from here.
 void AddShopDiamondFlight(const std::vector<Vec2>& points, FX* fx, float delay);
-void AddAlchemyCompleteFX(const std::vector<Vec2>& points);
+// Shows the level's goal element `element` ("steam").
+void AddAlchemyCompleteFX(const std::vector<Vec2>& points, const std::string& element);
 // Carries `animation` (already playing) along `points` on layer 8.
 void AddIntersceneFX(const std::vector<Vec2>& points, const std::string& targetName, SkeletalAnimation* animation);
 void DeactivateAlchemyCompleteFX();
+// A flight's animation came from the board with no end of its own: it plays `animationName` once,
+// and the flight ends with it (its picture goes back to the pool).
+void EndIntersceneFXWith(IntersceneFX& fx, const std::string& animationName);
+// Ends every interscene flight at once (their scene is left); the host drops them on its next update.
+void EndAllIntersceneFX();
 void AddMapArrivalFX(Vec2 position);
 void AddStartAlchemyLevelSceneFX(Vec2 position, const MapCamera* camera, float lifetime);

@@ -253,12 +253,21 @@ void GameScene::FinishLevel() {
         statistics.RecordMoneyEarned(kLifeCurrency, 1);
         GameEventBus::NotifyResourceAdded(kLifeCurrency, 1, kSourceLevel, CurrentLevelKey());
       }
+      // The avatar walks on to the level after K only when it is open; a level won out of order
+      // (an alchemy level reached with `--level` before its main level) opens nothing, and the
+      // avatar then stands on the furthest open level.
       LevelWithType after;
       GetNextLevelKey(k, after);
-      if (after.IsValid()) SetMapAvatarMove(k, after);
+      if (after.IsValid() && IsLevelOpen(after)) {
+        SetMapAvatarMove(k, after);
+      } else {
+        LevelWithType open;
+        GetLastOpenLevelKey(open);
+        if (open.IsValid()) SetMapAvatarMove(open, open);
+      }
       CreateMapLoader();
       LogDebug("GameScene: level %s completed, %d stars, score %d, next %s\n", k.ToString().c_str(), stars, level.score,
-               next.ToString().c_str());
+               next.IsValid() ? next.ToString().c_str() : "none opened");
     }
   } else {
     LogDebug("GameScene: level %s left before its end\n", k.ToString().c_str());

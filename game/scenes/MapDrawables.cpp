@@ -30,6 +30,7 @@ std::vector<DescMapDrawable>& Descs() {
 }
 bool NameLess(const DescMapDrawable& a, const DescMapDrawable& b) { return a.name < b.name; }
 constexpr float kNextFrame = 0.001f;
+constexpr float kFlightScale = 1.5f;  // of an element flying in from the level end
 }  // namespace
 
 const std::vector<DescMapDrawable>& MapDrawableDescs() { return Descs(); }
@@ -292,10 +293,14 @@ void MapScene::LandIntersceneFX(const std::string& targetName, bool interfaceCon
     const Vec2 from = fx->points.empty() ? Vec2(0, 0) : fx->points.front();
     const Vec2 bend(from.x, to.y > from.y ? from.y - TileSize : from.y + TileSize);
     fx->InitPath(fx->layer, {from, bend, to}, flyTime);
-    fx->scaleFrom = fx->scaleTo = 1.5f;
+    fx->scaleFrom = fx->scaleTo = kFlightScale;
     if (fx->animation) {
-      fx->animation->SetScale(1.5f, 1.5f);
-      fx->animation->SetAnimation("interscene", false);
+      fx->animation->SetScale(kFlightScale, kFlightScale);
+      // It lands at the size of the piece that shows the element beside its mount.
+      const LayoutControl* piece = FindControl("rect_" + targetName + "_icon_" + newlyCompletedLevel.ToString());
+      const FloatRect body = fx->animation->GetSlotRect("body", Vec2(0, 0));
+      if (piece && body.Width() != 0) fx->scaleTo = kFlightScale * piece->rect.Width() / std::fabs(body.Width());
+      EndIntersceneFXWith(*fx, "interscene");
     }
   }
 }
@@ -306,10 +311,10 @@ void MapScene::FadeIntersceneFX() {
   for (IntersceneFX* fx : flights) {
     if (fx->targetName == "AlchemyLevelEnd") continue;
     fx->timeLeft = fx->lifetime = 1000.0f;
-    fx->scaleFrom = fx->scaleTo = 1.5f;
+    fx->scaleFrom = fx->scaleTo = kFlightScale;
     if (fx->animation) {
-      fx->animation->SetScale(1.5f, 1.5f);
-      fx->animation->SetAnimation("interscene_fade", false);
+      fx->animation->SetScale(kFlightScale, kFlightScale);
+      EndIntersceneFXWith(*fx, "interscene_fade");
     }
   }
   DeactivateAlchemyCompleteFX();

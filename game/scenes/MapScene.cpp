@@ -23,6 +23,7 @@
 #include "game/board/LevelPack.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
+#include "game/effects/DiamondEffects.h"
 #include "game/core/graphics/MapWater.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
@@ -122,6 +123,8 @@ void MapScene::Suspend() {
 }
 
 void MapScene::Leave(bool) {
+  // Nothing that flew onto the map goes on to the next scene.
+  EndAllIntersceneFX();
   StopDrawables();
   StopStageClouds();
   if (lastLevelMarker) lastLevelMarker->Stop();

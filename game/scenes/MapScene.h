@@ -123,6 +123,7 @@ class MapScene : public BaseScene {
   void StopDrawables();
   void LandIntersceneFX(const std::string& targetName, bool interfaceControl, float flyTime);
   void FadeIntersceneFX();
+
   void StartZoom(Vec2 target);
   void UpdateZoom();
   void ZoomOut();

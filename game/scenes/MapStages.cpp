@@ -258,10 +258,9 @@ void MapScene::DrawStageLevels(int i) {
     if (progress >= 2) draw(("level_star" + std::to_string(std::min(progress - 1, 3))).c_str(), p);
     const std::string label = MapMountLabel(key, progress);
     if (!numberBox || label.empty()) continue;
-    if (numberScale < 0) {
-      ApplyTextStyle("rect_level_number", false, alpha);
-      numberScale = LevelNumberScale();
-    }
+    // A drawn text clears the font's outline: every number takes the style again.
+    ApplyTextStyle("rect_level_number", false, alpha);
+    if (numberScale < 0) numberScale = LevelNumberScale();
     Font* font = GetCurrentFont();
     if (numberScale <= 0 || !font) continue;
     const WString text(label.begin(), label.end());

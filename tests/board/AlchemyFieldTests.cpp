@@ -113,6 +113,13 @@ class RecordingServices : public SilentAlchemyServices {
     carriers.clear();
   }
   void BoosterUsed(int booster) override { boosters.push_back(booster); }
+  // The elements the effects show: "create lava", "complete stone".
+  std::vector<std::string> shown;
+  void ElementCreateFX(Vec2, bool, const std::string& element) override { shown.push_back("create " + element); }
+  float AlchemyCompleteFX(Vec2, const std::string& element) override {
+    shown.push_back("complete " + element);
+    return 0;
+  }
 };
 
 class StatePath : public SilentFieldEvents {
@@ -323,6 +330,8 @@ TEST_F(AlchemyFieldTest, NewKnownAndFinalResultsTakeTheirStatePaths) {
   PlayHint();  // lava + air: stone, the final element
   EXPECT_EQ(path.states, (std::vector<int>{7, 8, 10, 14, 15, 16, 17, 18, 19, 20}));
   EXPECT_TRUE(field->IsWon());
+  // Each made element's effect shows that element, the completion the level's goal.
+  EXPECT_EQ(services.shown, (std::vector<std::string>{"create lava", "create stone", "complete stone"}));
   EXPECT_EQ(CurrentLevel.movesUsed, 2);
   EXPECT_EQ(CurrentLevel.score, 100);
   EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{2003, 4007}));

@@ -143,7 +143,7 @@ TEST_F(FieldMotionTest, OpeningFillsBottomRowAndCentreColumnFirst) {
     ASSERT_EQ(t.path.points.size(), 2u);
     EXPECT_NEAR(t.path.points[0].y, field->bounds.y0 - s * (1 + i), 0.01f) << order[i];
     const float d = t.centre.y - t.path.points[0].y;
-    EXPECT_NEAR(t.path.duration, std::sqrt(d / (49 * s)), 1e-4f);
+    EXPECT_NEAR(t.path.span, std::sqrt(d / (49 * s)), 1e-4f);
   }
   EXPECT_NEAR(field->GetTile(5, 3)->path.points[0].y, field->bounds.y0 - s * 8, 0.01f);
   // The bottom centre lands first; everything has landed when the opening ends.
@@ -203,10 +203,10 @@ TEST_F(FieldMotionTest, SettleLengthColumnAndItemFactors) {
   item.fell = 1;
   item.path.points.push_back(Vec2(item.centre.x, item.centre.y - s));
   field->StartFallAnimations();
-  EXPECT_FLOAT_EQ(a.path.duration, 1.0f);
-  EXPECT_GE(b.path.duration, 0.8f * std::sqrt(0.5f) - 1e-4f);
-  EXPECT_LE(b.path.duration, std::sqrt(0.5f) + 1e-4f);
-  EXPECT_FLOAT_EQ(item.path.duration, 0.45f);
+  EXPECT_FLOAT_EQ(a.path.span, 1.0f);
+  EXPECT_GE(b.path.span, 0.8f * std::sqrt(0.5f) - 1e-4f);
+  EXPECT_LE(b.path.span, std::sqrt(0.5f) + 1e-4f);
+  EXPECT_FLOAT_EQ(item.path.span, 0.45f);
   EXPECT_EQ(a.path.points.back(), a.centre);
 }
 

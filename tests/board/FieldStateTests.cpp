@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "FieldFixtures.h"
 
 namespace {
@@ -65,6 +67,54 @@ TEST_F(FieldStates, FastModeShortensFixedAnimationsAndEndPicturesKeepTheirOwnTim
   field->fastMode = false;
   field->SetState(kStateWonCharacter);
   EXPECT_FLOAT_EQ(field->centreEffectTimer, 500);
+}
+
+// The won board's chips fly outwards once the centre effect has run 500 ms: each flight lasts
+// 800 ms (+120 per ring), walked by the state's progress, and ends within the state, the chips
+// staying off their cells. A short end character squeezes the flights into what is left.
+TEST_F(FieldStates, ScatterWalksOutwardsOverTheRestOfTheWonState) {
+  struct Case {
+    float characterMs;
+    float cornerFlightMs;  // from the scatter's start to the corner chip's flight end
+  } cases[] = {{3000, 1040}, {800, 350}};
+  for (const Case& c : cases) {
+    Start();
+    ASSERT_TRUE(RunTo(kStateWaitInput));
+    events.characterMs = c.characterMs;
+    field->SetState(kStateWonCharacter);
+    const Vec2 centre = field->bounds.Center();
+    const Tile& corner = *field->GetTile(0, 0);
+    const Tile& inner = *field->GetTile(3, 2);
+    float elapsed = 0;
+    while (field->centreEffectTimer > 0) field->Update(step), elapsed += step;
+    ASSERT_TRUE(corner.scattered && inner.scattered) << c.characterMs;
+    const Vec2 from = corner.path.points.front(), to = corner.path.points.back();
+    auto distance = [](Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    EXPECT_NEAR(distance(from, to), 9 * 100.0f, 1) << "the outer ring flies farthest";
+    EXPECT_NEAR(distance(inner.path.points.front(), inner.path.points.back()), 4 * 100.0f, 1);
+    float last = distance(corner.position, centre), flightMs = 0;
+    bool halfway = false;
+    while (field->state == kStateWonCharacter) {
+      field->Update(step);
+      flightMs += step;
+      if (field->state != kStateWonCharacter) break;
+      const float now = distance(corner.position, centre);
+      EXPECT_GE(now, last - 1e-3f) << c.characterMs << " at " << flightMs << " ms";
+      last = now;
+      if (!halfway && flightMs >= c.cornerFlightMs / 2) {
+        halfway = true;
+        // A quarter of the way (the move eases in): the burst shows while it lasts.
+        EXPECT_NEAR(distance(corner.position, from) / distance(from, to), 0.25f, 0.06f) << c.characterMs;
+      }
+      if (flightMs >= c.cornerFlightMs + step) {
+        EXPECT_NEAR(distance(corner.position, to), 0, 1) << c.characterMs << " lands at its path's end";
+        EXPECT_FALSE(corner.path.points.empty()) << "a scattered chip never settles in its cell";
+      }
+    }
+    EXPECT_TRUE(halfway) << c.characterMs;
+    EXPECT_EQ(field->state, kStateWonDone);
+    EXPECT_NEAR(elapsed + flightMs, c.characterMs + 50, step);
+  }
 }
 
 TEST_F(FieldStates, NestedChangeEndsTheOuterEntryAction) {

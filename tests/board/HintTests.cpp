@@ -279,18 +279,18 @@ TEST_F(Hints, ReshuffledTilesStartAfterTheirOwnDelays) {
   const Tile* late = nullptr;
   for (const Tile& t : field->tiles) {
     if (t.path.points.empty()) continue;
-    EXPECT_GE(t.path.delay, 0.0f);
-    EXPECT_LE(t.path.delay, 0.15f);
-    EXPECT_LE(t.path.delay + t.path.duration, 1.0f + 1e-6f);
-    least = std::min(least, t.path.delay);
-    most = std::max(most, t.path.delay);
-    if (t.path.delay > 0.05f && t.path.points.front() != t.path.points.back()) late = &t;
+    EXPECT_GE(t.path.start, 0.0f);
+    EXPECT_LE(t.path.start, 0.15f);
+    EXPECT_LE(t.path.start + t.path.span, 1.0f + 1e-6f);
+    least = std::min(least, t.path.start);
+    most = std::max(most, t.path.start);
+    if (t.path.start > 0.05f && t.path.points.front() != t.path.points.back()) late = &t;
   }
   EXPECT_LT(least, most);
   ASSERT_NE(late, nullptr);
   const Vec2 start = late->path.points.front();
   // Frames up to just before its wait runs out: it has not left its old place.
-  while (field->GetStateProgress() + 16.0f / field->stateDurations[kStateReshuffle] < late->path.delay) {
+  while (field->GetStateProgress() + 16.0f / field->stateDurations[kStateReshuffle] < late->path.start) {
     StepHeadless(step);
     EXPECT_EQ(late->position, start);
   }

@@ -27,17 +27,17 @@ TEST(TileIdx, ValidityAndRowMajorOrder) {
 }
 
 // An L: 30 along x, then 10 along y; 40 long.
-SquareInterpolation LPath(float duration) {
+SquareInterpolation LPath(float span) {
   SquareInterpolation path;
   path.points = {{0, 0}, {30, 0}, {30, 10}};
-  path.duration = duration;
+  path.span = span;
   return path;
 }
 
 TEST(Interpolation, ProgressIsSquaredOrLinearAndStopsAtOne) {
   SquareInterpolation square = LPath(0.5f);
   LinearInterpolation linear;
-  linear.duration = 0.5f;
+  linear.span = 0.5f;
   EXPECT_FLOAT_EQ(square.GetProgress(0.25f), 0.25f);
   EXPECT_FLOAT_EQ(linear.GetProgress(0.25f), 0.5f);
   EXPECT_FLOAT_EQ(square.GetProgress(2.0f), 1.0f);

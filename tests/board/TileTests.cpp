@@ -14,7 +14,7 @@ TEST(TileMove, FollowsThePathAndLandsWithTheTilesLook) {
   tile.bonusBits = 1 << 3;
   tile.centre = {50, 100};
   tile.path.points = {{50, 0}, {50, 100}};
-  tile.path.duration = 0.5f;
+  tile.path.span = 0.5f;
 
   tile.Update(16, 0.25f);  // progress 0.25 of the way: a quarter of the fall
   EXPECT_EQ(tile.position, Vec2(50, 25));

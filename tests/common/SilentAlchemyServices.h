@@ -14,8 +14,8 @@ class SilentAlchemyServices : public AlchemyServices {
   }
   void ClearReactionFX() override {}
   void ReactionStartFX(Vec2, bool, float) override {}
-  void ElementCreateFX(Vec2, bool) override {}
-  float AlchemyCompleteFX(Vec2) override { return 0; }
+  void ElementCreateFX(Vec2, bool, const std::string&) override {}
+  float AlchemyCompleteFX(Vec2, const std::string&) override { return 0; }
   float AlchemyFailFX(Vec2) override { return 0; }
   void IntersceneFX(AFElement&) override {}
   void BoosterUsed(int) override {}

@@ -19,6 +19,19 @@ const char* kDiamond = R"({
 "animations": { "break_effect_fly": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.3, "angle": 10 } ] } } } }
 })";
 
+// An element's picture as the alchemy board hands it over: "complete" loops while it waits,
+// "interscene" and "interscene_fade" end it on the map.
+const char* kElement = R"({
+"bones": [ { "name": "root" } ],
+"slots": [ { "name": "body", "bone": "root", "attachment": "btn" } ],
+"skins": { "default": { "body": { "btn": { "width": 100, "height": 100 } } } },
+"animations": {
+  "complete": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.6, "angle": 0 } ] } } },
+  "interscene": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.6, "angle": 360 } ] } } },
+  "interscene_fade": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 1.0, "angle": 0 } ] } } }
+}
+})";
+
 class Diamonds : public skeleton_fixture::SkeletonData {
  protected:
   void SetUp() override {
@@ -26,7 +39,8 @@ class Diamonds : public skeleton_fixture::SkeletonData {
     WriteFiles({{"fix.atlas", skeleton_fixture::kAtlas},
                 {"scene_resources.json", skeleton_fixture::kDiamondResources},
                 {"diamond.json", kDiamond},
-                {"list.ani", "Animations = {scene_resources, diamond}\nAtlases = {fix, fix}"}});
+                {"element.json", kElement},
+                {"list.ani", "Animations = {scene_resources, diamond, element}\nAtlases = {fix, fix, fix}"}});
     LoadAnimationList("list.ani", 1, 1, 1);
     SettingsStore::SetDefaults();
   }
@@ -163,7 +177,7 @@ TEST_F(Diamonds, ZeroAmountFlightLandsWithoutCredit) {
 }
 
 TEST_F(Diamonds, IntersceneFlightsAreFoundAndBurstOnArrival) {
-  AddAlchemyCompleteFX({{0, 0}, {100, 50}});
+  AddAlchemyCompleteFX({{0, 0}, {100, 50}}, "steam");
   AddIntersceneFX({}, "Other", nullptr);  // no path: nothing added
   std::vector<IntersceneFX*> flights;
   CollectIntersceneFX(flights);
@@ -176,5 +190,34 @@ TEST_F(Diamonds, IntersceneFlightsAreFoundAndBurstOnArrival) {
   Run(1550);
   CollectIntersceneFX(flights);
   EXPECT_TRUE(flights.empty());
+}
+// A won element's flight waits on its "complete" loop for as long as it takes; the map's animation
+// ends it, and leaving the scene ends any flight still there: nothing of it is drawn on.
+TEST_F(Diamonds, ElementFlightsWaitThenEndWithTheMapsAnimationOrTheirScene) {
+  struct Case {
+    const char* ending;  // "interscene", "interscene_fade" or "" for the scene's end
+    float endsWithinMs;
+  } cases[] = {{"interscene", 700}, {"interscene_fade", 1100}, {"", 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    SkeletalAnimation* picture = AcquireAnimation("element");
+    ASSERT_NE(picture, nullptr);
+    picture->reusable = false;
+    picture->Play("", "complete", true);
+    AddIntersceneFX({{10, 10}, {10, 10}}, "steam", picture);
+    Run(3000);
+    std::vector<IntersceneFX*> flights;
+    CollectIntersceneFX(flights);
+    ASSERT_EQ(flights.size(), 1u) << "it waits for the map";
+    if (*c.ending)
+      EndIntersceneFXWith(*flights[0], c.ending);
+    else
+      EndAllIntersceneFX();
+    Run(c.endsWithinMs);
+    CollectIntersceneFX(flights);
+    EXPECT_TRUE(flights.empty());
+    EXPECT_FALSE(picture->playing);
+    EXPECT_FALSE(picture->keepPlaying);
+  }
 }
 }  // namespace

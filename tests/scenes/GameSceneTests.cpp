@@ -311,6 +311,43 @@ TEST_F(GameSceneTest, FinishLevelTable) {
   EXPECT_NE(ScoresText().find("level002.lvl,OfflinePlayerId,100"), std::string::npos);
 }
 
+// An alchemy level won before its main level (reached with `--level`) opens nothing: the log names
+// no next level and the avatar stands on the furthest open level, never on the closed one after.
+// Won in order, it opens the next main level and the avatar walks there.
+TEST_F(GameSceneTest, AlchemyLevelWonOutOfOrderOpensNothingAndTheAvatarKeepsToOpenLevels) {
+  struct Case {
+    const char* what;
+    int mainProgress;  // of level 3, the alchemy level's main level
+    LevelWithType from, to;
+    bool nextOpen;
+    const char* log;
+  } cases[] = {
+      {"out of order", 0, {2, 0}, {2, 0}, false, "next none opened"},
+      {"in order", 2, {3, 1}, {4, 0}, true, "next level004"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearLevelPacks();
+    LoadLevelPacks(ScriptReader("<LevelPack>\n{\n Name = {p}\n Levels = {1, 2, 3, 4}\n Alchemy = {3}\n}\n"));
+    LevelPack& pack = *LevelPacks.packs[0];
+    pack.OpenFirstLevel();
+    pack.Levels[1].progress = 1;
+    pack.Levels[2].progress = c.mainProgress;
+    pack.OpenLevel(2, 1);
+    ResetMapKeys();
+    logLines.clear();
+    StartLevel({3, 1}, 20, 20);
+    CurrentLevel.score = 100;
+    board->won = true;
+    GetGameScene().FinishLevel();
+    EXPECT_EQ(IsLevelOpen({4, 0}), c.nextOpen);
+    EXPECT_EQ(MapScene()->avatarMoveFrom, c.from);
+    EXPECT_EQ(MapScene()->avatarMoveTo, c.to);
+    EXPECT_EQ(LogLinesWith(c.log), 1);
+    GetLoadingScene().CurrentLoader.reset();
+  }
+}
+
 TEST_F(GameSceneTest, ScoreTargetLevelRunsToItsEndOnlyWithItsGoal) {
   StartLevel({2, 0}, 1001, 30);
   CurrentLevel.score = 250;  // the target is the gold score
