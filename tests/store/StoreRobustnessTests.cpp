@@ -83,7 +83,7 @@ TEST_F(StoreFixture, TheDataListNamesRemovedAndChangedFiles) {
   EXPECT_FALSE(store.ReadText("back1.jpg", text, false));  // asked for later: not named again
   SetLogCapture(nullptr);
   EXPECT_EQ(count("no file \"back1.jpg\""), 1);
-  EXPECT_EQ(count("no file \"sounds/tutorial_voice.ogg\""), 1);
+  EXPECT_EQ(count("no file \"tutorial_voice.ogg\" (sounds/tutorial_voice.ogg)"), 1);
   EXPECT_EQ(count("\"strings.txt\" is damaged"), 1);
   EXPECT_EQ(count("\"cut.desc\" is damaged"), 1);
   EXPECT_EQ(count("\"cursor.cur\" is damaged"), 1);

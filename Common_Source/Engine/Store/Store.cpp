@@ -360,8 +360,8 @@ bool Store::CheckDataFileList(const std::string& listName) {
     if (at != loggedMissing_.end() && *at == key) continue;
     loggedMissing_.insert(at, key);
     ++missing;
-    LogDebug("Store: no file \"%s\" in %s, which its list names; make the data again (tools/build-data.sh build data)\n",
-             path.c_str(), dataPath_.c_str());
+    LogDebug("Store: no file \"%s\" (%s) in %s, which its list names; make the data again (tools/build-data.sh build data)\n",
+             base.c_str(), path.c_str(), dataPath_.c_str());
   }
   if (missing) LogDebug("Store: %zu files of the data list are missing\n", missing);
   return true;
