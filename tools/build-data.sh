@@ -79,6 +79,9 @@ mkdir -p "$tmp"
 while read -r name _; do
   [[ -n "$name" ]] && cp -a "$cache/$name/." "$tmp/"
 done <<<"$stamps"
+# The data list: every file with its size and checksum (cksum), which the game checks the data
+# against (a removed file is named at start-up, a changed text when it is read).
+(cd "$tmp" && find . -type f ! -name files.list -print0 | sort -z | xargs -0 -r cksum) > "$tmp/files.list"
 rm -rf "$final.old"
 mv "$final" "$final.old"
 mv "$tmp" "$final"

@@ -90,7 +90,13 @@ void CreditsControl::Load() {
   WString text;
   rows.clear();
   if (GetStore().ReadTextW(kCreditsFile, text, false))
-    rows = ParseCreditsText(text, [](const std::string& name) { return RequireTexture(name); });
+    rows = ParseCreditsText(text, [](const std::string& name) {
+      // A line is a picture when a texture bears its name; only a line written as a file name
+      // ("credits_fern.png") that names none is reported missing, never a line of text.
+      const bool fileName = name.find(' ') == std::string::npos &&
+                            (name.ends_with(".png") || name.ends_with(".jpg") || name.ends_with(".webp"));
+      return fileName ? RequireTexture(name) : FindTexture(name);
+    });
   else
     LogDebug("CreditsControl: %s is missing or empty\n", kCreditsFile);
   Layout(rect, rect.y0 + startScroll);

@@ -157,6 +157,8 @@ bool GameLoader::RunStage(int stage) {
         GetStore().Init();
         storeInitialised_ = true;
         SetLogFile(SaveFolder() + "logfile.log");
+        // Every file the data was made with: a removed one is named now, a damaged text when read.
+        if (GetStore().CheckDataFileList("files.list")) GetStore().VerifyDataFile("cursor.cur");
       }
       if (ScreenWidth <= 1.0f) return false;
       SetMaxTextureSize(loader_hooks::MaxTextureSize());

@@ -99,6 +99,8 @@ void GameScene::Enter() {
   logged = {};
   SetScenePoints(&points_);
   SetFlightGoalPanel(&hudGoalPanel);
+  // The tutorial first: the HUD's buttons, made on resume, show the boosters its steps ask for.
+  game_tutorial::StartLevel(CurrentLevelKey());
   Resume();
   const LevelWithType level = CurrentLevelKey();
   LogDebug("GameScene: level %s entered\n", level.ToString().c_str());
@@ -108,7 +110,6 @@ void GameScene::Enter() {
     statistics.OnGameSceneEntered();
     WheelSpinsThisLevel = 0;
   }
-  game_tutorial::StartLevel(level);
   firstFrame = true;
   lifePending = true;
   const char* music = MusicForCounter(levelStartCounter++);
@@ -424,9 +425,19 @@ void GameScene::DrawContent() {
   // The tutorial's character moves all the time; what is under it mostly does not.
   CachedLayer::MarkSteadyPart();
   if (CurrentField && !game_tutorial::TextsHidden())
-    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), CurrentField->GetTutorialTargets());
+    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), TutorialTargets());
   DrawAlchemyOverlay();
   firstFrame = false;
+}
+
+// What the running step asks the player to touch: the board's open cells, or the HUD button it
+// highlights (a booster, apply, the alchemy log). The text and the character keep clear of them.
+std::vector<FloatRect> GameScene::TutorialTargets() const {
+  std::vector<FloatRect> targets = CurrentField ? CurrentField->GetTutorialTargets() : std::vector<FloatRect>{};
+  std::string piece;
+  FloatRect hud;
+  if (!game_tutorial::HighlightsMovesTime() && GetTutorialHudTarget(piece, hud)) targets.push_back(hud);
+  return targets;
 }
 
 // ---- Log lines for scripts ----

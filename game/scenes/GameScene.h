@@ -124,6 +124,7 @@ class GameScene : public BaseScene {
   // The highlight piece and screen rectangle of the HUD control the current tutorial step
   // points at; false (name empty) when none.
   bool GetTutorialHudTarget(std::string& piece, FloatRect& rect) const;
+  std::vector<FloatRect> TutorialTargets() const;
 
   // ---- Alchemy (GameSceneAlchemy.cpp) ----
   void LayoutAlchemyPanel();

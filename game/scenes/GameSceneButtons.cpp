@@ -23,7 +23,10 @@ namespace {
 bool IsAlchemyLevel() { return CurrentLevel.mode == kModeAlchemy; }
 bool Timed() { return CurrentLevel.timeLimit > 0; }
 
-bool Shown(int id) { return game_rules::ActionBelongsToBoard(id, IsAlchemyLevel()) && boosterHost.IsUnlocked(id); }
+bool Shown(int id) {
+  return game_rules::ActionBelongsToBoard(id, IsAlchemyLevel()) &&
+         (boosterHost.IsUnlocked(id) || game_tutorial::StepsTarget(id));
+}
 
 uint32_t Count(int id) { return id >= 0 && id < BoosterHost::kBoosterCount ? boosterHost.boosters[id].count : 0; }
 

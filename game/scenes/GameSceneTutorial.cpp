@@ -26,6 +26,12 @@ bool HighlightsMovesTime() {
   const Tutorial* step = TutorialHost::CurrentStep();
   return step && step->HighlightsMovesTime();
 }
+bool StepsTarget(int booster) {
+  if (!TutorialHost::IsStepCurrent()) return false;
+  for (const auto& step : TutorialHost::Steps())
+    if (step && step->IsTargetAction(booster)) return true;
+  return false;
+}
 void NextStep() { TutorialHost::NextStep(); }
 void ShowCharacter(const std::string& textKey) { TutorialHost::ShowCharacter(textKey); }
 bool TextsHidden() { return TutorialHost::IsSceneTutorial(); }
@@ -47,6 +53,7 @@ bool IsCancelLocked() { return false; }
 bool IsActionLocked(int) { return false; }
 bool IsTargetAction(int) { return false; }
 bool HighlightsMovesTime() { return false; }
+bool StepsTarget(int) { return false; }
 void NextStep() {}
 void ShowCharacter(const std::string&) {}
 bool TextsHidden() { return true; }

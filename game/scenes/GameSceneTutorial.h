@@ -19,6 +19,9 @@ bool IsCancelLocked();
 bool IsActionLocked(int booster);
 // The current step points at this booster's button (and grants its use).
 bool IsTargetAction(int booster);
+// Whether a step of the running tutorial asks for this booster's button (it is shown for the visit
+// even before the player's progress unlocks it).
+bool StepsTarget(int booster);
 void NextStep();
 void ShowCharacter(const std::string& textKey);
 // The step points at the moves (or time) counter.

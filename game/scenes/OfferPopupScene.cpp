@@ -83,9 +83,11 @@ void SpecialOfferScene::UpdateControls() {
   buyButton->highlightedTexture = faceHl ? faceHl->texture : nullptr;
   const LayoutControl* text = FindControl("rect_button_buy_text");
   const LayoutControl* textHl = FindControl("rect_button_buy_hl_text");
+  // Without a store product there is no price: the button says the offer cannot be bought here.
+  const WString price = GetCurrentOfferPriceText();
+  const WString label = price.empty() ? GetLocalizedString("specialoffer_unavailable") : price;
   if (text)
-    buyButton->SetText(GetCurrentOfferPriceText(), text->rect, textHl ? textHl->rect : text->rect, text,
-                       textHl ? textHl : text, 0);
+    buyButton->SetText(label, text->rect, textHl ? textHl->rect : text->rect, text, textHl ? textHl : text, 0);
   if (first) {
     LogButton("close", closeButton);
     LogButton("buy", buyButton);
@@ -134,6 +136,10 @@ void SpecialOfferScene::OnTouchUp(float x, float y) {
 }
 
 void SpecialOfferScene::Buy() {
+  if (GetCurrentOfferPriceText().empty()) {
+    LogDebug("SpecialOfferScene: no store sells the offer; nothing bought\n");
+    return;
+  }
   if (!Network::IsAvailable()) {
     LogDebug("SpecialOfferScene: no network; nothing bought\n");
     return;
@@ -172,9 +178,13 @@ void SpecialOfferScene::Draw(const Color&) {
     DrawControlText("rect_amount_text", Widen(std::to_string(offer->diamonds)));
     DrawControlText("rect_timer_header", GetLocalizedString("specialoffer_timer"));
     DrawControlText("rect_timer_text", TimerText());
-    DrawControlText("rect_old_price_header", GetLocalizedString("specialoffer_old_price"));
-    DrawControlText("rect_old_price_text", GetCurrentOfferOldPriceText());
-    DrawPiece("red_line");
+    // The struck-through old price only when there is one.
+    const WString oldPrice = GetCurrentOfferOldPriceText();
+    if (!oldPrice.empty()) {
+      DrawControlText("rect_old_price_header", GetLocalizedString("specialoffer_old_price"));
+      DrawControlText("rect_old_price_text", oldPrice);
+      DrawPiece("red_line");
+    }
   }
 
   DrawResourceCounters();

@@ -48,7 +48,9 @@ void CentreLayoutOnScreen(BaseScene& scene, bool (*moves)(const std::string& con
 void LogButtonRect(const BaseScene& scene, const char* buttonName, const GUIElement* element) {
   const auto* button = dynamic_cast<const Button*>(element);
   if (!button) return;
-  // Logged again only when the place changes (by 2 pixels or more).
+  // Logged once the pop-up has come to rest (not while it slides in), and again only when the
+  // place changes at rest (by 2 pixels or more).
+  if (scene.state != BaseScene::kShown) return;
   static std::map<std::string, FloatRect> logged;
   const FloatRect r = button->NormalRect();
   const std::string key = scene.name + "/" + buttonName;

@@ -25,7 +25,8 @@ ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, ButtonWithText*& butto
 // The layout's close button ("cmn_button_close" / "cmn_button_close_hl", id 0).
 Button* CreateOrPlaceCloseButton(BaseScene& scene, Button*& button);
 
-// "<scene>: button NAME at x0,y0,x1,y1" once per placement change, for scripts.
+// "<scene>: button NAME at x0,y0,x1,y1" once the scene is shown (at rest) and again when the
+// place changes at rest, for scripts.
 void LogButtonRect(const BaseScene& scene, const char* buttonName, const GUIElement* button);
 
 // Pop-ups are authored on a square ("rect_scene_border"): moves every control for which

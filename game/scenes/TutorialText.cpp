@@ -79,17 +79,20 @@ Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::ve
 }
 
 namespace {
-// The character's body at its full size (it grows in and shrinks out): a stand-in of its skeleton
-// in the setup pose, so its place does not change while it grows.
-FloatRect FullBodyRect(const SkeletalAnimation& character, Vec2 point) {
-  SkeletalAnimation* standIn = AcquireAnimation(character.name);
-  if (!standIn) return character.GetSlotRect("body", point);
-  standIn->SetScale(character.scaleX, character.scaleY);
+// A slot of an animation in its skeleton's setup pose (a stand-in of the skeleton at the same
+// scale), so a place taken from it does not change while the animation grows or pulses.
+FloatRect SetupSlotRect(const SkeletalAnimation& animation, const char* slot, Vec2 point) {
+  SkeletalAnimation* standIn = AcquireAnimation(animation.name);
+  if (!standIn) return animation.GetSlotRect(slot, point);
+  standIn->SetScale(animation.scaleX, animation.scaleY);
   standIn->AdvanceAndApply(0);
-  const FloatRect body = standIn->GetSlotRect("body", point);
+  const FloatRect rect = standIn->GetSlotRect(slot, point);
   FreeAnimation(standIn);
-  return body;
+  return rect;
 }
+
+// The character's body at its full size (it grows in and shrinks out).
+FloatRect FullBodyRect(const SkeletalAnimation& character, Vec2 point) { return SetupSlotRect(character, "body", point); }
 }  // namespace
 
 Vec2 DrawTutorialCharacter(const std::vector<FloatRect>& avoid) {
@@ -112,15 +115,16 @@ SkeletalAnimation* Overlay() {
   return overlay;
 }
 
+// The panel is placed from the overlay's setup pose, as the character is: its pulse does not move it.
 Vec2 PanelPoint(const SkeletalAnimation& overlay, Vec2 point, const std::vector<FloatRect>& targets) {
-  return PlaceTutorialPanel(overlay.GetSlotRect("panel", point), point, targets, Vec2{ScreenWidth, ScreenHeight});
+  return PlaceTutorialPanel(SetupSlotRect(overlay, "panel", point), point, targets, Vec2{ScreenWidth, ScreenHeight});
 }
 }  // namespace
 
 FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets) {
   SkeletalAnimation* overlay = Overlay();
   if (!overlay) return {};
-  return Normalised(overlay->GetSlotRect("panel", PanelPoint(*overlay, point, targets)));
+  return Normalised(SetupSlotRect(*overlay, "panel", PanelPoint(*overlay, point, targets)));
 }
 
 void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets) {
@@ -131,7 +135,7 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
   }
   point = PanelPoint(*overlay, point, targets);
   std::vector<FloatRect> avoid = targets;
-  avoid.push_back(Normalised(overlay->GetSlotRect("panel", point)));
+  avoid.push_back(Normalised(SetupSlotRect(*overlay, "panel", point)));
   const Vec2 character = DrawTutorialCharacter(avoid);
   overlay->position = point;
   overlay->Draw(false, Color(1, 1, 1, 1));
@@ -139,7 +143,8 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
   // Once per step and again when the box moves away from what it points at, for scripts.
   static int loggedStep = -1;
   static Vec2 loggedAt{-1, -1};
-  const Vec2 at{std::round(rect.Center().x), std::round(rect.Center().y)};
+  const FloatRect rest = SetupSlotRect(*overlay, kTextSlot, point);
+  const Vec2 at{std::round(rest.Center().x), std::round(rest.Center().y)};
   if (loggedStep != TutorialHost::CurrentIndex() || std::fabs(loggedAt.x - at.x) > 4 || std::fabs(loggedAt.y - at.y) > 4) {
     loggedStep = TutorialHost::CurrentIndex();
     loggedAt = at;

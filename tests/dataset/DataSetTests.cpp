@@ -25,7 +25,9 @@
 #include "Engine/Texture/TextureAtlas.h"
 #include "Platform/Folders.h"
 #include "game/board/DescObstacle.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/vocab/Vocabulary.h"
+#include "game/scenes/TutorialHost.h"
 #include "../common/ShippedData.h"
 
 namespace fs = std::filesystem;
@@ -265,6 +267,20 @@ TEST_F(DataSet, GameplayListsHaveTheLengthsTheGameIndexes) {
                           "NotificationPermissionRequestAtLevel"})
     EXPECT_EQ(length(key), 2u) << key;
   EXPECT_EQ(length("MapAutoOpenNextLevel") % 2, 0u);
+  // One rule for every level: a win that walks the avatar on opens the next level from any of them.
+  std::vector<int32_t> autoOpen;
+  g.GetIntList("MapAutoOpenNextLevel", autoOpen);
+  std::set<std::pair<int32_t, int32_t>> listed;
+  for (size_t i = 0; i + 1 < autoOpen.size(); i += 2) listed.insert({autoOpen[i], autoOpen[i + 1]});
+  for (const ScriptReader::Var& block : Description("levelpacks.desc").blocks) {
+    ScriptReader pack(block.value);
+    for (auto [key, type] : {std::pair<const char*, int32_t>{"Levels", 0}, {"Alchemy", 1}, {"Branches", 2}}) {
+      std::vector<int32_t> numbers;
+      pack.GetIntList(key, numbers);
+      for (int32_t n : numbers)
+        EXPECT_TRUE(listed.count({n, type})) << LevelWithType(n, type).ToString() << " is not in MapAutoOpenNextLevel";
+    }
+  }
   // Every value is in braces: nothing may run into the next key once line breaks are blanks.
   for (const ScriptReader::Var& v : g.values) EXPECT_EQ(v.value.find('='), std::string::npos) << v.name;
   EXPECT_GE(g.values.size(), 75u);
@@ -369,6 +385,49 @@ TEST_F(DataSet, EveryPackEntryHasItsFiles) {
   }
   EXPECT_GE(files, 20);
   EXPECT_GE(decals, 2);
+}
+
+// A tutorial the player has completed runs none of its steps again: every step of a shipped level
+// tutorial is first-launch only, so a replay starts with no step current.
+TEST_F(DataSet, CompletedLevelTutorialsDoNotRunAgain) {
+  int tutorials = 0;
+  for (const ScriptReader::Var& block : Description("levelpacks.desc").blocks) {
+    ScriptReader pack(block.value);
+    const std::pair<const char*, int> lists[] = {{"Levels", 0}, {"Alchemy", 1}, {"Branches", 2}};
+    for (auto [key, type] : lists) {
+      std::vector<int32_t> numbers;
+      pack.GetIntList(key, numbers);
+      for (int32_t n : numbers) {
+        const LevelWithType level(n, type);
+        std::string text;
+        if (!GetStore().ReadText(level.ToString() + ".lvl", text, true)) continue;
+        ReplaceControlChars(text);
+        // The level's "<Tutorial>" blocks, at the top or inside its "<Level>".
+        std::vector<std::string> blocks;
+        for (const ScriptReader::Var& b : ScriptReader(text).blocks) {
+          if (b.name == "<Tutorial>") blocks.push_back(b.value);
+          if (b.name != "<Level>") continue;
+          for (const ScriptReader::Var& inner : ScriptReader(b.value).blocks)
+            if (inner.name == "<Tutorial>") blocks.push_back(inner.value);
+        }
+        for (const std::string& body : blocks) {
+          ++tutorials;
+          TutorialHost::Completed().clear();
+          TutorialHost::LoadFromLevel(ScriptReader(body));
+          TutorialHost::StartLevelTutorial(level);
+          EXPECT_TRUE(TutorialHost::IsStepCurrent()) << level.ToString() << ": the first visit shows it";
+          TutorialHost::Completed().push_back(level);
+          TutorialHost::LoadFromLevel(ScriptReader(body));
+          TutorialHost::StartLevelTutorial(level);
+          EXPECT_FALSE(TutorialHost::IsStepCurrent()) << level.ToString() << ": step "
+                                                      << TutorialHost::CurrentIndex() + 1 << " runs again";
+        }
+      }
+    }
+  }
+  TutorialHost::Reset();
+  TutorialHost::Completed().clear();
+  EXPECT_GE(tutorials, 5);
 }
 
 TEST_F(DataSet, AlchemyTablesNameOnlyKnownElements) {

@@ -90,11 +90,7 @@ for mode in removed cut flipped; do
   name="shared_$mode"
   [[ ${status[$name]} -eq 0 ]] || fail "$name" "exit status ${status[$name]}"
   expect "$name" "Quitting after $frames frames" "GameScene: level level001 entered"
-  for file in "${shared[@]}"; do
-    # Not told yet: flipped UTF-16 strings still read as text.
-    [[ $mode == flipped && $file == strings/* ]] && continue
-    expect "$name" "$(basename "$file")"
-  done
+  for file in "${shared[@]}"; do expect "$name" "$(basename "$file")"; done
   name="level_$mode"
   [[ ${status[$name]} -eq 0 ]] || fail "$name" "exit status ${status[$name]}"
   expect "$name" "mapscene: entered" "level001.lvl"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A running special offer with about 30 seconds left: --popup specialoffer opens it over the
-# map with its title, picture, diamonds, countdown and badge (screenshot); buy meets the
-# no-network box and changes nothing; the pop-up closes by itself when the time is up and the
+# map with its title, picture, diamonds, countdown and badge (screenshot); without a store the
+# buy button says the offer is not available and a tap on it changes nothing; the pop-up closes by itself when the time is up and the
 # saved settings hold the offer's cooldown. The log names the dropped cross-promotion address.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -39,7 +39,7 @@ import -window "$win" "$shots/offer_popup.png" 2>/dev/null || import -window roo
 
 read -r x0 y0 x1 y1 < <(grep -o "SpecialOfferScene: button buy at [0-9,-]*" "$log" | tail -1 | sed 's/.* at //; s/,/ /g')
 xdotool mousemove --window "$win" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) mousedown 1 mouseup 1
-wait_log "SpecialOfferScene: no network; nothing bought"
+wait_log "SpecialOfferScene: no store sells the offer; nothing bought"
 wait_log "mapscene: resumed"
 kill -TERM "$pid"
 status=0
@@ -47,7 +47,7 @@ wait "$pid" || status=$?
 fail() { echo "$1"; cat "$log"; exit 1; }
 [[ $status -eq 0 ]] || fail "exit status $status"
 
-grep -q "MessageBox: .*" "$log" || fail "no no-network box"
+grep -q "MessageBox: .*" "$log" && fail "a box opened for an offer no store sells"
 grep -q "SendWebRequest: dropped https://stats.example.org/emberglyph/stats.php?cmd=get_config&store=desktop&game_id=pebblequest&" "$log" \
   || fail "the config address is not logged"
 "$scramble" "$save/settings.txt" "$work/settings.plain"

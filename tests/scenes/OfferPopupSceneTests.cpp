@@ -123,7 +123,8 @@ TEST_F(SpecialOfferTest, TheBuyButtonCarriesThePriceOnceThereIsAProduct) {
   TryStartOffer();
   Open();
   ASSERT_NE(scene.buyButton, nullptr);
-  EXPECT_TRUE(scene.buyButton->slots[0].text.empty());
+  // No store product: no price, and the button says so.
+  EXPECT_EQ(scene.buyButton->slots[0].text, u"specialoffer_unavailable");
   EXPECT_TRUE(GetCurrentOfferOldPriceText().empty());
 
   AddProduct({"pq_offer_gems", "Gems", "$5.99"});
@@ -153,6 +154,16 @@ TEST_F(SpecialOfferTest, BuyStopsAtTheNetworkCheckAndCloseGoesBack) {
   pendingScene = nullptr;
   scene.OnTouchUp(50, 400);  // outside the border
   EXPECT_EQ(pendingScene, &under);
+}
+
+TEST_F(SpecialOfferTest, WithoutAStoreProductBuyDoesNothing) {
+  TryStartOffer();
+  Open();
+  Tap(scene.buyButton);
+  EXPECT_TRUE(boxes.empty());  // not even the no-network box
+  EXPECT_EQ(purchases.started, 0);
+  EXPECT_EQ(pendingScene, nullptr);
+  EXPECT_EQ(GetCurrentOfferName(), "gems");
 }
 
 TEST_F(SpecialOfferTest, ControlsWaitWhileItsOwnPopupCoversIt) {

@@ -1,10 +1,13 @@
 // Seeded random and truncated strings files and UTF-16 bytes: nothing may crash or hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Store/Store.h"
+#include "Platform/Log.h"
+#include "StoreFixture.h"
 
 TEST(StoreRobustness, RandomStringsFilesAndWideBytes) {
   std::mt19937 rng(77u);
@@ -44,4 +47,55 @@ TEST(StoreRobustness, LongFilesWithoutEntriesStayFast) {
   AddLocalizedStrings(text);
   EXPECT_EQ(GetLocalizedString("Key"), u"value");
   ClearLocalizedStrings();
+}
+
+// The data list names every file the data was made with: a removed one is named at start-up
+// even when nothing asks for it yet, a text whose bytes changed (a flipped bit in a UTF-16 string
+// file reads as other text) or that was cut is named when it is read, and files as listed say nothing.
+TEST_F(StoreFixture, TheDataListNamesRemovedAndChangedFiles) {
+  // POSIX cksum lines, as the data tools write them, of the files as they were made.
+  Put("data/files.list",
+      "2593073139 26 ./strings/strings.txt\n"  // FF FE, then "a = b\nc = d\n" in UTF-16
+      "1640796574 10 ./desc/plain.desc\n"      // "Key = {1}\n"
+      "1250200890 22 ./cut.desc\n"             // "Key = {1}\nOther = {2}\n"
+      "1 6 ./cursor.cur\n"
+      "77 1234 ./back1.jpg\n"
+      "78 99 ./sounds/tutorial_voice.ogg\n");
+  std::string strings = Utf16(u"a = b\nc = d\n", false, true);
+  strings[4] = (char)(strings[4] ^ 0x80);  // "=" becomes another character: still text
+  Put("data/strings/strings.txt", strings);
+  Put("data/desc/plain.desc", "Key = {1}\n");
+  Put("data/cut.desc", "Key = {1}\n");
+  Put("data/cursor.cur", std::string("\0\0\2\0\1\0", 6));
+  std::vector<std::string> lines;
+  auto count = [&](const std::string& part) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+  Store& store = Init();
+  EXPECT_TRUE(store.CheckDataFileList("files.list"));
+  WString w;
+  std::string text;
+  store.ReadTextW("strings.txt", w, false);
+  store.ReadText("plain.desc", text, false);
+  store.ReadText("cut.desc", text, false);
+  EXPECT_FALSE(store.VerifyDataFile("cursor.cur"));
+  EXPECT_FALSE(store.ReadText("back1.jpg", text, false));  // asked for later: not named again
+  SetLogCapture(nullptr);
+  EXPECT_EQ(count("no file \"back1.jpg\""), 1);
+  EXPECT_EQ(count("no file \"tutorial_voice.ogg\" (sounds/tutorial_voice.ogg)"), 1);
+  EXPECT_EQ(count("\"strings.txt\" is damaged"), 1);
+  EXPECT_EQ(count("\"cut.desc\" is damaged"), 1);
+  EXPECT_EQ(count("\"cursor.cur\" is damaged"), 1);
+  EXPECT_EQ(count("plain.desc"), 0);
+  EXPECT_EQ(count("back1.jpg"), 1);
+
+  // Without a list the store says so once and names files as they are asked for.
+  Put("data/files.list", "");
+  std::filesystem::remove(root_ + "/data/files.list");
+  lines.clear();
+  SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+  EXPECT_FALSE(Init().CheckDataFileList("files.list"));
+  SetLogCapture(nullptr);
+  EXPECT_EQ(count("no data list"), 1);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -191,6 +192,7 @@ void Store::Init() {
   savePath_ = SaveFolder();
   index_.clear();
   loggedMissing_.clear();
+  listed_.clear();
   if (!savePath_.empty()) RemoveStaleSaveTemps(savePath_);
   for (auto [root, path] : {std::pair{&dataRoot_, &dataPath_}, std::pair{&saveRoot_, &savePath_}}) {
     root->children.clear();
@@ -298,16 +300,110 @@ bool Store::ReadText(const std::string& name, std::string& out, bool unscramble)
     return false;
   }
   e->DecodeText(out, unscramble);
+  const char* listed = ListedDamage(*e);
   if (!wasLoaded) e->Unload();
-  NoteDamagedDataText(*e, out);
+  if (listed)
+    LogDamagedData(*e, listed);
+  else
+    NoteDamagedDataText(*e, out);
   return !out.empty();
+}
+
+namespace {
+// The checksum of POSIX cksum (CRC-32, polynomial 0x04C11DB7, the length appended).
+uint32_t PosixChecksum(const uint8_t* bytes, size_t count) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i << 24;
+      for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0;
+  for (size_t i = 0; i < count; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ bytes[i]) & 0xFF];
+  for (uint64_t n = count; n; n >>= 8) crc = (crc << 8) ^ table[((crc >> 24) ^ (uint32_t)(n & 0xFF)) & 0xFF];
+  return ~crc;
+}
+}  // namespace
+
+bool Store::CheckDataFileList(const std::string& listName) {
+  listed_.clear();
+  Entry* list = Find(listName);
+  const Entry* root = list;
+  while (root && root->parent) root = root->parent;
+  if (!list || root != &dataRoot_ || !list->Load(kMaxTextBytes)) {
+    LogDebug("Store: no data list \"%s\"; a removed data file is named only when it is asked for\n", listName.c_str());
+    return false;
+  }
+  std::string text(list->data.begin(), list->data.end());
+  list->Unload();
+  size_t missing = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    // "CHECKSUM SIZE PATH", as cksum writes it.
+    unsigned long long checksum = 0, size = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "%llu %llu %n", &checksum, &size, &used) < 2 || used <= 0) continue;
+    std::string path = line.substr((size_t)used);
+    if (path.rfind("./", 0) == 0) path.erase(0, 2);
+    const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    if (base.empty() || base == listName) continue;
+    const std::string key = LookupKey(base);
+    listed_[key] = {size, (uint32_t)checksum};
+    if (Find(base)) continue;
+    auto at = std::lower_bound(loggedMissing_.begin(), loggedMissing_.end(), key);
+    if (at != loggedMissing_.end() && *at == key) continue;
+    loggedMissing_.insert(at, key);
+    ++missing;
+    LogDebug("Store: no file \"%s\" (%s) in %s, which its list names; make the data again (tools/build-data.sh build data)\n",
+             base.c_str(), path.c_str(), dataPath_.c_str());
+  }
+  if (missing) LogDebug("Store: %zu files of the data list are missing\n", missing);
+  return true;
+}
+
+const char* Store::ListedDamage(const Entry& entry) const {
+  const Entry* root = &entry;
+  while (root->parent) root = root->parent;
+  if (root != &dataRoot_) return nullptr;
+  auto it = listed_.find(entry.key);
+  if (it == listed_.end()) return nullptr;
+  if (entry.data.size() != it->second.size) return "a size other than its listed one (cut short?)";
+  if (PosixChecksum(entry.data.data(), entry.data.size()) != it->second.checksum) return "bytes other than the data was made with";
+  return nullptr;
+}
+
+bool Store::VerifyDataFile(const std::string& name) {
+  Entry* e = Find(name);
+  if (!e) return false;
+  const bool wasLoaded = !e->data.empty();
+  if (!wasLoaded && !e->Load(kMaxDataBytes)) return false;
+  const char* damage = ListedDamage(*e);
+  if (!wasLoaded) e->Unload();
+  LogDamagedData(*e, damage);
+  return !damage;
 }
 
 void Store::NoteDamagedDataText(const Entry& entry, const std::string& text) {
   const Entry* root = &entry;
   while (root->parent) root = root->parent;
   if (root != &dataRoot_) return;  // save files have readers of their own
-  const char* damage = TextDamage(text);
+  LogDamagedData(entry, TextDamage(text));
+}
+
+void Store::NoteDamagedDataTextW(const Entry& entry, const WString& text, bool decoded) {
+  const Entry* root = &entry;
+  while (root->parent) root = root->parent;
+  if (root != &dataRoot_) return;
+  LogDamagedData(entry, decoded ? TextDamageW(text) : "not a wide text (cut short?)");
+}
+
+void Store::LogDamagedData(const Entry& entry, const char* damage) {
   if (!damage) return;
   static std::vector<std::string> logged;
   const std::string path = entry.FullPath();
@@ -323,7 +419,12 @@ bool Store::ReadTextW(const std::string& name, WString& out, bool unscramble) {
   bool wasLoaded = !e->data.empty();
   if (!wasLoaded && !e->Load(kMaxTextBytes)) return false;
   bool decoded = e->DecodeTextW(out, unscramble);
+  const char* listed = ListedDamage(*e);
   if (!wasLoaded) e->Unload();
+  if (listed)
+    LogDamagedData(*e, listed);
+  else
+    NoteDamagedDataTextW(*e, out, decoded);
   return decoded && !out.empty();
 }
 

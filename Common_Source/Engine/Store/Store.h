@@ -19,6 +19,7 @@
 //   are not read, with a log line.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,13 @@ class Store {
   bool ReadText(const std::string& name, std::string& out, bool unscramble);
   // As ReadText; also false, `out` untouched, for a file of 1-2 bytes or of odd length.
   bool ReadTextW(const std::string& name, WString& out, bool unscramble);
+  // The data list ("files.list", written with the data: path, size and POSIX cksum checksum of
+  // every file): names each listed file the data lacks once, and keeps the sizes and checksums,
+  // so that a data text read later, or a file given to VerifyDataFile, whose bytes are not those
+  // the data was made with is named as damaged. False when there is no list.
+  bool CheckDataFileList(const std::string& listName);
+  // Reads a listed data file and names it when it is damaged; true when it is as listed.
+  bool VerifyDataFile(const std::string& name);
 
   // Renames the save-folder file `name` to `name` + `suffix` beside it, replacing an older one
   // of that name, and updates the index. False when the file is not in the save folder or the
@@ -130,6 +138,11 @@ class Store {
   Entry* FindInIndex(const std::string& key) const;
   // One log line per data file whose text looks damaged (TextDamage).
   void NoteDamagedDataText(const Entry& entry, const std::string& text);
+  // The data list's damage for the entry's loaded bytes (their size or checksum differ), or null.
+  const char* ListedDamage(const Entry& entry) const;
+  // The same for a wide text; `decoded` false when its bytes are no UTF-16 text at all.
+  void NoteDamagedDataTextW(const Entry& entry, const WString& text, bool decoded);
+  void LogDamagedData(const Entry& entry, const char* damage);
   Entry* ResolveWriteTarget(Entry* folder, const std::string& name, std::unique_ptr<Entry>& created);
   bool Write(Entry* folder, const std::string& name, const std::function<bool(const Entry&)>& write);
 
@@ -137,6 +150,11 @@ class Store {
   Entry dataRoot_, saveRoot_;
   std::vector<Entry*> index_;
   std::vector<std::string> loggedMissing_;  // sorted lookup keys
+  struct ListedFile {
+    uint64_t size = 0;
+    uint32_t checksum = 0;
+  };
+  std::map<std::string, ListedFile> listed_;  // the data list, by lookup key
   bool initialised_ = false;
 };
 

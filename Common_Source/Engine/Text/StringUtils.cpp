@@ -110,6 +110,22 @@ const char* TextDamage(std::string_view text) {
   return nullptr;
 }
 
+const char* TextDamageW(std::u16string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if ((c < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || c == 0x7f || c == 0xFFFE || c == 0xFFFF)
+      return "characters that are not text";
+    if (c >= 0xD800 && c <= 0xDBFF) {  // a lead surrogate wants its trail
+      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return "characters that are not text";
+      ++i;
+      continue;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF) return "characters that are not text";
+  }
+  if (!text.empty() && text.back() != u'\n') return "a last line without its end (cut short?)";
+  return nullptr;
+}
+
 void ReplaceAll(std::string& s, const std::string& pattern, const std::string& replacement) {
   if (pattern.empty()) return;
   std::string out;

@@ -39,6 +39,9 @@ void ReplaceControlChars(std::string& s);
 // Why a text of the data set looks damaged, or null: bytes no text file holds (control bytes,
 // broken UTF-8: bit flips), unbalanced braces or a last line without its line end (a cut). Its readers go on with what reads.
 const char* TextDamage(std::string_view text);
+// The same for a wide (UTF-16) text of the data set (the strings, the credits): control characters,
+// unpaired surrogates, non-characters or a last line without its line end.
+const char* TextDamageW(std::u16string_view text);
 // Left-to-right, resuming after each inserted replacement; nothing for an empty pattern.
 void ReplaceAll(std::string& s, const std::string& pattern, const std::string& replacement);
 

@@ -86,7 +86,11 @@ Texture* FindTexture(const std::string& name) {
 Texture* RequireTexture(const std::string& name) {
   if (name.empty()) return nullptr;
   if (Texture* t = FindTexture(name)) return t;
-  if (State().loggedMissing.insert(name).second)
+  if (!State().loggedMissing.insert(name).second) return nullptr;
+  // A picture the data holds but nobody registered (a headless tool) is not missing.
+  std::vector<std::string> files;
+  GetTextureServices().ListImageFiles(files);
+  if (std::find(files.begin(), files.end(), name) == files.end())
     LogDebug("TextureHost: no file \"%s\" in the data; it draws as missing\n", name.c_str());
   return nullptr;
 }

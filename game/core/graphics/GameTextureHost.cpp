@@ -10,6 +10,7 @@
 #include "Engine/Texture/TextureAtlas.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Engine/Texture/TextureServices.h"
+#include "game/core/vocab/Vocabulary.h"
 #include "Platform/Random.h"
 #include "game/core/vocab/Vocabulary.h"
 
@@ -85,10 +86,12 @@ void GameTextureHost::LoadBoosterTextures() {
   for (int i = 0; i < kBoosterCount; ++i) {
     const std::string b = "booster" + std::to_string(i);
     BoosterTexture r;
-    // Every booster has its three looks; the countdown looks are optional.
-    r.normal = RequireTexture(b + ".png");
-    r.highlighted = RequireTexture(b + "_hl.png");
-    r.gray = RequireTexture(b + "_gray.png");
+    // Every booster has its three looks; the countdown looks are optional. The two records past
+    // the last booster stand for none: their pictures are not asked for by name.
+    Texture* (*look)(const std::string&) = i < vocab::kBoosterCount ? RequireTexture : FindTexture;
+    r.normal = look(b + ".png");
+    r.highlighted = look(b + "_hl.png");
+    r.gray = look(b + "_gray.png");
     r.time = FindTexture(b + "_time.png");
     r.timeHighlighted = FindTexture(b + "_time_hl.png");
     r.timeGray = FindTexture(b + "_time_gray.png");
