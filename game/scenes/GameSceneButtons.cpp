@@ -10,6 +10,8 @@
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
+#include "game/board/LevelPack.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/GUIElementRegistry.h"
@@ -60,7 +62,9 @@ void GameScene::CreateActionButtons(bool controlsNew) {
     }
     return;
   }
-  int slot = game_rules::FirstActionSlot(CountShownActions());
+  // The alchemy log's button takes the column's last place: the row ends one slot higher.
+  const bool logShown = IsAlchemyLevel() && GetLastCompletedAlchemyLevel() >= gameplayParams.AlchemyLogUnlockedLevel;
+  int slot = game_rules::FirstActionSlot(CountShownActions()) - (logShown ? 1 : 0);
   for (int id = game_rules::kFirstAction; id <= game_rules::kLastAction; ++id) {
     if (!Shown(id)) continue;
     const int s = slot++;
