@@ -78,14 +78,11 @@ void GameScene::LayoutAlchemyPanel() {
     field->decorationRect = map(circle->rect);
     field->decorationTexture = circle->texture;
   }
-  // The goals stand in the HUD's goal column at the match-3 goals' size; the board's own mounts
-  // serve a layout without that column.
   field->goalMountRects.clear();
   for (int n = 1;; ++n) {
     const SceneLayoutControl* mount = PanelControl("rect_goal_mount" + std::to_string(n));
     if (!mount) break;
-    const bool column = FindControl("rect_goal_mount" + std::to_string(n)) != nullptr;
-    field->goalMountRects.push_back(Shrunk(column ? GetGoalMountRect(n - 1, true) : map(mount->rect), kGoalMountInner));
+    field->goalMountRects.push_back(Shrunk(map(mount->rect), kGoalMountInner));
   }
 }
 
