@@ -164,6 +164,7 @@ class AlchemyField : public BaseField {
   bool IsOpening() const override { return state == kALStart; }
   bool IsWon() const override { return state == kALWon; }
   bool IsIntro() const override { return state == kALIntro; }
+  bool IsStarting() const override { return IsOpening() || IsIntro() || state == kALIntroPass; }
   bool IsLosing() const override { return state == kALDeadEnd; }
   bool IsSecondIntro() const override;
   bool AcceptsActions() const override;

@@ -32,6 +32,9 @@ class BaseField {
   virtual bool IsOpening() const { return false; }
   virtual bool IsWon() const { return false; }
   virtual bool IsIntro() const { return false; }
+  // The level's start: the opening, the goal's intro and the goal's way to the HUD, before the
+  // board first waits for input.
+  virtual bool IsStarting() const { return IsOpening() || IsIntro(); }
   virtual bool IsLosing() const { return false; }
   virtual bool IsSecondIntro() const { return false; }
   virtual void OnLayoutChanged() {}

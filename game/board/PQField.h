@@ -148,6 +148,9 @@ class PQField : public BaseField, public ObstacleBoard {
   bool IsOpening() const override { return state == kStateOpening; }
   bool IsWon() const override { return state == kStateWonDone; }
   bool IsIntro() const override { return state == kStateIntro; }
+  bool IsStarting() const override {
+    return IsOpening() || IsIntro() || state == kStateIntroPass || state == kStateIntroEnd;
+  }
   bool IsLosing() const override { return state == kStateLost; }
   // The intro has passed to its second half: the HUD shows the goal panel from here on.
   bool IsSecondIntro() const override { return introCount >= 1; }

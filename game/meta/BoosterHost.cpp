@@ -55,6 +55,10 @@ uint32_t BoosterHost::GetTimeLeft(int id) const {
   return (uint32_t)std::clamp<int64_t>(period - boosters[id].Elapsed(), 0, UINT32_MAX);
 }
 
+bool BoosterHost::IsCountingDown(int id) const {
+  return ValidId(id) && boosters[id].IsTimerRunning() && BoosterRefillSeconds(id) > 0;
+}
+
 float BoosterHost::GetTimerProgress(int id) const {
   if (!ValidId(id) || !boosters[id].IsTimerRunning()) return 0.0f;
   const int64_t period = BoosterRefillSeconds(id);

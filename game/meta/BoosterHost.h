@@ -19,6 +19,8 @@ class BoosterHost {
   void Update();
   // Seconds left of a running refill; 0 for a stopped timer, an unknown id or no refill period.
   uint32_t GetTimeLeft(int id) const;
+  // A refill runs: the timer is started and the booster has a refill period.
+  bool IsCountingDown(int id) const;
   // 0..1 of a running refill; 0 for a stopped timer, an unknown id or no refill period.
   float GetTimerProgress(int id) const;
   bool IsAnyStartBoosterUnlocked() const;

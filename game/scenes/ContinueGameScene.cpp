@@ -33,6 +33,7 @@ namespace pc = popup_controls;
 
 namespace {
 constexpr const char* kContinueLost = "continue-lost";
+constexpr int kWheelTutorialStep = 1;
 
 bool TimedLevel() { return CurrentLevel.moveLimit < 1; }
 
@@ -214,6 +215,8 @@ void ContinueGameScene::AdvanceTutorialOnTap() {
   if (!step || !step->AdvancesOnTap()) return;
   TutorialHost::NextStep();
   if (TutorialHost::IsStepCurrent()) {
+    // The step that speaks of the wheel shows it turning.
+    if (TutorialHost::CurrentIndex() == kWheelTutorialStep) GetWheelOfFortuneScene().PrepareForOffer();
     TutorialHost::ShowCharacter(MakeLevelFailTutorialName());
     return;
   }
@@ -242,15 +245,18 @@ void ContinueGameScene::OnTouchUp(float x, float y) {
 
 // ---- Drawing ----
 
-// The first step speaks of the extra moves and their price, the second of the wheel (drawn where
-// its button comes once the tutorial is done).
+// The first step speaks of the extra moves and their price, the second of the wheel (turning where
+// its button comes once the tutorial is done). Both keep clear of the progress they speak of (its
+// header and the goals) and of the continue button.
 std::vector<FloatRect> ContinueGameScene::GetTutorialTargets() const {
   static const std::vector<std::vector<const char*>> kTargets = {{"rect_booster1", "rect_button_continue_hl"},
-                                                                  {"rect_button_wheel"}};
+                                                                  {"rect_button_wheel", "rect_button_continue_hl"}};
   const int step = TutorialHost::CurrentIndex();
   std::vector<FloatRect> targets;
   if (step < 0 || step >= (int)kTargets.size()) return targets;
   for (const char* name : kTargets[(size_t)step])
+    if (FindControl(name)) targets.push_back(GetControlRect(name));
+  for (const char* name : {"rect_progress_header", "rect_goal_mount1", "rect_goal_mount2", "rect_goal_mount3"})
     if (FindControl(name)) targets.push_back(GetControlRect(name));
   return targets;
 }

@@ -424,7 +424,8 @@ void GameScene::DrawContent() {
   DrawTutorialOverlay();
   // The tutorial's character moves all the time; what is under it mostly does not.
   CachedLayer::MarkSteadyPart();
-  if (CurrentField && !game_tutorial::TextsHidden())
+  // A step's text waits for the level's intro: the goal's text stands where the panel would.
+  if (CurrentField && !game_tutorial::TextsHidden() && !CurrentField->IsStarting())
     game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), TutorialTargets());
   DrawAlchemyOverlay();
   firstFrame = false;

@@ -10,6 +10,8 @@
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
+#include "game/board/LevelPack.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/GUIElementRegistry.h"
@@ -29,6 +31,10 @@ bool Shown(int id) {
 }
 
 uint32_t Count(int id) { return id >= 0 && id < BoosterHost::kBoosterCount ? boosterHost.boosters[id].count : 0; }
+
+// The share of the badge ring's half size the digits take: the disc is 0.8 of the piece, its
+// inner square 0.57.
+constexpr float kRingTextShare = 0.55f;
 
 FloatRect Moved(const FloatRect& r, Vec2 d) { return {r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y}; }
 }  // namespace
@@ -59,7 +65,9 @@ void GameScene::CreateActionButtons(bool controlsNew) {
     }
     return;
   }
-  int slot = game_rules::FirstActionSlot(CountShownActions());
+  // The alchemy log's button takes the column's last place: the row ends one slot higher.
+  const bool logShown = IsAlchemyLevel() && GetLastCompletedAlchemyLevel() >= gameplayParams.AlchemyLogUnlockedLevel;
+  int slot = game_rules::FirstActionSlot(CountShownActions()) - (logShown ? 1 : 0);
   for (int id = game_rules::kFirstAction; id <= game_rules::kLastAction; ++id) {
     if (!Shown(id)) continue;
     const int s = slot++;
@@ -107,22 +115,24 @@ void GameScene::DrawActionButtons() {
     if (!a.button || !a.button->visible) continue;
     const WString badge = game_rules::ActionBadge(boosterHost.IsUnlocked(a.action), Count(a.action),
                                                   game_tutorial::IsTargetAction(a.action),
-                                                  boosterHost.GetTimeLeft(a.action));
+                                                  boosterHost.IsCountingDown(a.action), boosterHost.GetTimeLeft(a.action));
     if (badge.empty()) continue;
     ApplyTextStyle("rect_ingame_num", false, 1.0f);
-    // Digits as tall as a one-digit count's, on either board: a countdown ("12:34") grows wider
-    // than the badge rather than smaller.
-    const FloatRect badgeRect(-half.x, -half.y, half.x, half.y);
-    const FloatRect wide(-2.2f * half.x, -half.y, 2.2f * half.x, half.y);
-    const float scale = std::min(GetTextScaleToFit(u"0", badgeRect), GetTextScaleToFit(badge, wide));
+    // The digits stand inside the ring's disc (its inner square, the outline included): a count of
+    // one or two digits keeps that height, a countdown ("12:34") grows wider than the ring rather
+    // than smaller.
+    const LayoutControl* plus = FindControl("ingame_plus");
+    const bool ring = plus && plus->texture;
+    const Vec2 ph = ring ? Vec2(std::fabs(plus->rect.Width()) / 2, std::fabs(plus->rect.Height()) / 2) : half;
+    const Vec2 inner(std::min(half.x, ph.x * kRingTextShare), std::min(half.y, ph.y * kRingTextShare));
+    const FloatRect digit(-inner.x / 2, -inner.y, inner.x / 2, inner.y);
+    const FloatRect wide(-2.2f * half.x, -inner.y, 2.2f * half.x, inner.y);
+    const float scale = std::min(GetTextScaleToFit(u"0", digit), GetTextScaleToFit(badge, wide));
     const Font* font = GetCurrentFont();
     const Vec2 text(font && scale > 0 ? font->GetLineWidth(badge, scale) / 2 : 0, half.y);
-    const Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(std::max(half.x, text.x), half.y),
+    const Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(std::max(ph.x, text.x), ph.y),
                                                    Vec2(ScreenWidth, ScreenHeight), a.button->position);
-    if (const LayoutControl* plus = FindControl("ingame_plus"); plus && plus->texture) {
-      const Vec2 ph(std::fabs(plus->rect.Width()) / 2, std::fabs(plus->rect.Height()) / 2);
-      DrawPieceIn("ingame_plus", FloatRect(c.x - ph.x, c.y - ph.y, c.x + ph.x, c.y + ph.y));
-    }
+    if (ring) DrawPieceIn("ingame_plus", FloatRect(c.x - ph.x, c.y - ph.y, c.x + ph.x, c.y + ph.y));
     if (scale > 0) gui_text::DrawCentred(badge, c, scale, scale);
   }
 }

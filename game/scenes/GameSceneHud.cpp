@@ -256,6 +256,7 @@ void GameScene::UpdateControls() {
       LogDebug("GameScene: button %s at %.0f,%.0f,%.0f,%.0f\n", label.c_str(), r.x0, r.y0, r.x1, r.y1);
     };
     logButton(pauseButton, "pause");
+    logButton(alchemyLogButton, "alchemy_log");
     for (const InGameActionButton& a : actionButtons) logButton(a.button, "booster" + std::to_string(a.action));
   }
 }

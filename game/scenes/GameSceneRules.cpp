@@ -129,10 +129,11 @@ bool ActionPressAllowed(bool unlocked, uint32_t count, bool tutorialTarget) {
   return unlocked && (count > 0 || tutorialTarget);
 }
 
-WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, uint32_t secondsLeft) {
+WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool countingDown, uint32_t secondsLeft) {
   if (count > 0 || tutorialTarget) return Widen(std::to_string(std::max<uint32_t>(count, 1)));
-  if (unlocked) return FormatTime((int32_t)std::min<uint32_t>(secondsLeft, 0x7fffffff));
-  return {};
+  if (!unlocked) return {};
+  if (countingDown) return FormatTime((int32_t)std::min<uint32_t>(secondsLeft, 0x7fffffff));
+  return u"0";
 }
 
 Vec2 BadgeCentreOnScreen(Vec2 centre, Vec2 half, Vec2 screen, Vec2 button) {

@@ -77,9 +77,9 @@ int32_t FirstActionSlot(int32_t shown);
 float ActionFill(bool tutorialTarget, float refillProgress);
 // A press counts with stock or as the tutorial's target, and only once unlocked.
 bool ActionPressAllowed(bool unlocked, uint32_t count, bool tutorialTarget);
-// The badge: the count (at least 1) with stock or for the tutorial's target; else the refill
-// countdown once unlocked; else nothing.
-WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, uint32_t secondsLeft);
+// The badge: the count (at least 1) with stock or for the tutorial's target; else, once unlocked,
+// the refill countdown while one runs and the empty stock ("0") where none does; else nothing.
+WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool countingDown, uint32_t secondsLeft);
 
 // Where a badge of half size `half` (its text's) is drawn: its place beside the button, moved in
 // as far as needed to show whole on the screen while the button's centre is on it.

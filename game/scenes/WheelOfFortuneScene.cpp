@@ -332,7 +332,16 @@ void WheelOfFortuneScene::DrawWheelIn(const FloatRect& rect) {
 
 void WheelOfFortuneScene::Draw(const Color&) {
   if (state == kGone) return;
-  DrawWheelAt(wheelPosition, 1.0f);
+  // The wheel keeps below its title's ribbon: where the two would meet it turns a little smaller.
+  float scale = 1.0f;
+  const LayoutControl* wheel = FindControl("rect_wheel");
+  if (wheel && FindControl("cmn_mount_ribbon") && wheel->rect.Height() > 0) {
+    const float radius = std::fabs(wheel->rect.Height()) / 2;
+    const FloatRect ribbon = GetControlRect("cmn_mount_ribbon");
+    const float room = wheelPosition.y - std::max(ribbon.y0, ribbon.y1);
+    if (room > 0 && room < radius) scale = room / radius;
+  }
+  DrawWheelAt(wheelPosition, scale);
   DrawControl("cmn_mount_ribbon");
   DrawControlTextFit("rect_header", GetLocalizedString("wheel_try_your_luck"));
   DrawResourceCounters();

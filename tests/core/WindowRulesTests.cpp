@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "Platform/Window.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/model/TileSize.h"
@@ -38,10 +41,18 @@ TEST(CursorSize, HalfCellAgainstSteps) {
 }
 
 TEST(TileSize, MarginsAndSquareScreens) {
-  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1536, 864), 122.0f);         // (864 - 8) / 7 = 122.28
-  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1920, 1080), 152.0f);        // margin 8: (1080 - 16) / 7 = 152
+  // Wide screens: the seven cells alone would fill the height; the board and its frame fit.
+  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1536, 864), 114.0f);         // (864 - 8) / 7.5 = 114.1
+  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1920, 1080), 141.0f);        // margin 8: (1080 - 16) / 7.5 = 141.9
   EXPECT_FLOAT_EQ(ComputeTileSizeFor(1024, 768), 108.0f * 0.9f);  // 768/1024 = 0.75 > 0.74
+  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1280, 1024), 145.0f * 0.9f);
   EXPECT_FLOAT_EQ(ComputeTileSizeFor(0, 0), 0.0f);
+  // The seven rows (6.85 cells: they narrow towards the top) and the frame's band (0.32 of a cell
+  // outside them on each side) stay inside the window on every shape.
+  for (auto [w, h] : {std::pair{1280, 800}, {1920, 1080}, {1024, 768}, {1280, 1024}, {800, 1280}, {2560, 1080}}) {
+    const float cell = ComputeTileSizeFor(w, h);
+    EXPECT_LE(cell * (6.85f + 2 * 0.32f), std::min(w, h)) << w << "x" << h;
+  }
 }
 
 TEST(LevelWithType, TextFormRoundTrips) {

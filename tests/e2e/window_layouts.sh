@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The top of the screen on three window shapes (1280x800, 1024x768, 1920x1080): the map, the
 # booster choice, a level and the level end of one game run each. Every button and resource
-# counter the scene logs stays inside the window and none overlaps another; the level end's lives
-# counter stands where the map's does. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
+# counter the scene logs stays inside the window and none overlaps another; every counter and button
+# of the resource bar stands on the booster choice and the level end where it stands on the map.
+# Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # The widest window needs a screen larger than the one the other runs share.
@@ -52,6 +53,19 @@ check() {
   local lines=""
   for prefix in "$@"; do lines+="$(grep -E "^$prefix: (resource )?(button|counter) [a-z_0-9]+ at " "$log" || true)"$'\n'; done
   python3 "$work/check.py" "$w" "$h" <<<"$lines" || fail "$scene: buttons and counters"
+}
+# same_bar SCENE PREFIX: each counter and button of the map's bar is logged by the scene where the
+# map logged it (the counters bob by a pixel or two).
+same_bar() {
+  local item m e
+  near() { (( ${1#-} <= 3 )); }
+  while read -r item; do
+    wait_log "^$2: $item at "
+    read -r -a m <<<"$(rect "mapscene: $item")"
+    read -r -a e <<<"$(rect "$2: $item")"
+    near $((e[0] - m[0])) && near $((e[1] - m[1])) && near $((e[2] - m[2])) && near $((e[3] - m[3])) ||
+      fail "$1: $item at ${e[0]},${e[1]} ${e[2]},${e[3]}, on the map at ${m[0]},${m[1]} ${m[2]},${m[3]}"
+  done <<<"$bar"
 }
 cat > "$work/check.py" <<'PY'
 import re, sys
@@ -103,12 +117,14 @@ for size in 1280x800 1024x768 1920x1080; do
   wait_log "mapscene: resource counter diamonds at"
   import -window "$win" "$shots/layout_map_$size.png"
   check map "MapScene" "mapscene"
-  read -r lx0 ly0 lx1 ly1 <<<"$(rect "mapscene: resource counter lives")"
+  bar="$(grep -oE "^mapscene: resource (button|counter) [a-z_]+" "$log" | sed 's/^mapscene: //' | sort -u)"
+  [[ "$(wc -l <<<"$bar")" -ge 4 ]] || fail "the map's bar logged only: $bar"
 
   click_centre "MapScene: mount level002"
   wait_log "SelectBoosterScene: button play at"
   wait_log "Layout animation scene_selectbooster: active"
   check "booster choice" "SelectBoosterScene" "scene_selectbooster"
+  same_bar "booster choice" "scene_selectbooster"
   click_centre "SelectBoosterScene: button play"
 
   wait_log "GameScene: board waiting, moves used 0"
@@ -119,12 +135,8 @@ for size in 1280x800 1024x768 1920x1080; do
   wait_log "Layout animation scene_levelend: active"
   wait_log "scene_levelend: resource counter lives at"
   import -window "$win" "$shots/layout_levelend_$size.png"
+  same_bar "level end" "scene_levelend"
   check "level end" "scene_levelend"
-  read -r ex0 ey0 ex1 ey1 <<<"$(rect "scene_levelend: resource counter lives")"
-  # The counters bob by a pixel or two.
-  near() { (( ${1#-} <= 3 )); }
-  near $((ex0 - lx0)) && near $((ey0 - ly0)) && near $((ex1 - lx1)) && near $((ey1 - ly1)) ||
-    fail "the level end's lives counter at $ex0,$ey0 $ex1,$ey1, the map's at $lx0,$ly0 $lx1,$ly1"
   stop_game
   echo "$size ok"
 done

@@ -47,6 +47,20 @@ TEST(OnScreenNotice, BannerNearTheTopCentredAndCapped) {
   }
 }
 
+TEST(OnScreenNotice, PanelKeepsClearOfButtons) {
+  const FloatRect panel = notice::PanelRect(1000, 800);  // 150,32 850,192
+  // Nothing under it, or buttons beside it: it stays.
+  const FloatRect side(900, 40, 980, 120);
+  EXPECT_FLOAT_EQ(notice::PanelClearOf(panel, 800, {side}).y0, 32);
+  // A close button and a bar counter under it: it goes down past the lower one.
+  const FloatRect r = notice::PanelClearOf(panel, 800, {side, {820, 100, 880, 160}, {600, 0, 700, 40}});
+  EXPECT_GE(r.y0, 160);
+  EXPECT_LE(r.y0, 160 + 8);
+  EXPECT_FLOAT_EQ(r.Height(), panel.Height());
+  // No free place on the screen: its own place.
+  EXPECT_FLOAT_EQ(notice::PanelClearOf(panel, 800, {{0, 0, 1000, 800}}).y0, 32);
+}
+
 TEST(OnScreenNotice, MessageBoxesWaitForTheFonts) {
   setenv("PQ_NO_MESSAGEBOX", "1", 1);  // the system box is never opened here
   notice::Clear();

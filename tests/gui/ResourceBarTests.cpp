@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "../common/SkeletonFixture.h"
+#include "Engine/Anim/AnimationPool.h"
 #include "GuiFixtures.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/core/gui/Button.h"
@@ -189,3 +190,22 @@ TEST_F(ResourceBar, ButtonsTheRegistryDroppedAreMadeAgainAndNeverQueuedStale) {
   EXPECT_EQ(scene.diamondsButton, nullptr);
 }
 }  // namespace
+
+TEST_F(ResourceBar, CountersKeptByTheNextSceneOutliveTheLeavingScenesAnimations) {
+  SetUpSceneResourcesAnimation("activate_diamonds", "activate_live", {1920, 0}, {0, 0});
+  SkeletalAnimation* kept = diamondsCounterAnimation;
+  ASSERT_NE(kept, nullptr);
+  UpdateAnimations(500);
+  // A level's scene stops every animation as it leaves; the level end keeps the diamonds counter.
+  StopAnimations();
+  EXPECT_TRUE(kept->playing);
+  EXPECT_EQ(kept->GetAnimationName(), "active_diamonds");
+  // A counter that leaves the bar stops with the scenes' animations again.
+  SkeletalAnimation* lives = livesCounterAnimation;
+  ASSERT_NE(lives, nullptr);
+  HideResourceCounters(true, true);
+  EXPECT_FALSE(kept->playing);
+  EXPECT_TRUE(lives->playing);  // the lives counter is only let go
+  StopAnimations();
+  EXPECT_FALSE(lives->playing);
+}

@@ -20,7 +20,9 @@ TEST(ResourceCounters, WordsAndScale) {
   EXPECT_EQ(ResourceCounterWord(true, "_diamonds", false), "activate_diamonds");
   EXPECT_EQ(ResourceCounterWord(true, "_diamonds", true), "activate_diamonds_new");
   EXPECT_EQ(ResourceCounterWord(false, "_live", false), "deactivate_live");
-  EXPECT_FLOAT_EQ(ResourceCounterScale({1920, 1080}), 0.5625f);
+  // A landscape window of any shape: the skeleton's own load scale follows the window's height.
+  EXPECT_FLOAT_EQ(ResourceCounterScale({1920, 1080}), 0.75f);
+  EXPECT_FLOAT_EQ(ResourceCounterScale({1024, 768}), 0.75f);
   EXPECT_FLOAT_EQ(ResourceCounterScale({1080, 1920}), 1.0f);
   EXPECT_FLOAT_EQ(ResourceCounterScale({0, 0}), 1.0f);
 }

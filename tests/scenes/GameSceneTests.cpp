@@ -147,11 +147,12 @@ TEST(GameSceneRules, ActionButtonArithmetic) {
     bool target, want;
   } presses[] = {{true, 1, false, true}, {true, 0, false, false}, {true, 0, true, true}, {false, 3, true, false}};
   for (const Press& p : presses) EXPECT_EQ(gr::ActionPressAllowed(p.unlocked, p.count, p.target), p.want);
-  EXPECT_EQ(gr::ActionBadge(true, 4, false, 0), u"4");
-  EXPECT_EQ(gr::ActionBadge(true, 0, true, 90), u"1");      // a tutorial use shows 1
-  EXPECT_EQ(gr::ActionBadge(true, 0, false, 90), u"01:30");  // the countdown
-  EXPECT_EQ(gr::ActionBadge(true, 0, false, 3661), u"01:01:01");
-  EXPECT_EQ(gr::ActionBadge(false, 0, false, 90), u"");      // locked: nothing
+  EXPECT_EQ(gr::ActionBadge(true, 4, false, false, 0), u"4");
+  EXPECT_EQ(gr::ActionBadge(true, 0, true, true, 90), u"1");      // a tutorial use shows 1
+  EXPECT_EQ(gr::ActionBadge(true, 0, false, true, 90), u"01:30");  // the countdown
+  EXPECT_EQ(gr::ActionBadge(true, 0, false, true, 3661), u"01:01:01");
+  EXPECT_EQ(gr::ActionBadge(true, 0, false, false, 0), u"0");     // no refill (lightnings, alchemy): the stock
+  EXPECT_EQ(gr::ActionBadge(false, 0, false, true, 90), u"");      // locked: nothing
 }
 
 // ---- The scene on a fake board ----

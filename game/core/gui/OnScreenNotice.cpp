@@ -4,11 +4,15 @@
 
 #include "Engine/Font/Font.h"
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
+#include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
+#include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/scene/SceneSwitch.h"
 #include "game/core/gui/WrappedText.h"
 
 namespace notice {
@@ -16,6 +20,17 @@ namespace {
 WString g_title, g_text;
 float g_msLeft = 0;
 bool g_logged = false;
+FloatRect g_panel;  // placed on the notice's first frame
+
+// The buttons of the scene on screen that a press can reach.
+std::vector<FloatRect> ShownButtons() {
+  std::vector<FloatRect> rects;
+  for (const GUIElement* e : GUIElementRegistry::Elements()) {
+    const auto* b = dynamic_cast<const Button*>(e);
+    if (b && b->visible && (!currentScene || b->scene == currentScene)) rects.push_back(b->NormalRect());
+  }
+  return rects;
+}
 }  // namespace
 
 void Show(const std::string& title, const std::string& text) {
@@ -43,14 +58,25 @@ FloatRect PanelRect(float screenWidth, float screenHeight) {
   return FloatRect(x, y, x + w, y + h);
 }
 
+FloatRect PanelClearOf(const FloatRect& panel, float screenHeight, const std::vector<FloatRect>& buttons) {
+  const float step = 8.0f;
+  for (float dy = 0; panel.y1 + dy <= screenHeight; dy += step) {
+    const FloatRect moved(panel.x0, panel.y0 + dy, panel.x1, panel.y1 + dy);
+    if (std::none_of(buttons.begin(), buttons.end(), [&](const FloatRect& b) { return RectsOverlap(moved, b); }))
+      return moved;
+  }
+  return panel;
+}
+
 void Draw() {
   if (!Shown() || !GetFont(0)) return;
   const float a = Alpha(g_msLeft);
-  const FloatRect panel = PanelRect(ScreenWidth, ScreenHeight);
   if (!g_logged) {
-    LogDebug("OnScreenNotice: shown at %.0f,%.0f,%.0f,%.0f\n", panel.x0, panel.y0, panel.x1, panel.y1);
+    g_panel = PanelClearOf(PanelRect(ScreenWidth, ScreenHeight), ScreenHeight, ShownButtons());
+    LogDebug("OnScreenNotice: shown at %.0f,%.0f,%.0f,%.0f\n", g_panel.x0, g_panel.y0, g_panel.x1, g_panel.y1);
     g_logged = true;
   }
+  const FloatRect panel = g_panel;
   const Vec2 size(panel.x1 - panel.x0, panel.y1 - panel.y0);
   SetTexture(nullptr);
   DrawQuadCentered(panel.Center(), size, FloatRect(0, 0, 1, 1), Color(0.96f, 0.9f, 0.76f, 0.95f * a));

@@ -13,7 +13,9 @@ float ComputeTileSizeFor(int width, int height) {
   int margin = small < 1080 ? 4 : 8;
   float cell = std::floor((small - 2.0f * margin) / 7.0f);
   if ((float)small / (float)large > 0.74f) cell *= 0.9f;
-  return cell;
+  // The frame's band stands a quarter cell and more outside the seven rows: on a wide screen,
+  // where the cells alone fill the height, the board shrinks until it fits with its frame.
+  return std::min(cell, std::floor((small - 2.0f * margin) / kBoardSpanWithFrame));
 }
 
 void ComputeTileSize() {

@@ -73,6 +73,14 @@ void KeepOnScreen(SkeletalAnimation& a, const char* back) {
   else if (r.x0 - margin < 0) a.position.x -= r.x0 - margin;
 }
 
+// The counter is no longer the bar's: it may stop with the scenes' animations again.
+void ReleaseCounter(SkeletalAnimation*& counter, bool stop) {
+  if (!counter) return;
+  counter->keepPlaying = false;
+  if (stop) counter->Stop();
+  counter = nullptr;
+}
+
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 void StartCounter(const CounterKind& kind, const std::string& word, Vec2 anchor, float scale) {
@@ -84,11 +92,13 @@ void StartCounter(const CounterKind& kind, const std::string& word, Vec2 anchor,
   KeepOnScreen(*a, kind.back);
   if (StartsWith(word, "activate")) {
     a->QueueAnimation(std::string("active") + kind.suffix, true, 0);
+    // The bar outlives the scenes that share it: a scene stopping its own animations as it
+    // leaves must not stop (and free for reuse) the counter the next scene keeps.
+    a->keepPlaying = true;
     *kind.counter = a;
   } else if (StartsWith(word, "deactivate")) {
     a->QueueAnimation(std::string("inactive") + kind.suffix, false, 0);
-    if (*kind.counter) (*kind.counter)->Stop();
-    *kind.counter = nullptr;
+    ReleaseCounter(*kind.counter, true);
   }
 }
 
@@ -104,7 +114,7 @@ std::string ResourceCounterWord(bool on, const char* kind, bool isNew) {
 
 float ResourceCounterScale(Vec2 screen) {
   if (screen.y > screen.x || !(screen.x > 0)) return 1.0f;
-  return screen.y / screen.x;
+  return kLandscapeCounterScale;
 }
 
 FloatRect ResourceBarBounds(Vec2 anchor) {
@@ -142,12 +152,11 @@ void SetUpSceneResourcesAnimation(const std::string& diamondsWord, const std::st
 
 void HideResourceCounters(bool diamonds, bool lives) {
   if (diamonds) {
-    if (diamondsCounterAnimation) diamondsCounterAnimation->Stop();
-    diamondsCounterAnimation = nullptr;
+    ReleaseCounter(diamondsCounterAnimation, true);
     UnregisterAnimationsOf(kDiamonds.registry);
   }
   if (lives) {
-    livesCounterAnimation = nullptr;
+    ReleaseCounter(livesCounterAnimation, false);
     UnregisterAnimationsOf(kLives.registry);
   }
 }

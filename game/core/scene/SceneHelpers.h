@@ -40,7 +40,9 @@ bool ResourceBarNeedsTransition(const BaseScene& scene);
 
 // "activate" / "deactivate" + kind ("_diamonds", "_live"), + "_new" when isNew.
 std::string ResourceCounterWord(bool on, const char* kind, bool isNew);
-// 1 on a portrait screen, else height / width.
+// 1 on a portrait screen, else kLandscapeCounterScale. The skeleton is loaded at the scene's scale
+// (the smaller side's), so the bar grows and shrinks with the window as the layouts do.
+constexpr float kLandscapeCounterScale = 0.75f;
 float ResourceCounterScale(Vec2 screen);
 // The screen rectangle the bar's counters take ("rect_res_bounds") at an anchor, at the scale
 // they are shown with; empty without the bar's skeleton.
