@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # own_display.sh SCRIPT ARGS...: runs an end-to-end script on an X server of its own (Xvfb on the
-# first free display number, screen $PQ_E2E_SCREEN, 1280x1024x24 by default) with a home and save
-# folder of its own, so that runs can go side by side and never touch the player's files. The
-# server and the folder go when the script ends.
+# first free display number, screen $PQ_E2E_SCREEN, 1280x1024x24 by default) with a home, save
+# and temporary folder of its own, so that runs can go side by side and never touch the player's
+# files. The server and the folders go when the script ends.
 set -euo pipefail
 screen="${PQ_E2E_SCREEN:-1280x1024x24}"
-scratch="$(mktemp -d)"
+# Scratch space under $PQ_E2E_TMP when given (the build folder: there the scripts' copies of the
+# data and the game can be hard links), else under the system's.
+base="${PQ_E2E_TMP:-${TMPDIR:-/tmp}}"
+mkdir -p "$base"
+scratch="$(mktemp -d -p "$base")"
 xvfb=""
 cleanup() {
   if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
@@ -28,7 +32,8 @@ mkdir -p "$scratch/home"
 export DISPLAY=":$(head -1 "$scratch/display")"
 # The drivers' shader cache may be shared between runs ($PQ_E2E_CACHE): it only makes starts faster.
 export HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" XDG_CACHE_HOME="${PQ_E2E_CACHE:-$scratch/home/cache}"
-export XDG_CONFIG_HOME="$scratch/home/config" PQ_NO_MESSAGEBOX=1
+export XDG_CONFIG_HOME="$scratch/home/config" PQ_NO_MESSAGEBOX=1 TMPDIR="$scratch/tmp"
+mkdir -p "$TMPDIR"
 unset XAUTHORITY
 status=0
 bash "$@" || status=$?
