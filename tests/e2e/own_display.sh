@@ -16,7 +16,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-trap 'exit 143' TERM INT
+trap 'exit 143' TERM INT  # until the script runs
 # -displayfd: the server picks a free number itself and writes it back once it accepts clients,
 # so two runs starting together never reach for the same display. -noreset: no reset when the
 # last client leaves (a game started right after another would meet it).
@@ -35,6 +35,11 @@ export HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" XDG_CACHE_HOME="$
 export XDG_CONFIG_HOME="$scratch/home/config" PQ_NO_MESSAGEBOX=1 TMPDIR="$scratch/tmp"
 mkdir -p "$TMPDIR"
 unset XAUTHORITY
+# The script runs in the background so that a stop (CTest's timeout) reaches it at once.
+bash "$@" &
+child=$!
+trap 'kill -TERM "$child" 2>/dev/null || true' TERM INT
 status=0
-bash "$@" || status=$?
+wait "$child" || status=$?
+if kill -0 "$child" 2>/dev/null; then wait "$child" || status=$?; fi
 exit "$status"
