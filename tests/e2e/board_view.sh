@@ -18,9 +18,17 @@ grep -q "usage:" "$work/bad.log" || { echo "no usage line for a bad key"; cat "$
 
 # A board key whose level file does not exist: it is named, and the loading scene brings the map
 # instead of a board built from defaults.
+# It runs until the map is entered, then is asked to quit (SIGTERM), which must end it cleanly.
+(cd "$work/run" && exec env XDG_DATA_HOME="$work/home" "$exe" --level level099 >"$work/missing.log" 2>&1) &
+pid=$!
+for _ in $(seq 1 1200); do
+  grep -q "mapscene: entered" "$work/missing.log" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -TERM "$pid" 2>/dev/null || true
 status=0
-(cd "$work/run" && XDG_DATA_HOME="$work/home" timeout 120 "$exe" --level level099 --frames 900 \
-  >"$work/missing.log" 2>&1) || status=$?
+wait "$pid" || status=$?
 [[ $status -eq 0 ]] || { echo "a missing level exited $status"; cat "$work/missing.log"; exit 1; }
 grep -q "Level level099 did not load" "$work/missing.log" ||
   { echo "the missing level is not named"; cat "$work/missing.log"; exit 1; }

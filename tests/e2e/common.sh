@@ -11,7 +11,8 @@ take_args() {
 
 # prepare_run SCRAMBLE_TOOL ROOT [SETTINGS_TEXT]: makes $work with a run folder whose data/ is
 # the built data set and a save folder ($save), seeded with a scrambled "settings.txt" when a
-# settings text is given. Needs a display.
+# settings text is given; $exe becomes a link of the game in $work/game. Needs a display
+# (own_display.sh gives each run its own).
 prepare_run() {
   local scramble="$1" root="$2" seed="${3:-}"
   [[ -n "${DISPLAY:-}" ]] || { echo "no display; run under xvfb-run"; exit 1; }
@@ -20,6 +21,13 @@ prepare_run() {
   save="$work/home/Fernhollow/pebblequest"
   mkdir -p "$work/run" "$save"
   if [[ -d "$root/data" ]]; then ln -s "$root/data" "$work/run/data"; else mkdir "$work/run/data"; fi
+  # The game reads "Pebblequest.ini" beside its executable: a link of its own keeps the build
+  # folder's (a developer's window size) out of the run, and a script may write one there.
+  if [[ -n "${exe:-}" ]]; then
+    mkdir -p "$work/game"
+    ln "$exe" "$work/game/pebblequest" 2>/dev/null || cp "$exe" "$work/game/pebblequest"
+    exe="$work/game/pebblequest"
+  fi
   if [[ -n "$seed" ]]; then
     printf '%s\n' "$seed" > "$work/seed.txt"
     "$scramble" "$work/seed.txt" "$save/settings.txt"
@@ -28,8 +36,8 @@ prepare_run() {
 
 # wait_for_window PID: sets $win to the game's visible window, or fails.
 # The window is found by the process id it carries; when that search keeps failing on a busy
-# display, by the game's window class, if exactly one such window is showing (tests run one game at
-# a time).
+# display, by the game's window class, if exactly one such window is showing (each run has a
+# display of its own and starts one game at a time).
 wait_for_window() {
   local pid="$1" i all
   win=""

@@ -20,14 +20,8 @@ Money={ 30, 0, 5 }
    CooldownOffer=
    CooldownStartTime=0
 }"
-# The statistics host of the cross promotion's config request.
-exe_dir="$(dirname "$exe")"
-ini="$exe_dir/Pebblequest.ini"
-had_ini=0
-[[ -f "$ini" ]] && { had_ini=1; cp "$ini" "$work/ini.saved"; }
-restore_ini() { if (( had_ini )); then cp "$work/ini.saved" "$ini"; else rm -f "$ini"; fi; rm -rf "$work"; }
-trap restore_ini EXIT
-printf '[Window]\nWidth=1024\nHeight=768\n[Services]\nStatisticsHost=stats.example.org\n' > "$ini"
+# The statistics host of the cross promotion's config request, beside the run's own executable.
+printf '[Window]\nWidth=1024\nHeight=768\n[Services]\nStatisticsHost=stats.example.org\n' > "$(dirname "$exe")/Pebblequest.ini"
 
 log="$save/logfile.log"
 launch_game --popup specialoffer

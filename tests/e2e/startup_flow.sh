@@ -31,19 +31,25 @@ start_game
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 w="${geometry%x*}"; h="${geometry#*x}"
 cx=$((10 + w / 2)); cy=$((10 + h / 2))
-# The splash: the first frames drawn while loading (retried while the window is still black).
-for _ in $(seq 1 20); do
-  sleep 0.2
-  import -window root "$work/splash.png"
-  bright "$(pixel "$work/splash.png" $cx $cy)" && break
-done
+# shoot_root FILE X Y: screenshots of the screen into FILE until its pixel X,Y is drawn (a busy
+# machine draws late) or 30 seconds pass.
+shoot_root() {
+  local deadline=$(( SECONDS + 30 ))
+  while :; do
+    import -window root "$1"
+    bright "$(pixel "$1" "$2" "$3")" && return 0
+    (( SECONDS < deadline )) || return 0
+    sleep 0.1
+  done
+}
+# The splash: the first frames drawn while loading.
+shoot_root "$work/splash.png" $cx $cy
 # The hand-over scene, once the log says it was entered.
-for _ in $(seq 1 200); do
+for _ in $(seq 1 600); do
   grep -q ": entered" "$save/logfile.log" 2>/dev/null && break
   sleep 0.1
 done
-sleep 0.5
-import -window root "$work/later.png"
+shoot_root "$work/later.png" $cx $cy
 name="$(xdotool getwindowname "$win")"
 stop_game
 cat "$work/out.log"
@@ -81,8 +87,7 @@ for _ in $(seq 1 100); do
   [[ "$geometry" == "$screen" ]] && break
   sleep 0.1
 done
-sleep 0.5
-import -window root "$work/full.png"
+shoot_root "$work/full.png" 5 5
 stop_game
 echo "full screen run: window $geometry screen $screen"
 [[ "$geometry" == "$screen" ]] || { echo "not full screen"; exit 1; }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# own_display.sh SCRIPT ARGS...: runs an end-to-end script on an X server of its own (Xvfb on the
+# first free display number, screen $PQ_E2E_SCREEN, 1280x1024x24 by default) with a home, save
+# and temporary folder of its own, so that runs can go side by side and never touch the player's
+# files. The server and the folders go when the script ends.
+set -euo pipefail
+screen="${PQ_E2E_SCREEN:-1280x1024x24}"
+# Scratch space under $PQ_E2E_TMP when given (the build folder: there the scripts' copies of the
+# data and the game can be hard links), else under the system's.
+base="${PQ_E2E_TMP:-${TMPDIR:-/tmp}}"
+mkdir -p "$base"
+scratch="$(mktemp -d -p "$base")"
+xvfb=""
+cleanup() {
+  if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT  # until the script runs
+# -displayfd: the server picks a free number itself and writes it back once it accepts clients,
+# so two runs starting together never reach for the same display. -noreset: no reset when the
+# last client leaves (a game started right after another would meet it).
+Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+for _ in $(seq 1 300); do
+  [[ -s "$scratch/display" ]] && break
+  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+  sleep 0.1
+done
+[[ -s "$scratch/display" ]] || { echo "Xvfb gave no display"; cat "$scratch/xvfb.log"; exit 1; }
+mkdir -p "$scratch/home"
+export DISPLAY=":$(head -1 "$scratch/display")"
+# The drivers' shader cache may be shared between runs ($PQ_E2E_CACHE): it only makes starts faster.
+export HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" XDG_CACHE_HOME="${PQ_E2E_CACHE:-$scratch/home/cache}"
+export XDG_CONFIG_HOME="$scratch/home/config" PQ_NO_MESSAGEBOX=1 TMPDIR="$scratch/tmp"
+mkdir -p "$TMPDIR"
+unset XAUTHORITY
+# The script runs in the background so that a stop (CTest's timeout) reaches it at once.
+bash "$@" &
+child=$!
+trap 'kill -TERM "$child" 2>/dev/null || true' TERM INT
+status=0
+wait "$child" || status=$?
+if kill -0 "$child" 2>/dev/null; then wait "$child" || status=$?; fi
+exit "$status"
