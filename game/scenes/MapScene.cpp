@@ -601,5 +601,5 @@ void MapScene::DrawMessageCount() {
   if (!badge) return;
   badge->DrawInRect(GetControlRect(badge->name), Color(1, 1, 1, 1));
   if (FindControl("rect_message_request"))
-    DrawControlTextFit("rect_message_request", Widen(std::to_string(IncomingRequests.size())));
+    DrawControlText("rect_message_request", Widen(std::to_string(IncomingRequests.size())));
 }
