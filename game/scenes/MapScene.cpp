@@ -95,7 +95,7 @@ void MapScene::Enter() {
   autoOpen = MapAutoOpensNextLevel(avatarMoveFrom, avatarMoveTo);
   controlsLogged = false;
   StartArrival();
-  OpenRequestedDeveloperPopupOnce(*this);
+  OpenNextRequestedDeveloperPopup(*this);
 }
 
 void MapScene::Resume() {
@@ -107,6 +107,7 @@ void MapScene::Resume() {
   tapPending = false;
   if (gameNotifications) gameNotifications->RequestPermissionOnResume(true);
   PickCrossPromoItems();
+  OpenNextRequestedDeveloperPopup(*this);
 }
 
 void MapScene::Suspend() {
