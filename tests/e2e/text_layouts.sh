@@ -41,9 +41,14 @@ for size in "${sizes[@]}"; do
   fi
   "$scramble" "$work/seed.txt" "$save/settings.txt"
   launch_game --popup "$(IFS=,; echo "${popups[*]}")"
-  geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
-  [[ "$size" == full || "$geometry" == "$size" ]] || fail "the window is $geometry"
-  w="${geometry%x*}"; h="${geometry#*x}"
+  if [[ "$size" == full ]]; then
+    # The window becomes full screen after it first shows: the screen is its size.
+    read -r w h <<<"$(xdotool getdisplaygeometry)"
+  else
+    geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+    [[ "$geometry" == "$size" ]] || fail "the window is $geometry"
+    w="${geometry%x*}"; h="${geometry#*x}"
+  fi
   n=0
   for popup in "${popups[@]}"; do
     n=$((n + 1))

@@ -2,7 +2,7 @@
 # The top of the screen on three window shapes (1280x800, 1024x768, 1920x1080): the map, the
 # booster choice, a level and the level end of one game run each. Every button and resource
 # counter the scene logs stays inside the window and none overlaps another; the level end's lives
-# counter stands where the map's does. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
+# counter stands where the map's does; their texts stay inside their controls. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # The widest window needs a screen larger than the one the other runs share.
@@ -126,6 +126,8 @@ for size in 1280x800 1024x768 1920x1080; do
   near $((ex0 - lx0)) && near $((ey0 - ly0)) && near $((ex1 - lx1)) && near $((ey1 - ly1)) ||
     fail "the level end's lives counter at $ex0,$ey0 $ex1,$ey1, the map's at $lx0,$ly0 $lx1,$ly1"
   stop_game
+  # Every text the scenes fitted into a control lies inside it.
+  grep ": text " "$log" | python3 "$here/layout_check.py" "$w" "$h" || fail "texts"
   echo "$size ok"
 done
 echo "window layouts ok"
