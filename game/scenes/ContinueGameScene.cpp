@@ -279,9 +279,9 @@ void ContinueGameScene::Draw(const Color&) {
   const bool timed = TimedLevel();
   const char* header = inGame ? (timed ? "continue_refilltime" : "continue_refillmoves")
                               : (timed ? "continue_outoftime" : "continue_outofmoves");
-  DrawControlTextFit("rect_header", GetLocalizedString(header));
+  DrawControlText("rect_header", GetLocalizedString(header));
   DrawControlInRect("cmn_character_field", "rect_character_field");
-  DrawControlTextFit("rect_progress_header", GetLocalizedString("continue_progress"));
+  DrawControlText("rect_progress_header", GetLocalizedString("continue_progress"));
   if (goalPanel.hasLayout) goalPanel.Draw(Color(1, 1, 1, 1));
   DrawControlInRect("extra_moves", "rect_booster1");
   DrawResourceCounters();
@@ -302,5 +302,5 @@ bool OpenDeveloperPopupInLevel(BaseScene& gameScene) {
   } else if (!field || field->state != kStateWaitInput) {
     return false;
   }
-  return OpenRequestedDeveloperPopupOnce(gameScene);
+  return OpenNextRequestedDeveloperPopup(gameScene);
 }

@@ -303,6 +303,6 @@ void CreditsScene::Draw(const Color&) {
   }
   DrawControl("cmn_mount_ribbon");
   DrawControlText("rect_header", GetLocalizedString("credits_header"));
-  DrawControlTextFit("rect_version", GetLocalizedString("credits_version") + Widen(std::string(" ") + kGameVersion));
+  DrawControlText("rect_version", GetLocalizedString("credits_version") + Widen(std::string(" ") + kGameVersion));
   GUIElementRegistry::Draw(this, 0);
 }

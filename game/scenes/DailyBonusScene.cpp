@@ -276,7 +276,7 @@ void DailyBonusScene::Draw(const Color&) {
   DrawControlText("rect_header", GetLocalizedString("dailybonus_header"));
 
   const int32_t left = SecondsUntilNextDailyBonus();
-  if ((!claimButton || !claimButton->visible) && left >= 1) DrawControlTextFit("rect_desc", CountdownText(left));
+  if ((!claimButton || !claimButton->visible) && left >= 1) DrawControlText("rect_desc", CountdownText(left));
 
   const int count = (int)DailyBonuses.size();
   for (int i = 0; i < count; ++i)

@@ -4,13 +4,14 @@
 
 #include "Platform/Log.h"
 #include "game/core/loop/GameOptions.h"
+#include "game/core/scene/SceneSwitch.h"
 
 namespace {
 std::map<std::string, DeveloperPopupOpener>& Openers() {
   static std::map<std::string, DeveloperPopupOpener> openers;
   return openers;
 }
-bool requestHandled = false;
+size_t nextRequest = 0;  // index into this run's comma-separated --popup list
 }  // namespace
 
 void RegisterDeveloperPopup(const std::string& name, DeveloperPopupOpener open) { Openers()[name] = std::move(open); }
@@ -32,8 +33,17 @@ bool OpenDeveloperPopup(const std::string& request, BaseScene& over) {
   return true;
 }
 
-bool OpenRequestedDeveloperPopupOnce(BaseScene& over) {
-  if (requestHandled || GameOptions().popup.empty()) return false;
-  requestHandled = true;
-  return OpenDeveloperPopup(GameOptions().popup, over);
+bool OpenNextRequestedDeveloperPopup(BaseScene& over) {
+  // One at a time: the next waits until the last one has opened and closed again.
+  if (pendingScene) return false;
+  const std::string& list = GameOptions().popup;
+  size_t start = 0;
+  for (size_t i = 0; i < nextRequest && start != std::string::npos; ++i) {
+    start = list.find(',', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos || start >= list.size()) return false;
+  ++nextRequest;
+  const size_t end = list.find(',', start);
+  return OpenDeveloperPopup(list.substr(start, end == std::string::npos ? std::string::npos : end - start), over);
 }

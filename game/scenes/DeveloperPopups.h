@@ -1,6 +1,7 @@
 #pragma once
 // The pop-ups a test run can ask for with --popup NAME[:ARG]. Each pop-up scene registers an
-// opener under its name; the map asks for the requested one once, on its first arrival.
+// opener under its name; the map asks for the next requested one on its first arrival and each
+// time a pop-up over it closes.
 #include <functional>
 #include <string>
 
@@ -15,5 +16,6 @@ void RegisterDeveloperPopup(const std::string& name, DeveloperPopupOpener open);
 // one line and opens nothing.
 bool OpenDeveloperPopup(const std::string& request, BaseScene& over);
 
-// Opens this run's --popup over `over` the first time it is called; later calls do nothing.
-bool OpenRequestedDeveloperPopupOnce(BaseScene& over);
+// Opens the next pop-up of this run's --popup list (names separated by commas) over `over`: the
+// first on the first call, the second on the next, and so on; nothing once the list is done.
+bool OpenNextRequestedDeveloperPopup(BaseScene& over);

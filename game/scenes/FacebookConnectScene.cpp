@@ -143,7 +143,7 @@ void FacebookConnectScene::UpdateSocialButton() {
 void FacebookConnectScene::Draw(const Color&) {
   DrawControl("cmn_mount");
   DrawControl("cmn_mount_ribbon");
-  DrawControlTextFit("rect_header", GetLocalizedString("fbconnect_header"));
+  DrawControlText("rect_header", GetLocalizedString("fbconnect_header"));
   DrawControl("cmn_character_field");
   fbconnect_art::DrawCharacter(*this, airCharacter, "rect_character_air");
   fbconnect_art::DrawCharacter(*this, waterCharacter, "rect_character_water");
@@ -164,7 +164,7 @@ void FacebookConnectScene::Draw(const Color&) {
     gui_text::DrawCentred(lines[i], GetControlRect(kLineRects[i]).Center(), scale, scale);
   }
   DrawControl("mini_ball");
-  DrawControlTextFit("rect_diamonds_num", RewardText());
+  DrawControlText("rect_diamonds_num", RewardText());
   DrawControlInRect("cmn_diamond", "rect_diamond");
   GUIElementRegistry::Draw(this, 0);
   DrawControlInRect("cmn_facebook", "rect_facebook");

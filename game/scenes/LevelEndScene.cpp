@@ -296,15 +296,15 @@ void LevelEndScene::Draw(const Color&) {
   const int stars = won ? LevelStars() : 0;
   for (int i = 1; i <= 3; ++i)
     if (i <= stars && starShown[i - 1]) DrawPiece(*this, "sble_star" + std::to_string(i));
-  DrawControlTextFit("rect_header", GetLocalizedString(won ? "levelend_complete" : "levelend_failed"));
+  DrawControlText("rect_header", GetLocalizedString(won ? "levelend_complete" : "levelend_failed"));
   DrawSparks();
   DrawPiece(*this, "cmn_character_field");
   DrawPiece(*this, "under_score");
-  DrawControlTextFit("rect_score_header", GetLocalizedString("levelend_score"));
-  DrawControlTextFit("rect_score", Widen(std::to_string(CurrentLevel.score)));
+  DrawControlText("rect_score_header", GetLocalizedString("levelend_score"));
+  DrawControlText("rect_score", Widen(std::to_string(CurrentLevel.score)));
   PlaceCharacter();
   DrawPiece(*this, "cmn_character_field_on");
-  if (shareButton && shareButton->visible) DrawControlTextFit("rect_share_text", GetLocalizedString("levelend_share"));
+  if (shareButton && shareButton->visible) DrawControlText("rect_share_text", GetLocalizedString("levelend_share"));
   DrawFriendRows();
   DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);

@@ -72,7 +72,7 @@ void LocalNotificationScene::UpdateControls() {
 void LocalNotificationScene::Draw(const Color&) {
   DrawControl("cmn_mount");
   DrawControl("cmn_mount_ribbon");
-  DrawControlTextFit("rect_header", GetLocalizedString("notification_request_header"));
+  DrawControlText("rect_header", GetLocalizedString("notification_request_header"));
   DrawControl("cmn_character_field");
   fbconnect_art::DrawCharacter(*this, airCharacter, "rect_character_air");
   fbconnect_art::DrawCharacter(*this, waterCharacter, "rect_character_water");

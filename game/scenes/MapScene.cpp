@@ -96,7 +96,7 @@ void MapScene::Enter() {
   autoOpen = MapAutoOpensNextLevel(avatarMoveFrom, avatarMoveTo);
   controlsLogged = false;
   StartArrival();
-  OpenRequestedDeveloperPopupOnce(*this);
+  OpenNextRequestedDeveloperPopup(*this);
 }
 
 void MapScene::Resume() {
@@ -108,6 +108,7 @@ void MapScene::Resume() {
   tapPending = false;
   if (gameNotifications) gameNotifications->RequestPermissionOnResume(true);
   PickCrossPromoItems();
+  OpenNextRequestedDeveloperPopup(*this);
 }
 
 void MapScene::Suspend() {
@@ -604,5 +605,5 @@ void MapScene::DrawMessageCount() {
   if (!badge) return;
   badge->DrawInRect(GetControlRect(badge->name), Color(1, 1, 1, 1));
   if (FindControl("rect_message_request"))
-    DrawControlTextFit("rect_message_request", Widen(std::to_string(IncomingRequests.size())));
+    DrawControlText("rect_message_request", Widen(std::to_string(IncomingRequests.size())));
 }

@@ -456,8 +456,8 @@ void MessagesScene::Draw(const Color&) {
     }
   }
   DrawControl("cmn_mount_ribbon");
-  DrawControlTextFit("rect_header", GetLocalizedString(std::string("messages_header_") + TabName(mode)));
-  if (mode != kInviteTab) DrawControlTextFit("rect_checkbox_text", GetLocalizedString("messages_all_label"));
+  DrawControlText("rect_header", GetLocalizedString(std::string("messages_header_") + TabName(mode)));
+  if (mode != kInviteTab) DrawControlText("rect_checkbox_text", GetLocalizedString("messages_all_label"));
   GUIElementRegistry::Draw(this, 0);
   if (mode == kSend || mode == kAsk) {
     if (const LayoutControl* sign = FindControl("button_all_sign")) sign->DrawCentered(sign->rect.Center(), 1.0f);

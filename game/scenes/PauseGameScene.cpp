@@ -80,7 +80,7 @@ void PauseGameScene::UpdateControls() {
 void PauseGameScene::Draw(const Color&) {
   DrawControl("cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
-  DrawControlTextFit("rect_header", GetLocalizedString("pause_header"));
+  DrawControlText("rect_header", GetLocalizedString("pause_header"));
   GUIElementRegistry::Draw(this, 0);
 }
 

@@ -66,7 +66,7 @@ void LogRect(const BaseScene& scene, const char* name, const FloatRect& r) {
 
 void LogPlacement(const BaseScene& scene, const char* buttonName, const GUIElement* element) {
   const auto* button = dynamic_cast<const Button*>(element);
-  if (!button) return;
+  if (!button || !button->visible) return;  // a hidden button is nowhere on screen
   LogRect(scene, (std::string("button ") + buttonName).c_str(), button->NormalRect());
 }
 

@@ -34,7 +34,8 @@ void SetCaption(BaseScene& scene, ButtonWithText* button, int slot, const WStrin
 // Moves every layout control so that "rect_scene_border" sits at the screen centre.
 void CentreOnScreen(BaseScene& scene);
 
-// "<scene>: button NAME at x0,y0,x1,y1" in window pixels, logged when the rectangle changes.
+// "<scene>: button NAME at x0,y0,x1,y1" in window pixels, logged when the rectangle changes
+// (not while the button is hidden).
 void LogPlacement(const BaseScene& scene, const char* buttonName, const GUIElement* button);
 
 // "<scene>: NAME at x0,y0,x1,y1" for any rectangle, logged when it changes.

@@ -10,6 +10,7 @@
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/scene/BaseScene.h"
 
 // ---- Placement ----
@@ -107,31 +108,7 @@ WString ReplaceFirstPercentI(const WString& text, int number) {
 void DrawFittedText(BaseScene& scene, const std::string& control, const WString& text) {
   if (text.empty() || !scene.FindControl(control)) return;
   scene.ApplyTextStyle(control, false, 1.0f);
-  const FloatRect r = scene.GetControlRect(control);
-  const float lineScale = gui_text::ScaleToFit(u"0", r);  // a line as tall as the rectangle
-  const float oneLine = std::min(gui_text::ScaleToFit(text, r), lineScale);
-  const size_t middle = text.size() / 2;
-  size_t cut = WString::npos;
-  for (size_t d = 0; d <= middle && cut == WString::npos; ++d) {
-    if (middle + d < text.size() && text[middle + d] == u' ') cut = middle + d;
-    else if (d <= middle && text[middle - d] == u' ') cut = middle - d;
-  }
-  if (oneLine >= lineScale * 0.6f || cut == WString::npos) {
-    if (oneLine > 0) gui_text::DrawCentred(text, r.Center(), oneLine, oneLine);
-    return;
-  }
-  const WString first = text.substr(0, cut), second = text.substr(cut + 1);
-  const float h = r.Height() / 2;
-  const FloatRect top(r.x0, r.y0, r.x1, r.y0 + h), bottom(r.x0, r.y0 + h, r.x1, r.y1);
-  const float s = std::min({gui_text::ScaleToFit(first, top), gui_text::ScaleToFit(second, bottom),
-                            gui_text::ScaleToFit(u"0", top)});
-  // Two lines only when they come out larger than the one.
-  if (s <= oneLine) {
-    if (oneLine > 0) gui_text::DrawCentred(text, r.Center(), oneLine, oneLine);
-    return;
-  }
-  gui_text::DrawCentred(first, top.Center(), s, s);
-  gui_text::DrawCentred(second, bottom.Center(), s, s);
+  DrawTextInControl(scene, control, text, scene.GetControlRect(control));
 }
 
 void AddResourceBarLayoutWhenShipped(BaseScene& scene) {

@@ -51,8 +51,8 @@ class ButtonRectLog {
   bool atRest = true;
 };
 
-// The text in the control's rectangle with its style: as tall as the rectangle allows, smaller
-// when it is too wide; a long text with a blank is broken into two lines first.
+// The text in the control's rectangle with its style, fitted as BaseScene::DrawControlText does;
+// nothing when the layout lacks the control.
 void DrawFittedText(BaseScene& scene, const std::string& control, const WString& text);
 
 // Appends the resource bar's layout group "resources" to the scene's groups once the data set

@@ -54,8 +54,8 @@ void QuitGameScene::UpdateControls() {
 void QuitGameScene::Draw(const Color&) {
   DrawControl("cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
-  DrawControlTextFit("rect_header", GetLocalizedString("quitgame_header"));
-  DrawControlTextFit("rect_question_text", GetLocalizedString("quitgame_question"));
+  DrawControlText("rect_header", GetLocalizedString("quitgame_header"));
+  DrawControlText("rect_question_text", GetLocalizedString("quitgame_question"));
   GUIElementRegistry::Draw(this, 0);
 }
 

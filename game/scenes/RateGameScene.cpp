@@ -153,13 +153,13 @@ void RateGameScene::Draw(const Color&) {
   DrawPiece(*this, "cmn_mount_medium");
   DrawPiece(*this, "cmn_mount_ribbon");
   DrawPiece(*this, "mini_ball");
-  DrawControlTextFit("rect_header", GetLocalizedString(surveyMode ? "survey_header" : "rate_header"));
+  DrawControlText("rect_header", GetLocalizedString(surveyMode ? "survey_header" : "rate_header"));
   DrawCharacter(*this, airCharacter, "rect_character_air");
   DrawCharacter(*this, waterCharacter, "rect_character_water");
   // Broken into lines so that a long sentence is not drawn tiny on one line.
   if (FindControl("rect_desc")) {
     float scale = 1.0f;
-    DrawControlTextFit("rect_desc", WrapTutorialText(GetLocalizedString(surveyMode ? "survey_desc" : "rate_desc"),
+    DrawControlText("rect_desc", WrapTutorialText(GetLocalizedString(surveyMode ? "survey_desc" : "rate_desc"),
                                                      GetControlRect("rect_desc"), scale));
   }
   GUIElementRegistry::Draw(this, 0);

@@ -189,13 +189,13 @@ int32_t RefillLivesScene::SecondsToNextLife() {
 void RefillLivesScene::Draw(const Color&) {
   if (const LayoutControl* mount = FindControl("cmn_mount_medium")) mount->DrawCentered(mount->rect.Center(), 1.0f);
   DrawControl("cmn_mount_ribbon");
-  DrawControlTextFit("rect_header", GetLocalizedString(HeaderKey()));
+  DrawControlText("rect_header", GetLocalizedString(HeaderKey()));
   for (const char* slot : {"magic_light_crop", "circle_white", "circle_white4", "circle_white5", "circle_white6",
                            "circle_white7", "circle_white2", "circle_white3"})
     if (layoutAnimation) DrawAnimationSlot(layoutAnimation, slot, {0, 0});
   DrawControl("money_lives");
   DrawControl("lives_plus");
-  DrawControlTextFit("rect_lives", Widen(ResourceCountText(Lives, kShownLivesCap)));
+  DrawControlText("rect_lives", Widen(ResourceCountText(Lives, kShownLivesCap)));
   if (const LayoutControl* timer = FindControl("rect_lives_timer")) {
     // Scaled as "00:00" would be, so the digits do not jump as they change.
     ApplyTextStyle(timer->name, false, 1.0f);

@@ -5,6 +5,7 @@
 #include "Engine/Font/Font.h"
 #include "game/board/Board.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/loop/Frame.h"
 
 void ScoreControl::Digit::SetTarget(int32_t d) {
@@ -26,9 +27,10 @@ int32_t ScoreControl::Digit::ShownDigit() const {
 
 void ScoreControl::Digit::Draw() const {
   const WChar text[2] = {(WChar)(u'0' + ShownDigit()), 0};
-  const float scale = GetTextScaleToFit(u"0", rect);
+  // Every digit at the size and place a "0" gets fitted into the rectangle.
+  const FittedText zero = FitTextInRect(u"0", rect);
   Font* font = GetCurrentFont();
-  if (scale > 0 && font) font->DrawText(text, rect.Center(), scale, scale, true, true, true);
+  if (zero.scale > 0 && font) font->DrawText(text, zero.centre, zero.scale, zero.scale, true, true, true);
 }
 
 ScoreControl::ScoreControl(BaseScene* owner, const std::vector<FloatRect>& rects) {

@@ -73,8 +73,8 @@ void SettingsScene::UpdateControls() {
 void SettingsScene::Draw(const Color&) {
   DrawControl("cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
-  DrawControlTextFit("rect_header", GetLocalizedString("settings_header"));
-  if (fullScreenButton) DrawControlTextFit("rect_push_text", GetLocalizedString("settings_fullscreen"));
+  DrawControlText("rect_header", GetLocalizedString("settings_header"));
+  if (fullScreenButton) DrawControlText("rect_push_text", GetLocalizedString("settings_fullscreen"));
   // The version line, in the full-screen caption's style.
   if (FindControl("rect_push_text") && FindControl("rect_version_text")) {
     ApplyTextStyle("rect_push_text", false, 1.0f);

@@ -18,5 +18,5 @@ void DrawTitleOverlay(TitleScreen& title) {
     if (fill->texture && r.x1 > r.x0) fill->DrawInRect(r, Color(1, 1, 1, 1));
   }
   if (FontsLoaded && title.FindControl("rect_loading_text"))
-    title.DrawControlTextFit("rect_loading_text", GetLocalizedString("loading"));
+    title.DrawControlText("rect_loading_text", GetLocalizedString("loading"));
 }

@@ -343,7 +343,7 @@ void WheelOfFortuneScene::Draw(const Color&) {
   }
   DrawWheelAt(wheelPosition, scale);
   DrawControl("cmn_mount_ribbon");
-  DrawControlTextFit("rect_header", GetLocalizedString("wheel_try_your_luck"));
+  DrawControlText("rect_header", GetLocalizedString("wheel_try_your_luck"));
   DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
   if (!spinning && NextSpinPrice() >= 1) DrawControlInRect("cmn_diamond", "rect_diamond");

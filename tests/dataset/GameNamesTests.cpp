@@ -300,7 +300,7 @@ TEST_F(GameNames, EveryNameTheGameAsksForIsShipped) {
   // (any scene's layouts for shared helpers).
   const std::set<std::string> lookups = {
       "GetControl",          "GetControlRect",       "GetControlRectIn",   "DrawControl",
-      "DrawControlAt",       "DrawControlInRect",    "DrawControlText",    "DrawControlTextFit",
+      "DrawControlAt",       "DrawControlInRect",    "DrawControlText",
       "DrawTextStyled",      "ApplyTextStyle",       "CreateButton",       "CreateButtonWithNonUniformText",
       "CreateTimePartButton", "CreateStateButton",   "PlaceButton",        "PlaceButtonWithText",
       "CreateOrPlaceButton", "FitScaleForControl"};

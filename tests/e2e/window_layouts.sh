@@ -2,8 +2,8 @@
 # The top of the screen on three window shapes (1280x800, 1024x768, 1920x1080): the map, the
 # booster choice, a level and the level end of one game run each. Every button and resource
 # counter the scene logs stays inside the window and none overlaps another; every counter and button
-# of the resource bar stands on the booster choice and the level end where it stands on the map.
-# Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
+# of the resource bar stands on the booster choice and the level end where it stands on the map;
+# their texts stay inside their controls. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # The widest window needs a screen larger than the one the other runs share.
@@ -138,6 +138,8 @@ for size in 1280x800 1024x768 1920x1080; do
   same_bar "level end" "scene_levelend"
   check "level end" "scene_levelend"
   stop_game
+  # Every text the scenes fitted into a control lies inside it.
+  grep ": text " "$log" | python3 "$here/layout_check.py" "$w" "$h" || fail "texts"
   echo "$size ok"
 done
 echo "window layouts ok"

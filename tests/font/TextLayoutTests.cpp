@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "FontFixture.h"
@@ -155,3 +156,53 @@ TEST_F(TextLayout, Ellipsize) {
 }
 
 }  // namespace
+
+namespace {
+// The rectangle every quad in the font's immediate caches covers.
+bool QuadBounds(const Font& f, FloatRect& box, bool& any) {
+  for (const RenderCache& cache : f.immediateCache)
+    for (const RenderCacheStruct& q : cache.quads) {
+      if (!any) box = q.rect;
+      box = FloatRect(std::min(box.x0, q.rect.x0), std::min(box.y0, q.rect.y0), std::max(box.x1, q.rect.x1),
+                      std::max(box.y1, q.rect.y1));
+      any = true;
+    }
+  return any;
+}
+}  // namespace
+
+// The box a fitted label is placed by is the one its quads cover: the outline companion's wider
+// glyphs and the shadow copy below them included, on one line or several.
+TEST_F(TextLayout, DrawnBoxIsWhereTheQuadsGo) {
+  Font* f = AddFont(kSmallFont);
+  Font* outline = AddFont(
+      "info spacing=1,0\ncommon lineHeight=40 base=30 scaleW=256 scaleH=128\npage id=0 file=\"small_0.png\"\n"
+      "char id=65 x=0 y=0 width=14 height=26 xoffset=0 yoffset=2 xadvance=10 page=0\n"
+      "char id=66 x=20 y=0 width=12 height=28 xoffset=-2 yoffset=1 xadvance=9 page=0\n"
+      "char id=88 x=40 y=0 width=56 height=26 xoffset=-3 yoffset=-3 xadvance=52 page=0\n");
+  SetOutlineFont(0, 1);
+  for (const WString text : {u"AB", u"A", u"AB\nX", u"X?B"}) {
+    for (const float shadow : {0.0f, 10.0f}) {
+      for (const bool outlined : {false, true}) {
+        if (outlined)
+          SetFontWithOutline(0, Color(1, 1, 1, 1), Color(0, 0, 0, 1), shadow);
+        else
+          SetFont(0, Color(1, 1, 1, 1));
+        const FloatRect measured = f->GetDrawnBox(text, 2.0f, 1.5f);
+        f->DrawText(text, {0, 0}, 2.0f, 1.5f, true, true, false);
+        FloatRect drawn;
+        bool any = false;
+        QuadBounds(*f, drawn, any);
+        if (outlined) QuadBounds(*outline, drawn, any);
+        ASSERT_TRUE(any);
+        EXPECT_FLOAT_EQ(measured.x0, drawn.x0) << outlined << shadow;
+        EXPECT_FLOAT_EQ(measured.y0, drawn.y0) << outlined << shadow;
+        EXPECT_FLOAT_EQ(measured.x1, drawn.x1) << outlined << shadow;
+        EXPECT_FLOAT_EQ(measured.y1, drawn.y1) << outlined << shadow;
+        outline->ClearCache(true);
+      }
+    }
+  }
+  const FloatRect none = f->GetDrawnBox(u"??", 1, 1);
+  EXPECT_EQ(none.x1 - none.x0, 0);
+}

@@ -8,6 +8,11 @@
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/TimePartButton.h"
+#include "game/core/gui/WrappedText.h"
+#include "Engine/Font/Font.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -92,3 +97,71 @@ TEST_F(ButtonDrawing, LabelsThatCannotFitDrawOnlyTheFace) {
 }
 
 }  // namespace
+
+namespace {
+// Glyphs 10 wide and 20 tall on a 30 high line, 'o' with an outline companion 2 px wider all round.
+class FittedTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DestroyFonts();
+    const std::string glyphs = "char id=97 x=0 y=0 width=10 height=20 xoffset=0 yoffset=5 xadvance=12 page=0\n"
+                               "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=6 page=0\n";
+    for (int i = 0; i < 2; ++i) {
+      Font* f = new Font();
+      f->loadFontText("common lineHeight=30 base=25 scaleW=64 scaleH=64\npage id=0 file=\"none.png\"\n" + glyphs +
+                      (i ? "char id=111 x=0 y=0 width=14 height=24 xoffset=-2 yoffset=3 xadvance=12 page=0\n"
+                         : "char id=111 x=0 y=0 width=10 height=20 xoffset=0 yoffset=5 xadvance=12 page=0\n"));
+      Fonts.push_back(f);
+    }
+    SetOutlineFont(0, 1);
+  }
+  void TearDown() override { DestroyFonts(); }
+};
+
+bool Inside(const FloatRect& box, const FloatRect& r) {
+  const float e = 1e-3f;
+  return box.x0 >= r.x0 - e && box.y0 >= r.y0 - e && box.x1 <= r.x1 + e && box.y1 <= r.y1 + e;
+}
+}  // namespace
+
+TEST_F(FittedTextTest, TextFillsItsRectangleAsFarAsItFitsAndWrapsWhenTooSmall) {
+  struct Case {
+    const char16_t* text;
+    FloatRect rect;
+    bool outlined;
+    bool fillsHeight;  // else it fills the width
+    int lines;
+  };
+  const Case cases[] = {
+      {u"aa", {0, 0, 400, 40}, false, true, 1},          // a short title grows to the rectangle's height
+      {u"oo", {100, 50, 500, 90}, true, true, 1},        // the outline's wider glyphs count
+      {u"aaaaaaaa", {0, 0, 150, 40}, false, false, 1},   // a little too wide: shrinks
+      {u"aaaa aaaa aaaa aaaa", {0, 0, 100, 80}, false, false, 2},  // far too wide: broken into lines
+      {u"aaaaaaaaaaaaaaaaaaaa", {0, 0, 50, 80}, false, false, 1},  // no blank to break at: only shrinks
+      {u"a\naa", {0, 0, 400, 80}, false, true, 2},       // its own line breaks stay
+  };
+  for (const Case& c : cases) {
+    if (c.outlined)
+      SetFontWithOutline(0, Color(1, 1, 1, 1), Color(0, 0, 0, 1), 10);
+    else
+      SetFont(0, Color(1, 1, 1, 1));
+    const FittedText f = FitTextInRect(c.text, c.rect);
+    SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+    ASSERT_GT(f.scale, 0);
+    EXPECT_TRUE(Inside(f.box, c.rect)) << f.box.x0 << "," << f.box.y0 << " " << f.box.x1 << "," << f.box.y1;
+    EXPECT_NEAR(f.box.x0 + f.box.x1, c.rect.x0 + c.rect.x1, 1e-3f) << "centred across";
+    EXPECT_NEAR(f.box.y0 + f.box.y1, c.rect.y0 + c.rect.y1, 1e-3f) << "centred down";
+    if (c.fillsHeight)
+      EXPECT_NEAR(f.box.y1 - f.box.y0, c.rect.Height(), 1e-3f);
+    else
+      EXPECT_NEAR(f.box.x1 - f.box.x0, c.rect.Width(), 1e-3f);
+    EXPECT_EQ(std::count(f.text.begin(), f.text.end(), u'\n') + 1, c.lines);
+    // Drawn where it was placed: the font's own measure of the drawn text agrees.
+    const FloatRect drawn = GetCurrentFont()->GetDrawnBox(f.text, f.scale, f.scale);
+    EXPECT_NEAR(f.centre.x + drawn.x0, f.box.x0, 1e-3f);
+    EXPECT_NEAR(f.centre.y + drawn.y1, f.box.y1, 1e-3f);
+  }
+  SetFont(0, Color(1, 1, 1, 1));
+  EXPECT_EQ(FitTextInRect(u"", {0, 0, 100, 40}).scale, 0);
+  EXPECT_EQ(FitTextInRect(u"aa", {0, 0, 0, 40}).scale, 0);
+}

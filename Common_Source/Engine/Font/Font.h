@@ -65,6 +65,10 @@ class Font {
   float GetLineWidth(const WString& line, float sx) const;
   float GetTextHeight(const WString& text, float sy) const;
   void MeasureText(const WString& text, float scale, float& width, float& height) const;
+  // The rectangle the glyph quads of DrawText(text, {0, 0}, sx, sy, true, true, ...) cover with
+  // the current style: the outline companion's wider glyphs and its shadow copy included. All
+  // zero when no glyph is drawn.
+  FloatRect GetDrawnBox(const WString& text, float sx, float sy) const;
   void DrawText(const WString& text, Vec2 pos, float sx, float sy, bool centreX, bool centreY, bool batch);
   void DrawLine(const WString& line, Vec2 pos, float sx, float sy, bool centreX);
   void AddLineQuads(const WString& line, const Color& colour, Vec2 pos, float sx, float sy);
@@ -90,6 +94,8 @@ class Font {
 
  private:
   void AddPage(const std::string& line, const std::string& sourceName);
+  // Grows `box` (`any` tells whether it holds anything yet) by the quads AddLineQuads would add.
+  void AddLineBox(const WString& line, Vec2 pos, float sx, float sy, FloatRect& box, bool& any) const;
 };
 
 // ---- Registry ----

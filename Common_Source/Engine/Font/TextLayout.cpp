@@ -75,6 +75,47 @@ void Font::MeasureText(const WString& text, float scale, float& width, float& he
   height = GetTextHeight(text, scale) + ((float)lines.size() - 1) * lineHeight * scale * kLineStep;
 }
 
+void Font::AddLineBox(const WString& line, Vec2 pos, float sx, float sy, FloatRect& box, bool& any) const {
+  float x = pos.x;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const CharInfo* g = GetCharInfo(line[i]);
+    if (!g) continue;
+    if (g->page >= 0 && (size_t)g->page < pages.size() && g->width > 0 && g->height > 0) {
+      const float x0 = x + g->xoffset * sx, y0 = pos.y + g->yoffset * sy;
+      const float x1 = x0 + g->width * sx, y1 = y0 + g->height * sy;
+      if (!any) box = FloatRect(x0, y0, x1, y1);
+      box = FloatRect(std::min(box.x0, x0), std::min(box.y0, y0), std::max(box.x1, x1), std::max(box.y1, y1));
+      any = true;
+    }
+    if (i + 1 < line.size()) x += (GetKerning(line[i], line[i + 1]) + g->xadvance + spacing.x) * sx;
+  }
+}
+
+FloatRect Font::GetDrawnBox(const WString& text, float sx, float sy) const {
+  std::vector<WString> lines;
+  SplitTextLines(text, lines);
+  const size_t n = lines.size();
+  Vec2 pos{0, 0};
+  const float h = n == 1 ? lineHeight * sy : GetTextHeight(text, sy) + ((float)n - 1) * lineHeight * sy * kLineStep;
+  pos.y -= h / 2;
+  const bool outlined = outlineOn && outlineFont;
+  FloatRect box(0, 0, 0, 0);
+  bool any = false;
+  for (const WString& line : lines) {
+    Vec2 p = pos;
+    p.x -= GetLineWidth(line, sx) / 2;
+    if (const CharInfo* first = GetCharInfo(line[0])) p.x -= first->xoffset * sx;
+    if (outlined) {
+      outlineFont->AddLineBox(line, p, sx, sy, box, any);
+      if (outlineOffset != 0)
+        outlineFont->AddLineBox(line, {p.x, p.y + sy * lineHeight * outlineOffset / 100}, sx, sy, box, any);
+    }
+    AddLineBox(line, p, sx, sy, box, any);
+    pos.y += lineHeight * sy * kLineStep;
+  }
+  return box;
+}
+
 void Font::AddLineQuads(const WString& line, const Color& colour, Vec2 pos, float sx, float sy) {
   float x = pos.x;
   for (size_t i = 0; i < line.size(); ++i) {

@@ -2,6 +2,7 @@
 #include "game/core/gui/ButtonText.h"
 
 #include "Engine/Font/Font.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/scene/LayoutControl.h"
 
 namespace gui_text {
@@ -37,9 +38,11 @@ void ApplyControlStyle(const SceneLayoutControl& control, bool alternateFont, fl
 }
 
 void DrawInRect(const WString& text, const FloatRect& rect, bool fit) {
-  float scale = 1.0f;
-  if (fit) scale = GetTextScaleToFit(text, rect);
-  if (scale > 0) DrawCentred(text, rect.Center(), scale, scale);
+  if (fit) {
+    DrawFitted(FitTextInRect(text, rect));
+    return;
+  }
+  DrawCentred(text, rect.Center(), 1.0f, 1.0f);
 }
 
 void DrawAt(const WString& text, Vec2 position) { DrawCentred(text, position, 1.0f, 1.0f); }

@@ -15,7 +15,7 @@ void ApplyLabelStyle(int font, const Color& textColor, const SceneLayoutControl*
 // Regular font 0 (outline companion 1) or alternate font 2 (companion 3), with the colours'
 // alpha replaced by `alpha`; outline off for an offset of 0 or less.
 void ApplyControlStyle(const SceneLayoutControl& control, bool alternateFont, float alpha);
-// Draws the text inside the rectangle at scale 1 (centred), or fitted when `fit` is set.
+// Draws the text inside the rectangle at scale 1 (centred), or fitted (FitTextInRect) when `fit` is set.
 void DrawInRect(const WString& text, const FloatRect& rect, bool fit);
 void DrawAt(const WString& text, Vec2 position);
 }  // namespace gui_text

@@ -1,8 +1,12 @@
 #include "game/core/gui/ButtonWithText.h"
 
 #include <cmath>
+#include <string>
 
 #include "game/core/gui/ButtonText.h"
+#include "game/core/gui/SceneDrawing.h"
+#include "game/core/gui/WrappedText.h"
+#include "game/core/scene/LayoutControl.h"
 
 ButtonWithText::ButtonWithText(int32_t id_, BaseScene* scene_, Vec2 position_, Vec2 size_, Texture* texture_,
                                Vec2 highlightedPosition_, Vec2 highlightedSize_, Texture* highlightedTexture_)
@@ -30,14 +34,23 @@ void ButtonWithText::ApplySlotStyle(const TextSlot& slot) const {
   gui_text::ApplyLabelStyle(slot.font, slot.textColor, isHighlighted ? slot.highlightedStyle : slot.style);
 }
 
+void ButtonWithText::LogLabel(int slot, const FittedText& fitted, const FloatRect& rect) const {
+  if (!scene) return;
+  const TextSlot& s = slots[slot];
+  const SceneLayoutControl* style = isHighlighted ? s.highlightedStyle : s.style;
+  LogTextPlacement(*scene, style && !style->name.empty() ? style->name : "label" + std::to_string(slot), fitted, rect);
+}
+
 void ButtonWithText::Draw() {
   DrawButton();
-  for (const TextSlot& s : slots) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    const TextSlot& s = slots[i];
     if (s.text.empty()) continue;
     ApplySlotStyle(s);
     const FloatRect& r = isHighlighted ? s.highlightedTextRect : s.textRect;
-    float scale = gui_text::ScaleToFit(s.text, r);
-    if (scale > 0) gui_text::DrawCentred(s.text, r.Center(), scale, scale);
+    const FittedText fitted = FitTextInRect(s.text, r);
+    DrawFitted(fitted);
+    LogLabel(i, fitted, r);
   }
 }
 
@@ -76,8 +89,17 @@ void ButtonWithNonUniformText::Draw() {
     ApplySlotStyle(s);
     const FloatRect& r = isHighlighted ? s.highlightedTextRect : s.textRect;
     const FloatRect& ref = isHighlighted ? highlightedReferenceRect[i] : referenceRect[i];
+    // Fitted into the reference rectangle, then stretched with it onto the current one.
+    FittedText fitted = FitTextInRect(s.text, ref);
     float sx = 0, sy = 0;
-    if (!StretchScales(r, ref, gui_text::ScaleToFit(s.text, ref), sx, sy)) continue;
-    if (sx > 0 && sy > 0) gui_text::DrawCentred(s.text, r.Center(), sx, sy);
+    if (!StretchScales(r, ref, fitted.scale, sx, sy) || !(sx > 0) || !(sy > 0)) continue;
+    const float kx = sx / fitted.scale, ky = sy / fitted.scale;
+    const Vec2 rc = r.Center(), fc = ref.Center();
+    auto map = [&](Vec2 p) { return Vec2(rc.x + (p.x - fc.x) * kx, rc.y + (p.y - fc.y) * ky); };
+    fitted.centre = map(fitted.centre);
+    const Vec2 b0 = map({fitted.box.x0, fitted.box.y0}), b1 = map({fitted.box.x1, fitted.box.y1});
+    fitted.box = FloatRect(b0.x, b0.y, b1.x, b1.y);
+    gui_text::DrawCentred(fitted.text, fitted.centre, sx, sy);
+    LogLabel(i, fitted, r);
   }
 }

@@ -4,6 +4,7 @@
 #include "game/core/gui/Button.h"
 
 struct SceneLayoutControl;
+struct FittedText;
 
 class ButtonWithText : public virtual Button {
  public:
@@ -30,6 +31,8 @@ class ButtonWithText : public virtual Button {
 
  protected:
   void ApplySlotStyle(const TextSlot& slot) const;
+  // Logs where slot `slot`'s label went, under its style control's name.
+  void LogLabel(int slot, const FittedText& fitted, const FloatRect& rect) const;
 };
 
 // A label that keeps the size it had in its first rectangle and stretches per axis as the

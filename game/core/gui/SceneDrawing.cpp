@@ -1,12 +1,17 @@
 // Drawing layout controls and their texts.
 #include "game/core/gui/SceneDrawing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "Engine/Anim/Animations.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Texture/TextureHost.h"
+#include "Platform/Log.h"
 #include "game/core/gui/ButtonText.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/scene/BaseScene.h"
 
 namespace {
@@ -83,16 +88,32 @@ void BaseScene::ApplyTextStyle(const std::string& controlName, bool alternateFon
 void BaseScene::DrawControlText(const std::string& controlName, const WString& text) {
   if (!GetControl(controlName)) return;
   ApplyTextStyle(controlName, false, 1.0f);
-  gui_text::DrawInRect(text, GetControlRect(controlName), false);
+  DrawTextInControl(*this, controlName, text, GetControlRect(controlName));
 }
 
-void BaseScene::DrawControlTextFit(const std::string& controlName, const WString& text) {
-  if (!GetControl(controlName)) return;
-  ApplyTextStyle(controlName, false, 1.0f);
-  gui_text::DrawInRect(text, GetControlRect(controlName), true);
+void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect) {
+  const FittedText fitted = FitTextInRect(text, rect);
+  DrawFitted(fitted);
+  LogTextPlacement(scene, control, fitted, rect);
 }
 
-void BaseScene::DrawTextStyled(const std::string& controlName, const WString& text, Vec2 position) {
-  ApplyTextStyle(controlName, false, 1.0f);
-  gui_text::DrawAt(text, position);
+void LogTextPlacement(const BaseScene& scene, const std::string& control, const FittedText& text, const FloatRect& r) {
+  static std::map<std::string, std::vector<float>> logged;
+  const std::string key = scene.name + "/" + control;
+  // Drawn while the scene comes or goes: logged again once it is shown.
+  if (scene.state != BaseScene::kShown) logged.erase(key);
+  if (scene.state != BaseScene::kShown || !(text.scale > 0)) return;
+  const FloatRect& b = text.box;
+  const std::vector<float> now = {b.x0, b.y0, b.x1, b.y1, std::min(r.x0, r.x1), std::min(r.y0, r.y1),
+                                  std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
+  // A text that bobs by a pixel or two with its piece is not logged again for it.
+  auto it = logged.find(key);
+  if (it != logged.end()) {
+    bool moved = false;
+    for (size_t i = 0; i < now.size(); ++i) moved = moved || std::fabs(now[i] - it->second[i]) > 2.5f;
+    if (!moved) return;
+  }
+  logged[key] = now;
+  LogDebug("%s: text %s at %.0f,%.0f,%.0f,%.0f in control %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), control.c_str(),
+           now[0], now[1], now[2], now[3], now[4], now[5], now[6], now[7]);
 }

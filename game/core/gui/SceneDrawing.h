@@ -2,9 +2,21 @@
 // Drawing helpers outside the scene class.
 #include <string>
 
+#include "Platform/Types.h"
+
 struct Texture;
+class BaseScene;
+struct FittedText;
 class SkeletalAnimation;
 
 // The rectangle of an animation's slot with the given texture, or the texture named by the slot
 // name followed by ".png" when none is given.
 void DrawAnimationSlotTextured(SkeletalAnimation* animation, const std::string& slot, Texture* texture);
+
+// Draws the text fitted into the rectangle with the current font and style, and logs where it
+// went under `control` (see LogTextPlacement).
+void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect);
+// "<scene>: text CONTROL at x0,y0,x1,y1 in control x0,y0,x1,y1": the drawn text's box and the
+// rectangle it was fitted into, logged once the scene is shown (each time it opens) and again
+// when either changes.
+void LogTextPlacement(const BaseScene& scene, const std::string& control, const FittedText& text, const FloatRect& rect);

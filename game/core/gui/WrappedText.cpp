@@ -1,6 +1,7 @@
 #include "game/core/gui/WrappedText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Engine/Font/Font.h"
@@ -22,9 +23,8 @@ WString BreakInto(const std::vector<WString>& words, int lines) {
   }
   return out + line;
 }
-}  // namespace
 
-WString WrapTutorialText(const WString& text, const FloatRect& rect, float& scale) {
+std::vector<WString> Words(const WString& text) {
   std::vector<WString> words;
   WString word;
   for (char16_t c : text) {
@@ -36,6 +36,34 @@ WString WrapTutorialText(const WString& text, const FloatRect& rect, float& scal
     }
   }
   if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+// Below this share of a height-filling line a single line counts as too small to read.
+constexpr float kReadableShare = 0.6f;
+
+// `text` fitted at the largest scale into `r` (normalised); scale 0 when nothing draws.
+FittedText FitOne(const Font& font, const WString& text, const FloatRect& r) {
+  FittedText f;
+  f.text = text;
+  const FloatRect b = font.GetDrawnBox(text, 1.0f, 1.0f);
+  const float bw = b.x1 - b.x0, bh = b.y1 - b.y0;
+  if (!(bw > 0) || !(bh > 0)) return f;
+  f.scale = std::min((r.x1 - r.x0) / bw, (r.y1 - r.y0) / bh);
+  if (!(f.scale > 0)) {
+    f.scale = 0;
+    return f;
+  }
+  const Vec2 c = r.Center();
+  f.centre = Vec2(c.x - f.scale * (b.x0 + b.x1) / 2, c.y - f.scale * (b.y0 + b.y1) / 2);
+  f.box = FloatRect(f.centre.x + f.scale * b.x0, f.centre.y + f.scale * b.y0, f.centre.x + f.scale * b.x1,
+                    f.centre.y + f.scale * b.y1);
+  return f;
+}
+}  // namespace
+
+WString WrapTutorialText(const WString& text, const FloatRect& rect, float& scale) {
+  const std::vector<WString> words = Words(text);
   WString best = text;
   scale = std::min(GetTextScaleToFit(text, rect), 1.0f);
   for (int lines = 2; lines <= 4 && lines <= (int)words.size(); ++lines) {
@@ -53,4 +81,25 @@ void DrawWrappedText(const WString& text, const FloatRect& rect) {
   float scale = 0;
   const WString wrapped = WrapTutorialText(text, rect, scale);
   if (scale > 0) gui_text::DrawCentred(wrapped, rect.Center(), scale, scale);
+}
+
+FittedText FitTextInRect(const WString& text, const FloatRect& rect) {
+  const Font* font = GetCurrentFont();
+  if (!font || text.empty()) return {};
+  const FloatRect r(std::min(rect.x0, rect.x1), std::min(rect.y0, rect.y1), std::max(rect.x0, rect.x1),
+                    std::max(rect.y0, rect.y1));
+  FittedText best = FitOne(*font, text, r);
+  // The scale at which the text would fill the height, were the rectangle wide enough.
+  const FittedText tall = FitOne(*font, text, FloatRect(r.x0, r.y0, r.x0 + 1e9f, r.y1));
+  if (best.scale >= tall.scale * kReadableShare) return best;
+  const std::vector<WString> words = Words(text);
+  for (int lines = 2; lines <= 4 && lines <= (int)words.size(); ++lines) {
+    FittedText candidate = FitOne(*font, BreakInto(words, lines), r);
+    if (candidate.scale > best.scale) best = std::move(candidate);
+  }
+  return best;
+}
+
+void DrawFitted(const FittedText& fitted) {
+  if (fitted.scale > 0) gui_text::DrawCentred(fitted.text, fitted.centre, fitted.scale, fitted.scale);
 }

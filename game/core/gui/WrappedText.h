@@ -7,3 +7,19 @@
 WString WrapTutorialText(const WString& text, const FloatRect& rect, float& scale);
 // The text wrapped as above and drawn centred in `rect` with the current font and colour.
 void DrawWrappedText(const WString& text, const FloatRect& rect);
+
+// A text laid out in a rectangle: `text` (maybe broken into lines) drawn centred on `centre` at
+// `scale` covers `box` (measured from the glyphs the current font and style draw).
+struct FittedText {
+  WString text;
+  float scale = 0;  // 0: nothing to draw
+  Vec2 centre;
+  FloatRect box;
+};
+// The largest scale at which the current font and style draw the text inside `rect`, centred
+// in it: a short text grows to the rectangle's height, a long one shrinks to its width. When one
+// line comes out smaller than a readable share of a line that fills the height, the text broken
+// at blanks into up to four lines, if that draws it larger.
+FittedText FitTextInRect(const WString& text, const FloatRect& rect);
+// Draws a fitted text with the current font and style.
+void DrawFitted(const FittedText& fitted);

@@ -153,8 +153,8 @@ class BaseScene {
   void DrawControlViaSlot(const std::string& controlName, SkeletalAnimation* animation);
   void DrawAnimationSlot(SkeletalAnimation* animation, const std::string& slot, Vec2 offset);
   void ApplyTextStyle(const std::string& controlName, bool alternateFont, float alpha);
+  // The text in the control's style, fitted into its rectangle (FitTextInRect), and logged.
   void DrawControlText(const std::string& controlName, const WString& text);
-  void DrawControlTextFit(const std::string& controlName, const WString& text);
   void DrawTextStyled(const std::string& controlName, const WString& text, Vec2 position);
 
   // ---- Resource bar (game/core/gui/ResourceCounterText.cpp) ----

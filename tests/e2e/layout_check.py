@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Checks the rectangles a game run logged, scene by scene: every text's drawn box lies in the
+control it was fitted into ("SCENE: text NAME at x0,y0,x1,y1 in control x0,y0,x1,y1"), and every
+button and resource counter ("SCENE: button NAME at ...", "SCENE: resource button|counter NAME at
+...") lies in the W x H window without overlapping another of its scene, but for a bar button and
+the counter it sits on. The last line of each name in each visit of a scene ("SCENE: entered"
+starts one; two scenes may share a name) counts. Usage: layout_check.py W H < log"""
+import re
+import sys
+
+w, h = int(sys.argv[1]), int(sys.argv[2])
+num = r"(-?\d+),(-?\d+)[ ,](-?\d+),(-?\d+)"
+texts, rects, visits = {}, {}, {}
+for line in sys.stdin:
+    m = re.match(r"^(\S+): entered$", line)
+    if m:
+        visits[m.group(1)] = visits.get(m.group(1), 0) + 1
+        continue
+    m = re.match(r"^(\S+): text (\S+) at " + num + " in control " + num, line)
+    if m:
+        scene = f"{m.group(1)}#{visits.get(m.group(1), 0)}"
+        texts[(scene, m.group(2))] = [int(v) for v in m.groups()[2:]]
+        continue
+    m = re.match(r"^(\S+): ((?:resource )?(?:button|counter) \S+) at " + num, line)
+    if m:
+        scene = f"{m.group(1)}#{visits.get(m.group(1), 0)}"
+        rects.setdefault(scene, {})[m.group(2)] = tuple(int(v) for v in m.group(3, 4, 5, 6))
+
+own = {frozenset({"resource button diamonds", "resource counter diamonds"}),
+       frozenset({"resource button add_life", "resource counter lives"})}
+bad = []
+for (scene, name), v in sorted(texts.items()):
+    x0, y0, x1, y1, cx0, cy0, cx1, cy1 = v
+    # Logged positions are rounded to whole pixels.
+    if x0 < cx0 - 1 or y0 < cy0 - 1 or x1 > cx1 + 1 or y1 > cy1 + 1:
+        bad.append(f"{scene}: text {name} at {x0},{y0},{x1},{y1} leaves its control {cx0},{cy0},{cx1},{cy1}")
+for scene, named in sorted(rects.items()):
+    for name, (x0, y0, x1, y1) in named.items():
+        if x0 < 0 or y0 < 0 or x1 > w or y1 > h:
+            bad.append(f"{scene}: {name} at {x0},{y0},{x1},{y1} leaves the {w}x{h} window")
+    names = sorted(named)
+    for i, a in enumerate(names):
+        for b in names[i + 1:]:
+            if frozenset({a, b}) in own:
+                continue
+            ax0, ay0, ax1, ay1 = named[a]
+            bx0, by0, bx1, by1 = named[b]
+            if ax0 < bx1 and bx0 < ax1 and ay0 < by1 and by0 < ay1:
+                bad.append(f"{scene}: {a} overlaps {b}")
+print(f"  {len(texts)} texts, {sum(len(n) for n in rects.values())} buttons and counters in {len(rects)} scenes")
+if not texts:
+    bad.append("no text placement logged")
+for b in bad:
+    print("  " + b)
+sys.exit(1 if bad else 0)

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Every pop-up the map opens with --popup, in one game run per window shape (1280x800, 1024x768,
+# 1920x1080 windows and full screen on a 1280x1024 screen): each text the pop-ups and the map log
+# lies inside the control it was fitted into, and their buttons stay in the window without
+# overlapping. Screenshots of each pop-up are kept in $PQ_E2E_SHOTS when set.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+# The windows need a screen larger than the widest; full screen its own 1280x1024 screen.
+if [[ -z "${PQ_TEXT_PASS:-}" ]]; then
+  PQ_TEXT_PASS=windows xvfb-run -a -s "-screen 0 2048x1280x24 -noreset" bash "$0" "$@"
+  PQ_TEXT_PASS=full xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
+  echo "text layouts ok"
+  exit 0
+fi
+source "$here/common.sh"
+take_args "$@"
+prepare_run "$scramble" "$root"
+shots="${PQ_E2E_SHOTS:-$work}"
+mkdir -p "$shots" "$work/bin"
+ln "$exe" "$work/bin/pebblequest" 2>/dev/null || cp "$exe" "$work/bin/pebblequest"
+exe="$work/bin/pebblequest"
+log="$save/logfile.log"
+# Each closes with Escape and the map opens the next; the daily gift, which has no way out while
+# a gift waits, comes last. The special offer closes by itself when no offer runs.
+popups=(settings quit rate survey credits shop boosterinfo:3 boosterinfo:9 refill notifications fbconnect messages
+        dailybonus)
+
+fail() { echo "FAIL ($size): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+count() { grep -c -- "$1" "$log" 2>/dev/null || true; }
+
+sizes=(1280x800 1024x768 1920x1080)
+[[ "$PQ_TEXT_PASS" == full ]] && sizes=(full)
+for size in "${sizes[@]}"; do
+  rm -rf "$save"; mkdir -p "$save"
+  if [[ "$size" == full ]]; then
+    rm -f "$work/bin/Pebblequest.ini"
+    printf 'FirstLaunch=0\nFullScreen=1\n' > "$work/seed.txt"
+  else
+    printf '[Window]\nWidth=%s\nHeight=%s\n' "${size%x*}" "${size#*x}" > "$work/bin/Pebblequest.ini"
+    printf 'FirstLaunch=0\nFullScreen=0\n' > "$work/seed.txt"
+  fi
+  "$scramble" "$work/seed.txt" "$save/settings.txt"
+  launch_game --popup "$(IFS=,; echo "${popups[*]}")"
+  if [[ "$size" == full ]]; then
+    # The window becomes full screen after it first shows: the screen is its size.
+    read -r w h <<<"$(xdotool getdisplaygeometry)"
+  else
+    geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+    [[ "$geometry" == "$size" ]] || fail "the window is $geometry"
+    w="${geometry%x*}"; h="${geometry#*x}"
+  fi
+  n=0
+  for popup in "${popups[@]}"; do
+    n=$((n + 1))
+    wait_log "^--popup: opened $popup" 1
+    # Texts are logged once the pop-up is shown: the first one after the opening will do.
+    from=$(grep -n -- "^--popup: opened $popup\$" "$log" | tail -1 | cut -d: -f1)
+    for _ in $(seq 1 600); do
+      tail -n +"$from" "$log" | grep -q "^scene_[a-z]*: text " && break
+      sleep 0.05
+    done
+    tail -n +"$from" "$log" | grep -q "^scene_[a-z]*: text " || fail "$popup logged no text"
+    import -window "$win" "$shots/text_${popup//:/_}_$size.png"
+    [[ "$popup" == dailybonus ]] && break
+    resumed=$(count "^mapscene: resumed")
+    xdotool key --window "$win" Escape
+    wait_log "^mapscene: resumed" $((resumed + 1))
+  done
+  stop_game
+  python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters"
+  echo "$size ok"
+done
