@@ -28,6 +28,11 @@ TimeOfDay GetTimeOfDay() {
 
 int64_t GetTimeNow() { return GetTimeOfDay().seconds; }
 
+int64_t ClockMilliseconds() {
+  const TimeOfDay t = GetTimeOfDay();
+  return t.seconds * 1000 + t.microseconds / 1000;
+}
+
 void SetClockSource(std::function<TimeOfDay()> source) { g_source = std::move(source); }
 
 LocalTime ToLocalTime(int64_t seconds) {

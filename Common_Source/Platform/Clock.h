@@ -13,6 +13,8 @@ void GetTimeOfDay(TimeOfDay& out);
 TimeOfDay GetTimeOfDay();
 // Seconds since 1970 (what `time` gives).
 int64_t GetTimeNow();
+// Milliseconds since 1970.
+int64_t ClockMilliseconds();
 
 // A system-clock reading (seconds and nanoseconds since 1970) as the clock reports it.
 TimeOfDay TimeOfDayFromSystem(int64_t seconds, int64_t nanoseconds);

@@ -5,7 +5,8 @@
 # writes OUT.ppm (that frame) and OUT.draws (each of its draws: texture, program, blend, clip,
 # fragment shader invocations and samples passed; the total on the last line). Compare two builds
 # with `compare -metric AE a.ppm b.ppm diff.png` (0: no pixel differs). The window is 80% of the
-# screen. Run from the folder that holds data/; needs a C compiler.
+# screen. Run from the folder that holds data/; needs a C compiler. A game that dies leaves its log
+# and core in /tmp/pq-bench-kept (PQ_BENCH_KEEP for another folder).
 set -euo pipefail
 root="$(pwd)"
 build="$(cd "$1" && pwd)"
@@ -15,11 +16,13 @@ shift 3
 exe="$build/game/pebblequest"
 [[ -d "$root/data" && -x "$exe" ]] || { echo "run from the folder with data/ after building the game"; exit 1; }
 source "$root/tests/e2e/common.sh"
+source "$root/bench/common/game_death.sh"
+allow_cores
 prepare_run "$build/tools/scramble/scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 cc -shared -fPIC -O1 -o "$work/probe.so" "$root/bench/frame/frame_probe.c" -ldl
 rm -f "$out.ppm"
 (cd "$work/run" && XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 LD_PRELOAD="$work/probe.so" \
-   PROBE_FRAME="$frame" PROBE_SHOT="$out.ppm" "$exe" --frames $((frame + 2)) "$@" >/dev/null 2>"$work/err.log") || true
+   PROBE_FRAME="$frame" PROBE_SHOT="$out.ppm" "$exe" --frames $((frame + 2)) "$@" >/dev/null 2>"$work/err.log") || keep_game_remains frame_probe
 grep '^probe' "$work/err.log" | sed 's/^probe //' > "$out.draws" || true
 [[ -s "$out.ppm" ]] || { echo "frame $frame was not reached"; tail -5 "$work/err.log"; exit 1; }
 tail -1 "$out.draws"

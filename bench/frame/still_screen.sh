@@ -8,7 +8,9 @@
 # options, e.g. PQ_GAME_ARGS=--no-layer-cache for the cost without the cached board layer.
 # SCREEN: map, level (level003, no tutorial), tutorial (level004 waiting on its tutorial), comics;
 # all but tutorial by default. Run from the folder that holds data/. Measure on a quiet machine:
-# the rasterizer's threads share the cores with everything else.
+# the rasterizer's threads share the cores with everything else. A game that dies (on its own, or
+# on the way out when the script ends it) leaves its log and core in /tmp/pq-bench-kept
+# (PQ_BENCH_KEEP for another folder), and its line says "died".
 set -euo pipefail
 root="$(pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -18,6 +20,8 @@ screens=("$@")
 exe="$build/game/pebblequest"
 [[ -d "$root/data" && -x "$exe" ]] || { echo "run from the folder with data/ after building the game"; exit 1; }
 source "$root/tests/e2e/common.sh"
+source "$root/bench/common/game_death.sh"
+allow_cores
 seconds=${PQ_STILL_SECONDS:-4}
 tck=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -26,6 +30,8 @@ measure() {  # measure NAME SETTINGS WAIT_LINE ARGS...
   local name="$1" settings="$2" line="$3"
   shift 3
   prepare_run "$build/tools/scramble/scramble" "$root" "$settings"
+  # Leaving early (the wait line never came): keep what the game left.
+  trap "kill -9 \"\${pid:-}\" 2>/dev/null; keep_game_remains $name; rm -rf \"\$work\"" EXIT
   log="$save/logfile.log"
   local hud="$work/hud"
   mkdir -p "$hud"
@@ -39,7 +45,15 @@ measure() {  # measure NAME SETTINGS WAIT_LINE ARGS...
   t0=$(cpu_ticks "$pid"); s0=$(date +%s.%N)
   sleep "$seconds"
   t1=$(cpu_ticks "$pid"); s1=$(date +%s.%N)
-  kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+  local early=0 status=0
+  game_died "$pid" && early=1
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || status=$?
+  # The game quits on SIGTERM (status 0); anything else is a death.
+  if (( early || status != 0 )); then
+    keep_game_remains "$name"
+    name="$name died"
+  fi
   # The last whole seconds of the dump: fragments per frame and frames per second.
   local n=$(( seconds > 1 ? seconds - 1 : 1 ))
   local frags fps

@@ -3,7 +3,8 @@
 # for input, beside a bare SDL2 + GL window of the same size, in one run. Needs a display of at
 # least 1600x1000 (the game's window is 80% of the screen: 1280x800), e.g.
 #   xvfb-run -a -s "-screen 0 1600x1000x24" bench/memory/resident.sh [BUILD_DIR]
-# Run from the folder that holds data/ (the repository after ./run or ./test).
+# Run from the folder that holds data/ (the repository after ./run or ./test). A game that dies
+# leaves its log and core in /tmp/pq-bench-kept (PQ_BENCH_KEEP for another folder).
 set -euo pipefail
 root="$(pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -11,6 +12,8 @@ exe="$build/game/pebblequest"
 [[ -d "$root/data" && -x "$exe" && -x "$build/bench/memory/bare_gl_window" ]] || {
   echo "run from the folder with data/ after building (game, bare_gl_window)"; exit 1; }
 source "$root/tests/e2e/common.sh"
+source "$root/bench/common/game_death.sh"
+allow_cores
 prepare_run "$build/tools/scramble/scramble" "$root" "FullScreen=0
 FirstLaunch=0"
 log="$save/logfile.log"
@@ -27,8 +30,16 @@ kill "$pid"; wait "$pid" 2>/dev/null || true
 run_game() {  # run_game ARGS...: starts the game in the prepared folder
   (cd "$work/run" && XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy exec "$exe" "$@" >"$work/out.log" 2>&1) &
   pid=$!
+  trap 'kill -9 "$pid" 2>/dev/null; keep_game_remains resident; rm -rf "$work"' EXIT
 }
-stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
+stop() {
+  local status=0
+  game_died "$pid" && status=-1
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || status=$?
+  (( status == 0 )) || keep_game_remains resident
+  trap 'rm -rf "$work"' EXIT
+}
 
 run_game
 wait_log "loadingscene: entered"

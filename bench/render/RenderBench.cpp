@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <map>
 #include <set>
@@ -145,6 +148,13 @@ bool ReadSource(const std::string& name, std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Freed heap stays in the process. Mesa allocates and frees a few megabytes per large draw;
+  // with glibc's own trimming, whether those pages go back to the system (and fault in again, a
+  // tenth of the frame) depends on the heap's layout, which differed between the three ways of
+  // drawing and decided the ratios. Kept, every way costs the same main-thread time as raw GL.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
   setenv("SDL_VIDEODRIVER", "x11", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bench_render needs a display: %s\n", SDL_GetError());

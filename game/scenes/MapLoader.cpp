@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Clock.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/effects/AnimationNames.h"
 #include "game/scenes/FlowScenes.h"
@@ -12,7 +13,7 @@ void MapLoader::LoadStep() {
     case 3:
       // A few pictures per frame, so the loading screen keeps moving.
       if (nextTexture == 0) Note("LoadTextures");
-      if (!MapScene()->LoadTexturesStep(nextTexture, kPixelsPerStep)) return;
+      if (!MapScene()->LoadTexturesStep(nextTexture, 0, ClockMilliseconds() + kStepMilliseconds)) return;
       break;
     case 4:
       Note("LoadAnimationsFile");

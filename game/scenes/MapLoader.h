@@ -15,9 +15,13 @@ class MapLoader : public BaseLoader {
   // Tests: told the name of each call, in order.
   std::function<void(const char*)> trace;
 
-  // Pixels decoded per step of the texture stage (about a 512 x 512 picture, or a band of rows
-  // of a larger one), which takes as many steps as it needs: the upload comes on top.
+  // Pixels decoded per step of a stage picture brought near while the map scrolls (about a
+  // 512 x 512 band of rows).
   static constexpr int64_t kPixelsPerStep = 1 << 18;
+  // Time one step of the texture stage may decode for, by the game's clock, checked between rows
+  // (well under a frame, so a loaded machine stays under one); the stage takes as many steps as
+  // it needs, and a picture whose decode used up the time is uploaded in the next one.
+  static constexpr int64_t kStepMilliseconds = 8;
   MapLoader() { stageCount = kStageCount; }
   void LoadStep() override;
   void Reset() override {

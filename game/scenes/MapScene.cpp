@@ -13,6 +13,7 @@
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Engine/Texture/TextureServices.h"
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
@@ -187,7 +188,7 @@ void MapScene::LoadTextures() {
   }
 }
 
-bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget) {
+bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget, int64_t untilMs) {
   // The stage pictures' opaque middles let the water skip what they cover.
   if (next == 0)
     for (const auto& pack : LevelPacks.packs)
@@ -205,9 +206,10 @@ bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget) {
     const Texture* page = t ? t->PageTexture() : nullptr;
     if (!page || page->IsLoaded() || page->loadFailed) continue;
     if (pixelBudget > 0 && decoded >= pixelBudget) return false;
-    if (i < controls && pixelBudget > 0) {
+    if (untilMs > 0 && decoded > 0 && ClockMilliseconds() >= untilMs) return false;
+    if (i < controls && (pixelBudget > 0 || untilMs > 0)) {
       if (!stagedLoad_ || stagedLoad_->texture() != t) stagedLoad_ = std::make_unique<StagedTextureLoad>(t);
-      if (!stagedLoad_->Step(pixelBudget - decoded)) return false;
+      if (!stagedLoad_->Step(pixelBudget > 0 ? pixelBudget - decoded : 0, untilMs)) return false;
       stagedLoad_.reset();
       SetTexture(t);
     } else if (i < controls) {

@@ -55,9 +55,10 @@ class MapScene : public BaseScene {
   void ReloadLayout() override;
   void LoadTextures() override;
   // Loads the map's pictures from `next` on, the layout's then the water's, stopping once about
-  // `pixelBudget` pixels were decoded (0: no limit); a large layout picture is decoded a band of
-  // rows per call. True when all are loaded.
-  bool LoadTexturesStep(size_t& next, int64_t pixelBudget);
+  // `pixelBudget` pixels were decoded or the game's clock reads `untilMs` (milliseconds since
+  // 1970; 0: no limit), checked between rows; a large layout picture is decoded a band of rows
+  // per call. True when all are loaded.
+  bool LoadTexturesStep(size_t& next, int64_t pixelBudget, int64_t untilMs = 0);
   void UnloadTextures() override;
   // The stage pictures (4.5 MB each on the device) are held only within a screen of the view:
   // a nearer one not on the device yet is decoded a band of rows a frame, a farther one freed.

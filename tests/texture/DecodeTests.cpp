@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Engine/Texture/ImageDecode.h"
+#include "Platform/Clock.h"
 #include "ImageFixtures.h"
 
 namespace {
@@ -297,6 +298,35 @@ TEST(StagedImageDecode, BandsOfRowsGiveTheOneCallResult) {
     for (int y = 0; y < staged.textureHeight; ++y)
       for (int x = y < staged.height ? staged.width : 0; x < staged.textureWidth; ++x)
         ASSERT_EQ(Pixel(staged, x, y, staged.format == 1 ? 3 : 4)[0], 0) << c.name << " " << x << "," << y;
+  }
+}
+
+// With a time limit a call stops between rows once the game's clock reaches it, after one row at
+// least, and the picture still comes out as in one call.
+TEST(StagedImageDecode, TimeLimitStopsBetweenRows) {
+  const Bytes png = EncodePng(37, 21, PNG_COLOR_TYPE_RGB, 8, GradientRgb(37, 21));
+  const Bytes jpg = EncodeJpeg(37, 21, 3, GradientRgb(37, 21));
+  struct Case { const char* name; const Bytes* bytes; int64_t msPerRead, budgetMs, pixels; int calls; };
+  const Case cases[] = {
+      {"a.png", &png, 1, 3, 0, 7},        // three rows a call (the clock moves a millisecond a reading)
+      {"a.png", &png, 0, 3, 0, 1},        // the clock stands: all at once
+      {"a.png", &png, 5, 3, 0, 21},       // past the limit at the first look: one row a call
+      {"a.png", &png, 1, 100, 37 * 2, 11},  // the pixel budget still holds
+      {"a.jpg", &jpg, 1, 3, 0, 7},
+  };
+  for (const Case& c : cases) {
+    int64_t now = 1000000;
+    SetClockSource([&] {
+      const int64_t t = now;
+      now += c.msPerRead;
+      return TimeOfDay{t / 1000, t % 1000 * 1000};
+    });
+    StagedImageDecode decode(c.name, c.bytes->data(), c.bytes->size(), kPow2);
+    int calls = 0;
+    while (calls < 100 && !decode.Step(c.pixels, ClockMilliseconds() + c.budgetMs)) ++calls;
+    SetClockSource(nullptr);
+    EXPECT_EQ(calls + 1, c.calls) << c.name << " " << c.msPerRead << " ms a reading";
+    ExpectSameImage(DecodeImageFile(c.name, c.bytes->data(), c.bytes->size(), kPow2), decode.Take(), c.name);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -95,7 +96,7 @@ StagedImageDecode::StagedImageDecode(const std::string& fileName, const uint8_t*
 
 StagedImageDecode::~StagedImageDecode() { delete rows_; }
 
-bool StagedImageDecode::Step(int64_t pixels) {
+bool StagedImageDecode::Step(int64_t pixels, int64_t untilMs) {
   if (finished_) return true;
   if (!started_) {
     started_ = true;
@@ -114,7 +115,16 @@ bool StagedImageDecode::Step(int64_t pixels) {
   }
   const int width = std::max(rows_->RowWidth(), 1);
   const int64_t count = pixels > 0 ? std::max<int64_t>(pixels / width, 1) : 0;
-  const bool ok = rows_->DecodeRows((int)std::min<int64_t>(count, 1 << 20));
+  bool ok = true;
+  if (untilMs <= 0) {
+    ok = rows_->DecodeRows((int)std::min<int64_t>(count, 1 << 20));
+  } else {
+    // A row at a time, the clock read between rows.
+    for (int64_t n = 0; ok && !rows_->Done() && (count <= 0 || n < count); ++n) {
+      if (n > 0 && ClockMilliseconds() >= untilMs) break;
+      ok = rows_->DecodeRows(1);
+    }
+  }
   if (!ok || rows_->Done()) {
     if (ok) image_ = rows_->Take();
     delete rows_;

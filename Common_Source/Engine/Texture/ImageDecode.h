@@ -58,8 +58,10 @@ class StagedImageDecode {
   StagedImageDecode(const StagedImageDecode&) = delete;
   StagedImageDecode& operator=(const StagedImageDecode&) = delete;
   // Decodes about `pixels` more pixels (whole rows, at least one; all that is left when not
-  // positive). True once finished, decoded or failed.
-  bool Step(int64_t pixels);
+  // positive). With `untilMs` (milliseconds since 1970 on the game's clock, 0 for none) it also
+  // stops between rows once the clock reads that time, after at least one row. True once
+  // finished, decoded or failed.
+  bool Step(int64_t pixels, int64_t untilMs = 0);
   bool Finished() const { return finished_; }
   // The picture once finished (empty when it did not decode).
   DecodedImage Take();

@@ -11,6 +11,7 @@
 #include "Engine/Texture/SkeletonAtlas.h"
 #include "Engine/Texture/TextureAtlas.h"
 #include "Engine/Texture/TextureServices.h"
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -175,7 +176,7 @@ void LoadTexture(Texture* texture) {
 StagedTextureLoad::StagedTextureLoad(Texture* texture) : texture_(texture) {}
 StagedTextureLoad::~StagedTextureLoad() = default;
 
-bool StagedTextureLoad::Step(int64_t pixels) {
+bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   if (done_) return true;
   Texture* target = texture_ && texture_->atlas ? texture_->atlas->page : texture_;
   if (!decode_) {
@@ -199,7 +200,12 @@ bool StagedTextureLoad::Step(int64_t pixels) {
     decode_ = std::make_unique<StagedImageDecode>(target->name, bytes_.data(), bytes_.size(), DecodeOptions());
     decodedName_ = target->name;
   }
-  if (!decode_->Step(pixels)) return false;
+  if (!decode_->Step(pixels, untilMs)) return false;
+  // The upload is a step of its own when the decode used up the time.
+  if (untilMs > 0 && ClockMilliseconds() >= untilMs && !uploadDue_) {
+    uploadDue_ = true;
+    return false;
+  }
   DecodedImage image = decode_->Take();
   if (!target || target->name != decodedName_) {
     // The atlases were read again meanwhile (a screen change): load what the texture is now.

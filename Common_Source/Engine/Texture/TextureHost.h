@@ -33,8 +33,10 @@ void LoadTexture(Texture* texture);
 
 class StagedImageDecode;
 // LoadTexture spread over calls: each decodes about `pixels` pixels of the picture (whole rows of
-// a PNG or JPEG), the last one uploads it. A texture already on the device, or known not to
-// load, is done at once.
+// a PNG or JPEG), the last one uploads it. With `untilMs` (the game's clock, milliseconds since
+// 1970; 0 for none) a call also stops between rows once the clock reads that time, and leaves
+// the upload to the next call when the decode ended past it. A texture already on the device,
+// or known not to load, is done at once.
 class StagedTextureLoad {
  public:
   explicit StagedTextureLoad(Texture* texture);
@@ -42,7 +44,7 @@ class StagedTextureLoad {
   StagedTextureLoad(const StagedTextureLoad&) = delete;
   StagedTextureLoad& operator=(const StagedTextureLoad&) = delete;
   // True once the texture is loaded or cannot be.
-  bool Step(int64_t pixels);
+  bool Step(int64_t pixels, int64_t untilMs = 0);
   Texture* texture() const { return texture_; }
 
  private:
@@ -51,6 +53,7 @@ class StagedTextureLoad {
   std::string decodedName_;
   std::unique_ptr<StagedImageDecode> decode_;
   bool done_ = false;
+  bool uploadDue_ = false;  // decoded past the time: the next call uploads
 };
 
 void SetAlphaMaskTextures(const std::vector<std::string>& names);
