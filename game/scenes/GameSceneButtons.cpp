@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Font/Font.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
@@ -26,8 +27,6 @@ bool Timed() { return CurrentLevel.timeLimit > 0; }
 bool Shown(int id) { return game_rules::ActionBelongsToBoard(id, IsAlchemyLevel()) && boosterHost.IsUnlocked(id); }
 
 uint32_t Count(int id) { return id >= 0 && id < BoosterHost::kBoosterCount ? boosterHost.boosters[id].count : 0; }
-
-FloatRect Moved(const FloatRect& r, Vec2 d) { return {r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y}; }
 }  // namespace
 
 int GameScene::CountShownActions() const {

@@ -17,6 +17,7 @@
 
 #include "Engine/Font/Font.h"
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
@@ -54,8 +55,6 @@ const FloatRect kWholeTexture(0, 0, 1, 1);
 Vec2 Screen() { return {ScreenWidth, ScreenHeight}; }
 bool Tall() { return ScreenHeight > ScreenWidth; }
 bool IsAlchemyLevel() { return CurrentLevel.mode == kModeAlchemy; }
-
-FloatRect Moved(const FloatRect& r, Vec2 d) { return {r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y}; }
 
 // The anchor a layout rectangle stands on (see the file comment).
 Vec2 AnchorOf(const FloatRect& r) {
