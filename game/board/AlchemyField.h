@@ -164,7 +164,7 @@ class AlchemyField : public BaseField {
   bool IsWon() const override { return state == kALWon; }
   bool IsIntro() const override { return state == kALIntro; }
   bool IsLosing() const override { return state == kALDeadEnd; }
-  bool IsSecondIntro() const override;
+  bool IsIntroSeen() const override;
   bool AcceptsActions() const override;
   float GetStateProgress() const override;
   float GetStateTime() const override { return stateTime; }

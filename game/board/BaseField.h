@@ -33,7 +33,7 @@ class BaseField {
   virtual bool IsWon() const { return false; }
   virtual bool IsIntro() const { return false; }
   virtual bool IsLosing() const { return false; }
-  virtual bool IsSecondIntro() const { return false; }
+  virtual bool IsIntroSeen() const { return false; }
   virtual void OnLayoutChanged() {}
   // The application closes during a level: a drawn chain is dropped like a cancelled touch.
   virtual void OnAppExit() { OnTouchCancel(); }

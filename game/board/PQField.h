@@ -148,8 +148,8 @@ class PQField : public BaseField, public ObstacleBoard {
   bool IsWon() const override { return state == kStateWonDone; }
   bool IsIntro() const override { return state == kStateIntro; }
   bool IsLosing() const override { return state == kStateLost; }
-  // The intro has passed to its second half: the HUD shows the goal panel from here on.
-  bool IsSecondIntro() const override { return introCount >= 1; }
+  // The intro has been seen (past its first half): the HUD shows the goal panel from here on.
+  bool IsIntroSeen() const override { return introCount >= 1; }
   bool AcceptsActions() const override;
   float GetStateProgress() const override;
   float GetStateTime() const override { return stateTimeLeft; }

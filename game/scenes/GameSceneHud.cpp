@@ -269,7 +269,7 @@ void GameScene::DrawHudPanels() {
     DrawScoreProgress();
   }
   LayoutGoalPanel();
-  if (CurrentField && CurrentField->IsSecondIntro()) {
+  if (CurrentField && CurrentField->IsIntroSeen()) {
     hudGoalPanel.Draw(Color(1, 1, 1, 1));
     const int32_t remaining = GetRemainingTaskCount();
     const int32_t taskState = CurrentLevel.goal.taskState;

@@ -8,18 +8,18 @@ TEST_F(FieldStates, StartOpensThenPassesTheIntroInOneCall) {
   Start();
   EXPECT_EQ(events.trace, "1>0");
   EXPECT_FLOAT_EQ(field->stateTimeLeft, 1000);
-  EXPECT_FALSE(field->IsSecondIntro());  // the goal panel waits for the intro to pass
+  EXPECT_FALSE(field->IsIntroSeen());  // the goal panel waits for the intro to pass
   ASSERT_TRUE(RunTo(kStateIntro));
-  EXPECT_FALSE(field->IsSecondIntro());
+  EXPECT_FALSE(field->IsIntroSeen());
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  EXPECT_TRUE(field->IsSecondIntro());
+  EXPECT_TRUE(field->IsIntroSeen());
   // The intro without its animation lasts one frame; state 3 enters and leaves in one call.
   EXPECT_EQ(events.trace, "1>0 0>2 2>3 3>4 4>1");
   EXPECT_EQ(field->introCount, 1);
   field->SetState(kStateIntroPass);
   EXPECT_EQ(field->state, kStateIntroEnd);
   EXPECT_FLOAT_EQ(field->stateTimeLeft, 1000);
-  EXPECT_TRUE(field->IsSecondIntro());
+  EXPECT_TRUE(field->IsIntroSeen());
 }
 
 TEST_F(FieldStates, TimeLeftClampsToZeroAndTransitionsInThatFrame) {

@@ -171,7 +171,7 @@ class FakeBoard : public BaseField {
   }
   bool IsPlaying() const override { return playing; }
   bool IsWon() const override { return won; }
-  bool IsSecondIntro() const override { return goalPanelShown; }
+  bool IsIntroSeen() const override { return goalPanelShown; }
   bool AcceptsActions() const override { return acceptsActions; }
   bool CanApplyBooster() const override { return canApply; }
   void OnTouchDown(float, float) override { calls.push_back("down"); }
