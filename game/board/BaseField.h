@@ -53,7 +53,6 @@ class BaseField {
   // What the running step asks the player to touch, on the screen; none for nothing.
   virtual std::vector<FloatRect> GetTutorialTargets() const { return {}; }
   virtual float GetTutorialFade() const { return 0.0f; }
-  virtual void SpareOperation() {}
   virtual void OnSpeedUpCheck() {}
 
   // Plays the level-goal intro ("character_fire": "levelgoal1" then "levelgoal2"); returns its
