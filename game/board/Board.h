@@ -1,6 +1,5 @@
 #pragma once
-// Board-side services the engine and the settings call. The boards themselves come later;
-// until then these keep the empty state of a player who has opened no level.
+// The running level's board, and the board layer's common headers for its callers.
 #include <cstdint>
 #include <string>
 #include <vector>
