@@ -128,7 +128,7 @@ class AlchemyField : public BaseField {
   FloatRect decorationRect;
   bool firstMovePending = false;
 
-  // Set by whoever builds the board (the level loader: the game's tutorial).
+  // Set at load (Configure): the game's tutorial, or a test's.
   AlchemyFieldTutorial* tutorial = nullptr;
   FieldEvents* events = &TheGameFieldEvents();
   AlchemyServices* services = &GameAlchemyServices();
@@ -137,6 +137,8 @@ class AlchemyField : public BaseField {
   ~AlchemyField() override;
   AlchemyField(const AlchemyField&) = delete;
   AlchemyField& operator=(const AlchemyField&) = delete;
+  // Configure at load: the tutorial the board asks.
+  void Configure(AlchemyFieldTutorial& fieldTutorial) { tutorial = &fieldTutorial; }
 
   // ---- Set-up and lifecycle ----
   void Clear();

@@ -1,3 +1,4 @@
+#include "../common/FieldProbe.h"
 #include "FieldFixtures.h"
 
 namespace {
@@ -7,7 +8,7 @@ using FieldStates = FieldTest;
 TEST_F(FieldStates, StartOpensThenPassesTheIntroInOneCall) {
   Start();
   EXPECT_EQ(events.trace, "1>0");
-  EXPECT_FLOAT_EQ(field->stateTimeLeft, 1000);
+  EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, 1000);
   EXPECT_FALSE(field->IsIntroSeen());  // the goal panel waits for the intro to pass
   ASSERT_TRUE(RunTo(kStateIntro));
   EXPECT_FALSE(field->IsIntroSeen());
@@ -15,10 +16,10 @@ TEST_F(FieldStates, StartOpensThenPassesTheIntroInOneCall) {
   EXPECT_TRUE(field->IsIntroSeen());
   // The intro without its animation lasts one frame; state 3 enters and leaves in one call.
   EXPECT_EQ(events.trace, "1>0 0>2 2>3 3>4 4>1");
-  EXPECT_EQ(field->introCount, 1);
+  EXPECT_EQ(Probe(*field).introCount, 1);
   field->SetState(kStateIntroPass);
-  EXPECT_EQ(field->state, kStateIntroEnd);
-  EXPECT_FLOAT_EQ(field->stateTimeLeft, 1000);
+  EXPECT_EQ(field->State(), kStateIntroEnd);
+  EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, 1000);
   EXPECT_TRUE(field->IsIntroSeen());
 }
 
@@ -31,7 +32,7 @@ TEST_F(FieldStates, TimeLeftClampsToZeroAndTransitionsInThatFrame) {
     for (size_t i = 0; i < c.steps.size(); ++i) {
       field->Update(c.steps[i]);
       const bool last = i + 1 == c.steps.size();
-      EXPECT_EQ(field->state, last ? kStateIntro : kStateOpening) << c.steps.size() << " steps, step " << i;
+      EXPECT_EQ(field->State(), last ? kStateIntro : kStateOpening) << c.steps.size() << " steps, step " << i;
     }
   }
 }
@@ -40,15 +41,15 @@ TEST_F(FieldStates, WaitingStateNeverTimesOut) {
   Start();
   ASSERT_TRUE(RunTo(kStateWaitInput));
   for (int i = 0; i < 100; ++i) field->Update(10000);
-  EXPECT_EQ(field->state, kStateWaitInput);
-  EXPECT_LT(field->stateTimeLeft, 0);
+  EXPECT_EQ(field->State(), kStateWaitInput);
+  EXPECT_LT(Probe(*field).stateTimeLeft, 0);
 }
 
 TEST_F(FieldStates, FastModeShortensFixedAnimationsAndEndPicturesKeepTheirOwnTime) {
   Start(kPlainRows, 20, true);
   for (int s = 0; s < kStateCount; ++s) {
     const bool shortened = s == 0 || s == 8 || s == 16 || s == 17 || s == 19;
-    EXPECT_FLOAT_EQ(field->stateDurations[s], shortened ? 100 : kStateDurations[s]) << StateName(s);
+    EXPECT_FLOAT_EQ(Probe(*field).stateDurations[s], shortened ? 100 : kStateDurations[s]) << StateName(s);
   }
   events.characterMs = 700;
   struct Case {
@@ -56,15 +57,15 @@ TEST_F(FieldStates, FastModeShortensFixedAnimationsAndEndPicturesKeepTheirOwnTim
     float slow, fast;
   } cases[] = {{kStateWon, 1450, 100}, {kStateWonCharacter, 750, 100}, {kStateLost, 750, 100}};  // the wave: 1400
   for (bool fast : {false, true}) {
-    field->fastMode = fast;
+    Probe(*field).fastMode = fast;
     for (const Case& c : cases) {
       field->SetState(c.state);
-      EXPECT_FLOAT_EQ(field->stateTimeLeft, fast ? c.fast : c.slow) << StateName(c.state) << " fast " << fast;
+      EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, fast ? c.fast : c.slow) << StateName(c.state) << " fast " << fast;
     }
   }
-  field->fastMode = false;
+  Probe(*field).fastMode = false;
   field->SetState(kStateWonCharacter);
-  EXPECT_FLOAT_EQ(field->centreEffectTimer, 500);
+  EXPECT_FLOAT_EQ(Probe(*field).centreEffectTimer, 500);
 }
 
 TEST_F(FieldStates, NestedChangeEndsTheOuterEntryAction) {
@@ -73,18 +74,18 @@ TEST_F(FieldStates, NestedChangeEndsTheOuterEntryAction) {
   events.trace.clear();
   events.characterMs = 700;
   // Two chips of each of two colours: no chain, and no shuffle gives one.
-  for (Tile& tile : field->tiles) tile.kind = kKindOutside;
+  for (Tile& tile : Probe(*field).tiles) tile.kind = kKindOutside;
   field->GetTile(0, 0)->kind = field->GetTile(1, 1)->kind = 0;
   field->GetTile(0, 1)->kind = field->GetTile(1, 0)->kind = 1;
-  field->playTime = 500;
-  const size_t timesBefore = field->moveTimes.size();
+  Probe(*field).playTime = 500;
+  const size_t timesBefore = Probe(*field).moveTimes.size();
   field->SetState(kStateWaitInput);
   // 1 finds no chain -> 8, whose reshuffle fails -> 19 at once; nothing of 1's entry runs after.
   EXPECT_EQ(events.trace, "1>1 1>8 8>19");
-  EXPECT_EQ(field->state, kStateLost);
-  EXPECT_FLOAT_EQ(field->stateTimeLeft, 750);
-  EXPECT_EQ(field->moveTimes.size(), timesBefore);
-  EXPECT_FLOAT_EQ(field->playTime, 500);
+  EXPECT_EQ(field->State(), kStateLost);
+  EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, 750);
+  EXPECT_EQ(Probe(*field).moveTimes.size(), timesBefore);
+  EXPECT_FLOAT_EQ(Probe(*field).playTime, 500);
   EXPECT_EQ(CurrentLevel.snapshot.exitReason, (int32_t)LevelExitReason::NoPossibleMoves);
 }
 
@@ -94,8 +95,8 @@ TEST_F(FieldStates, OutOfMovesWaitsForTheDrawnChainThenEndsLost) {
   Draw({{6, 0}, {6, 1}});
   CurrentLevel.movesUsed = 5;
   for (int i = 0; i < 50; ++i) UpdateLevel(step);
-  EXPECT_EQ(field->state, kStateWaitInput);
-  EXPECT_TRUE(field->chainActive);
+  EXPECT_EQ(field->State(), kStateWaitInput);
+  EXPECT_TRUE(field->ChainActive());
   field->OnTouchCancel();
   events.trace.clear();
   ASSERT_TRUE(RunTo(kStateLostDone));
@@ -118,7 +119,7 @@ TEST_F(FieldStates, LevelTracedToLossWhenItsMovesRunOut) {
   EXPECT_EQ(events.moves, 2);
   EXPECT_EQ(CurrentLevel.snapshot.moves, 2);
   EXPECT_GT(CurrentLevel.elapsedTime, 0.0f);
-  EXPECT_EQ(field->moveTimes.size(), 1u);  // the second move ended the level, not in state 1
+  EXPECT_EQ(Probe(*field).moveTimes.size(), 1u);  // the second move ended the level, not in state 1
   // The destroyed cells were refilled from the colour bag.
   for (int c = 0; c < 3; ++c) EXPECT_LT(field->GetTile(0, c)->kind, 3);
 }
@@ -137,7 +138,7 @@ TEST_F(FieldStates, OneSeedAndScriptGiveOneTrace) {
       StepHeadless(step);
     }
     trace += events.trace;
-    for (const Tile& tile : field->tiles) trace += CellDescriptorOf(tile) + ",";
+    for (const Tile& tile : Probe(*field).tiles) trace += CellDescriptorOf(tile) + ",";
     return trace;
   };
   const std::string first = run();
@@ -152,20 +153,20 @@ TEST_F(FieldStates, HintShowsAfterFourSecondsIdleThenEverySix) {
   // The entering frame already counted one step of idle time.
   std::vector<int> shownAt;
   for (int frame = 1; frame <= 200; ++frame) {
-    const int before = field->hints->ShownCount();
+    const int before = Probe(*field).hints->ShownCount();
     UpdateLevel(step);
-    if (field->hints->ShownCount() != before) shownAt.push_back(frame);
+    if (Probe(*field).hints->ShownCount() != before) shownAt.push_back(frame);
   }
   EXPECT_EQ(shownAt, (std::vector<int>{39, 99, 159}));
 
   // A press starts the wait again; a drawn chain holds the hint back.
-  const int shown = field->hints->ShownCount();
+  const int shown = Probe(*field).hints->ShownCount();
   field->OnTouchDown(-1000, -1000);
   for (int i = 0; i < 39; ++i) UpdateLevel(step);
-  EXPECT_EQ(field->hints->ShownCount(), shown);
+  EXPECT_EQ(Probe(*field).hints->ShownCount(), shown);
   Draw({{6, 0}, {6, 1}});
   for (int i = 0; i < 45; ++i) UpdateLevel(step);
-  EXPECT_EQ(field->hints->ShownCount(), shown);
+  EXPECT_EQ(Probe(*field).hints->ShownCount(), shown);
 }
 
 TEST_F(FieldStates, MovingObstacleChangingCellCancelsInputAndSettles) {
@@ -175,7 +176,7 @@ TEST_F(FieldStates, MovingObstacleChangingCellCancelsInputAndSettles) {
   const Obstacle* daemon = field->GetTile(3, 3)->obstacle.get();
   ASSERT_NE(daemon, nullptr);
   ASSERT_TRUE(RunTo(kStateSettle, 200));
-  EXPECT_FALSE(field->chainActive);
+  EXPECT_FALSE(field->ChainActive());
   EXPECT_TRUE(Chain().empty());
   ASSERT_NE(daemon->target, nullptr);
   const TileIdx to = field->FindTileCell(daemon->target);
@@ -251,9 +252,9 @@ TEST_F(FieldStates, SetUpReadsIndentedRowsAndMarksDropExits) {
         " Mode = {3}\n DropsToFall = {1, 2}\n");
   EXPECT_EQ(field->GetTile(0, 0)->kind, 0);
   EXPECT_EQ(field->GetTile(1, 0)->kind, 1);
-  EXPECT_TRUE(field->dropsMode);
-  EXPECT_EQ(field->dropExitRow[0], 6);
-  EXPECT_EQ(field->dropExitRow[2], 5);
+  EXPECT_TRUE(Probe(*field).dropsMode);
+  EXPECT_EQ(Probe(*field).dropExitRow[0], 6);
+  EXPECT_EQ(Probe(*field).dropExitRow[2], 5);
   EXPECT_EQ(field->GetTile(7, 0), nullptr);
   EXPECT_EQ(field->GetTile(0u, 7u), nullptr);
 }
@@ -269,12 +270,12 @@ TEST_F(FieldStates, QueriesFollowTheState) {
       {kStateLostDone, false, false, false},
   };
   for (const Case& c : cases) {
-    field->state = c.state;
+    Probe(*field).state = c.state;
     EXPECT_EQ(field->IsPlaying(), c.playing) << StateName(c.state);
     EXPECT_EQ(field->AcceptsActions(), c.accepts) << StateName(c.state);
     EXPECT_EQ(field->CanSpeedUp(), c.speedUp) << StateName(c.state);
   }
-  field->state = kStateWaitInput;
+  Probe(*field).state = kStateWaitInput;
   EXPECT_TRUE(field->CanCountLevelTime());
   tutorial.running = true;
   EXPECT_FALSE(field->CanCountLevelTime());
