@@ -50,7 +50,7 @@ std::unique_ptr<PQField> StartSample() {
   start.tutorial = &silentTutorial;
   start.events = &silentEvents;
   std::unique_ptr<PQField> field = StartHeadlessLevel(kSampleLevel, start);
-  for (int i = 0; i < 1000 && field->state != kStateWaitInput; ++i) StepHeadless(kStep);
+  for (int i = 0; i < 1000 && field->State() != kStateWaitInput; ++i) StepHeadless(kStep);
   return field;
 }
 
@@ -91,7 +91,7 @@ void BM_WaitingUpdates(benchmark::State& state) {
   for (auto _ : state) StepHeadless(kStep);
   state.counters["allocs"] = (double)CountedAllocations();
   state.counters["updates/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
-  if (field->state != kStateWaitInput) state.SkipWithError("left the waiting state");
+  if (field->State() != kStateWaitInput) state.SkipWithError("left the waiting state");
 }
 
 // A fresh level every few hundred moves, so every sample plays a level of the same age.
@@ -118,7 +118,7 @@ void BM_WholeMoves(benchmark::State& state) {
     field->OnTouchDown(p0.x, p0.y);
     for (int k = 1; k < 3; ++k) field->OnTouchMove(field->GetTile(chain[k])->centre.x, field->GetTile(chain[k])->centre.y);
     field->OnTouchUp(0, 0);
-    if (field->state != kStateResolve) {
+    if (field->State() != kStateResolve) {
       state.SkipWithError("chain refused");
       break;
     }
@@ -127,7 +127,7 @@ void BM_WholeMoves(benchmark::State& state) {
     do {
       StepHeadless(kStep);
       ++updates;
-    } while (field->state != kStateWaitInput && field->IsPlaying());
+    } while (field->State() != kStateWaitInput && field->IsPlaying());
     if (!field->IsPlaying()) {
       state.SkipWithError("the level ended");
       break;

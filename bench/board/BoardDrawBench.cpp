@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "../../tests/common/FieldProbe.h"
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
@@ -54,13 +55,13 @@ bool PrepareBoard() {
   f.OnLayoutChanged();
   ChainScript script;
   script.Add({{6, 0}, {6, 1}, {6, 2}});
-  for (int i = 0; i < 3000 && f.state != kStateSettle; ++i) {
+  for (int i = 0; i < 3000 && f.State() != kStateSettle; ++i) {
     script.Feed(f);
     UpdateLevel(16);
   }
-  if (f.state != kStateSettle) return false;
-  const float half = f.stateTimeLeft / 2;
-  while (f.state == kStateSettle && f.stateTimeLeft > half) UpdateLevel(16);
+  if (f.State() != kStateSettle) return false;
+  const float half = Probe(f).stateTimeLeft / 2;
+  while (f.State() == kStateSettle && Probe(f).stateTimeLeft > half) UpdateLevel(16);
   // The preview: three linked cells of the top row, the cells a bonus would blast, a bonus icon.
   Tile* prev = nullptr;
   for (int c = 0; c < 3; ++c) {
@@ -70,10 +71,10 @@ bool PrepareBoard() {
     if (prev) prev->nextInChain = &t;
     prev = &t;
   }
-  f.lastCell = TileIdx(0, 2);
+  Probe(f).lastCell = TileIdx(0, 2);
   for (int c = 0; c < kBoardSize; ++c) f.GetTile(1, c)->predicted = 1;
-  f.pendingBonuses[1] = 1;
-  f.chainColourMarks[0] = 1;
+  Probe(f).pendingBonuses[1] = 1;
+  Probe(f).chainColourMarks[0] = 1;
   return true;
 }
 

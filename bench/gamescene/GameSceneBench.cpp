@@ -46,12 +46,12 @@ bool StartLevelOne() {
   currentScene = &scene;
   scene.Enter();
   // Mid-play: past the opening and the intro, the board waiting for a chain.
-  for (int i = 0; i < 2000 && field->state != kStateWaitInput; ++i) {
+  for (int i = 0; i < 2000 && field->State() != kStateWaitInput; ++i) {
     if (field->IsIntro()) field->OnTouchDown(0, 0);
     scene.Update();
     UpdateAnimations(frameStep);  // the layout skeleton reaches its "active" state
   }
-  return field->state == kStateWaitInput;
+  return field->State() == kStateWaitInput;
 }
 
 void Frame(GameScene& scene) {

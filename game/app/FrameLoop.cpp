@@ -128,10 +128,7 @@ void EndSession() {
 }
 
 void ReleaseHosts() {
-  if (CurrentField) {
-    delete CurrentField;
-    CurrentField = nullptr;
-  }
+  DeleteCurrentField();
   FXHostInstance.DeleteAll();
   if (gameNotifications) gameNotifications->Release();
   Network::Shutdown();

@@ -301,7 +301,7 @@ int AlchemyField::LevelNumber() const {
   return level ? level->number : 0;
 }
 
-bool AlchemyField::IsSecondIntro() const {
+bool AlchemyField::IsIntroSeen() const {
   if (IsOpening() || IsIntro() || IsWon()) return false;
   return state != kALIntroPass && state != kALLevelEnd1 && state != kALLevelEnd2;
 }

@@ -129,7 +129,7 @@ class AlchemyField : public BaseField {
   FloatRect decorationRect;
   bool firstMovePending = false;
 
-  // Set by whoever builds the board (the level loader: the game's tutorial).
+  // Set at load (Configure): the game's tutorial, or a test's.
   AlchemyFieldTutorial* tutorial = nullptr;
   FieldEvents* events = &TheGameFieldEvents();
   AlchemyServices* services = &GameAlchemyServices();
@@ -138,6 +138,8 @@ class AlchemyField : public BaseField {
   ~AlchemyField() override;
   AlchemyField(const AlchemyField&) = delete;
   AlchemyField& operator=(const AlchemyField&) = delete;
+  // Configure at load: the tutorial the board asks.
+  void Configure(AlchemyFieldTutorial& fieldTutorial) { tutorial = &fieldTutorial; }
 
   // ---- Set-up and lifecycle ----
   void Clear();
@@ -166,7 +168,7 @@ class AlchemyField : public BaseField {
   bool IsIntro() const override { return state == kALIntro; }
   bool IsStarting() const override { return IsOpening() || IsIntro() || state == kALIntroPass; }
   bool IsLosing() const override { return state == kALDeadEnd; }
-  bool IsSecondIntro() const override;
+  bool IsIntroSeen() const override;
   bool AcceptsActions() const override;
   float GetStateProgress() const override;
   float GetStateTime() const override { return stateTime; }

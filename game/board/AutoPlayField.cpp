@@ -45,10 +45,7 @@ void AutoPlayField::OnEnterState() {
   } else if (IsOpening()) {
     // Straight past the intro.
     OnLeaveState();
-    state = kStateIntroPass;
-    RestartStateTimer();
-    OnEnterState();
-    RestartStateTimer();
+    ResumeIn(kStateIntroPass);
   }
 }
 

@@ -54,7 +54,7 @@ std::string AutoTest::ResultLine(const std::vector<int32_t>& boosters, int32_t m
 void AutoTest::AddResultLine() {
   const Level& l = CurrentLevel;
   const PQField* field = dynamic_cast<const PQField*>(CurrentField);
-  lines.push_back(ResultLine(boosters, l.movesUsed, l.elapsedTime, l.score, field ? field->shuffleCount : 0,
+  lines.push_back(ResultLine(boosters, l.movesUsed, l.elapsedTime, l.score, field ? field->ShuffleCount() : 0,
                              GetLevelGoalProgress(), l.goalReachedMoves, l.starMoves));
 }
 

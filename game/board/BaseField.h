@@ -36,7 +36,7 @@ class BaseField {
   // board first waits for input.
   virtual bool IsStarting() const { return IsOpening() || IsIntro(); }
   virtual bool IsLosing() const { return false; }
-  virtual bool IsSecondIntro() const { return false; }
+  virtual bool IsIntroSeen() const { return false; }
   virtual void OnLayoutChanged() {}
   // The application closes during a level: a drawn chain is dropped like a cancelled touch.
   virtual void OnAppExit() { OnTouchCancel(); }
@@ -56,7 +56,6 @@ class BaseField {
   // What the running step asks the player to touch, on the screen; none for nothing.
   virtual std::vector<FloatRect> GetTutorialTargets() const { return {}; }
   virtual float GetTutorialFade() const { return 0.0f; }
-  virtual void SpareOperation() {}
   virtual void OnSpeedUpCheck() {}
 
   // Plays the level-goal intro ("character_fire": "levelgoal1" then "levelgoal2"); returns its

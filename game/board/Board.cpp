@@ -1,3 +1,10 @@
 #include "game/board/Board.h"
 
 BaseField* CurrentField = nullptr;
+
+void SetCurrentField(BaseField* field) { CurrentField = field; }
+
+void DeleteCurrentField() {
+  delete CurrentField;
+  CurrentField = nullptr;
+}

@@ -1,6 +1,5 @@
 #pragma once
-// Board-side services the engine and the settings call. The boards themselves come later;
-// until then these keep the empty state of a player who has opened no level.
+// The running level's board, and the board layer's common headers for its callers.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +15,11 @@
 #include "game/board/LevelPack.h"
 #include "game/core/model/LevelWithType.h"
 
-// The board of the running level; null outside a level.
+// The board of the running level; null outside a level. Set through the calls below.
 extern BaseField* CurrentField;
+// `field` becomes the running level's board (null: none). A board the level loader made is
+// deleted through DeleteCurrentField; a headless run's stays with its caller.
+void SetCurrentField(BaseField* field);
+// Deletes the running level's board, if any; none from here on.
+void DeleteCurrentField();
 

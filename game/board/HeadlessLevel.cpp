@@ -22,13 +22,11 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
 
   std::unique_ptr<PQField> field =
       options.autoPlay ? std::make_unique<AutoPlayField>() : std::make_unique<PQField>();
-  field->fastMode = options.fastMode;
-  field->tutorial = options.tutorial;
-  field->events = options.events;
+  field->Configure(*options.tutorial, *options.events, options.fastMode);
   TileSize = options.cellSize;
   const float s = field->CellSize();
   field->SetCenter(Vec2(4 * s, 4 * s));
-  CurrentField = field.get();
+  SetCurrentField(field.get());
   field->SetupLevel();
 
   CurrentLevel.snapshot.startBoosters = options.startBoosters;
@@ -82,7 +80,7 @@ ChainScript::Outcome ChainScript::Feed(PQField& field) {
   if (Done()) return kNone;
   const std::vector<TileIdx>& chain = chains_[next_];
   if (at_ == 0) {
-    if (field.state != kStateWaitInput || chain.empty()) {
+    if (field.State() != kStateWaitInput || chain.empty()) {
       if (chain.empty()) ++next_;
       return kNone;
     }
@@ -99,9 +97,9 @@ ChainScript::Outcome ChainScript::Feed(PQField& field) {
     ++at_;
     return kNone;
   }
-  const bool drawing = field.chainActive;
+  const bool drawing = field.ChainActive();
   field.OnTouchUp(0, 0);
   ++next_;
   at_ = 0;
-  return drawing && field.state == kStateResolve ? kAccepted : kRefused;
+  return drawing && field.State() == kStateResolve ? kAccepted : kRefused;
 }

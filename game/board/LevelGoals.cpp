@@ -203,14 +203,19 @@ void ApplyEndBonusStep() {
   }
 }
 
-void AddExtraMovesOrTime(bool paid, bool payer) {
+void GrantExtraMovesOrTime(int32_t moves, float seconds) {
   Level& level = CurrentLevel;
   if (level.moveLimit >= 1) {
-    level.moveLimit += gameplayParams.ExtraMovesValue;
+    level.moveLimit = (int32_t)std::min<int64_t>((int64_t)level.moveLimit + moves, INT32_MAX);
   } else {
     level.elapsedTime = std::min(level.elapsedTime, level.timeLimit);
-    level.timeLimit += (float)gameplayParams.ExtraTimeValue;
+    level.timeLimit += seconds;
   }
+}
+
+void AddExtraMovesOrTime(bool paid, bool payer) {
+  GrantExtraMovesOrTime(gameplayParams.ExtraMovesValue, (float)gameplayParams.ExtraTimeValue);
+  Level& level = CurrentLevel;
   std::vector<int>& continues = level.snapshot.continues;
   if (continues.size() < 2) continues.resize(2, 0);
   ++continues[paid ? 1 : 0];
@@ -290,8 +295,11 @@ void GetVisibleTasks(std::vector<int32_t>& chainCounts, std::vector<int32_t>& co
 }
 
 void AdvanceTaskWindowWithoutPanel() {
+  if (CurrentLevel.goal.taskState == 2) AdvanceTaskWindow();
+}
+
+void AdvanceTaskWindow() {
   LevelGoal& goal = CurrentLevel.goal;
-  if (goal.taskState != 2) return;
   ++goal.firstVisibleTask;
   goal.taskState = 4;
 }

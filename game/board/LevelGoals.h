@@ -30,6 +30,9 @@ bool IsCurrentFieldWon();
 float GetLevelGoalProgress();
 // One step of the end-of-level bonus: time or a move taken, and its score without board bonuses.
 void ApplyEndBonusStep();
+// More moves on a move level (never past INT32_MAX), else more seconds with the clock clamped
+// to the old limit first.
+void GrantExtraMovesOrTime(int32_t moves, float seconds);
 // A continue: more moves, or more time on a timed level (the clock clamped first). `payer`: the
 // player has paid before, for the continue's analytics event.
 void AddExtraMovesOrTime(bool paid, bool payer);
@@ -54,6 +57,8 @@ int32_t GetRemainingTaskCount();
 // A completed first task moves the window on once the in-game scene's panel change has played;
 // a run without that scene (the tools, the automatic player without a window) moves it at once.
 void AdvanceTaskWindowWithoutPanel();
+// The panel's change has played: the window moves on past the completed first task.
+void AdvanceTaskWindow();
 void GetVisibleChipTasks(std::vector<int32_t>& required, std::vector<int32_t>& collected, std::vector<int32_t>& codes);
 void GetVisibleTasks(std::vector<int32_t>& chainCounts, std::vector<int32_t>& codes);
 // Chips of a tally that the open visible chip tasks would still take (hint weighting).

@@ -57,3 +57,16 @@ void UpdateLevel(float step) {
   CurrentLevel.snapshot.Capture();
   if (PlayRecords* records = GetPlayRecords()) records->RecordLevelProgress();
 }
+
+// ---- Set from outside the board ----
+
+void SetLevelPayer(bool payer) { CurrentLevel.payer = payer; }
+
+void AllowEndBonus(bool allowed) { CurrentLevel.endBonusAllowed = allowed; }
+
+void SetLevelExitReason(LevelExitReason reason) { CurrentLevel.snapshot.exitReason = (int32_t)reason; }
+
+void RaiseScoreOfWonLevel() {
+  Level& level = CurrentLevel;
+  if (level.score < level.completeScore) level.score = level.completeScore;
+}

@@ -17,3 +17,13 @@ void RecordGoalReached();
 // Per frame from the in-game scene: the level clock, the board, the goal parts and the level's
 // progress record.
 void UpdateLevel(float step);
+
+// ---- Set from outside the board ----
+// The player has paid before (the analytics events' flag); the loader hands it in at the start.
+void SetLevelPayer(bool payer);
+// Whether the end-of-level bonus runs; the automatic test runs choose.
+void AllowEndBonus(bool allowed);
+// Why the level ends, for its record.
+void SetLevelExitReason(LevelExitReason reason);
+// A won level scores at least its complete score.
+void RaiseScoreOfWonLevel();

@@ -10,7 +10,7 @@ void CountStartTallies(const PQField& field, Level& level) {
   for (int32_t& n : level.startLayerCounts) n = 0;
   for (int32_t& n : level.startObstacleCounts) n = 0;
   int occupied = 0;
-  for (const Tile& tile : field.tiles) {
+  for (const Tile& tile : field.Tiles()) {
     if (tile.layers >= 0 && tile.layers <= 2) ++level.startLayerCounts[tile.layers];
     if (!tile.IsOutside() && tile.kind != kKindEmpty) ++occupied;
     if (tile.obstacle && tile.obstacle->Type() >= 0 && tile.obstacle->Type() < 5)

@@ -172,6 +172,36 @@ void PQField::StartLevel() {
   SetState(kStateOpening);
 }
 
+// ---- Driven from outside ----
+
+void PQField::Configure(FieldTutorial& fieldTutorial, FieldEvents& fieldEvents, bool fast) {
+  tutorial = &fieldTutorial;
+  events = &fieldEvents;
+  fastMode = fast;
+}
+
+void PQField::ResumeIn(int s) {
+  state = s;
+  RestartStateTimer();
+  OnEnterState();
+  RestartStateTimer();
+}
+
+void PQField::ResumePlay() {
+  endBonusRunning = false;
+  ResumeIn(kStateWaitInput);
+}
+
+void PQField::GrantBonus(int kind) {
+  if (kind > 0 && kind < (int)pendingBonuses.size()) ++pendingBonuses[kind];
+}
+
+bool PQField::TakeMoreTasksAnnouncement() {
+  if (moreTasksState != 1) return false;
+  moreTasksState = 2;
+  return true;
+}
+
 // ---- Queries ----
 
 bool PQField::AcceptsActions() const {

@@ -62,34 +62,6 @@ const char* StateName(int state);
 
 class PQField : public BaseField, public ObstacleBoard {
  public:
-  std::array<Tile, kCellCount> tiles;         // row-major, row 0 at the top
-  std::array<Tile, kCellCount> shuffleTiles;  // the reshuffle's working copy
-  int state = kStateWaitInput;
-  float stateTimeLeft = -1.0f;
-  std::array<float, kStateCount> stateDurations = kStateDurations;
-  bool chainActive = false;
-  TileIdx lastCell, prevCell;
-  float playTime = 0;
-  std::vector<float> moveTimes;
-  float idleTime = 0;
-  float chainStartTimer = 0;
-  float totalTime = 0;
-  float centreEffectTimer = 0;
-  float wonCharacterMs = 0;  // the won state's own length (its end character's), 0 when fixed
-  bool recheck = false;
-  bool fastMode = false;
-  bool reshuffleDone = true, movesFound = true, reshuffleFailed = false;
-  bool reshuffleRequest = false;
-  bool endBonusRunning = false, boosterBonusRunning = false;
-  int introCount = 0;
-  std::array<FloatRect, kBoardSize> rowRects;
-  std::unique_ptr<HintChainHost> hints;
-  std::array<uint8_t, kCellCount> adjacentHit{};  // per cell: hit when a neighbouring chain cell goes
-  std::array<uint8_t, 6> chainColourMarks{};  // per chip colour: the drawn chain may take it
-  float chainPulseClock = 0;                  // read by the drawing
-  float boardClock = 0;
-  bool dropsMode = false;
-  std::array<int, kBoardSize> dropExitRow{};  // per column: its lowest in-field row, -1 none
 
   // One blast of a fired bonus, played when its source tile goes.
   static constexpr int kMaxBlastCells = 16;
@@ -99,22 +71,34 @@ class PQField : public BaseField, public ObstacleBoard {
     TileIdx source;
     int kind = 0;  // 1 row line, 2 column line, 4 small cross, 5 square
   };
-  std::vector<BlastRecord> blastRecords;
-  int lineBonusExtra = 0;  // the chain's lines reach 2 cells further per unit
-  bool jingle = false;     // destroyed tiles play their match sound with the jingle
-  // Chips of kinds 0..5 still to come in the refill, each free to fire alone.
-  std::array<int, 6> pendingSpecialChips{};
-  // 1: more tasks to announce; the in-game scene plays the announcement and sets 2.
-  int moreTasksState = 0;
-
-  // Set by whoever builds the board (the level loader: the game's tutorial).
-  FieldTutorial* tutorial = nullptr;
-  FieldEvents* events = &TheGameFieldEvents();
 
   PQField();
   ~PQField() override;
   PQField(const PQField&) = delete;
   PQField& operator=(const PQField&) = delete;
+
+  // ---- Driven from outside: load, continue, prizes ----
+  // Configure at load: the tutorial the board asks, the events it reports, and fast mode (short
+  // end pictures, for runs without a player).
+  void Configure(FieldTutorial& fieldTutorial, FieldEvents& fieldEvents, bool fast);
+  // The board goes on from `s` as if it had just entered it: no leave action, no state event.
+  void ResumeIn(int s);
+  // Extra moves or time were granted: a running end bonus stops and play waits for input again.
+  void ResumePlay();
+  // One more bonus of `kind` for the next placement of the pending bonuses.
+  void GrantBonus(int kind);
+  // The in-game scene starts the "more tasks" announcement: true once for each announcement.
+  bool TakeMoreTasksAnnouncement();
+
+  // ---- What the scenes and tools read ----
+  int State() const { return state; }
+  const std::array<Tile, kCellCount>& Tiles() const { return tiles; }
+  bool ChainActive() const { return chainActive; }
+  bool FastMode() const { return fastMode; }
+  int ShuffleCount() const { return shuffleCount; }
+  HintChainHost& Hints() const { return *hints; }
+  const std::array<int, 7>& PendingBonuses() const { return pendingBonuses; }
+  float BonusAccumulator() const { return bonusAccumulator; }
 
   // ---- Cells ----
   Tile* GetTile(unsigned row, unsigned column) { return row < kBoardSize && column < kBoardSize ? &tiles[row * kBoardSize + column] : nullptr; }
@@ -152,8 +136,8 @@ class PQField : public BaseField, public ObstacleBoard {
     return IsOpening() || IsIntro() || state == kStateIntroPass || state == kStateIntroEnd;
   }
   bool IsLosing() const override { return state == kStateLost; }
-  // The intro has passed to its second half: the HUD shows the goal panel from here on.
-  bool IsSecondIntro() const override { return introCount >= 1; }
+  // The intro has been seen (past its first half): the HUD shows the goal panel from here on.
+  bool IsIntroSeen() const override { return introCount >= 1; }
   bool AcceptsActions() const override;
   float GetStateProgress() const override;
   float GetStateTime() const override { return stateTimeLeft; }
@@ -259,8 +243,6 @@ class PQField : public BaseField, public ObstacleBoard {
     bool completes = false;  // the last chip of a chain task
     int taskIndex = 0;
   };
-  std::vector<ScoreFlyFXTile> scoreFlights;
-  std::vector<ChipFlyFXTile> chipFlights;
   // Tally of the kinds in `cells` (obstacle cells skipped): chips by colour, second-kind chips,
   // the wildcard, then bonus kinds 1..6 (see TallySize).
   void CountTileKinds(const std::vector<TileIdx>& cells, std::vector<int32_t>& tally) const;
@@ -283,7 +265,6 @@ class PQField : public BaseField, public ObstacleBoard {
 
   // ---- Hints, reshuffle and the end of a level ----
   static constexpr int kMaxShuffleAttempts = 100;
-  int shuffleCount = 0;  // reshuffles of this level that moved tiles
   Tile* TileAt(unsigned row, unsigned column) { return GetTile(row, column); }
   // Weighs list[from..] both ways, keeping the better order of each chain.
   void WeighHintChains(std::vector<WeightedTileChain>& list, size_t from);
@@ -316,12 +297,6 @@ class PQField : public BaseField, public ObstacleBoard {
     FloatRect rect;
     int frame = 0;
   };
-  std::vector<FrameQuad> frameQuads;    // straight edges
-  std::vector<FrameQuad> frameCorners;  // outer and inner corners
-  std::vector<Decoration> decorations;  // kept across re-layouts: chosen once per level
-  float idleTimer = 0;                  // ms to the next idle animation
-  // Effects the board owns and draws itself, under its chips; advanced by its update.
-  std::vector<std::unique_ptr<FXBase>> ownEffects;
 
   void Draw() override;
   // Frame edge bits of an in-field cell: 1 above, 2 below, 4 left, 8 right open; 16, 32, 64, 128
@@ -366,17 +341,11 @@ class PQField : public BaseField, public ObstacleBoard {
     Vec2 bend;           // the first chip's curve bends through its midpoint plus this, the second's minus
     float timeLeft = 0;  // ms; 0: none
   };
-  SwapFlight swapFlight;
   bool SwapFlying() const { return swapFlight.timeLeft > 0; }
   void StartSwapFlight(TileIdx first, TileIdx second);
   void UpdateSwapFlight(float dt);
   // The chips land now and trade kinds, bonuses and looks.
   void FinishSwapFlight();
-  std::array<int, 7> pendingBonuses{};  // per bonus kind; kind 0 is never placed
-  float bonusAccumulator = 0;
-  Vec2 bonusFlyStart;
-  ActiveBooster boosterTarget;
-  int endBonusStep = 0;                     // steps of the end-of-level bonus so far
   void ComputePendingBonuses(bool dryRun);
   int CountPendingBonuses() const;
   void PlacePendingBonuses();
@@ -405,6 +374,66 @@ class PQField : public BaseField, public ObstacleBoard {
   void FireNextRemainingBonus();
 
  private:
+  // The self-playing variant runs the same state machine on the same state.
+  friend class AutoPlayField;
+  // Tests read and set up the state directly.
+  friend struct FieldProbe;
+
+  std::array<Tile, kCellCount> tiles;         // row-major, row 0 at the top
+  std::array<Tile, kCellCount> shuffleTiles;  // the reshuffle's working copy
+  int state = kStateWaitInput;
+  float stateTimeLeft = -1.0f;
+  std::array<float, kStateCount> stateDurations = kStateDurations;
+  bool chainActive = false;
+  TileIdx lastCell, prevCell;
+  float playTime = 0;
+  std::vector<float> moveTimes;
+  float idleTime = 0;
+  float chainStartTimer = 0;
+  float totalTime = 0;
+  float centreEffectTimer = 0;
+  float wonCharacterMs = 0;  // the won state's own length (its end character's), 0 when fixed
+  bool recheck = false;
+  bool fastMode = false;
+  bool reshuffleDone = true, movesFound = true, reshuffleFailed = false;
+  bool reshuffleRequest = false;
+  bool endBonusRunning = false, boosterBonusRunning = false;
+  int introCount = 0;
+  std::array<FloatRect, kBoardSize> rowRects;
+  std::unique_ptr<HintChainHost> hints;
+  std::array<uint8_t, kCellCount> adjacentHit{};  // per cell: hit when a neighbouring chain cell goes
+  std::array<uint8_t, 6> chainColourMarks{};  // per chip colour: the drawn chain may take it
+  float chainPulseClock = 0;                  // read by the drawing
+  float boardClock = 0;
+  bool dropsMode = false;
+  std::array<int, kBoardSize> dropExitRow{};  // per column: its lowest in-field row, -1 none
+  std::vector<BlastRecord> blastRecords;
+  int lineBonusExtra = 0;  // the chain's lines reach 2 cells further per unit
+  bool jingle = false;     // destroyed tiles play their match sound with the jingle
+  // Chips of kinds 0..5 still to come in the refill, each free to fire alone.
+  std::array<int, 6> pendingSpecialChips{};
+  // 1: more tasks to announce; the in-game scene plays the announcement and sets 2.
+  int moreTasksState = 0;
+
+  // Set at load (Configure): the game's tutorial, or a test's.
+  FieldTutorial* tutorial = nullptr;
+  FieldEvents* events = &TheGameFieldEvents();
+  std::vector<ScoreFlyFXTile> scoreFlights;
+  std::vector<ChipFlyFXTile> chipFlights;
+  int shuffleCount = 0;  // reshuffles of this level that moved tiles
+  std::vector<FrameQuad> frameQuads;    // straight edges
+  std::vector<FrameQuad> frameCorners;  // outer and inner corners
+  std::vector<Decoration> decorations;  // kept across re-layouts: chosen once per level
+  float idleTimer = 0;                  // ms to the next idle animation
+  // Effects the board owns and draws itself, under its chips; advanced by its update.
+  std::vector<std::unique_ptr<FXBase>> ownEffects;
+  SwapFlight swapFlight;
+  std::array<int, 7> pendingBonuses{};  // per bonus kind; kind 0 is never placed
+  float bonusAccumulator = 0;
+  Vec2 bonusFlyStart;
+  ActiveBooster boosterTarget;
+  int endBonusStep = 0;                     // steps of the end-of-level bonus so far
+
   void AdvanceTutorial();
   bool TakesChainCell(TileIdx cell) const;
   unsigned stateChanges_ = 0;           // counts SetState calls, to tell a nested change

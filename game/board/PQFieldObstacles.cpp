@@ -10,7 +10,7 @@ namespace {
 constexpr int kType4Reach = 2;  // rows and columns a type-4 obstacle may jump
 
 bool IsTargetOfAnyObstacle(const PQField& field, const Tile* tile) {
-  for (const Tile& t : field.tiles)
+  for (const Tile& t : field.Tiles())
     if (t.obstacle && t.obstacle->target == tile) return true;
   return false;
 }

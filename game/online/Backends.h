@@ -27,11 +27,6 @@ class Facebook {
   virtual void OnUserId(const std::string& /*userJson*/) {}
   virtual void OnFriends(const std::string& /*friendsJson*/) {}
   virtual void OnPicture(const std::string& /*socialUserId*/, const uint8_t* /*bytes*/, size_t /*count*/) {}
-  virtual void Reserved5(const std::string& /*arg*/) {}
-  virtual void Reserved6(const std::string& /*arg*/) {}
-  virtual void Reserved7() {}
-  virtual void Reserved8(const std::string& /*arg*/) {}
-  virtual void Reserved9(const std::string& /*arg*/) {}
 };
 
 class SocialBackend {

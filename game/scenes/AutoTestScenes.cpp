@@ -51,9 +51,9 @@ bool PrepareAutoTestRun(const AutoTest& test, bool graphics) {
 }
 
 void ApplyAutoTestRunSetup(int32_t goodHintsPctg, bool addEndLevelBonus) {
-  if (auto* field = dynamic_cast<PQField*>(CurrentField)) field->hints->topPercent = goodHintsPctg;
+  if (auto* field = dynamic_cast<PQField*>(CurrentField)) field->Hints().topPercent = goodHintsPctg;
   TutorialHost::Clear();
-  CurrentLevel.endBonusAllowed = addEndLevelBonus;
+  AllowEndBonus(addEndLevelBonus);
 }
 
 // ---- Choosing the next run ----
@@ -134,7 +134,7 @@ std::string RunAutoTestScene::StatusLine() {
 
 std::string RunAutoTestScene::HintsLine() {
   const auto* field = dynamic_cast<const PQField*>(CurrentField);
-  return "Hints num: " + std::to_string(field ? field->hints->ranked.size() : 0);
+  return "Hints num: " + std::to_string(field ? field->Hints().ranked.size() : 0);
 }
 
 void RunAutoTestScene::Draw(const Color& tint) {
@@ -191,14 +191,13 @@ AutoRunOutcome RunAutoLevel(const std::string& keyOrText, uint32_t seed, const A
     out.started = true;
     ApplyAutoTestRunSetup(setup.goodHintsPctg, setup.addEndLevelBonus);
     out.finished = PlayAutoRun(*field, setup.frameCap, out.frames);
-    out.finalState = field->state;
+    out.finalState = field->State();
     AutoTest record;
     record.boosters = setup.boosters;
     record.AddResultLine();
     out.line = record.lines.back();
   }
-  delete CurrentField;
-  CurrentField = nullptr;
+  DeleteCurrentField();
   FXHostInstance.DeleteAll();  // what the run left flying goes with it
   return out;
 }

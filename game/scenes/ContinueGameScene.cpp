@@ -37,14 +37,6 @@ constexpr int kWheelTutorialStep = 1;
 
 bool TimedLevel() { return CurrentLevel.moveLimit < 1; }
 
-// The board goes on from `state` as if it had just entered it.
-void PutBoardInto(PQField& field, int state) {
-  field.state = state;
-  field.RestartStateTimer();
-  field.OnEnterState();
-  field.RestartStateTimer();
-}
-
 bool OpenOverGame(BaseScene& over, bool duringPlay) {
   if (&over != SceneInSlot(SceneSlot::kGame) || !CurrentField) return false;
   GetContinueGameScene().OpenOver(over, duringPlay);
@@ -163,10 +155,7 @@ bool ContinueGameScene::BuyContinue(bool duringPlay, bool tutorial) {
     return false;
   }
   AddExtraMovesOrTime(duringPlay, rfmHost.IsPayer());
-  if (auto* field = dynamic_cast<PQField*>(CurrentField)) {
-    field->endBonusRunning = false;
-    PutBoardInto(*field, kStateWaitInput);
-  }
+  if (auto* field = dynamic_cast<PQField*>(CurrentField)) field->ResumePlay();
   const LevelWithType level = CurrentLevelKey();
   const int32_t item = duringPlay ? kItemExtraMovesInGame : kItemExtraMovesAfterLevel;
   GameEventBus::NotifyResourceSpent(first, second, tutorial ? kSinkTutorial : kSinkBooster, item, level);
@@ -197,8 +186,8 @@ void ContinueGameScene::Close() {
 }
 
 bool ContinueGameScene::OnBack() {
-  CurrentLevel.snapshot.exitReason = (int32_t)LevelExitReason::OutOfMoves;
-  if (auto* field = dynamic_cast<PQField*>(CurrentField)) PutBoardInto(*field, kStateLost);
+  SetLevelExitReason(LevelExitReason::OutOfMoves);
+  if (auto* field = dynamic_cast<PQField*>(CurrentField)) field->ResumeIn(kStateLost);
   LogDebug("ContinueGameScene: continue declined\n");
   if (parent) SwitchScene(parent);
   return true;
@@ -298,8 +287,8 @@ bool OpenDeveloperPopupInLevel(BaseScene& gameScene) {
   if (popup.empty()) return false;
   const auto* field = dynamic_cast<const PQField*>(CurrentField);
   if (popup == kContinueLost) {
-    if (!field || field->state != kStateEndCheck || IsLevelGoalReached()) return false;
-  } else if (!field || field->state != kStateWaitInput) {
+    if (!field || field->State() != kStateEndCheck || IsLevelGoalReached()) return false;
+  } else if (!field || field->State() != kStateWaitInput) {
     return false;
   }
   return OpenNextRequestedDeveloperPopup(gameScene);

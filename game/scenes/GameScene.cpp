@@ -162,7 +162,7 @@ void GameScene::Leave(bool) {
 
 bool GameScene::InBoosterTargetMode() const {
   const auto* field = dynamic_cast<const PQField*>(CurrentField);
-  return field && field->state == kStateTargetBooster;
+  return field && field->State() == kStateTargetBooster;
 }
 
 void GameScene::Update() {
@@ -232,7 +232,7 @@ void GameScene::FinishLevel() {
   const bool won = CurrentField && CurrentField->IsWon();
   if (!CurrentField) LogDebug("GameScene: the level ends without a board, not won\n");
   if (ranToEnd) {
-    if (won && level.score < level.completeScore) level.score = level.completeScore;
+    if (won) RaiseScoreOfWonLevel();
     const int32_t stars = game_rules::StarsForScore(level.score, level.completeScore, level.silverScore, level.goldScore);
     if (won) {
       LevelWithType before;
@@ -451,7 +451,7 @@ void GameScene::LogBoardState() {
     logged.moves = CurrentLevel.movesUsed;
     LogDebug("GameScene: move %d counted, score %d\n", logged.moves, CurrentLevel.score);
   }
-  const bool waiting = field->state == kStateWaitInput;
+  const bool waiting = field->State() == kStateWaitInput;
   if (waiting && !logged.waiting) LogCells();
   logged.waiting = waiting;
 }
@@ -460,7 +460,7 @@ void GameScene::LogCells() const {
   const auto* field = dynamic_cast<const PQField*>(CurrentField);
   if (!field) return;
   int filled = 0;
-  for (const Tile& tile : field->tiles) filled += !tile.IsOutside() && tile.kind != kKindEmpty;
+  for (const Tile& tile : field->Tiles()) filled += !tile.IsOutside() && tile.kind != kKindEmpty;
   LogDebug("GameScene: board waiting, moves used %d, %d cells filled\n", CurrentLevel.movesUsed, filled);
   for (int r = 0; r < kBoardSize; ++r) {
     std::string line;

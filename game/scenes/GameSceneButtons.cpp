@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Font/Font.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
 #include "game/board/Board.h"
@@ -35,8 +36,6 @@ uint32_t Count(int id) { return id >= 0 && id < BoosterHost::kBoosterCount ? boo
 // The share of the badge ring's half size the digits take: the disc is 0.8 of the piece, its
 // inner square 0.57.
 constexpr float kRingTextShare = 0.55f;
-
-FloatRect Moved(const FloatRect& r, Vec2 d) { return {r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y}; }
 }  // namespace
 
 int GameScene::CountShownActions() const {

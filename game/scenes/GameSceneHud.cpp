@@ -17,6 +17,7 @@
 
 #include "Engine/Font/Font.h"
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
@@ -55,8 +56,6 @@ Vec2 Screen() { return {ScreenWidth, ScreenHeight}; }
 bool Tall() { return ScreenHeight > ScreenWidth; }
 bool IsAlchemyLevel() { return CurrentLevel.mode == kModeAlchemy; }
 
-FloatRect Moved(const FloatRect& r, Vec2 d) { return {r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y}; }
-
 // The anchor a layout rectangle stands on (see the file comment).
 Vec2 AnchorOf(const FloatRect& r) {
   const Vec2 s = Screen();
@@ -74,9 +73,9 @@ void LogMissingOnce(const std::string& what, const std::string& controlName) {
 // timer length of the intro state.
 float IntroFade(const BaseField* board) {
   const auto* field = dynamic_cast<const PQField*>(board);
-  if (!field || field->state != kStateIntro || field->timerBase <= 0) return 1.0f;
+  if (!field || field->State() != kStateIntro || field->timerBase <= 0) return 1.0f;
   const float in = 1.0f - field->reloadTimer / field->timerBase;
-  const float out = field->stateTimeLeft >= 0 ? field->stateTimeLeft / field->timerBase : 1.0f;
+  const float out = field->GetStateTime() >= 0 ? field->GetStateTime() / field->timerBase : 1.0f;
   return std::clamp(std::min(in, out), 0.0f, 1.0f);
 }
 
@@ -271,7 +270,7 @@ void GameScene::DrawHudPanels() {
     DrawScoreProgress();
   }
   LayoutGoalPanel();
-  if (CurrentField && CurrentField->IsSecondIntro()) {
+  if (CurrentField && CurrentField->IsIntroSeen()) {
     hudGoalPanel.Draw(Color(1, 1, 1, 1));
     const int32_t remaining = GetRemainingTaskCount();
     const int32_t taskState = CurrentLevel.goal.taskState;
@@ -288,7 +287,7 @@ void GameScene::DrawHudPanels() {
 
 void GameScene::DrawTaskPanel() {
   const auto* field = dynamic_cast<const PQField*>(CurrentField);
-  if (!field || !field->chainActive || field->state != kStateWaitInput) return;
+  if (!field || !field->ChainActive() || field->State() != kStateWaitInput) return;
   const LayoutControl* style = FindControl("rect_more_tasks_num");
   Font* font = nullptr;
   if (style) {
@@ -458,14 +457,12 @@ void GameScene::UpdateTaskPanel() {
 
 void GameScene::OnTaskCompleteAnimationEnd() {
   if (layoutAnimation && layoutAnimation->HasAnimation("active")) StartLayoutAnimation({"active", 0, true});
-  ++CurrentLevel.goal.firstVisibleTask;
-  CurrentLevel.goal.taskState = 4;
+  AdvanceTaskWindow();
 }
 
 void GameScene::UpdateMoreTasksAnimation() {
   auto* field = dynamic_cast<PQField*>(CurrentField);
-  if (!field || field->moreTasksState != 1) return;
-  field->moreTasksState = 2;
+  if (!field || !field->TakeMoreTasksAnnouncement()) return;
   if (layoutAnimation && layoutAnimation->HasAnimation("more_tasks_activate"))
     StartLayoutAnimation({"more_tasks_activate", 0, false});
 }

@@ -10,6 +10,7 @@
 #include "game/core/model/ChipColors.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
+#include "game/board/LevelRunning.h"
 #include "game/board/LevelStart.h"
 #include "game/board/PQField.h"
 #include "game/core/events/AchievementEventList.h"
@@ -95,23 +96,17 @@ void LevelLoader::LoadStep() {
       break;
     case 2:
       Note("NewBoard");
-      delete CurrentField;
-      CurrentField = nullptr;
+      DeleteCurrentField();
       TheGameFieldTutorial().Restart();
       if (CurrentLevel.mode == kModeAlchemy) {
         auto* field = new AlchemyField();
-        field->tutorial = &TheGameFieldTutorial();
-        CurrentField = field;
-      } else if (autoPlay) {
-        // Auto-test mode: the board plays itself, in fast mode.
-        auto* field = new AutoPlayField();
-        field->fastMode = true;
-        field->tutorial = &TheGameFieldTutorial();  // the run clears the steps
-        CurrentField = field;
+        field->Configure(TheGameFieldTutorial());
+        SetCurrentField(field);
       } else {
-        auto* field = new PQField();
-        field->tutorial = &TheGameFieldTutorial();
-        CurrentField = field;
+        // Auto-test mode: the board plays itself, in fast mode (the run clears the tutorial steps).
+        auto* field = autoPlay ? new AutoPlayField() : new PQField();
+        field->Configure(TheGameFieldTutorial(), TheGameFieldEvents(), autoPlay);
+        SetCurrentField(field);
       }
       break;
     case 3:
@@ -149,7 +144,7 @@ void LevelLoader::LoadStep() {
       break;
     case 13:
       Note("OnLevelStart");
-      CurrentLevel.payer = rfmHost.IsPayer();
+      SetLevelPayer(rfmHost.IsPayer());
       statistics.OnLevelStart();
       FireLevelStartedEvent();
       --gameAdHost.levelsUntilInterstitial;

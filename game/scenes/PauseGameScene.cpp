@@ -3,6 +3,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Platform/Log.h"
 #include "game/board/Level.h"
+#include "game/board/LevelRunning.h"
 #include "game/core/events/LevelSnapshot.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
@@ -23,7 +24,7 @@ const TextButtonSpec kResumeSpec{PauseGameScene::kResumeId, "rect_button_resume"
 // The level ends by the player's choice: the exit reason goes with the record, and the level
 // counts as lost.
 void EndLevel(LevelExitReason reason) {
-  CurrentLevel.snapshot.exitReason = (int32_t)reason;
+  SetLevelExitReason(reason);
   statistics.OnLevelEnd(false);
 }
 }  // namespace

@@ -125,8 +125,7 @@ void ReleaseAllSkeletalAnimations() {
     }
   }
   // The board's cells hold pooled instances; the game comes back on the map without it.
-  delete CurrentField;
-  CurrentField = nullptr;
+  DeleteCurrentField();
   FreeAnimations();
   FreeAtlases();
 }

@@ -34,8 +34,6 @@ Vec2 KeepOnScreen(const FloatRect& panel, Vec2 point, Vec2 screen) {
   return Vec2{point.x + ShiftOnScreen(panel.x0, panel.x1, screen.x),
               point.y + ShiftOnScreen(panel.y0, panel.y1, screen.y)};
 }
-
-FloatRect Moved(const FloatRect& r, Vec2 by) { return FloatRect(r.x0 + by.x, r.y0 + by.y, r.x1 + by.x, r.y1 + by.y); }
 }  // namespace
 
 Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::vector<FloatRect>& targets, Vec2 screen) {

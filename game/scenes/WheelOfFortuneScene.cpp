@@ -19,6 +19,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/SceneDrawing.h"
 #include "game/board/LevelByKey.h"
+#include "game/board/LevelGoals.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
@@ -171,24 +172,14 @@ void WheelOfFortuneScene::GivePrize() {
 
 void WheelOfFortuneScene::GiveLevelPrize(int32_t kind) {
   const int32_t n = WheelPrizeMoves(kind);
-  Level& lvl = CurrentLevel;
-  if (lvl.moveLimit >= 1) {
-    lvl.moveLimit = (int32_t)std::min<int64_t>((int64_t)lvl.moveLimit + n, INT32_MAX);
-  } else {
-    lvl.elapsedTime = std::min(lvl.elapsedTime, lvl.timeLimit);
-    lvl.timeLimit += (float)n;
-  }
+  GrantExtraMovesOrTime(n, (float)n);
   if (auto* field = dynamic_cast<PQField*>(CurrentField)) {
-    field->endBonusRunning = false;
-    if (kind == kPrizeMove1Booster1) ++field->pendingBonuses[kPrizeBonusKind];
-    field->state = kStateWaitInput;
-    field->RestartStateTimer();
-    field->OnEnterState();
-    field->RestartStateTimer();
+    if (kind == kPrizeMove1Booster1) field->GrantBonus(kPrizeBonusKind);
+    field->ResumePlay();
   }
   GameEventBus::NotifyBoosterAdded(kItemExtraMovesAfterLevel, 1, kSourceWheel, CurrentLevelKey());
   prizeGiven = true;
-  LogDebug("WheelOfFortune: prize %d gives %d more %s\n", kind, n, lvl.moveLimit >= 1 ? "moves" : "seconds");
+  LogDebug("WheelOfFortune: prize %d gives %d more %s\n", kind, n, CurrentLevel.moveLimit >= 1 ? "moves" : "seconds");
 
   BaseScene* game = SceneInSlot(SceneSlot::kGame);
   if (!game || parent == game) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../common/FieldProbe.h"
 #include "../board/FieldFixtures.h"
 #include "game/board/LevelGoals.h"
 #include "game/core/events/AchievementEventList.h"
@@ -24,7 +25,7 @@ class FieldScoring : public FieldTest {
   void Play(const std::vector<TileIdx>& cells) {
     Draw(cells);
     field->OnTouchUp(0, 0);
-    ASSERT_EQ(field->state, kStateResolve);
+    ASSERT_EQ(field->State(), kStateResolve);
   }
   int Score(int r, int c) const { return field->GetTile(r, c)->score; }
   // Steps the effects alone until every flight has landed.
@@ -49,15 +50,15 @@ TEST_F(FieldScoring, ChainScoresInDrawingOrderAndBlastCellsScoreTheFirstEntry) {
   EXPECT_EQ(Score(6, 0), 10);
   EXPECT_EQ(Score(6, 6), 0);
   // Score level below its target: every record flies, chain cells marked as such.
-  ASSERT_EQ(field->scoreFlights.size(), 6u);
-  for (const auto& f : field->scoreFlights) EXPECT_TRUE(f.flies);
+  ASSERT_EQ(Probe(*field).scoreFlights.size(), 6u);
+  for (const auto& f : Probe(*field).scoreFlights) EXPECT_TRUE(f.flies);
   int inChain = 0;
-  for (const auto& f : field->scoreFlights) inChain += f.inChain;
+  for (const auto& f : Probe(*field).scoreFlights) inChain += f.inChain;
   EXPECT_EQ(inChain, 5);
   // The flights land (at once in a headless run) as the tiles go.
   ASSERT_TRUE(RunTo(kStateWaitInput));
   EXPECT_EQ(CurrentLevel.score, 10 + 20 + 30 + 30 + 30 + 10);
-  EXPECT_TRUE(field->scoreFlights.empty());
+  EXPECT_TRUE(Probe(*field).scoreFlights.empty());
 }
 
 TEST_F(FieldScoring, TheLastChainsCreditLandsBeforeTheBoardDecides) {
@@ -68,7 +69,7 @@ TEST_F(FieldScoring, TheLastChainsCreditLandsBeforeTheBoardDecides) {
   Play({{6, 0}, {6, 1}, {6, 2}});
   // Without the effects stepping, the flights stay in the air and the settle holds.
   for (int i = 0; i < 200; ++i) UpdateLevel(step);
-  EXPECT_EQ(field->state, kStateSettle);
+  EXPECT_EQ(field->State(), kStateSettle);
   EXPECT_EQ(ScoreAndChipFlightsInAir(), 3);
   EXPECT_EQ(CurrentLevel.score, 0);
   for (int i = 0; i < 2000 && field->IsPlaying(); ++i) StepHeadless(step);
@@ -110,19 +111,19 @@ TEST_F(FieldScoring, ExpertPointsAreTruncatedAndAReachedTargetAddsAtOnce) {
   gameplayParams.ExpertModeScoreMultiplier = 1.5f;
   std::vector<TileIdx> cells = {{0, 0}};
   EXPECT_EQ(field->QueueScoreFlights(cells, 25), 37);
-  EXPECT_EQ(field->scoreFlights.back().points, 37);
-  EXPECT_TRUE(field->scoreFlights.back().flies);
+  EXPECT_EQ(Probe(*field).scoreFlights.back().points, 37);
+  EXPECT_TRUE(Probe(*field).scoreFlights.back().flies);
   CurrentLevel.score = CurrentLevel.completeScore;
   field->QueueScoreFlights(cells, 25);
-  EXPECT_FALSE(field->scoreFlights.back().flies);
+  EXPECT_FALSE(Probe(*field).scoreFlights.back().flies);
   // Tile goal levels fly no score unless the score is required.
   CurrentLevel.score = 0;
   CurrentLevel.mode = kModeTiles;
   field->QueueScoreFlights(cells, 25);
-  EXPECT_FALSE(field->scoreFlights.back().flies);
+  EXPECT_FALSE(Probe(*field).scoreFlights.back().flies);
   CurrentLevel.scoreRequired = true;
   field->QueueScoreFlights(cells, 25);
-  EXPECT_TRUE(field->scoreFlights.back().flies);
+  EXPECT_TRUE(Probe(*field).scoreFlights.back().flies);
 }
 
 TEST_F(FieldScoring, ChipTaskFlightsTakeWhatTheTasksStillNeed) {
@@ -131,24 +132,24 @@ TEST_F(FieldScoring, ChipTaskFlightsTakeWhatTheTasksStillNeed) {
   CurrentLevel.taskCollected = {1, 0};
   Play({{6, 0}, {6, 1}, {6, 2}, {6, 3}});
   // Red needs 2 more: two of the four red chips fly.
-  ASSERT_EQ(field->chipFlights.size(), 2u);
-  for (const auto& f : field->chipFlights) EXPECT_EQ(f.tallyEntry, 0);
+  ASSERT_EQ(Probe(*field).chipFlights.size(), 2u);
+  for (const auto& f : Probe(*field).chipFlights) EXPECT_EQ(f.tallyEntry, 0);
   ASSERT_TRUE(RunTo(kStateWaitInput));
   EXPECT_EQ(CurrentLevel.taskCollected, (std::vector<int32_t>{3, 0}));
-  EXPECT_TRUE(field->chipFlights.empty());
+  EXPECT_TRUE(Probe(*field).chipFlights.empty());
 }
 
 TEST_F(FieldScoring, ChainTaskFlightsSendTheTaskCountFromTheEndOrNothing) {
   const std::string extra = " Mode = {4}\n ChainsToCut = {3, 5}\n ColorsToCut = {1, 2}\n TasksToShow = {2}\n";
   StartAt(kTop + "2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n1 1 1 1 3 2 3", extra);
   Play({{6, 0}, {6, 1}, {6, 2}, {6, 3}});
-  ASSERT_EQ(field->chipFlights.size(), 3u);
+  ASSERT_EQ(Probe(*field).chipFlights.size(), 3u);
   // From the end of the destroyed cells: (6,3), (6,2), (6,1); the last one completes.
-  EXPECT_EQ(field->chipFlights[0].column, 3);
-  EXPECT_EQ(field->chipFlights[2].column, 1);
-  EXPECT_FALSE(field->chipFlights[0].completes);
-  EXPECT_TRUE(field->chipFlights[2].completes);
-  EXPECT_EQ(field->chipFlights[2].taskIndex, 0);
+  EXPECT_EQ(Probe(*field).chipFlights[0].column, 3);
+  EXPECT_EQ(Probe(*field).chipFlights[2].column, 1);
+  EXPECT_FALSE(Probe(*field).chipFlights[0].completes);
+  EXPECT_TRUE(Probe(*field).chipFlights[2].completes);
+  EXPECT_EQ(Probe(*field).chipFlights[2].taskIndex, 0);
   ASSERT_TRUE(RunTo(kStateWaitInput));
   EXPECT_EQ(CurrentLevel.chainTaskCounts, (std::vector<int32_t>{0, 5}));
 
@@ -157,7 +158,7 @@ TEST_F(FieldScoring, ChainTaskFlightsSendTheTaskCountFromTheEndOrNothing) {
   CurrentLevel = Level{};
   StartAt(kTop + "2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 2 2 1 3 1 3", extra);
   Play({{6, 0}, {6, 1}, {6, 2}});
-  EXPECT_TRUE(field->chipFlights.empty());
+  EXPECT_TRUE(Probe(*field).chipFlights.empty());
 }
 
 TEST_F(FieldScoring, ItemsStayInBlastsAndAreCollectedAtTheBottom) {
@@ -187,12 +188,12 @@ class FieldBonuses : public FieldScoring {
   }
   // Marks a chain in place without playing it: the cells in order, the cursor on the last two.
   void MarkChain(const std::vector<TileIdx>& cells) {
-    for (Tile& t : field->tiles) t.chainState = kChainNone;
+    for (Tile& t : Probe(*field).tiles) t.chainState = kChainNone;
     for (const TileIdx& c : cells) field->GetTile(c)->chainState = kChainIn;
-    field->lastCell = cells.back();
-    field->prevCell = cells.size() > 1 ? cells[cells.size() - 2] : TileIdx();
+    Probe(*field).lastCell = cells.back();
+    Probe(*field).prevCell = cells.size() > 1 ? cells[cells.size() - 2] : TileIdx();
   }
-  int Pending(int kind) const { return field->pendingBonuses[kind]; }
+  int Pending(int kind) const { return Probe(*field).pendingBonuses[kind]; }
 };
 
 TEST_F(FieldBonuses, AccumulationAndTheKindOfTheLastStep) {
@@ -200,16 +201,16 @@ TEST_F(FieldBonuses, AccumulationAndTheKindOfTheLastStep) {
   MarkChain({{6, 0}, {6, 1}, {6, 2}});  // three, ending with a row step
   field->ComputePendingBonuses(false);
   EXPECT_EQ(Pending(1), 0);
-  EXPECT_FLOAT_EQ(field->bonusAccumulator, 0.5f);
+  EXPECT_FLOAT_EQ(Probe(*field).bonusAccumulator, 0.5f);
   // The preview sees the next half; the dry run keeps the accumulator.
   field->ComputePendingBonuses(true);
   EXPECT_EQ(Pending(1), 1);
-  EXPECT_FLOAT_EQ(field->bonusAccumulator, 0.5f);
+  EXPECT_FLOAT_EQ(Probe(*field).bonusAccumulator, 0.5f);
   field->ComputePendingBonuses(false);
   EXPECT_EQ(Pending(1), 1);
   EXPECT_EQ(field->CountPendingBonuses(), 1);
-  EXPECT_FLOAT_EQ(field->bonusAccumulator, 0.0f);
-  EXPECT_FLOAT_EQ(field->bonusFlyStart.x, field->GetTile(6, 2)->centre.x);
+  EXPECT_FLOAT_EQ(Probe(*field).bonusAccumulator, 0.0f);
+  EXPECT_FLOAT_EQ(Probe(*field).bonusFlyStart.x, field->GetTile(6, 2)->centre.x);
 
   struct Case {
     std::vector<TileIdx> chain;
@@ -229,11 +230,11 @@ TEST_F(FieldBonuses, AccumulationAndTheKindOfTheLastStep) {
   field->ComputePendingBonuses(false);
   MarkChain({{6, 0}, {6, 1}});
   field->ComputePendingBonuses(false);
-  EXPECT_FLOAT_EQ(field->bonusAccumulator, 0.0f);
+  EXPECT_FLOAT_EQ(Probe(*field).bonusAccumulator, 0.0f);
   EXPECT_EQ(field->CountPendingBonuses(), 0);
   // Off without "BonusesOnFieldEnabled".
   CurrentLevel.bonusesOnFieldEnabled = false;
-  field->pendingBonuses.fill(0);
+  Probe(*field).pendingBonuses.fill(0);
   MarkChain({{4, 0}, {5, 0}, {6, 0}, {6, 1}, {6, 2}, {6, 3}});
   field->ComputePendingBonuses(false);
   EXPECT_EQ(Pending(1), 0);
@@ -241,29 +242,29 @@ TEST_F(FieldBonuses, AccumulationAndTheKindOfTheLastStep) {
 
 TEST_F(FieldBonuses, PlacementServesTheChainEndFirstAndLosesWhatFindsNoCell) {
   StartAt(kPlainRows);
-  field->lastCell = TileIdx(3, 3);
-  field->pendingBonuses = {0, 1, 0, 0, 0, 2, 1};
+  Probe(*field).lastCell = TileIdx(3, 3);
+  Probe(*field).pendingBonuses = {0, 1, 0, 0, 0, 2, 1};
   field->PlacePendingBonuses();
   EXPECT_TRUE(field->BonusEffectFlying());
   Land();
   // The row line on the chain's end.
   EXPECT_EQ(field->GetTile(3, 3)->bonusBits, 1 << 1);
   int squares = 0, wildcards = 0;
-  for (const Tile& t : field->tiles) squares += t.bonusBits == (1 << 5), wildcards += t.kind == kKindWildcard;
+  for (const Tile& t : Probe(*field).tiles) squares += t.bonusBits == (1 << 5), wildcards += t.kind == kKindWildcard;
   EXPECT_EQ(squares, 2);
   EXPECT_EQ(wildcards, 1);
   EXPECT_EQ(field->CountPendingBonuses(), 0);
   EXPECT_FALSE(field->BonusEffectFlying());
 
   // More bonuses than free cells: the rest is lost.
-  for (Tile& t : field->tiles) t.bonusBits = 1 << 2;
+  for (Tile& t : Probe(*field).tiles) t.bonusBits = 1 << 2;
   field->GetTile(0, 0)->bonusBits = 0;
-  field->lastCell = TileIdx();
-  field->pendingBonuses = {0, 3, 0, 0, 0, 0, 0};
+  Probe(*field).lastCell = TileIdx();
+  Probe(*field).pendingBonuses = {0, 3, 0, 0, 0, 0, 0};
   field->PlacePendingBonuses();
   Land();
   EXPECT_EQ(field->GetTile(0, 0)->bonusBits, 1 << 1);
-  EXPECT_EQ(field->pendingBonuses[1], 0);
+  EXPECT_EQ(Probe(*field).pendingBonuses[1], 0);
 }
 
 TEST_F(FieldBonuses, TheChainEndKeepsItsBonusThroughTheSettle) {
@@ -286,7 +287,7 @@ TEST_F(FieldBonuses, StartBonusesLandAsTheIntroEnds) {
   StartAt(kPlainRows);
   Land();
   int wildcards = 0, columnLines = 0, others = 0;
-  for (const Tile& t : field->tiles) {
+  for (const Tile& t : Probe(*field).tiles) {
     wildcards += t.kind == kKindWildcard;
     columnLines += t.bonusBits == (1 << 2);
     others += t.bonusBits && t.bonusBits != (1 << 2);
@@ -329,14 +330,14 @@ TEST_F(FieldBonuses, EachBoosterAndWhenItMayBeUsed) {
   // Ids with a target take one at once.
   for (int id : {4, 6, 7}) {
     field->SetActiveBooster(id);
-    ASSERT_EQ(field->state, kStateTargetBooster) << id;
-    ASSERT_TRUE(field->boosterTarget.HasTarget()) << id;
-    EXPECT_EQ(field->GetTile(field->boosterTarget.cell1)->chainState, kChainTarget);
+    ASSERT_EQ(field->State(), kStateTargetBooster) << id;
+    ASSERT_TRUE(Probe(*field).boosterTarget.HasTarget()) << id;
+    EXPECT_EQ(field->GetTile(Probe(*field).boosterTarget.cell1)->chainState, kChainTarget);
     EXPECT_TRUE(field->CanUseBooster()) << id;
-    const TileIdx target = field->boosterTarget.cell1;
+    const TileIdx target = Probe(*field).boosterTarget.cell1;
     const int kind = field->GetTile(target)->kind;
     field->UseActiveBooster();
-    EXPECT_EQ(field->state, kStateWaitInput) << id;
+    EXPECT_EQ(field->State(), kStateWaitInput) << id;
     EXPECT_EQ(field->GetActiveBooster(), 10);
     const Tile& t = *field->GetTile(target);
     EXPECT_EQ(t.chainState, kChainNone);
@@ -356,7 +357,7 @@ TEST_F(FieldBonuses, EachBoosterAndWhenItMayBeUsed) {
 
   // Swap: two taps, different kinds.
   field->SetActiveBooster(5);
-  ASSERT_EQ(field->state, kStateTargetBooster);
+  ASSERT_EQ(field->State(), kStateTargetBooster);
   EXPECT_FALSE(field->CanUseBooster());
   Press(0, 0);
   EXPECT_FALSE(field->CanUseBooster());
@@ -371,22 +372,22 @@ TEST_F(FieldBonuses, EachBoosterAndWhenItMayBeUsed) {
 
   // No target on an empty cell, an obstacle or a cross already there.
   field->SetActiveBooster(4);
-  Tile& target = *field->GetTile(field->boosterTarget.cell1);
+  Tile& target = *field->GetTile(Probe(*field).boosterTarget.cell1);
   target.bonusBits = 1 << 3;
   EXPECT_FALSE(field->CanUseBooster());
   target.bonusBits = 0;
   target.kind = kKindEmpty;
   EXPECT_FALSE(field->CanUseBooster());
   field->NextState();  // the scene cancels
-  EXPECT_EQ(field->state, kStateWaitInput);
+  EXPECT_EQ(field->State(), kStateWaitInput);
 
   // Shuffle needs no target and asks for a reshuffle.
   field->SetActiveBooster(3);
   EXPECT_TRUE(field->CanUseBooster());
   field->UseActiveBooster();
-  EXPECT_TRUE(field->reshuffleRequest || field->state == kStateReshuffle);
+  EXPECT_TRUE(Probe(*field).reshuffleRequest || field->State() == kStateReshuffle);
   // Nothing while the board resolves.
-  field->state = kStateResolve;
+  Probe(*field).state = kStateResolve;
   EXPECT_FALSE(field->CanUseBooster());
 }
 
@@ -403,10 +404,10 @@ TEST_F(FieldBonuses, SwappedChipsFlyAlongCurvesThenTrade) {
   Press(right.row, right.column);
   ASSERT_TRUE(field->CanUseBooster());
   field->UseActiveBooster();
-  EXPECT_EQ(field->state, kStateWaitInput);
+  EXPECT_EQ(field->State(), kStateWaitInput);
   EXPECT_TRUE(field->SwapFlying());
   Press(6, 0);  // no chain through the flight
-  EXPECT_FALSE(field->chainActive);
+  EXPECT_FALSE(field->ChainActive());
 
   float elapsed = 0;
   while (elapsed + step < 250) StepHeadless(step), elapsed += step;
@@ -431,7 +432,7 @@ TEST_F(FieldBonuses, SwappedChipsFlyAlongCurvesThenTrade) {
   EXPECT_EQ(r.bonusBits, 0);
   EXPECT_EQ(l.position, l.centre);
   EXPECT_EQ(r.position, r.centre);
-  EXPECT_FALSE(field->hints->IsFinished());  // searched again on the traded board
+  EXPECT_FALSE(Probe(*field).hints->IsFinished());  // searched again on the traded board
 
   // Another booster before the landing: the chips land at once.
   field->SetActiveBooster(5);
@@ -449,13 +450,13 @@ TEST_F(FieldBonuses, NoAutomaticTargetWhileATutorialStepRuns) {
   StartAt(kPlainRows);
   tutorial.running = true;
   field->SetActiveBooster(7);
-  EXPECT_EQ(field->state, kStateTargetBooster);
-  EXPECT_FALSE(field->boosterTarget.HasTarget());
+  EXPECT_EQ(field->State(), kStateTargetBooster);
+  EXPECT_FALSE(Probe(*field).boosterTarget.HasTarget());
   tutorial.locked = {{2, 2}};
   Press(2, 2);  // locked by the step
-  EXPECT_FALSE(field->boosterTarget.HasTarget());
+  EXPECT_FALSE(Probe(*field).boosterTarget.HasTarget());
   Press(2, 3);
-  EXPECT_EQ(field->boosterTarget.cell1, TileIdx(2, 3));
+  EXPECT_EQ(Probe(*field).boosterTarget.cell1, TileIdx(2, 3));
 }
 
 }  // namespace

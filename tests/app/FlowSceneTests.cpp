@@ -31,6 +31,12 @@
 
 namespace {
 
+// A scene with nothing of its own, to stand where a parent or a level scene is needed.
+class StandInScene : public BaseScene {
+ public:
+  StandInScene(int id, const char* sceneName) : BaseScene(id) { name = sceneName; }
+};
+
 std::vector<std::string> g_log;
 
 class FlowTest : public ::testing::Test {
@@ -210,7 +216,7 @@ TEST_F(FlowTest, LoadingPictureIsBackgroundOneOrTheLastThereIs) {
 TEST_F(FlowTest, DrawBindsPictureAndDimmingByTheParentRule) {
   Texture b0("back0.jpg"), b1("back1.jpg"), dim("tilelocked.png");
   b0.glName = b1.glName = dim.glName = 5;
-  PlaceholderScene top(90, "top"), middle(91, "middle");
+  StandInScene top(90, "top"), middle(91, "middle");
   struct Case {
     std::vector<Texture*> backs;
     BaseScene* parent;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FieldProbe.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
@@ -95,7 +96,7 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   EXPECT_EQ(calls, expected);
   auto* field = dynamic_cast<PQField*>(CurrentField);
   ASSERT_NE(field, nullptr);
-  EXPECT_EQ(field->state, kStateOpening);
+  EXPECT_EQ(field->State(), kStateOpening);
   EXPECT_FLOAT_EQ(field->bounds.Center().x, 500);
   EXPECT_EQ(field->GetTile(6, 0)->kind, 0);
   EXPECT_EQ(CurrentLevel.startOccupiedCells, 49);
@@ -132,7 +133,7 @@ TEST_F(LevelLoaderTest, LoaderAndHeadlessStartGiveTheSameBoard) {
   LevelLoader loader;
   Load(text, loader);
   std::vector<int> viaLoader;
-  for (const Tile& t : static_cast<PQField*>(CurrentField)->tiles) viaLoader.push_back(t.kind);
+  for (const Tile& t : static_cast<PQField*>(CurrentField)->Tiles()) viaLoader.push_back(t.kind);
   const std::vector<unsigned> slotsViaLoader = ChipSlotOrder;
   delete CurrentField;
   CurrentField = nullptr;
@@ -147,7 +148,7 @@ TEST_F(LevelLoaderTest, LoaderAndHeadlessStartGiveTheSameBoard) {
   std::unique_ptr<PQField> headless = StartHeadlessLevel(text, start);
   ASSERT_NE(headless, nullptr);
   std::vector<int> viaHeadless;
-  for (const Tile& t : headless->tiles) viaHeadless.push_back(t.kind);
+  for (const Tile& t : Probe(*headless).tiles) viaHeadless.push_back(t.kind);
   EXPECT_EQ(viaLoader, viaHeadless);
   EXPECT_EQ(slotsViaLoader, ChipSlotOrder);
   CurrentField = nullptr;
@@ -166,8 +167,8 @@ TEST_F(LevelLoaderTest, SceneDrivesTheBoardLogsItsCellsAndInstallsItsPoints) {
   const Vec2 star = GetScenePoints().ScoreStarPoint(1);
   EXPECT_FLOAT_EQ(star.x, 500);  // no layout: the screen centre
   auto* field = static_cast<PQField*>(CurrentField);
-  for (int i = 0; i < 400 && field->state != kStateWaitInput; ++i) scene.Update();
-  ASSERT_EQ(field->state, kStateWaitInput);
+  for (int i = 0; i < 400 && field->State() != kStateWaitInput; ++i) scene.Update();
+  ASSERT_EQ(field->State(), kStateWaitInput);
   int rows = 0;
   for (const std::string& l : logLines) rows += l.find("GameScene: row ") != std::string::npos;
   EXPECT_EQ(rows, 7);
@@ -180,8 +181,8 @@ TEST_F(LevelLoaderTest, SceneDrivesTheBoardLogsItsCellsAndInstallsItsPoints) {
       scene.OnTouchMove(p.x, p.y);
   }
   scene.OnTouchUp(0, 0);
-  EXPECT_EQ(field->state, kStateResolve);
-  for (int i = 0; i < 400 && !(field->state == kStateWaitInput && CurrentLevel.movesUsed == 1); ++i) scene.Update();
+  EXPECT_EQ(field->State(), kStateResolve);
+  for (int i = 0; i < 400 && !(field->State() == kStateWaitInput && CurrentLevel.movesUsed == 1); ++i) scene.Update();
   bool counted = false;
   for (const std::string& l : logLines) counted |= l.find("GameScene: move 1 counted") != std::string::npos;
   EXPECT_TRUE(counted);

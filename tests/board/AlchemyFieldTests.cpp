@@ -530,13 +530,13 @@ TEST_F(AlchemyFieldTest, QueriesFollowTheStateTable) {
   Start("alchemy005");
   struct Case {
     int state;
-    bool accepts, secondIntro;
+    bool accepts, introSeen;
   };
   for (const Case& c : {Case{0, true, false}, {1, true, true}, {2, false, false}, {3, true, false}, {12, true, true},
                         {18, false, false}, {19, false, false}, {20, false, false}, {21, false, true}}) {
     field->state = c.state;
     EXPECT_EQ(field->AcceptsActions(), c.accepts) << c.state;
-    EXPECT_EQ(field->IsSecondIntro(), c.secondIntro) << c.state;
+    EXPECT_EQ(field->IsIntroSeen(), c.introSeen) << c.state;
   }
   field->state = kALNewElementPopup;
   field->popupTimer = 50;

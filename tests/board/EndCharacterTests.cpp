@@ -2,6 +2,7 @@
 // states timed by it) and the break effect of a tile that refuses the touch.
 #include <gtest/gtest.h>
 
+#include "../common/FieldProbe.h"
 #include "../common/SkeletonFixture.h"
 #include "game/board/Board.h"
 #include "game/board/BoardServices.h"
@@ -84,19 +85,19 @@ TEST_F(EndCharacter, TheBoardsEndStatesLastAsLongAsTheCharacter) {
   field.GetTile(3, 3)->kind = 0;
   CurrentField = &field;
   field.SetState(kStateWonCharacter);
-  EXPECT_FLOAT_EQ(field.stateTimeLeft, 1650);
-  EXPECT_FLOAT_EQ(field.centreEffectTimer, 500);
+  EXPECT_FLOAT_EQ(Probe(field).stateTimeLeft, 1650);
+  EXPECT_FLOAT_EQ(Probe(field).centreEffectTimer, 500);
   ASSERT_NE(OnlyCharacter(), nullptr);
   EXPECT_EQ(OnlyCharacter()->animation->position, Vec2(350, 350));
 
   FXHostInstance.DeleteAll();
   field.SetState(kStateLost);
-  EXPECT_FLOAT_EQ(field.stateTimeLeft, 1850);
+  EXPECT_FLOAT_EQ(Probe(field).stateTimeLeft, 1850);
   ASSERT_NE(OnlyCharacter(), nullptr);
   EXPECT_EQ(OnlyCharacter()->animationName, "fail_level_alchemy");
   // The loss wave runs on the tiles under it, and ends before the character does.
   EXPECT_EQ(field.GetTile(3, 3)->delayedAnimation, 8);
-  EXPECT_LT(field.GetTile(3, 3)->delayedCountdown, field.stateTimeLeft);
+  EXPECT_LT(field.GetTile(3, 3)->delayedCountdown, Probe(field).stateTimeLeft);
 }
 TEST_F(EndCharacter, TheGameBoardServicesBreakARefusedTile) {
   SetBoardServices(nullptr);  // the game's

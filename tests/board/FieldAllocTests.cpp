@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "../common/FieldProbe.h"
 #include "FieldFixtures.h"
 #include "../common/CountingNew.h"
 
@@ -18,12 +19,12 @@ TEST_F(FieldAllocations, WaitingAndWholeMovesAllocateNothingOnceWarm) {
   SilentBoardServices silent;
   SetBoardServices(&silent);
   SilentFieldEvents silentEvents;
-  field->events = &silentEvents;
+  Probe(*field).events = &silentEvents;
   ChainScript warmUp, moves;
   warmUp.Add({{0, 0}, {0, 1}, {0, 2}});
   for (int r = 1; r <= 4; ++r) moves.Add({{r, 0}, {r, 1}, {r, 2}, {r, 3}});
   auto play = [this](ChainScript& script) {
-    for (int i = 0; i < 1000 && !(script.Done() && field->state == kStateWaitInput); ++i) {
+    for (int i = 0; i < 1000 && !(script.Done() && field->State() == kStateWaitInput); ++i) {
       script.Feed(*field);
       StepHeadless(step);
     }
@@ -40,7 +41,7 @@ TEST_F(FieldAllocations, WaitingAndWholeMovesAllocateNothingOnceWarm) {
   CountedAllocations() = 0;
   for (int i = 0; i < 2000; ++i) StepHeadless(step);
   EXPECT_EQ(CountedAllocations(), 0) << "waiting in state 1";
-  EXPECT_EQ(field->state, kStateWaitInput);
+  EXPECT_EQ(field->State(), kStateWaitInput);
 
   CountedAllocations() = 0;
   play(moves);

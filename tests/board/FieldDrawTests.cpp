@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FieldProbe.h"
 #include "../common/ShippedData.h"
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Math/MathUtil.h"
@@ -160,7 +161,7 @@ TEST_F(FieldDrawTest, NoConnectorsWhileTheChainResolves) {
   ASSERT_TRUE(RunTo(kStateWaitInput));
   Draw({{6, 0}, {6, 1}, {6, 2}});
   field->OnTouchUp(0, 0);
-  ASSERT_EQ(field->state, kStateResolve);
+  ASSERT_EQ(field->State(), kStateResolve);
   DrawNow();
   EXPECT_EQ(recorder.First("chip_connect.png"), -1);
 }
@@ -170,7 +171,7 @@ TEST_F(FieldDrawTest, BonusIconAtTheChainEndAndGoalIconFadingIn) {
   Start();
   ASSERT_TRUE(RunTo(kStateWaitInput));
   Draw({{6, 0}, {6, 1}});
-  field->pendingBonuses[2] = 1;
+  Probe(*field).pendingBonuses[2] = 1;
   DrawNow();
   const auto* icon = recorder.Find("bonus_prediction_2.png");
   ASSERT_NE(icon, nullptr);
@@ -180,10 +181,10 @@ TEST_F(FieldDrawTest, BonusIconAtTheChainEndAndGoalIconFadingIn) {
   EXPECT_NEAR((icon->vertices[0].y + icon->vertices[4].y) / 2, c.y - s / 2, 0.01f);
   EXPECT_NEAR(icon->vertices[4].x - icon->vertices[0].x, 0.75f * s, 0.01f);
 
-  field->pendingBonuses.fill(0);
+  Probe(*field).pendingBonuses.fill(0);
   field->OnTouchCancel();
   field->SetState(kStateIntroEnd);
-  field->stateTimeLeft = field->stateDurations[kStateIntroEnd] / 4;
+  Probe(*field).stateTimeLeft = Probe(*field).stateDurations[kStateIntroEnd] / 4;
   DrawNow();
   const auto* goal = recorder.Find("gm_mode0.png");
   ASSERT_NE(goal, nullptr);
@@ -196,7 +197,7 @@ TEST_F(FieldDrawTest, EveryTextureMissingStillDrawsAndNamesEachOnce) {
   Start();
   ASSERT_TRUE(RunTo(kStateWaitInput));
   Draw({{6, 0}, {6, 1}});
-  field->pendingBonuses[1] = 2;
+  Probe(*field).pendingBonuses[1] = 2;
   for (int i = 0; i < 3; ++i) DrawNow();
   for (const auto& l : recorder.layers) EXPECT_FALSE(l.texture.empty()) << "a draw with no texture";
   int named = 0;
@@ -208,7 +209,7 @@ TEST_F(FieldDrawTest, DimmingFadesInOverTheFirstHundredMilliseconds) {
   Start();
   ASSERT_TRUE(RunTo(kStateWaitInput));
   for (auto [timer, brightness] : {std::pair{0.0f, 0.65f}, {50.0f, 0.825f}, {100.0f, 1.0f}}) {
-    field->chainStartTimer = timer;
+    Probe(*field).chainStartTimer = timer;
     EXPECT_FLOAT_EQ(field->UnlitBrightness(), brightness) << timer;
   }
   // A drawn red chain: red chips lit, others dim; the wildcard and chain cells always lit.
@@ -285,7 +286,7 @@ TEST_F(ShippedFieldDrawTest, UnlitChipsDrawDarker) {
   for (const auto& l : recorder.layers)
     for (const Vertex& v : l.vertices) litMax = std::max(litMax, v.r);
   Draw({{6, 0}, {6, 1}});
-  field->chainStartTimer = 0;
+  Probe(*field).chainStartTimer = 0;
   DrawNow();
   // Some chip vertex is now dimmed to 0.65 of a lit one.
   bool dimmed = false;
@@ -314,7 +315,7 @@ TEST_F(ShippedFieldDrawTest, ASeedPlaysTheSameDrawnOrNot) {
       if (draw) DrawNow();
     }
     Run run{events.trace, CurrentLevel.score, CurrentLevel.movesUsed, {}};
-    for (const Tile& t : field->tiles) run.kinds.push_back(t.kind);
+    for (const Tile& t : Probe(*field).tiles) run.kinds.push_back(t.kind);
     field.reset();
     return run;
   };
@@ -349,7 +350,7 @@ TEST_F(FieldDrawTest, OwnEffectsDrawWhileTheyRunAndGoWhenFinished) {
   DrawNow();
   EXPECT_EQ(draws, 1);
   EXPECT_EQ(finishes, 1);
-  EXPECT_TRUE(field->ownEffects.empty());
+  EXPECT_TRUE(Probe(*field).ownEffects.empty());
 }
 }  // namespace
 

@@ -99,8 +99,8 @@ class FieldTest : public ::testing::Test {
   }
   // Updates until the state is `s`; false after `maxFrames`.
   bool RunTo(int s, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && field->state != s; ++i) StepHeadless(step);
-    return field->state == s;
+    for (int i = 0; i < maxFrames && field->State() != s; ++i) StepHeadless(step);
+    return field->State() == s;
   }
   Vec2 At(int r, int c) const { return field->GetTile(r, c)->centre; }
   void Press(int r, int c) { field->OnTouchDown(At(r, c).x, At(r, c).y); }

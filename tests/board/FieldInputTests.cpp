@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "../common/FieldProbe.h"
 #include "FieldFixtures.h"
 
 namespace {
@@ -22,7 +23,7 @@ TEST_F(FieldLayout, RowsStackFromTheBottomAndNarrowUpwards) {
   EXPECT_NEAR(field->bounds.y1, 400 + total / 2, kTol);
   float bottom = field->bounds.y1;
   for (int r = 6; r >= 0; --r) {
-    const FloatRect& row = field->rowRects[r];
+    const FloatRect& row = Probe(*field).rowRects[r];
     const float h = heights[r];
     EXPECT_NEAR(row.y1, bottom, kTol) << r;
     EXPECT_NEAR(row.y0, bottom - h, kTol) << r;
@@ -42,7 +43,7 @@ TEST_F(FieldLayout, HitTestBordersAndChainTileRadius) {
   Start("2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 +");
   field->SetCenter(Vec2(500, 400));
   field->PlaceTiles();
-  const FloatRect& row6 = field->rowRects[6];
+  const FloatRect& row6 = Probe(*field).rowRects[6];
   const float y6 = row6.y1 - 50;
   struct Case {
     const char* name;
@@ -76,7 +77,7 @@ TEST_F(FieldLayout, CellSizeUnderOneStillLaysOutAndHits) {
   for (float cell : {0.0f, 0.25f, 1.0f}) {
     Start(kPlainRows, 20, false, "", cell);
     EXPECT_FLOAT_EQ(field->CellSize(), 1.0f);
-    EXPECT_GT(field->rowRects[0].y1 - field->rowRects[0].y0, 0.9f);
+    EXPECT_GT(Probe(*field).rowRects[0].y1 - Probe(*field).rowRects[0].y0, 0.9f);
     for (int r : {0, 6}) EXPECT_EQ(field->HitTestTile(At(r, 3)), TileIdx(r, 3)) << cell;
   }
 }
@@ -118,8 +119,8 @@ TEST_F(FieldChain, DragRules) {
     Draw(c.path);
     EXPECT_EQ(Chain(), c.chain) << c.name;
     if (!c.chain.empty()) {
-      EXPECT_TRUE(field->chainActive) << c.name;
-      EXPECT_TRUE(Tile::ContainsTileIdx(c.chain, field->lastCell)) << c.name;
+      EXPECT_TRUE(field->ChainActive()) << c.name;
+      EXPECT_TRUE(Tile::ContainsTileIdx(c.chain, Probe(*field).lastCell)) << c.name;
     }
   }
 }
@@ -129,13 +130,13 @@ TEST_F(FieldChain, PassedCellMovesTheCursorAndThePreviousCellDecides) {
   ASSERT_TRUE(RunTo(kStateWaitInput));
   field->GetTile(6, 1)->chainState = kChainHit;
   Draw({{6, 0}, {6, 1}});
-  EXPECT_EQ(field->lastCell, TileIdx(6, 1));
-  EXPECT_EQ(field->prevCell, TileIdx(6, 0));
+  EXPECT_EQ(Probe(*field).lastCell, TileIdx(6, 1));
+  EXPECT_EQ(Probe(*field).prevCell, TileIdx(6, 0));
   EXPECT_EQ(Chain(), (std::vector<TileIdx>{{6, 0}}));
   // 5,0 differs from the passed cell's colour but matches the cell before it, a neighbour.
   Drag(5, 0);
   EXPECT_EQ(Chain(), (std::vector<TileIdx>{{5, 0}, {6, 0}}));
-  EXPECT_EQ(field->lastCell, TileIdx(5, 0));
+  EXPECT_EQ(Probe(*field).lastCell, TileIdx(5, 0));
 }
 
 TEST_F(FieldChain, LinksDelaysSoundsAndResolveTime) {
@@ -153,12 +154,12 @@ TEST_F(FieldChain, LinksDelaysSoundsAndResolveTime) {
   field->CollectChainFromLast(fromLast);
   EXPECT_EQ(fromLast, (std::vector<TileIdx>{{6, 3}, {6, 2}, {6, 1}, {6, 0}}));
   field->OnTouchUp(0, 0);
-  EXPECT_EQ(field->state, kStateResolve);
-  EXPECT_FLOAT_EQ(field->stateTimeLeft, 200 + 150);
+  EXPECT_EQ(field->State(), kStateResolve);
+  EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, 200 + 150);
   ASSERT_TRUE(RunTo(kStateWaitInput));
   EXPECT_EQ(CurrentLevel.movesUsed, 1);
   EXPECT_TRUE(Chain().empty());
-  EXPECT_EQ(field->lastCell, TileIdx());
+  EXPECT_EQ(Probe(*field).lastCell, TileIdx());
   for (int c = 0; c < 4; ++c) EXPECT_LT(field->GetTile(6, c)->kind, 3);  // refilled
 }
 
@@ -190,11 +191,11 @@ TEST_F(FieldChain, ReleaseAcceptsOrRefuses) {
     Draw(c.path);
     events.chainSounds.clear();
     field->OnTouchUp(0, 0);
-    EXPECT_FALSE(field->chainActive) << c.name;
-    EXPECT_EQ(field->state, c.accepted ? kStateResolve : kStateWaitInput) << c.name;
+    EXPECT_FALSE(field->ChainActive()) << c.name;
+    EXPECT_EQ(field->State(), c.accepted ? kStateResolve : kStateWaitInput) << c.name;
     if (!c.accepted) {
       EXPECT_TRUE(Chain().empty()) << c.name;
-      EXPECT_EQ(field->lastCell, TileIdx()) << c.name;
+      EXPECT_EQ(Probe(*field).lastCell, TileIdx()) << c.name;
       EXPECT_EQ(events.chainSounds, std::vector<int>{0}) << c.name;
     }
   }
@@ -206,7 +207,7 @@ TEST_F(FieldChain, LockedCellsHeldBoardAndTapSteps) {
   tutorial.running = true;
   tutorial.locked = {{6, 1}};
   Press(6, 1);
-  EXPECT_FALSE(field->chainActive);
+  EXPECT_FALSE(field->ChainActive());
   Draw({{6, 0}, {6, 1}});
   EXPECT_EQ(Chain(), (std::vector<TileIdx>{{6, 0}}));
   field->OnTouchCancel();
@@ -218,7 +219,7 @@ TEST_F(FieldChain, LockedCellsHeldBoardAndTapSteps) {
   tutorial.onTap = true;
   field->fadeTimer = 10;
   Press(6, 0);
-  EXPECT_FALSE(field->chainActive);
+  EXPECT_FALSE(field->ChainActive());
   EXPECT_EQ(tutorial.advances, 0);
   field->fadeTimer = 0;
   field->reloadTimer = 0;
@@ -251,8 +252,8 @@ TEST_F(FieldChain, PressInTheIntroSkipsIt) {
   Start();
   field->SetState(kStateIntro);
   Press(3, 3);
-  EXPECT_EQ(field->state, kStateIntroEnd);
-  EXPECT_FALSE(field->chainActive);
+  EXPECT_EQ(field->State(), kStateIntroEnd);
+  EXPECT_FALSE(field->ChainActive());
 }
 
 TEST_F(FieldChain, BonusTargetsShuffledWithTheLastCellLast) {

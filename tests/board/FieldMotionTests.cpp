@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "../common/FieldProbe.h"
 #include "FieldFixtures.h"
 #include "game/board/TileAnimations.h"
 
@@ -74,8 +75,8 @@ TEST_F(FieldMotionTest, FramePiecesComeFromTheirThirds) {
   Start(Shape({"#......", "#......", "###....", ".......", ".......", ".......", "......."}));
   const float third = 1.0f / 3;
   // Straight edges: middle thirds of an outer row or column of the image.
-  ASSERT_FALSE(field->frameQuads.empty());
-  for (const PQField::FrameQuad& q : field->frameQuads) {
+  ASSERT_FALSE(Probe(*field).frameQuads.empty());
+  for (const PQField::FrameQuad& q : Probe(*field).frameQuads) {
     const bool horizontal = Inside(q.tex, third, 0, 2 * third, third) || Inside(q.tex, third, 2 * third, 2 * third, 1);
     const bool vertical = Inside(q.tex, 0, third, third, 2 * third) || Inside(q.tex, 2 * third, third, 1, 2 * third);
     EXPECT_TRUE(horizontal || vertical);
@@ -83,7 +84,7 @@ TEST_F(FieldMotionTest, FramePiecesComeFromTheirThirds) {
   }
   // Corners: outer ones from the corner thirds, inner ones from quarters of the centre third.
   int outer = 0, inner = 0;
-  for (const PQField::FrameQuad& q : field->frameCorners) {
+  for (const PQField::FrameQuad& q : Probe(*field).frameCorners) {
     if (Inside(q.tex, third, third, 2 * third, 2 * third)) {
       ++inner;
       EXPECT_NEAR(q.tex.Width(), 0.5f - third, 0.001f);
@@ -97,8 +98,8 @@ TEST_F(FieldMotionTest, FramePiecesComeFromTheirThirds) {
   EXPECT_EQ(inner, 1);
   // No two pieces cover the same place.
   std::vector<FloatRect> all;
-  for (const auto& q : field->frameQuads) all.push_back(q.rect);
-  for (const auto& q : field->frameCorners) all.push_back(q.rect);
+  for (const auto& q : Probe(*field).frameQuads) all.push_back(q.rect);
+  for (const auto& q : Probe(*field).frameCorners) all.push_back(q.rect);
   for (size_t i = 0; i < all.size(); ++i)
     for (size_t j = i + 1; j < all.size(); ++j) {
       const float w = std::min(all[i].x1, all[j].x1) - std::max(all[i].x0, all[j].x0);
@@ -111,30 +112,30 @@ TEST_F(FieldMotionTest, DecorationsNeverDoubledAndKeptThroughARelayout) {
   // Two cells touching at a corner share its point: one decoration there.
   Start(Shape({"#......", ".#.....", ".......", ".......", ".......", ".......", "......."}));
   std::set<std::pair<int, int>> points;
-  for (const PQField::Decoration& d : field->decorations) {
+  for (const PQField::Decoration& d : Probe(*field).decorations) {
     EXPECT_TRUE(points.insert({(int)std::lround(d.point.x), (int)std::lround(d.point.y)}).second);
   }
-  EXPECT_EQ(field->decorations.size(), 2u * 4 - 0);  // every corner of the two cells, none twice
-  field->AddFrameCorner(field->decorations[0].point, 10);
-  EXPECT_EQ(field->decorations.size(), 8u);
+  EXPECT_EQ(Probe(*field).decorations.size(), 2u * 4 - 0);  // every corner of the two cells, none twice
+  field->AddFrameCorner(Probe(*field).decorations[0].point, 10);
+  EXPECT_EQ(Probe(*field).decorations.size(), 8u);
 
   // A re-layout moves the frame with the board and keeps the chosen frames.
   std::vector<int> frames;
-  for (const auto& d : field->decorations) frames.push_back(d.frame);
-  const FloatRect before = field->frameCorners[0].rect;
-  const Vec2 point = field->decorations[0].point;
+  for (const auto& d : Probe(*field).decorations) frames.push_back(d.frame);
+  const FloatRect before = Probe(*field).frameCorners[0].rect;
+  const Vec2 point = Probe(*field).decorations[0].point;
   field->SetCenter(Vec2(field->bounds.Center().x + 100, field->bounds.Center().y));
   field->OnLayoutChanged();
-  EXPECT_NEAR(field->frameCorners[0].rect.x0, before.x0 + 100, 0.01f);
-  EXPECT_NEAR(field->decorations[0].point.x, point.x + 100, 0.01f);
+  EXPECT_NEAR(Probe(*field).frameCorners[0].rect.x0, before.x0 + 100, 0.01f);
+  EXPECT_NEAR(Probe(*field).decorations[0].point.x, point.x + 100, 0.01f);
   std::vector<int> after;
-  for (const auto& d : field->decorations) after.push_back(d.frame);
+  for (const auto& d : Probe(*field).decorations) after.push_back(d.frame);
   EXPECT_EQ(after, frames);
 }
 
 TEST_F(FieldMotionTest, OpeningFillsBottomRowAndCentreColumnFirst) {
   Start();
-  ASSERT_EQ(field->state, kStateOpening);
+  ASSERT_EQ(field->State(), kStateOpening);
   const float s = field->CellSize();
   // Start heights: one cell above the board for the first tile, one more for each after it.
   const int order[] = {3, 2, 4, 1, 5, 0, 6};
@@ -148,20 +149,20 @@ TEST_F(FieldMotionTest, OpeningFillsBottomRowAndCentreColumnFirst) {
   EXPECT_NEAR(field->GetTile(5, 3)->path.points[0].y, field->bounds.y0 - s * 8, 0.01f);
   // The bottom centre lands first; everything has landed when the opening ends.
   float first = -1, last = -1;
-  for (int frame = 0; frame < 200 && field->state == kStateOpening; ++frame) {
+  for (int frame = 0; frame < 200 && field->State() == kStateOpening; ++frame) {
     UpdateLevel(step);
     if (first < 0 && field->GetTile(6, 3)->path.points.empty()) first = frame;
     if (last < 0 && field->GetTile(0, 6)->path.points.empty()) last = frame;
   }
   EXPECT_GE(first, 0);
   EXPECT_LT(first, last);
-  for (const Tile& t : field->tiles) EXPECT_TRUE(t.path.points.empty());
+  for (const Tile& t : Probe(*field).tiles) EXPECT_TRUE(t.path.points.empty());
 }
 
 TEST_F(FieldMotionTest, OpeningRestartsOnARelayout) {
   Start();
   for (int i = 0; i < 40; ++i) UpdateLevel(step);
-  ASSERT_EQ(field->state, kStateOpening);
+  ASSERT_EQ(field->State(), kStateOpening);
   field->SetCenter(Vec2(700, 500));
   field->OnLayoutChanged();
   const Tile& t = *field->GetTile(6, 3);
@@ -179,20 +180,20 @@ TEST_F(FieldMotionTest, SettleLengthColumnAndItemFactors) {
     float settle;
   } cases[] = {{0, 350}, {0.5f, 350}, {1, 350}, {2, 400}, {4, 500}};
   for (const Case& c : cases) {
-    for (Tile& t : field->tiles) t.path.points.clear(), t.fell = 0;
+    for (Tile& t : Probe(*field).tiles) t.path.points.clear(), t.fell = 0;
     if (c.cells > 0) {
       Tile& t = *field->GetTile(3, 2);
       t.path.points.push_back(Vec2(t.centre.x, t.centre.y - c.cells * s));
       t.fell = 1;
     }
-    field->state = kStateSettle;
+    Probe(*field).state = kStateSettle;
     field->StartFallAnimations();
-    EXPECT_FLOAT_EQ(field->stateTimeLeft, c.settle) << c.cells;
-    EXPECT_FLOAT_EQ(field->stateDurations[kStateSettle], c.settle);
+    EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, c.settle) << c.cells;
+    EXPECT_FLOAT_EQ(Probe(*field).stateDurations[kStateSettle], c.settle);
   }
   // Half the longest fall takes sqrt(1/2) of the settle in a column with a new cell; a column
   // without one runs at a random 0.8..1.0; an item that fell takes 0.45.
-  for (Tile& t : field->tiles) t.path.points.clear(), t.fell = 0;
+  for (Tile& t : Probe(*field).tiles) t.path.points.clear(), t.fell = 0;
   Tile& a = *field->GetTile(4, 1);
   a.path.points.push_back(Vec2(a.centre.x, a.centre.y - 4 * s));
   a.fell = 1;
@@ -214,11 +215,11 @@ TEST_F(FieldMotionTest, IdleAnimationsSkipChainAndBonusCells) {
   Start(kPlainRows, 20, true);
   ASSERT_TRUE(RunTo(kStateWaitInput));
   // Everything but one cell is in the chain or carries a bonus: only that cell ever plays.
-  for (Tile& t : field->tiles) t.bonusBits = 2;
+  for (Tile& t : Probe(*field).tiles) t.bonusBits = 2;
   field->GetTile(6, 6)->bonusBits = 0;
   field->GetTile(5, 6)->bonusBits = 0;
   field->GetTile(5, 6)->chainState = kChainIn;
-  for (Tile& t : field->tiles) t.view->look = kLookStand;
+  for (Tile& t : Probe(*field).tiles) t.view->look = kLookStand;
   for (int i = 0; i < 20000; ++i) field->PlayIdleAnimations(16);
   for (int r = 0; r < kBoardSize; ++r)
     for (int c = 0; c < kBoardSize; ++c)

@@ -1,6 +1,7 @@
 // What a released chain destroys, when, and what plays as each tile goes.
 #include <algorithm>
 
+#include "../common/FieldProbe.h"
 #include "FieldFixtures.h"
 #include "game/core/settings/SettingsStore.h"
 
@@ -36,7 +37,7 @@ class FieldResolve : public FieldTest {
   void StartTraced(const std::string& rows) {
     Start(rows);
     ASSERT_TRUE(RunTo(kStateWaitInput));
-    field->events = &trace;
+    Probe(*field).events = &trace;
     SetBoardServices(&trace);
   }
   void TearDown() override {
@@ -47,16 +48,16 @@ class FieldResolve : public FieldTest {
   bool Play(const std::vector<TileIdx>& cells) {
     Draw(cells);
     field->OnTouchUp(0, 0);
-    return field->state == kStateResolve;
+    return field->State() == kStateResolve;
   }
   bool AnyDelaySet() const {
-    return std::any_of(field->tiles.begin(), field->tiles.end(),
+    return std::any_of(Probe(*field).tiles.begin(), Probe(*field).tiles.end(),
                        [](const Tile& t) { return t.destroyDelay != kDelayUnset; });
   }
   // Frames until every marked tile has gone; the board is still resolving then.
   void Destroy() {
     for (int i = 0; i < 200 && AnyDelaySet(); ++i) UpdateLevel(step);
-    ASSERT_EQ(field->state, kStateResolve);
+    ASSERT_EQ(field->State(), kStateResolve);
     ASSERT_FALSE(AnyDelaySet());
   }
   std::vector<TileIdx> Destroyed() const {
@@ -73,10 +74,10 @@ TEST_F(FieldResolve, PlainChainTakesItsCellsAndTheDiamondsAndObstaclesBesideIt) 
   Draw({{6, 0}, {6, 1}, {6, 2}});
   UpdateLevel(step);
   // While drawing the marks show, without delays.
-  EXPECT_TRUE(field->adjacentHit[5 * 7 + 1]);
-  EXPECT_TRUE(field->adjacentHit[6 * 7 + 3]);
-  EXPECT_FALSE(field->adjacentHit[5 * 7 + 2]);
-  EXPECT_FALSE(field->adjacentHit[5 * 7 + 3]);
+  EXPECT_TRUE(Probe(*field).adjacentHit[5 * 7 + 1]);
+  EXPECT_TRUE(Probe(*field).adjacentHit[6 * 7 + 3]);
+  EXPECT_FALSE(Probe(*field).adjacentHit[5 * 7 + 2]);
+  EXPECT_FALSE(Probe(*field).adjacentHit[5 * 7 + 3]);
   EXPECT_EQ(field->GetTile(5, 1)->destroyDelay, kDelayUnset);
   int obstacles = 0, others = 0;
   field->CountMarkedHits({6, 3}, true, obstacles, others);
@@ -87,10 +88,10 @@ TEST_F(FieldResolve, PlainChainTakesItsCellsAndTheDiamondsAndObstaclesBesideIt) 
   EXPECT_EQ(field->GetTile(5, 1)->chainState, kChainNone);
 
   field->OnTouchUp(0, 0);
-  ASSERT_EQ(field->state, kStateResolve);
+  ASSERT_EQ(field->State(), kStateResolve);
   EXPECT_FLOAT_EQ(field->GetTile(5, 1)->destroyDelay, 50);  // its nearest chain neighbour's
   EXPECT_FLOAT_EQ(field->GetTile(6, 3)->destroyDelay, 100);
-  EXPECT_FLOAT_EQ(field->stateTimeLeft, 200 + 100);
+  EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, 200 + 100);
   Destroy();
   EXPECT_EQ(Destroyed(), (std::vector<TileIdx>{{5, 1}, {6, 0}, {6, 1}, {6, 2}}));
   EXPECT_EQ(trace.log, (std::vector<std::string>{"break 6,0 0", "match 0", "break 5,1 250", "match 250", "diamond 5,1",
@@ -105,7 +106,7 @@ TEST_F(FieldResolve, PlainChainTakesItsCellsAndTheDiamondsAndObstaclesBesideIt) 
   ASSERT_TRUE(RunTo(kStateWaitInput));
   EXPECT_EQ(CurrentLevel.movesUsed, 1);
   int diamonds = 0;
-  for (const Tile& t : field->tiles) diamonds += t.kind == kKindDiamond;
+  for (const Tile& t : Probe(*field).tiles) diamonds += t.kind == kKindDiamond;
   EXPECT_EQ(diamonds, 1);
   for (int c = 0; c < 3; ++c) EXPECT_LT(field->GetTile(6, c)->kind, 3) << c;
   EXPECT_EQ(field->GetTile(6, 3)->kind, 1);
@@ -137,8 +138,8 @@ TEST_F(FieldResolve, TilesGoInDelayOrderWithTheirBlastsHitsLayersAndEffects) {
                 {{6, 4}, 150}, {{6, 1}, 200}, {{6, 5}, 200}, {{3, 3}, 250}, {{2, 3}, 300}};
   for (const Delay& d : delays) EXPECT_FLOAT_EQ(field->GetTile(d.cell)->destroyDelay, d.ms) << CellText(d.cell);
   EXPECT_EQ(field->GetTile(6, 0)->destroyDelay, kDelayUnset);
-  EXPECT_FLOAT_EQ(field->stateTimeLeft, 200 + 300);
-  ASSERT_EQ(field->blastRecords.size(), 2u);
+  EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, 200 + 300);
+  ASSERT_EQ(Probe(*field).blastRecords.size(), 2u);
 
   Destroy();
   // Within one tile: its blasts (last recorded first), the hit, then the tile itself; a frame's
@@ -152,7 +153,7 @@ TEST_F(FieldResolve, TilesGoInDelayOrderWithTheirBlastsHitsLayersAndEffects) {
                            "break 6,1 2", "match 2", "break 6,5 2", "match 2",              // 208
                            "break 3,3 1", "match 1",                                          // 256
                            "break 2,3 2", "match 2"}));                                      // 304
-  EXPECT_TRUE(field->blastRecords.empty());
+  EXPECT_TRUE(Probe(*field).blastRecords.empty());
   EXPECT_EQ(field->GetTile(6, 3)->layers, 1);  // broken once, though chain cell and blast target
   EXPECT_EQ(field->GetTile(6, 2)->layers, 0);
   EXPECT_FALSE(field->NoPlatesLeft());
@@ -165,9 +166,9 @@ TEST_F(FieldResolve, ChainsRowLineFiresAlongTheLastCellsRow) {
   ASSERT_TRUE(Play({{4, 1}, {5, 1}, {6, 1}}));
   EXPECT_EQ(field->GetTile(6, 1)->redirectBits, 1 << 1);
   EXPECT_EQ(Destroyed(), (std::vector<TileIdx>{{4, 1}, {5, 1}, {6, 0}, {6, 1}, {6, 2}, {6, 3}, {6, 4}}));
-  ASSERT_EQ(field->blastRecords.size(), 1u);
-  EXPECT_EQ(field->blastRecords[0].source, TileIdx(6, 1));
-  EXPECT_EQ(field->blastRecords[0].kind, 1);
+  ASSERT_EQ(Probe(*field).blastRecords.size(), 1u);
+  EXPECT_EQ(Probe(*field).blastRecords[0].source, TileIdx(6, 1));
+  EXPECT_EQ(Probe(*field).blastRecords[0].kind, 1);
 }
 
 // The cells a bonus fired at `source` takes, one list per blast record.
@@ -228,12 +229,12 @@ TEST_F(FieldResolve, BlastSpansKeepToTheBoardAndStepInPastOutsideCells) {
   for (const Case& c : cases) {
     Start(c.rows);
     SettingsStore::LightningBonusPower = c.power;
-    field->lineBonusExtra = c.extra;
+    Probe(*field).lineBonusExtra = c.extra;
     field->GetTile(c.source)->bonusBits = 1 << c.kind;
     field->FireTileBonuses(c.source, 2);
     std::vector<int> kinds;
     std::vector<Cells> cells;
-    for (const PQField::BlastRecord& record : field->blastRecords) {
+    for (const PQField::BlastRecord& record : Probe(*field).blastRecords) {
       kinds.push_back(record.kind);
       Cells targets(record.targets.begin(), record.targets.begin() + record.count);
       std::sort(targets.begin(), targets.end());
@@ -253,9 +254,9 @@ TEST_F(FieldResolve, BonusChipsHitByBlastsFireOnceUnlessUnderAnObstacle) {
   first.chainState = kChainHit;
   first.destroyDelay = 0;
   field->ResolveDestruction(2);
-  ASSERT_EQ(field->blastRecords.size(), 2u);
-  EXPECT_EQ(field->blastRecords[0].source, TileIdx(5, 2));
-  EXPECT_EQ(field->blastRecords[1].source, TileIdx(5, 3));
+  ASSERT_EQ(Probe(*field).blastRecords.size(), 2u);
+  EXPECT_EQ(Probe(*field).blastRecords[0].source, TileIdx(5, 2));
+  EXPECT_EQ(Probe(*field).blastRecords[1].source, TileIdx(5, 3));
   EXPECT_EQ(field->GetTile(6, 3)->chainState, kChainHit);
   EXPECT_FLOAT_EQ(field->GetTile(5, 3)->destroyDelay, 50);
   EXPECT_FLOAT_EQ(field->GetTile(5, 4)->destroyDelay, 100);  // one cell from the second square
@@ -294,9 +295,9 @@ TEST_F(FieldResolve, LineSweptAlongItsLineFiresAcrossWhenPredicted) {
     EXPECT_TRUE(field->GetTile(6, 4)->predicted) << c.name;
     if (!c.predicted) field->ClearPredictionMarks();
     field->OnTouchUp(0, 0);
-    ASSERT_EQ(field->state, kStateResolve) << c.name;
+    ASSERT_EQ(field->State(), kStateResolve) << c.name;
     std::vector<int> kinds;
-    for (const PQField::BlastRecord& record : field->blastRecords)
+    for (const PQField::BlastRecord& record : Probe(*field).blastRecords)
       if (record.source == TileIdx(6, 4)) kinds.push_back(record.kind);
     EXPECT_EQ(kinds, c.kinds) << c.name;
     EXPECT_EQ(field->GetTile(6, 4)->redirectBits, 0) << c.name;  // cleared after the real run
@@ -306,10 +307,10 @@ TEST_F(FieldResolve, LineSweptAlongItsLineFiresAcrossWhenPredicted) {
 TEST_F(FieldResolve, ChainColoursFollowTheLastCellAndACancelDropsTheMergedBonus) {
   StartTraced(kTop + "2 3 2 3 2 3 2\n2 2 2 3 2 3 2\n1j a 2 3 2 3 2");
   Draw({{6, 0}});
-  EXPECT_EQ(field->chainColourMarks, (std::array<uint8_t, 6>{1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Probe(*field).chainColourMarks, (std::array<uint8_t, 6>{1, 0, 0, 0, 0, 0}));
   // A wildcard at the end: the colours of its free neighbours not in the chain.
   Drag(6, 1);
-  EXPECT_EQ(field->chainColourMarks, (std::array<uint8_t, 6>{0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(Probe(*field).chainColourMarks, (std::array<uint8_t, 6>{0, 1, 0, 0, 0, 0}));
   EXPECT_FALSE(field->HasNoChainColour());
   EXPECT_EQ(field->GetTile(6, 1)->redirectBits, 1 << 1);
   // Cancelled, the chain takes its merged bonus along.

@@ -1,6 +1,7 @@
 // Falls, diagonal slides, the refill and what it places.
 #include <cmath>
 
+#include "../common/FieldProbe.h"
 #include "FieldFixtures.h"
 
 namespace {
@@ -10,7 +11,7 @@ class FieldSettle : public FieldTest {
   // Starts the board (it stays in its opening) and gives the bag the colours 0 1 2 0 1 2 ...
   void StartBoard(const std::string& rows) {
     Start(rows);
-    for (Tile& t : field->tiles) t.path.points.clear();  // the opening drop's paths out of the way
+    for (Tile& t : Probe(*field).tiles) t.path.points.clear();  // the opening drop's paths out of the way
     CurrentLevel.ColourBag.assign(kColourBagSize, 0);
     for (int i = 0; i < kColourBagSize; ++i) CurrentLevel.ColourBag[i] = i % 3;
     CurrentLevel.ColourBagPosition = 0;
@@ -71,7 +72,7 @@ TEST_F(FieldSettle, ColumnKeepsSurvivorOrderAndRefillsFromTheBag) {
   EXPECT_FLOAT_EQ(PathOf(0, 0)[0].y, At(0, 0).y - 2 * 1.1f * s);
   EXPECT_FLOAT_EQ(PathOf(0, 0)[0].x, At(0, 0).x);
   for (int r = 0; r < kBoardSize; ++r) EXPECT_EQ(field->GetTile(r, 0)->fell, r <= 1) << r;
-  for (const Tile& t : field->tiles) EXPECT_FALSE(t.IsInChainOrPassed());
+  for (const Tile& t : Probe(*field).tiles) EXPECT_FALSE(t.IsInChainOrPassed());
 }
 
 TEST_F(FieldSettle, FixedCellsSplitColumnsAndOnlyTheTopRunRefills) {
@@ -164,10 +165,10 @@ TEST_F(FieldSettle, SettleRepeatsSlidesUntilNoneIsPossible) {
             "1 1 1 + 1 1 1\n"
             "1 1 1 1 1 1 1");
   EXPECT_FALSE(field->AnySlidePossible());
-  EXPECT_EQ(field->lastCell, TileIdx());
+  EXPECT_EQ(Probe(*field).lastCell, TileIdx());
   // Every moved or new tile ends its path at its own cell.
   for (int i = 0; i < kCellCount; ++i) {
-    const Tile& t = field->tiles[i];
+    const Tile& t = Probe(*field).tiles[i];
     if (!t.path.points.empty()) {
       EXPECT_EQ(t.path.points.back(), t.centre) << i;
     }
@@ -206,13 +207,13 @@ TEST_F(FieldSettle, DiamondsDropsAndSpecialChipsTakeNewCells) {
     CurrentLevel.diamondMoves = c.diamondMoves;
     CurrentLevel.maxDropsOnField = c.maxDrops;
     CurrentLevel.drops = c.dropList;
-    field->dropsMode = c.drops;
-    if (c.special >= 0) field->pendingSpecialChips[c.special] = 1;
+    Probe(*field).dropsMode = c.drops;
+    if (c.special >= 0) Probe(*field).pendingSpecialChips[c.special] = 1;
     Leave(c.leaving);
     field->ApplyGravity(true);
     int diamonds = 0, items = 0, specials = 0;
     for (int i = 0; i < kCellCount; ++i) {
-      const Tile& t = field->tiles[i];
+      const Tile& t = Probe(*field).tiles[i];
       const bool fresh = t.fell;
       diamonds += t.kind == kKindDiamond;
       if (t.IsItem()) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "../common/FieldProbe.h"
 #include "FieldFixtures.h"
 
 namespace {
@@ -9,19 +10,19 @@ using FieldStates = FieldTest;
 TEST_F(FieldStates, StartOpensThenPassesTheIntroInOneCall) {
   Start();
   EXPECT_EQ(events.trace, "1>0");
-  EXPECT_FLOAT_EQ(field->stateTimeLeft, 1000);
-  EXPECT_FALSE(field->IsSecondIntro());  // the goal panel waits for the intro to pass
+  EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, 1000);
+  EXPECT_FALSE(field->IsIntroSeen());  // the goal panel waits for the intro to pass
   ASSERT_TRUE(RunTo(kStateIntro));
-  EXPECT_FALSE(field->IsSecondIntro());
+  EXPECT_FALSE(field->IsIntroSeen());
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  EXPECT_TRUE(field->IsSecondIntro());
+  EXPECT_TRUE(field->IsIntroSeen());
   // The intro without its animation lasts one frame; state 3 enters and leaves in one call.
   EXPECT_EQ(events.trace, "1>0 0>2 2>3 3>4 4>1");
-  EXPECT_EQ(field->introCount, 1);
+  EXPECT_EQ(Probe(*field).introCount, 1);
   field->SetState(kStateIntroPass);
-  EXPECT_EQ(field->state, kStateIntroEnd);
-  EXPECT_FLOAT_EQ(field->stateTimeLeft, 1000);
-  EXPECT_TRUE(field->IsSecondIntro());
+  EXPECT_EQ(field->State(), kStateIntroEnd);
+  EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, 1000);
+  EXPECT_TRUE(field->IsIntroSeen());
 }
 
 TEST_F(FieldStates, TimeLeftClampsToZeroAndTransitionsInThatFrame) {
@@ -33,7 +34,7 @@ TEST_F(FieldStates, TimeLeftClampsToZeroAndTransitionsInThatFrame) {
     for (size_t i = 0; i < c.steps.size(); ++i) {
       field->Update(c.steps[i]);
       const bool last = i + 1 == c.steps.size();
-      EXPECT_EQ(field->state, last ? kStateIntro : kStateOpening) << c.steps.size() << " steps, step " << i;
+      EXPECT_EQ(field->State(), last ? kStateIntro : kStateOpening) << c.steps.size() << " steps, step " << i;
     }
   }
 }
@@ -42,15 +43,15 @@ TEST_F(FieldStates, WaitingStateNeverTimesOut) {
   Start();
   ASSERT_TRUE(RunTo(kStateWaitInput));
   for (int i = 0; i < 100; ++i) field->Update(10000);
-  EXPECT_EQ(field->state, kStateWaitInput);
-  EXPECT_LT(field->stateTimeLeft, 0);
+  EXPECT_EQ(field->State(), kStateWaitInput);
+  EXPECT_LT(Probe(*field).stateTimeLeft, 0);
 }
 
 TEST_F(FieldStates, FastModeShortensFixedAnimationsAndEndPicturesKeepTheirOwnTime) {
   Start(kPlainRows, 20, true);
   for (int s = 0; s < kStateCount; ++s) {
     const bool shortened = s == 0 || s == 8 || s == 16 || s == 17 || s == 19;
-    EXPECT_FLOAT_EQ(field->stateDurations[s], shortened ? 100 : kStateDurations[s]) << StateName(s);
+    EXPECT_FLOAT_EQ(Probe(*field).stateDurations[s], shortened ? 100 : kStateDurations[s]) << StateName(s);
   }
   events.characterMs = 700;
   struct Case {
@@ -58,15 +59,15 @@ TEST_F(FieldStates, FastModeShortensFixedAnimationsAndEndPicturesKeepTheirOwnTim
     float slow, fast;
   } cases[] = {{kStateWon, 1450, 100}, {kStateWonCharacter, 750, 100}, {kStateLost, 750, 100}};  // the wave: 1400
   for (bool fast : {false, true}) {
-    field->fastMode = fast;
+    Probe(*field).fastMode = fast;
     for (const Case& c : cases) {
       field->SetState(c.state);
-      EXPECT_FLOAT_EQ(field->stateTimeLeft, fast ? c.fast : c.slow) << StateName(c.state) << " fast " << fast;
+      EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, fast ? c.fast : c.slow) << StateName(c.state) << " fast " << fast;
     }
   }
-  field->fastMode = false;
+  Probe(*field).fastMode = false;
   field->SetState(kStateWonCharacter);
-  EXPECT_FLOAT_EQ(field->centreEffectTimer, 500);
+  EXPECT_FLOAT_EQ(Probe(*field).centreEffectTimer, 500);
 }
 
 // The won board's chips fly outwards once the centre effect has run 500 ms: each flight lasts
@@ -86,7 +87,7 @@ TEST_F(FieldStates, ScatterWalksOutwardsOverTheRestOfTheWonState) {
     const Tile& corner = *field->GetTile(0, 0);
     const Tile& inner = *field->GetTile(3, 2);
     float elapsed = 0;
-    while (field->centreEffectTimer > 0) field->Update(step), elapsed += step;
+    while (Probe(*field).centreEffectTimer > 0) field->Update(step), elapsed += step;
     ASSERT_TRUE(corner.scattered && inner.scattered) << c.characterMs;
     const Vec2 from = corner.path.points.front(), to = corner.path.points.back();
     auto distance = [](Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
@@ -94,10 +95,10 @@ TEST_F(FieldStates, ScatterWalksOutwardsOverTheRestOfTheWonState) {
     EXPECT_NEAR(distance(inner.path.points.front(), inner.path.points.back()), 4 * 100.0f, 1);
     float last = distance(corner.position, centre), flightMs = 0;
     bool halfway = false;
-    while (field->state == kStateWonCharacter) {
+    while (field->State() == kStateWonCharacter) {
       field->Update(step);
       flightMs += step;
-      if (field->state != kStateWonCharacter) break;
+      if (field->State() != kStateWonCharacter) break;
       const float now = distance(corner.position, centre);
       EXPECT_GE(now, last - 1e-3f) << c.characterMs << " at " << flightMs << " ms";
       last = now;
@@ -112,7 +113,7 @@ TEST_F(FieldStates, ScatterWalksOutwardsOverTheRestOfTheWonState) {
       }
     }
     EXPECT_TRUE(halfway) << c.characterMs;
-    EXPECT_EQ(field->state, kStateWonDone);
+    EXPECT_EQ(field->State(), kStateWonDone);
     EXPECT_NEAR(elapsed + flightMs, c.characterMs + 50, step);
   }
 }
@@ -123,18 +124,18 @@ TEST_F(FieldStates, NestedChangeEndsTheOuterEntryAction) {
   events.trace.clear();
   events.characterMs = 700;
   // Two chips of each of two colours: no chain, and no shuffle gives one.
-  for (Tile& tile : field->tiles) tile.kind = kKindOutside;
+  for (Tile& tile : Probe(*field).tiles) tile.kind = kKindOutside;
   field->GetTile(0, 0)->kind = field->GetTile(1, 1)->kind = 0;
   field->GetTile(0, 1)->kind = field->GetTile(1, 0)->kind = 1;
-  field->playTime = 500;
-  const size_t timesBefore = field->moveTimes.size();
+  Probe(*field).playTime = 500;
+  const size_t timesBefore = Probe(*field).moveTimes.size();
   field->SetState(kStateWaitInput);
   // 1 finds no chain -> 8, whose reshuffle fails -> 19 at once; nothing of 1's entry runs after.
   EXPECT_EQ(events.trace, "1>1 1>8 8>19");
-  EXPECT_EQ(field->state, kStateLost);
-  EXPECT_FLOAT_EQ(field->stateTimeLeft, 750);
-  EXPECT_EQ(field->moveTimes.size(), timesBefore);
-  EXPECT_FLOAT_EQ(field->playTime, 500);
+  EXPECT_EQ(field->State(), kStateLost);
+  EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, 750);
+  EXPECT_EQ(Probe(*field).moveTimes.size(), timesBefore);
+  EXPECT_FLOAT_EQ(Probe(*field).playTime, 500);
   EXPECT_EQ(CurrentLevel.snapshot.exitReason, (int32_t)LevelExitReason::NoPossibleMoves);
 }
 
@@ -144,8 +145,8 @@ TEST_F(FieldStates, OutOfMovesWaitsForTheDrawnChainThenEndsLost) {
   Draw({{6, 0}, {6, 1}});
   CurrentLevel.movesUsed = 5;
   for (int i = 0; i < 50; ++i) UpdateLevel(step);
-  EXPECT_EQ(field->state, kStateWaitInput);
-  EXPECT_TRUE(field->chainActive);
+  EXPECT_EQ(field->State(), kStateWaitInput);
+  EXPECT_TRUE(field->ChainActive());
   field->OnTouchCancel();
   events.trace.clear();
   ASSERT_TRUE(RunTo(kStateLostDone));
@@ -168,7 +169,7 @@ TEST_F(FieldStates, LevelTracedToLossWhenItsMovesRunOut) {
   EXPECT_EQ(events.moves, 2);
   EXPECT_EQ(CurrentLevel.snapshot.moves, 2);
   EXPECT_GT(CurrentLevel.elapsedTime, 0.0f);
-  EXPECT_EQ(field->moveTimes.size(), 1u);  // the second move ended the level, not in state 1
+  EXPECT_EQ(Probe(*field).moveTimes.size(), 1u);  // the second move ended the level, not in state 1
   // The destroyed cells were refilled from the colour bag.
   for (int c = 0; c < 3; ++c) EXPECT_LT(field->GetTile(0, c)->kind, 3);
 }
@@ -187,7 +188,7 @@ TEST_F(FieldStates, OneSeedAndScriptGiveOneTrace) {
       StepHeadless(step);
     }
     trace += events.trace;
-    for (const Tile& tile : field->tiles) trace += CellDescriptorOf(tile) + ",";
+    for (const Tile& tile : Probe(*field).tiles) trace += CellDescriptorOf(tile) + ",";
     return trace;
   };
   const std::string first = run();
@@ -202,20 +203,20 @@ TEST_F(FieldStates, HintShowsAfterFourSecondsIdleThenEverySix) {
   // The entering frame already counted one step of idle time.
   std::vector<int> shownAt;
   for (int frame = 1; frame <= 200; ++frame) {
-    const int before = field->hints->ShownCount();
+    const int before = Probe(*field).hints->ShownCount();
     UpdateLevel(step);
-    if (field->hints->ShownCount() != before) shownAt.push_back(frame);
+    if (Probe(*field).hints->ShownCount() != before) shownAt.push_back(frame);
   }
   EXPECT_EQ(shownAt, (std::vector<int>{39, 99, 159}));
 
   // A press starts the wait again; a drawn chain holds the hint back.
-  const int shown = field->hints->ShownCount();
+  const int shown = Probe(*field).hints->ShownCount();
   field->OnTouchDown(-1000, -1000);
   for (int i = 0; i < 39; ++i) UpdateLevel(step);
-  EXPECT_EQ(field->hints->ShownCount(), shown);
+  EXPECT_EQ(Probe(*field).hints->ShownCount(), shown);
   Draw({{6, 0}, {6, 1}});
   for (int i = 0; i < 45; ++i) UpdateLevel(step);
-  EXPECT_EQ(field->hints->ShownCount(), shown);
+  EXPECT_EQ(Probe(*field).hints->ShownCount(), shown);
 }
 
 TEST_F(FieldStates, MovingObstacleChangingCellCancelsInputAndSettles) {
@@ -225,7 +226,7 @@ TEST_F(FieldStates, MovingObstacleChangingCellCancelsInputAndSettles) {
   const Obstacle* daemon = field->GetTile(3, 3)->obstacle.get();
   ASSERT_NE(daemon, nullptr);
   ASSERT_TRUE(RunTo(kStateSettle, 200));
-  EXPECT_FALSE(field->chainActive);
+  EXPECT_FALSE(field->ChainActive());
   EXPECT_TRUE(Chain().empty());
   ASSERT_NE(daemon->target, nullptr);
   const TileIdx to = field->FindTileCell(daemon->target);
@@ -301,9 +302,9 @@ TEST_F(FieldStates, SetUpReadsIndentedRowsAndMarksDropExits) {
         " Mode = {3}\n DropsToFall = {1, 2}\n");
   EXPECT_EQ(field->GetTile(0, 0)->kind, 0);
   EXPECT_EQ(field->GetTile(1, 0)->kind, 1);
-  EXPECT_TRUE(field->dropsMode);
-  EXPECT_EQ(field->dropExitRow[0], 6);
-  EXPECT_EQ(field->dropExitRow[2], 5);
+  EXPECT_TRUE(Probe(*field).dropsMode);
+  EXPECT_EQ(Probe(*field).dropExitRow[0], 6);
+  EXPECT_EQ(Probe(*field).dropExitRow[2], 5);
   EXPECT_EQ(field->GetTile(7, 0), nullptr);
   EXPECT_EQ(field->GetTile(0u, 7u), nullptr);
 }
@@ -319,12 +320,12 @@ TEST_F(FieldStates, QueriesFollowTheState) {
       {kStateLostDone, false, false, false},
   };
   for (const Case& c : cases) {
-    field->state = c.state;
+    Probe(*field).state = c.state;
     EXPECT_EQ(field->IsPlaying(), c.playing) << StateName(c.state);
     EXPECT_EQ(field->AcceptsActions(), c.accepts) << StateName(c.state);
     EXPECT_EQ(field->CanSpeedUp(), c.speedUp) << StateName(c.state);
   }
-  field->state = kStateWaitInput;
+  Probe(*field).state = kStateWaitInput;
   EXPECT_TRUE(field->CanCountLevelTime());
   tutorial.running = true;
   EXPECT_FALSE(field->CanCountLevelTime());

@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 
+#include "../common/FieldProbe.h"
 #include "FieldFixtures.h"
 #include "game/board/HintChainHost.h"
 
@@ -33,7 +34,7 @@ struct TileState {
 
 std::vector<TileState> Snapshot(const PQField& f) {
   std::vector<TileState> out;
-  for (const Tile& t : f.tiles)
+  for (const Tile& t : Probe(f).tiles)
     out.push_back({t.kind, t.bonusBits, t.redirectBits, t.layers, t.chainState, t.predicted,
                    t.obstacle ? t.obstacle->hitPoints : -1, t.destroyDelay});
   return out;
@@ -44,21 +45,21 @@ TEST_F(Hints, BoardWithoutChainReshufflesIntoOne) {
   Start(rows, 20);
   ASSERT_TRUE(RunTo(kStateWaitInput));
   // The opening shuffled without animation; play goes on and a chain exists.
-  EXPECT_TRUE(field->hints->ChainExists());
-  EXPECT_EQ(field->shuffleCount, 0);
+  EXPECT_TRUE(Probe(*field).hints->ChainExists());
+  EXPECT_EQ(Probe(*field).shuffleCount, 0);
 
   // The same board again in play: state 1 finds nothing and enters the reshuffle.
   for (int r = 0; r < 7; ++r)
     for (int c = 0; c < 7; ++c) field->GetTile(r, c)->kind = rows[(r * 7 + c) * 2] - '1';
-  ASSERT_FALSE(field->hints->ChainExists());
+  ASSERT_FALSE(Probe(*field).hints->ChainExists());
   events.trace.clear();
   field->SetState(kStateWaitInput);
   EXPECT_EQ(events.trace, "1>1 1>8");
-  EXPECT_TRUE(field->reshuffleDone && field->movesFound);
-  EXPECT_EQ(field->shuffleCount, 1);
-  EXPECT_TRUE(field->hints->ChainExists());
+  EXPECT_TRUE(Probe(*field).reshuffleDone && Probe(*field).movesFound);
+  EXPECT_EQ(Probe(*field).shuffleCount, 1);
+  EXPECT_TRUE(Probe(*field).hints->ChainExists());
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  EXPECT_TRUE(field->hints->HasChains());
+  EXPECT_TRUE(Probe(*field).hints->HasChains());
 }
 
 // A bonus landing or an obstacle's move restarts the search; the frames finish it, and a board
@@ -71,23 +72,23 @@ TEST_F(Hints, RestartedSearchFinishesInTheUpdateAndReshufflesAnEmptyBoard) {
     for (int c = 0; c < 7; ++c) field->GetTile(r, c)->kind = rows[(r * 7 + c) * 2] - '1';
   events.trace.clear();
   field->RestartHintSearch();
-  EXPECT_FALSE(field->hints->IsFinished());
-  EXPECT_FALSE(field->hints->HasChains());
+  EXPECT_FALSE(Probe(*field).hints->IsFinished());
+  EXPECT_FALSE(Probe(*field).hints->HasChains());
   ASSERT_TRUE(RunTo(kStateReshuffle, 10));
   EXPECT_EQ(events.trace, "1>8");
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  EXPECT_TRUE(field->hints->HasChains());
+  EXPECT_TRUE(Probe(*field).hints->HasChains());
 }
 
 TEST_F(Hints, SearchOffersNoSubChainAndNoChainTwice) {
   // A line of five 1s, a wildcard beside it, and small groups elsewhere.
   Start("1 1 1 1 1 2 3\n2 3 a 2 3 1 2\n3 1 2 3 1 2 3\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2");
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  field->hints->Search();
-  const auto& ranked = field->hints->ranked;
+  Probe(*field).hints->Search();
+  const auto& ranked = Probe(*field).hints->ranked;
   ASSERT_FALSE(ranked.empty());
   for (size_t i = 0; i < ranked.size(); ++i) {
-    EXPECT_TRUE(field->hints->PassesChainRule(ranked[i].chain));
+    EXPECT_TRUE(Probe(*field).hints->PassesChainRule(ranked[i].chain));
     for (size_t j = 0; j < ranked.size(); ++j) {
       if (i == j) continue;
       const uint64_t a = Mask(ranked[i].chain), b = Mask(ranked[j].chain);
@@ -137,9 +138,9 @@ TEST_F(Hints, ChainIsShownInTheDirectionThatValuesHigher) {
     CurrentLevel = Level{};
     Start(rows, 20, false, " Mode = {1}\n");
     ASSERT_TRUE(RunTo(kStateWaitInput));
-    field->hints->Search();
+    Probe(*field).hints->Search();
     const WeightedTileChain* found = nullptr;
-    for (const WeightedTileChain& w : field->hints->ranked)
+    for (const WeightedTileChain& w : Probe(*field).hints->ranked)
       if (Mask(w.chain) == Mask({{3, 0}, {3, 1}, {3, 2}})) found = &w;
     ASSERT_NE(found, nullptr) << "plates in column " << plates;
     EXPECT_EQ(found->chain.back(), TileIdx(3, plates)) << "plates in column " << plates;
@@ -151,16 +152,16 @@ TEST_F(Hints, EvaluationLeavesTheBoardExactlyAsItWas) {
   Start("1j 1 1 1 2 3 2\n2 3 a 2 3 1 2\n3 1k 2 3 1 2 3\n2 3 1 e1 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1p 3 2 1 2",
         20, false, " Mode = {5}\n");
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  field->lastCell = TileIdx(2, 2);
+  Probe(*field).lastCell = TileIdx(2, 2);
   const auto before = Snapshot(*field);
-  const TileIdx last = field->lastCell, prev = field->prevCell;
-  const int extra = field->lineBonusExtra;
-  field->hints->Search();
-  ASSERT_TRUE(field->hints->HasChains());
+  const TileIdx last = Probe(*field).lastCell, prev = Probe(*field).prevCell;
+  const int extra = Probe(*field).lineBonusExtra;
+  Probe(*field).hints->Search();
+  ASSERT_TRUE(Probe(*field).hints->HasChains());
   EXPECT_TRUE(Snapshot(*field) == before);
-  EXPECT_EQ(field->lastCell, last);
-  EXPECT_EQ(field->prevCell, prev);
-  EXPECT_EQ(field->lineBonusExtra, extra);
+  EXPECT_EQ(Probe(*field).lastCell, last);
+  EXPECT_EQ(Probe(*field).prevCell, prev);
+  EXPECT_EQ(Probe(*field).lineBonusExtra, extra);
 }
 
 TEST_F(Hints, OneColourBoardStaysWithinTheBudget) {
@@ -168,7 +169,7 @@ TEST_F(Hints, OneColourBoardStaysWithinTheBudget) {
   for (int r = 0; r < 7; ++r) rows += std::string("1 1 1 1 1 1 1") + (r < 6 ? "\n" : "");
   Start(rows);
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  HintChainHost& h = *field->hints;
+  HintChainHost& h = *Probe(*field).hints;
   h.Reset();
   int steps = 1;
   while (!h.IsFinished() && steps < 100) {
@@ -186,7 +187,7 @@ TEST_F(Hints, OneColourBoardStaysWithinTheBudget) {
 TEST_F(Hints, PickHintDrawsFromTheBestShare) {
   Start();
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  HintChainHost& h = *field->hints;
+  HintChainHost& h = *Probe(*field).hints;
   struct Case {
     int percent, chains;
     std::set<int> picks;
@@ -239,19 +240,19 @@ TEST_F(Hints, ReshuffleKeepsFixedCellsAndMovesBonusesWithTheirChips) {
   Start("1 2 3 b 2 3 1\n2 3 1 2 e1 1 2\n3 1 2 3 1 2 3\nd 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1j", 20,
         false, " Mode = {3}\n DropsToFall = {1}\n");
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  field->hints->Search();
+  Probe(*field).hints->Search();
   const int kindOfObstacleCell = field->GetTile(1, 4)->kind;
   std::map<int, int> before;
-  for (const Tile& t : field->tiles)
+  for (const Tile& t : Probe(*field).tiles)
     if (!t.IsOutside()) ++before[t.kind * 100 + t.bonusBits];
   field->EnsureMove(true);
-  EXPECT_TRUE(field->reshuffleDone && field->movesFound);
+  EXPECT_TRUE(Probe(*field).reshuffleDone && Probe(*field).movesFound);
   EXPECT_EQ(field->GetTile(0, 3)->kind, kKindEmpty);
   EXPECT_TRUE(field->GetTile(3, 0)->IsItem());
   EXPECT_EQ(field->GetTile(1, 4)->kind, kindOfObstacleCell);
   ASSERT_NE(field->GetTile(1, 4)->obstacle, nullptr);
   std::map<int, int> after;
-  for (const Tile& t : field->tiles)
+  for (const Tile& t : Probe(*field).tiles)
     if (!t.IsOutside()) ++after[t.kind * 100 + t.bonusBits];
   EXPECT_EQ(after, before);  // the same chips, each with its own bonus
 }
@@ -268,16 +269,16 @@ TEST_F(Hints, ReshuffledTilesStartAfterTheirOwnDelays) {
     GameSrand(21);
     for (int i = 0; i < presentationDraws; ++i) PresentationRand();  // what drawing may have taken
     field->SetState(kStateWaitInput);
-    EXPECT_EQ(field->state, kStateReshuffle);
+    EXPECT_EQ(field->State(), kStateReshuffle);
     std::vector<int> kinds;
-    for (const Tile& t : field->tiles) kinds.push_back(t.kind);
+    for (const Tile& t : Probe(*field).tiles) kinds.push_back(t.kind);
     kinds.push_back(GameRand());
     return kinds;
   };
   const std::vector<int> dealt = reshuffle(0);
   float least = 1, most = 0;
   const Tile* late = nullptr;
-  for (const Tile& t : field->tiles) {
+  for (const Tile& t : Probe(*field).tiles) {
     if (t.path.points.empty()) continue;
     EXPECT_GE(t.path.start, 0.0f);
     EXPECT_LE(t.path.start, 0.15f);
@@ -290,7 +291,7 @@ TEST_F(Hints, ReshuffledTilesStartAfterTheirOwnDelays) {
   ASSERT_NE(late, nullptr);
   const Vec2 start = late->path.points.front();
   // Frames up to just before its wait runs out: it has not left its old place.
-  while (field->GetStateProgress() + 16.0f / field->stateDurations[kStateReshuffle] < late->path.start) {
+  while (field->GetStateProgress() + 16.0f / Probe(*field).stateDurations[kStateReshuffle] < late->path.start) {
     StepHeadless(step);
     EXPECT_EQ(late->position, start);
   }
@@ -320,8 +321,8 @@ TEST_F(Hints, ReshuffleThatNeverGivesAChainEndsTheLevelLost) {
     Start(c.rows, 20, true, " Mode = {3}\n DropsToFall = {1, 1}\n");
     ASSERT_TRUE(RunTo(kStateLostDone, 200)) << c.name << " " << events.trace;
     EXPECT_EQ(CurrentLevel.snapshot.exitReason, (int32_t)LevelExitReason::NoPossibleMoves) << c.name;
-    EXPECT_EQ(field->reshuffleDone, c.done) << c.name;
-    EXPECT_EQ(field->movesFound, c.room) << c.name;
+    EXPECT_EQ(Probe(*field).reshuffleDone, c.done) << c.name;
+    EXPECT_EQ(Probe(*field).movesFound, c.room) << c.name;
     bool logged = false;
     for (const std::string& line : logLines) logged = logged || line.find("no chain after") != std::string::npos;
     EXPECT_EQ(logged, c.capped) << c.name;
@@ -335,12 +336,12 @@ TEST_F(Hints, RemainingBonusesFireOnePerPassTopLeftFirst) {
   ASSERT_TRUE(RunTo(kStateWaitInput));
   ASSERT_TRUE(field->GetTile(0, 0)->IsItem());
   field->GetTile(0, 0)->bonusBits = 1 << 2;  // as a landing may leave it
-  field->hints->Search();
+  Probe(*field).hints->Search();
   CurrentLevel.movesUsed = 1;  // out of moves: each settle leads back to 13 and 14
   events.trace.clear();
   field->SetState(kStateEndCheck);
-  EXPECT_EQ(field->state, kStateResolve);
-  EXPECT_EQ(field->lastCell, TileIdx(1, 2));
+  EXPECT_EQ(field->State(), kStateResolve);
+  EXPECT_EQ(Probe(*field).lastCell, TileIdx(1, 2));
   ASSERT_TRUE(RunTo(kStateEndCheck, 200));
   ASSERT_TRUE(RunTo(kStateLostDone, 400)) << events.trace;
   EXPECT_EQ(CurrentLevel.movesUsed, 1);  // fired bonuses are no moves
@@ -349,7 +350,7 @@ TEST_F(Hints, RemainingBonusesFireOnePerPassTopLeftFirst) {
   for (size_t at = events.trace.find("14>5"); at != std::string::npos; at = events.trace.find("14>5", at + 1)) ++passes;
   EXPECT_EQ(passes, 2u) << events.trace;
   int items = 0;
-  for (const Tile& t : field->tiles) items += t.IsItem() && t.bonusBits;
+  for (const Tile& t : Probe(*field).tiles) items += t.IsItem() && t.bonusBits;
   EXPECT_EQ(items, 1);
 }
 
@@ -361,7 +362,7 @@ TEST_F(Hints, EndWaveRunsDiagonalByDiagonal) {
     int animation;
   } cases[] = {{true, 100, 1300, 1400, 7}, {false, 300, 1500, 1600, 8}};
   for (const Case& c : cases) {
-    for (Tile& t : field->tiles) t.delayedAnimation = -1;
+    for (Tile& t : Probe(*field).tiles) t.delayedAnimation = -1;
     EXPECT_FLOAT_EQ(field->StartEndWave(c.won), c.length);
     EXPECT_FLOAT_EQ(field->GetTile(0, 0)->delayedCountdown, c.first);
     EXPECT_FLOAT_EQ(field->GetTile(6, 6)->delayedCountdown, c.last);
@@ -378,7 +379,7 @@ TEST_F(Hints, EndBonusWithTheGoalUnmetGoesStraightOn) {
   events.trace.clear();
   field->SetState(kStateEndBonus);
   EXPECT_EQ(events.trace, "1>13 13>14");
-  EXPECT_EQ(field->endBonusStep, 0);
+  EXPECT_EQ(Probe(*field).endBonusStep, 0);
   EXPECT_EQ(CurrentLevel.movesUsed, 0);
 }
 
@@ -395,9 +396,9 @@ TEST_F(Hints, EndBonusCellDrawsItsRowBeforeItsColumn) {
     const int column = GameRand() % 5 + 1;
     GameSrand(seed);
     field->SetState(kStateEndBonus);
-    EXPECT_EQ(field->lastCell, TileIdx(row, column)) << seed;
+    EXPECT_EQ(Probe(*field).lastCell, TileIdx(row, column)) << seed;
   }
-  EXPECT_EQ(field->endBonusStep, 3);
+  EXPECT_EQ(Probe(*field).endBonusStep, 3);
 }
 
 }  // namespace

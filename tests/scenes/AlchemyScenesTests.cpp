@@ -136,6 +136,12 @@ class CountingLoader : public BaseLoader {
   }
 };
 
+// A scene with nothing of its own, to stand where a parent or a level scene is needed.
+class StandInScene : public BaseScene {
+ public:
+  StandInScene(int id, const char* sceneName) : BaseScene(id) { name = sceneName; }
+};
+
 // The map's part: what it is asked to draw with, and whether it was left.
 class MapStandIn : public BaseScene {
  public:
@@ -163,7 +169,7 @@ class StartSceneTest : public ::testing::Test {
   }
   int stages = 6;
   StartAlchemyLevelScene& scene = GetStartAlchemyLevelScene();
-  PlaceholderScene level{90, "testlevel"};
+  StandInScene level{90, "testlevel"};
 };
 }  // namespace
 

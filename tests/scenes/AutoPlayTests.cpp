@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 
+#include "../common/FieldProbe.h"
 #include "../board/FieldFixtures.h"
 #include "game/board/AutoPlayField.h"
 #include "game/scenes/AutoTestScenes.h"
@@ -30,7 +31,7 @@ class AutoPlay : public FieldTest {
   }
   // The board waiting for input with a finished search, before the player acts.
   void WaitBeforePlay() {
-    for (int i = 0; i < 200 && !(field->state == kStateWaitInput && field->hints->IsFinished()); ++i)
+    for (int i = 0; i < 200 && !(field->State() == kStateWaitInput && Probe(*field).hints->IsFinished()); ++i)
       field->PQField::Update(66);
   }
 };
@@ -43,11 +44,11 @@ TEST_F(AutoPlay, PhasesRunFasterAndTheHintShareIsHalf) {
   } cases[] = {{kStateResolve, 100}, {kStateSettle, 105}, {kStateCollect, 25},   {kStateReshuffle, 100},
                {kStateBoosterBonusA, 25}, {kStateEndBonus, 270}, {kStateBoosterBonusB, 50}};
   // The reshuffle's 240 ms gave way to fast mode's 100.
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(field->stateDurations[c.state], c.ms) << StateName(c.state);
-  EXPECT_EQ(field->hints->topPercent, 50);
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(Probe(*field).stateDurations[c.state], c.ms) << StateName(c.state);
+  EXPECT_EQ(Probe(*field).hints->topPercent, 50);
   for (int length : {0, 3, 40}) EXPECT_FLOAT_EQ(field->GetMoveDuration(length), 115);
   AutoPlayField plain;
-  EXPECT_FLOAT_EQ(plain.stateDurations[kStateReshuffle], 240);
+  EXPECT_FLOAT_EQ(Probe(plain).stateDurations[kStateReshuffle], 240);
 }
 
 TEST_F(AutoPlay, LevelStartsPastTheIntro) {
@@ -55,19 +56,19 @@ TEST_F(AutoPlay, LevelStartsPastTheIntro) {
   EXPECT_EQ(events.trace.rfind("1>0 3>4", 0), 0u) << events.trace;
   ASSERT_TRUE(RunTo(kStateResolve));
   EXPECT_EQ(events.trace.find(">2 "), std::string::npos) << events.trace;
-  EXPECT_EQ(field->introCount, 1);
+  EXPECT_EQ(Probe(*field).introCount, 1);
 }
 
 TEST_F(AutoPlay, ChainDrawnBooksDrawingTimeAndZeroesItsDelays) {
   StartAuto("1 1 1 1 1 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2");
   WaitBeforePlay();
-  ASSERT_EQ(field->state, kStateWaitInput);
-  HintChainHost& h = *field->hints;
+  ASSERT_EQ(field->State(), kStateWaitInput);
+  HintChainHost& h = *Probe(*field).hints;
   const std::vector<TileIdx> chain = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}};
   h.ranked.assign(1, WeightedTileChain{chain, 0, 0, 1});
   const float before = CurrentLevel.elapsedTime;
   autoField->PlayBestChain();
-  EXPECT_EQ(field->state, kStateResolve);
+  EXPECT_EQ(field->State(), kStateResolve);
   EXPECT_NEAR(CurrentLevel.elapsedTime - before, 0.8f, 1e-4f);
   for (const TileIdx& cell : chain) EXPECT_FLOAT_EQ(field->GetTile(cell)->destroyDelay, 0) << cell.column;
   EXPECT_EQ(h.hintIndex, 0);
@@ -76,15 +77,15 @@ TEST_F(AutoPlay, ChainDrawnBooksDrawingTimeAndZeroesItsDelays) {
 TEST_F(AutoPlay, ChoiceRangesAndADrawPastTheEndPlaysNothing) {
   StartAuto("1 1 1 2 3 2 3\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2");
   WaitBeforePlay();
-  ASSERT_EQ(field->state, kStateWaitInput);
-  HintChainHost& h = *field->hints;
+  ASSERT_EQ(field->State(), kStateWaitInput);
+  HintChainHost& h = *Probe(*field).hints;
   const WeightedTileChain one{{{0, 0}, {0, 1}, {0, 2}}, 0, 0, 1};
 
   h.ranked.clear();
   autoField->PlayBestChain();
   EXPECT_EQ(h.hintIndex, -1);
-  EXPECT_EQ(field->state, kStateWaitInput);
-  EXPECT_FALSE(field->chainActive);
+  EXPECT_EQ(field->State(), kStateWaitInput);
+  EXPECT_FALSE(field->ChainActive());
 
   h.topPercent = 100;
   std::set<int> draws;
@@ -95,12 +96,12 @@ TEST_F(AutoPlay, ChoiceRangesAndADrawPastTheEndPlaysNothing) {
     autoField->PlayBestChain();
     draws.insert(h.hintIndex);
     if (h.hintIndex == 4) {
-      nothingPlayed = field->state == kStateWaitInput && !field->chainActive && field->CountChainTiles(false) == 0;
+      nothingPlayed = field->State() == kStateWaitInput && !field->ChainActive() && field->CountChainTiles(false) == 0;
       continue;
     }
-    ASSERT_EQ(field->state, kStateResolve) << "draw " << h.hintIndex;
+    ASSERT_EQ(field->State(), kStateResolve) << "draw " << h.hintIndex;
     field->ClearChainMarks(false);
-    field->state = kStateWaitInput;
+    Probe(*field).state = kStateWaitInput;
   }
   EXPECT_EQ(draws, (std::set<int>{0, 1, 2, 3, 4}));
   EXPECT_TRUE(nothingPlayed);

@@ -2,6 +2,7 @@
 // and the loader's self-playing board without graphics.
 #include <gtest/gtest.h>
 
+#include "../common/FieldProbe.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
 #include "Platform/Log.h"
@@ -55,22 +56,22 @@ TEST_F(AutoTestScene, LoaderBuildsTheSelfPlayingBoardAndEnterSetsTheRunUp) {
   while (!loader.IsDone()) loader.LoadStep();
   auto* field = dynamic_cast<AutoPlayField*>(CurrentField);
   ASSERT_NE(field, nullptr);
-  EXPECT_TRUE(field->fastMode);
+  EXPECT_TRUE(Probe(*field).fastMode);
   // Past the intro at once.
-  EXPECT_NE(field->state, kStateOpening);
+  EXPECT_NE(field->State(), kStateOpening);
 
   RunAutoTestScene& scene = GetRunAutoTestScene();
   CurrentLevel.endBonusAllowed = false;
   scene.Enter();
   EXPECT_FALSE(scene.hudShown);
-  EXPECT_EQ(field->hints->topPercent, 70);
+  EXPECT_EQ(Probe(*field).hints->topPercent, 70);
   EXPECT_TRUE(CurrentLevel.endBonusAllowed);
   CurrentLevel.movesUsed = 5;
   EXPECT_EQ(RunAutoTestScene::StatusLine(), "Test 1/1 Run 1/3 Moves Left 7 ");
   AutoTestForceStop = true;
   EXPECT_EQ(RunAutoTestScene::StatusLine(), "Test 1/1 Run 1/3 Moves Left 7 Force stop");
   AutoTestForceStop = false;
-  EXPECT_EQ(RunAutoTestScene::HintsLine(), "Hints num: " + std::to_string(field->hints->ranked.size()));
+  EXPECT_EQ(RunAutoTestScene::HintsLine(), "Hints num: " + std::to_string(Probe(*field).hints->ranked.size()));
 
   // A run draws nothing of the board, only the status lines.
   struct CountingBoard : BaseField {

@@ -48,8 +48,8 @@ TEST(BoardDrawGL, CellLooksChipsAndFrameOnScreen) {
   while (!CurrentLoader()->IsDone()) CurrentLoader()->LoadStep();
   auto* field = dynamic_cast<PQField*>(CurrentField);
   ASSERT_NE(field, nullptr);
-  for (int i = 0; i < 1000 && field->state != kStateWaitInput; ++i) UpdateLevel(16);
-  ASSERT_EQ(field->state, kStateWaitInput);
+  for (int i = 0; i < 1000 && field->State() != kStateWaitInput; ++i) UpdateLevel(16);
+  ASSERT_EQ(field->State(), kStateWaitInput);
 
   const Color black(0, 0, 0, 1);
   MainRenderer->Clear(&black);

@@ -1,5 +1,6 @@
 // The continue offer: its prices, the purchase on the board, closing in game and after a loss,
 // the decline, the level-fail tutorial shown once, and a board that is not the match-3 one.
+#include "../common/FieldProbe.h"
 #include "game/scenes/ContinueGameScene.h"
 
 #include <fstream>
@@ -99,8 +100,8 @@ TEST_F(ContinueTest, PriceByLevelKindAndMoment) {
 
 TEST_F(ContinueTest, ExactMoneyBuysTheContinueAndPlayGoesOn) {
   StartBoard(20);
-  field->state = kStateEndCheck;
-  field->endBonusRunning = true;
+  Probe(*field).state = kStateEndCheck;
+  Probe(*field).endBonusRunning = true;
   SetMoney(7, 5, 3);  // 12: the price after a loss, first balance first
   Open(false);
   ClearLog();
@@ -108,8 +109,8 @@ TEST_F(ContinueTest, ExactMoneyBuysTheContinueAndPlayGoesOn) {
   EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 0);
   EXPECT_EQ(SettingsStore::Money[kMoneySecond], 0);
   EXPECT_EQ(CurrentLevel.moveLimit, 25);
-  EXPECT_EQ(field->state, kStateWaitInput);
-  EXPECT_FALSE(field->endBonusRunning);
+  EXPECT_EQ(field->State(), kStateWaitInput);
+  EXPECT_FALSE(Probe(*field).endBonusRunning);
   EXPECT_EQ(pendingScene, &game);
   const std::vector<std::string> ev = Events();
   ASSERT_GE(ev.size(), 4u);
@@ -130,23 +131,23 @@ TEST_F(ContinueTest, ExactMoneyBuysTheContinueAndPlayGoesOn) {
 
 TEST_F(ContinueTest, CloseResumesPlayInGameAndDeclinesAfterALoss) {
   StartBoard(20);
-  field->state = kStateWaitInput;
+  Probe(*field).state = kStateWaitInput;
   Open(true);
   EXPECT_FALSE(offer.wheelButton && offer.wheelButton->visible);  // no wheel during play
   offer.Close();
   EXPECT_EQ(pendingScene, &game);
-  EXPECT_EQ(field->state, kStateWaitInput);
+  EXPECT_EQ(field->State(), kStateWaitInput);
   EXPECT_EQ(CurrentLevel.snapshot.exitReason, 0);
 
   TutorialHost::Completed().push_back(TutorialHost::LevelFailKey());  // no tutorial in the way
-  field->state = kStateEndCheck;
+  Probe(*field).state = kStateEndCheck;
   Open(false);
   EXPECT_TRUE(offer.wheelButton && offer.wheelButton->visible);
   EXPECT_TRUE(GetWheelOfFortuneScene().spinning || GetWheelOfFortuneScene().spins > 0 ||
               GetWheelOfFortuneScene().wheelAnimation == nullptr);
   offer.Close();
   EXPECT_EQ(CurrentLevel.snapshot.exitReason, 1);
-  EXPECT_GE(field->state, kStateLost);
+  EXPECT_GE(field->State(), kStateLost);
   EXPECT_EQ(pendingScene, &game);
 }
 
@@ -156,7 +157,7 @@ TEST_F(ContinueTest, TheLevelFailTutorialRunsOnceAfterItsDelay) {
   std::ofstream(root / "data" / "_levelfail.lvl", std::ios::binary) << steps;
   GetStore().Init();
   StartBoard(20);
-  field->state = kStateEndCheck;
+  Probe(*field).state = kStateEndCheck;
   Open(false);
   EXPECT_TRUE(offer.showTutorial);
   EXPECT_FALSE(offer.closeButton && offer.closeButton->visible);

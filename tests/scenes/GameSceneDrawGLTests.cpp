@@ -74,12 +74,12 @@ TEST(GameSceneDrawGL, PauseMovesAndScoreBarOnScreen) {
   GameScene& scene = GetGameScene();
   currentScene = &scene;
   scene.Enter();
-  for (int i = 0; i < 2000 && field->state != kStateWaitInput; ++i) {
+  for (int i = 0; i < 2000 && field->State() != kStateWaitInput; ++i) {
     if (field->IsIntro()) field->OnTouchDown(0, 0);
     scene.Update();
     UpdateAnimations(frameStep);  // the layout skeleton's states, as the frame runs them
   }
-  ASSERT_EQ(field->state, kStateWaitInput);
+  ASSERT_EQ(field->State(), kStateWaitInput);
 
   DrawFrame(scene);
   // The pause button: green at its centre.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FieldProbe.h"
 #include "../common/ShippedData.h"
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Anim/SkeletalAnimation.h"
@@ -216,7 +217,7 @@ TEST_F(GameSceneLayout, TheHiddenStatesTakeTheHudOffTheScreen) {
 TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
-  field->tutorial = &TheGameFieldTutorial();
+  Probe(*field).tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   scene.PlayStateAnimation({"active", 0, true});
   ASSERT_NE(scene.layoutAnimation, nullptr);
@@ -242,9 +243,9 @@ TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
   EXPECT_EQ(scene.layoutAnimation->GetAnimationName(), "active");
   EXPECT_TRUE(Near(scene.HudRect("rect_goal_mount2"), second, 1.0f));
 
-  field->moreTasksState = 1;
+  Probe(*field).moreTasksState = 1;
   scene.UpdateMoreTasksAnimation();
-  EXPECT_EQ(field->moreTasksState, 2);
+  EXPECT_EQ(Probe(*field).moreTasksState, 2);
   EXPECT_EQ(scene.layoutAnimation->GetAnimationName(), "more_tasks_activate");
   run(0.8f);
   EXPECT_EQ(scene.layoutAnimation->GetAnimationName(), "active");
@@ -253,14 +254,14 @@ TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
 TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
-  field->tutorial = &TheGameFieldTutorial();
+  Probe(*field).tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   CurrentLevel.gradientTexture = FindTexture("white.png");
   if (!CurrentLevel.gradientTexture) CurrentLevel.gradientTexture = scene.FindControl("mount_up")->texture;
   scene.UpdateControls();
   ASSERT_NE(scene.pauseButton, nullptr);
   scene.firstFrame = false;
-  field->state = kStateIntro;
+  Probe(*field).state = kStateIntro;
   const std::vector<RecordingRenderer::Draw> draws = DrawScene();
   const float tolerance = 2.0f;
   auto first = [&](const FloatRect& r) {
@@ -292,7 +293,7 @@ TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
 
   // A level without its own gradient has none in the frame either.
   CurrentLevel.gradientTexture = nullptr;
-  field->state = kStateWaitInput;
+  Probe(*field).state = kStateWaitInput;
   const std::vector<RecordingRenderer::Draw> plain = DrawScene();
   for (const RecordingRenderer::Draw& d : plain) EXPECT_FALSE(Near(Bounds(d), scene.HudRect("rect_gradient_up"), tolerance));
 }
@@ -300,7 +301,7 @@ TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
 TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
-  field->tutorial = &TheGameFieldTutorial();
+  Probe(*field).tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   scene.UpdateControls();
   scene.firstFrame = false;
@@ -311,12 +312,12 @@ TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {
       if (Near(Bounds(d), mount, 2.0f)) return true;
     return false;
   };
-  field->state = kStateWaitInput;
+  Probe(*field).state = kStateWaitInput;
   for (int mode : {0, (int)kModeAlchemy}) {
     CurrentLevel.mode = mode;
-    field->introCount = 0;  // the opening drop: the goal flight has not landed
+    Probe(*field).introCount = 0;  // the opening drop: the goal flight has not landed
     EXPECT_FALSE(mountDrawn()) << mode;
-    field->introCount = 1;
+    Probe(*field).introCount = 1;
     EXPECT_TRUE(mountDrawn()) << mode;
   }
 }
@@ -324,11 +325,11 @@ TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {
 TEST_F(GameSceneLayout, TheLevelGoalCharacterPlaysAtTheScreenCentreDuringTheIntro) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
-  field->tutorial = &TheGameFieldTutorial();
+  Probe(*field).tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   scene.firstFrame = false;
   LoadAnimationsFile("characters.ani");
-  field->state = kStateIntro;
+  Probe(*field).state = kStateIntro;
   const size_t without = DrawScene().size();
   field->StartIntroAnimation();
   SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
@@ -343,7 +344,7 @@ TEST_F(GameSceneLayout, EveryBoosterBadgeIsDrawnInsideTheWindow) {
   // each badge's glyphs stay on the screen.
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
-  field->tutorial = &TheGameFieldTutorial();
+  Probe(*field).tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   const BoosterHost saved = boosterHost;
   for (int id = 3; id <= 7; ++id) {
@@ -431,7 +432,7 @@ TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {
 TEST_F(GameSceneLayout, ChainTaskLabelOnlyWhileAChainFeedsATask) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
-  field->tutorial = &TheGameFieldTutorial();
+  Probe(*field).tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   Level& level = CurrentLevel;
   level.mode = kModeChainTasks;
@@ -439,13 +440,13 @@ TEST_F(GameSceneLayout, ChainTaskLabelOnlyWhileAChainFeedsATask) {
   level.chainTaskCounts = {3, 4};
   level.taskCodes = {0, 1};
   level.tasksToShow = 2;
-  field->state = kStateWaitInput;
+  Probe(*field).state = kStateWaitInput;
   // Four chips of kind 0 in the chain, one of kind 1 marked by it.
-  for (int i = 0; i < kCellCount; ++i) field->tiles[i].kind = 2;
-  for (int c = 0; c < 4; ++c) field->tiles[c].chainState = kChainIn;
-  for (int c = 0; c < 4; ++c) field->tiles[c].kind = 0;
-  field->tiles[kBoardSize].kind = 1;
-  field->tiles[kBoardSize].predicted = true;
+  for (int i = 0; i < kCellCount; ++i) Probe(*field).tiles[i].kind = 2;
+  for (int c = 0; c < 4; ++c) Probe(*field).tiles[c].chainState = kChainIn;
+  for (int c = 0; c < 4; ++c) Probe(*field).tiles[c].kind = 0;
+  Probe(*field).tiles[kBoardSize].kind = 1;
+  Probe(*field).tiles[kBoardSize].predicted = true;
   pointerPos = {400, 700};
   auto label = [&] {
     renderer_.draws.clear();
@@ -458,17 +459,17 @@ TEST_F(GameSceneLayout, ChainTaskLabelOnlyWhileAChainFeedsATask) {
     }
     return std::make_pair(renderer_.draws.size(), r);
   };
-  field->chainActive = false;
+  Probe(*field).chainActive = false;
   EXPECT_EQ(label().first, 0u);
-  field->chainActive = true;
+  Probe(*field).chainActive = true;
   const auto [draws, r] = label();
   ASSERT_GT(draws, 0u);
   EXPECT_NEAR(r.Center().x, pointerPos.x, TileSize * 0.5f);  // "4/3 1/4" centred over the pointer
   EXPECT_LT(r.y1, pointerPos.y);
   EXPECT_GT(r.Width(), r.Height() * 3);
   // A chain no visible task takes shows nothing.
-  for (int c = 0; c < 4; ++c) field->tiles[c].kind = 2;
-  field->tiles[kBoardSize].predicted = false;
+  for (int c = 0; c < 4; ++c) Probe(*field).tiles[c].kind = 2;
+  Probe(*field).tiles[kBoardSize].predicted = false;
   EXPECT_EQ(label().first, 0u);
 }
 

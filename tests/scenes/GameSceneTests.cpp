@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FieldProbe.h"
 #include "../common/SaveFolderFixture.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
@@ -172,7 +173,7 @@ class FakeBoard : public BaseField {
   }
   bool IsPlaying() const override { return playing; }
   bool IsWon() const override { return won; }
-  bool IsSecondIntro() const override { return goalPanelShown; }
+  bool IsIntroSeen() const override { return goalPanelShown; }
   bool AcceptsActions() const override { return acceptsActions; }
   bool CanApplyBooster() const override { return canApply; }
   void OnTouchDown(float, float) override { calls.push_back("down"); }
@@ -520,7 +521,7 @@ TEST_F(GameSceneTest, ButtonRowSlotsAndTargetMode) {
   boosterHost.boosters[6].unlocked = true;
   delete CurrentField;
   auto* field = new PQField();
-  field->tutorial = &TheGameFieldTutorial();
+  Probe(*field).tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   board = nullptr;
   GameScene& scene = GetGameScene();
@@ -538,11 +539,11 @@ TEST_F(GameSceneTest, ButtonRowSlotsAndTargetMode) {
   scene.UpdateControls();
   EXPECT_EQ(scene.actionButtons.size(), 2u);
   // Waiting for a booster's target: the row hides, apply and cancel show.
-  field->state = kStateWaitInput;
+  Probe(*field).state = kStateWaitInput;
   scene.UpdateActionButtons();
   scene.UpdateCommon();
   EXPECT_TRUE(scene.actionButtons[0].button->visible);
-  field->state = kStateTargetBooster;
+  Probe(*field).state = kStateTargetBooster;
   scene.UpdateActionButtons();
   if (scene.applyButton) scene.applyButton->visible = false;
   scene.UpdateCommon();
@@ -571,7 +572,7 @@ TEST_F(GameSceneTest, MissingPiecesAndGoalKindsFallBackQuietly) {
 TEST_F(GameSceneTest, IntroPanelOnlyWhileTheBoardIsInItsIntro) {
   delete CurrentField;
   auto* field = new PQField();
-  field->tutorial = &TheGameFieldTutorial();
+  Probe(*field).tutorial = &TheGameFieldTutorial();
   CurrentField = field;
   board = nullptr;
   GameScene& scene = GetGameScene();
@@ -582,9 +583,9 @@ TEST_F(GameSceneTest, IntroPanelOnlyWhileTheBoardIsInItsIntro) {
     FlushDrawing();
     return renderer.draws.size();
   };
-  field->state = kStateWaitInput;
+  Probe(*field).state = kStateWaitInput;
   const size_t playing = draws();
-  field->state = kStateIntro;
+  Probe(*field).state = kStateIntro;
   EXPECT_GT(draws(), playing);  // the dimming quad and the panel
   scene.hudShown = false;
   EXPECT_EQ(draws(), playing);  // no HUD: no intro panel either

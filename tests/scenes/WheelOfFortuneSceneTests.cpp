@@ -1,6 +1,7 @@
 // The wheel of fortune: its sectors and prices, the spin and stop buttons over the shipped
 // skeleton, the prize table on a running board, and the drawn prize kept in "settings.txt"
 // across a program that ends before the prize is given.
+#include "../common/FieldProbe.h"
 #include "game/scenes/WheelOfFortuneScene.h"
 
 #include <climits>
@@ -241,8 +242,8 @@ TEST_F(WheelTest, PrizeTableOnARunningBoard) {
       CurrentLevel.timeLimit = 60;
       CurrentLevel.elapsedTime = 75;
     }
-    field->state = kStateEndCheck;
-    field->endBonusRunning = true;
+    Probe(*field).state = kStateEndCheck;
+    Probe(*field).endBonusRunning = true;
     SetMoney(0, 0, 5);
     statistics = Statistics{};
     ResetScene();
@@ -263,9 +264,9 @@ TEST_F(WheelTest, PrizeTableOnARunningBoard) {
     } else {
       EXPECT_EQ(CurrentLevel.moveLimit, c.moveLimit);
     }
-    EXPECT_EQ(field->state == kStateEndCheck, !c.levelPrize);
-    EXPECT_EQ(field->endBonusRunning, !c.levelPrize);
-    EXPECT_EQ(field->pendingBonuses[WheelOfFortuneScene::kPrizeBonusKind], c.kind == kPrizeMove1Booster1 ? 1 : 0);
+    EXPECT_EQ(field->State() == kStateEndCheck, !c.levelPrize);
+    EXPECT_EQ(Probe(*field).endBonusRunning, !c.levelPrize);
+    EXPECT_EQ(Probe(*field).pendingBonuses[WheelOfFortuneScene::kPrizeBonusKind], c.kind == kPrizeMove1Booster1 ? 1 : 0);
     EXPECT_EQ(LogLinesWith("event: BoosterAdded 16 1 source=5"), c.levelPrize ? 1 : 0);
     EXPECT_EQ(wheel.parent, &game);
     EXPECT_EQ(WheelPendingPrize(), 0);

@@ -188,8 +188,8 @@ void PrintStanding(const PQField& field) {
   }
   if (level.goal.parts.empty()) std::printf(" none");
   std::printf("%s  pending", IsLevelGoalReached() ? " (reached)" : "");
-  for (int n : field.pendingBonuses) std::printf(" %d", n);
-  std::printf(" (+%.2f)  state %s\n", field.bonusAccumulator, StateName(field.state));
+  for (int n : field.PendingBonuses()) std::printf(" %d", n);
+  std::printf(" (+%.2f)  state %s\n", field.BonusAccumulator(), StateName(field.State()));
 }
 
 void PrintBoard(const PQField& field) {
@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
   for (int frame = 1;; ++frame) {
     // A move is over once its flights have landed: the next chain waits for them.
     const bool flying = field->BonusEffectFlying() || ScoreAndChipFlightsInAir() > 0;
-    const bool waiting = field->state == kStateWaitInput && !flying;
+    const bool waiting = field->State() == kStateWaitInput && !flying;
     if (!field->IsPlaying() || (script.Done() && waiting)) break;
     if (frame > cap) {
       field.reset();
@@ -339,14 +339,14 @@ int main(int argc, char** argv) {
     }
     printer.frame = frame;
     const size_t index = script.ChainsDone();
-    ChainScript::Outcome outcome = field->chainActive || waiting ? script.Feed(*field) : ChainScript::kNone;
+    ChainScript::Outcome outcome = field->ChainActive() || waiting ? script.Feed(*field) : ChainScript::kNone;
     if (outcome != ChainScript::kNone)
       std::printf("frame %d  chain %zu (%zu cells) %s\n", frame, index + 1, script.Chain(index).size(),
                   outcome == ChainScript::kAccepted ? "accepted" : "refused");
     StepHeadless((float)step);
     const bool landed = !field->BonusEffectFlying() && ScoreAndChipFlightsInAir() == 0;
     if (CurrentLevel.movesUsed != movesPrinted &&
-        ((field->state == kStateWaitInput && landed) || !field->IsPlaying() || field->state == kStateEndBonus)) {
+        ((field->State() == kStateWaitInput && landed) || !field->IsPlaying() || field->State() == kStateEndBonus)) {
       movesPrinted = CurrentLevel.movesUsed;
       PrintBoard(*field);
     }

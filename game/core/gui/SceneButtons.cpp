@@ -1,6 +1,7 @@
 // The scenes' button factories and placers: buttons built from layout controls.
 #include <cmath>
 
+#include "Engine/Math/RectUtil.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
@@ -13,8 +14,6 @@ struct Face {
   Vec2 centre, size;
   Texture* texture = nullptr;
 };
-
-FloatRect Moved(const FloatRect& r, Vec2 d) { return {r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y}; }
 
 // A control's face: its rectangle (the layout animation's slot when the scene has one) moved
 // by the offset, and its texture. A missing control is logged and gives an empty face.

@@ -71,7 +71,6 @@ class BaseScene {
   virtual bool OnBack();
   virtual void OnKeyDown(int virtualKey);
   virtual void ReloadLayout();
-  virtual void Reserved14() {}
   virtual void FinishTransition();
   virtual void LoadTextures();
   virtual void UnloadTextures();
