@@ -7,6 +7,7 @@
 
 #include "../common/SkeletonFixture.h"
 #include "Engine/Texture/Texture.h"
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
@@ -93,12 +94,17 @@ TEST_F(FlowTest, MapLoaderRunsItsFiveStagesOneAFrameThenNothing) {
   EXPECT_EQ(loader.currentStage, 0);
 }
 
-// The texture stage decodes about half a megapixel per frame and skips pictures already on the device.
+// The texture stage decodes for a few milliseconds a frame and skips pictures already on the device.
 TEST_F(FlowTest, MapTextureStageSpreadsItsPicturesOverFrames) {
   static int decodes = 0;
+  static int64_t nowMs = 0;
   decodes = 0;
+  nowMs = 1000000;
+  // Each decode takes 5 ms of the step's 8.
+  SetClockSource([] { return TimeOfDay{nowMs / 1000, (nowMs % 1000) * 1000}; });
   SetTextureLoader([](Texture* t) {
     ++decodes;
+    nowMs += 5;
     t->imageWidth = t->name == "small.png" ? 64 : 1024;
     t->imageHeight = t->imageWidth;
     t->glName = 1;
@@ -112,11 +118,12 @@ TEST_F(FlowTest, MapTextureStageSpreadsItsPicturesOverFrames) {
   MapLoader loader;
   int steps = 0;
   while (!loader.IsDone() && steps < 50) loader.LoadStep(), ++steps;
-  // small + big1 (the budget is reached), then big2: two texture frames, one decode each.
+  // small + big1 (the time is used up), then big2: two texture frames, one decode each.
   EXPECT_EQ(steps, 6);
   EXPECT_EQ(decodes, 3);
   map.layoutControls = saved;
   SetTextureLoader(nullptr);
+  SetClockSource(nullptr);
 }
 
 TEST(UniteRects, GrowsToHoldBoth) {
