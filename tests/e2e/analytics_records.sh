@@ -28,7 +28,8 @@ run_once() {
   "$scramble" "$save/statistics.txt" "$work/statistics.plain"
 }
 
-session_of() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["CurrentGameSession"])' "$1"; }
+# The last line is the save's checksum, not JSON.
+session_of() { python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).read().split("// crc32")[0])["CurrentGameSession"])' "$1"; }
 
 run_once
 [[ -f "$save/statistics.txt.bad" ]] || { echo "no statistics.txt.bad"; exit 1; }
@@ -39,7 +40,6 @@ grep -q "event: SessionCount 1" "$save/logfile.log" || { echo "no session count 
 
 run_once
 [[ "$(session_of "$work/statistics.plain")" == 2 ]] || { echo "second run:"; cat "$work/statistics.plain"; exit 1; }
-# The last line is the save's checksum, not JSON.
 members="$(python3 -c 'import json,sys; print(len(json.loads(open(sys.argv[1]).read().split("// crc32")[0])))' "$work/statistics.plain")"
 [[ "$members" == 19 ]] || { echo "statistics.txt has $members members"; exit 1; }
 # The session count comes before the loaded game, and the session end closes the log.
