@@ -101,7 +101,7 @@ for mode in removed cut flipped; do
   [[ ${status[$name]} -eq 1 ]] || fail "$name" "exit status ${status[$name]}, expected 1"
   expect "$name" "is damaged: \"default_fs.glsl\"" "tools/build-data.sh build data"
 done
-expect shared_cut 'damaged \((unbalanced braces|a last line)' 'level_meadow.jpg is damaged' '"music_menu.ogg" is damaged'
+expect shared_cut 'damaged \((unbalanced braces|a last line|a size other than its listed one)' 'level_meadow.jpg is damaged' '"music_menu.ogg" is damaged'
 expect shared_flipped '"music_menu.ogg" is damaged \(a page whose checksum'
 expect level_cut 'LoadLevel: "level001.lvl" (does not read as a level|is damaged)'
 expect level_flipped 'LoadLevel: "level001.lvl" (does not read as a level|is damaged)'
