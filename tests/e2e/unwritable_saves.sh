@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A save folder whose "settings.txt" is a folder cannot keep progress: the game says so once, on
+# A save folder whose "settings.txt" is a folder that cannot be moved aside (every "settings.txt.bad"
+# name taken, the last by a folder with files in it) cannot keep progress: the game says so once, on
 # screen, naming the folder, and goes on; quitting still ends with status 0.
 set -euo pipefail
 exe="$1"
@@ -8,7 +9,9 @@ scramble="$3/tools/scramble/scramble"
 source "$(dirname "$0")/common.sh"
 prepare_run "$scramble" "$root"
 log="$save/logfile.log"
-mkdir -p "$save/settings.txt"
+mkdir -p "$save/settings.txt" "$save/settings.txt.bad.5"
+touch "$save/settings.txt/inside" "$save/settings.txt.bad.5/inside"
+for n in "" .2 .3 .4; do echo old >"$save/settings.txt.bad$n"; done
 cd "$work/run"
 XDG_DATA_HOME="$work/home" "$exe" >"$work/out.log" 2>&1 &
 pid=$!
