@@ -123,7 +123,10 @@ void TutorialHost::StartLevelTutorial(const LevelWithType& key) {
   const bool completed = IsCompleted(key);
   int start = 0;
   while (start < (int)s.steps.size() && s.steps[start]->firstLaunchOnly && completed) ++start;
-  if (start >= (int)s.steps.size()) Reset();
+  if (start >= (int)s.steps.size()) {
+    if (!s.steps.empty()) LogDebug("tutorial: %s is complete; not shown again\n", key.ToString().c_str());
+    Reset();
+  }
   if (s.steps.empty()) return;
   s.scanStart = start;
   s.current = start;

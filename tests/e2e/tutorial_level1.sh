@@ -3,7 +3,7 @@
 # character and its text; a tap moves on to the first chain step. While a chain step runs a drag
 # over other cells and the pause button do nothing; the step's own chain (the cells each step
 # logs as it begins) moves the tutorial on. Past the last step "settings.txt" holds level 1 in
-# "<Tutorials>" "Complete", and playing level 1 again starts after the first-launch intro.
+# "<Tutorials>" "Complete", and playing level 1 again shows no tutorial.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -100,8 +100,10 @@ stop_game
 awk '/<Tutorials>/ { t = 1 } t && /Complete=\{ 1, 0 \}/ { ok = 1 } END { exit !ok }' "$work/settings.plain" ||
   { echo "level 1 not in the completed tutorials"; cat "$work/settings.plain"; exit 1; }
 
-# ---- Level 1 again: the first-launch intro is skipped ----
+# ---- Level 1 again: a completed tutorial does not run again ----
 start_game --level level001
-wait_log "tutorial: level001 starts at step 1 of 4"
+wait_log "tutorial: level001 is complete; not shown again"
+wait_log "GameScene: board waiting, moves used 0"
+! grep -q "tutorial: level001 starts at step" "$log" || { echo "the completed tutorial ran again"; exit 1; }
 stop_game
 echo "tutorial level 1 ok"
