@@ -3,6 +3,7 @@
 #include "Engine/Anim/Animations.h"
 #include "game/effects/GameFXHost.h"
 #include "game/board/Board.h"
+#include "game/core/app/AppControl.h"
 #include "game/core/gui/OnScreenNotice.h"
 #include "game/core/loop/CallbackHost.h"
 #include "game/app/FrameHooks.h"
@@ -96,6 +97,9 @@ void StartGame() {
   frame_hooks::NotifyInitializeOnce();
   if (!currentScene) {
     GameLoaderStep();
+    // A start that stopped in its first step (damaged data, no GL) enters no scene: the title's
+    // layout would look up pictures whose atlas never loaded, and name them as missing files.
+    if (QuitRequested()) return;
     BaseScene* title = TitleScene();
     if (!currentScene) {
       currentScene = title;

@@ -100,6 +100,10 @@ for mode in removed cut flipped; do
   name="shader_$mode"
   [[ ${status[$name]} -eq 1 ]] || fail "$name" "exit status ${status[$name]}, expected 1"
   expect "$name" "is damaged: \"default_fs.glsl\"" "tools/build-data.sh build data"
+  # The start stops at the shader: nothing else is named as missing.
+  if grep -a "no file" "$work/$name/out.log" | grep -aqv "default_fs.glsl"; then
+    fail "$name" "a file other than the shader is named as missing"
+  fi
 done
 expect shared_cut 'damaged \((unbalanced braces|a last line|a size other than its listed one)' 'level_meadow.jpg is damaged' '"music_menu.ogg" is damaged'
 expect shared_flipped '"music_menu.ogg" is damaged \(a page whose checksum'
