@@ -377,6 +377,55 @@ TEST_F(SaveRecoveryTest, EverySaveFileComesBackWholeFromEveryDamage) {
   }
 }
 
+// The window is chosen before the settings are loaded: a settings file that gives nothing leaves
+// the choice to its last good save, not to the defaults (a full screen the player turned off).
+TEST_F(SaveRecoveryTest, TheWindowComesFromTheLastGoodSaveBeforeTheLoad) {
+  const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> damages = {
+      {"missing", [](const fs::path& p) { fs::remove(p); }},
+      {"empty", [](const fs::path& p) { fs::resize_file(p, 0); }},
+      {"junk", [](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << std::string("\x01\0\xff", 3); }},
+      {"folder",
+       [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_directories(p / "inside");
+       }},
+  };
+  for (const auto& [damageName, damage] : damages) {
+    SCOPED_TRACE(damageName);
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+    StartSettings();
+    SettingsStore::FullScreen = false;
+    SettingsStore::CustomCursor = false;
+    SettingsStore::Save();
+    ASSERT_TRUE(fs::exists(SavePath("settings.txt.prev")));
+    damage(SavePath("settings.txt"));
+
+    for (const char* start : {"first start", "second start"}) {
+      Restart();
+      SettingsStore::SetDefaults();
+      SettingsStore::ReadDisplayOptions();
+      EXPECT_FALSE(SettingsStore::FullScreen) << start;
+      EXPECT_FALSE(SettingsStore::CustomCursor) << start;
+      SettingsStore::LoadFrom(SettingsStore::kFileName);
+      SettingsStore::Save();
+    }
+  }
+  // A file that reads chooses for itself.
+  StartSettings();
+  SettingsStore::FullScreen = false;
+  SettingsStore::Save();
+  const std::string windowed = Bytes("settings.txt");
+  SettingsStore::FullScreen = true;
+  SettingsStore::Save();
+  PutBytes("settings.txt.prev", windowed);
+  Restart();
+  SettingsStore::SetDefaults();
+  SettingsStore::FullScreen = false;
+  SettingsStore::ReadDisplayOptions();
+  EXPECT_TRUE(SettingsStore::FullScreen);
+}
+
 // A value out of range where the last good save holds one in range is read from there; a
 // value out of range in both is clamped as before.
 TEST_F(SaveRecoveryTest, AValueOutOfRangeIsReadFromTheLastGoodSave) {

@@ -214,8 +214,14 @@ void SettingsStore::LoadFrom(const std::string& fileName) {
 }
 
 void SettingsStore::ReadDisplayOptions() {
+  // Read before the file is loaded (and recovered): when it gives nothing, its last good save
+  // chooses the window, as it will give the rest of the settings.
   std::string text;
-  if (!ReadSaveText(kFileName, text)) return;
+  const std::string previous = std::string(kFileName) + ".prev";
+  const auto reads = [&](const std::string& name) {
+    return IsInSaveFolder(name) && ReadSaveText(name, text) && !SaveTextIsDamaged(text);
+  };
+  if (!reads(kFileName) && !reads(previous)) return;
   ScriptReader reader(text);
   reader.GetBool("FullScreen", FullScreen);
   reader.GetBool("CustomCursor", CustomCursor);
