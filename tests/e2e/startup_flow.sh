@@ -78,8 +78,8 @@ for key in FullScreen=0 Sound= Music= FirstLaunch= Money=; do
   grep -q "$key" "$work/settings.plain" || { echo "settings.txt lacks $key"; cat "$work/settings.plain"; exit 1; }
 done
 
-# ---- Second run: default settings go full screen ----
-rm -f "$save/settings.txt"
+# ---- Second run: no settings and no last good copy: the defaults go full screen ----
+rm -f "$save/settings.txt" "$save/settings.txt.prev"
 start_game
 screen="$(xdpyinfo | awk '/dimensions:/ {print $2}')"
 for _ in $(seq 1 100); do
