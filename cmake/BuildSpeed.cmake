@@ -34,15 +34,15 @@ set(PQ_UNITY_SKIP
   game/effects/DiamondEffects.cpp
   game/meta/DailyBonus.cpp
   game/meta/Offers.cpp
-  game/scenes/BoosterInfoScene.cpp
-  game/scenes/ContinueGameScene.cpp
-  game/scenes/CreditsScene.cpp
-  game/scenes/DailyBonusScene.cpp
-  game/scenes/GameRequestControl.cpp
-  game/scenes/GameSceneButtons.cpp
-  game/scenes/GameSceneHud.cpp
-  game/scenes/QuitGameScene.cpp
-  game/scenes/TutorialText.cpp
+  game/scenes/popups/BoosterInfoScene.cpp
+  game/scenes/level/ContinueGameScene.cpp
+  game/scenes/popups/CreditsScene.cpp
+  game/scenes/popups/DailyBonusScene.cpp
+  game/scenes/popups/GameRequestControl.cpp
+  game/scenes/level/GameSceneButtons.cpp
+  game/scenes/level/GameSceneHud.cpp
+  game/scenes/popups/QuitGameScene.cpp
+  game/scenes/tutorial/TutorialText.cpp
   tests/board/EndCharacterTests.cpp
   tests/render/BatchingGLTests.cpp
   tests/scenes/TutorialPanelTests.cpp

@@ -5,8 +5,8 @@
 
 #include "game/app/CommandLine.h"
 #include "game/app/MainLoop.h"
-#include "game/scenes/DecalEditorScene.h"
-#include "game/scenes/LevelLoader.h"
+#include "game/scenes/level/DecalEditorScene.h"
+#include "game/scenes/level/LevelLoader.h"
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)

@@ -15,7 +15,7 @@
 #include "Platform/Log.h"
 #include "Platform/Random.h"
 #include "game/board/AutoPlayField.h"
-#include "game/scenes/AutoTestScenes.h"
+#include "game/scenes/level/AutoTestScenes.h"
 #include "game/board/BoardServices.h"
 #include "game/board/DescObstacle.h"
 #include "game/core/model/GameplayParams.h"

@@ -12,7 +12,7 @@
 #include "Platform/Log.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
-#include "game/scenes/GameLoader.h"
+#include "game/scenes/startup/GameLoader.h"
 
 // `probe` is a data file the benchmark needs (it names the data folder when missing); `name`
 // keeps each benchmark's save folder apart.

@@ -23,10 +23,10 @@
 #include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/scenes/GameLoader.h"
-#include "game/scenes/GameScene.h"
-#include "game/scenes/LevelLoader.h"
-#include "game/scenes/LoadingScene.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/level/GameScene.h"
+#include "game/scenes/level/LevelLoader.h"
+#include "game/scenes/startup/LoadingScene.h"
 
 namespace {
 constexpr int kW = 1280, kH = 1024;

@@ -23,11 +23,11 @@
 #include "game/board/Board.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
-#include "game/scenes/FlowScenes.h"
-#include "game/scenes/GameLoader.h"
-#include "game/scenes/LevelLoader.h"
-#include "game/scenes/LoadingScene.h"
-#include "game/scenes/MapLoader.h"
+#include "game/scenes/startup/FlowScenes.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/level/LevelLoader.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/map/MapLoader.h"
 
 namespace {
 constexpr int kW = 1280, kH = 720;

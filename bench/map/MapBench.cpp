@@ -24,9 +24,9 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/online/Player.h"
 #include "game/online/Players.h"
-#include "game/scenes/GameLoader.h"
-#include "game/scenes/MapLoader.h"
-#include "game/scenes/MapScene.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/map/MapLoader.h"
+#include "game/scenes/map/MapScene.h"
 
 namespace {
 constexpr int kW = 1280, kH = 720;

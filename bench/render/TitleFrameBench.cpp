@@ -30,8 +30,8 @@
 #include "Platform/Log.h"
 #include "Platform/Window.h"
 #include "game/core/loop/Frame.h"
-#include "game/scenes/GameLoader.h"
-#include "game/scenes/TitleScreen.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/startup/TitleScreen.h"
 
 namespace fs = std::filesystem;
 

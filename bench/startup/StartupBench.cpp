@@ -13,7 +13,7 @@
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "game/core/loop/Frame.h"
-#include "game/scenes/GameLoader.h"
+#include "game/scenes/startup/GameLoader.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include "game/meta/GameBoosterStock.h"
 #include "game/online/GamePlayRecords.h"
-#include "game/scenes/GameLevelTutorials.h"
+#include "game/scenes/tutorial/GameLevelTutorials.h"
 
 void InstallBoardSeams() {
   SetPlayRecords(&TheGamePlayRecords());

@@ -3,7 +3,7 @@
 #include "Engine/Anim/Animations.h"
 #include "game/effects/GameFXHost.h"
 #include "game/board/Board.h"
-#include "game/core/app/AppControl.h"
+#include "game/core/control/AppControl.h"
 #include "game/core/gui/OnScreenNotice.h"
 #include "game/core/loop/CallbackHost.h"
 #include "game/app/FrameHooks.h"
@@ -13,7 +13,7 @@
 #include "game/online/GameNotifications.h"
 #include "game/online/Network.h"
 #include "game/online/Online.h"
-#include "game/scenes/Scenes.h"
+#include "game/scenes/startup/Scenes.h"
 
 namespace {
 constexpr float kDailyCheckInterval = 1800000.0f;  // 30 minutes

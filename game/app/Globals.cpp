@@ -19,20 +19,20 @@
 #include "game/online/CloudTables.h"
 #include "game/online/GameRequests.h"
 #include "game/online/Players.h"
-#include "game/scenes/CreditsScene.h"
-#include "game/scenes/DailyBonusScene.h"
-#include "game/scenes/Scenes.h"
+#include "game/scenes/popups/CreditsScene.h"
+#include "game/scenes/popups/DailyBonusScene.h"
+#include "game/scenes/startup/Scenes.h"
 // The economy pop-ups and the ad host.
 #include "game/online/GameAdHost.h"
-#include "game/scenes/ContinueGameScene.h"
-#include "game/scenes/RefillLivesScene.h"
-#include "game/scenes/WheelOfFortuneScene.h"
-#include "game/scenes/AddMoneyScene.h"
-#include "game/scenes/BoosterInfoScene.h"
-#include "game/scenes/FacebookConnectScene.h"
-#include "game/scenes/LocalNotificationScene.h"
+#include "game/scenes/level/ContinueGameScene.h"
+#include "game/scenes/popups/RefillLivesScene.h"
+#include "game/scenes/popups/WheelOfFortuneScene.h"
+#include "game/scenes/popups/AddMoneyScene.h"
+#include "game/scenes/popups/BoosterInfoScene.h"
+#include "game/scenes/popups/FacebookConnectScene.h"
+#include "game/scenes/popups/LocalNotificationScene.h"
 // The messages pop-up.
-#include "game/scenes/MessagesScene.h"
+#include "game/scenes/popups/MessagesScene.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "Platform/Window.h"
 #include "game/core/GameVersion.h"
 #include "game/core/model/TileSize.h"
-#include "game/core/app/AppControl.h"
+#include "game/core/control/AppControl.h"
 #include "game/core/events/EventLogListener.h"
 #include "game/app/Globals.h"
 #include "game/core/gui/GUIElementRegistry.h"
@@ -31,7 +31,7 @@
 #include "game/app/Input.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/scenes/Scenes.h"
+#include "game/scenes/startup/Scenes.h"
 
 bool DecodePngRgba(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& rgba);
 

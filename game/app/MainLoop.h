@@ -1,5 +1,5 @@
 #pragma once
-#include "game/core/app/AppControl.h"
+#include "game/core/control/AppControl.h"
 // Program entry: window, folders, the message/frame loop and the shut-down order.
 
 int mainLoop();

@@ -14,7 +14,7 @@
 #include "game/meta/Offers.h"
 #include "game/meta/WheelOfFortune.h"
 #include "game/online/Statistics.h"
-#include "game/scenes/TutorialHost.h"
+#include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "Engine/Texture/TextureHost.h"
 #include "game/board/Level.h"
 #include "game/board/LevelDecals.h"
+#include "Engine/Math/RectUtil.h"
 
 namespace {
-FloatRect Shifted(const FloatRect& r, Vec2 d) { return FloatRect(r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y); }
 
 FloatRect Around(Vec2 centre, Vec2 size) {
   return FloatRect(centre.x - size.x / 2, centre.y - size.y / 2, centre.x + size.x / 2, centre.y + size.y / 2);
@@ -89,8 +89,8 @@ void DecalEditor::Rebuild(const std::vector<Texture*>& decalTextures, const std:
 
 // ---- Geometry ----
 
-FloatRect DecalEditor::PickerSlot(int k) const { return Shifted(pickerRects[k], viewOffset); }
-FloatRect DecalEditor::GradientSlot(int k) const { return Shifted(gradientRects[k], viewOffset); }
+FloatRect DecalEditor::PickerSlot(int k) const { return Moved(pickerRects[k], viewOffset); }
+FloatRect DecalEditor::GradientSlot(int k) const { return Moved(gradientRects[k], viewOffset); }
 
 const LevelDecal* DecalEditor::PickerTemplate(int k) const {
   if (pickerDecals.empty()) return nullptr;

@@ -17,7 +17,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/app/CommandLine.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/scenes/DecalEditorScene.h"
+#include "game/scenes/level/DecalEditorScene.h"
 
 namespace {
 

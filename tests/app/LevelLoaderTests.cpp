@@ -18,9 +18,9 @@
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/app/CommandLine.h"
 #include "game/core/loop/Frame.h"
-#include "game/scenes/GameScene.h"
+#include "game/scenes/level/GameScene.h"
 #include "game/online/RFMHost.h"
-#include "game/scenes/LevelLoader.h"
+#include "game/scenes/level/LevelLoader.h"
 #include "../common/SilentFieldSeams.h"
 
 namespace {

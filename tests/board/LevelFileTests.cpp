@@ -4,7 +4,7 @@
 #include "LevelFixtures.h"
 #include "game/board/LevelFile.h"
 #include "game/board/LevelTutorials.h"
-#include "game/scenes/TutorialHost.h"
+#include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
 

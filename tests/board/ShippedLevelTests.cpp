@@ -5,7 +5,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "LevelFixtures.h"
 #include "LevelSource.h"
-#include "game/scenes/TutorialHost.h"
+#include "game/scenes/tutorial/TutorialHost.h"
 
 // The first level teaches the first chain: its tutorial's chain is three fixed chips of one colour
 // along the bottom row, and no other chip of that colour touches them.

@@ -27,7 +27,7 @@
 #include "game/board/DescObstacle.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/vocab/Vocabulary.h"
-#include "game/scenes/TutorialHost.h"
+#include "game/scenes/tutorial/TutorialHost.h"
 #include "../common/ShippedData.h"
 
 namespace fs = std::filesystem;

@@ -38,13 +38,13 @@
 #include "game/core/scene/BaseScene.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/effects/AnimationNames.h"
-#include "game/scenes/AlchemyLogScene.h"
-#include "game/scenes/AutoTestScenes.h"
-#include "game/scenes/DecalEditorScene.h"
-#include "game/scenes/GameScene.h"
-#include "game/scenes/MapDrawables.h"
-#include "game/scenes/MapScene.h"
-#include "game/scenes/StartAlchemyLevelScene.h"
+#include "game/scenes/popups/AlchemyLogScene.h"
+#include "game/scenes/level/AutoTestScenes.h"
+#include "game/scenes/level/DecalEditorScene.h"
+#include "game/scenes/level/GameScene.h"
+#include "game/scenes/map/MapDrawables.h"
+#include "game/scenes/map/MapScene.h"
+#include "game/scenes/popups/StartAlchemyLevelScene.h"
 
 namespace fs = std::filesystem;
 

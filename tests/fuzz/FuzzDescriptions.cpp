@@ -17,10 +17,10 @@
 #include "game/meta/AchievementRegistry.h"
 #include "game/meta/Offers.h"
 #include "game/online/CrossPromo.h"
-#include "game/scenes/ComicsScene.h"
-#include "game/scenes/GameLoader.h"
-#include "game/scenes/MapAvatars.h"
-#include "game/scenes/MapDrawables.h"
+#include "game/scenes/startup/ComicsScene.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/map/MapAvatars.h"
+#include "game/scenes/map/MapDrawables.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/meta/Products.h"
 #include "game/online/RFMHost.h"
 #include "game/online/Statistics.h"
-#include "game/scenes/GameLoader.h"
+#include "game/scenes/startup/GameLoader.h"
 
 namespace {
 

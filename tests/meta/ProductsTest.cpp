@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scenes/GameLoader.h"
+#include "game/scenes/startup/GameLoader.h"
 
 namespace {
 

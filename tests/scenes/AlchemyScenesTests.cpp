@@ -12,9 +12,9 @@
 #include "Engine/Render/DrawHelpers.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/scenes/FlowScenes.h"
-#include "game/scenes/StartAlchemyLevelScene.h"
-#include "game/scenes/AlchemyLogScene.h"
+#include "game/scenes/startup/FlowScenes.h"
+#include "game/scenes/popups/StartAlchemyLevelScene.h"
+#include "game/scenes/popups/AlchemyLogScene.h"
 
 namespace {
 

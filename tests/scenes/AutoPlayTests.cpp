@@ -9,7 +9,7 @@
 #include "../common/FieldProbe.h"
 #include "../board/FieldFixtures.h"
 #include "game/board/AutoPlayField.h"
-#include "game/scenes/AutoTestScenes.h"
+#include "game/scenes/level/AutoTestScenes.h"
 #include "game/board/DescObstacle.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "game/effects/ScenePoints.h"
 #include "game/core/gui/Button.h"
 #include "game/core/loop/Frame.h"
-#include "game/scenes/AutoTestScenes.h"
-#include "game/scenes/LevelLoader.h"
+#include "game/scenes/level/AutoTestScenes.h"
+#include "game/scenes/level/LevelLoader.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
-#include "game/scenes/GameLoader.h"
-#include "game/scenes/LevelLoader.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/level/LevelLoader.h"
 
 namespace fs = std::filesystem;
 

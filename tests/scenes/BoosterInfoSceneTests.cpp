@@ -9,9 +9,9 @@
 #include "game/board/Level.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/scene/SceneHelpers.h"
-#include "game/scenes/AddMoneyScene.h"
-#include "game/scenes/BoosterInfoScene.h"
-#include "game/scenes/DeveloperPopups.h"
+#include "game/scenes/popups/AddMoneyScene.h"
+#include "game/scenes/popups/BoosterInfoScene.h"
+#include "game/scenes/popups/DeveloperPopups.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The continue offer: its prices, the purchase on the board, closing in game and after a loss,
 // the decline, the level-fail tutorial shown once, and a board that is not the match-3 one.
 #include "../common/FieldProbe.h"
-#include "game/scenes/ContinueGameScene.h"
+#include "game/scenes/level/ContinueGameScene.h"
 
 #include <fstream>
 #include <memory>
@@ -17,9 +17,9 @@
 #include "game/core/gui/ButtonWithText.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
-#include "game/scenes/GameScene.h"
-#include "game/scenes/TutorialHost.h"
-#include "game/scenes/WheelOfFortuneScene.h"
+#include "game/scenes/level/GameScene.h"
+#include "game/scenes/tutorial/TutorialHost.h"
+#include "game/scenes/popups/WheelOfFortuneScene.h"
 #include "../common/SilentFieldSeams.h"
 
 namespace {

@@ -15,13 +15,13 @@
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "game/board/AlchemyLog.h"
-#include "game/core/app/AppControl.h"
+#include "game/core/control/AppControl.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/online/Online.h"
-#include "game/scenes/GameLoader.h"
+#include "game/scenes/startup/GameLoader.h"
 
 namespace fs = std::filesystem;
 

@@ -21,9 +21,9 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/scenes/GameLoader.h"
-#include "game/scenes/GameScene.h"
-#include "game/scenes/LevelLoader.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/level/GameScene.h"
+#include "game/scenes/level/LevelLoader.h"
 
 namespace fs = std::filesystem;
 

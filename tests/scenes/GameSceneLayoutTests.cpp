@@ -32,9 +32,9 @@
 #include "game/effects/AnimationNames.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/meta/BoosterHost.h"
-#include "game/scenes/GameScene.h"
-#include "game/scenes/GameSceneRules.h"
-#include "game/scenes/TutorialBoard.h"
+#include "game/scenes/level/GameScene.h"
+#include "game/scenes/level/GameSceneRules.h"
+#include "game/scenes/tutorial/TutorialBoard.h"
 
 namespace {
 

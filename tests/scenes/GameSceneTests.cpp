@@ -33,11 +33,11 @@
 #include "game/meta/LivesRefillTimer.h"
 #include "game/meta/Scores.h"
 #include "game/online/Players.h"
-#include "game/scenes/FlowScenes.h"
-#include "game/scenes/GameScene.h"
-#include "game/scenes/GameSceneRules.h"
-#include "game/scenes/LoadingScene.h"
-#include "game/scenes/TutorialBoard.h"
+#include "game/scenes/startup/FlowScenes.h"
+#include "game/scenes/level/GameScene.h"
+#include "game/scenes/level/GameSceneRules.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/tutorial/TutorialBoard.h"
 
 namespace gr = game_rules;
 

@@ -27,10 +27,10 @@
 #include "game/online/Online.h"
 #include "game/online/Statistics.h"
 #include "game/meta/Scores.h"
-#include "game/scenes/FlowScenes.h"
-#include "game/scenes/LevelEndScene.h"
-#include "game/scenes/LoadingScene.h"
-#include "game/scenes/PauseGameScene.h"
+#include "game/scenes/startup/FlowScenes.h"
+#include "game/scenes/level/LevelEndScene.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/level/PauseGameScene.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The map's cross-promotion buttons: none while cross promotion is off; one per picked item
 // (at most three) while it is on; a release reports its item.
-#include "game/scenes/MapCrossPromo.h"
+#include "game/scenes/map/MapCrossPromo.h"
 #include "LayoutControlFixture.h"
 
 #include <gtest/gtest.h>

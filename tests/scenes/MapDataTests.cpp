@@ -25,11 +25,11 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
-#include "game/scenes/LevelLoader.h"
-#include "game/scenes/LoadingScene.h"
-#include "game/scenes/MapScene.h"
-#include "game/scenes/SelectBoosterScene.h"
-#include "game/scenes/StartAlchemyLevelScene.h"
+#include "game/scenes/level/LevelLoader.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/map/MapScene.h"
+#include "game/scenes/popups/SelectBoosterScene.h"
+#include "game/scenes/popups/StartAlchemyLevelScene.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Texture/Texture.h"
 #include "GLFixture.h"
-#include "game/scenes/MapScene.h"
+#include "game/scenes/map/MapScene.h"
 
 namespace {
 

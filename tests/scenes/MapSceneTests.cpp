@@ -21,11 +21,11 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/scenes/MapScene.h"
+#include "game/scenes/map/MapScene.h"
 // The messages button.
 #include "game/core/gui/Button.h"
 #include "game/online/GameRequests.h"
-#include "game/scenes/MessagesScene.h"
+#include "game/scenes/popups/MessagesScene.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "game/meta/DailyBonus.h"
 #include "game/meta/LivesRefillTimer.h"
 #include "game/online/Online.h"
-#include "game/scenes/CreditsScene.h"
-#include "game/scenes/DailyBonusScene.h"
+#include "game/scenes/popups/CreditsScene.h"
+#include "game/scenes/popups/DailyBonusScene.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The special-offer pop-up with a recording renderer, a message-box recorder and a temporary
 // save folder: when it closes, what its buttons carry and do, and its texts.
-#include "game/scenes/OfferPopupScene.h"
+#include "game/scenes/popups/OfferPopupScene.h"
 #include "LayoutControlFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/meta/Offers.h"
 #include "game/meta/Products.h"
-#include "game/scenes/GameLoader.h"
+#include "game/scenes/startup/GameLoader.h"
 
 namespace {
 

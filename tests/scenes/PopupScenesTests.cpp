@@ -13,7 +13,7 @@
 #include "Platform/Log.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
-#include "game/core/app/AppControl.h"
+#include "game/core/control/AppControl.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
@@ -25,12 +25,12 @@
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
-#include "game/scenes/DeveloperPopups.h"
-#include "game/scenes/LoadingScene.h"
-#include "game/scenes/MapLoader.h"
-#include "game/scenes/QuitGameScene.h"
-#include "game/scenes/RateGameScene.h"
-#include "game/scenes/SettingsScene.h"
+#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/map/MapLoader.h"
+#include "game/scenes/popups/QuitGameScene.h"
+#include "game/scenes/popups/RateGameScene.h"
+#include "game/scenes/popups/SettingsScene.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The lives pop-up: what it shows, the refill for diamonds, and the "AddLife" video reward.
-#include "game/scenes/RefillLivesScene.h"
+#include "game/scenes/popups/RefillLivesScene.h"
 
 #include "EconomyFixture.h"
 #include "game/online/GameAdHost.h"

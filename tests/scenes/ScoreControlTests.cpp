@@ -3,7 +3,7 @@
 #include "../font/FontFixture.h"
 #include "game/board/Board.h"
 #include "game/core/gui/GUIElementRegistry.h"
-#include "game/scenes/ScoreControl.h"
+#include "game/scenes/level/ScoreControl.h"
 #include "game/core/loop/Frame.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "game/online/GameNotifications.h"
 #include "game/online/Player.h"
 #include "game/online/Players.h"
-#include "game/scenes/MapScene.h"
-#include "game/scenes/LoadingScene.h"
-#include "game/scenes/SelectBoosterScene.h"
-#include "game/scenes/TutorialHost.h"
+#include "game/scenes/map/MapScene.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/popups/SelectBoosterScene.h"
+#include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
 

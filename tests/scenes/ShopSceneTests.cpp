@@ -10,8 +10,8 @@
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/online/RFMHost.h"
-#include "game/scenes/AddMoneyScene.h"
-#include "game/scenes/DeveloperPopups.h"
+#include "game/scenes/popups/AddMoneyScene.h"
+#include "game/scenes/popups/DeveloperPopups.h"
 
 namespace {
 

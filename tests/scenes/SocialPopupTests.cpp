@@ -12,9 +12,9 @@
 #include "game/online/GameFacebook.h"
 #include "game/online/GameNotifications.h"
 #include "game/online/Players.h"
-#include "game/scenes/MapScene.h"
-#include "game/scenes/FacebookConnectScene.h"
-#include "game/scenes/LocalNotificationScene.h"
+#include "game/scenes/map/MapScene.h"
+#include "game/scenes/popups/FacebookConnectScene.h"
+#include "game/scenes/popups/LocalNotificationScene.h"
 
 namespace {
 

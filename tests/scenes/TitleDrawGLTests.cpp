@@ -15,8 +15,8 @@
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "game/core/loop/Frame.h"
-#include "game/scenes/GameLoader.h"
-#include "game/scenes/TitleScreen.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/startup/TitleScreen.h"
 
 namespace fs = std::filesystem;
 

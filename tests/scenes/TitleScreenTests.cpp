@@ -9,11 +9,11 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/scenes/ComicsScene.h"
-#include "game/scenes/FlowScenes.h"
-#include "game/scenes/GameLoader.h"
-#include "game/scenes/LoadingScene.h"
-#include "game/scenes/TitleScreen.h"
+#include "game/scenes/startup/ComicsScene.h"
+#include "game/scenes/startup/FlowScenes.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/startup/TitleScreen.h"
 
 namespace {
 std::set<std::string> g_pictures;

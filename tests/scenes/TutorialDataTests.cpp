@@ -14,8 +14,8 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
-#include "game/scenes/Tutorial.h"
-#include "game/scenes/TutorialHost.h"
+#include "game/scenes/tutorial/Tutorial.h"
+#include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
 

@@ -26,13 +26,13 @@
 #include "game/board/FieldSeams.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/core/model/TileSize.h"
-#include "game/scenes/TutorialText.h"
+#include "game/scenes/tutorial/TutorialText.h"
 #include "game/effects/AnimationNames.h"
 #include "game/core/graphics/AnimationRegistry.h"
-#include "game/scenes/ContinueGameScene.h"
-#include "game/scenes/Tutorial.h"
-#include "game/scenes/TutorialBoard.h"
-#include "game/scenes/TutorialHost.h"
+#include "game/scenes/level/ContinueGameScene.h"
+#include "game/scenes/tutorial/Tutorial.h"
+#include "game/scenes/tutorial/TutorialBoard.h"
+#include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
 

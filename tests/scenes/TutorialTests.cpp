@@ -12,9 +12,9 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/BoosterHost.h"
-#include "game/scenes/Tutorial.h"
-#include "game/scenes/TutorialBoard.h"
-#include "game/scenes/TutorialHost.h"
+#include "game/scenes/tutorial/Tutorial.h"
+#include "game/scenes/tutorial/TutorialBoard.h"
+#include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
 

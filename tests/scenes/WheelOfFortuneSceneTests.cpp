@@ -2,7 +2,7 @@
 // skeleton, the prize table on a running board, and the drawn prize kept in "settings.txt"
 // across a program that ends before the prize is given.
 #include "../common/FieldProbe.h"
-#include "game/scenes/WheelOfFortuneScene.h"
+#include "game/scenes/popups/WheelOfFortuneScene.h"
 
 #include <climits>
 #include <memory>

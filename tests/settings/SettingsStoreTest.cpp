@@ -13,7 +13,7 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/meta/Meta.h"
 #include "game/online/Online.h"
-#include "game/scenes/Scenes.h"
+#include "game/scenes/startup/Scenes.h"
 
 namespace {
 

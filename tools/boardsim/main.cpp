@@ -28,7 +28,7 @@
 #include "Platform/Folders.h"
 #include "Platform/Random.h"
 #include "game/app/BoardSeams.h"
-#include "game/scenes/AutoTestScenes.h"
+#include "game/scenes/level/AutoTestScenes.h"
 #include "game/board/DescObstacle.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/HeadlessLevel.h"

@@ -22,7 +22,7 @@
 #include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
-#include "game/scenes/TutorialHost.h"
+#include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
 

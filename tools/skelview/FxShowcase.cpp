@@ -19,7 +19,7 @@
 #include "game/effects/BoardEffects.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
-#include "game/scenes/GameLoader.h"
+#include "game/scenes/startup/GameLoader.h"
 
 namespace {
 constexpr float kStep = 16.0f;

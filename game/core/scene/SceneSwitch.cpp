@@ -1,7 +1,7 @@
 #include "game/core/scene/SceneSwitch.h"
 
 #include "Platform/Log.h"
-#include "game/core/app/AppControl.h"
+#include "game/core/control/AppControl.h"
 #include "game/core/scene/BaseScene.h"
 
 BaseScene* currentScene = nullptr;

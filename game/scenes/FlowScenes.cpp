@@ -1,6 +1,0 @@
-#include "game/scenes/FlowScenes.h"
-
-#include "game/scenes/AutoTestScenes.h"
-
-BaseScene* AutoTestStartScene() { return &GetStartAutoTestScene(); }
-

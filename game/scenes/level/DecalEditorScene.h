@@ -1,0 +1,50 @@
+#pragma once
+// The decal editor, a developer scene ("--level KEY --decal-editor"): the level's board as the
+// in-game scene shows it, with a picker of decal textures and one of gradients beside it.
+// Templates are dragged from the picker onto the level; a press selects the topmost decal opaque
+// under the pointer, a drag moves it, A/Q scale it, F mirrors it, S/W move it down or up in the
+// drawing order and Delete removes it; the arrows move the pickers. "de_save" writes the level's
+// companion file into the save folder. Escape goes back to the board view of the same level,
+// the edits kept until the level is loaded again.
+#include <string>
+
+#include "game/board/DecalEditor.h"
+#include "game/scenes/level/GameScene.h"
+
+class Button;
+
+class DecalEditorScene : public GameScene {
+ public:
+  static constexpr int kSceneId = 40;
+  enum ControlId { kSaveButton = 1, kDecalsLeft, kDecalsRight, kGradientsLeft, kGradientsRight };
+  static constexpr float kStatusTime = 3000.0f;  // ms the save result stays on screen
+
+  DecalEditorScene();
+  void Enter() override;
+  void Leave(bool returningToParent) override;
+  void Update() override;
+  void Draw(const Color& tint) override;
+  void OnTouchDown(float x, float y) override;
+  void OnTouchMove(float x, float y) override;
+  void OnTouchUp(float x, float y) override;
+  bool OnBack() override;
+  void OnKeyDown(int virtualKey) override;
+  void LoadLayout(bool initial) override;
+  void UpdateControls() override;
+
+  // Writes the level's decals and gradient; the result is logged and shown.
+  void Save();
+  // The picker and gradient slots from the layout, the board centre from the board.
+  void PlaceEditor();
+
+  DecalEditor editor;
+  Button* saveButton = nullptr;
+  Button* decalsLeftButton = nullptr;
+  Button* decalsRightButton = nullptr;
+  Button* gradientsLeftButton = nullptr;
+  Button* gradientsRightButton = nullptr;
+  std::string status;          // "saved" or "save failed"
+  float statusTimeLeft = 0.0f;  // ms
+};
+
+DecalEditorScene& GetDecalEditorScene();

@@ -1,0 +1,474 @@
+#include "game/scenes/level/GameScene.h"
+
+#include <string>
+
+#include "Engine/Anim/AnimationPool.h"
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Sound/SoundHost.h"
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "game/board/AlchemyField.h"
+#include "game/board/Board.h"
+#include "game/core/model/GameplayParams.h"
+#include "game/board/Level.h"
+#include "game/board/LevelDecals.h"
+#include "game/board/LevelPack.h"
+#include "game/board/LevelRunning.h"
+#include "game/board/PQField.h"
+#include "game/core/events/AchievementEventList.h"
+#include "game/core/events/EventCodes.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/gui/Button.h"
+#include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/TimePartButton.h"
+#include "game/core/loop/Frame.h"
+#include "game/board/LevelByKey.h"
+#include "game/core/scene/SceneHelpers.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/effects/GameFXHost.h"
+#include "game/core/graphics/AnimationRegistry.h"
+#include "game/meta/AchievementRegistry.h"
+#include "game/meta/BoosterHost.h"
+#include "game/meta/LivesRefillTimer.h"
+#include "game/meta/Scores.h"
+#include "game/online/Funnel.h"
+#include "game/online/GameNotifications.h"
+#include "game/online/Player.h"
+#include "game/online/Players.h"
+#include "game/online/RFMHost.h"
+#include "game/online/Statistics.h"
+#include "game/scenes/popups/AlchemyLogScene.h"
+#include "game/scenes/startup/FlowScenes.h"
+#include "game/scenes/level/GameSceneRules.h"
+#include "game/scenes/tutorial/GameSceneTutorial.h"
+#include "game/scenes/level/ContinueGameScene.h"
+#include "game/scenes/level/LevelLoader.h"
+#include "game/scenes/popups/StartAlchemyLevelScene.h"
+#include "game/scenes/startup/LoadingScene.h"
+
+int32_t WheelSpinsThisLevel = 0;
+int GameScene::levelStartCounter = 1;
+
+namespace {
+constexpr const char* kPlayersFile = "players.txt";
+constexpr const char* kScoresFile = "scores.txt";
+constexpr int kLifeCurrency = 2;
+
+Vec2 ScreenCentre() { return {ScreenWidth / 2, ScreenHeight / 2}; }
+
+bool IsAlchemyLevel() { return CurrentLevel.mode == kModeAlchemy; }
+
+// The local player, or the offline one when none is loaded.
+Player* LocalOrOfflinePlayer() { return FindPlayer(GetLocalPlayerId()); }
+}  // namespace
+
+GameScene::GameScene() : BaseScene(kSceneId) {
+  name = "scene_gamescene";
+  resourceNames = {"gamescene", "levelgoal", "common2", "alchemy", "resources"};
+  RegisterSceneSlot(SceneSlot::kGame, this);
+  showDiamondsBar = true;  // diamonds won on the board fly to the bar's counter
+}
+
+GameScene::GameScene(int id, const char* sceneName) : BaseScene(id) {
+  name = sceneName;
+  recordsOutcome = false;
+}
+
+GameScene::~GameScene() {
+  if (&GetScenePoints() == &points_) SetScenePoints(nullptr);
+  if (FlightGoalPanel() == &hudGoalPanel) SetFlightGoalPanel(nullptr);
+}
+
+GameScene& GetGameScene() {
+  static GameScene scene;
+  return scene;
+}
+
+const char* GameScene::MusicForCounter(int counter) {
+  return counter % 2 == 0 ? "music_gameplay2.ogg" : "music_gameplay1.ogg";
+}
+
+// Shop diamonds set off from the continue offer's tutorial point (the screen centre until that
+// scene has its layout).
+Vec2 GameScene::Points::TutorialPoint() { return GetContinueGameScene().GetTutorialPoint(); }
+
+// ---- Protocol ----
+
+void GameScene::Enter() {
+  logged = {};
+  SetScenePoints(&points_);
+  SetFlightGoalPanel(&hudGoalPanel);
+  // The tutorial first: the HUD's buttons, made on resume, show the boosters its steps ask for.
+  game_tutorial::StartLevel(CurrentLevelKey());
+  Resume();
+  const LevelWithType level = CurrentLevelKey();
+  LogDebug("GameScene: level %s entered\n", level.ToString().c_str());
+  if (recordsOutcome) {
+    if (Player* player = LocalOrOfflinePlayer(); player && player->AdvanceCurrentLevel(level.ToString() + ".lvl"))
+      SavePlayers(kPlayersFile);
+    statistics.OnGameSceneEntered();
+    WheelSpinsThisLevel = 0;
+  }
+  firstFrame = true;
+  lifePending = true;
+  const char* music = MusicForCounter(levelStartCounter++);
+  g_soundHost.LoadMusic(music);
+  g_soundHost.PlayMusic(music);
+  LogDebug("GameScene: music %s\n", music);
+}
+
+void GameScene::Resume() {
+  BaseScene::Resume();
+  ReloadLayout();
+  controlsCreated = true;
+}
+
+void GameScene::Suspend() { controlsCreated = false; }
+
+void GameScene::ReloadLayout() {
+  BaseScene::ReloadLayout();
+  if (!CurrentField) return;
+  PlaceBoard();
+  CurrentField->OnLayoutChanged();
+}
+
+void GameScene::PlaceBoard() {
+  if (!CurrentField) return;
+  const Vec2 centre = ScreenCentre();
+  CurrentField->SetCenter(centre);
+  LayoutAlchemyPanel();
+  LayoutLevelDecals(centre);
+}
+
+void GameScene::Leave(bool) {
+  UnregisterAnimation("tutorial", "tutorial");
+  ReleaseLayoutAnimation();
+  Suspend();
+  requestedState = kGone;
+  parent = nullptr;
+  StopAnimations();
+  boardLayer_.Release();
+  if (recordsOutcome) FinishLevel();
+  GUIElementRegistry::DestroyAll();  // the queued deletions go with the rest
+  pauseButton = applyButton = cancelButton = alchemyLogButton = nullptr;
+  actionButtons.clear();
+  scoreControl = nullptr;
+  SetScenePoints(nullptr);
+  if (FlightGoalPanel() == &hudGoalPanel) SetFlightGoalPanel(nullptr);
+}
+
+// ---- Per frame ----
+
+bool GameScene::InBoosterTargetMode() const {
+  const auto* field = dynamic_cast<const PQField*>(CurrentField);
+  return field && field->State() == kStateTargetBooster;
+}
+
+void GameScene::Update() {
+  // Developer pop-ups asked for on the command line open over the level; it waits under them.
+  if (OpenDeveloperPopupInLevel(*this) || (pendingScene && pendingScene->parent == this)) {
+    BaseScene::Update();
+    return;
+  }
+  UpdateCommon();
+  if ((CurrentField && CurrentField->IsPlaying()) || pendingScene) return;
+  ChooseEndScene();
+}
+
+void GameScene::UpdateCommon() {
+  const bool noMoveYet = CurrentLevel.movesUsed == 0;
+  UpdateLevel(frameStep);
+  if (noMoveYet && CurrentLevel.movesUsed != 0) TakeLevelLife();
+  BaseScene::Update();
+  const bool targetMode = InBoosterTargetMode();
+  if (applyButton) applyButton->visible = targetMode;
+  if (cancelButton) cancelButton->visible = targetMode;
+  UpdateActionButtons();
+  UpdateTaskPanel();
+  UpdateMoreTasksAnimation();
+  // The goal flies from the level-start panel to the HUD in the frame the intro ends.
+  const bool intro = CurrentField && CurrentField->IsIntro();
+  if (logged.intro && !intro && hudShown) LaunchGoalFlight();
+  logged.intro = intro;
+  LogBoardState();
+}
+
+void GameScene::OpenEndScene(BaseScene* scene, const char* what) {
+  if (scene) {
+    SwitchScene(scene);
+    return;
+  }
+  LogDebug("GameScene: no %s scene; back to the map\n", what);
+  SwitchScene(&GetLoadingScene());
+  CreateMapLoader();
+}
+
+void GameScene::ChooseEndScene() {
+  const LevelWithType level = CurrentLevelKey();
+  const bool won = CurrentField && CurrentField->IsWon();
+  if (!logged.ended) {
+    logged.ended = true;
+    LogDebug("GameScene: level ended, %s, score %d, moves used %d\n", won ? "won" : "lost", CurrentLevel.score,
+             CurrentLevel.movesUsed);
+  }
+  if (game_rules::ChooseEndScene(level.level, level.type, CurrentField != nullptr, won) == game_rules::EndScene::kMap) {
+    SwitchScene(&GetLoadingScene());
+    CreateMapLoader();
+    return;
+  }
+  OpenEndScene(SceneInSlot(SceneSlot::kLevelEnd), "level end");
+}
+
+// ---- End of the level ----
+
+void GameScene::FinishLevel() {
+  const LevelWithType k = CurrentLevelKey();
+  SetMapAvatarMove(k, k);
+  const std::string file = k.ToString() + ".lvl";
+  Level& level = CurrentLevel;
+  const bool ranToEnd = game_rules::LevelRanToEnd(level.moveLimit, level.timeLimit, level.elapsedTime,
+                                                  level.movesUsed, IsLevelGoalReached());
+  const bool won = CurrentField && CurrentField->IsWon();
+  if (!CurrentField) LogDebug("GameScene: the level ends without a board, not won\n");
+  if (ranToEnd) {
+    if (won) RaiseScoreOfWonLevel();
+    const int32_t stars = game_rules::StarsForScore(level.score, level.completeScore, level.silverScore, level.goldScore);
+    if (won) {
+      LevelWithType before;
+      GetLastOpenLevelKey(before);
+      const LevelPack::LPLevel* record = FindLevelEntry(k);
+      if (!record || record->progress < 2) {
+        GameEventBus::NotifyLevelCompleteFirstTime(k, GetLevelTries(k), rfmHost.IsPayer());
+        MapScene()->newlyCompletedLevel = k;
+      }
+      if (LevelPack* pack = GetLevelPackOfLevel(k.level)) pack->RaiseLevelProgress(k, stars);
+      LevelWithType next;
+      UnlockNextLevel(k, next);
+      MapScene()->previousFurthestLevel = before;
+      if (SetPlayerScore(GetLocalPlayerId(), file, level.score)) SaveScores(kScoresFile);
+      if (next.IsValid()) UpdateUserCurrentLevel(next.ToString() + ".lvl");  // none after the last level
+      boosterHost.RefreshAvailability();
+      if (Lives < gameplayParams.LivesMaxValue) {
+        ++Lives;
+        statistics.RecordMoneyEarned(kLifeCurrency, 1);
+        GameEventBus::NotifyResourceAdded(kLifeCurrency, 1, kSourceLevel, CurrentLevelKey());
+      }
+      // The avatar walks on to the level after K only when it is open; a level won out of order
+      // (an alchemy level reached with `--level` before its main level) opens nothing, and the
+      // avatar then stands on the furthest open level.
+      LevelWithType after;
+      GetNextLevelKey(k, after);
+      if (after.IsValid() && IsLevelOpen(after)) {
+        SetMapAvatarMove(k, after);
+      } else {
+        LevelWithType open;
+        GetLastOpenLevelKey(open);
+        if (open.IsValid()) SetMapAvatarMove(open, open);
+      }
+      CreateMapLoader();
+      LogDebug("GameScene: level %s completed, %d stars, score %d, next %s\n", k.ToString().c_str(), stars, level.score,
+               next.IsValid() ? next.ToString().c_str() : "none opened");
+    }
+  } else {
+    LogDebug("GameScene: level %s left before its end\n", k.ToString().c_str());
+  }
+  FireLevelFinishedEvent();
+  WriteAchievementProgress();
+  SettingsStore::FirstLaunch = false;
+  if (SettingsStore::RateCount >= 0) ++SettingsStore::RateCount;
+  if (SettingsStore::SurveyCount >= 0) ++SettingsStore::SurveyCount;
+  ++SettingsStore::NotificationRequestCounter;
+  ++SettingsStore::FacebookRequestCounter;
+  SettingsStore::Save();
+  statistics.WriteFile();  // scrambled; a failed write is logged
+}
+
+void GameScene::TakeLevelLife() {
+  if (!lifePending || !recordsOutcome) return;
+  const LevelWithType k = CurrentLevelKey();
+  if (LevelPack::LPLevel* record = FindLevelEntry(k); record && record->progress < 2) ++record->tries;
+  if (!IsAlchemyLevel() && GetLastCompletedAlchemyLevel() >= gameplayParams.LivesUnlockedLevel) {
+    Lives = std::max(Lives - 1, 0);
+    statistics.RecordMoneySpent(kLifeCurrency, 1);
+    if (!livesRefillTimer.IsRunning()) {
+      livesRefillTimer.now = GetTimeNow();
+      livesRefillTimer.time = livesRefillTimer.now;
+    }
+    if (gameNotifications) gameNotifications->Schedule(kNotifyLivesFull, SecondsUntilLivesFull());
+    LogDebug("GameScene: a life taken, %d left\n", Lives);
+  }
+  SettingsStore::Save();
+  lifePending = false;
+}
+
+// ---- Input ----
+
+void GameScene::GateHudPress(GUIElement* element) {
+  auto* button = dynamic_cast<Button*>(element);
+  if (!button) return;
+  bool cancel = CurrentField && !CurrentField->AcceptsActions();
+  if (!cancel && game_tutorial::StepRunning()) {
+    if (button == pauseButton)
+      cancel = game_tutorial::IsPauseLocked();
+    else if (button == alchemyLogButton)
+      cancel = game_tutorial::IsAlchemyLogLocked();
+    else if (button == applyButton)
+      cancel = game_tutorial::IsApplyLocked();
+    else if (button == cancelButton)
+      cancel = game_tutorial::IsCancelLocked();
+    else
+      for (const InGameActionButton& a : actionButtons)
+        if (a.button == button) cancel = game_tutorial::IsActionLocked(a.action);
+  }
+  if (cancel) button->isDown = false;
+}
+
+void GameScene::OnTouchDown(float x, float y) {
+  GUIElement* pressed = GUIElementRegistry::TouchDown(x, y);
+  if (pressed && pressed->scene == this) GateHudPress(pressed);
+  if (CurrentField) CurrentField->OnTouchDown(x, y);
+}
+
+void GameScene::OnTouchMove(float x, float y) {
+  GUIElementRegistry::TouchMove(x, y);
+  if (CurrentField) CurrentField->OnTouchMove(x, y);
+}
+
+void GameScene::OnTouchUp(float x, float y) {
+  GUIElement* released = GUIElementRegistry::TouchUp(x, y);
+  if (!CurrentField) return;  // a failed load: nothing to act on
+  if (released && released->scene == this) {
+    if (released == pauseButton) {
+      OnBack();
+    } else if (released == alchemyLogButton) {
+      if (game_tutorial::StepRunning() && !game_tutorial::IsAlchemyLogLocked()) {
+        LogFunnelTutorialStep(game_tutorial::StepIndex(), CurrentLevelKey());
+        game_tutorial::NextStep();
+        game_tutorial::ShowCharacter(CurrentField->GetTutorialTextKey());
+      }
+      GetAlchemyLogScene().OpenOver(this);
+    } else if (released == applyButton) {
+      if (CurrentField->CanApplyBooster()) {
+        CurrentField->UseActiveBooster();
+        TakeLevelLife();
+      }
+    } else if (released == cancelButton) {
+      CurrentField->SkipToNextState();
+    } else {
+      for (const InGameActionButton& a : actionButtons)
+        if (a.button == released) {
+          ActivateActionButton(a.action);
+          break;
+        }
+    }
+  }
+  CurrentField->OnTouchUp(x, y);
+}
+
+void GameScene::OnTouchCancel() {
+  if (CurrentField) CurrentField->OnTouchCancel();
+}
+
+bool GameScene::OnBack() {
+  if (pendingScene) return true;
+  BaseScene* pause = SceneInSlot(SceneSlot::kPause);
+  if (pause) {
+    pause->parent = this;
+    SwitchScene(pause);
+    return true;
+  }
+  LogDebug("GameScene: no pause scene; leaving the level for the map\n");
+  SwitchScene(&GetLoadingScene());
+  CreateMapLoader();
+  return true;
+}
+
+void GameScene::OnKeyDown(int virtualKey) { OnAlchemyKey(virtualKey); }
+
+void GameScene::OnAppExit() {
+  if (CurrentField) CurrentField->OnAppExit();
+}
+
+// ---- Drawing ----
+
+void GameScene::DrawBackground(const Color&) {
+  // At rest the board and the HUD draw the same every frame: they come from one texture then.
+  // The scene's content joins the board's layer when nothing comes between them: no effect under
+  // the content, and the level is the running scene (its content follows at once; under a
+  // pop-up the content is drawn by the pop-up's background).
+  contentWithBoard_ = CurrentField && currentScene == this && !EffectsUnderContent();
+  if (!CurrentField) return;
+  boardLayer_.Draw([this] {
+    CurrentField->Draw();
+    if (contentWithBoard_) DrawContent();
+  });
+}
+
+void GameScene::Draw(const Color&) {
+  if (!contentWithBoard_) DrawContent();
+  contentWithBoard_ = false;
+}
+
+void GameScene::DrawContent() {
+  if (hudShown) DrawHudPanels();
+  GUIElementRegistry::Draw(this, 0);
+  if (hudShown && !InBoosterTargetMode()) DrawActionButtons();
+  if (firstFrame && CurrentField && CurrentField->IsOpening()) {
+    const char* sound = IsAlchemyLevel() ? "alch_level_start1.ogg" : "m3_show_level_goal.ogg";
+    g_soundHost.LoadSound(sound);
+    g_soundHost.PlaySound(sound);
+  } else if (hudShown && CurrentField && CurrentField->IsIntro()) {
+    DrawIntroPanel();
+  }
+  DrawTutorialOverlay();
+  // The tutorial's character moves all the time; what is under it mostly does not.
+  CachedLayer::MarkSteadyPart();
+  // A step's text waits for the level's intro: the goal's text stands where the panel would.
+  if (CurrentField && !game_tutorial::TextsHidden() && !CurrentField->IsStarting())
+    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), TutorialTargets());
+  DrawAlchemyOverlay();
+  firstFrame = false;
+}
+
+// What the running step asks the player to touch: the board's open cells, or the HUD button it
+// highlights (a booster, apply, the alchemy log). The text and the character keep clear of them.
+std::vector<FloatRect> GameScene::TutorialTargets() const {
+  std::vector<FloatRect> targets = CurrentField ? CurrentField->GetTutorialTargets() : std::vector<FloatRect>{};
+  std::string piece;
+  FloatRect hud;
+  if (!game_tutorial::HighlightsMovesTime() && GetTutorialHudTarget(piece, hud)) targets.push_back(hud);
+  return targets;
+}
+
+// ---- Log lines for scripts ----
+
+void GameScene::LogBoardState() {
+  LogAlchemyBoard();
+  const auto* field = dynamic_cast<const PQField*>(CurrentField);
+  if (!field) return;
+  if (CurrentLevel.movesUsed != logged.moves) {
+    logged.moves = CurrentLevel.movesUsed;
+    LogDebug("GameScene: move %d counted, score %d\n", logged.moves, CurrentLevel.score);
+  }
+  const bool waiting = field->State() == kStateWaitInput;
+  if (waiting && !logged.waiting) LogCells();
+  logged.waiting = waiting;
+}
+
+void GameScene::LogCells() const {
+  const auto* field = dynamic_cast<const PQField*>(CurrentField);
+  if (!field) return;
+  int filled = 0;
+  for (const Tile& tile : field->Tiles()) filled += !tile.IsOutside() && tile.kind != kKindEmpty;
+  LogDebug("GameScene: board waiting, moves used %d, %d cells filled\n", CurrentLevel.movesUsed, filled);
+  for (int r = 0; r < kBoardSize; ++r) {
+    std::string line;
+    for (int c = 0; c < kBoardSize; ++c) {
+      const Tile& tile = *field->GetTile(r, c);
+      line += " " + std::to_string(c) + "=" + std::to_string(tile.kind) + "@" + std::to_string((int)tile.centre.x) +
+              "," + std::to_string((int)tile.centre.y);
+    }
+    LogDebug("GameScene: row %d:%s\n", r, line.c_str());
+  }
+}

@@ -1,0 +1,609 @@
+// The in-game HUD: the scene's controls, the panels over the board (frame, moves or time, score
+// bar, goal panel), the level-start goal presentation, the tutorial overlay and the layout
+// queries the board and the effects ask.
+//
+// Pieces are layout controls of "gamescene_v"/"gamescene_h". Without a layout animation each
+// piece stands on an anchor: on a tall screen the top-centre point for pieces with a centre at
+// y >= 0 and the bottom-centre point for the others; on a wide screen the left-middle point for
+// x >= 0 and the right-middle point for the others. Those are the layout anchor and the score
+// anchor of the scene, so the same layout fits every aspect. With the layout skeleton
+// ("scene_gamescene_v"/"_h") a piece is the slot of its name, posed by the scene's state and
+// standing on the same anchor; the skeleton is scaled so that one unit is one layout unit, and
+// its slots at rest are the layout rectangles.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "Engine/Font/Font.h"
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Store/LocalizedStrings.h"
+#include "Engine/Text/StringUtils.h"
+#include "Engine/Texture/TextureHost.h"
+#include "Platform/Log.h"
+#include "game/board/AlchemyField.h"
+#include "game/board/Board.h"
+#include "game/board/GameDescTables.h"
+#include "game/core/model/ChipColors.h"
+#include "game/core/model/GameplayParams.h"
+#include "game/board/Level.h"
+#include "game/board/LevelGoals.h"
+#include "game/board/LevelPack.h"
+#include "game/board/PQField.h"
+#include "game/core/model/TileSize.h"
+#include "game/core/gui/Button.h"
+#include "game/core/gui/TimePartButton.h"
+#include "game/core/gui/ButtonText.h"
+#include "game/core/gui/GUIElementRegistry.h"
+#include "game/scenes/level/ScoreControl.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneServices.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/core/graphics/AnimationRegistry.h"
+#include "game/effects/BoardEffects.h"
+#include "Engine/Sound/SoundHost.h"
+#include "Engine/Anim/SkeletalAnimation.h"
+#include "game/scenes/level/GameScene.h"
+#include "game/scenes/level/GameSceneRules.h"
+#include "game/scenes/tutorial/GameSceneTutorial.h"
+
+namespace {
+const FloatRect kWholeTexture(0, 0, 1, 1);
+
+Vec2 Screen() { return {ScreenWidth, ScreenHeight}; }
+bool Tall() { return ScreenHeight > ScreenWidth; }
+bool IsAlchemyLevel() { return CurrentLevel.mode == kModeAlchemy; }
+
+// The anchor a layout rectangle stands on (see the file comment).
+Vec2 AnchorOf(const FloatRect& r) {
+  const Vec2 s = Screen();
+  if (Tall()) return r.Center().y >= 0 ? game_rules::ScoreAnchor(s) : game_rules::LayoutAnchor(s);
+  return r.Center().x >= 0 ? game_rules::ScoreAnchor(s) : game_rules::LayoutAnchor(s);
+}
+
+// One log line per missing name for the whole run.
+void LogMissingOnce(const std::string& what, const std::string& controlName) {
+  static std::set<std::string> logged;
+  if (logged.insert(what + controlName).second) LogDebug("GameScene: %s %s missing\n", what.c_str(), controlName.c_str());
+}
+
+// The board's intro fade: in while its reload timer runs at the start, out over the last
+// timer length of the intro state.
+float IntroFade(const BaseField* board) {
+  const auto* field = dynamic_cast<const PQField*>(board);
+  if (!field || field->State() != kStateIntro || field->timerBase <= 0) return 1.0f;
+  const float in = 1.0f - field->reloadTimer / field->timerBase;
+  const float out = field->GetStateTime() >= 0 ? field->GetStateTime() / field->timerBase : 1.0f;
+  return std::clamp(std::min(in, out), 0.0f, 1.0f);
+}
+
+void DrawTexturedPart(Texture* texture, const FloatRect& r, const FloatRect& uv, const Color& color) {
+  SetTexture(texture);
+  DrawQuad({r.x0, r.y0, 2.0f}, {r.x1, r.y0, 2.0f}, {r.x0, r.y1, 2.0f}, {r.x1, r.y1, 2.0f}, uv, color, color, color, color);
+}
+
+// The frame's gradients over a level's own gradient: from the screen edge colour to nothing
+// towards the board; the top and bottom strips of a tall screen, the left and right of a wide one.
+struct FrameGradient {
+  Color edge, inner;
+};
+const FrameGradient kTallGradient{{0.05f, 0.13f, 0.10f, 0.70f}, {0.05f, 0.13f, 0.10f, 0.0f}};
+const FrameGradient kWideGradient{{0.05f, 0.13f, 0.10f, 0.60f}, {0.05f, 0.13f, 0.10f, 0.0f}};
+
+// `edgeFirst`: the edge colour on the top (tall) or left (wide) side of the rectangle.
+void DrawGradientQuad(const FloatRect& r, bool tall, bool edgeFirst) {
+  const FrameGradient& g = tall ? kTallGradient : kWideGradient;
+  const Color& a = edgeFirst ? g.edge : g.inner;
+  const Color& b = edgeFirst ? g.inner : g.edge;
+  SetTexture(nullptr);
+  // Corners: top-left, top-right, bottom-left, bottom-right.
+  if (tall)
+    DrawQuad({r.x0, r.y0, 2.0f}, {r.x1, r.y0, 2.0f}, {r.x0, r.y1, 2.0f}, {r.x1, r.y1, 2.0f}, kWholeTexture, a, a, b, b);
+  else
+    DrawQuad({r.x0, r.y0, 2.0f}, {r.x1, r.y0, 2.0f}, {r.x0, r.y1, 2.0f}, {r.x1, r.y1, 2.0f}, kWholeTexture, a, b, a, b);
+}
+}  // namespace
+
+// ---- Layout ----
+
+FloatRect GameScene::HudRect(const std::string& controlName) const {
+  const LayoutControl* c = FindControl(controlName);
+  if (layoutAnimation) {
+    // The slot as the animation poses it, on the anchor of its layout rectangle (the slot itself
+    // may be sliding past the screen edge).
+    const FloatRect slot = layoutAnimation->GetSlotRect(controlName, {0, 0});
+    if (slot.Width() != 0 || slot.Height() != 0) return Moved(slot, AnchorOf(c ? c->rect : slot));
+  }
+  if (!c) {
+    LogMissingOnce("layout control", controlName);
+    return {};
+  }
+  return Moved(c->rect, AnchorOf(c->rect));
+}
+
+Vec2 GameScene::PlacementOffset(const std::string& controlName) const {
+  return HudRect(controlName).Center() - GetControlRect(controlName).Center();
+}
+
+bool GameScene::DrawPieceIn(const std::string& textureControl, const FloatRect& rect, float alpha) {
+  const LayoutControl* c = FindControl(textureControl);
+  if (!c || !c->texture) {
+    LogMissingOnce(c ? "texture of" : "HUD piece", textureControl);
+    return false;
+  }
+  c->DrawInRect(rect, Color(1, 1, 1, alpha));
+  return true;
+}
+
+bool GameScene::DrawPiece(const std::string& controlName) {
+  if (!FindControl(controlName)) {
+    LogMissingOnce("HUD piece", controlName);
+    return false;
+  }
+  return DrawPieceIn(controlName, HudRect(controlName));
+}
+
+Vec2 GameScene::GetAnimationPosition() { return {ScreenWidth / 2, ScreenHeight / 2}; }
+
+float GameScene::GetAnimationScale() { return game_rules::AnimationScale(Screen()); }
+
+Vec2 GameScene::GetDiamondsBarPosition() {
+  if (!Tall()) return {ScreenWidth, 0};
+  const FloatRect up = FindControl("mount_up") ? HudRect("mount_up") : FloatRect();
+  return {ScreenWidth, up.Height()};
+}
+
+void GameScene::RestartStateAnimation() {
+  BaseScene::RestartStateAnimation();
+  SkeletalAnimation* goal = FindPlayingAnimation("character_fire", "levelgoal1");
+  if (!goal) goal = FindPlayingAnimation("character_fire", "levelgoal2");
+  if (!goal) return;
+  const bool second = goal->GetAnimationName() == "levelgoal2";
+  const float t = goal->GetTrackTime();
+  UnregisterAnimation("character_fire", goal->GetAnimationName());
+  FreeAnimation(goal);
+  if (SkeletalAnimation* again = PlayAnimation("character_fire", "", second ? "levelgoal2" : "levelgoal1", false)) {
+    if (!second) again->QueueAnimation("levelgoal2", false, 0);
+    again->SetTrackTime(t);
+  }
+}
+
+// ---- Controls ----
+
+void GameScene::MeasureScoreDigits(std::vector<FloatRect>& rects) {
+  rects.clear();
+  const std::vector<std::string> names = game_rules::ScoreDigitControls(CurrentLevel.score);
+  // The control wants the most significant digit first.
+  for (auto it = names.rbegin(); it != names.rend(); ++it) rects.push_back(HudRect(*it));
+}
+
+void GameScene::UpdateControls() {
+  for (BaseScene* s = currentScene; s; s = s->parent)
+    if (s != this && (s->parent == this || (s->parent && s->parent->parent == this))) return;
+  // Elements the registry dropped meanwhile (everything destroyed between runs) are made again.
+  if (pauseButton && !GUIElementRegistry::Contains(pauseButton)) {
+    pauseButton = applyButton = cancelButton = alchemyLogButton = nullptr;
+    scoreControl = nullptr;
+    actionButtons.clear();
+    controlsCreated = false;
+  }
+  const bool isNew = !controlsCreated && !pauseButton;
+  const bool savedCreated = controlsCreated;
+  if (isNew) controlsCreated = false;
+  auto place = [&](Button*& button, int id, const char* normal, const char* highlighted) {
+    if (!FindControl(normal)) {
+      LogMissingOnce("HUD control", normal);
+      return;
+    }
+    const Vec2 offset = PlacementOffset(normal);
+    if (!button)
+      button = CreateButton(id, normal, highlighted, {}, offset);
+    else
+      PlaceButton(button, normal, highlighted, offset);
+  };
+  if (FindControl("pause")) {
+    place(pauseButton, kPauseId, "pause", "pause_hl");
+  } else {
+    // A layout without the piece (developer scenes): a square in the top right corner.
+    const float side = std::max(ScreenWidth, ScreenHeight) * 0.06f;
+    const Vec2 centre(ScreenWidth - side, side), size(side, side);
+    if (!pauseButton)
+      pauseButton = GUIElementRegistry::Add(new Button(kPauseId, this, centre, size, nullptr, centre, size, nullptr));
+    pauseButton->position = pauseButton->highlightedPosition = centre;
+    pauseButton->size = pauseButton->highlightedSize = size;
+  }
+  if (hudShown) {
+    CreateActionButtons(isNew);
+    place(applyButton, kApplyId, "ingame_apply_button", "ingame_apply_button_hl");
+    place(cancelButton, kCancelId, "ingame_cancel_button", "ingame_cancel_button_hl");
+    if (applyButton && isNew) applyButton->visible = false;
+    if (cancelButton && isNew) cancelButton->visible = false;
+  }
+  if (IsAlchemyLevel()) {
+    if (GetLastCompletedAlchemyLevel() >= gameplayParams.AlchemyLogUnlockedLevel)
+      place(alchemyLogButton, kAlchemyLogId, "alchemy_log_button", "alchemy_log_button_hl");
+  } else if (CurrentLevel.scoreEnabled && hudShown) {
+    std::vector<FloatRect> rects;
+    MeasureScoreDigits(rects);
+    if (!scoreControl) {
+      scoreControl = CreateScoreControl(nullptr, this, rects);
+      if (const LayoutControl* style = FindControl("rect_score0")) scoreControl->color = style->textColor;
+    } else if (scoreControl->digits.size() != rects.size()) {
+      // More digits: the boxes grow to the left and keep the shown number.
+      const int32_t shown = scoreControl->shownScore;
+      scoreControl->digits.assign(rects.size(), ScoreControl::Digit());
+      for (size_t i = 0; i < rects.size(); ++i) scoreControl->digits[i].rect = rects[i];
+      int32_t s = std::max(shown, 0);
+      for (size_t i = rects.size(); i-- > 0; s /= 10) scoreControl->digits[i].value = s % 10;
+    } else {
+      for (size_t i = 0; i < rects.size(); ++i) scoreControl->digits[i].rect = rects[i];
+    }
+  }
+  if (isNew) {
+    controlsCreated = savedCreated;
+    // Where the HUD stands, for scripts: the pause button's centre, the moves text and the score bar.
+    const FloatRect moves = FindControl("rect_tp_text_moves") ? HudRect("rect_tp_text_moves") : FloatRect();
+    const FloatRect bar = FindControl("rect_mount_score") ? HudRect("rect_mount_score") : FloatRect();
+    const Vec2 pause = pauseButton ? pauseButton->position : Vec2();
+    LogDebug("GameScene: HUD pause %.0f,%.0f moves %.0f,%.0f,%.0f,%.0f score bar %.0f,%.0f,%.0f,%.0f\n", pause.x, pause.y,
+             moves.x0, moves.y0, moves.x1, moves.y1, bar.x0, bar.y0, bar.x1, bar.y1);
+    auto logButton = [](const Button* b, const std::string& label) {
+      if (!b) return;
+      const FloatRect r = b->NormalRect();
+      LogDebug("GameScene: button %s at %.0f,%.0f,%.0f,%.0f\n", label.c_str(), r.x0, r.y0, r.x1, r.y1);
+    };
+    logButton(pauseButton, "pause");
+    logButton(alchemyLogButton, "alchemy_log");
+    for (const InGameActionButton& a : actionButtons) logButton(a.button, "booster" + std::to_string(a.action));
+  }
+}
+
+// ---- HUD panels ----
+
+void GameScene::DrawHudPanels() {
+  DrawHudFrame();
+  const bool scoreBar = !IsAlchemyLevel() && CurrentLevel.scoreEnabled;
+  if (scoreBar) {
+    if (CurrentLevel.moveLimit <= 1000) DrawMovesTimePanel();
+    DrawScoreProgress();
+  }
+  LayoutGoalPanel();
+  if (CurrentField && CurrentField->IsIntroSeen()) {
+    hudGoalPanel.Draw(Color(1, 1, 1, 1));
+    const int32_t remaining = GetRemainingTaskCount();
+    const int32_t taskState = CurrentLevel.goal.taskState;
+    if (remaining > 0 || (taskState != 0 && taskState != 1)) DrawPiece("more_tasks_mount");
+    if (remaining > 0 && FindControl("rect_more_tasks_num")) {
+      ApplyTextStyle("rect_more_tasks_num", false, 1.0f);
+      gui_text::DrawInRect(Widen(std::to_string(remaining)), HudRect("rect_more_tasks_num"), true);
+    }
+  }
+  if (CurrentLevel.mode == kModeChainTasks) DrawTaskPanel();
+  if (InBoosterTargetMode()) DrawApplyIcon();
+  DrawResourceCounters();
+}
+
+void GameScene::DrawTaskPanel() {
+  const auto* field = dynamic_cast<const PQField*>(CurrentField);
+  if (!field || !field->ChainActive() || field->State() != kStateWaitInput) return;
+  const LayoutControl* style = FindControl("rect_more_tasks_num");
+  Font* font = nullptr;
+  if (style) {
+    ApplyTextStyle("rect_more_tasks_num", false, 1.0f);
+    font = GetCurrentFont();
+  }
+  if (!font) return;
+  // The chain and what it would destroy, each cell once.
+  std::vector<TileIdx> cells, marked;
+  field->CollectChain(true, false, cells);
+  field->CollectMarkedCells(marked);
+  for (const TileIdx& cell : marked)
+    if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+  std::vector<int32_t> tally;
+  field->CountTileKinds(cells, tally);
+  std::vector<int32_t> assigned = tally, taskIndexes, codes;
+  AssignChipsToVisibleTasks(assigned, taskIndexes, codes);
+  if (taskIndexes.empty()) return;
+  std::vector<int32_t> kinds, needed;
+  for (size_t k = 0; k < taskIndexes.size(); ++k) {
+    kinds.push_back(TallyIndexOfCode(codes[k]));
+    const size_t i = (size_t)taskIndexes[k];
+    needed.push_back(i < CurrentLevel.chainTaskCounts.size() ? CurrentLevel.chainTaskCounts[i] : 0);
+  }
+  const std::vector<game_rules::ChainPreviewPart> parts = game_rules::ChainPreviewParts(tally, kinds, needed);
+  if (parts.empty()) return;
+  // A label one cell high, a cell above the pointer (clear of the finger): its text half the
+  // label's height, each part in its kind's colour.
+  const float labelHeight = TileSize;
+  const float lineHeight = font->GetTextHeight(u"0", 1.0f);
+  if (labelHeight <= 0 || lineHeight <= 0) return;
+  const float scale = labelHeight * 0.5f / lineHeight;
+  std::vector<WString> texts;
+  const float gap = font->GetLineWidth(u" ", scale);
+  float width = gap * (float)(parts.size() - 1);
+  for (const game_rules::ChainPreviewPart& p : parts) {
+    texts.push_back(game_rules::ChainPreviewText(p));
+    width += font->GetLineWidth(texts.back(), scale);
+  }
+  const int32_t colours = (int32_t)CurrentLevel.chipColourNames.size();
+  float x = pointerPos.x - width / 2;
+  const float y = pointerPos.y - labelHeight;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    SceneLayoutControl tinted = *style;
+    const int32_t kind = parts[k].tallyIndex < colours ? parts[k].tallyIndex
+                         : parts[k].tallyIndex < 2 * colours ? parts[k].tallyIndex - colours
+                                                               : -1;
+    if (kind >= 0 && GetChipColorIndex((unsigned)kind) >= 0) tinted.textColor = GetChipColor((unsigned)kind);
+    gui_text::ApplyControlStyle(tinted, false, 1.0f);
+    const float w = font->GetLineWidth(texts[k], scale);
+    if (Font* f = GetCurrentFont()) f->DrawText(texts[k], {x + w / 2, y}, scale, scale, true, true, false);
+    x += w + gap;
+  }
+}
+
+void GameScene::DrawHudFrame() {
+  if (CurrentLevel.gradientTexture) {
+    if (FindControl("rect_gradient_up")) DrawGradientQuad(HudRect("rect_gradient_up"), Tall(), true);
+    if (FindControl("rect_gradient_down")) DrawGradientQuad(HudRect("rect_gradient_down"), Tall(), false);
+  }
+  goalMountOffset = {};
+  if (IsAlchemyLevel()) {
+    std::vector<AEType> finals;
+    int done = 0;
+    if (auto* field = dynamic_cast<AlchemyField*>(CurrentField)) field->GetGoalElements(finals, done);
+    const float c = (float)finals.size();
+    const FloatRect mount = FindControl("rect_goal_mount1") ? HudRect("rect_goal_mount1") : FloatRect();
+    goalMountOffset = Tall() ? Vec2((4 - c) * mount.Width(), 0) : Vec2(0, (4 - c) * mount.Height());
+  }
+  if (FindControl("mount_up")) DrawPieceIn("mount_up", Moved(HudRect("mount_up"), goalMountOffset));
+  if (FindControl("rect_mount_pause")) DrawPieceIn("mount_down", HudRect("rect_mount_pause"));
+  const int m = (int)actionButtons.size() + (alchemyLogButton ? 1 : 0);
+  if (m == 5)
+    DrawPiece("mount_down");
+  else if (m >= 1 && m <= 4 && FindControl("rect_mount_down" + std::to_string(m)))
+    DrawPieceIn("mount_down", HudRect("rect_mount_down" + std::to_string(m)));
+  if (!IsAlchemyLevel() && CurrentLevel.scoreEnabled && FindControl("rect_mount_score"))
+    DrawPieceIn("score_mount", HudRect("rect_mount_score"));
+}
+
+void GameScene::DrawMovesTimePanel() {
+  const Level& level = CurrentLevel;
+  DrawPiece("tp_mount");
+  int32_t secondsLeft = 0;
+  WString text;
+  if (level.timeLimit > 0) {
+    const float used = std::clamp(level.elapsedTime / level.timeLimit, 0.0f, 1.0f);
+    if (const LayoutControl* c = FindControl("tp_mount_time"); c && c->texture) {
+      SetTexture(c->texture);
+      DrawRadialFill(HudRect("tp_mount_time"), true, kWholeTexture, Color(1, 1, 1, 1), used);
+    }
+    DrawPiece("tp_edge");
+    if (const LayoutControl* edge = FindControl("tp_edge"); edge && edge->texture) {
+      const FloatRect r = HudRect("tp_edge");
+      const Vec2 half(r.Width() / 2, r.Height() / 2);
+      const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}};
+      SetTexture(edge->texture);
+      DrawQuadRotated(r.Center(), corners, used * 360.0f, kWholeTexture, Color(1, 1, 1, 1), 2.0f);
+    }
+    secondsLeft = game_rules::TimeLeftSeconds(level.timeLimit, level.elapsedTime);
+    text = FormatTime(secondsLeft);
+  } else {
+    text = Widen(std::to_string(game_rules::MovesLeft(level.moveLimit, level.movesUsed)));
+  }
+  if (FindControl("rect_tp_text_moves")) {
+    ApplyTextStyle("rect_tp_text_moves", false, 1.0f);
+    gui_text::DrawInRect(text, HudRect("rect_tp_text_moves"), true);
+  }
+  if (game_rules::ShowBuyMoreHint(GetLastCompletedAlchemyLevel() >= gameplayParams.DiamondsUnlockedLevel,
+                                  IsAlchemyLevel(), level.moveLimit,
+                                  game_rules::MovesLeft(level.moveLimit, level.movesUsed), level.timeLimit, secondsLeft))
+    DrawPiece("tp_plus");
+}
+
+void GameScene::DrawScoreProgress() {
+  const Level& level = CurrentLevel;
+  DrawPiece("score_mount");
+  DrawPiece("scp_star_mount");
+  static const char* const kStars[3] = {"scp_star", "rect_scp_star2", "rect_scp_star3"};
+  static const char* const kFills[3] = {"scp_fill", "rect_scp_fill2", "rect_scp_fill3"};
+  for (int i = 0; i < 3; ++i) {
+    const float f = game_rules::ScoreSegmentFill(i, level.score, level.completeScore, level.silverScore, level.goldScore);
+    const bool earned = f > 1.5f;
+    // A segment whose star is earned stays full: the bar never empties below a star it reached.
+    if (f >= 0 && FindControl(kFills[i])) {
+      const LayoutControl* fill = FindControl("scp_fill");
+      if (fill && fill->texture) {
+        const float share = earned ? 1.0f : f;
+        const FloatRect r = HudRect(kFills[i]);
+        // The lower share of the segment, with the texture cut alike.
+        const FloatRect part(r.x0, r.y1 - (r.y1 - r.y0) * share, r.x1, r.y1);
+        DrawTexturedPart(fill->texture, part, FloatRect(0, 1 - share, 1, 1), Color(1, 1, 1, 1));
+      } else {
+        LogMissingOnce("texture of", "scp_fill");
+      }
+    }
+    if (earned && FindControl(kStars[i])) DrawPieceIn("scp_star", HudRect(kStars[i]));
+  }
+}
+
+void GameScene::LayoutGoalPanel() {
+  const Level& level = CurrentLevel;
+  const int32_t n = game_rules::ShownGoalParts(level.mode, (int32_t)level.goal.parts.size(), level.tasksToShow,
+                                               level.goal.taskState, level.scoreRequired);
+  hudGoalPanel.layoutRects.clear();
+  for (int32_t i = 0; i < n && i < 5; ++i) {
+    if (!FindControl("rect_goal_mount" + std::to_string(i + 1))) break;
+    hudGoalPanel.layoutRects.push_back(GetGoalMountRect(i, true));
+  }
+  hudGoalPanel.hasLayout = !hudGoalPanel.layoutRects.empty();
+}
+
+// ---- Task panel ----
+
+void GameScene::UpdateTaskPanel() {
+  LevelGoal& goal = CurrentLevel.goal;
+  if (goal.taskState != 2) return;
+  const std::string name = game_rules::TaskCompleteAnimationName(CurrentLevel.scoreRequired, GetRemainingTaskCount());
+  goal.taskState = 3;
+  // The end of the state moves the panel on (OnLayoutAnimationEnd); without it there is
+  // nothing to wait for.
+  if (layoutAnimation && layoutAnimation->HasAnimation(name))
+    StartLayoutAnimation({name.c_str(), 0, false});
+  else
+    OnTaskCompleteAnimationEnd();
+}
+
+void GameScene::OnTaskCompleteAnimationEnd() {
+  if (layoutAnimation && layoutAnimation->HasAnimation("active")) StartLayoutAnimation({"active", 0, true});
+  AdvanceTaskWindow();
+}
+
+void GameScene::UpdateMoreTasksAnimation() {
+  auto* field = dynamic_cast<PQField*>(CurrentField);
+  if (!field || !field->TakeMoreTasksAnnouncement()) return;
+  if (layoutAnimation && layoutAnimation->HasAnimation("more_tasks_activate"))
+    StartLayoutAnimation({"more_tasks_activate", 0, false});
+}
+
+void GameScene::OnLayoutAnimationEnd(const std::string& animationName) {
+  if (animationName.rfind("complete_task", 0) == 0) {
+    if (CurrentLevel.goal.taskState == 3) OnTaskCompleteAnimationEnd();
+  } else if (animationName == "more_tasks_activate" && layoutAnimation && layoutAnimation->HasAnimation("active")) {
+    StartLayoutAnimation({"active", 0, true});
+  }
+}
+
+void GameScene::PlayStateAnimation(const TransitionWord& word) {
+  SkeletalAnimation* before = layoutAnimation;
+  BaseScene::PlayStateAnimation(word);
+  if (!layoutAnimation) return;
+  // One skeleton unit is one layout unit: the border slot spans the screen's shorter side, so
+  // slots and layout rectangles coincide on every screen.
+  const float fit = FitScaleForControl("rect_scene_border", false);
+  if (fit > 0) layoutAnimation->SetScale(fit, fit);
+  if (layoutAnimation != before) {
+    SkeletalAnimation* animation = layoutAnimation;
+    animation->AddCompletionListener([this, animation](int track) {
+      if (track == 0 && animation == layoutAnimation) OnLayoutAnimationEnd(animation->GetAnimationName());
+    });
+  }
+}
+
+// ---- Level start ----
+
+void GameScene::LayoutIntroGoalPanel() {
+  introGoalPanel.layoutRects.clear();
+  for (int i = 1; i <= 4; ++i) {
+    const std::string mount = "rect_ls_goal_mount" + std::to_string(i);
+    if (!FindControl(mount)) break;
+    introGoalPanel.layoutRects.push_back(HudRect(mount));
+  }
+  introGoalPanel.hasLayout = !introGoalPanel.layoutRects.empty();
+}
+
+void GameScene::DrawIntroPanel() {
+  const float fade = IntroFade(CurrentField);
+  scene_services::DrawDimmingQuad(0.6f * fade);
+  SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
+  if (!character) character = FindPlayingAnimation("character_fire", "levelgoal2");
+  if (character) {
+    character->position = {ScreenWidth / 2, ScreenHeight / 2};
+    const float s = GetAnimationScale();
+    character->SetScale(s, s);
+    character->Draw(false, Color(1, 1, 1, 1));
+  }
+  std::string key = "levelgoal_mode" + std::to_string(CurrentLevel.mode);
+  if (IsAlchemyLevel() && CurrentLevel.goal.parts.size() > 1) key += "_many";
+  if (FindControl("rect_ls_goal_header")) {
+    ApplyTextStyle("rect_ls_goal_header", false, fade);
+    gui_text::DrawInRect(GetLocalizedString(key), HudRect("rect_ls_goal_header"), true);
+  }
+  LayoutIntroGoalPanel();
+  Color tint(1, 1, 1, fade);
+  if (const LayoutControl* c = FindControl("rect_ls_goal")) tint = Color(c->textColor.r, c->textColor.g, c->textColor.b, fade);
+  introGoalPanel.Draw(tint);
+}
+
+void GameScene::LaunchGoalFlight() {
+  LayoutIntroGoalPanel();
+  std::vector<FloatRect> from, to;
+  const int32_t parts = (int32_t)CurrentLevel.goal.parts.size();
+  introGoalPanel.GetPartRects(parts, from);
+  LayoutGoalPanel();
+  hudGoalPanel.GetPartRects(parts, to);
+  for (int32_t i = 0; i < parts && i < (int32_t)from.size() && i < (int32_t)to.size(); ++i) {
+    const LevelGoalPart& part = CurrentLevel.goal.parts[i];
+    float uv[4] = {0, 0, 1, 1};
+    Texture* icon = part.element ? GetAlchemyElementSprite(part.element, uv) : RequireTexture(part.iconName + ".png");
+    const Vec2 a = from[i].Center(), b = to[i].Center();
+    AddGameSceneFlyFX({a, b}, {from[i].Width(), from[i].Height()}, {to[i].Width(), to[i].Height()}, icon,
+                      FloatRect(uv[0], uv[1], uv[2], uv[3]), 500.0f);
+  }
+  g_soundHost.LoadSound("m3_level_complete1.ogg");
+  g_soundHost.PlaySound("m3_level_complete1.ogg");
+}
+
+// ---- Tutorial overlay ----
+
+void GameScene::DrawTutorialOverlay() {
+  if (!CurrentField) return;
+  const float fade = CurrentField->GetTutorialFade();
+  if (fade <= 0) return;
+  const std::string key = CurrentField->GetTutorialTextKey();
+  if (Texture* board = key.empty() ? nullptr : FindTexture(key + "_field.png"))
+    DrawTexturedPart(board, CurrentField->bounds, kWholeTexture, Color(1, 1, 1, fade));
+  std::string piece;
+  FloatRect target;
+  if (game_tutorial::HighlightsMovesTime() && FindControl("moves_tutorial")) {
+    target = HudRect("moves_tutorial");
+  } else if (!GetTutorialHudTarget(piece, target)) {
+    return;  // the step points at nothing of the HUD: only the board's picture
+  }
+  // Four quads of the darkening frame around the open target.
+  const Color dark(0, 0, 0, 0.6f * fade);
+  const FloatRect parts[4] = {{0, 0, ScreenWidth, target.y0},
+                              {0, target.y1, ScreenWidth, ScreenHeight},
+                              {0, target.y0, target.x0, target.y1},
+                              {target.x1, target.y0, ScreenWidth, target.y1}};
+  for (const FloatRect& r : parts)
+    if (r.Width() > 0 && r.Height() > 0) DrawTexturedPart(nullptr, r, kWholeTexture, dark);
+  if (!piece.empty() && FindControl(piece)) DrawPieceIn(piece, target, fade);
+}
+
+// ---- Layout queries ----
+
+FloatRect GameScene::GetGoalMountRect(int index, bool placed) const {
+  if (index < 0 || index > 4) return {};
+  const std::string name = "rect_goal_mount" + std::to_string(index + 1);
+  if (!FindControl(name)) return {};
+  const FloatRect r = HudRect(name);
+  return placed ? Moved(r, goalMountOffset) : r;
+}
+
+FloatRect GameScene::GetGoalMountInnerRect(int index) const {
+  if (const auto* field = dynamic_cast<const AlchemyField*>(CurrentField)) {
+    if (index >= 0 && index < (int)field->goalMountRects.size()) return field->goalMountRects[index];
+  }
+  const FloatRect r = GetGoalMountRect(index, true);
+  const Vec2 c = r.Center();
+  const float hw = r.Width() * 0.45f, hh = r.Height() * 0.45f;
+  return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
+
+Vec2 GameScene::GetScoreStarPoint(int star) const {
+  static const char* const kStars[3] = {"scp_star", "rect_scp_star2", "rect_scp_star3"};
+  if (star < 1 || star > 3) return {0, 0};
+  if (!FindControl(kStars[star - 1])) return {ScreenWidth / 2, ScreenHeight / 2};  // no layout
+  return HudRect(kStars[star - 1]).Center();
+}
+
+Vec2 GameScene::GetGoalTargetPoint(int kind) const {
+  const std::vector<LevelGoalPart>& parts = CurrentLevel.goal.parts;
+  std::vector<FloatRect> rects;
+  hudGoalPanel.GetPartRects((int32_t)parts.size(), rects);
+  for (size_t i = 0; i < parts.size() && i < rects.size(); ++i)
+    if (parts[i].code == kind + 300) return rects[i].Center();
+  return {ScreenWidth / 2, ScreenHeight / 2};  // no part of that kind: the screen centre
+}

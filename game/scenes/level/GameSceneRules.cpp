@@ -1,0 +1,149 @@
+#include "game/scenes/level/GameSceneRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Text/StringUtils.h"
+
+namespace game_rules {
+
+namespace {
+constexpr int32_t kScoreTargetMoves = 1000;
+constexpr int32_t kModeChipTasks = 2;
+constexpr int32_t kModeChainTasks = 4;
+constexpr int32_t kScoreSlots = 6;
+}  // namespace
+
+bool LevelRanToEnd(int32_t moveLimit, float timeLimit, float timeUsed, int32_t movesUsed, bool goalReached) {
+  if (moveLimit > kScoreTargetMoves) return goalReached;
+  if (timeLimit > 0) return !(timeLimit - timeUsed > 0);
+  return !(moveLimit - movesUsed > 0);
+}
+
+int32_t StarsForScore(int32_t score, int32_t complete, int32_t silver, int32_t gold) {
+  if (score >= gold) return 3;
+  if (score >= silver) return 2;
+  if (score >= complete) return 1;
+  return 0;
+}
+
+EndScene ChooseEndScene(int32_t levelNumber, int32_t levelType, bool hasBoard, bool won) {
+  if (levelType == 1) return EndScene::kMap;
+  if (hasBoard && won && levelNumber == 1 && levelType == 0) return EndScene::kMap;
+  return EndScene::kLevelEnd;
+}
+
+int32_t ShownGoalParts(int32_t mode, int32_t partCount, int32_t tasksToShow, int32_t taskState, bool scoreRequired) {
+  int32_t n = partCount;
+  if (mode == kModeChipTasks || mode == kModeChainTasks) {
+    n = tasksToShow;
+    if (taskState != 0 && taskState != 1) ++n;
+  }
+  if (scoreRequired) ++n;
+  return std::max(n, 0);
+}
+
+std::vector<std::string> ScoreDigitControls(int32_t score) {
+  int32_t digits = 1;
+  for (int64_t v = score; v >= 10; v /= 10) ++digits;
+  digits = std::min(digits, kScoreSlots);  // a seventh digit has no slot
+  std::vector<std::string> names;
+  for (int32_t i = kScoreSlots - 1; i >= kScoreSlots - digits; --i) names.push_back("rect_score" + std::to_string(i));
+  return names;
+}
+
+float ScoreSegmentFill(int32_t segment, int32_t score, int32_t complete, int32_t silver, int32_t gold) {
+  const int32_t t[4] = {0, complete, silver, gold};
+  const int32_t s = StarsForScore(score, complete, silver, gold);
+  if (segment < s) return 2.0f;
+  if (segment > s) return -1.0f;
+  if (s >= 3) return 1.0f;
+  const int32_t span = t[s + 1] - t[s];
+  if (span <= 0) return 1.0f;
+  return std::clamp((float)(score - t[s]) / (float)span, 0.0f, 1.0f);
+}
+
+int32_t TimeLeftSeconds(float timeLimit, float timeUsed) {
+  return std::max(0, (int32_t)std::floor(timeLimit - timeUsed + 0.5f));
+}
+
+int32_t MovesLeft(int32_t moveLimit, int32_t movesUsed) { return std::max(0, moveLimit - movesUsed); }
+
+bool ShowBuyMoreHint(bool unlocked, bool alchemy, int32_t moveLimit, int32_t movesLeft, float timeLimit,
+                     int32_t secondsLeft) {
+  if (!unlocked || alchemy) return false;
+  if (timeLimit > 0) return secondsLeft <= 15;
+  return moveLimit > 0 && movesLeft <= 5;
+}
+
+std::string TaskCompleteAnimationName(bool scoreRequired, int32_t remainingTasks) {
+  std::string name = "complete_task";
+  if (scoreRequired) name += "2";
+  if (remainingTasks == 0) name += "_mt";
+  return name;
+}
+
+std::vector<ChainPreviewPart> ChainPreviewParts(std::vector<int32_t> tally, const std::vector<int32_t>& tallyIndexes,
+                                                const std::vector<int32_t>& needed) {
+  std::vector<ChainPreviewPart> parts;
+  for (size_t k = 0; k < tallyIndexes.size() && k < needed.size(); ++k) {
+    const int32_t index = tallyIndexes[k];
+    if (index < 0 || (size_t)index >= tally.size()) continue;
+    const int32_t given = tally[index], need = needed[k];
+    if (given <= 0 || need <= 0) continue;
+    parts.push_back({index, given, need});
+    if (given >= need) tally[index] -= need;
+  }
+  return parts;
+}
+
+WString ChainPreviewText(const ChainPreviewPart& part) {
+  return Widen(std::to_string(part.given) + "/" + std::to_string(part.needed));
+}
+
+Vec2 LayoutAnchor(Vec2 screen) {
+  return screen.y > screen.x ? Vec2(screen.x / 2, screen.y) : Vec2(screen.x, screen.y / 2);
+}
+
+Vec2 ScoreAnchor(Vec2 screen) { return screen.y > screen.x ? Vec2(screen.x / 2, 0) : Vec2(0, screen.y / 2); }
+
+float AnimationScale(Vec2 screen) {
+  if (screen.y > screen.x) return 1.0f;
+  return screen.x > 0 ? screen.y / screen.x : 1.0f;
+}
+
+bool ActionBelongsToBoard(int32_t id, bool alchemy) {
+  return alchemy ? (id == 8 || id == 9) : (id >= 3 && id <= 7);
+}
+
+bool ActionNeedsTarget(int32_t id) { return id >= 4 && id <= 7; }
+
+int32_t FirstActionSlot(int32_t shown) { return 8 - shown; }
+
+float ActionFill(bool tutorialTarget, float refillProgress) {
+  if (tutorialTarget) return 1.0f;
+  return std::clamp(refillProgress, 0.0f, 1.0f);
+}
+
+bool ActionPressAllowed(bool unlocked, uint32_t count, bool tutorialTarget) {
+  return unlocked && (count > 0 || tutorialTarget);
+}
+
+WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool countingDown, uint32_t secondsLeft) {
+  if (count > 0 || tutorialTarget) return Widen(std::to_string(std::max<uint32_t>(count, 1)));
+  if (!unlocked) return {};
+  if (countingDown) return FormatTime((int32_t)std::min<uint32_t>(secondsLeft, 0x7fffffff));
+  return u"0";
+}
+
+Vec2 BadgeCentreOnScreen(Vec2 centre, Vec2 half, Vec2 screen, Vec2 button) {
+  // A button sliding off the screen takes its badge along.
+  if (button.x < 0 || button.y < 0 || button.x > screen.x || button.y > screen.y) return centre;
+  // The glyphs and their outline reach a little past the box they are fitted to.
+  const Vec2 margin(half.x + half.y * 0.3f, half.y * 1.3f);
+  if (screen.x > 2 * margin.x) centre.x = std::clamp(centre.x, margin.x, screen.x - margin.x);
+  if (screen.y > 2 * margin.y) centre.y = std::clamp(centre.y, margin.y, screen.y - margin.y);
+  return centre;
+}
+
+}  // namespace game_rules

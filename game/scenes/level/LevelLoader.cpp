@@ -1,0 +1,187 @@
+#include "game/scenes/level/LevelLoader.h"
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Texture/TextureHost.h"
+#include "Platform/Log.h"
+#include "game/board/AlchemyField.h"
+#include "game/board/AutoPlayField.h"
+#include "game/board/Board.h"
+#include "game/board/GameDescTables.h"
+#include "game/core/model/ChipColors.h"
+#include "game/board/Level.h"
+#include "game/board/LevelGoals.h"
+#include "game/board/LevelRunning.h"
+#include "game/board/LevelStart.h"
+#include "game/board/PQField.h"
+#include "game/core/events/AchievementEventList.h"
+#include "game/core/graphics/GameTextureHost.h"
+#include "game/core/scene/BaseScene.h"
+#include "game/board/LevelByKey.h"
+#include "game/core/scene/SceneHelpers.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/effects/AnimationNames.h"
+#include "game/online/GameAdHost.h"
+#include "game/online/RFMHost.h"
+#include "game/online/Statistics.h"
+#include "game/scenes/level/AutoTestScenes.h"
+#include "game/scenes/level/GameScene.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/tutorial/TutorialBoard.h"
+#include "game/scenes/tutorial/TutorialHost.h"
+
+namespace {
+std::string g_devLevelKey;
+BaseScene* g_devSceneAfterLoad = nullptr;
+}  // namespace
+
+std::vector<std::string> ChipColourNumbers(const std::vector<std::string>& names) {
+  static const char* const kNames[] = {"red", "amber", "green", "blue", "violet", "pearl"};
+  std::vector<std::string> numbers;
+  for (const std::string& n : names) {
+    std::string number = n;
+    for (int i = 0; i < 6; ++i)
+      if (n == kNames[i]) number = std::to_string(i + 1);
+    numbers.push_back(number);
+  }
+  return numbers;
+}
+
+LevelLoader::LevelLoader() : autoPlay(AutoTestEnabled) { stageCount = kStageCount; }
+LevelLoader::~LevelLoader() = default;
+
+void LevelLoader::Reset() {
+  BaseLoader::Reset();
+  atlasLoads.clear();
+  nextAtlasLoad = 0;
+  atlasLoadsMade = false;
+}
+
+bool LevelLoader::LoadModeAtlasesStep() {
+  if (!atlasLoadsMade) {
+    atlasLoadsMade = true;
+    for (Texture* page : CurrentLevel.mode == kModeAlchemy ? AlchemyModeAtlasPages() : Match3ModeAtlasPages())
+      atlasLoads.push_back(std::make_unique<StagedTextureLoad>(page));
+  }
+  for (; nextAtlasLoad < atlasLoads.size(); ++nextAtlasLoad)
+    if (!atlasLoads[nextAtlasLoad]->Step(kPixelsPerStep)) return false;
+  atlasLoads.clear();
+  return true;
+}
+
+namespace {
+// The stages that need the renderer: headless runs pass them.
+bool IsGraphicsStage(int stage) {
+  switch (stage) {
+    case 3: case 5: case 6: case 7: case 9: case 11: case 14: case 15: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+void LevelLoader::LoadStep() {
+  // Stages past the table do nothing; the stage still moves on, so IsDone holds on one frame only.
+  if (!graphics && IsGraphicsStage(currentStage)) {
+    ++currentStage;
+    return;
+  }
+  switch (currentStage) {
+    case 0:
+      Note("PrepareLevelData");
+      PrepareLevelData();
+      break;
+    case 1:
+      Note("ResetChipSlotOrder");
+      ResetChipSlotOrder((unsigned)CurrentLevel.chipColourNames.size(), CurrentLevel.mode == kModeAlchemy);
+      SetChipColorSubset(ChipColourNumbers(CurrentLevel.chipColourNames));
+      break;
+    case 2:
+      Note("NewBoard");
+      DeleteCurrentField();
+      TheGameFieldTutorial().Restart();
+      if (CurrentLevel.mode == kModeAlchemy) {
+        auto* field = new AlchemyField();
+        field->Configure(TheGameFieldTutorial());
+        SetCurrentField(field);
+      } else {
+        // Auto-test mode: the board plays itself, in fast mode (the run clears the tutorial steps).
+        auto* field = autoPlay ? new AutoPlayField() : new PQField();
+        field->Configure(TheGameFieldTutorial(), TheGameFieldEvents(), autoPlay);
+        SetCurrentField(field);
+      }
+      break;
+    case 3:
+      Note("LoadAnimationsFile");
+      for (const char* list : {"characters.ani", "game.ani", "game_scenes.ani"}) LoadAnimationsFile(list);
+      break;
+    case 4:
+      Note("SetupLevel");
+      ApplyExtraMovesBooster();  // the chosen start boosters: start bonuses, extra moves or time
+      if (CurrentField) {
+        GetGameScene().PlaceBoard();
+        CurrentField->SetupLevel();
+      }
+      break;
+    case 5:
+    case 7:
+      Note("ReleaseMapAtlasTextures");
+      ReleaseMapAtlasTextures();
+      break;
+    case 6:
+      Note("UnloadGameModeTextures");
+      gameTextureHost.UnloadGameModeTextures();
+      break;
+    case 8:
+      Note("StartLevelField");
+      StartLevelField();
+      break;
+    case 9:
+      Note("PreloadLevelStartTextures");
+      gameTextureHost.PreloadLevelStartTextures(CurrentLevel.mode == kModeAlchemy);
+      break;
+    case 11:
+      Note("PreloadCharacterTextures");
+      gameTextureHost.PreloadCharacterTextures();
+      break;
+    case 13:
+      Note("OnLevelStart");
+      SetLevelPayer(rfmHost.IsPayer());
+      statistics.OnLevelStart();
+      FireLevelStartedEvent();
+      --gameAdHost.levelsUntilInterstitial;
+      break;
+    case 14:
+      // The pages decode a band of rows per frame, so the loading screen keeps moving.
+      if (!atlasLoadsMade) Note("BindModeAtlases");
+      if (!LoadModeAtlasesStep()) return;
+      if (CurrentLevel.mode == kModeAlchemy)
+        BindAlchemyModeAtlases();
+      else
+        BindMatch3ModeAtlases();
+      break;
+    case 15:
+      Note("LoadTextures");
+      GetGameScene().LoadTextures();
+      break;
+    case 12:
+      Note("SetTutorialCenter");
+      if (CurrentField) TutorialHost::SetCenter(CurrentField->bounds.Center());
+      break;
+    default: break;  // 10 has nothing to do
+  }
+  ++currentStage;
+}
+
+void SetDevLevelKey(const std::string& key) { g_devLevelKey = key; }
+void SetDevSceneAfterLoad(BaseScene* scene) { g_devSceneAfterLoad = scene; }
+BaseScene* TakeDevSceneAfterLoad() {
+  BaseScene* scene = g_devSceneAfterLoad;
+  g_devSceneAfterLoad = nullptr;
+  return scene;
+}
+const std::string& DevLevelKey() { return g_devLevelKey; }
+
+bool PrepareDevLevel() {
+  LevelWithType key = LevelWithType::Parse(g_devLevelKey);
+  if (g_devLevelKey.empty()) GetCurrentLevel(key);  // played again: the level that ran
+  return PrepareLevelStart(key);
+}

@@ -1,0 +1,32 @@
+#include "game/scenes/map/MapLoader.h"
+
+#include <algorithm>
+
+#include "Platform/Clock.h"
+#include "game/core/scene/BaseScene.h"
+#include "game/effects/AnimationNames.h"
+#include "game/scenes/startup/FlowScenes.h"
+
+void MapLoader::LoadStep() {
+  // Stages past the table do nothing; the stage still moves on.
+  switch (currentStage) {
+    case 3:
+      // A few pictures per frame, so the loading screen keeps moving.
+      if (nextTexture == 0) Note("LoadTextures");
+      if (!MapScene()->LoadTexturesStep(nextTexture, 0, ClockMilliseconds() + kStepMilliseconds)) return;
+      break;
+    case 4:
+      Note("LoadAnimationsFile");
+      for (const char* list : {"characters.ani", "map.ani", "map_scenes.ani"}) LoadAnimationsFile(list);
+      break;
+    default: break;  // 0 to 2: nothing yet, the loading picture shows
+  }
+  ++currentStage;
+}
+
+void UniteRects(FloatRect& rect, const FloatRect& other) {
+  rect.x0 = std::min(rect.x0, other.x0);
+  rect.y0 = std::min(rect.y0, other.y0);
+  rect.x1 = std::max(rect.x1, other.x1);
+  rect.y1 = std::max(rect.y1, other.y1);
+}

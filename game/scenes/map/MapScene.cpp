@@ -1,0 +1,611 @@
+// The map scene's protocol, arrival sequence, input, HUD buttons and the start of a level.
+#include "game/scenes/map/MapScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Anim/AnimationPool.h"
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Sound/GameSounds.h"
+#include "Engine/Sound/SoundHost.h"
+#include "Engine/Text/StringUtils.h"
+#include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureHost.h"
+#include "Engine/Texture/TextureServices.h"
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "game/board/AlchemyField.h"
+#include "game/board/Board.h"
+#include "game/board/GameDescTables.h"
+#include "game/core/model/GameplayParams.h"
+#include "game/board/Level.h"
+#include "game/board/LevelGoals.h"
+#include "game/board/LevelPack.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/graphics/GameTextureHost.h"
+#include "game/effects/DiamondEffects.h"
+#include "game/core/graphics/MapWater.h"
+#include "game/core/gui/Button.h"
+#include "game/core/gui/ButtonWithText.h"
+#include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/loop/Frame.h"
+#include "game/board/LevelByKey.h"
+#include "game/core/scene/SceneHelpers.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/effects/AnimationNames.h"
+#include "game/online/CrossPromo.h"
+#include "game/online/Funnel.h"
+#include "game/online/GameFacebook.h"
+#include "game/online/Network.h"
+#include "game/online/GameRequests.h"
+#include "game/online/GameNotifications.h"
+#include "game/online/Online.h"
+#include "game/online/Players.h"
+#include "game/scenes/startup/ComicsScene.h"
+#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/level/LevelLoader.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/map/MapLoader.h"
+#include "game/scenes/map/MapCrossPromo.h"
+#include "game/scenes/popups/MessagesScene.h"
+#include "game/scenes/popups/StartAlchemyLevelScene.h"
+
+MapScene::MapScene() : BaseScene(kSceneId) {
+  name = "mapscene";
+  resourceNames = {"common2", "resources", "map_common", "map_stagelast", "friendsonlevel"};
+  showDiamondsBar = showLivesBar = true;
+  inertia.factor = 25.0f;
+  inertia.maxSpeed = 8.0f;
+  playersReplacedId = OnPlayersReplaced([this] { RebuildAvatars(); });
+}
+
+MapScene::~MapScene() { RemovePlayersReplaced(playersReplacedId); }
+
+class MapScene* MapScene() {
+  static class MapScene scene;
+  static const bool registered = (RegisterSceneSlot(SceneSlot::kMap, &scene), true);
+  (void)registered;
+  return &scene;
+}
+
+// ---- Protocol ----
+
+void MapScene::Enter() {
+  BuildStages();
+  Resume();
+  g_soundHost.LoadMusic("music_menu.ogg");
+  g_soundHost.PlayMusic("music_menu.ogg");
+  if (avatarMoveFrom.IsValid()) {
+    StartLevelIconReveal(avatarMoveFrom, false);
+  } else {
+    LevelWithType last;
+    GetLastCompletedLevelKey(last);
+    StartLevelIconReveal(last, true);
+  }
+  BuildAvatars();
+  mapPosition = 0;
+  PlaceAvatars();
+  SetMapPosition(ScreenHeight * 0.5f - localAvatar.position.y);
+  const LevelWithType pending = avatarMoveFrom.IsValid() && avatarMoveFrom != avatarMoveTo ? avatarMoveFrom
+                                                                                            : LevelWithType(-1, 0);
+  PrepareDrawables(pending);
+  CreateStageClouds();
+  if (!newlyCompletedLevel.IsValid() || pending != newlyCompletedLevel) FadeIntersceneFX();
+  if (cameFromAlchemy) fadeTimer = 1000.0f;
+  autoOpen = MapAutoOpensNextLevel(avatarMoveFrom, avatarMoveTo);
+  controlsLogged = false;
+  StartArrival();
+  OpenNextRequestedDeveloperPopup(*this);
+}
+
+void MapScene::Resume() {
+  BaseScene::Resume();
+  viewRect = FloatRect(0, 0, ScreenWidth, ScreenHeight);
+  LayoutStages();
+  inertia.factor = ScreenHeight / 200.0f;
+  inertia.maxSpeed = ScreenHeight / 150.0f;
+  tapPending = false;
+  if (gameNotifications) gameNotifications->RequestPermissionOnResume(true);
+  PickCrossPromoItems();
+  OpenNextRequestedDeveloperPopup(*this);
+}
+
+void MapScene::Suspend() {
+  for (GUIElement** b : {&diamondsButton, reinterpret_cast<GUIElement**>(&addLifeButton)}) {
+    if (*b) GUIElementRegistry::QueueDeletion(*b);
+    *b = nullptr;
+  }
+  // Made again on resume: the old ones leave the registry too, or they would pile up there.
+  for (Button* b : crossPromoButtons)
+    if (GUIElementRegistry::Contains(b)) GUIElementRegistry::QueueDeletion(b);
+  crossPromoButtons.clear();
+  controlsCreated = false;
+}
+
+void MapScene::Leave(bool) {
+  // Nothing that flew onto the map goes on to the next scene.
+  EndAllIntersceneFX();
+  StopDrawables();
+  StopStageClouds();
+  if (lastLevelMarker) lastLevelMarker->Stop();
+  lastLevelMarker = nullptr;
+  ReleaseLayoutAnimation();
+  Suspend();
+  requestedState = kGone;
+  parent = nullptr;
+  StopAnimations();
+  GUIElementRegistry::DestroyAll();
+  settingsButton = messagesButton = exitButton = nullptr;
+  socialButton = nullptr;
+  zoomParams = nullptr;
+  StopAvatars();
+  friendAvatars.clear();
+  UnloadTextures();
+  stagedLoad_.reset();  // a stage picture half decoded while scrolling
+  newlyCompletedLevel = previousFurthestLevel = LevelWithType(-1, 0);
+}
+
+void MapScene::Update() {
+  BaseScene::Update();
+  const float step = frameStep;
+  if (arrivalTimer >= 0) {
+    arrivalTimer = std::max(0.0f, arrivalTimer - step);
+    if (arrivalTimer == 0) AdvanceArrival();
+  } else {
+    arrivalTimer -= step;
+  }
+  inputBlockTimer -= step;
+  PlaceAvatars();
+  fadeTimer -= step;
+  const bool coasting = inertia.velocity != 0;
+  inertia.Update();
+  if (inertia.velocity != 0) SetMapPosition(mapPosition + inertia.velocity);
+  if (coasting && inertia.velocity == 0) LogScreenRects();
+  UpdateDrawables();
+  UpdateZoom();
+  UpdateLevelIconReveal(step);
+  if (arrivalState == 1 && !LevelIconRevealRunning()) AdvanceArrival();
+  UpdateResourceButtons();
+  // The social button starts the login: it goes only once the player is logged in.
+  if (IsFacebookLoggedIn()) HideSocialButton();
+  UpdateWater();
+  HoldNearStages();
+}
+
+void MapScene::ReloadLayout() {
+  layoutReloadRequested = true;
+  LoadLayout(false);
+  ForgetMapWaterMesh();
+  ReleaseMapWaterTextures();
+  LoadMapWaterTextures();
+}
+
+void MapScene::LoadTextures() {
+  size_t next = 0;
+  while (!LoadTexturesStep(next, 0)) {
+  }
+}
+
+bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget, int64_t untilMs) {
+  // The stage pictures' opaque middles let the water skip what they cover.
+  if (next == 0)
+    for (const auto& pack : LevelPacks.packs)
+      if (const LayoutControl* back = FindControl(pack->Name + "back"))
+        if (back->texture && !back->texture->atlas) back->texture->measureOpaqueColumns = true;
+  int64_t decoded = 0;
+  const size_t controls = layoutControls.size();
+  for (; next < controls + (size_t)MapWaterTextureCount(); ++next) {
+    const size_t i = next;
+    Texture* t = i < controls ? layoutControls[i].texture : MapWaterTexture((int)(i - controls));
+    // Atlas sprites are the pop-ups' and the bar's pieces on shared pages (the ui and pop-up pages
+    // alone are 8 MB): the map at rest draws at most the bar's small page, so each page loads
+    // when something on it is first drawn.
+    if (t && t->atlas) continue;
+    const Texture* page = t ? t->PageTexture() : nullptr;
+    if (!page || page->IsLoaded() || page->loadFailed) continue;
+    if (pixelBudget > 0 && decoded >= pixelBudget) return false;
+    if (untilMs > 0 && decoded > 0 && ClockMilliseconds() >= untilMs) return false;
+    if (i < controls && (pixelBudget > 0 || untilMs > 0)) {
+      if (!stagedLoad_ || stagedLoad_->texture() != t) stagedLoad_ = std::make_unique<StagedTextureLoad>(t);
+      if (!stagedLoad_->Step(pixelBudget > 0 ? pixelBudget - decoded : 0, untilMs)) return false;
+      stagedLoad_.reset();
+      SetTexture(t);
+    } else if (i < controls) {
+      SetTexture(t);
+    } else {
+      UploadMapWaterTexture((int)(i - controls));
+    }
+    decoded += (int64_t)page->imageWidth * page->imageHeight;
+  }
+  return true;
+}
+
+void MapScene::UnloadTextures() { ReleaseMapAtlasTextures(); }
+
+void MapScene::HoldNearStages() {
+  for (int i = 0; i < (int)stages.size(); ++i) {
+    if (!stages[i].pack) continue;
+    const LayoutControl* back = FindControl(stages[i].pack->Name + "back");
+    Texture* picture = back && back->texture && !back->texture->atlas ? back->texture : nullptr;
+    if (!picture) continue;
+    const bool near = StageIsNear(GetStageRect(i), ScreenHeight);
+    if (!near) {
+      if (stagedLoad_ && stagedLoad_->texture() == picture) stagedLoad_.reset();
+      if (picture->IsLoaded()) GetTextureServices().DeleteTexture(picture);
+    } else if (!picture->IsLoaded() && !picture->loadFailed) {
+      if (!stagedLoad_) stagedLoad_ = std::make_unique<StagedTextureLoad>(picture);
+      if (stagedLoad_->texture() == picture && stagedLoad_->Step(MapLoader::kPixelsPerStep)) stagedLoad_.reset();
+    }
+  }
+}
+
+float MapScene::GetAnimationScale() {
+  if (ScreenHeight > ScreenWidth) return 1.0f;
+  const FloatRect r = layoutAnimation ? GetControlRectIn("rect_gradient", layoutAnimation, {}) : GetControlRect("rect_gradient");
+  const float w = std::fabs(r.Width());
+  return w > 0 ? ScreenHeight / w * 1.25f : 1.0f;
+}
+
+// ---- Arrival sequence ----
+
+bool MapAutoOpensNextLevel(const LevelWithType& from, const LevelWithType& to) {
+  // Only a walk on from a listed level opens the next one: a return to the level the avatar
+  // stands on (a lost level, a closed booster choice) would open it again on every visit.
+  return from.IsValid() && from != to && IsMapAutoOpenNextLevel(from);
+}
+
+namespace {
+struct ArrivalStep {
+  float timer;  // -1: wait for an outside event
+};
+constexpr ArrivalStep kArrival[8] = {{100}, {-1}, {100}, {750}, {300}, {100}, {100}, {-1}};
+// Control codes a tap on a mount reports to the event bus.
+constexpr int kTapLevel = 4;
+constexpr int kTapComics = 5;
+}  // namespace
+
+bool MapScene::InputBlocked() const { return inputBlockTimer > 0 || zoomInTimer > 0 || zoomStayTimer > 0; }
+
+void MapScene::StartArrival() {
+  arrivalState = 0;
+  arrivalTimer = std::max(inputBlockTimer, kArrival[0].timer);
+  arrivalTrace = {0};
+}
+
+void MapScene::AdvanceArrival() {
+  if (arrivalState >= 7) return;
+  ++arrivalState;
+  arrivalTimer = kArrival[arrivalState].timer;
+  arrivalTrace.push_back(arrivalState);
+  LogDebug("MapScene: arrival state %d, avatar at %.0f,%.0f\n", arrivalState, localAvatar.position.x,
+           localAvatar.position.y);
+  switch (arrivalState) {
+    case 2:
+      localAvatar.StartMove(avatarScale, 750.0f);
+      for (MapAvatar& a : friendAvatars) a.StartMove(avatarScale, 750.0f);
+      DissolveNextStageClouds();
+      LogScreenRects();  // the map stands still from here on
+      break;
+    case 3: ComputeAvatarMove(); break;
+    case 4: {
+      const LevelWithType current = LevelWithType::Parse(GetUserCurrentLevel());
+      if (current != LevelPacks.lastLevel && !lastLevelMarker) {
+        const AnimNames names = GetLastLevelAnimationNames();
+        if ((lastLevelMarker = AcquireAnimation(names.skeleton))) {
+          lastLevelMarker->Play("", names.animation, true);
+          lastLevelMarker->SetScale(viewScale, viewScale);
+        }
+      }
+      LogFunnelMapState(avatarMoveFrom);
+      break;
+    }
+    case 5: {
+      if (InputBlocked() || !IsCurrentFieldWon()) break;
+      // The remote configuration may keep the map from asking.
+      if (!crossPromo.ratePromptEnabled) break;
+      LevelWithType key;
+      GetCurrentLevel(key);
+      const bool survey = ShouldShowSurveyScene(key), rate = ShouldShowRateScene(key);
+      if (!rate && !survey) break;
+      LogDebug("MapScene: asking for a %s\n", survey ? "survey" : "rating");
+      OpenSlot((int)SceneSlot::kRateGame, "rate");
+      break;
+    }
+    case 6:
+      if (autoOpen) {
+        if (avatarMoveTo.IsValid()) SetStoredCurrentLevel(avatarMoveTo);
+        StartLevel();
+      }
+      break;
+    case 7: LogScreenRects(); break;
+    default: break;
+  }
+}
+
+// ---- Input ----
+
+// Input is logged so that a run can be followed from the log file.
+void MapScene::OnTouchDown(float x, float y) {
+  LogDebug("%s: touch down %.0f,%.0f\n", name.c_str(), x, y);
+  if (GUIElementRegistry::TouchDown(x, y)) return;
+  if (InputBlocked()) return;
+  pressPoint = {x, y};
+  tapPending = true;
+  pressedStage = -1;
+  pressedLevel = LevelWithType(-1, 0);
+  for (int i = 0; i < (int)stages.size(); ++i) {
+    if (!IsStageVisible(i)) continue;
+    const LevelWithType hit = HitTestStageLevels(i, pressPoint);
+    if (!hit.IsValid()) continue;
+    pressedStage = i;
+    pressedLevel = stages[i].pack && stages[i].pack->IsLevelOpen(hit) ? hit : LevelWithType(-1, 0);
+    break;
+  }
+  inertia.samples.clear();
+  inertia.AddSample(pressPoint);
+  inertia.velocity = 0;
+}
+
+void MapScene::OnTouchMove(float x, float y) {
+  if (GUIElementRegistry::TouchMove(x, y)) return;
+  if (InputBlocked()) return;
+  const float dy = y - pressPoint.y;
+  if (pressedLevel.IsValid() && std::fabs(dy) < 4.0f) return;  // a dead zone in y only
+  if (!tapPending || (x == pressPoint.x && y == pressPoint.y)) return;
+  SetMapPosition(mapPosition + dy);
+  pressedLevel = LevelWithType(-1, 0);
+  pressedStage = -1;
+  pressPoint = {x, y};
+  inertia.AddSample({x, y});
+}
+
+void MapScene::OnKeyDown(int virtualKey) { LogDebug("%s: key %d\n", name.c_str(), virtualKey); }
+
+void MapScene::OpenSlot(int slot, const char* what) {
+  BaseScene* scene = SceneInSlot((SceneSlot)slot);
+  if (!scene) {
+    LogDebug("MapScene: no %s scene yet; nothing opens\n", what);
+    return;
+  }
+  scene->parent = this;
+  SwitchScene(scene);
+}
+
+void MapScene::OnRelease(float x, float y) {
+  LogDebug("%s: touch up %.0f,%.0f\n", name.c_str(), x, y);
+  GUIElement* element = GUIElementRegistry::TouchUp(x, y);
+  if (HandleResourceButton(element)) return;
+  if (InputBlocked()) return;
+  if (element) {
+    switch (element->id) {
+      case kSettingsButtonId: OpenSlot((int)SceneSlot::kSettings, "settings"); break;
+      case kExitButtonId: OpenSlot((int)SceneSlot::kQuitGame, "quit"); break;
+      case kCrossPromoButtonId: OnCrossPromoButtonReleased(crossPromoButtons, element); break;
+      case kSocialButtonId:
+        if (Network::IsAvailable()) GameFacebook::Login();
+        break;
+      case kMessagesButtonId: GetMessagesScene().OpenOver(this, MessagesScene::MapOpeningMode()); break;
+      default: break;
+    }
+  } else {
+    inertia.Release({x, y}, frameStep);
+    if (inertia.velocity == 0 && !pressedLevel.IsValid()) LogScreenRects();
+  }
+  if (tapPending && pressedStage >= 0 && pressedStage < (int)stages.size() && pressedLevel.IsValid()) {
+    LevelPack* pack = stages[pressedStage].pack;
+    if (pack && pack->IsLevelOpen(pressedLevel)) {
+      const LevelWithType key = pressedLevel;
+      LogDebug("MapScene: level %s tapped\n", key.ToString().c_str());
+      if (key.type == 3) {
+        GameEventBus::NotifyControlPressed(sceneId, kTapComics);
+        GetComicsScene().parent = nullptr;
+        SwitchScene(&GetComicsScene());
+      } else {
+        SetStoredCurrentLevel(key);
+        StartLevel();
+        if (CurrentLevel.mode == kModeAlchemy)
+          PlayMapSound(0);
+        else
+          PlayFieldSound(0);
+        GameEventBus::NotifyControlPressed(sceneId, kTapLevel);
+        LogFunnelMapClick(key);
+      }
+    }
+  }
+  tapPending = false;
+}
+
+// ---- Starting a level ----
+
+void StartLoadedLevel(const LevelWithType& key) {
+  gameTextureHost.UnloadTextures();
+  gameTextureHost.LoadObstacleAtlas();
+  gameTextureHost.LoadLevelTextures(CurrentLevel.fieldTexture);
+  gameTextureHost.LoadBoosterTextures();
+  gameTextureHost.backgroundIndex = std::max(0, key.level - 1);
+  CreateLevelLoader();
+  SwitchScene(&GetLoadingScene());
+}
+
+void MapScene::StartLevel() {
+  autoOpen = false;
+  LevelWithType key;
+  GetCurrentLevel(key);
+  if (!LoadLevelByKey(key)) {
+    LogDebug("MapScene: level %s did not load; staying on the map\n", key.ToString().c_str());
+    return;
+  }
+  if (CurrentLevel.mode == kModeAlchemy) {
+    StartAlchemyLevelScene& start = GetStartAlchemyLevelScene();
+    start.startPoint = GetLevelScreenPosition(key);
+    start.underlyingScene = this;
+    start.parent = this;  // suspended, not left: it stays drawn beneath for a second
+    LogDebug("MapScene: starting alchemy level %s\n", key.ToString().c_str());
+    SwitchScene(&start);
+    return;
+  }
+  if (key == LevelWithType(1, 0)) {
+    LogDebug("MapScene: starting level %s\n", key.ToString().c_str());
+    StartLoadedLevel(key);
+    return;
+  }
+  BaseScene* select = SceneInSlot(SceneSlot::kSelectBooster);
+  if (!select) {
+    LogDebug("MapScene: no booster choice yet; starting level %s\n", key.ToString().c_str());
+    StartLoadedLevel(key);
+    return;
+  }
+  LogDebug("MapScene: choosing boosters for level %s\n", key.ToString().c_str());
+  select->parent = this;
+  SwitchScene(select);
+}
+
+// ---- HUD ----
+
+void MapScene::UpdateControls() {
+  if (currentScene && currentScene != this) {
+    const BaseScene* p = currentScene->parent;
+    if (p == this || (p && p->parent == this)) return;
+  }
+  CreateResourceButtons();
+  // The registry may have destroyed the buttons while the scene stayed.
+  for (Button** b : {&settingsButton, &messagesButton, &exitButton})
+    if (*b && !GUIElementRegistry::Contains(*b)) *b = nullptr;
+  if (socialButton && !GUIElementRegistry::Contains(socialButton)) socialButton = nullptr;
+  UpdateCrossPromoButtons(*this, crossPromoButtons, kCrossPromoButtonId);
+  if (controlsCreated && settingsButton) return;  // placed when the scene was resumed
+  const Vec2 offset = HudButtonOffset();
+  if (FindControl("button_settings"))
+    CreateOrPlaceButton(settingsButton, kSettingsButtonId, "button_settings", "button_settings_hl", {}, offset);
+  if (FindControl("button_messages")) {
+    CreateOrPlaceButton(messagesButton, kMessagesButtonId, "button_messages", "button_messages_hl", {}, offset);
+    messagesButton->visible = false;
+    CreateOrPlaceButton(exitButton, kExitButtonId, "button_messages", "button_messages_hl", {}, offset);
+    if (const LayoutControl* c = FindControl("button_exit")) exitButton->texture = c->texture;
+    if (const LayoutControl* c = FindControl("button_exit_hl")) exitButton->highlightedTexture = c->texture;
+  }
+  UpdateSocialButton();
+}
+
+void MapScene::UpdateSocialButton() {
+  if (!FindControl("button_fb")) return;
+  const Vec2 offset = HudButtonOffset();
+  if (!socialButton) {
+    socialButton = CreateButtonWithNonUniformText(kSocialButtonId, "button_fb", "button_fb_hl", "", offset);
+  } else if (auto* b = dynamic_cast<ButtonWithNonUniformText*>(socialButton)) {
+    PlaceButton(b, "button_fb", "button_fb_hl", offset);
+  }
+}
+
+Vec2 MapScene::HudButtonOffset() {
+  if (!showDiamondsBar && !showLivesBar) return {};
+  float top = ScreenHeight;
+  for (const char* name : {"button_settings", "button_messages", "button_fb"})
+    if (const LayoutControl* c = FindControl(name)) top = std::min(top, std::min(c->rect.y0, c->rect.y1));
+  // The bar's bounds span the whole width: whatever sits at the top shares its rows.
+  const FloatRect bar = ResourceBarBounds(GetDiamondsBarPosition());
+  if (!(bar.Height() > 0)) return {};
+  return {0, std::max(0.0f, bar.y1 + bar.Height() * 0.1f - top)};
+}
+
+// One line per mount on screen and per HUD button, in window pixels, for scripts.
+void MapScene::LogScreenRects() {
+  LogDebug("MapScene: position %.0f (limits %.0f..%.0f)\n", mapPosition, LowerScrollLimit(), UpperScrollLimit());
+  const LayoutControl* mount = FindControl("level_mount_opened");
+  if (mount) {
+    const Vec2 half(mount->rect.Width() * 0.5f, mount->rect.Height() * 0.5f);
+    std::vector<LevelWithType> keys;
+    for (int i = 0; i < (int)stages.size(); ++i) {
+      if (!stages[i].pack || !IsStageVisible(i)) continue;
+      StageLevelKeys(*stages[i].pack, keys);
+      for (const LevelWithType& key : keys) {
+        const Vec2 p = GetLevelScreenPosition(key);
+        if (p.y + half.y < 0 || p.y - half.y > ScreenHeight || IsLevelHidden(key)) continue;
+        LogDebug("MapScene: mount %s at %.0f,%.0f,%.0f,%.0f %s\n", key.ToString().c_str(), p.x - half.x, p.y - half.y,
+                 p.x + half.x, p.y + half.y, stages[i].pack->IsLevelOpen(key) ? "open" : "closed");
+      }
+    }
+  }
+  for (const Button* b : {static_cast<const Button*>(settingsButton), static_cast<const Button*>(exitButton), dynamic_cast<const Button*>(socialButton)}) {
+    if (!b || !b->visible) continue;
+    const FloatRect r = b->HitRect();
+    LogDebug("MapScene: button %d at %.0f,%.0f,%.0f,%.0f\n", b->id, r.x0, r.y0, r.x1, r.y1);
+  }
+}
+
+// ---- Drawing ----
+
+float MapScene::ContentAlpha() const {
+  const float fade = fadeTimer > 0 ? std::clamp(1.0f - fadeTimer / 1000.0f, 0.0f, 1.0f) : 1.0f;
+  return fade * drawAlpha;
+}
+
+bool MapScene::ShowsHud() const {
+  for (const BaseScene* s = currentScene; s; s = s->parent)
+    if (s == this) return true;
+  return false;
+}
+
+void MapScene::DrawBackground(const Color& tint) {
+  drawAlpha = std::clamp(tint.a, 0.0f, 1.0f);
+  if (fadeTimer > 0)
+    if (auto* alchemy = dynamic_cast<AlchemyField*>(CurrentField)) alchemy->DrawBackground();
+  const float alpha = ContentAlpha();
+  const bool zoomed = ApplyZoomView();
+  DrawWater(alpha, zoomed);
+  for (int i = 0; i + 1 < (int)stages.size(); ++i)
+    if (IsStageVisible(i)) DrawStageDrawables(i, false);
+  if (lastLevelMarker) {
+    const LevelWithType current = LevelWithType::Parse(GetUserCurrentLevel());
+    LevelWithType open;
+    GetLastOpenLevelKey(open);
+    const Vec2 p = GetLevelScreenPosition(open);
+    if (current != LevelPacks.lastLevel && !(p == Vec2(0, 0))) {
+      lastLevelMarker->position = p;
+      lastLevelMarker->Draw(false, Color(1, 1, 1, alpha));
+    }
+  }
+  if (zoomed) PopTransform();
+}
+
+void MapScene::Draw(const Color& tint) {
+  drawAlpha = std::clamp(tint.a, 0.0f, 1.0f);
+  const bool zoomed = ApplyZoomView();
+  for (int i = 0; i + 1 < (int)stages.size(); ++i)
+    if (IsStageVisible(i)) DrawStageLevels(i);
+  DrawClouds();
+  DrawAvatars();
+  if (zoomed) PopTransform();
+  if (!ShowsHud()) {
+    drawAlpha = 1.0f;
+    return;
+  }
+  GUIElementRegistry::Draw(this, 1);
+  const int progress = GetLastCompletedAlchemyLevel();
+  if (progress >= gameplayParams.DiamondsUnlockedLevel || progress >= gameplayParams.LivesUnlockedLevel) {
+    const LayoutControl* gradient = FindControl("gradient");
+    const LayoutControl* rect = FindControl("rect_gradient");
+    if (gradient && gradient->texture && rect) {
+      SetTexture(gradient->texture);
+      const FloatRect r(-0.05f * ScreenWidth, rect->rect.y0, 1.05f * ScreenWidth, rect->rect.y1);
+      gradient->DrawInRect(r, Color(1, 1, 1, 1));
+    }
+  }
+  // A pop-up of the map (or of one of its pop-ups) draws the counters itself.
+  const BaseScene* popupParent = currentScene && currentScene != this ? currentScene->parent : nullptr;
+  if (!(popupParent == this || (popupParent && popupParent->parent == this))) DrawResourceCounters();
+  GUIElementRegistry::Draw(this, 0);
+  DrawMessageCount();
+}
+
+// The count of requests waiting in the inbox, while no pop-up covers the map.
+void MapScene::DrawMessageCount() {
+  if (currentScene != this || IncomingRequests.empty()) return;
+  const LayoutControl* badge = FindControl("button_messages_count");
+  if (!badge) return;
+  badge->DrawInRect(GetControlRect(badge->name), Color(1, 1, 1, 1));
+  if (FindControl("rect_message_request"))
+    DrawControlText("rect_message_request", Widen(std::to_string(IncomingRequests.size())));
+}

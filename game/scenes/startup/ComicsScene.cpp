@@ -1,0 +1,143 @@
+#include "game/scenes/startup/ComicsScene.h"
+
+#include <set>
+
+#include "Engine/Anim/SkeletalAnimation.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
+#include "Engine/Texture/TextureHost.h"
+#include "Platform/Log.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/effects/AnimationNames.h"
+#include "game/core/graphics/AnimationRegistry.h"
+#include "game/online/Funnel.h"
+#include "game/scenes/startup/LoadingScene.h"
+
+namespace {
+// A missing picture or skeleton is named once, not on every page or visit.
+void LogMissingOnce(const char* what, const std::string& name) {
+  static std::set<std::string> logged;
+  if (logged.insert(std::string(what) + name).second) LogDebug("Comics: no %s \"%s\"\n", what, name.c_str());
+}
+
+Texture* FindPicture(const std::string& name) { return FindTexture(name); }
+}  // namespace
+
+std::vector<ComicsPage> ParseComicsPages(const std::string& text, Texture* (*find)(const std::string& name)) {
+  std::vector<ComicsPage> pages;
+  ScriptReader reader(text);
+  while (const ScriptReader::Var* block = reader.NextBlock()) {
+    if (block->name != "<Page>") continue;
+    ScriptReader body(block->value);
+    ComicsPage page;
+    body.GetString("Animation", page.animation);
+    body.GetString("Sequence", page.sequence);
+    body.GetFloat("Time", page.time);
+    body.GetBool("Looped", page.looped);
+    if (body.GetString("Back", page.backName) && !page.backName.empty()) {
+      page.back = find ? find(page.backName) : nullptr;
+      if (!page.back) LogMissingOnce("picture", page.backName);
+    }
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+std::vector<ComicsPage>& ComicsPages() {
+  static std::vector<ComicsPage> pages;
+  return pages;
+}
+
+void LoadComicsPages(const std::string& fileName) {
+  std::string text;
+  if (!GetStore().ReadText(fileName, text, true)) return;  // the store names a missing file
+  ReplaceControlChars(text);
+  std::vector<ComicsPage> pages = ParseComicsPages(text, &FindPicture);
+  ComicsPages().insert(ComicsPages().end(), pages.begin(), pages.end());
+}
+
+ComicsScene::ComicsScene() : BaseScene(kSceneId) { name = "comics"; }
+
+ComicsScene& GetComicsScene() {
+  static ComicsScene scene;
+  return scene;
+}
+
+void ComicsScene::StartPage() {
+  if (currentPage >= ComicsPages().size()) return;
+  const ComicsPage& page = ComicsPages()[currentPage];
+  pageTimeLeft = page.time;
+  float length = 0;
+  if (!PlayAnimation(page.animation, "", page.sequence, page.looped, 0, &length) && !page.animation.empty())
+    LogMissingOnce("skeleton", page.animation);
+  // Exactly 0: the animation's length (a page without one lasts a single frame).
+  if (pageTimeLeft == 0) pageTimeLeft = length;
+}
+
+void ComicsScene::NextPage() {
+  if (currentPage >= ComicsPages().size()) return;
+  const ComicsPage& page = ComicsPages()[currentPage];
+  UnregisterAnimation(page.animation, page.sequence);
+  ++currentPage;
+  StartPage();
+}
+
+void ComicsScene::Enter() {
+  exited = false;
+  LoadAnimationsFile("comics.ani");
+  currentPage = 0;
+  pageTimeLeft = 0;
+  StartPage();
+  if (SettingsStore::FirstLaunch) ReportComicsStarted();
+  BaseScene::Enter();
+}
+
+void ComicsScene::Leave(bool returningToParent) {
+  UnloadAllTextures();
+  if (SettingsStore::FirstLaunch) ReportComicsFinished();
+  BaseScene::Leave(returningToParent);
+}
+
+void ComicsScene::Update() {
+  BaseScene::Update();
+  if (exited) return;  // the exit transition runs; the pages stay where they are
+  pageTimeLeft -= frameStep;
+  if (pageTimeLeft <= 0) NextPage();
+  if (currentPage >= ComicsPages().size()) OnBack();
+}
+
+void ComicsScene::OnTouchUp(float, float) {
+  if (!exited) NextPage();
+}
+
+bool ComicsScene::OnBack() {
+  if (exited) return true;  // one level load, refresh and loader per visit
+  exited = true;
+  if (SettingsStore::FirstLaunch)
+    PrepareLevelStart({1, 0});  // straight into level 1; the map loader if it does not load
+  else
+    CreateMapLoader();
+  SwitchScene(&GetLoadingScene());
+  return true;
+}
+
+void ComicsScene::Draw(const Color&) {
+  if (currentPage >= ComicsPages().size()) return;
+  const ComicsPage& page = ComicsPages()[currentPage];
+  const Vec2 centre(ScreenWidth * 0.5f, ScreenHeight * 0.5f);
+  const Color white(1, 1, 1, 1);
+  if (page.back) {
+    SetTexture(page.back);
+    DrawScreenQuad(centre, white);
+  }
+  SkeletalAnimation* animation = FindPlayingAnimation(page.animation, page.sequence);
+  if (animation && animation->playing && animation->alpha > 0) {
+    animation->position = centre;
+    animation->Draw(false, white);
+  }
+  if (layoutAnimation) layoutAnimation->Draw(false, white);
+}

@@ -1,0 +1,338 @@
+#include "game/scenes/startup/GameLoader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/ShaderHost.h"
+#include "Engine/Sound/GameSounds.h"
+#include "Engine/Sound/SoundHost.h"
+#include "Engine/Store/LocalizedStrings.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
+#include "Engine/Texture/SkeletonAtlas.h"
+#include "Engine/Texture/Sprite.h"
+#include "Engine/Texture/TextureHost.h"
+#include "Engine/Anim/Animations.h"
+#include "Platform/Clock.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "Platform/MessageBox.h"
+#include "Platform/Random.h"
+#include "Platform/Window.h"
+#include "game/board/Board.h"
+#include "game/board/GameDescTables.h"
+#include "game/core/model/TileSize.h"
+#include "game/core/control/AppControl.h"
+#include "game/core/events/GameEventBus.h"
+#include "game/core/graphics/GameTextureHost.h"
+#include "game/core/graphics/MapWater.h"
+#include "game/core/loop/Frame.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/meta/Meta.h"
+#include "game/meta/Scores.h"
+#include "game/online/GameNotifications.h"
+#include "game/online/CloudTables.h"
+#include "game/online/Online.h"
+#include "game/online/Players.h"
+#include "game/scenes/startup/FlowScenes.h"
+#include "game/scenes/startup/LoaderHooks.h"
+
+GameLoader::GameLoader() { stageCount = kStageCount; }
+
+GameLoader& GetGameLoader() {
+  static GameLoader loader;
+  return loader;
+}
+
+void GameLoaderStep() { GetGameLoader().LoadStep(); }
+
+bool GameLoaderFinished() {
+  const GameLoader& l = GetGameLoader();
+  return l.currentStage >= l.stageCount && l.waitTimeMs <= 0.0f;
+}
+
+void ResizeItemStringLists() {
+  ProductItemStrings().resize(ProductCount());
+  OfferItemStrings().resize(Offers.size());
+}
+
+bool ReadLoaderDescription(const std::string& fileName, ScriptReader& reader) {
+  std::string text;
+  bool found = GetStore().ReadText(fileName, text, true);
+  ReplaceControlChars(text);
+  reader.SetText(text);
+  reader.Parse();
+  return found;
+}
+
+namespace {
+std::vector<std::string> ReadList(const std::string& fileName, const std::string& listName) {
+  ScriptReader reader;
+  ReadLoaderDescription(fileName, reader);
+  std::vector<std::string> names;
+  reader.GetStringList(listName, names);
+  return names;
+}
+
+// A name read from a data file, safe to quote in the log (a damaged file may hold any byte).
+std::string Printable(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += (char)c;
+    } else {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+void LogShaderProblem(const ShaderProblem& p) {
+  LogDebug("GameLoader: shader \"%s\" is missing: %s; what draws with it will not appear\n",
+           Printable(p.program).c_str(), Printable(p.problem).c_str());
+}
+
+// The GLSL programs. "default" draws nearly everything: without it the run stops with the
+// damaged-data message. Any other program missing or broken only loses what draws with it.
+bool LoadShaderPrograms() {
+  ScriptReader shaders;
+  const bool described = ReadLoaderDescription("shaders.desc", shaders);
+  RegisterMapWaterShader();
+  // Only the program the title draws with is compiled before the first frame; the others build
+  // in a later stage (or on first use, whichever comes first).
+  std::vector<ShaderProblem> problems = LoadShaders(shaders, [](const std::string& name) { return name == "default"; });
+  std::vector<std::string> listed;
+  shaders.GetStringList("Shaders", listed);
+  for (const std::string& name : listed)
+    if (name != "default" && name != "multiply" && name != "grayscale" && name != "water_low")
+      LogDebug("GameLoader: \"shaders.desc\" lists \"%s\", which is no program of the game; the file is damaged\n",
+               Printable(name).c_str());
+  std::string defaultProblem;
+  for (const ShaderProblem& p : problems) {
+    if (p.program == "default")
+      defaultProblem = p.problem;
+    else
+      LogShaderProblem(p);
+  }
+  if (defaultProblem.empty() && std::find(listed.begin(), listed.end(), "default") == listed.end())
+    defaultProblem = described ? "\"shaders.desc\" does not list the program \"default\""
+                               : "\"shaders.desc\" is missing or empty";
+  if (defaultProblem.empty()) return true;
+  LogDebug("GameLoader: shader \"default\" is missing: %s\n", Printable(defaultProblem).c_str());
+  StopForDamagedData(Printable(defaultProblem));
+  return false;
+}
+
+std::string Utf8(const WString& w) {
+  std::string out;
+  Utf16ToUtf8(w.data(), w.data() + w.size(), out);
+  return out;
+}
+}  // namespace
+
+void GameLoader::LoadStep() {
+  if (currentStage < stageCount && !RunStage(currentStage)) return;
+  waitTimeMs -= frameStep;
+  ++currentStage;
+}
+
+bool GameLoader::RunStage(int stage) {
+  switch (stage) {
+    case 0: {
+      if (contextFailed_ || dataFailed_) return false;
+      Note("InitRenderer");
+      if (!InitRenderer()) {
+        // Without a GL context nothing can be drawn: tell the player once and quit cleanly.
+        contextFailed_ = true;
+        ShowMessageBox("Pebblequest", "OpenGL could not be started on this display.");
+        RequestQuit();
+        return false;
+      }
+      if (!storeInitialised_) {
+        Note("Store::Init");
+        GetStore().Init();
+        storeInitialised_ = true;
+        SetLogFile(SaveFolder() + "logfile.log");
+        // Every file the data was made with: a removed one is named now, a damaged text when read.
+        if (GetStore().CheckDataFileList("files.list")) GetStore().VerifyDataFile("cursor.cur");
+      }
+      if (ScreenWidth <= 1.0f) return false;
+      SetMaxTextureSize(loader_hooks::MaxTextureSize());
+      Note("LoadShaders");
+      if (!LoadShaderPrograms()) {
+        dataFailed_ = true;
+        return false;
+      }
+      Note("CreateAllTextures");
+      CreateAllTextures();
+      Note("textures.preload");
+      {
+        ScriptReader preload;
+        ReadLoaderDescription("textures.preload", preload);
+        std::vector<std::string> alphaMasks;
+        preload.GetStringList("AlphaMaskTextures", alphaMasks);
+        SetAlphaMaskTextures(alphaMasks);
+        preloadedTextures.clear();
+        preload.GetStringList("PreloadedTextures", preloadedTextures);
+        gameTextureHost.ReadTextureLists(preload);
+      }
+      Note("ComputeTileSize");
+      ComputeTileSize();
+      Note("SettingsStore::ReadDisplayOptions");
+      SettingsStore::ReadDisplayOptions();
+      Note("SetFullScreen");
+      SetFullScreen(SettingsStore::FullScreen);
+      if (g_mainWindow) g_mainWindow->SetCustomCursor(SettingsStore::CustomCursor);
+      waitTimeMs = 10.0f;
+      return true;
+    }
+    case 1:
+      Note("ApplyScreenSize");
+      ApplyScreenSize();
+      screenApplied = true;
+      return true;
+    case 2:
+      screenApplied = false;
+      // The atlases are the slow part of the start: they load once the splash is on the screen.
+      Note("LoadTextureAtlases");
+      LoadTextureAtlases("", "");
+      Note("LoadLocalizedStrings");
+      for (const char* file : {"strings.txt", "tutorial.txt", "boosters.txt", "alchemy.txt"}) LoadLocalizedStrings(file);
+      Note("LoadFonts");
+      loader_hooks::LoadFonts(ReadList("fonts.desc", "Fonts"));
+      if (g_mainWindow) g_mainWindow->SetTitle(Utf8(GetLocalizedString("window_header_steamf2p")));
+      return true;
+    case 3: {
+      Note("GameEventBus::NotifyInitialize");
+      GameEventBus::NotifyInitialize();
+      ScriptReader reader;
+      Note("LoadLevelPacks");
+      ReadLoaderDescription("levelpacks.desc", reader);
+      LoadLevelPacks(reader);
+      Note("LoadGameplayParams");
+      ReadLoaderDescription("gameplay.desc", reader);
+      LoadGameplayParams(reader);
+      Note("RestartDailyBonuses");
+      RestartDailyBonuses(false, false);
+      Note("LoadOffers");
+      ReadLoaderDescription("offers.desc", reader);
+      LoadOffers(reader);
+      Note("SettingsStore::LoadFrom");
+      SettingsStore::LoadFrom("settings.txt");
+      SettingsStore::Save();
+      return true;
+    }
+    case 4:
+      Note("SoundHost::CreateBackend");
+      g_soundHost.CreateBackend();
+      g_soundHost.SetSoundEnabled(SettingsStore::Sound);
+      g_soundHost.SetMusicEnabled(SettingsStore::Music);
+      return true;
+    case 5:
+      Note("PreloadSounds");
+      PreloadSounds(ReadList("sounds.preload", "PreloadedSounds"));
+      soundsLoaded = true;
+      return true;
+    case 6:
+      soundsLoaded = false;
+      Note("LoadPlayers");
+      LoadPlayers("players.txt");
+      LoadCloudTableSettings();
+      QueueFriendRequestEntities();
+      Note("LoadScores");
+      LoadScores("scores.txt");
+      return true;
+    case 7:
+      Note("GameFacebook::StartSession");
+      gameFacebook->StartSession();
+      Note("GameNotifications::SetEnabled");
+      gameNotifications->SetEnabled(SettingsStore::PushNotifications);
+      return true;
+    case 8:
+      Note("LoadStatistics");
+      LoadStatistics();
+      return true;
+    case 9:
+      Note("CreateAchievements");
+      CreateAchievements();
+      ReadAchievementProgress();
+      return true;
+    case 10:
+      Note("ResizeItemStringLists");
+      ResizeItemStringLists();
+      return true;
+    case 11:
+      Note("PreloadTextures");
+      PreloadTextures(preloadedTextures);
+      return true;
+    case 12:
+      Note("LoadAllSceneLayouts");
+      loader_hooks::LoadMapStages();
+      loader_hooks::LoadAllSceneLayouts();
+      return true;
+    case 13: {
+      Note("LoadSpriteFiles");
+      LoadSpriteFiles(ReadList("sprites.preload", "PreloadedSprites"));
+      ResolveSpriteTextures("");
+      loader_hooks::SetSkeletonAtlasScale(TileSize / 256.0f);
+      SkeletonAtlasVariant = "";
+      Note("LoadAnimationsFile");
+      loader_hooks::LoadAnimationsFile("common.ani");
+      ScriptReader reader;
+      ReadLoaderDescription("animations.desc", reader);
+      LoadGameDescLists(reader);
+      return true;
+    }
+    case 14: {
+      Note("LoadObstacleDescs");
+      ScriptReader reader;
+      ReadLoaderDescription("obstacles.desc", reader);
+      LoadObstacleDescs(reader);
+      gameTextureHost.FindFixedTextures();
+      OffersNeedUpdate = true;
+      TryStartOffer();
+      ReadLoaderDescription("crosspromo.desc", reader);
+      LoadCrossPromoDesc(reader);
+      return true;
+    }
+    case 15: {
+      Note("LoadAutoTests");
+      loader_hooks::LoadMapDescriptions();
+      LoadAutoTests("autotests.desc");
+      LoadMapWaterTextures();
+      Note("BuildPendingShaders");
+      for (const ShaderProblem& p : g_shaderHost.BuildPendingShaders()) LogShaderProblem(p);
+      return true;
+    }
+    case 16: {
+      Note("RegisterAlchemyElement");
+      std::vector<std::string> elements = ReadList("elements.desc", "Elements");
+      if (elements.size() < 43) LogDebug("GameLoader: elements.desc lists %zu elements, 43 needed\n", elements.size());
+      for (size_t i = 0; i < elements.size() && i < 43; ++i) RegisterAlchemyElement((int)i, elements[i]);
+      for (const char* name : {"reactions.desc", "alchemylevels.desc", "bezier.desc"}) LoadAlchemyDesc(name);
+      LoadAlchemyLog("alchemylog.txt");
+      boosterHost.RefreshAvailability();
+      return true;
+    }
+    case 17:
+      Note("LoadComicsPages");
+      GameSrand((uint32_t)GetTimeNow());
+      loader_hooks::LoadComicsPages();
+      rfmHost.Load();
+      return true;
+    case 18:
+      Note("Statistics::OnGameLoaded");
+      statistics.OnGameLoaded();
+      Note("GameEventBus::NotifySessionCount");
+      GameEventBus::NotifySessionCount(statistics.sessionCount);
+      Note("GameEventBus::NotifyGameLoaded");
+      GameEventBus::NotifyGameLoaded(LevelWithType::Parse(GetUserCurrentLevel()));
+      return true;
+    default:
+      return true;
+  }
+}

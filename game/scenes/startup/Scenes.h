@@ -1,0 +1,18 @@
+#pragma once
+// The start-up flow: game loader, title screen and the scenes it hands over to.
+#include "game/scenes/startup/ComicsScene.h"
+#include "game/scenes/startup/FlowScenes.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/level/GameScene.h"
+#include "game/scenes/level/LevelEndScene.h"
+#include "game/scenes/level/LevelLoader.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/map/MapLoader.h"
+#include "game/scenes/level/PauseGameScene.h"
+#include "game/scenes/popups/QuitGameScene.h"
+#include "game/scenes/popups/RateGameScene.h"
+#include "game/scenes/popups/SettingsScene.h"
+#include "game/scenes/startup/TitleScreen.h"
+#include "game/scenes/tutorial/TutorialHost.h"
+#include "game/scenes/popups/OfferPopupScene.h"
+#include "game/scenes/popups/SelectBoosterScene.h"

@@ -1,0 +1,77 @@
+#include "game/scenes/tutorial/TutorialBoard.h"
+
+#include "Engine/Store/LocalizedStrings.h"
+#include "game/board/Board.h"
+#include "game/board/LevelByKey.h"
+#include "game/core/scene/SceneHelpers.h"
+#include "game/online/Funnel.h"
+#include "game/scenes/tutorial/TutorialHost.h"
+
+namespace {
+const Tutorial* Step() { return TutorialHost::CurrentStep(); }
+}  // namespace
+
+bool GameFieldTutorial::StepRunning() const { return TutorialHost::IsStepCurrent(); }
+bool GameFieldTutorial::RestrictsBoard() const { return Step() && Step()->RestrictsBoard(); }
+bool GameFieldTutorial::PicksTileForAction() const { return Step() && Step()->PicksTileForAction(); }
+bool GameFieldTutorial::AdvancesOnTap() const { return Step() && Step()->AdvancesOnTap(); }
+bool GameFieldTutorial::AdvancesOnBoardTap() const { return TutorialHost::AdvancesOnBoardTap(); }
+bool GameFieldTutorial::IsCellLocked(TileIdx cell) const { return TutorialHost::IsTileLocked(cell); }
+int GameFieldTutorial::ChainLength() const { return Step() ? Step()->GetChainLength() : 0; }
+bool GameFieldTutorial::HidesBoosterUse() const { return Step() && Step()->SuppressesBoosterReport(); }
+bool GameFieldTutorial::FadesBoard() const { return TutorialHost::FadeField(); }
+int GameFieldTutorial::StepIndex() const { return TutorialHost::CurrentIndex(); }
+
+void GameFieldTutorial::BonusTargetCells(std::vector<TileIdx>& out) const {
+  out.clear();
+  if (Step()) Step()->GetChain(out);
+}
+
+void GameFieldTutorial::Advance(const std::string& textKey) {
+  (void)textKey;  // the key of the step that ends; the character speaks for the next one
+  if (!TutorialHost::IsStepCurrent()) return;
+  LevelWithType level;
+  GetCurrentLevel(level);
+  LogFunnelTutorialStep(TutorialHost::CurrentIndex(), level);
+  TutorialHost::NextStep();
+  ShowCharacterForCurrent();
+}
+
+void GameFieldTutorial::AdvanceOnAction(const std::string& textKey) {
+  const Tutorial* step = Step();
+  if (dynamic_cast<const TouchActionTutorial*>(step) || dynamic_cast<const ApplyActionTutorial*>(step))
+    Advance(textKey);
+}
+
+void GameFieldTutorial::ShowText() {
+  if (TutorialHost::IsStepCurrent() && shownIndex != TutorialHost::CurrentIndex()) ShowCharacterForCurrent();
+}
+
+void GameFieldTutorial::ShowCharacterForCurrent() {
+  shownIndex = TutorialHost::CurrentIndex();
+  const std::string key = CurrentField ? CurrentField->GetTutorialTextKey() : TextKey();
+  TutorialHost::ShowCharacter(key);
+  if (!TutorialHost::IsStepCurrent()) shownIndex = -1;
+}
+
+void GameFieldTutorial::CentreOn(Vec2 point) { TutorialHost::SetCenter(point); }
+
+std::string GameFieldTutorial::TextKey() const { return TutorialHost::LevelStepTextKey(); }
+
+WString GameFieldTutorial::Text() const {
+  const Tutorial* step = Step();
+  if (!step || !step->hasText) return {};
+  return GetLocalizedStringOrEmpty(TextKey());
+}
+
+AEType GameFieldTutorial::NamedElement() const {
+  const Tutorial* step = Step();
+  return step && step->GuidesAlchemy() ? (AEType)step->GetAlchemyElement() : 0;
+}
+
+int GameFieldTutorial::SlotFor(AEType element) const { return TutorialHost::FindStepValue((int32_t)element); }
+
+GameFieldTutorial& TheGameFieldTutorial() {
+  static GameFieldTutorial tutorial;
+  return tutorial;
+}

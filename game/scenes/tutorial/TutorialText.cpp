@@ -1,0 +1,155 @@
+#include "game/scenes/tutorial/TutorialText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Engine/Anim/AnimationPool.h"
+#include "Engine/Anim/SkeletalAnimation.h"
+#include "Engine/Font/Font.h"
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
+#include "Platform/Log.h"
+#include "game/core/gui/ButtonText.h"
+#include "game/core/gui/WrappedText.h"
+#include "game/core/graphics/AnimationRegistry.h"
+#include "game/scenes/tutorial/TutorialHost.h"
+
+namespace {
+const char* const kOverlay = "tutorial";
+const char* const kOverlayAnimation = "idle";
+const char* const kTextSlot = "rect_tutorial_text";
+const Color kTextColour{0.18f, 0.12f, 0.06f, 1.0f};
+const float kScreenMargin = 8.0f;
+
+// The shift that keeps [lo, hi] inside [0, limit] with the margin (centred when wider).
+float ShiftOnScreen(float lo, float hi, float limit) {
+  if (hi - lo > limit - 2 * kScreenMargin) return (limit - lo - hi) / 2;
+  if (lo < kScreenMargin) return kScreenMargin - lo;
+  if (hi > limit - kScreenMargin) return limit - kScreenMargin - hi;
+  return 0.0f;
+}
+
+Vec2 KeepOnScreen(const FloatRect& panel, Vec2 point, Vec2 screen) {
+  return Vec2{point.x + ShiftOnScreen(panel.x0, panel.x1, screen.x),
+              point.y + ShiftOnScreen(panel.y0, panel.y1, screen.y)};
+}
+}  // namespace
+
+Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::vector<FloatRect>& targets, Vec2 screen) {
+  const FloatRect panel = Normalised(panelAtPoint);
+  if (IsEmpty(panel)) return point;
+  auto clear = [&](Vec2 by) {
+    const FloatRect moved = Moved(panel, by);
+    for (const FloatRect& t : targets)
+      if (!IsEmpty(t) && RectsOverlap(moved, t)) return false;
+    return true;
+  };
+  const Vec2 kept = KeepOnScreen(panel, point, screen);
+  const Vec2 base{kept.x - point.x, kept.y - point.y};  // the shift that keeps it on the screen
+  const FloatRect onScreen = Moved(panel, base);
+  if (clear(base)) return kept;
+  // Every place on the screen, in steps; straight up or down first, then anywhere.
+  const float step = 16.0f;
+  const float minDx = kScreenMargin - onScreen.x0, maxDx = screen.x - kScreenMargin - onScreen.x1;
+  const float minDy = kScreenMargin - onScreen.y0, maxDy = screen.y - kScreenMargin - onScreen.y1;
+  for (float d = step; d <= std::max(-minDy, maxDy); d += step)
+    for (float dy : {-d, d})
+      if (dy >= minDy && dy <= maxDy && clear({base.x, base.y + dy})) return {kept.x, kept.y + dy};
+  float best = -1;
+  Vec2 bestShift;
+  for (float dy = std::ceil(minDy / step) * step; dy <= maxDy; dy += step)
+    for (float dx = std::ceil(minDx / step) * step; dx <= maxDx; dx += step) {
+      const float distance = dx * dx + dy * dy;
+      if ((best < 0 || distance < best) && clear({base.x + dx, base.y + dy})) {
+        best = distance;
+        bestShift = {dx, dy};
+      }
+    }
+  if (best >= 0) return {kept.x + bestShift.x, kept.y + bestShift.y};
+  // Nowhere free: above or below all of them, where there is more room.
+  float top = screen.y, bottom = 0;
+  for (const FloatRect& t : targets)
+    if (!IsEmpty(t)) top = std::min(top, Normalised(t).y0), bottom = std::max(bottom, Normalised(t).y1);
+  const float dy = top > screen.y - bottom ? top - kScreenMargin - onScreen.y1 : bottom + kScreenMargin - onScreen.y0;
+  const Vec2 moved{kept.x, kept.y + dy};
+  return KeepOnScreen(Moved(onScreen, {0, dy}), moved, screen);
+}
+
+namespace {
+// A slot of an animation in its skeleton's setup pose (a stand-in of the skeleton at the same
+// scale), so a place taken from it does not change while the animation grows or pulses.
+FloatRect SetupSlotRect(const SkeletalAnimation& animation, const char* slot, Vec2 point) {
+  SkeletalAnimation* standIn = AcquireAnimation(animation.name);
+  if (!standIn) return animation.GetSlotRect(slot, point);
+  standIn->SetScale(animation.scaleX, animation.scaleY);
+  standIn->AdvanceAndApply(0);
+  const FloatRect rect = standIn->GetSlotRect(slot, point);
+  FreeAnimation(standIn);
+  return rect;
+}
+
+// The character's body at its full size (it grows in and shrinks out).
+FloatRect FullBodyRect(const SkeletalAnimation& character, Vec2 point) { return SetupSlotRect(character, "body", point); }
+}  // namespace
+
+Vec2 DrawTutorialCharacter(const std::vector<FloatRect>& avoid) {
+  SkeletalAnimation* character = FindTutorialAnimation();
+  const Vec2 point = TutorialHost::Center();
+  if (!character) return point;
+  // It stands at the tutorial point unless it would cover what the step points at (or the
+  // panel): then it moves by the panel's rule.
+  character->position = PlaceTutorialPanel(FullBodyRect(*character, point), point, avoid, Vec2{ScreenWidth, ScreenHeight});
+  character->Draw(false, Color(1, 1, 1, 1));
+  return character->position;
+}
+
+namespace {
+SkeletalAnimation* Overlay() {
+  SkeletalAnimation* overlay = FindPlayingAnimation(kOverlay, kOverlayAnimation);
+  if (overlay) return overlay;
+  overlay = PlayAnimation(kOverlay, "", kOverlayAnimation, true);
+  if (overlay) overlay->AdvanceAndApply(0);  // posed, so the panel can be placed before its first frame
+  return overlay;
+}
+
+// The panel is placed from the overlay's setup pose, as the character is: its pulse does not move it.
+Vec2 PanelPoint(const SkeletalAnimation& overlay, Vec2 point, const std::vector<FloatRect>& targets) {
+  return PlaceTutorialPanel(SetupSlotRect(overlay, "panel", point), point, targets, Vec2{ScreenWidth, ScreenHeight});
+}
+}  // namespace
+
+FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets) {
+  SkeletalAnimation* overlay = Overlay();
+  if (!overlay) return {};
+  return Normalised(SetupSlotRect(*overlay, "panel", PanelPoint(*overlay, point, targets)));
+}
+
+void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets) {
+  SkeletalAnimation* overlay = TutorialHost::IsStepCurrent() && !text.empty() ? Overlay() : nullptr;
+  if (!overlay) {
+    DrawTutorialCharacter(targets);
+    return;
+  }
+  point = PanelPoint(*overlay, point, targets);
+  std::vector<FloatRect> avoid = targets;
+  avoid.push_back(Normalised(SetupSlotRect(*overlay, "panel", point)));
+  const Vec2 character = DrawTutorialCharacter(avoid);
+  overlay->position = point;
+  overlay->Draw(false, Color(1, 1, 1, 1));
+  const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);
+  // Once per step and again when the box moves away from what it points at, for scripts.
+  static int loggedStep = -1;
+  static Vec2 loggedAt{-1, -1};
+  const FloatRect rest = SetupSlotRect(*overlay, kTextSlot, point);
+  const Vec2 at{std::round(rest.Center().x), std::round(rest.Center().y)};
+  if (loggedStep != TutorialHost::CurrentIndex() || std::fabs(loggedAt.x - at.x) > 4 || std::fabs(loggedAt.y - at.y) > 4) {
+    loggedStep = TutorialHost::CurrentIndex();
+    loggedAt = at;
+    LogDebug("tutorial: text box at %d,%d, character at %d,%d, %zu targets\n", (int)at.x, (int)at.y,
+             (int)std::round(character.x), (int)std::round(character.y), targets.size());
+  }
+  if (rect.Width() == 0 || !FontsLoaded) return;
+  gui_text::ApplyLabelStyle(0, kTextColour, nullptr);
+  DrawWrappedText(text, rect);
+}
