@@ -21,7 +21,7 @@ bool Obstacle::Hit() {
   return true;
 }
 
-void Obstacle::Update(float dt, ObstacleBoard* board) {
+void Obstacle::Update(float dt, ObstacleBoard& board) {
   if (!desc->Moves()) return;
   if (!moving) {
     if (timed) idleLeft -= dt;  // untimed ones count the board's moves instead
@@ -38,13 +38,11 @@ void Obstacle::Update(float dt, ObstacleBoard* board) {
   }
 }
 
-void Obstacle::SwitchTile(ObstacleBoard* board) {
+void Obstacle::SwitchTile(ObstacleBoard& board) {
   Tile* old = tile;
   const DescObstacle* d = desc;
   old->HandObstacleTo(*target);  // `this` now belongs to the target
   if (!d->child.empty()) old->SetObstacle(d->child, d->childHP);
-  if (board) {
-    board->RestartHintSearch();
-    if (d->EmptiesCell()) board->RequestRecheck();
-  }
+  board.RestartHintSearch();
+  if (d->EmptiesCell()) board.RequestRecheck();
 }

@@ -10,9 +10,9 @@ class Tile;
 class ObstacleBoard {
  public:
   virtual ~ObstacleBoard() = default;
-  virtual void RestartHintSearch() {}
+  virtual void RestartHintSearch() = 0;
   // The cell under it changed: cancel input and settle.
-  virtual void RequestRecheck() {}
+  virtual void RequestRecheck() = 0;
 };
 
 class Obstacle {
@@ -36,7 +36,7 @@ class Obstacle {
   // One hit: effect, sound, and at 0 hit points or below the tally and the event. True when
   // this hit destroyed it.
   bool Hit();
-  void Update(float dt, ObstacleBoard* board);
+  void Update(float dt, ObstacleBoard& board);
   // Half-way through a move: hand over to the target, leave the child, tell the board.
-  void SwitchTile(ObstacleBoard* board);
+  void SwitchTile(ObstacleBoard& board);
 };

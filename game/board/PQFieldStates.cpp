@@ -273,7 +273,7 @@ void PQField::Update(float step) {
   for (int i = 0; i < kCellCount; ++i) {
     Tile& tile = tiles[i];
     if (obstaclesRun && tile.obstacle) {
-      tile.obstacle->Update(dt, this);
+      tile.obstacle->Update(dt, *this);
       Obstacle* obstacle = tile.obstacle.get();
       if (state == kStateWaitInput && obstacle && obstacle->desc->Moves() && !obstacle->moving &&
           obstacle->idleLeft <= 0)

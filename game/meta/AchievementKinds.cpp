@@ -9,34 +9,29 @@
 #include "game/core/vocab/Vocabulary.h"
 #include "game/online/Statistics.h"
 
-AchievementLevelQueries DefaultAchievementLevelQueries() {
-  return {[] {
-            LevelWithType key;
-            GetCurrentLevel(key);
-            return GetLevelStars(key);
-          },
-          [] {
-            const int32_t thresholds[3] = {CurrentLevel.completeScore, CurrentLevel.silverScore,
-                                           CurrentLevel.goldScore};
-            return LevelSnapshot::StarsForScore(CurrentLevel.score, thresholds);
-          }};
-}
-
-AchievementLevelQueries& GetAchievementLevelQueries() {
-  static AchievementLevelQueries queries = DefaultAchievementLevelQueries();
-  return queries;
-}
-
 namespace {
-int32_t StarsSoFar() {
-  auto& q = GetAchievementLevelQueries();
-  return q.starsSoFar ? q.starsSoFar() : 0;
-}
-int32_t StarsNow() {
-  auto& q = GetAchievementLevelQueries();
-  return q.starsForScore ? q.starsForScore() : 0;
-}
+class GameLevelQueries : public AchievementLevelQueries {
+ public:
+  int32_t StarsSoFar() const override {
+    LevelWithType key;
+    GetCurrentLevel(key);
+    return GetLevelStars(key);
+  }
+  int32_t StarsForScore() const override {
+    const int32_t thresholds[3] = {CurrentLevel.completeScore, CurrentLevel.silverScore, CurrentLevel.goldScore};
+    return LevelSnapshot::StarsForScore(CurrentLevel.score, thresholds);
+  }
+};
+
+GameLevelQueries gameQueries;
+AchievementLevelQueries* installedQueries = nullptr;
+
+int32_t StarsSoFar() { return GetAchievementLevelQueries().StarsSoFar(); }
+int32_t StarsNow() { return GetAchievementLevelQueries().StarsForScore(); }
 }  // namespace
+
+AchievementLevelQueries& GetAchievementLevelQueries() { return installedQueries ? *installedQueries : gameQueries; }
+void SetAchievementLevelQueries(AchievementLevelQueries* queries) { installedQueries = queries; }
 
 void StarsAchievement::Subscribe() {
   LevelStartedEvent.Subscribe([this] { OnLevelStarted(); });

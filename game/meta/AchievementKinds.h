@@ -2,19 +2,22 @@
 // The twelve kinds of achievement, one per block tag of "ad.desc" (the tag is the class name).
 // Each subscribes to the event lists its rule needs; "+1" goes through the clamping setter.
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 
 #include "game/meta/Achievement.h"
 
-// What the star kinds read of the running level; tests install their own.
-struct AchievementLevelQueries {
-  std::function<int32_t()> starsSoFar;     // the current level's stored stars
-  std::function<int32_t()> starsForScore;  // the level's score now against its three thresholds
+// What the star kinds read of the running level. The game's version reads the current level's
+// stored progress and CurrentLevel's score against its three thresholds; tests install their own.
+class AchievementLevelQueries {
+ public:
+  virtual ~AchievementLevelQueries() = default;
+  virtual int32_t StarsSoFar() const = 0;     // the current level's stored stars
+  virtual int32_t StarsForScore() const = 0;  // the level's score now against its thresholds
 };
+// The installed queries; the game's version until SetAchievementLevelQueries installs another.
 AchievementLevelQueries& GetAchievementLevelQueries();
-// The current level's: its stored progress and CurrentLevel's score and thresholds.
-AchievementLevelQueries DefaultAchievementLevelQueries();
+// Null puts the game's version back. The caller keeps ownership.
+void SetAchievementLevelQueries(AchievementLevelQueries* queries);
 
 // Stars gained over the level start's: the difference, 0 when none.
 class StarsAchievement : public StepsAchievement {

@@ -132,7 +132,7 @@ TEST(ObstacleMove, ChangesCellOnceAtHalfTimeAndLeavesItsChild) {
   int switchedAt = -1;
   int frames = 0;
   while (move.obstacle->moving && frames < 100) {
-    move.obstacle->Update(16, &move.board);
+    move.obstacle->Update(16, move.board);
     ++frames;
     if (switchedAt < 0 && move.to.obstacle) switchedAt = frames;
   }
@@ -158,7 +158,7 @@ TEST(ObstacleMove, ChangesCellOnceAtHalfTimeAndLeavesItsChild) {
 TEST(ObstacleMove, WithoutChildTheOldCellIsLeftBare) {
   ObstacleTable table;
   Move move("daemon4");
-  for (int i = 0; i < 40; ++i) move.obstacle->Update(16, &move.board);
+  for (int i = 0; i < 40; ++i) move.obstacle->Update(16, move.board);
   EXPECT_FALSE(move.from.obstacle);
   EXPECT_EQ(move.from.view->obstacleSprite, "");
   EXPECT_TRUE(move.to.obstacle);
@@ -171,7 +171,8 @@ TEST(ObstacleIdle, TimedCountsDownWithTimeUntimedWaitsForTheBoard) {
   timedTile.obstacle->timed = 1;
   untimedTile.SetObstacle("daemon3", 1);
   fixedTile.SetObstacle("daemon1", 1);
-  for (Tile* t : {&timedTile, &untimedTile, &fixedTile}) t->obstacle->Update(300, nullptr);
+  RecordingBoard board;
+  for (Tile* t : {&timedTile, &untimedTile, &fixedTile}) t->obstacle->Update(300, board);
   EXPECT_EQ(timedTile.obstacle->idleLeft, 700.0f);
   EXPECT_EQ(untimedTile.obstacle->idleLeft, 1000.0f);
   EXPECT_EQ(fixedTile.obstacle->idleLeft, 1000.0f);
@@ -179,8 +180,9 @@ TEST(ObstacleIdle, TimedCountsDownWithTimeUntimedWaitsForTheBoard) {
   // A kind that does not move ignores a move set on it.
   fixedTile.obstacle->moving = 1;
   fixedTile.obstacle->target = &untimedTile;
-  fixedTile.obstacle->Update(2000, nullptr);
+  fixedTile.obstacle->Update(2000, board);
   EXPECT_TRUE(fixedTile.obstacle);
+  EXPECT_EQ(board.hintRestarts, 0);
 }
 
 }  // namespace

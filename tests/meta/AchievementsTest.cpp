@@ -22,6 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The stars the test says the running level holds and reaches.
+struct SetStars : AchievementLevelQueries {
+  int32_t soFar = 0, now = 0;
+  int32_t StarsSoFar() const override { return soFar; }
+  int32_t StarsForScore() const override { return now; }
+};
+
 // One block of each kind, plus what the reader must skip.
 const char* kDefinitions = R"(
 <StarsAchievement>
@@ -120,7 +127,7 @@ class AchievementsTest : public ::testing::Test {
  protected:
   fs::path root;
   std::vector<std::string> log;
-  int32_t starsSoFar = 0, starsNow = 0;
+  SetStars stars;
 
   void SetUp() override {
     root = fs::temp_directory_path() / ("pq_achievements_" + std::to_string(::getpid()));
@@ -132,13 +139,13 @@ class AchievementsTest : public ::testing::Test {
     GetStore().Init();
     SetLogCapture([this](const std::string& line) { log.push_back(line); });
     statistics = Statistics{};
-    GetAchievementLevelQueries() = {[this] { return starsSoFar; }, [this] { return starsNow; }};
+    SetAchievementLevelQueries(&stars);
     CreateAchievementsFromText(kDefinitions);
   }
   void TearDown() override {
     DestroyAchievements();
     DestroyAchievementEventLists();
-    GetAchievementLevelQueries() = DefaultAchievementLevelQueries();
+    SetAchievementLevelQueries(nullptr);
     SetLogCapture(nullptr);
     fs::remove_all(root);
   }
@@ -146,9 +153,9 @@ class AchievementsTest : public ::testing::Test {
   bool Triggered(const std::string& id) { return Get<TriggerAchievement>(id)->Triggered; }
   // One level: start with the stars held, finish with the stars the score reaches.
   void PlayLevel(int32_t held, int32_t reached) {
-    starsSoFar = held;
+    stars.soFar = held;
     FireLevelStartedEvent();
-    starsNow = reached;
+    stars.now = reached;
     FireLevelFinishedEvent();
   }
 };
@@ -338,7 +345,7 @@ TEST(ShippedAchievements, OneDefinitionOfEachKind) {
 namespace {
 
 TEST(AchievementLevelQueriesTest, TheScoreIsMeasuredAgainstTheCurrentLevelsThresholds) {
-  const AchievementLevelQueries queries = DefaultAchievementLevelQueries();
+  const AchievementLevelQueries& queries = GetAchievementLevelQueries();
   CurrentLevel = Level{};
   CurrentLevel.completeScore = 100;
   CurrentLevel.silverScore = 200;
@@ -348,7 +355,7 @@ TEST(AchievementLevelQueriesTest, TheScoreIsMeasuredAgainstTheCurrentLevelsThres
   };
   for (const Case& c : {Case{99, 0}, Case{100, 1}, Case{200, 2}, Case{299, 2}, Case{300, 3}}) {
     CurrentLevel.score = c.score;
-    EXPECT_EQ(queries.starsForScore(), c.stars) << c.score;
+    EXPECT_EQ(queries.StarsForScore(), c.stars) << c.score;
   }
   CurrentLevel = Level{};
 }
