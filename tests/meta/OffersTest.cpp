@@ -13,11 +13,11 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "game/board/LevelPack.h"
 #include "game/core/events/GameEventBus.h"
+#include "game/core/loop/ItemStrings.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/Products.h"
 #include "game/online/RFMHost.h"
 #include "game/online/Statistics.h"
-#include "game/scenes/startup/GameLoader.h"
 
 namespace {
 

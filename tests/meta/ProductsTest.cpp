@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scenes/startup/GameLoader.h"
+#include "game/core/loop/ItemStrings.h"
 
 namespace {
 

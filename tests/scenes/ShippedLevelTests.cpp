@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "../board/LevelFixtures.h"
 #include "Engine/Text/ScriptReader.h"
-#include "LevelFixtures.h"
 #include "LevelSource.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../board/LevelFixtures.h"
 #include "Engine/Text/ScriptReader.h"
-#include "LevelFixtures.h"
 #include "game/board/LevelFile.h"
 #include "game/board/LevelTutorials.h"
 #include "game/scenes/tutorial/TutorialHost.h"

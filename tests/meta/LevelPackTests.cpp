@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "../board/LevelFixtures.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
-#include "LevelFixtures.h"
 #include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/meta/Meta.h"
