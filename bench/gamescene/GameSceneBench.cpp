@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   currentScene = nullptr;
-  delete CurrentField;
-  CurrentField = nullptr;
+  DeleteCurrentField();
   SetLogCapture(nullptr);
   return g_ready ? 0 : 1;
 }

@@ -100,8 +100,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  delete CurrentField;
-  CurrentField = nullptr;
+  DeleteCurrentField();
   SetLogCapture(nullptr);
   return g_ready ? 0 : 1;
 }

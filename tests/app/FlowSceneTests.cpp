@@ -58,8 +58,7 @@ class FlowTest : public ::testing::Test {
     gameTextureHost.Reset();
   }
   void TearDown() override {
-    delete CurrentField;
-    CurrentField = nullptr;
+    DeleteCurrentField();
     GetLoadingScene().CurrentLoader.reset();
     GetLoadingScene().parent = nullptr;
     currentScene = pendingScene = nullptr;
@@ -160,8 +159,8 @@ TEST_F(FlowTest, HandOverTableEachRequestedOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(&c - cases));
     AutoTestsEnabled = c.autoTest;
-    delete CurrentField;
-    CurrentField = c.alchemyBoard ? static_cast<BaseField*>(new AlchemyField()) : nullptr;
+    DeleteCurrentField();
+    SetCurrentField(c.alchemyBoard ? static_cast<BaseField*>(new AlchemyField()) : nullptr);
     MapScene()->cameFromAlchemy = !c.cameFromAlchemy;
     if (c.levelLoader)
       CreateLevelLoader();
@@ -275,7 +274,7 @@ TEST_F(FlowTest, MapLoaderOverAnAlchemyBoardDrawsItsBackground) {
   back.glName = dim.glName = 5;
   gameTextureHost.backgrounds = {&back, &back};
   gameTextureHost.tileLocked = &dim;
-  CurrentField = new AlchemyField();
+  SetCurrentField(new AlchemyField());
   CreateMapLoader();
   BoundTexture = nullptr;
   renderer.boundTextures.clear();

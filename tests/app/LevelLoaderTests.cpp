@@ -67,8 +67,7 @@ class LevelLoaderTest : public ::testing::Test {
     frameStep = 16.0f;
   }
   void TearDown() override {
-    delete CurrentField;
-    CurrentField = nullptr;
+    DeleteCurrentField();
     SetScenePoints(nullptr);
     SetLogCapture(nullptr);
     MainRenderer = savedRenderer;
@@ -118,8 +117,7 @@ TEST_F(LevelLoaderTest, TheStartingLevelKnowsWhetherThePlayerHasPaid) {
     LevelLoader loader;
     Load(LevelText(kPlainRows), loader);
     EXPECT_EQ(CurrentLevel.payer, paid);
-    delete CurrentField;
-    CurrentField = nullptr;
+    DeleteCurrentField();
   }
   rfmHost = RFMHost{};
 }
@@ -135,8 +133,7 @@ TEST_F(LevelLoaderTest, LoaderAndHeadlessStartGiveTheSameBoard) {
   std::vector<int> viaLoader;
   for (const Tile& t : static_cast<PQField*>(CurrentField)->Tiles()) viaLoader.push_back(t.kind);
   const std::vector<unsigned> slotsViaLoader = ChipSlotOrder;
-  delete CurrentField;
-  CurrentField = nullptr;
+  DeleteCurrentField();
 
   GameSrand(11);
   HeadlessStart start;
@@ -151,7 +148,7 @@ TEST_F(LevelLoaderTest, LoaderAndHeadlessStartGiveTheSameBoard) {
   for (const Tile& t : Probe(*headless).tiles) viaHeadless.push_back(t.kind);
   EXPECT_EQ(viaLoader, viaHeadless);
   EXPECT_EQ(slotsViaLoader, ChipSlotOrder);
-  CurrentField = nullptr;
+  SetCurrentField(nullptr);
 }
 
 TEST_F(LevelLoaderTest, ColourNamesBecomeTableNumbers) {

@@ -607,7 +607,7 @@ TEST(AFElementTest, EdgeCases) {
 TEST_F(AlchemyFieldTest, TheGameServicesSendTheWonElementsToTheMap) {
   Start("alchemy005");
   field->services = &GameAlchemyServices();
-  CurrentField = field.get();
+  SetCurrentField(field.get());
   field->SetupLevel();
   field->StartLevel();
   auto frame = [&] {
@@ -646,7 +646,7 @@ TEST_F(AlchemyFieldTest, TheGameServicesSendTheWonElementsToTheMap) {
   std::sort(targets.begin(), targets.end());
   EXPECT_EQ(targets, (std::vector<std::string>{"AlchemyLevelEnd", "stone"}));
   EXPECT_GT(field->GetStateTime(), 0.0f);  // the completion effect's length
-  CurrentField = nullptr;
+  SetCurrentField(nullptr);
   FXHostInstance.DeleteAll();
 }
 
@@ -691,7 +691,7 @@ TEST_F(AlchemyFieldTest, ShippedLevelsArePlayedToTheirWin) {
 
 TEST_F(AlchemyFieldTest, GoalPartsAreTheFinalElementsAndTheGoalIsMetOnceAllAreMade) {
   Start("alchemy005");
-  CurrentField = field.get();
+  SetCurrentField(field.get());
   BuildLevelGoalParts();
   ASSERT_EQ(CurrentLevel.goal.parts.size(), 1u);
   const LevelGoalPart& part = CurrentLevel.goal.parts[0];
@@ -706,5 +706,5 @@ TEST_F(AlchemyFieldTest, GoalPartsAreTheFinalElementsAndTheGoalIsMetOnceAllAreMa
   BuildLevelGoalParts();
   EXPECT_EQ(CurrentLevel.goal.parts[0].current, 1);
   EXPECT_TRUE(IsLevelGoalReached());
-  CurrentField = nullptr;
+  SetCurrentField(nullptr);
 }

@@ -124,7 +124,7 @@ TEST_F(Effects, ReactionFlightsDeliverToTheAlchemyBoard) {
   field.groups.resize(1);
   field.currentTask = 0;
   field.reservedSlots = {2, 3, 4};
-  CurrentField = &field;
+  SetCurrentField(&field);
   EXPECT_EQ(GetAlchemyField(), &field);
   AddReactionFX({{0, 0}, {100, 0}}, 3, 2, 3, 200, 0.5f);
   AddReactionFX({{0, 0}, {100, 0}}, 0, 3, 1, 200, 0.5f);  // base units only: nothing made
@@ -135,7 +135,7 @@ TEST_F(Effects, ReactionFlightsDeliverToTheAlchemyBoard) {
   EXPECT_TRUE(FXHostInstance.effects.empty());
   EXPECT_EQ(field.groups[0].elements.size(), 2u);
   EXPECT_EQ(field.reservedSlots, std::vector<int>{3});
-  CurrentField = nullptr;
+  SetCurrentField(nullptr);
   EXPECT_EQ(GetAlchemyField(), nullptr);
 }
 

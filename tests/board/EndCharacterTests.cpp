@@ -50,7 +50,7 @@ class EndCharacter : public skeleton_fixture::SkeletonData {
   void TearDown() override {
     FXHostInstance.DeleteAll();
     ClearPlayingAnimations();
-    CurrentField = nullptr;
+    SetCurrentField(nullptr);
     CurrentLevel = Level{};
     SkeletonData::TearDown();
   }
@@ -83,7 +83,7 @@ TEST_F(EndCharacter, TheBoardsEndStatesLastAsLongAsTheCharacter) {
   PQField field;  // with the game's events
   field.bounds = {0, 0, 700, 700};
   field.GetTile(3, 3)->kind = 0;
-  CurrentField = &field;
+  SetCurrentField(&field);
   field.SetState(kStateWonCharacter);
   EXPECT_FLOAT_EQ(Probe(field).stateTimeLeft, 1650);
   EXPECT_FLOAT_EQ(Probe(field).centreEffectTimer, 500);

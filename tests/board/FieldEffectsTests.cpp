@@ -38,7 +38,7 @@ class FieldSeams : public skeleton_fixture::SkeletonData {
     for (int r = 0; r < 7; ++r)
       for (int c = 0; c < 7; ++c) field.GetTile(r, c)->centre = {100.0f * c + 50, 100.0f * r + 50};
     field.bounds = {0, 0, 700, 700};
-    CurrentField = &field;
+    SetCurrentField(&field);
     savedTile = TileSize;
     TileSize = 100;
   }
@@ -47,7 +47,7 @@ class FieldSeams : public skeleton_fixture::SkeletonData {
     DiamondFieldAnimation = nullptr;
     DiamondFlightsInAir = 0;
     ClearPlayingAnimations();
-    CurrentField = nullptr;
+    SetCurrentField(nullptr);
     TileSize = savedTile;
     SkeletonData::TearDown();
   }

@@ -472,9 +472,9 @@ TEST_F(StatisticsTest, TheBoardsSeamsReportMovesEndsAndTiles) {
   SetStoredCurrentLevel(LevelWithType(1, 1));
   AlchemyField alchemy;
   alchemy.reactionsMade = 2;
-  CurrentField = &alchemy;
+  SetCurrentField(&alchemy);
   GameAlchemyServices().FunnelMove();
-  CurrentField = nullptr;
+  SetCurrentField(nullptr);
   EXPECT_EQ(recorder.events, std::vector<std::string>{"funnel 15"});
   SetStoredCurrentLevel(LevelWithType());
   CurrentLevel = Level{};

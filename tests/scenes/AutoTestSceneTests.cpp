@@ -37,8 +37,7 @@ class AutoTestScene : public ::testing::Test {
     AutoTestForceStop = false;
   }
   void TearDown() override {
-    delete CurrentField;
-    CurrentField = nullptr;
+    DeleteCurrentField();
     SetScenePoints(nullptr);
     SetLogCapture(nullptr);
     MainRenderer = savedRenderer;
@@ -78,14 +77,14 @@ TEST_F(AutoTestScene, LoaderBuildsTheSelfPlayingBoardAndEnterSetsTheRunUp) {
     int draws = 0;
     void Draw() override { ++draws; }
   } counting;
-  CurrentField = &counting;
+  SetCurrentField(&counting);
   scene.DrawBackground(Color(1, 1, 1, 1));
   EXPECT_EQ(counting.draws, 0);
   scene.hudShown = true;  // as in a played level
   scene.DrawBackground(Color(1, 1, 1, 1));
   EXPECT_EQ(counting.draws, 1);
   scene.hudShown = false;
-  CurrentField = field;
+  SetCurrentField(field);
 
   // A touch elsewhere does nothing; the pause button toggles the stop.
   scene.OnTouchDown(500, 400);

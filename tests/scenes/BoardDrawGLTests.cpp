@@ -74,8 +74,7 @@ TEST(BoardDrawGL, CellLooksChipsAndFrameOnScreen) {
     EXPECT_LT(Saturation(p), 30);
   }
 
-  delete CurrentField;
-  CurrentField = nullptr;
+  DeleteCurrentField();
   g_soundHost.Shutdown();
   g_soundHost.SetBackendFactory(nullptr);
   SetLogCapture(nullptr);

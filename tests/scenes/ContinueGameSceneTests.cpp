@@ -46,7 +46,7 @@ class ContinueTest : public EconomyFixture {
     TutorialHost::Reset();
     TutorialHost::Completed().clear();
     RegisterSceneSlot(SceneSlot::kGame, savedGame);
-    CurrentField = nullptr;
+    SetCurrentField(nullptr);
     field.reset();
     FXHostInstance.DeleteAll();
     CurrentLevel = Level{};
@@ -191,7 +191,7 @@ TEST_F(ContinueTest, TheLevelFailTutorialRunsOnceAfterItsDelay) {
 
 TEST_F(ContinueTest, ABoardThatIsNotTheMatchThreeOneIsLeftAlone) {
   AlchemyField alchemy;
-  CurrentField = &alchemy;
+  SetCurrentField(&alchemy);
   CurrentLevel.moveLimit = 10;
   SetMoney(100, 0, 3);
   Open(false);
@@ -199,7 +199,7 @@ TEST_F(ContinueTest, ABoardThatIsNotTheMatchThreeOneIsLeftAlone) {
   EXPECT_EQ(CurrentLevel.moveLimit, 15);
   offer.OnBack();
   EXPECT_EQ(CurrentLevel.snapshot.exitReason, 1);
-  CurrentField = nullptr;
+  SetCurrentField(nullptr);
 }
 
 // Shop diamonds bought during a level set off from the offer's own tutorial point, not the in-game

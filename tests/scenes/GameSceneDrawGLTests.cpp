@@ -107,8 +107,7 @@ TEST(GameSceneDrawGL, PauseMovesAndScoreBarOnScreen) {
 
   scene.Leave(false);
   currentScene = nullptr;
-  delete CurrentField;
-  CurrentField = nullptr;
+  DeleteCurrentField();
   g_soundHost.Shutdown();
   g_soundHost.SetBackendFactory(nullptr);
   SetLogCapture(nullptr);

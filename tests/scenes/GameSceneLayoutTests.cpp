@@ -105,8 +105,7 @@ class GameSceneLayout : public ::testing::Test {
     scene.actionButtons.clear();
     scene.scoreControl = nullptr;
     scene.controlsCreated = false;
-    delete CurrentField;
-    CurrentField = nullptr;
+    DeleteCurrentField();
     currentScene = pendingScene = nullptr;
     SetLogCapture(nullptr);
   }
@@ -218,7 +217,7 @@ TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
   Probe(*field).tutorial = &TheGameFieldTutorial();
-  CurrentField = field;
+  SetCurrentField(field);
   scene.PlayStateAnimation({"active", 0, true});
   ASSERT_NE(scene.layoutAnimation, nullptr);
   auto run = [&](float seconds) {
@@ -255,7 +254,7 @@ TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
   Probe(*field).tutorial = &TheGameFieldTutorial();
-  CurrentField = field;
+  SetCurrentField(field);
   CurrentLevel.gradientTexture = FindTexture("white.png");
   if (!CurrentLevel.gradientTexture) CurrentLevel.gradientTexture = scene.FindControl("mount_up")->texture;
   scene.UpdateControls();
@@ -302,7 +301,7 @@ TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
   Probe(*field).tutorial = &TheGameFieldTutorial();
-  CurrentField = field;
+  SetCurrentField(field);
   scene.UpdateControls();
   scene.firstFrame = false;
   CurrentLevel.goal.taskState = 2;  // a task being replaced: the mount shows whatever remains
@@ -326,7 +325,7 @@ TEST_F(GameSceneLayout, TheLevelGoalCharacterPlaysAtTheScreenCentreDuringTheIntr
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
   Probe(*field).tutorial = &TheGameFieldTutorial();
-  CurrentField = field;
+  SetCurrentField(field);
   scene.firstFrame = false;
   LoadAnimationsFile("characters.ani");
   Probe(*field).state = kStateIntro;
@@ -345,7 +344,7 @@ TEST_F(GameSceneLayout, EveryBoosterBadgeIsDrawnInsideTheWindow) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
   Probe(*field).tutorial = &TheGameFieldTutorial();
-  CurrentField = field;
+  SetCurrentField(field);
   const BoosterHost saved = boosterHost;
   for (int id = 3; id <= 7; ++id) {
     boosterHost.boosters[id].unlocked = true;
@@ -433,7 +432,7 @@ TEST_F(GameSceneLayout, ChainTaskLabelOnlyWhileAChainFeedsATask) {
   GameScene& scene = GetGameScene();
   auto* field = new PQField();
   Probe(*field).tutorial = &TheGameFieldTutorial();
-  CurrentField = field;
+  SetCurrentField(field);
   Level& level = CurrentLevel;
   level.mode = kModeChainTasks;
   level.chipColourNames = {"1", "2", "3"};

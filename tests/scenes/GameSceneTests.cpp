@@ -213,7 +213,7 @@ class GameSceneTest : public SaveFolderFixture {
     currentScene = pendingScene = nullptr;
     ResetMapKeys();
     board = new FakeBoard();
-    CurrentField = board;
+    SetCurrentField(board);
     StartLevel({2, 0}, 20, 20);
   }
   void TearDown() override {
@@ -223,8 +223,7 @@ class GameSceneTest : public SaveFolderFixture {
     scene.actionButtons.clear();
     scene.scoreControl = nullptr;
     scene.controlsCreated = false;
-    delete CurrentField;
-    CurrentField = nullptr;
+    DeleteCurrentField();
     GetLoadingScene().CurrentLoader.reset();
     currentScene = pendingScene = nullptr;
     ClearLevelPacks();
@@ -362,8 +361,8 @@ TEST_F(GameSceneTest, ScoreTargetLevelRunsToItsEndOnlyWithItsGoal) {
 }
 
 TEST_F(GameSceneTest, NoBoardEndsTheLevelNotWonWithALogLine) {
-  delete CurrentField;
-  CurrentField = board = nullptr;
+  DeleteCurrentField();
+  board = nullptr;
   StartLevel({2, 0}, 20, 20);
   CurrentLevel.score = 500;
   GameScene& scene = GetGameScene();
@@ -519,10 +518,10 @@ TEST_F(GameSceneTest, ButtonRowSlotsAndTargetMode) {
   GetStore().Init();
   boosterHost.boosters[3].unlocked = true;
   boosterHost.boosters[6].unlocked = true;
-  delete CurrentField;
+  DeleteCurrentField();
   auto* field = new PQField();
   Probe(*field).tutorial = &TheGameFieldTutorial();
-  CurrentField = field;
+  SetCurrentField(field);
   board = nullptr;
   GameScene& scene = GetGameScene();
   scene.layoutScreenSize = {-1, -1};
@@ -570,10 +569,10 @@ TEST_F(GameSceneTest, MissingPiecesAndGoalKindsFallBackQuietly) {
 }
 
 TEST_F(GameSceneTest, IntroPanelOnlyWhileTheBoardIsInItsIntro) {
-  delete CurrentField;
+  DeleteCurrentField();
   auto* field = new PQField();
   Probe(*field).tutorial = &TheGameFieldTutorial();
-  CurrentField = field;
+  SetCurrentField(field);
   board = nullptr;
   GameScene& scene = GetGameScene();
   scene.firstFrame = false;

@@ -143,8 +143,7 @@ class LevelEndTest : public SaveFolderFixture {
   void TearDown() override {
     if (currentScene) currentScene->Leave(false);
     GUIElementRegistry::DestroyAll();
-    delete CurrentField;
-    CurrentField = nullptr;
+    DeleteCurrentField();
     socialBackend = nullptr;
     GetLoadingScene().CurrentLoader.reset();
     currentScene = pendingScene = nullptr;
@@ -178,7 +177,7 @@ class LevelEndTest : public SaveFolderFixture {
   }
 
   void EnterLevelEnd(bool won, int score, bool board = true) {
-    if (board) CurrentField = new FakeBoard(won);
+    if (board) SetCurrentField(new FakeBoard(won));
     CurrentLevel.score = score;
     GiveLayout(scene);
     SwitchScene(&scene);
@@ -234,8 +233,7 @@ TEST_F(LevelEndTest, NoStarsAfterALossEvenAfterAWin) {
   RunFrames(500);
   currentScene->Leave(false);
   currentScene = nullptr;
-  delete CurrentField;
-  CurrentField = nullptr;
+  DeleteCurrentField();
   // A lost level whose score reached the thresholds shows no star and plays no star animation.
   EnterLevelEnd(false, 350);
   RunFrames(4000);
@@ -273,8 +271,7 @@ TEST_F(LevelEndTest, ControlsFollowTheResult) {
     EXPECT_TRUE(scene.shareButton->IsOn()) << c.name;
     currentScene->Leave(false);
     currentScene = nullptr;
-    delete CurrentField;
-    CurrentField = nullptr;
+    DeleteCurrentField();
   }
 }
 
@@ -324,8 +321,7 @@ TEST_F(LevelEndTest, CloseAndEscapeKeepTheLevelAndGoToTheMap) {
     pendingScene = nullptr;
     currentScene->Leave(false);
     currentScene = nullptr;
-    delete CurrentField;
-    CurrentField = nullptr;
+    DeleteCurrentField();
   }
 }
 
@@ -352,8 +348,7 @@ TEST_F(LevelEndTest, ShareGoesOutOncePerVisitAndOnlyWhenShown) {
   currentScene->Leave(false);  // leaving posts no second time
   currentScene = nullptr;
   EXPECT_EQ(social.posts.size(), 1u);
-  delete CurrentField;
-  CurrentField = nullptr;
+  DeleteCurrentField();
   // A lost level hides the box: nothing goes out although it is on.
   EnterLevelEnd(false, 50);
   scene.Update();

@@ -87,8 +87,7 @@ class PopupTest : public skeleton_fixture::SkeletonData {
     GUIElementRegistry::DestroyAll();
     FXHostInstance.DeleteAll();
     ClearPlayingAnimations();
-    delete CurrentField;
-    CurrentField = nullptr;
+    DeleteCurrentField();
     GetLoadingScene().CurrentLoader.reset();
     SetScreenHandlers({});
     ResetQuit();
@@ -232,7 +231,7 @@ TEST_F(PopupTest, FullScreenWithEffectsRunningLandsOnTheMapLoader) {
   ASSERT_NE(PlayAnimation("layout", "", "active", true), nullptr);
   DiamondFieldAnimation = AcquireAnimation("layout");
   under.layoutAnimation = AcquireAnimation("layout");
-  CurrentField = new BaseField();
+  SetCurrentField(new BaseField());
   const bool before = SettingsStore::FullScreen;
 
   settings.ToggleFullScreen();

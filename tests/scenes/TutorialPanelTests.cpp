@@ -82,7 +82,7 @@ class TutorialPanel : public SaveFolderFixture {
     ClearPlayingAnimations();
     FreeAnimations();
     FreeAtlases();
-    CurrentField = nullptr;
+    SetCurrentField(nullptr);
     SetLogCapture(nullptr);
     SaveFolderFixture::TearDown();
   }
@@ -148,7 +148,7 @@ TEST_F(TutorialPanel, BoardStepsKeepTheirCellsFree) {
                         std::to_string(s.w) + "x" + std::to_string(s.h));
         ++checked;
       }
-      CurrentField = nullptr;
+      SetCurrentField(nullptr);
     }
   }
   EXPECT_GT(checked, 0) << "no shipped board step points at cells";

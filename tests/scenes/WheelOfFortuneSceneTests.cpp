@@ -42,7 +42,7 @@ class WheelTest : public EconomyFixture {
   void TearDown() override {
     ResetScene();
     RegisterSceneSlot(SceneSlot::kGame, savedGame);
-    CurrentField = nullptr;
+    SetCurrentField(nullptr);
     field.reset();
     FXHostInstance.DeleteAll();
     CurrentLevel = Level{};
@@ -294,7 +294,7 @@ TEST_F(WheelTest, ALevelPrizeMovesTheWheelOntoTheLevelAndLeavesTheOfferQuietly) 
 
   // An alchemy-like board (not the match-3 one): only the limits change.
   field.reset();
-  CurrentField = nullptr;
+  SetCurrentField(nullptr);
   CurrentLevel.moveLimit = 10;
   ShowOver(wheel, game);
   wheel.GivePrize();

@@ -119,7 +119,7 @@ void RunFxShowcase(int frames, float width, float height, const std::function<bo
   SetFlightGoalPanel(&s.panel);
   BaseField board;  // the diamonds' path runs along its lower edge
   board.bounds = {s.origin.x, s.origin.y, s.origin.x + 7 * s.tile, s.origin.y + 7 * s.tile};
-  CurrentField = &board;
+  SetCurrentField(&board);
   ResetChipSlotOrder((unsigned)CurrentLevel.chipColourNames.size(), CurrentLevel.mode == kModeAlchemy);
   SetChipColorSubset({"1", "2", "3", "4", "5", "6"});
   frameStep = kStep;
@@ -138,7 +138,7 @@ void RunFxShowcase(int frames, float width, float height, const std::function<bo
     if (!present(frame)) break;
   }
   FXHostInstance.DeleteAll();
-  CurrentField = nullptr;
+  SetCurrentField(nullptr);
   SetFlightGoalPanel(nullptr);
   DestroyFonts();
 }
