@@ -61,10 +61,7 @@ void LoadAlchemyLog(const std::string& fileName) {
       [&](const std::string& text, std::string& why) {
         AlchemyLogReactions = reactions;
         AllowDuplicateReactions = duplicates;
-        if (SaveTextIsDamaged(text)) {
-          why = "is damaged";
-          return TextRead::Damaged;
-        }
+        if (RefuseDamagedSaveText(text, why)) return TextRead::Damaged;
         ParseAlchemyLog(text);
         const std::string item = DamagedReaction(text);
         if (item.empty()) return TextRead::Whole;

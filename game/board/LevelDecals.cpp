@@ -75,10 +75,7 @@ void LoadLevelDecals(const std::string& fileName) {
     const SaveLoad how = LoadSave(
         "levels/" + name,
         [&](const std::string& text, std::string& why) {
-          if (SaveTextIsDamaged(text)) {
-            why = "is damaged";
-            return TextRead::Damaged;
-          }
+          if (RefuseDamagedSaveText(text, why)) return TextRead::Damaged;
           ParseLevelDecals(text, landscape, CurrentLevel, name);
           return TextRead::Whole;
         },

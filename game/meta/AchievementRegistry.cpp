@@ -101,10 +101,7 @@ void ReadAchievementProgress() {
   LoadSave(
       vocab::kAchievementProgressFile,
       [](const std::string& text, std::string& why) {
-        if (SaveTextIsDamaged(text)) {
-          why = "is damaged";
-          return TextRead::Damaged;
-        }
+        if (RefuseDamagedSaveText(text, why)) return TextRead::Damaged;
         ReadAchievementProgressText(text);
         return TextRead::Whole;
       },

@@ -74,10 +74,7 @@ void RFMHost::Load() {
         PlayingDay = day;
         Activations = activations;
         Payments = payments;
-        if (SaveTextIsDamaged(text)) {
-          why = "is damaged";
-          return TextRead::Damaged;
-        }
+        if (RefuseDamagedSaveText(text, why)) return TextRead::Damaged;
         LoadText(text);
         return TextRead::Whole;
       },

@@ -128,6 +128,12 @@ bool SaveTextIsDamaged(const std::string& text) {
   return reader.values.empty() && reader.blocks.empty();
 }
 
+bool RefuseDamagedSaveText(const std::string& text, std::string& why) {
+  if (!SaveTextIsDamaged(text)) return false;
+  why = "is damaged";
+  return true;
+}
+
 namespace {
 
 // Keeps a damaged save aside under the first free "NAME.bad" name (moved, or copied when

@@ -86,6 +86,9 @@ struct SaveLoadOptions {
 // good save reads in range is read from there.
 SaveLoad LoadSave(const std::string& fileName, const SaveTextReader& read, const SaveLoadOptions& options = {});
 SaveLoad LoadSaveW(const std::string& fileName, const SaveTextReaderW& read);
+// A tagged-text reader's first test: true, with `why` "is damaged", for a text SaveTextIsDamaged
+// refuses; the reader then answers TextRead::Damaged.
+bool RefuseDamagedSaveText(const std::string& text, std::string& why);
 
 // A save file that has neither a file nor a last good save yet, read as a first run without a
 // word: its first save starts its last good copies.

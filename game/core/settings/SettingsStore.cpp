@@ -198,8 +198,7 @@ void SettingsStore::LoadFrom(const std::string& fileName) {
       fileName,
       [&](const std::string& text, std::string& why) {
         if (reads++ > 0) SetDefaults();  // a second text read starts afresh
-        if (SaveTextIsDamaged(text)) {
-          why = "is damaged";
+        if (RefuseDamagedSaveText(text, why)) {
           changed = LoadText(std::string());
           return TextRead::Damaged;
         }
