@@ -6,6 +6,8 @@
 #include "game/core/events/AchievementEventList.h"
 #include "game/board/LevelByKey.h"
 #include "game/board/PlayRecords.h"
+#include "game/core/graphics/GameTextureHost.h"
+#include "game/board/Tile.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/effects/BoardEffects.h"
 
@@ -13,9 +15,15 @@ void GameFieldEvents::StateEntered(int from, int to, float timeLeft) {
   LogDebug("Board: state %d > %d, %.0f ms\n", from, to, timeLeft);
 }
 
+std::string ChainSoundSet(int kind, const std::vector<std::string>& colourNames, const std::vector<unsigned>& slotOrder) {
+  if (kind == kKindWildcard) return "a";
+  if (kind < 0 || (size_t)kind >= slotOrder.size()) return std::string();
+  const unsigned slot = slotOrder[(size_t)kind];
+  return slot < colourNames.size() ? colourNames[slot] : std::string();
+}
+
 void GameFieldEvents::ChainSelectSound(int count, int kind) {
-  (void)kind;  // the goals' sound picks by kind; until then the count alone
-  PlayChipSelectSound(count < 0 ? 0u : (unsigned)count);
+  PlayChipSelectSound(ChainSoundSet(kind, CurrentLevel.chipColourNames, ChipSlotOrder), count < 0 ? 0u : (unsigned)count);
 }
 
 void GameFieldEvents::Match3Sound(int index) { PlayMatch3Sound(index); }

@@ -72,6 +72,10 @@ class FieldEvents {
   virtual float StartEndCharacter(bool won, Vec2 centre, float speed) = 0;
 };
 
+// The sound set a chain cell of `kind` plays its select steps from: its chip colour's name (the
+// level's colour at the kind's slot), "a" for a wildcard, none ("") for any other kind.
+std::string ChainSoundSet(int kind, const std::vector<std::string>& colourNames, const std::vector<unsigned>& slotOrder);
+
 // The game's versions: sounds through the sound host, effects through the effect host.
 class GameFieldEvents : public FieldEvents {
  public:

@@ -1,5 +1,5 @@
 // The match-3 board's effect seams in the game: blasts along their lines, diamonds flying out
-// under the board.
+// under the board, the chain's sound set.
 #include <gtest/gtest.h>
 
 #include "../common/SkeletonFixture.h"
@@ -110,5 +110,21 @@ TEST_F(FieldSeams, LandedDiamondsNameThePlayersLevel) {
   SetStoredCurrentLevel({});
   StatListeners::Get()->pop_back();
   EXPECT_EQ(landings.levels, (std::vector<LevelWithType>{{7, 1}}));
+}
+
+// A chain cell's select steps come from its colour's sound set, through the shuffled slot order.
+TEST(ChainSoundSet, ColourOfTheKindsSlotWildcardAOthersNone) {
+  const std::vector<std::string> names = {"red", "amber", "green"};
+  const std::vector<unsigned> shuffled = {2, 0, 1, 3};  // the bonus slot stays last
+  struct Case {
+    int kind;
+    const char* set;
+  };
+  for (Case c : {Case{0, "green"}, Case{1, "red"}, Case{2, "amber"}, Case{3, ""}, Case{100, "a"}, Case{-1, ""},
+                 Case{250, ""}, Case{300, ""}})
+    EXPECT_EQ(ChainSoundSet(c.kind, names, shuffled), c.set) << c.kind;
+  // Before any level is set up there is no order: only the wildcard has a set.
+  EXPECT_EQ(ChainSoundSet(0, names, {}), "");
+  EXPECT_EQ(ChainSoundSet(100, {}, {}), "a");
 }
 }  // namespace

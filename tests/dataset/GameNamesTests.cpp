@@ -368,6 +368,9 @@ TEST_F(GameNames, EveryNameTheGameAsksForIsShipped) {
   for (const char* n : FieldSoundNames)
     if (std::string(n).find('.') != std::string::npos) sounds.push_back(n);
   for (unsigned i = 0; i < kChipSelectSteps; ++i) sounds.push_back(ChipSelectSoundName(i));
+  // The chain's sound sets: the colours the levels name, and the wildcard's "a".
+  for (const char* set : {"red", "amber", "green", "blue", "violet", "pearl", "a"})
+    for (unsigned i = 0; i < kChipSelectSteps; ++i) sounds.push_back(ChipSelectSoundName(set, i));
   for (const char* n : Match3SoundNames) sounds.push_back(n);
   for (const char* n : AlchemyLevelSoundNames) sounds.push_back(n);
   for (const char* n : MapSoundNames) sounds.push_back(n);

@@ -264,6 +264,17 @@ TEST_F(HostTest, ChipSelectNamesAreCappedAtFifteen) {
   EXPECT_EQ(PlayedNames(), std::vector<std::string>{"chip_select15.ogg"});
 }
 
+// A colour's set plays its own step; a set the data lacks plays the plain one.
+TEST_F(HostTest, ChipSelectSetsPlayTheirOwnStepElseThePlainOne) {
+  for (unsigned i = 0; i < 16; ++i) files[ChipSelectSoundName("red", i)] = {1};
+  EXPECT_EQ(ChipSelectSoundName("red", 40), "chip_select_red15.ogg");
+  EXPECT_EQ(ChipSelectSoundName("", 3), "chip_select3.ogg");
+  PlayChipSelectSound("red", 3);
+  PlayChipSelectSound("pearl", 4);
+  PlayChipSelectSound("", 5);
+  EXPECT_EQ(PlayedNames(), (std::vector<std::string>{"chip_select_red3.ogg", "chip_select4.ogg", "chip_select5.ogg"}));
+}
+
 TEST_F(HostTest, ChipMatchSoundsNeverRepeatAndAddTheJingle) {
   GameSrand(12345);
   std::string previous;

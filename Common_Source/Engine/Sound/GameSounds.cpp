@@ -21,9 +21,13 @@ void PlayFromTable(const std::array<const char*, N>& table, int index) {
 }
 }  // namespace
 
-std::string ChipSelectSoundName(unsigned n) {
+std::string ChipSelectSoundName(unsigned n) { return ChipSelectSoundName(std::string(), n); }
+
+std::string ChipSelectSoundName(const std::string& set, unsigned n) {
   if (n > 15) n = 15;
-  return std::string(FieldSoundNames[1]) + std::to_string(n) + ".ogg";
+  std::string base = FieldSoundNames[1];
+  if (!set.empty()) base += "_" + set;
+  return base + std::to_string(n) + ".ogg";
 }
 
 std::string ChipMatchJingleName(int n) { return std::string(FieldSoundNames[5]) + std::to_string(n) + ".ogg"; }
@@ -39,6 +43,15 @@ void PlayActionSound(int action) {
 }
 
 void PlayChipSelectSound(unsigned n) { LoadAndPlay(ChipSelectSoundName(n)); }
+
+void PlayChipSelectSound(const std::string& set, unsigned n) {
+  const std::string name = ChipSelectSoundName(set, n);
+  g_soundHost.LoadSound(name);
+  if (set.empty() || g_soundHost.HasSound(name))
+    g_soundHost.PlaySound(name);
+  else
+    PlayChipSelectSound(n);
+}
 
 void PlayChipMatchSound(int n, bool jingle) {
   int r = PresentationRand() % 3;

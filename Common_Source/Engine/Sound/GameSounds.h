@@ -48,6 +48,9 @@ void PlayMapSound(int index);
 void PlayActionSound(int action);
 // "chip_select" + n + ".ogg", n capped at 15.
 void PlayChipSelectSound(unsigned n);
+// Step n of the sound set `set` (a chip colour's): "chip_select_" + set + n + ".ogg", n capped at
+// 15. An empty set, or one the data has no file of, plays the plain step.
+void PlayChipSelectSound(const std::string& set, unsigned n);
 // One of the three match sounds at random, never the one played last; with the jingle also
 // "chip_match_jingle" + n + ".ogg".
 void PlayChipMatchSound(int n, bool jingle);
@@ -62,4 +65,5 @@ void StartSoundHost(bool soundOn, bool musicOn);
 
 // Name builders, shared by the functions above and the data checks.
 std::string ChipSelectSoundName(unsigned n);
+std::string ChipSelectSoundName(const std::string& set, unsigned n);
 std::string ChipMatchJingleName(int n);

@@ -50,6 +50,8 @@ class SoundHost {
   void Shutdown();
 
   void LoadSound(const std::string& name);
+  // The sound is loaded (its file was there and decoded).
+  bool HasSound(const std::string& name) const { return samples.count(name) != 0; }
   // The started channel, or kSoundNone.
   uint32_t PlaySound(const std::string& name);
   void StopAllSounds();
