@@ -38,8 +38,7 @@ class GameAlchemyServicesImpl : public AlchemyServices {
   }
 
   void StartAlchemyLevelFX(Vec2 centre, float& appearMs, float& lengthMs, FloatRect& startReactionRect) override {
-    (void)startReactionRect;  // the animation has no start rectangle of its own: the board keeps its centre
-    AddStartAlchemyLevelFX(centre, appearMs, lengthMs);
+    AddStartAlchemyLevelFX(centre, appearMs, lengthMs, startReactionRect);
   }
   void ReactionFX(AlchemyField& field, AEType baseElement, AEType carried, int slot, const std::vector<Vec2>& path,
                   float travelMs) override {
@@ -47,10 +46,7 @@ class GameAlchemyServicesImpl : public AlchemyServices {
     AddReactionFX(path, carried, slot, baseElement, travelMs, kCarrierStartScale);
   }
   void ClearReactionFX() override { ::ClearReactionFX(); }
-  void ReactionStartFX(Vec2 centre, bool final, float ms) override {
-    (void)ms;
-    AddReactionStartFX(centre, final);
-  }
+  void ReactionStartFX(Vec2 centre, bool final, float ms) override { AddReactionStartFX(centre, final, ms); }
   void ElementCreateFX(Vec2 at, bool final, const std::string& element) override {
     AddElementCreateFX(at, final, 0, element);
   }

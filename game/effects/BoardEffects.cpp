@@ -57,9 +57,9 @@ void AddGameSceneFlyFX(const std::vector<Vec2>& points, Vec2 size, Vec2 targetSi
 
 // ---- Animations ----
 
-void AddReactionStartFX(Vec2 position, bool final) {
+void AddReactionStartFX(Vec2 position, bool final, float lifetimeMs) {
   FXHostInstance.AddAnimationFX(1, position, "alchemy_elements", kAlchemyGlowSkin,
-                                final ? "reaction_start_final" : "reaction_start", 0, false, 0);
+                                final ? "reaction_start_final" : "reaction_start", 0, false, lifetimeMs);
 }
 
 void AddElementCreateFX(Vec2 position, bool final, float delay, const std::string& element) {
@@ -150,7 +150,7 @@ float AddLevelEndCharacterFX(Vec2 position, bool won, float speed, float time) {
   return time + length;
 }
 
-void AddStartAlchemyLevelFX(Vec2 position, float& firstLength, float& secondLength) {
+void AddStartAlchemyLevelFX(Vec2 position, float& firstLength, float& secondLength, FloatRect& startReactionRect) {
   firstLength = secondLength = 0;
   AnimationFX* fx =
       FXHostInstance.AddAnimationFX(7, position, "character_water", "", "start_level_alchemy1", 0, false, 0);
@@ -158,6 +158,8 @@ void AddStartAlchemyLevelFX(Vec2 position, float& firstLength, float& secondLeng
   fx->animation->QueueAnimation("start_level_alchemy2", false, 0);
   firstLength = fx->animation->GetAnimationDurationMs("start_level_alchemy1");
   secondLength = fx->animation->GetAnimationDurationMs("start_level_alchemy2");
+  const FloatRect slot = fx->animation->GetSlotRect("rect_start_reaction", fx->animation->position);
+  if (slot.Width() > 0 && slot.Height() > 0) startReactionRect = slot;
 }
 
 void AddAlchemyFailFX(Vec2 position) {

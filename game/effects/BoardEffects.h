@@ -27,8 +27,8 @@ void AddGameSceneFlyFX(const std::vector<Vec2>& points, Vec2 size, Vec2 targetSi
 
 // ---- Animations ----
 
-// A glow gathering where the reaction's element will show.
-void AddReactionStartFX(Vec2 position, bool final);
+// A glow gathering where the reaction's element will show, played over `lifetimeMs`.
+void AddReactionStartFX(Vec2 position, bool final, float lifetimeMs);
 // Element `element` ("steam") grows in at `position`.
 void AddElementCreateFX(Vec2 position, bool final, float delay, const std::string& element);
 // A board cell's background: front or back layer, state 0 idle / 1 break, neighbour 0..3.
@@ -53,8 +53,9 @@ void AddBoosterFX(int32_t kind, int32_t variant, Vec2 position);
 void AddLocateBoosterFX(int32_t kind, Vec2 position);
 // Returns `time` + the animation's length (ms); the character plays at `speed`.
 float AddLevelEndCharacterFX(Vec2 position, bool won, float speed, float time);
-// Writes both animations' lengths (ms).
-void AddStartAlchemyLevelFX(Vec2 position, float& firstLength, float& secondLength);
+// Writes both animations' lengths (ms), and the window rectangle of the animation's
+// "rect_start_reaction" slot (left as it is when the skeleton has none).
+void AddStartAlchemyLevelFX(Vec2 position, float& firstLength, float& secondLength, FloatRect& startReactionRect);
 void AddAlchemyFailFX(Vec2 position);
 void AddLoadingFX(Vec2 position);
 void RemoveLoadingFX(Vec2 position);

@@ -150,6 +150,10 @@ TEST_F(ShippedSkeletons, EveryNameTheHelpersAskForExists) {
   ASSERT_NE(bar, nullptr);
   for (const char* slot : {"rect_res_diamond_icon_static", "rect_diamond_to_interface"})
     EXPECT_GT(bar->GetSlotRect(slot, {0, 0}).Width(), 0) << slot;
+  // An alchemy task's start elements leave from the water character's start rectangle.
+  SkeletalAnimation* water = AcquireAnimation(kCharacterWater);
+  ASSERT_NE(water, nullptr);
+  EXPECT_GT(water->GetSlotRect("rect_start_reaction", {0, 0}).Width(), 0);
   // Every layout skeleton has the four transition words and its border.
   for (const char* scene : {"titlescreen", "loadingscene", "comics", "autoteststart", "scene_levelgoal"})
     for (const char* word : {"activate", "active", "deactivate", "inactive"}) {

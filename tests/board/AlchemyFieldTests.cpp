@@ -90,9 +90,11 @@ class RecordingServices : public SilentAlchemyServices {
     AlchemyField* field;
     AEType base, carried;
     int slot;
+    Vec2 from;
   };
   std::vector<std::string> sounds;
   std::vector<Carrier> carriers;
+  FloatRect startRect;  // the start animation's rectangle; none while empty
   std::vector<int> boosters;
   int cleared = 0;
   bool holdCarriers = false;
@@ -101,7 +103,11 @@ class RecordingServices : public SilentAlchemyServices {
   void ReactionFX(AlchemyField& field, AEType base, AEType carried, int slot, const std::vector<Vec2>& path,
                   float travelMs) override {
     if (!holdCarriers) return SilentAlchemyServices::ReactionFX(field, base, carried, slot, path, travelMs);
-    carriers.push_back({&field, base, carried, slot});
+    carriers.push_back({&field, base, carried, slot, path.empty() ? Vec2(-1, -1) : path.front()});
+  }
+  void StartAlchemyLevelFX(Vec2, float& appearMs, float& lengthMs, FloatRect& rect) override {
+    appearMs = lengthMs = 0;
+    if (startRect.Width() > 0) rect = startRect;
   }
   void ClearReactionFX() override {
     ++cleared;
@@ -403,6 +409,8 @@ TEST_F(AlchemyFieldTest, OnlyTheFirstCarrierOfAStepBringsTheStartElement) {
   EXPECT_EQ(services.carriers[1].base, 2);
   EXPECT_EQ(services.carriers[1].carried, 0);
   EXPECT_EQ(field->reservedSlots, (std::vector<int>{services.carriers[0].slot}));
+  // Without a start rectangle from the animation they leave from the middle of the board's top edge.
+  for (const auto& c : services.carriers) EXPECT_EQ(c.from, Vec2(400, 1));
   ASSERT_EQ(field->CurrentGroup()->elements.size(), 1u);
   AFElement& air = *field->CurrentGroup()->elements[0];
   EXPECT_TRUE(air.IsFlying());
@@ -417,6 +425,25 @@ TEST_F(AlchemyFieldTest, OnlyTheFirstCarrierOfAStepBringsTheStartElement) {
   EXPECT_TRUE(field->reservedSlots.empty());
   ASSERT_EQ(field->CurrentGroup()->elements.size(), 2u);
   for (auto& e : field->CurrentGroup()->elements) EXPECT_FALSE(e->IsFlying());
+}
+
+// The start animation's rectangle is where the task's start elements leave from.
+TEST_F(AlchemyFieldTest, StartElementsLeaveFromTheStartAnimationsRectangle) {
+  services.holdCarriers = true;
+  services.startRect = FloatRect(360, 250, 440, 310);
+  alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel("alchemy007");
+  CurrentLevel.ResetRunning();
+  field = std::make_unique<AlchemyField>();
+  field->tutorial = &tutorial;
+  field->services = &services;
+  field->events = &path;
+  field->LayOutRing(FloatRect(0, 0, 800, 800), 8);
+  field->SetupLevel();
+  field->StartLevel();
+  RunUntil([&] { return field->state == kALTaskStart; });
+  field->Update(16);
+  ASSERT_EQ(services.carriers.size(), 2u);
+  for (const auto& c : services.carriers) EXPECT_EQ(c.from, Vec2(400, 280));
 }
 
 TEST_F(AlchemyFieldTest, ACarrierLandingAfterARestartChangesNothing) {

@@ -124,4 +124,70 @@ TEST_F(LayerBatch, BatchedLayerFlushesOnce) {
   ASSERT_EQ(renderer.draws.size(), 1u);
   EXPECT_EQ(renderer.draws[0].vertices.size(), 2u * 3 * 6);
 }
+
+// The water character's start animation with its start rectangle on the root, and the reaction glows.
+const char* kStartCharacter = R"({
+"bones": [ { "name": "root" }, { "name": "body", "parent": "root" } ],
+"slots": [ { "name": "body", "bone": "body", "attachment": "btn" },
+           { "name": "rect_start_reaction", "bone": "root", "attachment": "btn" } ],
+"skins": { "default": { "body": { "btn": { "width": 100, "height": 100 } },
+                        "rect_start_reaction": { "btn": { "y": 20, "width": 80, "height": 60 } } } },
+"animations": {
+  "start_level_alchemy1": { "bones": { "body": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.6, "angle": 0 } ] } } },
+  "start_level_alchemy2": { "bones": { "body": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.8, "angle": 0 } ] } } }
+}
+})";
+const char* kGlows = R"({
+"bones": [ { "name": "root" } ],
+"slots": [ { "name": "glow", "bone": "root", "attachment": "glow" } ],
+"skins": { "default": { "glow": { "glow": { "width": 100, "height": 100 } } },
+           "ae_glow": { "glow": { "glow": { "width": 100, "height": 100 } } } },
+"animations": {
+  "reaction_start": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.5, "angle": 0 } ] } } },
+  "reaction_start_final": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.7, "angle": 0 } ] } } }
+}
+})";
+
+class AlchemyEffects : public skeleton_fixture::SkeletonData {
+ protected:
+  void SetUp() override {
+    SkeletonData::SetUp();
+    WriteFiles({{"fix.atlas", skeleton_fixture::kAtlas},
+                {"character_water.json", kStartCharacter},
+                {"alchemy_elements.json", kGlows},
+                {"character_fire.json", kGlows},
+                {"list.ani", "Animations = {character_water, alchemy_elements, character_fire}\nAtlases = {fix, fix, fix}\n"}});
+    LoadAnimationList("list.ani", 1, 1, 1);
+  }
+  void TearDown() override {
+    FXHostInstance.DeleteAll();
+    SkeletonData::TearDown();
+  }
+};
+
+TEST_F(AlchemyEffects, TaskStartGivesItsTimesAndItsStartRectangle) {
+  float appear = 0, length = 0;
+  FloatRect start(1, 2, 3, 4);
+  AddStartAlchemyLevelFX({400, 300}, appear, length, start);
+  EXPECT_NEAR(appear, 600, 1);
+  EXPECT_NEAR(length, 800, 1);
+  // Placed at the animation's position, 20 units up (the window's y runs down).
+  EXPECT_NEAR(start.Center().x, 400, 0.01f);
+  EXPECT_NEAR(start.Center().y, 280, 0.01f);
+  EXPECT_NEAR(start.Width(), 80, 0.01f);
+  EXPECT_NEAR(start.Height(), 60, 0.01f);
+}
+
+TEST_F(AlchemyEffects, ReactionGlowLastsTheTimeItIsGiven) {
+  for (bool final : {false, true}) {
+    FXHostInstance.DeleteAll();
+    AddReactionStartFX({400, 300}, final, 800);
+    ASSERT_EQ(FXHostInstance.effects.size(), 1u) << final;
+    auto* fx = dynamic_cast<AnimationFX*>(FXHostInstance.effects[0]);
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->lifetime, 800.0f);
+    // The 0.5 or 0.7 s glow is stretched over the 800 ms.
+    EXPECT_NEAR(fx->animation->timeScale, (final ? 700.0f : 500.0f) / 800.0f, 1e-4f) << final;
+  }
+}
 }  // namespace
