@@ -20,9 +20,12 @@
 // texture names it binds, every texture upload or render on the device (a counter of the GL
 // renderer), the window size and the starting state (matrices, blend, scissor, bound texture). A
 // layer that reads the screen, renders to a texture or makes one is drawn directly that time.
-// Without the GL renderer (tests' recording renderers) it draws directly. Everything the layer
-// draws must go through the renderer: a layer found driving GL itself (the map water's own
-// program) is drawn directly from then on.
+// With a renderer that keeps no layers (tests' recording renderers) it draws directly. Everything
+// the layer draws must go through the renderer: a layer found driving the device itself (the map
+// water's own program) is drawn directly from then on.
+//
+// The recording, comparing and playing back are LayerRecord's; the device steps (recording,
+// copying the screen, counting texture changes) the renderer's.
 //
 // The layer must be the first thing drawn after the screen is cleared: the copies take the
 // screen as it is, and the texture replaces whatever is under it.
@@ -31,8 +34,7 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Math/Matrix4.h"
-#include "Engine/Render/Vertex.h"
+#include "Engine/Render/LayerRecord.h"
 #include "Platform/Types.h"
 
 class Renderer;
@@ -72,31 +74,23 @@ class CachedLayer {
   };
   const Counts& Stats() const { return counts_; }
 
-  struct Op;
-  class Recorder;
-  struct Split {
-    size_t ops = 0, vertices = 0, indices = 0;  // where the steady part ends; 0 ops: no mark
-  };
-  struct Record {
-    std::vector<Op> ops;
-    std::vector<Vertex> vertices;
-    std::vector<uint16_t> indices;
-    std::vector<uint8_t> start;  // the draw state it started from
-    std::vector<Split> splits;  // each mark of a steady part, in order
-    bool valid = false;  // may be compared with
-  };
-
  private:
-  std::vector<uint8_t> StartState() const;
-  static bool MakeTarget(Renderer& real, std::unique_ptr<Texture>& target, int width, int height);
-  static void Blit(Renderer& real, Texture* texture);
-  static bool SameSplit(const Split& a, const Split& b);
-  static size_t FirstDifference(const Record& now, const Record& before);
+  struct Frame;  // one Draw's working values
+  std::vector<uint8_t> StartState(Renderer& r) const;
+  static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
+  static void Blit(Renderer& r, Texture* texture);
+  void Count(Outcome outcome);
+  bool DrawSteady(Frame& f);
+  void RenderFull(Frame& f);
+  void DrawFull(Frame& f);
+  void UpdateFull(Frame& f);
+  void CopyScreen(Frame& f, Texture* texture, const FloatRect* area);
+  void Check(Frame& f);
 
-  Record current_, previous_;
+  LayerRecord current_, previous_;
   bool fullHolds_ = false;    // full_ holds the previous record's pixels
   bool steadyHolds_ = false;  // steady_ holds the pixels of the calls before steadySplit_
-  Split steadySplit_;
+  LayerSplit steadySplit_;
   uint64_t changesSeen_ = 0;  // the renderer's texture change count when the last Draw ended
   std::unique_ptr<Texture> full_, steady_;
   Outcome last_ = kNone;
