@@ -37,9 +37,12 @@ struct CachedLayer::Frame {
   StartValues start;
   int width, height;
   LayerSplit steady;  // the last mark at or before the first change: the part that may be kept
+  LayerSplit upper;   // the record's last mark, when after `steady`
+  bool upperHeld = false;  // upper_ holds the part before `upper`
   size_t split = 0;   // where the steady part drawn this frame ends
   size_t end = 0;     // the record's calls
   std::vector<FloatRect> areas;  // where vertices moved, when only that changed
+  std::vector<size_t> areaFirst;  // the first call that changed in each area
 
   bool StartScissored() const { return !(start.scissor.x0 == start.scissor.x1 && start.scissor.y0 == start.scissor.y1); }
   void StartScissor() {
@@ -65,12 +68,12 @@ CachedLayer::~CachedLayer() = default;
 
 void CachedLayer::Invalidate() {
   current_.valid = previous_.valid = false;
-  fullHolds_ = steadyHolds_ = false;
+  fullHolds_ = steadyHolds_ = upperHolds_ = false;
 }
 
 void CachedLayer::Release() {
   Invalidate();
-  for (std::unique_ptr<Texture>* t : {&full_, &steady_}) {
+  for (std::unique_ptr<Texture>* t : {&full_, &steady_, &upper_}) {
     if (*t && (*t)->glName != kNoGLTexture && MainRenderer) MainRenderer->DeleteTexture(t->get());
     t->reset();
   }
@@ -150,11 +153,13 @@ void CachedLayer::Count(Outcome outcome) {
   }
 }
 
-void CachedLayer::CopyScreen(Frame& f, Texture* texture, const FloatRect* area) {
+void CachedLayer::CopyScreen(Frame& f, Texture* texture, const FloatRect* area, Texture* bindAfter) {
   const int x0 = area ? (int)area->x0 : 0, y0 = area ? (int)area->y0 : 0;
   const int x1 = area ? (int)area->x1 : f.width, y1 = area ? (int)area->y1 : f.height;
   f.r.CopyFramebufferRect(texture, x0, f.height - y1, x1 - x0, y1 - y0);
-  f.r.BindTexture(BoundTexture);  // what the drawing helpers think is bound
+  // Copying binds the texture: back to what the calls that follow expect (at the layer's end,
+  // what the drawing helpers think is bound).
+  f.r.BindTexture(bindAfter);
 }
 
 // The steady part on the screen: from its texture, or drawn and then kept in it (once it
@@ -173,17 +178,26 @@ bool CachedLayer::DrawSteady(Frame& f) {
   if (!steadySame || !MakeTarget(f.r, steady_, f.width, f.height)) return false;
   f.split = f.steady.ops;
   ReplayLayer(f.r, current_, 0, f.split, true);
-  CopyScreen(f, steady_.get(), nullptr);
+  CopyScreen(f, steady_.get(), nullptr, LayerTextureAt(current_, f.split, f.start.bound));
   steadyHolds_ = true;
   steadySplit_ = f.steady;
   ++counts_.rendered;
   return true;
 }
 
-// The whole layer on the screen, kept in the full texture.
+// The whole layer on the screen, kept in the full texture (and the part before the last mark in
+// its own, when wanted).
 void CachedLayer::RenderFull(Frame& f) {
-  ReplayLayer(f.r, current_, DrawSteady(f) ? f.split : 0, f.end, true);
-  CopyScreen(f, full_.get(), nullptr);
+  size_t from = DrawSteady(f) ? f.split : 0;
+  if (wantUpper_ && f.upper.ops > from && MakeTarget(f.r, upper_, f.width, f.height)) {
+    ReplayLayer(f.r, current_, from, f.upper.ops, true);
+    CopyScreen(f, upper_.get(), nullptr, LayerTextureAt(current_, f.upper.ops, f.start.bound));
+    upperHolds_ = true;
+    upperSplit_ = f.upper;
+    from = f.upper.ops;
+  }
+  ReplayLayer(f.r, current_, from, f.end, true);
+  CopyScreen(f, full_.get(), nullptr, BoundTexture);
   fullHolds_ = true;
   Count(kRendered);
 }
@@ -199,17 +213,45 @@ void CachedLayer::DrawFull(Frame& f) {
 // Only some draws moved (a chip idling): the full texture on the screen, drawn again where they
 // were and are (from the steady part's texture and the rest of the calls, clipped to each area),
 // and those areas copied back.
+// An area that changed only after the last mark is drawn from the texture of the part before it;
+// the others bring that texture up to date on their way.
 void CachedLayer::UpdateFull(Frame& f) {
+  const size_t steadyEnd = steadySplit_.ops, upperEnd = f.upper.ops;
+  const bool upperUseful = upperEnd > steadyEnd;
+  bool someAfterUpper = false;
+  for (size_t first : f.areaFirst) someAfterUpper |= upperUseful && first >= upperEnd;
+  if (someAfterUpper && !f.upperHeld) {
+    // Worth the texture: made now, with the rest of the frame.
+    wantUpper_ = true;
+    RenderFull(f);
+    return;
+  }
+  const bool upper = upperUseful && f.upperHeld;
+  Texture* const boundAtUpper = upper ? LayerTextureAt(current_, upperEnd, f.start.bound) : nullptr;
   Count(kUpdated);
   Blit(f.r, full_.get());
-  for (const FloatRect& area : f.areas) {
+  for (size_t i = 0; i < f.areas.size(); ++i) {
+    const FloatRect& area = f.areas[i];
     f.r.EnableScissor(&area);
-    Blit(f.r, steady_.get());
-    f.RestoreStart();
-    ReplayLayer(f.r, current_, 0, steadySplit_.ops, false);
-    ReplayLayer(f.r, current_, steadySplit_.ops, f.end, true);
-    CopyScreen(f, full_.get(), &area);
+    if (upper && f.areaFirst[i] >= upperEnd) {
+      Blit(f.r, upper_.get());
+      f.RestoreStart();
+      ReplayLayer(f.r, current_, 0, upperEnd, false);
+    } else {
+      Blit(f.r, steady_.get());
+      f.RestoreStart();
+      ReplayLayer(f.r, current_, 0, steadyEnd, false);
+      if (upper) {
+        ReplayLayer(f.r, current_, steadyEnd, upperEnd, true);
+        CopyScreen(f, upper_.get(), &area, boundAtUpper);
+      } else {
+        ReplayLayer(f.r, current_, steadyEnd, upperEnd, true);
+      }
+    }
+    ReplayLayer(f.r, current_, std::max(steadyEnd, upperEnd), f.end, true);
+    CopyScreen(f, full_.get(), &area, BoundTexture);
   }
+  upperHolds_ = upper;
   f.StartScissor();
   f.RestoreStart();
   ReplayLayer(f.r, current_, 0, f.end, false);
@@ -243,7 +285,7 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   }
 
   // Record without drawing.
-  Frame f{r, CurrentStart(), r.GetWidth(), r.GetHeight(), {}, 0, 0, {}};
+  Frame f{r, CurrentStart(), r.GetWidth(), r.GetHeight(), {}, {}, false, 0, 0, {}, {}};
   std::swap(current_, previous_);
   current_.Clear();
   current_.start = StartState(r);
@@ -276,6 +318,10 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   }
   const bool steadySame = f.steady.ops > 0;
   f.split = f.steady.ops;
+  if (!now.splits.empty() && now.splits.back().ops > f.steady.ops) f.upper = now.splits.back();
+  // The upper texture stays good while the layer is reused or updated by area (each keeps it).
+  f.upperHeld = upperHolds_ && comparable && upperSplit_ == f.upper && fullHolds_;
+  upperHolds_ = false;
   // The steady texture stays good while nothing before its end changes.
   if (!comparable || firstDiff < steadySplit_.ops) steadyHolds_ = false;
   // The full texture may still be brought up to date from the previous record.
@@ -286,7 +332,8 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   // steady part's texture.)
   const Matrix4 startMatrices[3] = {f.start.view, f.start.model, f.start.projection};
   bool smallChange = !same && comparable && SameLayerCalls(now, before) && steadySame && !f.StartScissored() &&
-                     ChangedLayerAreas(now, before, startMatrices, (float)f.width, (float)f.height, f.areas);
+                     ChangedLayerAreas(now, before, startMatrices, (float)f.width, (float)f.height, f.areas,
+                                       &f.areaFirst);
   float changed = 0;
   for (const FloatRect& area : f.areas) changed += (area.x1 - area.x0) * (area.y1 - area.y0);
   smallChange = smallChange && changed <= kMostChanged * (float)f.width * (float)f.height;
@@ -295,6 +342,7 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   if (same && (fullHolds_ || MakeTarget(r, full_, f.width, f.height))) {
     if (fullHolds_) {
       Count(kReused);
+      upperHolds_ = f.upperHeld;
       DrawFull(f);
     } else {
       RenderFull(f);

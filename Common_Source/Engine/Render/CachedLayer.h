@@ -15,6 +15,9 @@
 // idling chips). The part before the last mark that precedes the first change gets a texture of
 // its own: while the rest changes, the rest is drawn over it; when only the vertices of some
 // draws changed (a chip idling), only the areas around them are drawn again and copied back.
+// While that goes on, the part before the last mark (the board, the HUD and a tutorial's shade
+// under its moving character) gets a texture too once an area changes only after it: such an
+// area is drawn again from it and the calls after the mark alone; the others bring it up to date.
 //
 // Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
 // texture names it binds, every texture upload or render on the device (a counter of the GL
@@ -84,7 +87,7 @@ class CachedLayer {
   void RenderFull(Frame& f);
   void DrawFull(Frame& f);
   void UpdateFull(Frame& f);
-  void CopyScreen(Frame& f, Texture* texture, const FloatRect* area);
+  void CopyScreen(Frame& f, Texture* texture, const FloatRect* area, Texture* bindAfter);
   void Check(Frame& f);
 
   LayerRecord current_, previous_;
@@ -92,7 +95,10 @@ class CachedLayer {
   bool steadyHolds_ = false;  // steady_ holds the pixels of the calls before steadySplit_
   LayerSplit steadySplit_;
   uint64_t changesSeen_ = 0;  // the renderer's texture change count when the last Draw ended
-  std::unique_ptr<Texture> full_, steady_;
+  bool upperHolds_ = false;   // upper_ holds the pixels of the calls before upperSplit_
+  bool wantUpper_ = false;    // an area changed only after the last mark: upper_ is worth making
+  LayerSplit upperSplit_;
+  std::unique_ptr<Texture> full_, steady_, upper_;
   Outcome last_ = kNone;
   Counts counts_;
 };

@@ -205,12 +205,22 @@ FloatRect Union(const FloatRect& a, const FloatRect& b) {
 }
 }  // namespace
 
+Texture* LayerTextureAt(const LayerRecord& record, size_t at, Texture* startBound) {
+  for (size_t i = std::min(at, record.ops.size()); i-- > 0;) {
+    const LayerOp& op = record.ops[i];
+    if (op.kind == LayerOp::kBind || (op.kind == LayerOp::kBindUnit && op.a == 0)) return op.texture;
+  }
+  return startBound;
+}
+
 bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const Matrix4 start[3], float width,
-                       float height, std::vector<FloatRect>& areas) {
+                       float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls) {
   constexpr size_t kMostAreas = 4;
   areas.clear();
+  std::vector<size_t> first;
   Matrix4 view = start[0], model = start[1], projection = start[2];
-  for (const LayerOp& op : now.ops) {
+  for (size_t call = 0; call < now.ops.size(); ++call) {
+    const LayerOp& op = now.ops[call];
     Matrix4 m;
     std::memcpy(m.m, op.f, sizeof(m.m));
     switch (op.kind) {
@@ -240,22 +250,31 @@ bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const 
     x1 = std::min(width, std::ceil(x1) + 2), y1 = std::min(height, std::ceil(y1) + 2);
     if (x1 <= x0 || y1 <= y0) continue;  // off the window
     FloatRect r(x0, y0, x1, y1);
+    size_t firstCall = call;
     // Merge with every area it touches (repeatedly: the grown one may touch others).
     for (bool merged = true; merged;) {
       merged = false;
       for (size_t i = 0; i < areas.size(); ++i)
         if (Overlap(areas[i], r)) {
           r = Union(r, areas[i]);
+          firstCall = std::min(firstCall, first[i]);
           areas.erase(areas.begin() + (std::ptrdiff_t)i);
+          first.erase(first.begin() + (std::ptrdiff_t)i);
           merged = true;
           break;
         }
     }
     areas.push_back(r);
+    first.push_back(firstCall);
     if (areas.size() > kMostAreas) {
-      for (size_t i = 1; i < areas.size(); ++i) areas[0] = Union(areas[0], areas[i]);
+      for (size_t i = 1; i < areas.size(); ++i) {
+        areas[0] = Union(areas[0], areas[i]);
+        first[0] = std::min(first[0], first[i]);
+      }
       areas.resize(1);
+      first.resize(1);
     }
   }
+  if (firstCalls) *firstCalls = first;
   return true;
 }

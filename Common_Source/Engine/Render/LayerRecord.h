@@ -111,7 +111,11 @@ size_t FirstLayerDifference(const LayerRecord& now, const LayerRecord& before);
 // The window rectangles (pixels from the top-left) that cover every draw whose vertices differ
 // between two records of the same calls, before and after, padded a little; touching ones
 // merged, at most four (more become one). `start` holds the view, model and projection matrices
-// the calls start from. False when the calls set a scissor of their own or a draw's position is
-// not plain (behind the eye, not a number).
+// the calls start from. `firstCalls`, when given, gets for each area the first call that changed
+// in it. False when the calls set a scissor of their own or a draw's position is not plain (behind
+// the eye, not a number).
 bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const Matrix4 start[3], float width,
-                       float height, std::vector<FloatRect>& areas);
+                       float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls = nullptr);
+// The texture bound on unit 0 when the record's call `at` comes, `startBound` when none was bound
+// before it.
+Texture* LayerTextureAt(const LayerRecord& record, size_t at, Texture* startBound);
