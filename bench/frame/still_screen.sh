@@ -17,8 +17,8 @@ build="$(cd "${1:-$root/build}" && pwd)"
 shift || true
 screens=("$@")
 (( ${#screens[@]} )) || screens=(map level comics)
-exe="$build/game/pebblequest"
-[[ -d "$root/data" && -x "$exe" ]] || { echo "run from the folder with data/ after building the game"; exit 1; }
+game="$build/game/pebblequest"
+[[ -d "$root/data" && -x "$game" ]] || { echo "run from the folder with data/ after building the game"; exit 1; }
 source "$root/tests/e2e/common.sh"
 source "$root/bench/common/game_death.sh"
 allow_cores
@@ -29,6 +29,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 measure() {  # measure NAME SETTINGS WAIT_LINE ARGS...
   local name="$1" settings="$2" line="$3"
   shift 3
+  exe="$game"  # prepare_run points $exe at its own link, gone with the last screen's work folder
   prepare_run "$build/tools/scramble/scramble" "$root" "$settings"
   # Leaving early (the wait line never came): keep what the game left.
   trap "kill -9 \"\${pid:-}\" 2>/dev/null; keep_game_remains $name; rm -rf \"\$work\"" EXIT

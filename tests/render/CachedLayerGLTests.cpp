@@ -151,6 +151,45 @@ TEST_F(CachedLayerGL, SameBytesAsDirectWhileDrawnThenReusedThenChanged) {
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(CachedLayerGL, AreasChangedOnlyAfterTheLastMarkComeFromItsTexture) {
+  // The board (steady), a chip that slides away, a shade over all of it and a character that
+  // walks up to where the chip was, as a tutorial's over a bobbing HUD counter. The part before
+  // the last mark gets a texture of its own; it must follow the chip, or the character uncovers
+  // a stale one.
+  auto layerCalls = [this](int frame) {
+    SetBlendMode(kBlendModeAlpha);
+    SetTexture(&meadow);
+    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    CachedLayer::MarkSteadyPart();
+    SetTexture(&chip);
+    DrawQuadCentered({100.0f + 25.0f * (float)frame, 100}, {60, 60}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.9f));
+    SetTexture(nullptr);
+    DrawQuadCentered({kWindowW / 2.0f, kWindowH / 2.0f}, {(float)kWindowW, (float)kWindowH}, FloatRect(0, 0, 1, 1),
+                     Color(0, 0, 0.1f, 0.5f));
+    CachedLayer::MarkSteadyPart();
+    SetTexture(&chip);
+    DrawQuadCentered({170, 420.0f - 20.0f * (float)frame}, {50, 70}, FloatRect(0, 0, 1, 1), Color(1, 0.8f, 0.6f, 1));
+  };
+  auto frame = [&](bool cached, int i) {
+    Color black(0, 0, 0, 1);
+    MainRenderer->Clear(&black);
+    if (cached)
+      layer.Draw([&] { layerCalls(i); });
+    else
+      layerCalls(i);
+    return ReadScreen();
+  };
+  int updated = 0;
+  for (int i = 0; i < 20; ++i) {
+    const std::vector<uint8_t> direct = frame(false, i);
+    const std::vector<uint8_t> cached = frame(true, i);
+    EXPECT_EQ(Difference(direct, cached), "") << "frame " << i << ", outcome " << layer.LastOutcome();
+    updated += layer.LastOutcome() == CachedLayer::kUpdated;
+  }
+  EXPECT_GE(updated, 15);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 // Runs cached frames until the layer comes from its texture; false when it never does.
 bool Settle(CachedLayerGL& t) {
   for (int i = 0; i < 4; ++i)

@@ -15,14 +15,20 @@
 // idling chips). The part before the last mark that precedes the first change gets a texture of
 // its own: while the rest changes, the rest is drawn over it; when only the vertices of some
 // draws changed (a chip idling), only the areas around them are drawn again and copied back.
+// While that goes on, the part before the last mark (the board, the HUD and a tutorial's shade
+// under its moving character) gets a texture too once an area changes only after it: such an
+// area is drawn again from it and the calls after the mark alone; the others bring it up to date.
 //
 // Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
 // texture names it binds, every texture upload or render on the device (a counter of the GL
 // renderer), the window size and the starting state (matrices, blend, scissor, bound texture). A
 // layer that reads the screen, renders to a texture or makes one is drawn directly that time.
-// Without the GL renderer (tests' recording renderers) it draws directly. Everything the layer
-// draws must go through the renderer: a layer found driving GL itself (the map water's own
-// program) is drawn directly from then on.
+// With a renderer that keeps no layers (tests' recording renderers) it draws directly. Everything
+// the layer draws must go through the renderer: a layer found driving the device itself (the map
+// water's own program) is drawn directly from then on.
+//
+// The recording, comparing and playing back are LayerRecord's; the device steps (recording,
+// copying the screen, counting texture changes) the renderer's.
 //
 // The layer must be the first thing drawn after the screen is cleared: the copies take the
 // screen as it is, and the texture replaces whatever is under it.
@@ -31,8 +37,7 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Math/Matrix4.h"
-#include "Engine/Render/Vertex.h"
+#include "Engine/Render/LayerRecord.h"
 #include "Platform/Types.h"
 
 class Renderer;
@@ -72,33 +77,28 @@ class CachedLayer {
   };
   const Counts& Stats() const { return counts_; }
 
-  struct Op;
-  class Recorder;
-  struct Split {
-    size_t ops = 0, vertices = 0, indices = 0;  // where the steady part ends; 0 ops: no mark
-  };
-  struct Record {
-    std::vector<Op> ops;
-    std::vector<Vertex> vertices;
-    std::vector<uint16_t> indices;
-    std::vector<uint8_t> start;  // the draw state it started from
-    std::vector<Split> splits;  // each mark of a steady part, in order
-    bool valid = false;  // may be compared with
-  };
-
  private:
-  std::vector<uint8_t> StartState() const;
-  static bool MakeTarget(Renderer& real, std::unique_ptr<Texture>& target, int width, int height);
-  static void Blit(Renderer& real, Texture* texture);
-  static bool SameSplit(const Split& a, const Split& b);
-  static size_t FirstDifference(const Record& now, const Record& before);
+  struct Frame;  // one Draw's working values
+  std::vector<uint8_t> StartState(Renderer& r) const;
+  static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
+  static void Blit(Renderer& r, Texture* texture);
+  void Count(Outcome outcome);
+  bool DrawSteady(Frame& f);
+  void RenderFull(Frame& f);
+  void DrawFull(Frame& f);
+  void UpdateFull(Frame& f);
+  void CopyScreen(Frame& f, Texture* texture, const FloatRect* area, Texture* bindAfter);
+  void Check(Frame& f);
 
-  Record current_, previous_;
+  LayerRecord current_, previous_;
   bool fullHolds_ = false;    // full_ holds the previous record's pixels
   bool steadyHolds_ = false;  // steady_ holds the pixels of the calls before steadySplit_
-  Split steadySplit_;
+  LayerSplit steadySplit_;
   uint64_t changesSeen_ = 0;  // the renderer's texture change count when the last Draw ended
-  std::unique_ptr<Texture> full_, steady_;
+  bool upperHolds_ = false;   // upper_ holds the pixels of the calls before upperSplit_
+  bool wantUpper_ = false;    // an area changed only after the last mark: upper_ is worth making
+  LayerSplit upperSplit_;
+  std::unique_ptr<Texture> full_, steady_, upper_;
   Outcome last_ = kNone;
   Counts counts_;
 };

@@ -1,5 +1,7 @@
 #include "Engine/Render/Renderer.h"
 
+#include "Engine/Render/LayerRecord.h"
+
 Renderer::~Renderer() = default;
 bool Renderer::Init() { return false; }
 void Renderer::Release() {}
@@ -16,6 +18,20 @@ int Renderer::GetWidth() { return 1; }
 int Renderer::GetHeight() { return 1; }
 void Renderer::CopyScreenToTexture(int, int, int, bool) {}
 void Renderer::Flush() {}
+bool Renderer::KeepsLayers() { return false; }
+void Renderer::CopyFramebufferRect(Texture*, int, int, int, int) {}
+std::vector<uint8_t> Renderer::ReadFramebuffer(int, int) { return {}; }
+uint64_t Renderer::TextureChanges() const { return 0; }
+
+Renderer::LayerRecording Renderer::RecordLayer(LayerRecord& record, const std::function<void()>& draw) {
+  // The drawing code reaches the renderer through the global; it is this renderer's to lend.
+  LayerRecorder recorder(record, *this);
+  Renderer* const drawing = MainRenderer;
+  MainRenderer = &recorder;
+  draw();
+  MainRenderer = drawing;
+  return recorder.Kept() ? kLayerKept : kLayerNotKept;
+}
 
 void PackColorBytes(uint8_t out[4], const Color& color) {
   // Out-of-range channels (fades overshooting, additive tints) would be undefined behaviour in a

@@ -2,9 +2,12 @@
 // The one drawing interface of the game. The OpenGL back end implements it; tests use
 // RecordingRenderer. No GL types appear here.
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "Platform/Types.h"
 
+struct LayerRecord;
 struct Matrix4;
 struct Texture;
 struct Vertex;
@@ -73,6 +76,22 @@ class Renderer {
   // Sends every draw still held back to the device. Call before driving GL directly (reading
   // pixels, own buffers); the renderer's own state changes and EndFrame do it themselves.
   virtual void Flush();
+
+  // Steps of a cached layer (CachedLayer, LayerRecord.h). The base keeps nothing on the device
+  // (KeepsLayers false): a layer is then drawn directly.
+  virtual bool KeepsLayers();
+  enum LayerRecording { kLayerKept, kLayerNotKept, kLayerDrivesDevice };
+  // Runs `draw` with every call it makes to MainRenderer recorded into `record` instead of drawn.
+  // Not kept: it made, freed or read back device objects (those calls went through). Drives the
+  // device: it went past the renderer, so what it drew is already on the screen, out of order.
+  virtual LayerRecording RecordLayer(LayerRecord& record, const std::function<void()>& draw);
+  // Copies a rectangle of the screen (from the bottom-left) into the same place of `texture`.
+  virtual void CopyFramebufferRect(Texture* texture, int x, int y, int width, int height);
+  // The screen's RGBA bytes, bottom row first (empty without a device).
+  virtual std::vector<uint8_t> ReadFramebuffer(int width, int height);
+  // Counts every change to what a texture holds or how it is sampled (made, deleted, uploaded,
+  // rendered to, re-wrapped), so a kept layer knows the textures it drew are as they were.
+  virtual uint64_t TextureChanges() const;
 };
 
 // The renderer every draw goes to: the desktop GL renderer; tests may point it at a fake.

@@ -13,7 +13,8 @@
 //   [8] Colours ................. PackColor, SwapRedBlue
 //   [9] Drawing ................. the vertex ring, the batch, DrawTriangleStrip, DrawIndexed,
 //                                 DrawTriangles, Flush
-//  [10] Read-back ............... CopyScreenToTexture
+//  [10] Read-back and cached .... RecordLayer, CopyFramebufferRect, CopyScreenToTexture
+//       layers                    (ReadFramebuffer is with the draw trace)
 #include "Engine/Render/RendererOpenGL.h"
 
 #include <GL/glew.h>
@@ -607,7 +608,13 @@ void RendererOpenGL::DrawIndexed(const Vertex* vertices, const uint16_t* indices
   TriangleCount += (uint32_t)triangleCount;
 }
 
-// ===== [10] Read-back =====
+// ===== [10] Read-back and cached layers =====
+
+Renderer::LayerRecording RendererOpenGL::RecordLayer(LayerRecord& record, const std::function<void()>& draw) {
+  const uint64_t outsideBefore = outsideShaderUses_;
+  const LayerRecording recorded = Renderer::RecordLayer(record, draw);
+  return outsideShaderUses_ != outsideBefore ? kLayerDrivesDevice : recorded;
+}
 
 void RendererOpenGL::CopyFramebufferRect(Texture* texture, int x, int y, int width, int height) {
   if (!texture || width <= 0 || height <= 0) return;

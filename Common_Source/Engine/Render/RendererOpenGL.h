@@ -85,16 +85,15 @@ class RendererOpenGL : public Renderer {
   void SetExtensions(const std::string& text) { extensions = text; }
   const std::string& Extensions() const { return extensions; }
   size_t RenderTargetDepth() const { return renderTargets.size(); }
-  // Copies a rectangle of the framebuffer (GL coordinates: from the bottom-left) into the same
-  // place of `texture`, which must be at least that big.
-  void CopyFramebufferRect(Texture* texture, int x, int y, int width, int height);
-  // Counts every change to what a texture holds or how it is sampled: made, deleted, uploaded,
-  // rendered to, re-wrapped. Cached drawing compares it to know its textures are as they were.
-  uint64_t TextureChanges() const { return textureChanges_; }
-  // Counts the times code outside the renderer made a shader current to drive GL itself.
-  uint64_t OutsideShaderUses() const { return outsideShaderUses_; }
-  // The current framebuffer's RGBA bytes, bottom row first (developer checks).
-  std::vector<uint8_t> ReadFramebuffer(int width, int height);
+
+  // Cached layers: kept in textures copied from the framebuffer. A layer during whose recording
+  // code outside the renderer made a shader current (to drive GL itself) drives the device.
+  bool KeepsLayers() override { return true; }
+  LayerRecording RecordLayer(LayerRecord& record, const std::function<void()>& draw) override;
+  // `texture` must be at least as big as the rectangle.
+  void CopyFramebufferRect(Texture* texture, int x, int y, int width, int height) override;
+  std::vector<uint8_t> ReadFramebuffer(int width, int height) override;
+  uint64_t TextureChanges() const override { return textureChanges_; }
 
  protected:
   // The GL part of Init, run once a context is current.

@@ -1,0 +1,280 @@
+#include "Engine/Render/LayerRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "Engine/Texture/Texture.h"
+
+static_assert(std::is_trivially_copyable_v<LayerOp>);
+static_assert(sizeof(LayerOp) == sizeof(Texture*) + 8 * 4 + 16 * 4);
+
+namespace {
+template <class T>
+bool SameBytes(const std::vector<T>& x, const std::vector<T>& y) {
+  return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(T)) == 0);
+}
+
+bool SameVertices(const LayerRecord& a, const LayerRecord& b, const LayerOp& op) {
+  return std::memcmp(&a.vertices[(size_t)op.a], &b.vertices[(size_t)op.a], (size_t)op.b * sizeof(Vertex)) == 0;
+}
+}  // namespace
+
+void LayerRecord::Clear() {
+  ops.clear();
+  vertices.clear();
+  indices.clear();
+  splits.clear();
+}
+
+// ===== Recording =====
+
+void LayerRecorder::MarkSplit() {
+  if (record_.ops.empty() || (!record_.splits.empty() && record_.splits.back().ops == record_.ops.size())) return;
+  record_.splits.push_back({record_.ops.size(), record_.vertices.size(), record_.indices.size()});
+}
+
+void LayerRecorder::Release() {
+  kept_ = false;
+  device_.Release();
+}
+
+void LayerRecorder::Clear(const Color* color) {
+  LayerOp op = Make(LayerOp::kClear);
+  op.f[0] = color->r, op.f[1] = color->g, op.f[2] = color->b, op.f[3] = color->a;
+  Push(op);
+}
+
+void LayerRecorder::BindTextureUnit(Texture* texture, int unit) {
+  LayerOp op = Make(LayerOp::kBindUnit, texture);
+  op.a = unit;
+  Push(op);
+}
+
+void LayerRecorder::BindTexture(Texture* texture) { Push(Make(LayerOp::kBind, texture)); }
+
+int32_t LayerRecorder::CreateTexture(int w, int h, const void* px, int format, int wrap, int mips) {
+  kept_ = false;
+  return device_.CreateTexture(w, h, px, format, wrap, mips);
+}
+
+void LayerRecorder::DeleteTexture(Texture* texture) {
+  kept_ = false;
+  device_.DeleteTexture(texture);
+}
+
+void LayerRecorder::EnableScissor(const FloatRect* r) {
+  LayerOp op = Make(LayerOp::kScissor);
+  op.f[0] = r->x0, op.f[1] = r->y0, op.f[2] = r->x1, op.f[3] = r->y1;
+  Push(op);
+}
+
+void LayerRecorder::DrawTriangleStrip(const Vertex* v, int count, int shaderId) {
+  PushDraw(LayerOp::kStrip, v, count, shaderId);
+}
+
+void LayerRecorder::DrawTriangles(const Vertex* v, int count, int shaderId) {
+  PushDraw(LayerOp::kTriangles, v, count, shaderId);
+}
+
+void LayerRecorder::DrawIndexed(const Vertex* v, const uint16_t* indices, int vertexCount, int triangleCount,
+                                int shaderId) {
+  if (!v || !indices || vertexCount <= 0 || triangleCount <= 0) return;
+  LayerOp op = Make(LayerOp::kIndexed);
+  op.a = (int32_t)record_.vertices.size();
+  op.b = vertexCount;
+  op.c = shaderId;
+  op.d = (int32_t)record_.indices.size();
+  op.e = triangleCount;
+  record_.vertices.insert(record_.vertices.end(), v, v + vertexCount);
+  record_.indices.insert(record_.indices.end(), indices, indices + 3 * triangleCount);
+  Push(op);
+}
+
+void LayerRecorder::CopyScreenToTexture(int w, int h, int unused, bool mips) {
+  kept_ = false;
+  device_.CopyScreenToTexture(w, h, unused, mips);
+}
+
+LayerOp LayerRecorder::Make(int32_t kind, Texture* texture) {
+  LayerOp op;
+  op.kind = kind;
+  op.texture = texture;
+  op.glName = texture ? texture->DeviceName() : kNoGLTexture;
+  return op;
+}
+
+void LayerRecorder::PushInts(int32_t kind, int a, int b) {
+  LayerOp op = Make(kind);
+  op.a = a, op.b = b;
+  Push(op);
+}
+
+void LayerRecorder::PushMatrix(int32_t kind, const Matrix4* m) {
+  LayerOp op = Make(kind);
+  std::memcpy(op.f, m->m, sizeof(op.f));
+  Push(op);
+}
+
+void LayerRecorder::PushDraw(int32_t kind, const Vertex* v, int count, int shaderId) {
+  if (!v || count <= 0) return;
+  LayerOp op = Make(kind);
+  op.a = (int32_t)record_.vertices.size();
+  op.b = count;
+  op.c = shaderId;
+  record_.vertices.insert(record_.vertices.end(), v, v + count);
+  Push(op);
+}
+
+void MarkLayerSplit() {
+  if (auto* recorder = dynamic_cast<LayerRecorder*>(MainRenderer)) recorder->MarkSplit();
+}
+
+// ===== Playing back =====
+
+void ReplayLayer(Renderer& r, const LayerRecord& record, size_t from, size_t to, bool draws) {
+  const std::vector<Vertex>& vertices = record.vertices;
+  const std::vector<uint16_t>& indices = record.indices;
+  for (size_t i = from; i < to && i < record.ops.size(); ++i) {
+    const LayerOp& op = record.ops[i];
+    if (!draws && (op.Draws() || op.kind == LayerOp::kClear)) continue;
+    Matrix4 m;
+    std::memcpy(m.m, op.f, sizeof(m.m));
+    switch (op.kind) {
+      case LayerOp::kClear: {
+        const Color c(op.f[0], op.f[1], op.f[2], op.f[3]);
+        r.Clear(&c);
+        break;
+      }
+      case LayerOp::kBindUnit: r.BindTextureUnit(op.texture, op.a); break;
+      case LayerOp::kBind: r.BindTexture(op.texture); break;
+      case LayerOp::kView: r.SetViewMatrix(&m); break;
+      case LayerOp::kModel: r.SetModelMatrix(&m); break;
+      case LayerOp::kProjection: r.SetProjectionMatrix(&m); break;
+      case LayerOp::kWrap: r.SetTextureWrap(op.a); break;
+      case LayerOp::kColorMask: r.SetColorMask(op.a); break;
+      case LayerOp::kBlend: r.SetBlendFunc(op.a, op.b); break;
+      case LayerOp::kAux: r.SetAuxState(op.a, op.b); break;
+      case LayerOp::kDepth: r.SetDepthFunc(op.a); break;
+      case LayerOp::kState: r.SetRenderState(op.a, op.b != 0); break;
+      case LayerOp::kScissor: {
+        const FloatRect rect(op.f[0], op.f[1], op.f[2], op.f[3]);
+        r.EnableScissor(&rect);
+        break;
+      }
+      case LayerOp::kNoScissor: r.DisableScissor(); break;
+      case LayerOp::kViewport: r.SetFullViewport(); break;
+      case LayerOp::kStrip: r.DrawTriangleStrip(vertices.data() + op.a, op.b, op.c); break;
+      case LayerOp::kTriangles: r.DrawTriangles(vertices.data() + op.a, op.b, op.c); break;
+      case LayerOp::kIndexed: r.DrawIndexed(vertices.data() + op.a, indices.data() + op.d, op.b, op.e, op.c); break;
+      default: break;
+    }
+  }
+}
+
+// ===== Comparing =====
+
+bool SameLayer(const LayerRecord& a, const LayerRecord& b) {
+  return SameBytes(a.ops, b.ops) && SameBytes(a.vertices, b.vertices) && SameBytes(a.indices, b.indices);
+}
+
+bool SameLayerCalls(const LayerRecord& a, const LayerRecord& b) {
+  return SameBytes(a.ops, b.ops) && a.vertices.size() == b.vertices.size() && SameBytes(a.indices, b.indices);
+}
+
+size_t FirstLayerDifference(const LayerRecord& now, const LayerRecord& before) {
+  const size_t n = std::min(now.ops.size(), before.ops.size());
+  for (size_t i = 0; i < n; ++i) {
+    const LayerOp& op = now.ops[i];
+    if (std::memcmp(&op, &before.ops[i], sizeof(LayerOp)) != 0) return i;
+    if (op.Draws() && !SameVertices(now, before, op)) return i;
+    if (op.kind == LayerOp::kIndexed &&
+        std::memcmp(&now.indices[(size_t)op.d], &before.indices[(size_t)op.d], (size_t)op.e * 3 * sizeof(uint16_t)) != 0)
+      return i;
+  }
+  return n;
+}
+
+namespace {
+bool Overlap(const FloatRect& a, const FloatRect& b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+FloatRect Union(const FloatRect& a, const FloatRect& b) {
+  return FloatRect(std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1));
+}
+}  // namespace
+
+Texture* LayerTextureAt(const LayerRecord& record, size_t at, Texture* startBound) {
+  for (size_t i = std::min(at, record.ops.size()); i-- > 0;) {
+    const LayerOp& op = record.ops[i];
+    if (op.kind == LayerOp::kBind || (op.kind == LayerOp::kBindUnit && op.a == 0)) return op.texture;
+  }
+  return startBound;
+}
+
+bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const Matrix4 start[3], float width,
+                       float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls) {
+  constexpr size_t kMostAreas = 4;
+  areas.clear();
+  std::vector<size_t> first;
+  Matrix4 view = start[0], model = start[1], projection = start[2];
+  for (size_t call = 0; call < now.ops.size(); ++call) {
+    const LayerOp& op = now.ops[call];
+    Matrix4 m;
+    std::memcpy(m.m, op.f, sizeof(m.m));
+    switch (op.kind) {
+      case LayerOp::kScissor:
+      case LayerOp::kNoScissor: return false;
+      case LayerOp::kView: view = m; break;
+      case LayerOp::kModel: model = m; break;
+      case LayerOp::kProjection: projection = m; break;
+      default: break;
+    }
+    if (!op.Draws() || SameVertices(now, before, op)) continue;
+    Matrix4 pm, mvp;
+    projection.Multiply(model, pm);
+    pm.Multiply(view, mvp);
+    float x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (const std::vector<Vertex>* vertices : {&now.vertices, &before.vertices})
+      for (int i = 0; i < op.b; ++i) {
+        const Vertex& v = (*vertices)[(size_t)op.a + (size_t)i];
+        float clip[4];
+        mvp.Transform(v.x, v.y, v.z, 1.0f, clip);
+        if (!(clip[3] > 0.0f)) return false;
+        const float x = (clip[0] / clip[3] + 1.0f) * 0.5f * width, y = (1.0f - clip[1] / clip[3]) * 0.5f * height;
+        if (!(x == x && y == y)) return false;  // not a number
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+    x0 = std::max(0.0f, std::floor(x0) - 2), y0 = std::max(0.0f, std::floor(y0) - 2);
+    x1 = std::min(width, std::ceil(x1) + 2), y1 = std::min(height, std::ceil(y1) + 2);
+    if (x1 <= x0 || y1 <= y0) continue;  // off the window
+    FloatRect r(x0, y0, x1, y1);
+    size_t firstCall = call;
+    // Merge with every area it touches (repeatedly: the grown one may touch others).
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t i = 0; i < areas.size(); ++i)
+        if (Overlap(areas[i], r)) {
+          r = Union(r, areas[i]);
+          firstCall = std::min(firstCall, first[i]);
+          areas.erase(areas.begin() + (std::ptrdiff_t)i);
+          first.erase(first.begin() + (std::ptrdiff_t)i);
+          merged = true;
+          break;
+        }
+    }
+    areas.push_back(r);
+    first.push_back(firstCall);
+    if (areas.size() > kMostAreas) {
+      for (size_t i = 1; i < areas.size(); ++i) {
+        areas[0] = Union(areas[0], areas[i]);
+        first[0] = std::min(first[0], first[i]);
+      }
+      areas.resize(1);
+      first.resize(1);
+    }
+  }
+  if (firstCalls) *firstCalls = first;
+  return true;
+}
