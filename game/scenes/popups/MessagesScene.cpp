@@ -299,6 +299,15 @@ void MessagesScene::FitRowTexts() {
       row.Detail = fit(player->LastName, detailRect);
     }
   }
+  // Cut by the font's advances, a name may still draw a little wider at that scale (its outline):
+  // every name and detail then takes the size that fits the widest of them.
+  textScale = nameScale;
+  for (const GameRequestControl::GRCRow& row : control->Rows) {
+    if (!row.Name.empty() && FindControl("rect_name"))
+      textScale = std::min(textScale, FitTextInRect(row.Name, nameRect, nameScale).scale);
+    if (!row.Detail.empty() && FindControl("rect_timer"))
+      textScale = std::min(textScale, FitTextInRect(row.Detail, detailRect, nameScale).scale);
+  }
 }
 
 void MessagesScene::LogRows() {
@@ -399,12 +408,15 @@ void MessagesScene::DrawRow(const GameRequestControl::GRCRow& row, size_t index)
     if (view.Contains(n.x0, n.y0) && view.Contains(n.x1, n.y1)) LogTextPlacement(*this, piece.name + "." + std::to_string(index), fitted, r);
   };
   const float anySize = std::numeric_limits<float>::infinity();
-  if (const LayoutControl* level = FindControl("rect_level"); level && LevelNumberOf(*player) > 0)
-    place(*level, Widen(std::to_string(LevelNumberOf(*player))), anySize, false);
+  // Level numbers at most as large as three digits would be, so that every row's is one size.
+  if (const LayoutControl* level = FindControl("rect_level"); level && LevelNumberOf(*player) > 0) {
+    ApplyTextStyle(level->name, false, 1.0f);
+    place(*level, Widen(std::to_string(LevelNumberOf(*player))), FitTextInRect(u"000", level->rect).scale, false);
+  }
   const LayoutControl* nameRect = FindControl("rect_name");
   const LayoutControl* timerRect = FindControl("rect_timer");
-  if (nameRect && !row.Name.empty()) place(*nameRect, row.Name, nameScale, true);
-  if (timerRect && actionable && !row.Detail.empty()) place(*timerRect, row.Detail, nameScale, true);
+  if (nameRect && !row.Name.empty()) place(*nameRect, row.Name, textScale, true);
+  if (timerRect && actionable && !row.Detail.empty()) place(*timerRect, row.Detail, textScale, true);
   if (control->Mode == kInbox) {
     const bool asks = GameRequestKindOf(row.Request->Type) == kRequestAskLife;
     if (const LayoutControl* desc = FindControl("rect_desc"))
