@@ -10,6 +10,7 @@
 #include "game/board/AlchemyDesc.h"
 #include "game/board/GameDescTables.h"
 #include "game/board/Level.h"
+#include "game/core/gui/WrappedText.h"
 
 namespace {
 LevelGoalPanel* flightPanel = nullptr;
@@ -61,6 +62,7 @@ void LevelGoalPanel::Draw(const Color& tint) {
   const Level& level = CurrentLevel;
   const std::vector<LevelGoalPart>& parts = level.goal.parts;
   GetPartRects((int32_t)parts.size(), rects_);
+  labels.clear();
   Color text(1, 1, 1, tint.a);
   Color outline = kCounterOutline;
   outline.a = tint.a;
@@ -82,8 +84,6 @@ void LevelGoalPanel::Draw(const Color& tint) {
       DrawFilled(RequireTexture(part.iconName + ".png"), r, kFullTexture, tint);
     }
     SetFontWithOutline(0, text, outline, kCounterOutlineWidth);
-    // Every counter at the size that fits the widest one.
-    const float scale = GetTextScaleToFit(u"000000", r);
     if (part.current < part.required) {
       WString label;
       if (level.mode == kModeAlchemy) {
@@ -93,7 +93,10 @@ void LevelGoalPanel::Draw(const Color& tint) {
       } else {
         label = Widen(std::to_string(part.required - part.current));
       }
-      if (scale > 0 && font) font->DrawText(label, r.Center(), scale, scale, true, true, false);
+      // Every counter at most at the size that fits the widest one.
+      Label placed{i, FitTextInRect(label, r, FitTextInRect(u"000000", r).scale), r};
+      DrawFitted(placed.text);
+      labels.push_back(std::move(placed));
     } else {
       SetTexture(FindTexture("goal_tick.png"));
       DrawQuadCentered(r.Center(), Vec2(r.Width(), r.Height()), kFullTexture, tint);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
+#include "game/core/gui/WrappedText.h"
 
 class LevelGoalPanel {
  public:
@@ -14,6 +15,14 @@ class LevelGoalPanel {
   void GetPartRects(int32_t partCount, std::vector<FloatRect>& out) const;
   // The current level's goal parts, part i into rectangle i, in `tint`.
   void Draw(const Color& tint);
+
+  // The counters and names the last Draw placed: part index, text, the rectangle it was fitted to.
+  struct Label {
+    size_t part;
+    FittedText text;
+    FloatRect rect;
+  };
+  std::vector<Label> labels;
 
   bool hasLayout = false;
   std::vector<FloatRect> layoutRects;  // the parts' places, from the scene's layout

@@ -4,11 +4,15 @@ control it was fitted into ("SCENE: text NAME at x0,y0,x1,y1 in control x0,y0,x1
 button and resource counter ("SCENE: button NAME at ...", "SCENE: resource button|counter NAME at
 ...") lies in the W x H window without overlapping another of its scene, but for a bar button and
 the counter it sits on. The last line of each name in each visit of a scene ("SCENE: entered"
-starts one; two scenes may share a name) counts. Usage: layout_check.py W H < log"""
+starts one; two scenes may share a name) counts. With --one SCENE every button and counter read
+belongs to that one scene (lines of the several names one scene logs under, picked out by the
+caller), each is printed, texts are not required and at least two rectangles are.
+Usage: layout_check.py W H [--one SCENE] < log"""
 import re
 import sys
 
 w, h = int(sys.argv[1]), int(sys.argv[2])
+one = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--one" else None
 num = r"(-?\d+),(-?\d+)[ ,](-?\d+),(-?\d+)"
 texts, rects, visits = {}, {}, {}
 for line in sys.stdin:
@@ -23,7 +27,7 @@ for line in sys.stdin:
         continue
     m = re.match(r"^(\S+): ((?:resource )?(?:button|counter) \S+) at " + num, line)
     if m:
-        scene = f"{m.group(1)}#{visits.get(m.group(1), 0)}"
+        scene = one or f"{m.group(1)}#{visits.get(m.group(1), 0)}"
         rects.setdefault(scene, {})[m.group(2)] = tuple(int(v) for v in m.group(3, 4, 5, 6))
 
 own = {frozenset({"resource button diamonds", "resource counter diamonds"}),
@@ -36,6 +40,8 @@ for (scene, name), v in sorted(texts.items()):
         bad.append(f"{scene}: text {name} at {x0},{y0},{x1},{y1} leaves its control {cx0},{cy0},{cx1},{cy1}")
 for scene, named in sorted(rects.items()):
     for name, (x0, y0, x1, y1) in named.items():
+        if one:
+            print(f"  {name}: {x0},{y0} {x1},{y1}")
         if x0 < 0 or y0 < 0 or x1 > w or y1 > h:
             bad.append(f"{scene}: {name} at {x0},{y0},{x1},{y1} leaves the {w}x{h} window")
     names = sorted(named)
@@ -47,9 +53,14 @@ for scene, named in sorted(rects.items()):
             bx0, by0, bx1, by1 = named[b]
             if ax0 < bx1 and bx0 < ax1 and ay0 < by1 and by0 < ay1:
                 bad.append(f"{scene}: {a} overlaps {b}")
-print(f"  {len(texts)} texts, {sum(len(n) for n in rects.values())} buttons and counters in {len(rects)} scenes")
-if not texts:
-    bad.append("no text placement logged")
+count = sum(len(n) for n in rects.values())
+if one:
+    if count < 2:
+        bad.append(f"only {count} rectangles logged")
+else:
+    print(f"  {len(texts)} texts, {count} buttons and counters in {len(rects)} scenes")
+    if not texts:
+        bad.append("no text placement logged")
 for b in bad:
     print("  " + b)
 sys.exit(1 if bad else 0)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Every pop-up the map opens with --popup, in one game run per window shape (1280x800, 1024x768,
-# 1920x1080 windows and full screen on a 1280x1024 screen): each text the pop-ups and the map log
-# lies inside the control it was fitted into, and their buttons stay in the window without
-# overlapping. Screenshots of each pop-up are kept in $PQ_E2E_SHOTS when set.
+# 1920x1080 windows and full screen on a 1280x1024 screen), with friends in "players.txt" (the
+# messages pop-up's rows), then a level with the continue offer over it (the goal panel): each
+# text the pop-ups, the map's level numbers, the rows and the panels log lies inside the control
+# it was fitted into, and their buttons stay in the window without overlapping. Screenshots of
+# each pop-up are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # The windows need a screen larger than the widest; full screen its own 1280x1024 screen.
@@ -25,6 +27,12 @@ log="$save/logfile.log"
 popups=(settings quit rate survey credits shop boosterinfo:3 boosterinfo:9 refill notifications fbconnect messages
         dailybonus)
 
+# Friends for the messages rows: a long name, and a level number of three digits.
+printf '%s\n' '<UserPlayer>' '{' '   Id=fbme' '   FirstName=Me' '   CurrentLevel=level001.lvl' '}' \
+  '<Player>' '{' '   Id=fbamy' '   FirstName=Amy' '   LastName=Ashwood' '   CurrentLevel=level007.lvl' '}' \
+  '<Player>' '{' '   Id=fbmax' '   FirstName=Maximilianus' '   LastName=Featherstonehaugh-Wolfeschlegel' \
+  '   CurrentLevel=level104.lvl' '}' > "$work/players.plain"
+
 fail() { echo "FAIL ($size): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 count() { grep -c -- "$1" "$log" 2>/dev/null || true; }
 
@@ -40,6 +48,7 @@ for size in "${sizes[@]}"; do
     printf 'FirstLaunch=0\nFullScreen=0\n' > "$work/seed.txt"
   fi
   "$scramble" "$work/seed.txt" "$save/settings.txt"
+  "$scramble" -w "$work/players.plain" "$save/players.txt"
   launch_game --popup "$(IFS=,; echo "${popups[*]}")"
   if [[ "$size" == full ]]; then
     # The window becomes full screen after it first shows: the screen is its size.
@@ -68,5 +77,11 @@ for size in "${sizes[@]}"; do
   done
   stop_game
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters"
+  # The goal panel, in the HUD and in the continue offer opened over the level.
+  launch_game --level level003 --popup continue
+  wait_log "^scene_continue: text goal1 "
+  import -window "$win" "$shots/text_continue_$size.png"
+  stop_game
+  python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters over the level"
   echo "$size ok"
 done

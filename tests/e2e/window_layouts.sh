@@ -52,7 +52,7 @@ check() {
   local scene="$1"; shift
   local lines=""
   for prefix in "$@"; do lines+="$(grep -E "^$prefix: (resource )?(button|counter) [a-z_0-9]+ at " "$log" || true)"$'\n'; done
-  python3 "$work/check.py" "$w" "$h" <<<"$lines" || fail "$scene: buttons and counters"
+  python3 "$here/layout_check.py" "$w" "$h" --one "$scene" <<<"$lines" || fail "$scene: buttons and counters"
 }
 # same_bar SCENE PREFIX: each counter and button of the map's bar is logged by the scene where the
 # map logged it (the counters bob by a pixel or two).
@@ -67,37 +67,6 @@ same_bar() {
       fail "$1: $item at ${e[0]},${e[1]} ${e[2]},${e[3]}, on the map at ${m[0]},${m[1]} ${m[2]},${m[3]}"
   done <<<"$bar"
 }
-cat > "$work/check.py" <<'PY'
-import re, sys
-w, h = int(sys.argv[1]), int(sys.argv[2])
-rects = {}
-for line in sys.stdin:
-    m = re.match(r"^(\S+): ((?:resource )?(?:button|counter) \S+) at (-?\d+),(-?\d+)[ ,](-?\d+),(-?\d+)", line)
-    if m:
-        rects[m.group(2)] = tuple(int(v) for v in m.group(3, 4, 5, 6))
-# A bar button lies on its own counter.
-own = {frozenset({"resource button diamonds", "resource counter diamonds"}),
-       frozenset({"resource button add_life", "resource counter lives"})}
-bad = []
-for name, (x0, y0, x1, y1) in rects.items():
-    print(f"  {name}: {x0},{y0} {x1},{y1}")
-    if x0 < 0 or y0 < 0 or x1 > w or y1 > h:
-        bad.append(f"{name} leaves the {w}x{h} window")
-names = sorted(rects)
-for i, a in enumerate(names):
-    for b in names[i + 1:]:
-        if frozenset({a, b}) in own:
-            continue
-        ax0, ay0, ax1, ay1 = rects[a]
-        bx0, by0, bx1, by1 = rects[b]
-        if ax0 < bx1 and bx0 < ax1 and ay0 < by1 and by0 < ay1:
-            bad.append(f"{a} overlaps {b}")
-if len(rects) < 2:
-    bad.append(f"only {len(rects)} rectangles logged")
-for b in bad:
-    print("  " + b)
-sys.exit(1 if bad else 0)
-PY
 
 for size in 1280x800 1024x768 1920x1080; do
   w="${size%x*}"; h="${size#*x}"

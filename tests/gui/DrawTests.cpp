@@ -165,3 +165,35 @@ TEST_F(FittedTextTest, TextFillsItsRectangleAsFarAsItFitsAndWrapsWhenTooSmall) {
   EXPECT_EQ(FitTextInRect(u"", {0, 0, 100, 40}).scale, 0);
   EXPECT_EQ(FitTextInRect(u"aa", {0, 0, 0, 40}).scale, 0);
 }
+
+TEST_F(FittedTextTest, ALimitKeepsTextsOfOneSizeAndLeftAlignmentKeepsTheBox) {
+  SetFont(0, Color(1, 1, 1, 1));
+  const FloatRect r(0, 0, 400, 40);
+  // "aa" alone would grow to the height (scale 2); a clock sized as "000000" stays at that size.
+  const float limit = FitTextInRect(u"aaaaaaaa", {0, 0, 80, 40}).scale;
+  ASSERT_GT(limit, 0);
+  ASSERT_LT(limit, FitTextInRect(u"aa", r).scale);
+  const FittedText small = FitTextInRect(u"aa", r, limit);
+  EXPECT_FLOAT_EQ(small.scale, limit);
+  EXPECT_NEAR(small.box.x0 + small.box.x1, r.x0 + r.x1, 1e-3f) << "still centred";
+  // A text too wide for the rectangle still shrinks below the limit, into its width.
+  const FittedText wide = FitTextInRect(u"aaaaaaaaaaaaaaaaaaaa", {0, 0, 100, 40}, 10.0f);
+  EXPECT_NEAR(wide.box.x1 - wide.box.x0, 100.0f, 1e-3f);
+  // Under a limit it wraps as without one, when the one line is too small beside the limit.
+  const FittedText wrapped = FitTextInRect(u"aaaa aaaa aaaa aaaa", {0, 0, 100, 80}, 10.0f);
+  EXPECT_NE(wrapped.text.find(u'\n'), WString::npos);
+  EXPECT_TRUE(Inside(wrapped.box, {0, 0, 100, 80}));
+  EXPECT_EQ(FitTextInRect(u"aa", r, 0.0f).scale, 0) << "no size to draw at";
+
+  // Moved to the left edge: the same size, the same line, its drawn box starting at the edge.
+  FittedText left = small;
+  AlignFittedLeft(left, {20, 0, 420, 40});
+  EXPECT_NEAR(left.box.x0, 20.0f, 1e-3f);
+  EXPECT_NEAR(left.box.x1 - left.box.x0, small.box.x1 - small.box.x0, 1e-3f);
+  EXPECT_EQ(left.box.y0, small.box.y0);
+  const FloatRect drawn = GetCurrentFont()->GetDrawnBox(left.text, left.scale, left.scale);
+  EXPECT_NEAR(left.centre.x + drawn.x0, left.box.x0, 1e-3f);
+  FittedText none;
+  AlignFittedLeft(none, r);
+  EXPECT_EQ(none.scale, 0);
+}

@@ -97,6 +97,13 @@ void DrawTextInControl(const BaseScene& scene, const std::string& control, const
   LogTextPlacement(scene, control, fitted, rect);
 }
 
+void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect,
+                       float limit) {
+  const FittedText fitted = FitTextInRect(text, rect, limit);
+  DrawFitted(fitted);
+  LogTextPlacement(scene, control, fitted, rect);
+}
+
 void LogTextPlacement(const BaseScene& scene, const std::string& control, const FittedText& text, const FloatRect& r) {
   static std::map<std::string, std::vector<float>> logged;
   const std::string key = scene.name + "/" + control;

@@ -16,6 +16,9 @@ void DrawAnimationSlotTextured(SkeletalAnimation* animation, const std::string& 
 // Draws the text fitted into the rectangle with the current font and style, and logs where it
 // went under `control` (see LogTextPlacement).
 void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect);
+// The same, never larger than `limit` (see FitTextInRect).
+void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect,
+                       float limit);
 // "<scene>: text CONTROL at x0,y0,x1,y1 in control x0,y0,x1,y1": the drawn text's box and the
 // rectangle it was fitted into, logged once the scene is shown (each time it opens) and again
 // when either changes.

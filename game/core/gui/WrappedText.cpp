@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Engine/Font/Font.h"
@@ -43,13 +44,13 @@ std::vector<WString> Words(const WString& text) {
 constexpr float kReadableShare = 0.6f;
 
 // `text` fitted at the largest scale into `r` (normalised); scale 0 when nothing draws.
-FittedText FitOne(const Font& font, const WString& text, const FloatRect& r) {
+FittedText FitOne(const Font& font, const WString& text, const FloatRect& r, float limit) {
   FittedText f;
   f.text = text;
   const FloatRect b = font.GetDrawnBox(text, 1.0f, 1.0f);
   const float bw = b.x1 - b.x0, bh = b.y1 - b.y0;
   if (!(bw > 0) || !(bh > 0)) return f;
-  f.scale = std::min((r.x1 - r.x0) / bw, (r.y1 - r.y0) / bh);
+  f.scale = std::min({(r.x1 - r.x0) / bw, (r.y1 - r.y0) / bh, limit});
   if (!(f.scale > 0)) {
     f.scale = 0;
     return f;
@@ -84,20 +85,32 @@ void DrawWrappedText(const WString& text, const FloatRect& rect) {
 }
 
 FittedText FitTextInRect(const WString& text, const FloatRect& rect) {
+  return FitTextInRect(text, rect, std::numeric_limits<float>::infinity());
+}
+
+FittedText FitTextInRect(const WString& text, const FloatRect& rect, float limit) {
   const Font* font = GetCurrentFont();
-  if (!font || text.empty()) return {};
+  if (!font || text.empty() || !(limit > 0)) return {};
   const FloatRect r(std::min(rect.x0, rect.x1), std::min(rect.y0, rect.y1), std::max(rect.x0, rect.x1),
                     std::max(rect.y0, rect.y1));
-  FittedText best = FitOne(*font, text, r);
+  FittedText best = FitOne(*font, text, r, limit);
   // The scale at which the text would fill the height, were the rectangle wide enough.
-  const FittedText tall = FitOne(*font, text, FloatRect(r.x0, r.y0, r.x0 + 1e9f, r.y1));
+  const FittedText tall = FitOne(*font, text, FloatRect(r.x0, r.y0, r.x0 + 1e9f, r.y1), limit);
   if (best.scale >= tall.scale * kReadableShare) return best;
   const std::vector<WString> words = Words(text);
   for (int lines = 2; lines <= 4 && lines <= (int)words.size(); ++lines) {
-    FittedText candidate = FitOne(*font, BreakInto(words, lines), r);
+    FittedText candidate = FitOne(*font, BreakInto(words, lines), r, limit);
     if (candidate.scale > best.scale) best = std::move(candidate);
   }
   return best;
+}
+
+void AlignFittedLeft(FittedText& fitted, const FloatRect& rect) {
+  if (!(fitted.scale > 0)) return;
+  const float dx = std::min(rect.x0, rect.x1) - fitted.box.x0;
+  fitted.centre.x += dx;
+  fitted.box.x0 += dx;
+  fitted.box.x1 += dx;
 }
 
 void DrawFitted(const FittedText& fitted) {

@@ -21,5 +21,10 @@ struct FittedText {
 // line comes out smaller than a readable share of a line that fills the height, the text broken
 // at blanks into up to four lines, if that draws it larger.
 FittedText FitTextInRect(const WString& text, const FloatRect& rect);
+// The same, never larger than `limit`: texts that keep one size (the counters of a panel, the
+// lines of a paragraph, a ticking clock) pass the scale their reference text fits at.
+FittedText FitTextInRect(const WString& text, const FloatRect& rect, float limit);
+// Moves a fitted text to the left edge of `rect` (names in a list row).
+void AlignFittedLeft(FittedText& fitted, const FloatRect& rect);
 // Draws a fitted text with the current font and style.
 void DrawFitted(const FittedText& fitted);

@@ -16,6 +16,7 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/scenes/tutorial/TutorialText.h"
 #include "game/core/loop/GameOptions.h"
 #include "game/core/loop/Frame.h"
@@ -271,7 +272,11 @@ void ContinueGameScene::Draw(const Color&) {
   DrawControlText("rect_header", GetLocalizedString(header));
   DrawControlInRect("cmn_character_field", "rect_character_field");
   DrawControlText("rect_progress_header", GetLocalizedString("continue_progress"));
-  if (goalPanel.hasLayout) goalPanel.Draw(Color(1, 1, 1, 1));
+  if (goalPanel.hasLayout) {
+    goalPanel.Draw(Color(1, 1, 1, 1));
+    for (const LevelGoalPanel::Label& l : goalPanel.labels)
+      LogTextPlacement(*this, "goal" + std::to_string(l.part + 1), l.text, l.rect);
+  }
   DrawControlInRect("extra_moves", "rect_booster1");
   DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);

@@ -33,6 +33,7 @@
 #include "game/board/LevelPack.h"
 #include "game/board/PQField.h"
 #include "game/core/model/TileSize.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/TimePartButton.h"
 #include "game/core/gui/ButtonText.h"
@@ -272,12 +273,14 @@ void GameScene::DrawHudPanels() {
   LayoutGoalPanel();
   if (CurrentField && CurrentField->IsIntroSeen()) {
     hudGoalPanel.Draw(Color(1, 1, 1, 1));
+    for (const LevelGoalPanel::Label& l : hudGoalPanel.labels)
+      LogTextPlacement(*this, "goal" + std::to_string(l.part + 1), l.text, l.rect);
     const int32_t remaining = GetRemainingTaskCount();
     const int32_t taskState = CurrentLevel.goal.taskState;
     if (remaining > 0 || (taskState != 0 && taskState != 1)) DrawPiece("more_tasks_mount");
     if (remaining > 0 && FindControl("rect_more_tasks_num")) {
       ApplyTextStyle("rect_more_tasks_num", false, 1.0f);
-      gui_text::DrawInRect(Widen(std::to_string(remaining)), HudRect("rect_more_tasks_num"), true);
+      DrawTextInControl(*this, "rect_more_tasks_num", Widen(std::to_string(remaining)), HudRect("rect_more_tasks_num"));
     }
   }
   if (CurrentLevel.mode == kModeChainTasks) DrawTaskPanel();

@@ -331,6 +331,7 @@ void MapScene::OnTouchDown(float x, float y) {
   LogDebug("%s: touch down %.0f,%.0f\n", name.c_str(), x, y);
   if (GUIElementRegistry::TouchDown(x, y)) return;
   if (InputBlocked()) return;
+  held = true;
   pressPoint = {x, y};
   tapPending = true;
   pressedStage = -1;
@@ -375,6 +376,7 @@ void MapScene::OpenSlot(int slot, const char* what) {
 
 void MapScene::OnRelease(float x, float y) {
   LogDebug("%s: touch up %.0f,%.0f\n", name.c_str(), x, y);
+  held = false;
   GUIElement* element = GUIElementRegistry::TouchUp(x, y);
   if (HandleResourceButton(element)) return;
   if (InputBlocked()) return;

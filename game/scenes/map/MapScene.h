@@ -113,7 +113,7 @@ class MapScene : public BaseScene {
   // Level keys of a pack in drawing and hit-test order (main list, then types 0 to 3).
   static void StageLevelKeys(const LevelPack& pack, std::vector<LevelWithType>& out);
   bool IsLevelHidden(const LevelWithType& key) const;
-  // Scale at which the level number's font writes "000" as wide as "rect_level_number".
+  // Scale at which the level number's font fits "000" into "rect_level_number": no number is larger.
   float LevelNumberScale();
 
   // ---- Drawables, completion effects, zoom (MapDrawables.cpp) ----
@@ -150,6 +150,7 @@ class MapScene : public BaseScene {
   Vec2 pressPoint;
   int pressedStage = -1;
   LevelWithType pressedLevel{-1, 0};
+  bool held = false;  // the map is pressed (dragged or about to be tapped)
   float inputBlockTimer = 0;
   bool autoOpen = false;
   DragInertia inertia;

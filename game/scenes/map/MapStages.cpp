@@ -6,6 +6,7 @@
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Font/Font.h"
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/Store.h"
 #include "Engine/Texture/Texture.h"
@@ -14,6 +15,8 @@
 #include "game/board/LevelPack.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/graphics/MapWater.h"
+#include "game/core/gui/SceneDrawing.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/loop/Frame.h"
 #include "game/scenes/level/GameScene.h"
 #include "game/scenes/map/MapLoader.h"
@@ -219,10 +222,7 @@ std::string MapMountLabel(const LevelWithType& key, int progress) {
 
 float MapScene::LevelNumberScale() {
   const LayoutControl* box = FindControl("rect_level_number");
-  Font* font = GetCurrentFont();
-  if (!box || !font) return 0;
-  const float width = font->GetLineWidth(u"000", 1.0f);
-  return width > 0 ? box->rect.Width() / width : 0;
+  return box ? FitTextInRect(u"000", box->rect).scale : 0;
 }
 
 void MapScene::DrawStageLevels(int i) {
@@ -264,7 +264,12 @@ void MapScene::DrawStageLevels(int i) {
     Font* font = GetCurrentFont();
     if (numberScale <= 0 || !font) continue;
     const WString text(label.begin(), label.end());
-    font->DrawText(text, p + (numberBox->rect.Center() - origin), numberScale, numberScale, true, true, false);
+    const FloatRect box = Moved(numberBox->rect, p - origin);
+    const FittedText fitted = FitTextInRect(text, box, numberScale);
+    DrawFitted(fitted);
+    // Numbers on screen log their boxes once the map rests ("rect_level_number.level012").
+    if (!held && inertia.velocity == 0 && box.y0 >= 0 && box.y1 <= ScreenHeight)
+      LogTextPlacement(*this, "rect_level_number." + key.ToString(), fitted, box);
   }
   DrawStageDrawables(i, true);
 }

@@ -10,6 +10,8 @@
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneServices.h"
@@ -123,7 +125,7 @@ float AddMoneyScene::CommonTitleScale() const {
   if (!item) return scale;
   const_cast<AddMoneyScene*>(this)->ApplyTextStyle("rect_item1", false, 1.0f);
   for (const AMSRowData& row : rows) {
-    const float s = gui_text::ScaleToFit(row.title, item->rect);
+    const float s = FitTextInRect(row.title, item->rect).scale;
     if (s > 0) scale = std::min(scale, s);  // an empty title has no scale to give
   }
   return scale;
@@ -137,7 +139,7 @@ void AddMoneyScene::DrawRows() {
     const std::string item = Numbered("rect_item", n);
     if (!FindControl(item)) continue;
     ApplyTextStyle(item, false, 1.0f);
-    gui_text::DrawCentred(rows[i].title, GetControlRect(item).Center(), scale, scale);
+    DrawTextInControl(*this, item, rows[i].title, GetControlRect(item), scale);
   }
 }
 

@@ -12,6 +12,8 @@
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
@@ -155,13 +157,16 @@ void FacebookConnectScene::Draw(const Color&) {
     lines[i] = GetLocalizedString(kLineKeys[i]);
     if (!FindControl(kLineRects[i])) continue;
     ApplyTextStyle(kLineRects[i], false, 1.0f);
-    fits.push_back(GetTextScaleToFit(lines[i], GetControlRect(kLineRects[i])));
+    fits.push_back(FitTextInRect(lines[i], GetControlRect(kLineRects[i])).scale);
   }
   const float scale = SharedLineScale(fits);
   for (int i = 0; i < 3 && scale > 0; ++i) {
     if (!FindControl(kLineRects[i]) || lines[i].empty()) continue;
     ApplyTextStyle(kLineRects[i], false, 1.0f);
-    gui_text::DrawCentred(lines[i], GetControlRect(kLineRects[i]).Center(), scale, scale);
+    const FloatRect r = GetControlRect(kLineRects[i]);
+    const FittedText fitted = FitTextInRect(lines[i], r, scale);
+    DrawFitted(fitted);
+    LogTextPlacement(*this, kLineRects[i], fitted, r);
   }
   DrawControl("mini_ball");
   DrawControlText("rect_diamonds_num", RewardText());

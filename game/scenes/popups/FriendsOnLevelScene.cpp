@@ -5,6 +5,7 @@
 
 #include "Engine/Anim/Animations.h"
 #include "Engine/Font/Font.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
@@ -15,6 +16,8 @@
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/graphics/AnimationRegistry.h"
@@ -306,8 +309,8 @@ void FriendsOnLevelScene::DrawFriendRows() {
   if (friendScores.empty()) return;
   const FriendStrip strip = CurrentStrip();
   if (strip.first.Width() == 0 && strip.first.Height() == 0) return;
-  const FloatRect previous =
-      strip.clip.Width() != 0 || strip.clip.Height() != 0 ? SetScissorRect(strip.clip) : ScissorRect;
+  const bool clipped = strip.clip.Width() != 0 || strip.clip.Height() != 0;
+  const FloatRect previous = clipped ? SetScissorRect(strip.clip) : ScissorRect;
   Texture* fallback = FindTexture("avatar.png");
   for (size_t i = 0; i < friendScores.size(); ++i) {
     const Vec2 d = strip.step * (float)i + scrollOffset;
@@ -325,9 +328,16 @@ void FriendsOnLevelScene::DrawFriendRows() {
     if (FontsLoaded) {
       SetFontWithOutline(0, Color(1, 1, 1, 1), Color(0, 0, 0, 1), 2.0f);
       const WString name = p ? p->FirstName : WString();
-      gui_text::DrawInRect(name, FloatRect(r.x0, r.y0 + h * 0.57f, r.x1, r.y0 + h * 0.74f), true);
-      gui_text::DrawInRect(Widen(std::to_string(friendScores[i].score)),
-                           FloatRect(r.x0, r.y0 + h * 0.82f, r.x1, r.y0 + h * 0.98f), true);
+      // A row wholly in view logs its texts ("friend_name.0").
+      const bool inView = !clipped || (Normalised(strip.clip).Contains(r.x0, r.y0) && Normalised(strip.clip).Contains(r.x1, r.y1));
+      auto place = [&](const char* what, const WString& text, const FloatRect& box) {
+        const FittedText fitted = FitTextInRect(text, box);
+        DrawFitted(fitted);
+        if (inView) LogTextPlacement(*this, what + std::string(".") + std::to_string(i), fitted, box);
+      };
+      place("friend_name", name, FloatRect(r.x0, r.y0 + h * 0.57f, r.x1, r.y0 + h * 0.74f));
+      place("friend_score", Widen(std::to_string(friendScores[i].score)),
+            FloatRect(r.x0, r.y0 + h * 0.82f, r.x1, r.y0 + h * 0.98f));
     }
   }
   for (Font* font : Fonts)

@@ -77,14 +77,8 @@ void LocalNotificationScene::Draw(const Color&) {
   fbconnect_art::DrawCharacter(*this, airCharacter, "rect_character_air");
   fbconnect_art::DrawCharacter(*this, waterCharacter, "rect_character_water");
   DrawControlInRect("tape", "rect_notifications_tape");
-  const char* desc = "rect_notifications_desc_line";
-  if (FindControl(desc)) {
-    const WString text = GetLocalizedString("notification_request_text");
-    const FloatRect r = GetControlRect(desc);
-    ApplyTextStyle(desc, false, 1.0f);
-    const float scale = std::min(GetTextScaleToFit(text, r), 1000.0f);
-    if (scale > 0) gui_text::DrawCentred(text, r.Center(), scale, scale);
-  }
+  if (FindControl("rect_notifications_desc_line"))
+    DrawControlText("rect_notifications_desc_line", GetLocalizedString("notification_request_text"));
   GUIElementRegistry::Draw(this, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Anim/SkeletalAnimation.h"
@@ -19,6 +20,7 @@
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/StateButton.h"
 #include "game/core/gui/WrappedText.h"
 #include "game/core/scene/SceneHelpers.h"
@@ -297,6 +299,15 @@ void MessagesScene::FitRowTexts() {
       row.Detail = fit(player->LastName, detailRect);
     }
   }
+  // Cut by the font's advances, a name may still draw a little wider at that scale (its outline):
+  // every name and detail then takes the size that fits the widest of them.
+  textScale = nameScale;
+  for (const GameRequestControl::GRCRow& row : control->Rows) {
+    if (!row.Name.empty() && FindControl("rect_name"))
+      textScale = std::min(textScale, FitTextInRect(row.Name, nameRect, nameScale).scale);
+    if (!row.Detail.empty() && FindControl("rect_timer"))
+      textScale = std::min(textScale, FitTextInRect(row.Detail, detailRect, nameScale).scale);
+  }
 }
 
 void MessagesScene::LogRows() {
@@ -385,44 +396,39 @@ void MessagesScene::DrawRow(const GameRequestControl::GRCRow& row, size_t index)
   }
   if (FindControl("avatar_mount")) DrawControlAt("avatar_mount", d);
 
-  Font* font = nullptr;
+  // Each text fitted into its piece of the row; a piece wholly in view logs its text ("rect_name.0").
+  const FloatRect view = Normalised(control->Rect);
+  auto place = [&](const LayoutControl& piece, const WString& text, float limit, bool left) {
+    ApplyTextStyle(piece.name, false, 1.0f);
+    const FloatRect r = Moved(piece.rect, d);
+    FittedText fitted = FitTextInRect(text, r, limit);
+    if (left) AlignFittedLeft(fitted, r);
+    DrawFitted(fitted);
+    const FloatRect n = Normalised(r);
+    if (view.Contains(n.x0, n.y0) && view.Contains(n.x1, n.y1)) LogTextPlacement(*this, piece.name + "." + std::to_string(index), fitted, r);
+  };
+  const float anySize = std::numeric_limits<float>::infinity();
+  // Level numbers at most as large as three digits would be, so that every row's is one size.
   if (const LayoutControl* level = FindControl("rect_level"); level && LevelNumberOf(*player) > 0) {
     ApplyTextStyle(level->name, false, 1.0f);
-    gui_text::DrawInRect(Widen(std::to_string(LevelNumberOf(*player))), Moved(level->rect, d), true);
+    place(*level, Widen(std::to_string(LevelNumberOf(*player))), FitTextInRect(u"000", level->rect).scale, false);
   }
   const LayoutControl* nameRect = FindControl("rect_name");
   const LayoutControl* timerRect = FindControl("rect_timer");
-  if (nameRect) {
-    ApplyTextStyle(nameRect->name, false, 1.0f);
-    if ((font = GetCurrentFont()) && !row.Name.empty()) {
-      const FloatRect r = Moved(nameRect->rect, d);
-      font->DrawText(row.Name, {r.x0, r.Center().y}, nameScale, nameScale, false, true, false);
-    }
-  }
-  if (timerRect && actionable && !row.Detail.empty()) {
-    ApplyTextStyle(timerRect->name, false, 1.0f);
-    if ((font = GetCurrentFont())) {
-      const FloatRect r = Moved(timerRect->rect, d);
-      font->DrawText(row.Detail, {r.x0, r.Center().y}, nameScale, nameScale, false, true, false);
-    }
-  }
+  if (nameRect && !row.Name.empty()) place(*nameRect, row.Name, textScale, true);
+  if (timerRect && actionable && !row.Detail.empty()) place(*timerRect, row.Detail, textScale, true);
   if (control->Mode == kInbox) {
     const bool asks = GameRequestKindOf(row.Request->Type) == kRequestAskLife;
-    if (const LayoutControl* desc = FindControl("rect_desc")) {
-      ApplyTextStyle(desc->name, false, 1.0f);
-      gui_text::DrawInRect(GetLocalizedString(asks ? "messages_send" : "messages_accept"), Moved(desc->rect, d), true);
-    }
+    if (const LayoutControl* desc = FindControl("rect_desc"))
+      place(*desc, GetLocalizedString(asks ? "messages_send" : "messages_accept"), anySize, false);
     const char* sign = asks ? "life_send_sign" : "life_got_sign";
     if (FindControl(sign)) DrawControlAt(sign, d);
   } else if (!actionable && timerRect) {
     const int32_t left = GetRequestCooldownLeft(row.Request->From, *player, GameRequestKindOf(row.Request->Type));
+    // Sized as the longest countdown would be, so the digits keep their size as they change.
     ApplyTextStyle(timerRect->name, false, 1.0f);
-    if ((font = GetCurrentFont())) {
-      const FloatRect r = Moved(timerRect->rect, d);
-      // Scaled as the longest countdown would be, so the digits keep their size as they change.
-      const float scale = gui_text::ScaleToFit(u"00:00:00", r);
-      if (scale > 0) font->DrawText(FormatTime(left), {r.x0, r.Center().y}, scale, scale, false, true, false);
-    }
+    const float longest = FitTextInRect(u"00:00:00", Moved(timerRect->rect, d)).scale;
+    if (longest > 0) place(*timerRect, FormatTime(left), longest, true);
   }
 }
 

@@ -58,6 +58,7 @@ class MessagesScene : public BaseScene {
 
   int mode = kSend;
   float nameScale = 1.0f;
+  float textScale = 1.0f;  // the rows' names and details, each fitted at most at nameScale
   GameRequestControl* control = nullptr;
   StateButton* tabButtons[4] = {};
   StateButton* checkAllButton = nullptr;

@@ -11,6 +11,8 @@
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -200,8 +202,7 @@ void RefillLivesScene::Draw(const Color&) {
     // Scaled as "00:00" would be, so the digits do not jump as they change.
     ApplyTextStyle(timer->name, false, 1.0f);
     const FloatRect r = GetControlRect(timer->name);
-    const float scale = gui_text::ScaleToFit(u"00:00", r);
-    if (scale > 0) gui_text::DrawCentred(FormatTime(SecondsToNextLife()), r.Center(), scale, scale);
+    DrawTextInControl(*this, timer->name, FormatTime(SecondsToNextLife()), r, FitTextInRect(u"00:00", r).scale);
   }
   DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
