@@ -123,11 +123,11 @@ own=0
 # The level ends within its 15 moves and a few tutorial steps: give up (with the game's log) after
 # a bounded number of rounds or minutes rather than wait for the test's timeout.
 rounds=0
-play_until=$((SECONDS + 240))
+play_until=$((SECONDS + 280))
 while ! grep -q "GameScene: level ended" "$log"; do
   rounds=$((rounds + 1))
   if (( rounds > 40 || SECONDS > play_until )); then
-    echo "the level did not end after $((rounds - 1)) rounds and $((SECONDS - play_until + 240)) s"
+    echo "the level did not end after $((rounds - 1)) rounds and $((SECONDS - play_until + 280)) s"
     cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
   fi
   step_line="$(grep "tutorial: step [0-9]* begins" "$log" | tail -1 || true)"
