@@ -126,8 +126,13 @@ draw_points() {
 play_level() {
   local steps=0 moves=0 now points cells rc mid
   drawn=()
+  local rounds=0
   for _ in $(seq 1 1200); do grep -q "GameScene: board waiting" "$log" && break; sleep 0.05; done
   while ! grep -q "GameScene: level ended" "$log"; do
+    # A level ends within its moves and tutorial steps, redrawn refusals included: give up with
+    # the game's log instead of running into the test's timeout.
+    rounds=$((rounds + 1))
+    (( rounds <= 80 )) || { echo "the level did not end after $((rounds - 1)) rounds"; cat "$log"; kill -9 "$pid"; exit 1; }
     now=$(grep -c "tutorial: step [0-9]* begins" "$log" || true)
     points=""
     if (( now > steps )); then
@@ -149,7 +154,7 @@ play_level() {
     else
       points="$(longest_chain)"
     fi
-    [[ -n "${points// /}" ]] || { echo "no chain on the board"; grep "GameScene: row" "$log" | tail -7; kill -9 "$pid"; exit 1; }
+    [[ -n "${points// /}" ]] || { echo "no chain on the board"; cat "$log"; kill -9 "$pid"; exit 1; }
     draw_points "$points"
     # A move is counted as the chain is taken; a drag the board refused is drawn again.
     for _ in $(seq 1 100); do

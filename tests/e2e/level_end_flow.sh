@@ -6,7 +6,7 @@
 # whose sound and music switches silence the disk audio; resume, then pause -> map. On the map
 # the settings turn the music off and go full screen (the window covers the screen, the map comes
 # back, "FullScreen=1" is saved); the quit question goes back on "no" and ends the game with
-# status 0 on "yes"; --popup survey shows the rate prompt.
+# status 0 on "yes" (one run after --popup survey, which shows the rate prompt).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/common.sh"
@@ -100,10 +100,12 @@ wait_long "scene_levelend: entered"
 wait_long "LevelEndScene: level level002 lost"
 wait_long "Layout animation scene_levelend: active"
 import -window "$win" "$work/failed.png"
+# The mark goes before the click: on a busy machine the next scene may be in the log before the
+# script runs again.
+set_mark
 click scene_levelend retry
 
 # ---- Retry (through the booster choice when there is one), then a win: the stars one by one ----
-set_mark
 for _ in $(seq 1 1200); do since | grep -q "gamescene: entered\|scene_selectbooster: entered" && break; sleep 0.05; done
 if since | grep -q "scene_selectbooster: entered"; then
   wait_long "SelectBoosterScene: button play at"
@@ -236,24 +238,9 @@ grep -q "^FullScreen=1" <<<"$settings" || fail "FullScreen=1 not saved"
 grep -q "^Music=0" <<<"$settings" || fail "music not saved off"
 echo "settings ok"
 
-# ---- Quit: "no" goes back to the map, "yes" ends the game with status 0 ----
-start_game --popup quit
-wait_long "Layout animation scene_quitgame: active"
-click scene_quitgame no
-wait_long "mapscene: resumed"
-stop_game
-start_game --popup quit
-wait_long "Layout animation scene_quitgame: active"
-click scene_quitgame yes
-status=0
-for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-wait "$pid" || status=$?
-(( status == 0 )) || fail "quitting ended with status $status"
-grep -q "QuitGameScene: quitting" "$log" || fail "the quit question did not end the game"
-echo "quit ok"
-
-# ---- The developer option --popup survey shows the rate prompt ----
-start_game --popup survey
+# ---- One run: --popup survey shows the rate prompt; then the quit question goes back to the map
+# on "no" and, asked again, ends the game with status 0 on "yes" ----
+start_game --popup survey,quit,quit
 wait_long "RateGameScene: survey"
 wait_long "Layout animation scene_rate: active"
 import -window "$win" "$work/survey.png"
@@ -261,5 +248,20 @@ xy="$(button scene_rate action)"
 # The action button is drawn: green at its centre.
 read -r r g b <<<"$(convert "$work/survey.png" -format "%[fx:int(255*p{${xy% *},${xy#* }}.r)] %[fx:int(255*p{${xy% *},${xy#* }}.g)] %[fx:int(255*p{${xy% *},${xy#* }}.b)]" info:)"
 (( g > r + 20 && g > b + 20 )) || fail "no green action button at $xy ($r $g $b)"
-stop_game
+echo "survey ok"
+set_mark
+xdotool key --window "$win" Escape
+wait_long "Layout animation scene_quitgame: active"
+set_mark
+click scene_quitgame no
+wait_long "mapscene: resumed"
+wait_long "Layout animation scene_quitgame: active"
+set_mark
+click scene_quitgame yes
+status=0
+for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+wait "$pid" || status=$?
+(( status == 0 )) || fail "quitting ended with status $status"
+grep -q "QuitGameScene: quitting" "$log" || fail "the quit question did not end the game"
+echo "quit ok"
 echo "e2e level end and pop-ups ok"

@@ -120,7 +120,16 @@ cell_points() {  # cell_points "r,c r,c ...": their window points from the last 
 }
 acted=-1
 own=0
+# The level ends within its 15 moves and a few tutorial steps: give up (with the game's log) after
+# a bounded number of rounds or minutes rather than wait for the test's timeout.
+rounds=0
+play_until=$((SECONDS + 280))
 while ! grep -q "GameScene: level ended" "$log"; do
+  rounds=$((rounds + 1))
+  if (( rounds > 40 || SECONDS > play_until )); then
+    echo "the level did not end after $((rounds - 1)) rounds and $((SECONDS - play_until + 280)) s"
+    cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+  fi
   step_line="$(grep "tutorial: step [0-9]* begins" "$log" | tail -1 || true)"
   step="$(sed -E 's/.*step ([0-9]+) begins.*/\1/' <<<"$step_line")"
   if [[ -n "$step_line" ]] && ! grep -q "tutorial: level001 complete" "$log" && (( step > acted )); then
@@ -161,7 +170,7 @@ while ! grep -q "GameScene: level ended" "$log"; do
     [[ -n "$chain" ]] && break
     sleep 0.1
   done
-  [[ -n "$chain" ]] || { echo "no chain on the board"; grep "GameScene: row" "$log" | tail -7; exit 1; }
+  [[ -n "$chain" ]] || { echo "no chain on the board"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
   draw_chain "$chain"
   own=$((own + 1))
   wait_move $((m + 1))
@@ -170,7 +179,7 @@ while ! grep -q "GameScene: level ended" "$log"; do
     [[ "$(crop_sum "$work/hud1.png" "$moves_crop")" != "$moves0" ]] || { echo "the moves text did not change"; exit 1; }
     [[ "$(crop_sum "$work/hud1.png" "$bar_crop")" != "$bar0" ]] || { echo "the score bar did not change"; exit 1; }
   fi
-  (( m < 15 )) || { echo "the level did not end after its 15 moves"; exit 1; }
+  (( m < 15 )) || { echo "the level did not end after its 15 moves"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 done
 wait_long "GameScene: level ended, won"
 wait_long "mapscene: entered"
