@@ -434,6 +434,33 @@ class PQField : public BaseField, public ObstacleBoard {
   ActiveBooster boosterTarget;
   int endBonusStep = 0;                     // steps of the end-of-level bonus so far
 
+  // State entry actions (OnEnterState). A bool answer: false when the entry handed over to
+  // another state, which has run in full.
+  void EnterOpening();
+  bool EnterWaitInput();
+  void EnterIntro();
+  bool EnterIntroPass();
+  void EnterResolve();
+  void EnterSettle();
+  bool EnterReshuffle();
+  void EnterBoosterBonus();
+  void EnterTargetBooster();
+  bool EnterEndBonus();
+  bool EnterEndCheck();
+  void EnterWon();
+  void EnterWonCharacter();
+  void EnterLost();
+  // The board's layers (Draw), back to front.
+  void DrawBackground();
+  void DrawCellBackgrounds();
+  void DrawBackgroundLayers();
+  void DrawFrame();
+  void DrawPredictedCells();
+  void DrawDropExits();
+  void DrawChain();
+  void DrawPendingBonusIcon();
+  void DrawGoalIcon();
+
   void AdvanceTutorial();
   bool TakesChainCell(TileIdx cell) const;
   unsigned stateChanges_ = 0;           // counts SetState calls, to tell a nested change

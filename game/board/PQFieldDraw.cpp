@@ -178,35 +178,54 @@ float PQField::UnlitBrightness() const {
 
 void PQField::Draw() {
   if (!MainRenderer) return;
-  const float s = CellSize();
-  QuadList& quads = Quads();
   SetBlendMode(kBlendModeAlpha);
+  DrawBackground();
+  DrawCellBackgrounds();
+  DrawBackgroundLayers();
+  DrawFrame();
+  // Everything above changes only with the level's layout; the chips idle now and then.
+  CachedLayer::MarkSteadyPart();
+  DrawPredictedCells();
+  DrawDropExits();
+  // The sprite batch is flushed by each skeleton; the board's own effects draw here.
+  DrawOwnEffects();
+  DrawChain();
+  if (!IsWon()) DrawChips();
+  DrawPendingBonusIcon();
+  DrawGoalIcon();
+}
 
-  // 1. Background: the level's picture, else the board texture, over the whole screen.
+// The level's picture, else the board texture, over the whole screen; then the level's gradient
+// and the decals of the background layer.
+void PQField::DrawBackground() {
   if (Texture* background = CurrentLevel.backgroundTexture ? CurrentLevel.backgroundTexture
                                                            : BoardTexture("match3_field.png")) {
     SetTexture(background);
     DrawScreenQuad(Vec2(ScreenWidth / 2, ScreenHeight / 2), kWhite);
   }
-
-  // 2. The level's gradient, then the decals of the background layer.
   DrawLevelGradient();
   DrawLevelDecals();
+}
 
-  // 3. Cell backgrounds: the two halves of the board texture in a checkerboard.
-  if (Texture* field = BoardTexture("match3_field.png")) {
-    quads.Begin(field);
-    for (int r = 0; r < kBoardSize; ++r)
-      for (int c = 0; c < kBoardSize; ++c) {
-        const Tile& tile = *GetTile(r, c);
-        if (!IsInField(tile) || tile.layers > 0) continue;
-        const bool even = (r + c) % 2 == 0;
-        quads.AddCentred(tile.centre, tile.scale * s, even ? FloatRect(0, 0, 0.5f, 1) : FloatRect(0.5f, 0, 1, 1), kWhite);
-      }
-    quads.Draw();
-  }
+// The two halves of the board texture in a checkerboard, under the cells without layers.
+void PQField::DrawCellBackgrounds() {
+  Texture* field = BoardTexture("match3_field.png");
+  if (!field) return;
+  const float s = CellSize();
+  QuadList& quads = Quads();
+  quads.Begin(field);
+  for (int r = 0; r < kBoardSize; ++r)
+    for (int c = 0; c < kBoardSize; ++c) {
+      const Tile& tile = *GetTile(r, c);
+      if (!IsInField(tile) || tile.layers > 0) continue;
+      const bool even = (r + c) % 2 == 0;
+      quads.AddCentred(tile.centre, tile.scale * s, even ? FloatRect(0, 0, 0.5f, 1) : FloatRect(0.5f, 0, 1, 1), kWhite);
+    }
+  quads.Draw();
+}
 
-  // 4. Background layers: every cell with one layer before any cell with two.
+// Every cell with one background layer before any cell with two.
+void PQField::DrawBackgroundLayers() {
   for (int layers = 1; layers <= 2; ++layers)
     for (Tile& tile : tiles) {
       if (!IsInField(tile) || tile.layers != layers) continue;
@@ -217,8 +236,11 @@ void PQField::Draw() {
       }
       DrawSkeleton(tile.view->layer, tile.centre, kWhite);
     }
+}
 
-  // The frame and its decorations, between the background and the highlight.
+// The frame and its corner decorations, between the background and the highlight.
+void PQField::DrawFrame() {
+  QuadList& quads = Quads();
   if (!frameQuads.empty() || !frameCorners.empty()) {
     if (Texture* frame = BoardTexture(CurrentLevel.fieldTexture + "f0.png")) {
       quads.Begin(frame);
@@ -237,95 +259,106 @@ void PQField::Draw() {
       }
       quads.Draw();
     }
+}
 
-  // Everything above changes only with the level's layout; the chips idle now and then.
-  CachedLayer::MarkSteadyPart();
-
-  // 5. Highlight of the cells the drawn chain will destroy.
+// The highlight of the cells the drawn chain will destroy.
+void PQField::DrawPredictedCells() {
   bool anyPredicted = false;
   for (const Tile& tile : tiles) anyPredicted |= IsInField(tile) && tile.predicted;
-  if (anyPredicted)
-    if (const Sprite* ring = BoardSprite("select_prediction")) {
-      FloatRect tex;
-      float scale = 1;
-      GetSelectPredictionFrame((int)boardClock, tex, scale);
-      quads.Begin(ring->texture);
-      for (const Tile& tile : tiles)
-        if (IsInField(tile) && tile.predicted) quads.AddCentred(tile.centre, tile.scale * s, tex, ring->colour);
-      quads.Draw();
-    }
+  if (!anyPredicted) return;
+  const Sprite* ring = BoardSprite("select_prediction");
+  if (!ring) return;
+  const float s = CellSize();
+  FloatRect tex;
+  float scale = 1;
+  GetSelectPredictionFrame((int)boardClock, tex, scale);
+  QuadList& quads = Quads();
+  quads.Begin(ring->texture);
+  for (const Tile& tile : tiles)
+    if (IsInField(tile) && tile.predicted) quads.AddCentred(tile.centre, tile.scale * s, tex, ring->colour);
+  quads.Draw();
+}
 
-  // 6. Drop exits.
-  if (dropsMode)
-    if (Texture* exit = BoardTexture("drop_exit.png")) {
-      quads.Begin(exit);
-      for (int c = 0; c < kBoardSize; ++c) {
-        if (dropExitRow[c] < 0) continue;
-        const Tile& tile = *GetTile(dropExitRow[c], c);
-        const float side = tile.scale * s;
-        quads.AddRect(FloatRect(tile.centre.x - side / 2, tile.centre.y + side * 0.35f, tile.centre.x + side / 2,
-                                tile.centre.y + side * 0.65f),
-                      FloatRect(0, 0, 1, 1), kWhite);
-      }
-      quads.Draw();
-    }
+// In drops mode, the exit under each column's lowest in-field cell.
+void PQField::DrawDropExits() {
+  if (!dropsMode) return;
+  Texture* exit = BoardTexture("drop_exit.png");
+  if (!exit) return;
+  const float s = CellSize();
+  QuadList& quads = Quads();
+  quads.Begin(exit);
+  for (int c = 0; c < kBoardSize; ++c) {
+    if (dropExitRow[c] < 0) continue;
+    const Tile& tile = *GetTile(dropExitRow[c], c);
+    const float side = tile.scale * s;
+    quads.AddRect(FloatRect(tile.centre.x - side / 2, tile.centre.y + side * 0.35f, tile.centre.x + side / 2,
+                            tile.centre.y + side * 0.65f),
+                  FloatRect(0, 0, 1, 1), kWhite);
+  }
+  quads.Draw();
+}
 
-  // 7., 8. The sprite batch is flushed by each skeleton; the board's own effects draw here.
-  DrawOwnEffects();
-
-  // 9., 10. Chain connectors back from the last cell, and the pulse at the chain's end.
+// The chain's connectors back from its last cell, and the pulse at its end; none while the
+// released chain resolves.
+void PQField::DrawChain() {
   const Tile* last = GetTile(lastCell);
-  if (state != kStateResolve && last && last->IsInChain()) {
-    if (const Sprite* connect = BoardSprite("chip_connect")) {
-      quads.Begin(connect->texture);
-      for (const Tile* t = last; t && t->prevInChain; t = t->prevInChain) {
-        const Vec2 a = t->centre, b = t->prevInChain->centre;
-        const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
-        if (len <= 0) continue;
-        const float nx = -dy / len * kConnectorWidth * s / 2, ny = dx / len * kConnectorWidth * s / 2;
-        const Vec2 corners[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {a.x - nx, a.y - ny}, {b.x - nx, b.y - ny}};
-        quads.Add(corners, FloatRect(0, 0, 1, 1), connect->colour);
-      }
-      quads.Draw();
+  if (state == kStateResolve || !last || !last->IsInChain()) return;
+  const float s = CellSize();
+  QuadList& quads = Quads();
+  if (const Sprite* connect = BoardSprite("chip_connect")) {
+    quads.Begin(connect->texture);
+    for (const Tile* t = last; t && t->prevInChain; t = t->prevInChain) {
+      const Vec2 a = t->centre, b = t->prevInChain->centre;
+      const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+      if (len <= 0) continue;
+      const float nx = -dy / len * kConnectorWidth * s / 2, ny = dx / len * kConnectorWidth * s / 2;
+      const Vec2 corners[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {a.x - nx, a.y - ny}, {b.x - nx, b.y - ny}};
+      quads.Add(corners, FloatRect(0, 0, 1, 1), connect->colour);
     }
-    if (const Sprite* ring = BoardSprite("select_prediction")) {
-      FloatRect tex;
-      float scale = 1;
-      GetSelectPredictionFrame((int)chainPulseClock, tex, scale);
-      quads.Begin(ring->texture);
-      quads.AddCentred(last->centre, last->scale * s * 1.1f, tex, ring->colour);
-      quads.Draw();
-    }
+    quads.Draw();
   }
+  if (const Sprite* ring = BoardSprite("select_prediction")) {
+    FloatRect tex;
+    float scale = 1;
+    GetSelectPredictionFrame((int)chainPulseClock, tex, scale);
+    quads.Begin(ring->texture);
+    quads.AddCentred(last->centre, last->scale * s * 1.1f, tex, ring->colour);
+    quads.Draw();
+  }
+}
 
-  // 11. Chips: resting ones, the bonus chips over them, then the moving ones.
-  if (!IsWon()) DrawChips();
-
-  // 12. The first bonus the drawn chain will create, at its last cell's upper-right corner.
-  if (last && last->IsInChain())
-    for (int kind = 1; kind < (int)pendingBonuses.size(); ++kind) {
-      if (pendingBonuses[kind] <= 0) continue;
-      const std::string name = "bonus_prediction_" + std::to_string(kind) + ".png";
-      if (Texture* icon = BoardTexture(name)) {
-        quads.Begin(icon);
-        quads.AddCentred(Vec2(last->centre.x + s / 2, last->centre.y - s / 2), kBonusIconSize * s, FloatRect(0, 0, 1, 1),
-                         kWhite);
-        quads.Draw();
-      }
-      break;
-    }
-
-  // 13. The level goal's icon fading in over the end of the intro.
-  if (state == kStateIntroEnd && CurrentLevel.mode >= 0 && CurrentLevel.mode < 13) {
-    const std::string name = (CurrentLevel.timeLimit > 0 ? "gm_timemode" : "gm_mode") + std::to_string(CurrentLevel.mode) + ".png";
+// The first bonus the drawn chain will create, at its last cell's upper-right corner.
+void PQField::DrawPendingBonusIcon() {
+  const Tile* last = GetTile(lastCell);
+  if (!last || !last->IsInChain()) return;
+  for (int kind = 1; kind < (int)pendingBonuses.size(); ++kind) {
+    if (pendingBonuses[kind] <= 0) continue;
+    const std::string name = "bonus_prediction_" + std::to_string(kind) + ".png";
     if (Texture* icon = BoardTexture(name)) {
-      const float duration = stateDurations[kStateIntroEnd];
-      const float alpha = duration > 0 ? 1.0f - stateTimeLeft / duration : 1.0f;
+      const float s = CellSize();
+      QuadList& quads = Quads();
       quads.Begin(icon);
-      quads.AddCentred(bounds.Center(), kGoalIconSize * s, FloatRect(0, 0, 1, 1), Color(1, 1, 1, alpha));
+      quads.AddCentred(Vec2(last->centre.x + s / 2, last->centre.y - s / 2), kBonusIconSize * s, FloatRect(0, 0, 1, 1),
+                       kWhite);
       quads.Draw();
     }
+    return;
   }
+}
+
+// The level goal's icon fading in over the end of the intro.
+void PQField::DrawGoalIcon() {
+  if (state != kStateIntroEnd || CurrentLevel.mode < 0 || CurrentLevel.mode >= 13) return;
+  const std::string name = (CurrentLevel.timeLimit > 0 ? "gm_timemode" : "gm_mode") + std::to_string(CurrentLevel.mode) + ".png";
+  Texture* icon = BoardTexture(name);
+  if (!icon) return;
+  const float duration = stateDurations[kStateIntroEnd];
+  const float alpha = duration > 0 ? 1.0f - stateTimeLeft / duration : 1.0f;
+  const float s = CellSize();
+  QuadList& quads = Quads();
+  quads.Begin(icon);
+  quads.AddCentred(bounds.Center(), kGoalIconSize * s, FloatRect(0, 0, 1, 1), Color(1, 1, 1, alpha));
+  quads.Draw();
 }
 
 void PQField::DrawChips() {

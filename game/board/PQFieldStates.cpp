@@ -121,125 +121,154 @@ void PQField::OnLeaveState() {
 }
 
 void PQField::OnEnterState() {
+  // False: the entry handed over to another state, which has run in full.
+  bool entered = true;
   switch (state) {
-    case kStateOpening:
-      hints->Reset();
-      if (!hints->HoldsChain()) EnsureMove(false);
-      if (!fastMode) StartOpeningDrop();
-      break;
-    case kStateWaitInput:
-      hints->Reset();
-      idleTime = 0;
-      if (!CheckMovesOrReshuffle(true)) return;
-      if (boosterTarget.booster >= 3 && boosterTarget.booster <= 9) {
-        SetState(kStateTargetBooster);
-        return;
-      }
-      if (playTime > 0) moveTimes.push_back(playTime);
-      playTime = 0;
-      if (tutorial->StepRunning()) {
-        tutorial->ShowText();
-        fadeTimer = timerBase;  // the fade comes in again behind the text
-      }
-      break;
-    case kStateIntro:
-      stateDurations[kStateIntro] = StartIntroAnimation();
-      RestartStateTimer();
-      events->Match3Sound(kSoundIntro);
-      break;
-    case kStateIntroPass:
-      ++introCount;
-      NextState();
-      return;
-    case kStateResolve:
-      for (Tile& tile : tiles) tile.resolvedFlag = 0;
-      ResolveChain();
-      ScoreChain();
-      boosterBonusRunning = false;
-      ComputePendingBonuses(false);
-      if (CountPendingBonuses() > 0) {
-        int count = 0;
-        for (int k = 1; k < (int)pendingBonuses.size(); ++k) count += pendingBonuses[k];
-        events->BonusesCreated(count);
-        AddBombBirthFX(bonusFlyStart);
-      }
-      StartCollectFlights();
-      break;
-    case kStateSettle: {
-      if (dropsMode) GuideBlockedDrops();
-      // The settle clears the chain's cells; its last cell still takes the first bonus.
-      const TileIdx chainEnd = lastCell;
-      SettleBoard();
-      if (CountPendingBonuses() > 0) {
-        lastCell = chainEnd;
-        PlacePendingBonuses();
-        lastCell = TileIdx();
-      }
-      break;
-    }
-    case kStateCollect:
-      CollectItems();
-      break;
-    case kStateReshuffle:
-      EnsureMove(true);
-      if (!(reshuffleDone && movesFound)) {
-        NextState();
-        return;
-      }
-      events->ActionSound(kActionShuffle);
-      break;
+    case kStateOpening: EnterOpening(); break;
+    case kStateWaitInput: entered = EnterWaitInput(); break;
+    case kStateIntro: EnterIntro(); break;
+    case kStateIntroPass: entered = EnterIntroPass(); break;
+    case kStateResolve: EnterResolve(); break;
+    case kStateSettle: EnterSettle(); break;
+    case kStateCollect: CollectItems(); break;
+    case kStateReshuffle: entered = EnterReshuffle(); break;
     case kStateBoosterBonusA:
-      boosterBonusRunning = true;
-      FireAllBonuses();
-      break;
-    case kStateBoosterBonusB:
-      boosterBonusRunning = true;
-      FireAllSingles();
-      break;
-    case kStateTargetBooster:
-      AdvanceTutorial();
-      StartBoosterTargeting();
-      break;
-    case kStateEndBonus: {
-      const unsigned changes = stateChanges_;
-      EndBonusStep();
-      if (changes != stateChanges_) return;
-      break;
-    }
-    case kStateEndCheck: {
-      endBonusRunning = true;
-      const unsigned changes = stateChanges_;
-      FireNextRemainingBonus();
-      if (changes != stateChanges_) return;
-      break;
-    }
-    case kStateWon:
-      if (!fastMode) stateTimeLeft = StartEndWave(true) + kEndEffectExtraMs;
-      events->LevelEnded(true);
-      events->Match3Sound(kSoundWon);
-      break;
-    case kStateWonCharacter:
-      wonCharacterMs = 0;
-      if (!fastMode) {
-        float length = events->StartEndCharacter(true, bounds.Center(), speedUp ? speedFactor : 1.0f);
-        centreEffectTimer = kCentreEffectMs;
-        stateTimeLeft = length + kEndEffectExtraMs;
-        wonCharacterMs = stateTimeLeft;  // the progress the scatter walks by runs over it
-      }
-      events->Match3Sound(kSoundWonCharacter);
-      break;
-    case kStateLost:
-      if (!fastMode) {
-        StartEndWave(false);
-        float length = events->StartEndCharacter(false, bounds.Center(), speedUp ? speedFactor : 1.0f);
-        stateTimeLeft = length + kEndEffectExtraMs;
-      }
-      events->LevelEnded(false);
-      events->Match3Sound(kSoundLost);
-      break;
+    case kStateBoosterBonusB: EnterBoosterBonus(); break;
+    case kStateTargetBooster: EnterTargetBooster(); break;
+    case kStateEndBonus: entered = EnterEndBonus(); break;
+    case kStateEndCheck: entered = EnterEndCheck(); break;
+    case kStateWon: EnterWon(); break;
+    case kStateWonCharacter: EnterWonCharacter(); break;
+    case kStateLost: EnterLost(); break;
     default: break;
   }
-  OnSpeedUpCheck();
+  if (entered) OnSpeedUpCheck();
+}
+
+void PQField::EnterOpening() {
+  hints->Reset();
+  if (!hints->HoldsChain()) EnsureMove(false);
+  if (!fastMode) StartOpeningDrop();
+}
+
+bool PQField::EnterWaitInput() {
+  hints->Reset();
+  idleTime = 0;
+  if (!CheckMovesOrReshuffle(true)) return false;
+  if (boosterTarget.booster >= 3 && boosterTarget.booster <= 9) {
+    SetState(kStateTargetBooster);
+    return false;
+  }
+  if (playTime > 0) moveTimes.push_back(playTime);
+  playTime = 0;
+  if (tutorial->StepRunning()) {
+    tutorial->ShowText();
+    fadeTimer = timerBase;  // the fade comes in again behind the text
+  }
+  return true;
+}
+
+void PQField::EnterIntro() {
+  stateDurations[kStateIntro] = StartIntroAnimation();
+  RestartStateTimer();
+  events->Match3Sound(kSoundIntro);
+}
+
+bool PQField::EnterIntroPass() {
+  ++introCount;
+  NextState();
+  return false;
+}
+
+void PQField::EnterResolve() {
+  for (Tile& tile : tiles) tile.resolvedFlag = 0;
+  ResolveChain();
+  ScoreChain();
+  boosterBonusRunning = false;
+  ComputePendingBonuses(false);
+  if (CountPendingBonuses() > 0) {
+    int count = 0;
+    for (int k = 1; k < (int)pendingBonuses.size(); ++k) count += pendingBonuses[k];
+    events->BonusesCreated(count);
+    AddBombBirthFX(bonusFlyStart);
+  }
+  StartCollectFlights();
+}
+
+void PQField::EnterSettle() {
+  if (dropsMode) GuideBlockedDrops();
+  // The settle clears the chain's cells; its last cell still takes the first bonus.
+  const TileIdx chainEnd = lastCell;
+  SettleBoard();
+  if (CountPendingBonuses() > 0) {
+    lastCell = chainEnd;
+    PlacePendingBonuses();
+    lastCell = TileIdx();
+  }
+}
+
+bool PQField::EnterReshuffle() {
+  EnsureMove(true);
+  if (!(reshuffleDone && movesFound)) {
+    NextState();
+    return false;
+  }
+  events->ActionSound(kActionShuffle);
+  return true;
+}
+
+// A: every bonus on the board fires; B: every single chip.
+void PQField::EnterBoosterBonus() {
+  boosterBonusRunning = true;
+  if (state == kStateBoosterBonusA)
+    FireAllBonuses();
+  else
+    FireAllSingles();
+}
+
+void PQField::EnterTargetBooster() {
+  AdvanceTutorial();
+  StartBoosterTargeting();
+}
+
+bool PQField::EnterEndBonus() {
+  const unsigned changes = stateChanges_;
+  EndBonusStep();
+  return changes == stateChanges_;
+}
+
+bool PQField::EnterEndCheck() {
+  endBonusRunning = true;
+  const unsigned changes = stateChanges_;
+  FireNextRemainingBonus();
+  return changes == stateChanges_;
+}
+
+void PQField::EnterWon() {
+  if (!fastMode) stateTimeLeft = StartEndWave(true) + kEndEffectExtraMs;
+  events->LevelEnded(true);
+  events->Match3Sound(kSoundWon);
+}
+
+void PQField::EnterWonCharacter() {
+  wonCharacterMs = 0;
+  if (!fastMode) {
+    float length = events->StartEndCharacter(true, bounds.Center(), speedUp ? speedFactor : 1.0f);
+    centreEffectTimer = kCentreEffectMs;
+    stateTimeLeft = length + kEndEffectExtraMs;
+    wonCharacterMs = stateTimeLeft;  // the progress the scatter walks by runs over it
+  }
+  events->Match3Sound(kSoundWonCharacter);
+}
+
+void PQField::EnterLost() {
+  if (!fastMode) {
+    StartEndWave(false);
+    float length = events->StartEndCharacter(false, bounds.Center(), speedUp ? speedFactor : 1.0f);
+    stateTimeLeft = length + kEndEffectExtraMs;
+  }
+  events->LevelEnded(false);
+  events->Match3Sound(kSoundLost);
 }
 
 bool PQField::WaitsForFlights() const {

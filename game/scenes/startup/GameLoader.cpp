@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/ShaderHost.h"
@@ -140,199 +141,253 @@ void GameLoader::LoadStep() {
   ++currentStage;
 }
 
+// One function per stage, in stage order.
 bool GameLoader::RunStage(int stage) {
-  switch (stage) {
-    case 0: {
-      if (contextFailed_ || dataFailed_) return false;
-      Note("InitRenderer");
-      if (!InitRenderer()) {
-        // Without a GL context nothing can be drawn: tell the player once and quit cleanly.
-        contextFailed_ = true;
-        ShowMessageBox("Pebblequest", "OpenGL could not be started on this display.");
-        RequestQuit();
-        return false;
-      }
-      if (!storeInitialised_) {
-        Note("Store::Init");
-        GetStore().Init();
-        storeInitialised_ = true;
-        SetLogFile(SaveFolder() + "logfile.log");
-        // Every file the data was made with: a removed one is named now, a damaged text when read.
-        if (GetStore().CheckDataFileList("files.list")) GetStore().VerifyDataFile("cursor.cur");
-      }
-      if (ScreenWidth <= 1.0f) return false;
-      SetMaxTextureSize(loader_hooks::MaxTextureSize());
-      Note("LoadShaders");
-      if (!LoadShaderPrograms()) {
-        dataFailed_ = true;
-        return false;
-      }
-      Note("CreateAllTextures");
-      CreateAllTextures();
-      Note("textures.preload");
-      {
-        ScriptReader preload;
-        ReadLoaderDescription("textures.preload", preload);
-        std::vector<std::string> alphaMasks;
-        preload.GetStringList("AlphaMaskTextures", alphaMasks);
-        SetAlphaMaskTextures(alphaMasks);
-        preloadedTextures.clear();
-        preload.GetStringList("PreloadedTextures", preloadedTextures);
-        gameTextureHost.ReadTextureLists(preload);
-      }
-      Note("ComputeTileSize");
-      ComputeTileSize();
-      Note("SettingsStore::ReadDisplayOptions");
-      SettingsStore::ReadDisplayOptions();
-      Note("SetFullScreen");
-      SetFullScreen(SettingsStore::FullScreen);
-      if (g_mainWindow) g_mainWindow->SetCustomCursor(SettingsStore::CustomCursor);
-      waitTimeMs = 10.0f;
-      return true;
-    }
-    case 1:
-      Note("ApplyScreenSize");
-      ApplyScreenSize();
-      screenApplied = true;
-      return true;
-    case 2:
-      screenApplied = false;
-      // The atlases are the slow part of the start: they load once the splash is on the screen.
-      Note("LoadTextureAtlases");
-      LoadTextureAtlases("", "");
-      Note("LoadLocalizedStrings");
-      for (const char* file : {"strings.txt", "tutorial.txt", "boosters.txt", "alchemy.txt"}) LoadLocalizedStrings(file);
-      Note("LoadFonts");
-      loader_hooks::LoadFonts(ReadList("fonts.desc", "Fonts"));
-      if (g_mainWindow) g_mainWindow->SetTitle(Utf8(GetLocalizedString("window_header_steamf2p")));
-      return true;
-    case 3: {
-      Note("GameEventBus::NotifyInitialize");
-      GameEventBus::NotifyInitialize();
-      ScriptReader reader;
-      Note("LoadLevelPacks");
-      ReadLoaderDescription("levelpacks.desc", reader);
-      LoadLevelPacks(reader);
-      Note("LoadGameplayParams");
-      ReadLoaderDescription("gameplay.desc", reader);
-      LoadGameplayParams(reader);
-      Note("RestartDailyBonuses");
-      RestartDailyBonuses(false, false);
-      Note("LoadOffers");
-      ReadLoaderDescription("offers.desc", reader);
-      LoadOffers(reader);
-      Note("SettingsStore::LoadFrom");
-      SettingsStore::LoadFrom("settings.txt");
-      SettingsStore::Save();
-      return true;
-    }
-    case 4:
-      Note("SoundHost::CreateBackend");
-      g_soundHost.CreateBackend();
-      g_soundHost.SetSoundEnabled(SettingsStore::Sound);
-      g_soundHost.SetMusicEnabled(SettingsStore::Music);
-      return true;
-    case 5:
-      Note("PreloadSounds");
-      PreloadSounds(ReadList("sounds.preload", "PreloadedSounds"));
-      soundsLoaded = true;
-      return true;
-    case 6:
-      soundsLoaded = false;
-      Note("LoadPlayers");
-      LoadPlayers("players.txt");
-      LoadCloudTableSettings();
-      QueueFriendRequestEntities();
-      Note("LoadScores");
-      LoadScores("scores.txt");
-      return true;
-    case 7:
-      Note("GameFacebook::StartSession");
-      gameFacebook->StartSession();
-      Note("GameNotifications::SetEnabled");
-      gameNotifications->SetEnabled(SettingsStore::PushNotifications);
-      return true;
-    case 8:
-      Note("LoadStatistics");
-      LoadStatistics();
-      return true;
-    case 9:
-      Note("CreateAchievements");
-      CreateAchievements();
-      ReadAchievementProgress();
-      return true;
-    case 10:
-      Note("ResizeItemStringLists");
-      ResizeItemStringLists();
-      return true;
-    case 11:
-      Note("PreloadTextures");
-      PreloadTextures(preloadedTextures);
-      return true;
-    case 12:
-      Note("LoadAllSceneLayouts");
-      loader_hooks::LoadMapStages();
-      loader_hooks::LoadAllSceneLayouts();
-      return true;
-    case 13: {
-      Note("LoadSpriteFiles");
-      LoadSpriteFiles(ReadList("sprites.preload", "PreloadedSprites"));
-      ResolveSpriteTextures("");
-      loader_hooks::SetSkeletonAtlasScale(TileSize / 256.0f);
-      SkeletonAtlasVariant = "";
-      Note("LoadAnimationsFile");
-      loader_hooks::LoadAnimationsFile("common.ani");
-      ScriptReader reader;
-      ReadLoaderDescription("animations.desc", reader);
-      LoadGameDescLists(reader);
-      return true;
-    }
-    case 14: {
-      Note("LoadObstacleDescs");
-      ScriptReader reader;
-      ReadLoaderDescription("obstacles.desc", reader);
-      LoadObstacleDescs(reader);
-      gameTextureHost.FindFixedTextures();
-      OffersNeedUpdate = true;
-      TryStartOffer();
-      ReadLoaderDescription("crosspromo.desc", reader);
-      LoadCrossPromoDesc(reader);
-      return true;
-    }
-    case 15: {
-      Note("LoadAutoTests");
-      loader_hooks::LoadMapDescriptions();
-      LoadAutoTests("autotests.desc");
-      LoadMapWaterTextures();
-      Note("BuildPendingShaders");
-      for (const ShaderProblem& p : g_shaderHost.BuildPendingShaders()) LogShaderProblem(p);
-      return true;
-    }
-    case 16: {
-      Note("RegisterAlchemyElement");
-      std::vector<std::string> elements = ReadList("elements.desc", "Elements");
-      if (elements.size() < 43) LogDebug("GameLoader: elements.desc lists %zu elements, 43 needed\n", elements.size());
-      for (size_t i = 0; i < elements.size() && i < 43; ++i) RegisterAlchemyElement((int)i, elements[i]);
-      for (const char* name : {"reactions.desc", "alchemylevels.desc", "bezier.desc"}) LoadAlchemyDesc(name);
-      LoadAlchemyLog("alchemylog.txt");
-      boosterHost.RefreshAvailability();
-      return true;
-    }
-    case 17:
-      Note("LoadComicsPages");
-      GameSrand((uint32_t)GetTimeNow());
-      loader_hooks::LoadComicsPages();
-      rfmHost.Load();
-      return true;
-    case 18:
-      Note("Statistics::OnGameLoaded");
-      statistics.OnGameLoaded();
-      Note("GameEventBus::NotifySessionCount");
-      GameEventBus::NotifySessionCount(statistics.sessionCount);
-      Note("GameEventBus::NotifyGameLoaded");
-      GameEventBus::NotifyGameLoaded(LevelWithType::Parse(GetUserCurrentLevel()));
-      return true;
-    default:
-      return true;
+  static constexpr bool (GameLoader::*kStages[])() = {
+      &GameLoader::StartRendererAndTextures,     // 0
+      &GameLoader::ApplyScreen,                  // 1
+      &GameLoader::LoadAtlasesStringsAndFonts,   // 2
+      &GameLoader::LoadGameDescriptions,         // 3
+      &GameLoader::StartSound,                   // 4
+      &GameLoader::PreloadSoundList,             // 5
+      &GameLoader::LoadPlayersAndScores,         // 6
+      &GameLoader::StartOnlineServices,          // 7
+      &GameLoader::LoadStatisticsFile,           // 8
+      &GameLoader::LoadAchievements,             // 9
+      &GameLoader::SizeItemStrings,              // 10
+      &GameLoader::PreloadTextureList,           // 11
+      &GameLoader::LoadLayouts,                  // 12
+      &GameLoader::LoadSpritesAndAnimations,     // 13
+      &GameLoader::LoadObstaclesAndOffers,       // 14
+      &GameLoader::LoadMapDescriptionsAndTests,  // 15
+      &GameLoader::LoadAlchemy,                  // 16
+      &GameLoader::LoadComicsAndRecord,          // 17
+      &GameLoader::ReportGameLoaded,             // 18
+  };
+  static_assert(std::size(kStages) == kStageCount);
+  return stage < 0 || stage >= kStageCount || (this->*kStages[stage])();
+}
+
+bool GameLoader::StartRendererAndTextures() {
+  if (contextFailed_ || dataFailed_) return false;
+  Note("InitRenderer");
+  if (!InitRenderer()) {
+    // Without a GL context nothing can be drawn: tell the player once and quit cleanly.
+    contextFailed_ = true;
+    ShowMessageBox("Pebblequest", "OpenGL could not be started on this display.");
+    RequestQuit();
+    return false;
   }
+  if (!storeInitialised_) {
+    Note("Store::Init");
+    GetStore().Init();
+    storeInitialised_ = true;
+    SetLogFile(SaveFolder() + "logfile.log");
+    // Every file the data was made with: a removed one is named now, a damaged text when read.
+    if (GetStore().CheckDataFileList("files.list")) GetStore().VerifyDataFile("cursor.cur");
+  }
+  if (ScreenWidth <= 1.0f) return false;
+  SetMaxTextureSize(loader_hooks::MaxTextureSize());
+  Note("LoadShaders");
+  if (!LoadShaderPrograms()) {
+    dataFailed_ = true;
+    return false;
+  }
+  Note("CreateAllTextures");
+  CreateAllTextures();
+  Note("textures.preload");
+  ReadTexturePreload();
+  Note("ComputeTileSize");
+  ComputeTileSize();
+  Note("SettingsStore::ReadDisplayOptions");
+  SettingsStore::ReadDisplayOptions();
+  Note("SetFullScreen");
+  SetFullScreen(SettingsStore::FullScreen);
+  if (g_mainWindow) g_mainWindow->SetCustomCursor(SettingsStore::CustomCursor);
+  waitTimeMs = 10.0f;
+  return true;
+}
+
+void GameLoader::ReadTexturePreload() {
+  ScriptReader preload;
+  ReadLoaderDescription("textures.preload", preload);
+  std::vector<std::string> alphaMasks;
+  preload.GetStringList("AlphaMaskTextures", alphaMasks);
+  SetAlphaMaskTextures(alphaMasks);
+  preloadedTextures.clear();
+  preload.GetStringList("PreloadedTextures", preloadedTextures);
+  gameTextureHost.ReadTextureLists(preload);
+}
+
+bool GameLoader::ApplyScreen() {
+  Note("ApplyScreenSize");
+  ApplyScreenSize();
+  screenApplied = true;
+  return true;
+}
+
+bool GameLoader::LoadAtlasesStringsAndFonts() {
+  screenApplied = false;
+  // The atlases are the slow part of the start: they load once the splash is on the screen.
+  Note("LoadTextureAtlases");
+  LoadTextureAtlases("", "");
+  Note("LoadLocalizedStrings");
+  for (const char* file : {"strings.txt", "tutorial.txt", "boosters.txt", "alchemy.txt"}) LoadLocalizedStrings(file);
+  Note("LoadFonts");
+  loader_hooks::LoadFonts(ReadList("fonts.desc", "Fonts"));
+  if (g_mainWindow) g_mainWindow->SetTitle(Utf8(GetLocalizedString("window_header_steamf2p")));
+  return true;
+}
+
+bool GameLoader::LoadGameDescriptions() {
+  Note("GameEventBus::NotifyInitialize");
+  GameEventBus::NotifyInitialize();
+  ScriptReader reader;
+  Note("LoadLevelPacks");
+  ReadLoaderDescription("levelpacks.desc", reader);
+  LoadLevelPacks(reader);
+  Note("LoadGameplayParams");
+  ReadLoaderDescription("gameplay.desc", reader);
+  LoadGameplayParams(reader);
+  Note("RestartDailyBonuses");
+  RestartDailyBonuses(false, false);
+  Note("LoadOffers");
+  ReadLoaderDescription("offers.desc", reader);
+  LoadOffers(reader);
+  Note("SettingsStore::LoadFrom");
+  SettingsStore::LoadFrom("settings.txt");
+  SettingsStore::Save();
+  return true;
+}
+
+bool GameLoader::StartSound() {
+  Note("SoundHost::CreateBackend");
+  g_soundHost.CreateBackend();
+  g_soundHost.SetSoundEnabled(SettingsStore::Sound);
+  g_soundHost.SetMusicEnabled(SettingsStore::Music);
+  return true;
+}
+
+bool GameLoader::PreloadSoundList() {
+  Note("PreloadSounds");
+  PreloadSounds(ReadList("sounds.preload", "PreloadedSounds"));
+  soundsLoaded = true;
+  return true;
+}
+
+bool GameLoader::LoadPlayersAndScores() {
+  soundsLoaded = false;
+  Note("LoadPlayers");
+  LoadPlayers("players.txt");
+  LoadCloudTableSettings();
+  QueueFriendRequestEntities();
+  Note("LoadScores");
+  LoadScores("scores.txt");
+  return true;
+}
+
+bool GameLoader::StartOnlineServices() {
+  Note("GameFacebook::StartSession");
+  gameFacebook->StartSession();
+  Note("GameNotifications::SetEnabled");
+  gameNotifications->SetEnabled(SettingsStore::PushNotifications);
+  return true;
+}
+
+bool GameLoader::LoadStatisticsFile() {
+  Note("LoadStatistics");
+  LoadStatistics();
+  return true;
+}
+
+bool GameLoader::LoadAchievements() {
+  Note("CreateAchievements");
+  CreateAchievements();
+  ReadAchievementProgress();
+  return true;
+}
+
+bool GameLoader::SizeItemStrings() {
+  Note("ResizeItemStringLists");
+  ResizeItemStringLists();
+  return true;
+}
+
+bool GameLoader::PreloadTextureList() {
+  Note("PreloadTextures");
+  PreloadTextures(preloadedTextures);
+  return true;
+}
+
+bool GameLoader::LoadLayouts() {
+  Note("LoadAllSceneLayouts");
+  loader_hooks::LoadMapStages();
+  loader_hooks::LoadAllSceneLayouts();
+  return true;
+}
+
+bool GameLoader::LoadSpritesAndAnimations() {
+  Note("LoadSpriteFiles");
+  LoadSpriteFiles(ReadList("sprites.preload", "PreloadedSprites"));
+  ResolveSpriteTextures("");
+  loader_hooks::SetSkeletonAtlasScale(TileSize / 256.0f);
+  SkeletonAtlasVariant = "";
+  Note("LoadAnimationsFile");
+  loader_hooks::LoadAnimationsFile("common.ani");
+  ScriptReader reader;
+  ReadLoaderDescription("animations.desc", reader);
+  LoadGameDescLists(reader);
+  return true;
+}
+
+bool GameLoader::LoadObstaclesAndOffers() {
+  Note("LoadObstacleDescs");
+  ScriptReader reader;
+  ReadLoaderDescription("obstacles.desc", reader);
+  LoadObstacleDescs(reader);
+  gameTextureHost.FindFixedTextures();
+  OffersNeedUpdate = true;
+  TryStartOffer();
+  ReadLoaderDescription("crosspromo.desc", reader);
+  LoadCrossPromoDesc(reader);
+  return true;
+}
+
+bool GameLoader::LoadMapDescriptionsAndTests() {
+  Note("LoadAutoTests");
+  loader_hooks::LoadMapDescriptions();
+  LoadAutoTests("autotests.desc");
+  LoadMapWaterTextures();
+  Note("BuildPendingShaders");
+  for (const ShaderProblem& p : g_shaderHost.BuildPendingShaders()) LogShaderProblem(p);
+  return true;
+}
+
+bool GameLoader::LoadAlchemy() {
+  Note("RegisterAlchemyElement");
+  std::vector<std::string> elements = ReadList("elements.desc", "Elements");
+  if (elements.size() < 43) LogDebug("GameLoader: elements.desc lists %zu elements, 43 needed\n", elements.size());
+  for (size_t i = 0; i < elements.size() && i < 43; ++i) RegisterAlchemyElement((int)i, elements[i]);
+  for (const char* name : {"reactions.desc", "alchemylevels.desc", "bezier.desc"}) LoadAlchemyDesc(name);
+  LoadAlchemyLog("alchemylog.txt");
+  boosterHost.RefreshAvailability();
+  return true;
+}
+
+bool GameLoader::LoadComicsAndRecord() {
+  Note("LoadComicsPages");
+  GameSrand((uint32_t)GetTimeNow());
+  loader_hooks::LoadComicsPages();
+  rfmHost.Load();
+  return true;
+}
+
+bool GameLoader::ReportGameLoaded() {
+  Note("Statistics::OnGameLoaded");
+  statistics.OnGameLoaded();
+  Note("GameEventBus::NotifySessionCount");
+  GameEventBus::NotifySessionCount(statistics.sessionCount);
+  Note("GameEventBus::NotifyGameLoaded");
+  GameEventBus::NotifyGameLoaded(LevelWithType::Parse(GetUserCurrentLevel()));
+  return true;
 }

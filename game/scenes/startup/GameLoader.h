@@ -30,6 +30,28 @@ class GameLoader : public BaseLoader {
     if (trace) trace(call);
   }
   bool RunStage(int stage);  // false: the stage must run again
+
+  // The stages, in order; each answers as RunStage does.
+  bool StartRendererAndTextures();     // 0: renderer, store, shaders, texture lists, display options
+  bool ApplyScreen();                  // 1
+  bool LoadAtlasesStringsAndFonts();   // 2: after the splash; the window title
+  bool LoadGameDescriptions();         // 3: level packs, gameplay, daily bonuses, offers, settings
+  bool StartSound();                   // 4
+  bool PreloadSoundList();             // 5
+  bool LoadPlayersAndScores();         // 6
+  bool StartOnlineServices();          // 7: the social network and the notifications
+  bool LoadStatisticsFile();           // 8
+  bool LoadAchievements();             // 9
+  bool SizeItemStrings();              // 10
+  bool PreloadTextureList();           // 11
+  bool LoadLayouts();                  // 12: the map's stages and every scene's layout
+  bool LoadSpritesAndAnimations();     // 13
+  bool LoadObstaclesAndOffers();       // 14: obstacles, fixed textures, offers, cross-promotion
+  bool LoadMapDescriptionsAndTests();  // 15: map decals and icons, automatic tests, water, shaders
+  bool LoadAlchemy();                  // 16
+  bool LoadComicsAndRecord();          // 17: comics and the player's spending record
+  bool ReportGameLoaded();             // 18
+  void ReadTexturePreload();
 };
 
 GameLoader& GetGameLoader();
