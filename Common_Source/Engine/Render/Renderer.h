@@ -73,6 +73,9 @@ class Renderer {
   // Sends every draw still held back to the device. Call before driving GL directly (reading
   // pixels, own buffers); the renderer's own state changes and EndFrame do it themselves.
   virtual void Flush();
+  // Replaces `rows` rows from row `y` of a texture made by CreateTexture (RGB, RGBA or grey and
+  // alpha rows laid out as CreateTexture takes them); false when it cannot.
+  virtual bool UploadTextureRows(int32_t name, int width, int y, int rows, const void* pixels, int format);
 };
 
 // The renderer every draw goes to: the desktop GL renderer; tests may point it at a fake.
