@@ -302,17 +302,26 @@ TEST(StagedImageDecode, BandsOfRowsGiveTheOneCallResult) {
 }
 
 // With a time limit a call stops between rows once the game's clock reaches it, after one row at
-// least, and the picture still comes out as in one call.
+// least, and the picture still comes out as in one call. The bytes zeroed below the picture go the
+// same way, a row's bytes counting as a row: the padding of a power-of-two layout (21 rows in 32)
+// and the end of an RGB picture's buffer (made for four bytes a pixel, its rows take three).
 TEST(StagedImageDecode, TimeLimitStopsBetweenRows) {
   const Bytes png = EncodePng(37, 21, PNG_COLOR_TYPE_RGB, 8, GradientRgb(37, 21));
   const Bytes jpg = EncodeJpeg(37, 21, 3, GradientRgb(37, 21));
-  struct Case { const char* name; const Bytes* bytes; int64_t msPerRead, budgetMs, pixels; int calls; };
+  struct Case {
+    const char* name;
+    const Bytes* bytes;
+    int64_t msPerRead, budgetMs, pixels;
+    int calls;
+    ImageDecodeOptions options = kPow2;
+  };
   const Case cases[] = {
-      {"a.png", &png, 1, 3, 0, 7},        // three rows a call (the clock moves a millisecond a reading)
+      {"a.png", &png, 1, 3, 0, 15},       // three rows a call (the clock moves a millisecond a reading)
+      {"a.png", &png, 1, 3, 0, 10, kNpot},  // no padding rows: the rows and the buffer's tail
       {"a.png", &png, 0, 3, 0, 1},        // the clock stands: all at once
-      {"a.png", &png, 5, 3, 0, 21},       // past the limit at the first look: one row a call
-      {"a.png", &png, 1, 100, 37 * 2, 11},  // the pixel budget still holds
-      {"a.jpg", &jpg, 1, 3, 0, 7},
+      {"a.png", &png, 5, 3, 0, 43},       // past the limit at the first look: one row a call
+      {"a.png", &png, 1, 100, 37 * 2, 22},  // the pixel budget still holds
+      {"a.jpg", &jpg, 1, 3, 0, 11},
   };
   for (const Case& c : cases) {
     int64_t now = 1000000;
@@ -321,12 +330,12 @@ TEST(StagedImageDecode, TimeLimitStopsBetweenRows) {
       now += c.msPerRead;
       return TimeOfDay{t / 1000, t % 1000 * 1000};
     });
-    StagedImageDecode decode(c.name, c.bytes->data(), c.bytes->size(), kPow2);
+    StagedImageDecode decode(c.name, c.bytes->data(), c.bytes->size(), c.options);
     int calls = 0;
     while (calls < 100 && !decode.Step(c.pixels, ClockMilliseconds() + c.budgetMs)) ++calls;
     SetClockSource(nullptr);
     EXPECT_EQ(calls + 1, c.calls) << c.name << " " << c.msPerRead << " ms a reading";
-    ExpectSameImage(DecodeImageFile(c.name, c.bytes->data(), c.bytes->size(), kPow2), decode.Take(), c.name);
+    ExpectSameImage(DecodeImageFile(c.name, c.bytes->data(), c.bytes->size(), c.options), decode.Take(), c.name);
   }
 }
 

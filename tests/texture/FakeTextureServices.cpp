@@ -16,6 +16,7 @@ bool TextureServices::ReadTextFile(const std::string&, std::string&, bool) { ret
 void TextureServices::ListImageFiles(std::vector<std::string>& out) { out.clear(); }
 bool TextureServices::SupportsNpot() { return false; }
 int32_t TextureServices::CreateTexture(int, int, const void*, int, int, int) { return kNoGLTexture; }
+bool TextureServices::UploadTextureRows(int32_t, int, int, int, const void*, int) { return false; }
 void TextureServices::DeleteTexture(Texture*) {}
 void TextureServices::BindTexture(Texture*) {}
 int TextureServices::TextureWrapMode() { return 0; }
@@ -52,10 +53,16 @@ void FakeTextureServices::ListImageFiles(std::vector<std::string>& out) {
   for (const auto& f : files) out.push_back(f.first);
 }
 
-int32_t FakeTextureServices::CreateTexture(int width, int height, const void*, int format, int wrap, int mipLevels) {
+int32_t FakeTextureServices::CreateTexture(int width, int height, const void* pixels, int format, int wrap, int mipLevels) {
   if (refuseCreate) return kNoGLTexture;
-  created.push_back({width, height, format, wrap, mipLevels});
+  created.push_back({width, height, format, wrap, mipLevels, pixels != nullptr});
   return nextId++;
+}
+
+bool FakeTextureServices::UploadTextureRows(int32_t name, int, int y, int rows, const void*, int) {
+  if (!uploadRows) return false;
+  uploaded.push_back({name, y, rows});
+  return true;
 }
 
 void FakeTextureServices::DeleteTexture(Texture* texture) {

@@ -16,8 +16,11 @@ class FakeTextureServices : public TextureServices {
   bool npot = false;
   bool refuseCreate = false;
   int nextId = 1;
-  struct Created { int width, height, format, wrap, mips; };
+  struct Created { int width, height, format, wrap, mips; bool withPixels = true; };
   std::vector<Created> created;
+  bool uploadRows = true;  // UploadTextureRows takes bands
+  struct Band { int name, y, rows; };
+  std::vector<Band> uploaded;
   std::vector<std::string> deleted;
   std::vector<std::string> bound;
   int wrapMode = 0;
@@ -30,6 +33,7 @@ class FakeTextureServices : public TextureServices {
   void ListImageFiles(std::vector<std::string>& out) override;
   bool SupportsNpot() override { return npot; }
   int32_t CreateTexture(int width, int height, const void* pixels, int format, int wrap, int mipLevels) override;
+  bool UploadTextureRows(int32_t name, int width, int y, int rows, const void* pixels, int format) override;
   void DeleteTexture(Texture* texture) override;
   void BindTexture(Texture* texture) override;
   int TextureWrapMode() override { return wrapMode; }

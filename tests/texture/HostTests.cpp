@@ -9,6 +9,7 @@
 #include "Engine/Texture/TextureAtlas.h"
 #include "Engine/Texture/TextureHost.h"
 #include "FakeTextureServices.h"
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -370,6 +371,69 @@ TEST_F(TextureHostTest, StagedLoadUploadsOnceAfterTheLastBand) {
   }
   EXPECT_TRUE(bad->loadFailed);
   EXPECT_FALSE(bad->IsLoaded());
+}
+
+// With a time limit the upload goes in bands too: an empty texture first, then the rows a band at
+// a time until the clock reaches the limit, and the texture counts as loaded only once every row
+// is up. A renderer that takes no bands gets the picture whole.
+TEST_F(TextureHostTest, TimedStagedLoadUploadsInBandsOfRows) {
+  fake.npot = true;
+  fake.files["tall.png"] = SolidPng(40, 200, 0xFF0000FF);
+  int64_t now = 1000000;
+  SetClockSource([&] {
+    const int64_t t = now;
+    now += 1;  // a millisecond a reading
+    return TimeOfDay{t / 1000, t % 1000 * 1000};
+  });
+  for (const bool bands : {true, false}) {
+    Texture* t = RegisterTexture("tall.png");
+    if (t->IsLoaded()) GetTextureServices().DeleteTexture(t);
+    fake.created.clear();
+    fake.uploaded.clear();
+    fake.deleted.clear();
+    fake.uploadRows = bands;
+    StagedTextureLoad load(t);
+    int uploadCalls = 0;
+    for (int calls = 0; calls < 1000; ++calls) {
+      const size_t before = fake.uploaded.size();
+      const bool done = load.Step(0, ClockMilliseconds() + 3);
+      if (fake.uploaded.size() > before) ++uploadCalls;
+      if (done) break;
+      EXPECT_FALSE(t->IsLoaded()) << "loaded before its last band";
+    }
+    ASSERT_TRUE(t->IsLoaded());
+    EXPECT_EQ(t->textureHeight, 200);
+    if (bands) {
+      ASSERT_EQ(fake.created.size(), 1u);
+      EXPECT_FALSE(fake.created[0].withPixels);
+      ASSERT_EQ(fake.uploaded.size(), 4u);  // 64 + 64 + 64 + 8 rows
+      int next = 0;
+      for (const auto& band : fake.uploaded) {
+        EXPECT_EQ(band.name, t->glName);
+        EXPECT_EQ(band.y, next);
+        next += band.rows;
+      }
+      EXPECT_EQ(next, 200);
+      EXPECT_GE(uploadCalls, 2);  // the clock stopped the bands between calls
+      EXPECT_TRUE(fake.deleted.empty());
+    } else {
+      ASSERT_EQ(fake.created.size(), 2u);  // the empty texture, then the picture whole
+      EXPECT_TRUE(fake.created[1].withPixels);
+      EXPECT_EQ(fake.deleted, std::vector<std::string>{"tall.png"});
+    }
+  }
+  // Without a limit the picture goes up whole, as before.
+  fake.created.clear();
+  fake.uploaded.clear();
+  Texture* t = RegisterTexture("tall.png");
+  GetTextureServices().DeleteTexture(t);
+  StagedTextureLoad whole(t);
+  while (!whole.Step(40 * 50)) {
+  }
+  EXPECT_TRUE(fake.uploaded.empty());
+  ASSERT_EQ(fake.created.size(), 1u);
+  EXPECT_TRUE(fake.created[0].withPixels);
+  SetClockSource(nullptr);
 }
 
 // The --log-textures summary: the textures on the device, largest first, after their total;

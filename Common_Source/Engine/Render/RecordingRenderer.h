@@ -21,6 +21,7 @@ class RecordingRenderer : public Renderer {
   void Release() override { ++releaseCount; }
   void BindTexture(Texture* texture) override { boundTextures.push_back(texture); }
   int32_t CreateTexture(int, int, const void*, int, int, int) override { return nextTextureName++; }
+  bool UploadTextureRows(int32_t, int, int, int, const void*, int) override { return true; }
   void DeleteTexture(Texture* texture) override;
   void BeginRenderToTexture(Texture*) override {}
   void EndRenderToTexture() override {}

@@ -11,6 +11,7 @@ void Renderer::EndFrame() {}
 void Renderer::BindTextureUnit(Texture*, int) {}
 void Renderer::BindTexture(Texture*) {}
 int32_t Renderer::CreateTexture(int, int, const void*, int, int, int) { return -1; }
+bool Renderer::UploadTextureRows(int32_t, int, int, int, const void*, int) { return false; }
 void Renderer::DeleteTexture(Texture*) {}
 bool Renderer::SupportsNpot() { return false; }
 void Renderer::SetFullViewport() {}

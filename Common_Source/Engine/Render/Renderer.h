@@ -92,6 +92,10 @@ class Renderer {
   // Counts every change to what a texture holds or how it is sampled (made, deleted, uploaded,
   // rendered to, re-wrapped), so a kept layer knows the textures it drew are as they were.
   virtual uint64_t TextureChanges() const;
+
+  // Replaces `rows` rows from row `y` of a texture made by CreateTexture (RGB, RGBA or grey and
+  // alpha rows laid out as CreateTexture takes them); false when it cannot.
+  virtual bool UploadTextureRows(int32_t name, int width, int y, int rows, const void* pixels, int format);
 };
 
 // The renderer every draw goes to: the desktop GL renderer; tests may point it at a fake.

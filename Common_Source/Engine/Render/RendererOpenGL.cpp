@@ -188,6 +188,25 @@ int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels,
   return (int32_t)name;
 }
 
+bool RendererOpenGL::UploadTextureRows(int32_t name, int width, int y, int rows, const void* pixels, int format) {
+  GLenum layout;
+  switch (format) {
+    case 1: layout = GL_RGB; break;
+    case 2: layout = GL_RGBA; break;
+    case 8: layout = GL_LUMINANCE_ALPHA; break;
+    default: return false;
+  }
+  if (name < 0 || width <= 0 || rows <= 0 || !pixels) return false;
+  Flush();
+  ++textureChanges_;
+  glBindTexture(GL_TEXTURE_2D, (GLuint)name);
+  tracked.texture0 = 0xFFFFFFFFu;  // bound on the active unit, as CreateTexture leaves it
+  glPixelStorei(GL_UNPACK_ALIGNMENT, layout == GL_RGB ? 1 : 4);  // as CreateTexture reads rows
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, layout, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  return true;
+}
+
 void RendererOpenGL::LogTextureMade(uint32_t name, int width, int height, int format) {
   const int64_t bytes = (int64_t)width * height * TextureFormatBits(format) / 8;
   textureBytesTotal_ += bytes - textureBytes_[name];

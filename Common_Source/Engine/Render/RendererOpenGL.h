@@ -68,6 +68,7 @@ class RendererOpenGL : public Renderer {
   void DrawTriangles(const Vertex* vertices, int count, int shaderId) override;
   void CopyScreenToTexture(int width, int height, int unused, bool mipmaps) override;
   void Flush() override;
+  bool UploadTextureRows(int32_t name, int width, int y, int rows, const void* pixels, int format) override;
 
   // Off: every draw goes to GL at once (the reference the batched output is checked against).
   void SetBatching(bool on);

@@ -48,18 +48,34 @@ bool AllocatePadded(DecodedImage& out, int width, int height, int bytesPerPixel,
   return true;
 }
 
-void ClearOutsideImage(DecodedImage& image, size_t rowBytes, int rows) {
+void ClearRowEnds(DecodedImage& image, size_t rowBytes, int rows) {
   if (!image.pixels) return;
   const size_t stride = (size_t)image.strideBytes;
-  size_t end = 0;
-  if (stride > 0 && rows > 0) {
-    rowBytes = std::min(rowBytes, stride);
-    for (int y = 0; y < rows && (size_t)(y + 1) * stride <= image.size; ++y) {
-      if (rowBytes < stride) std::memset(image.pixels.get() + (size_t)y * stride + rowBytes, 0, stride - rowBytes);
-      end = (size_t)(y + 1) * stride;
-    }
-  }
-  if (end < image.size) std::memset(image.pixels.get() + end, 0, image.size - end);
+  if (stride == 0 || rows <= 0) return;
+  rowBytes = std::min(rowBytes, stride);
+  if (rowBytes == stride) return;
+  for (int y = 0; y < rows && (size_t)(y + 1) * stride <= image.size; ++y)
+    std::memset(image.pixels.get() + (size_t)y * stride + rowBytes, 0, stride - rowBytes);
+}
+
+bool ClearBelowRows(DecodedImage& image, int rows, size_t& cleared, int count) {
+  if (!image.pixels) return true;
+  const size_t stride = (size_t)image.strideBytes;
+  size_t start = stride > 0 && rows > 0 ? std::min((size_t)rows * stride, image.size) : 0;
+  start += cleared;
+  if (start >= image.size) return true;
+  if (count < 0) return false;
+  size_t bytes = image.size - start;
+  if (count > 0 && stride > 0) bytes = std::min(bytes, (size_t)count * stride);
+  std::memset(image.pixels.get() + start, 0, bytes);
+  cleared += bytes;
+  return start + bytes >= image.size;
+}
+
+void ClearOutsideImage(DecodedImage& image, size_t rowBytes, int rows) {
+  ClearRowEnds(image, rowBytes, rows);
+  size_t cleared = 0;
+  ClearBelowRows(image, rows, cleared, 0);
 }
 }  // namespace image_detail
 
@@ -113,23 +129,48 @@ bool StagedImageDecode::Step(int64_t pixels, int64_t untilMs) {
       return true;
     }
   }
-  const int width = std::max(rows_->RowWidth(), 1);
-  const int64_t count = pixels > 0 ? std::max<int64_t>(pixels / width, 1) : 0;
-  bool ok = true;
-  if (untilMs <= 0) {
-    ok = rows_->DecodeRows((int)std::min<int64_t>(count, 1 << 20));
-  } else {
-    // A row at a time, the clock read between rows.
-    for (int64_t n = 0; ok && !rows_->Done() && (count <= 0 || n < count); ++n) {
-      if (n > 0 && ClockMilliseconds() >= untilMs) break;
-      ok = rows_->DecodeRows(1);
+  int64_t count = 0, used = 0;  // rows this call may take, and has taken
+  if (rows_) {
+    const int width = std::max(rows_->RowWidth(), 1);
+    count = pixels > 0 ? std::max<int64_t>(pixels / width, 1) : 0;
+    const int before = rows_->RowsWritten();
+    bool ok = true;
+    if (untilMs <= 0) {
+      ok = rows_->DecodeRows((int)std::min<int64_t>(count, 1 << 20));
+    } else {
+      // A row at a time, the clock read between rows.
+      for (int64_t n = 0; ok && !rows_->Done() && (count <= 0 || n < count); ++n) {
+        if (n > 0 && ClockMilliseconds() >= untilMs) break;
+        ok = rows_->DecodeRows(1);
+      }
     }
-  }
-  if (!ok || rows_->Done()) {
-    if (ok) image_ = rows_->Take();
+    used = ok ? rows_->RowsWritten() - before : 0;
+    if (ok && !rows_->Done()) return false;
+    if (ok) {
+      image_ = rows_->Take();
+      rowsWritten_ = rows_->RowsWritten();
+    }
     delete rows_;
     rows_ = nullptr;
-    finished_ = true;
+    if (!ok) {
+      finished_ = true;
+      return true;
+    }
+  } else {
+    count = pixels > 0 ? std::max<int64_t>(pixels / std::max(image_.width, 1), 1) : 0;
+  }
+  // The padding below the picture (a fresh allocation, slow to touch on a loaded machine), a
+  // row's bytes at a time in what is left of a timed call.
+  if (image_detail::ClearBelowRows(image_, rowsWritten_, belowCleared_, -1)) return finished_ = true;
+  if (untilMs <= 0) {
+    // By pixels alone, as in one call: the padding's pages are touched without a clock to stop at.
+    image_detail::ClearBelowRows(image_, rowsWritten_, belowCleared_, 0);
+    return finished_ = true;
+  }
+  if (count > 0 && used >= count) return false;
+  for (int64_t n = used; !finished_ && (count <= 0 || n < count); ++n) {
+    if (n > 0 && ClockMilliseconds() >= untilMs) break;
+    finished_ = image_detail::ClearBelowRows(image_, rowsWritten_, belowCleared_, 1);
   }
   return finished_;
 }
@@ -150,5 +191,8 @@ DecodedImage DecodeImageFile(const std::string& fileName, const uint8_t* bytes, 
 DecodedImage image_detail::DecodeAllRows(StagedImageDecode::RowDecoder* decoder) {
   std::unique_ptr<StagedImageDecode::RowDecoder> rows(decoder);
   if (!rows || !rows->DecodeRows(0) || !rows->Done()) return {};
-  return rows->Take();
+  DecodedImage image = rows->Take();
+  size_t cleared = 0;
+  ClearBelowRows(image, rows->RowsWritten(), cleared, 0);
+  return image;
 }

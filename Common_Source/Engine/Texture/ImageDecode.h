@@ -49,7 +49,8 @@ DecodedImage DecodeImageFile(const std::string& fileName, const uint8_t* bytes, 
                              const ImageDecodeOptions& options);
 
 // Decodes one picture over several calls, so a large one does not hold up a frame: PNG (not
-// interlaced) and JPEG a band of rows per call, other formats whole on the first call. The bytes
+// interlaced) and JPEG a band of rows per call (with a time limit the padding below the picture
+// too, a row's bytes counting as a row), other formats whole on the first call. The bytes
 // must stay valid until it is finished. The result is the same as the one-call decoder's.
 class StagedImageDecode {
  public:
@@ -77,6 +78,8 @@ class StagedImageDecode {
   bool finished_ = false;
   RowDecoder* rows_ = nullptr;  // owned
   DecodedImage image_;
+  int rowsWritten_ = 0;  // once the rows are decoded: the bytes below them are cleared next
+  size_t belowCleared_ = 0;
 };
 
 class StagedImageDecode::RowDecoder {
@@ -86,7 +89,10 @@ class StagedImageDecode::RowDecoder {
   virtual bool DecodeRows(int count) = 0;
   virtual bool Done() const = 0;
   virtual int RowWidth() const = 0;  // pixels per row
+  // Takes the picture once done: each written row's padding cleared, the rows below it not yet
+  // (ClearBelowRows), so a large padding's fresh pages need not be touched in one call.
   virtual DecodedImage Take() = 0;
+  virtual int RowsWritten() const = 0;  // rows of the picture written so far
 };
 
 namespace image_detail {
@@ -96,6 +102,11 @@ bool AllocatePadded(DecodedImage& out, int width, int height, int bytesPerPixel,
 // Zeroes what the decoder did not write: past `rowBytes` in each of the first `rows` rows, and
 // every byte after them.
 void ClearOutsideImage(DecodedImage& image, size_t rowBytes, int rows);
+// The first part alone: past `rowBytes` in each of the first `rows` rows.
+void ClearRowEnds(DecodedImage& image, size_t rowBytes, int rows);
+// The second part a band at a time: zeroes up to `count` rows' worth of bytes (all when 0, none
+// when negative) after the first `rows` rows, from `cleared` bytes past them on; true once all are.
+bool ClearBelowRows(DecodedImage& image, int rows, size_t& cleared, int count);
 // Row decoders; null when the header does not read (logged).
 StagedImageDecode::RowDecoder* StartPngRows(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);
 StagedImageDecode::RowDecoder* StartJpegRows(const uint8_t* bytes, size_t length, const ImageDecodeOptions& options);

@@ -143,10 +143,10 @@ class JpegRows final : public StagedImageDecode::RowDecoder {
     }
     if (!cut && cinfo_.output_scanline < cinfo_.output_height) return true;
     // Rows the library did not give (it fills a cut stream itself, so rarely any) stay zero.
-    const int written = (int)cinfo_.output_scanline;
+    written_ = (int)cinfo_.output_scanline;
     jpeg_finish_decompress(&cinfo_);
     image_.damaged = err_.pub.num_warnings > 0;  // premature end, corrupt data: the library fills in
-    image_detail::ClearOutsideImage(image_, (size_t)width * 4, written);
+    image_detail::ClearRowEnds(image_, (size_t)width * 4, written_);
     done_ = true;
     return true;
   }
@@ -154,6 +154,7 @@ class JpegRows final : public StagedImageDecode::RowDecoder {
   bool Done() const override { return done_; }
   int RowWidth() const override { return image_.width; }
   DecodedImage Take() override { return std::move(image_); }
+  int RowsWritten() const override { return done_ ? written_ : (int)cinfo_.output_scanline; }
 
  private:
   jpeg_decompress_struct cinfo_;
@@ -162,7 +163,7 @@ class JpegRows final : public StagedImageDecode::RowDecoder {
   std::unique_ptr<uint8_t[]> row_;
   DecodedImage image_;
   int components_ = 0;
-  int rowsLeftInCall_ = 0;
+  int rowsLeftInCall_ = 0, written_ = 0;
   bool created_ = false, done_ = false;
 };
 }  // namespace

@@ -93,7 +93,7 @@ class PngRows final : public StagedImageDecode::RowDecoder {
     for (; rowsLeftInCall_ > 0 && next_ < height_; --rowsLeftInCall_, ++next_) png_read_row(png_, RowAt(next_), nullptr);
     if (next_ == height_) {
       png_read_end(png_, nullptr);
-      image_detail::ClearOutsideImage(image_, rowBytes_, (int)height_);
+      image_detail::ClearRowEnds(image_, rowBytes_, (int)height_);
       done_ = true;
     }
     return true;
@@ -102,6 +102,7 @@ class PngRows final : public StagedImageDecode::RowDecoder {
   bool Done() const override { return done_; }
   int RowWidth() const override { return image_.width; }
   DecodedImage Take() override { return std::move(image_); }
+  int RowsWritten() const override { return (int)next_; }
 
  private:
   png_bytep RowAt(png_uint_32 y) { return image_.pixels.get() + (size_t)y * (size_t)image_.strideBytes; }

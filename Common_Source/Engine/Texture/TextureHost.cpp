@@ -103,14 +103,14 @@ Texture* FindTextureVariant(const std::string& name, const std::string& suffix) 
 }
 
 namespace {
-// The decoded picture (or its failure) onto the device and into the record.
-void FinishTextureLoad(Texture* target, DecodedImage& image) {
-  TextureServices& services = GetTextureServices();
+// The record's side of a decoded picture before it goes to the device; false (and the record
+// marked as failed) when it did not decode.
+bool PrepareTextureLoad(Texture* target, DecodedImage& image) {
   if (!image) {
     LogDebug("LoadTexture: cannot decode %s; it draws as missing\n", target->name.c_str());
     if (target->glName == kNoGLTexture) target->textureWidth = target->textureHeight = 0;
     target->loadFailed = true;
-    return;
+    return false;
   }
   if (image.damaged) LogDebug("LoadTexture: %s is damaged; drawn as far as it decodes\n", target->name.c_str());
   ReleaseOnDevice(target);  // a reload must not leak the previous device texture
@@ -127,8 +127,11 @@ void FinishTextureLoad(Texture* target, DecodedImage& image) {
   }
   // Under a software GL a texture's pixels live in the process: a grey picture goes up at half size.
   PackGreyAlpha(image);
-  const int32_t id = services.CreateTexture(image.textureWidth, image.textureHeight, image.pixels.get(),
-                                            image.format, services.TextureWrapMode(), image.mipLevels);
+  return true;
+}
+
+// The device texture `id` (kNoGLTexture: refused) holding `image` becomes the record's.
+void RecordTextureMade(Texture* target, const DecodedImage& image, int32_t id) {
   if (id != kNoGLTexture) {
     target->glName = id;
     target->textureWidth = image.textureWidth;
@@ -136,6 +139,26 @@ void FinishTextureLoad(Texture* target, DecodedImage& image) {
     target->bitsPerPixel = TextureFormatBits(image.format);
   } else {
     LogDebug("LoadTexture: the renderer refused %s\n", target->name.c_str());
+  }
+}
+
+// The decoded picture (or its failure) onto the device and into the record.
+void FinishTextureLoad(Texture* target, DecodedImage& image) {
+  if (!PrepareTextureLoad(target, image)) return;
+  TextureServices& services = GetTextureServices();
+  RecordTextureMade(target, image,
+                    services.CreateTexture(image.textureWidth, image.textureHeight, image.pixels.get(), image.format,
+                                           services.TextureWrapMode(), image.mipLevels));
+}
+
+// Rows the device reads as the decoder laid them out (RGB rows are read unpadded), no mipmaps.
+bool UploadsInBands(const DecodedImage& image) {
+  if (!image || image.mipLevels > 0 || image.textureHeight <= StagedTextureLoad::kUploadBandRows) return false;
+  switch (image.format) {
+    case kTexFormatRGB: return image.strideBytes == image.textureWidth * 3;
+    case kTexFormatRGBA: return image.strideBytes == image.textureWidth * 4;
+    case 8: return image.strideBytes == ((image.textureWidth * 2 + 3) & ~3);
+    default: return false;
   }
 }
 
@@ -174,11 +197,14 @@ void LoadTexture(Texture* texture) {
 }
 
 StagedTextureLoad::StagedTextureLoad(Texture* texture) : texture_(texture) {}
+// A load dropped in the middle of its upload leaves the device texture to GL's teardown: the record
+// never took it, and the texture may be gone by now.
 StagedTextureLoad::~StagedTextureLoad() = default;
 
 bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   if (done_) return true;
   Texture* target = texture_ && texture_->atlas ? texture_->atlas->page : texture_;
+  if (upload_) return UploadBands(target, untilMs);
   if (!decode_) {
     // Already there, or known not to load: nothing to spread.
     if (!target || target->loadFailed || target->glName != kNoGLTexture) {
@@ -207,15 +233,52 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
     return false;
   }
   DecodedImage image = decode_->Take();
+  decode_.reset();
+  std::vector<uint8_t>().swap(bytes_);
   if (!target || target->name != decodedName_) {
     // The atlases were read again meanwhile (a screen change): load what the texture is now.
     LoadTexture(texture_);
+  } else if (untilMs > 0 && UploadsInBands(image)) {
+    // Timed: the device gets an empty texture, then the rows a band at a time.
+    if (PrepareTextureLoad(target, image)) {
+      TextureServices& services = GetTextureServices();
+      uploadName_ = services.CreateTexture(image.textureWidth, image.textureHeight, nullptr, image.format,
+                                           services.TextureWrapMode(), 0);
+      if (uploadName_ != kNoGLTexture) {
+        upload_ = std::make_unique<DecodedImage>(std::move(image));
+        return UploadBands(target, untilMs);
+      }
+      RecordTextureMade(target, image, kNoGLTexture);
+    }
+    FinishTextureRecord(texture_, target);
   } else {
     FinishTextureLoad(target, image);
     FinishTextureRecord(texture_, target);
   }
-  decode_.reset();
-  std::vector<uint8_t>().swap(bytes_);
+  done_ = true;
+  return true;
+}
+
+bool StagedTextureLoad::UploadBands(Texture* target, int64_t untilMs) {
+  TextureServices& services = GetTextureServices();
+  DecodedImage& image = *upload_;
+  for (int bands = 0; uploadedRows_ < image.textureHeight; ++bands) {
+    if (bands > 0 && untilMs > 0 && ClockMilliseconds() >= untilMs) return false;
+    const int rows = std::min(kUploadBandRows, image.textureHeight - uploadedRows_);
+    const uint8_t* first = image.pixels.get() + (size_t)uploadedRows_ * (size_t)image.strideBytes;
+    if (!services.UploadTextureRows(uploadName_, image.textureWidth, uploadedRows_, rows, first, image.format)) {
+      // The renderer takes no bands: the empty texture goes, the picture goes up whole.
+      target->glName = uploadName_;
+      ReleaseOnDevice(target);
+      uploadName_ = services.CreateTexture(image.textureWidth, image.textureHeight, image.pixels.get(), image.format,
+                                           services.TextureWrapMode(), 0);
+      break;
+    }
+    uploadedRows_ += rows;
+  }
+  RecordTextureMade(target, image, uploadName_);
+  FinishTextureRecord(texture_, target);
+  upload_.reset();
   done_ = true;
   return true;
 }

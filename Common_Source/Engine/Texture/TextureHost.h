@@ -32,11 +32,13 @@ Texture* FindTextureVariant(const std::string& name, const std::string& suffix);
 void LoadTexture(Texture* texture);
 
 class StagedImageDecode;
+struct DecodedImage;
 // LoadTexture spread over calls: each decodes about `pixels` pixels of the picture (whole rows of
 // a PNG or JPEG), the last one uploads it. With `untilMs` (the game's clock, milliseconds since
 // 1970; 0 for none) a call also stops between rows once the clock reads that time, and leaves
-// the upload to the next call when the decode ended past it. A texture already on the device,
-// or known not to load, is done at once.
+// the upload to the next call when the decode ended past it; then the upload too goes in bands
+// of rows, the clock read between bands, and the texture counts as loaded once all are up. A
+// texture already on the device, or known not to load, is done at once.
 class StagedTextureLoad {
  public:
   explicit StagedTextureLoad(Texture* texture);
@@ -46,14 +48,20 @@ class StagedTextureLoad {
   // True once the texture is loaded or cannot be.
   bool Step(int64_t pixels, int64_t untilMs = 0);
   Texture* texture() const { return texture_; }
+  // Rows of a picture uploaded per band.
+  static constexpr int kUploadBandRows = 64;
 
  private:
   Texture* texture_;
   std::vector<uint8_t> bytes_;
   std::string decodedName_;
   std::unique_ptr<StagedImageDecode> decode_;
+  std::unique_ptr<DecodedImage> upload_;  // the picture going up in bands
+  int32_t uploadName_ = -1;                // its texture on the device, the record's once all are up
+  int uploadedRows_ = 0;
   bool done_ = false;
   bool uploadDue_ = false;  // decoded past the time: the next call uploads
+  bool UploadBands(Texture* target, int64_t untilMs);
 };
 
 void SetAlphaMaskTextures(const std::vector<std::string>& names);

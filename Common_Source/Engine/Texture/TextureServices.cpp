@@ -23,6 +23,13 @@ int32_t TextureServices::CreateTexture(int width, int height, const void* pixels
   return name;
 }
 
+bool TextureServices::UploadTextureRows(int32_t name, int width, int y, int rows, const void* pixels, int format) {
+  if (!MainRenderer) return false;
+  const bool done = MainRenderer->UploadTextureRows(name, width, y, rows, pixels, format);
+  BoundTexture = nullptr;  // the texture is bound now, as after CreateTexture
+  return done;
+}
+
 void TextureServices::DeleteTexture(Texture* texture) {
   if (MainRenderer && texture) MainRenderer->DeleteTexture(texture);
 }

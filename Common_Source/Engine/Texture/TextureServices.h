@@ -21,6 +21,9 @@ class TextureServices {
   virtual bool SupportsNpot();
   // The renderer's texture creation; -1 on failure.
   virtual int32_t CreateTexture(int width, int height, const void* pixels, int format, int wrap, int mipLevels);
+  // Replaces rows of a texture CreateTexture made (Renderer::UploadTextureRows); false when the
+  // renderer cannot, and the texture is then made whole.
+  virtual bool UploadTextureRows(int32_t name, int width, int y, int rows, const void* pixels, int format);
   virtual void DeleteTexture(Texture* texture);
   // Bind for drawing (loads the texture when it is not loaded).
   virtual void BindTexture(Texture* texture);
