@@ -17,7 +17,7 @@ load() { awk '{ printf "load %s %s %s", $1, $2, $3 }' /proc/loadavg; }
 section() { printf '\n== %s (%s)\n' "$1" "$(load)"; }
 
 section "bench_render: 20,000 quads per call and batched, as a ratio to one raw GL draw (goals 1.3 and 1.1)"
-"$build/bench/render/bench_render" --benchmark_repetitions=3 2>&1 | grep -i "ratio" || echo "bench_render failed"
+"$build/bench/render/bench_render" --benchmark_repetitions=3 2>&1 | grep "ratio [0-9]" || echo "bench_render failed"
 
 section "memory: the title, the map and level 1 beside a bare SDL2 + GL window (goal: map +40 MB)"
 bash "$root/bench/memory/resident.sh" "$build" || echo "resident.sh failed"
@@ -54,7 +54,7 @@ out="$(mktemp)"
   echo "boardsim failed"
 cpu="$(tail -1 "$out.time")"
 levels=$(grep -cE "seed [0-9]+: (won|lost|stuck)" "$out" || true)
-awk -v l="$levels" -v c="$cpu" 'BEGIN { split(c, t, " "); s = t[1] + t[2]; printf "%d runs in %.2f CPU s: %.0f levels per CPU-second\n", l, s, s > 0 ? l / s : 0 }'
+awk -v l="$levels" -v c="$cpu" 'BEGIN { split(c, t, " "); s = t[1] + t[2]; printf "%d runs in %.2f CPU s: %.0f levels per CPU-second\n", l, s, (s > 0 ? l / s : 0) }'
 rm -f "$out" "$out.time"
 
 section "bench_board"
