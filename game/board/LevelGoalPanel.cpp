@@ -1,6 +1,7 @@
 #include "game/board/LevelGoalPanel.h"
 
 #include <string>
+#include <utility>
 
 #include "Engine/Font/Font.h"
 #include "Engine/Math/Vec3.h"
@@ -29,9 +30,9 @@ void DrawFilled(Texture* texture, const FloatRect& r, const FloatRect& tex, cons
 }  // namespace
 
 Vec2 LevelGoalPanel::GetLayoutOffset(int32_t partCount) const {
-  const int32_t rects = (int32_t)layoutRects.size();
-  if (!hasLayout || partCount < 0 || partCount >= rects) return {0, 0};
-  auto centre = [this](int i) { return layoutRects[i].Center(); };
+  const int32_t rects = (int32_t)layoutRects_.size();
+  if (!HasLayout() || partCount < 0 || partCount >= rects) return {0, 0};
+  auto centre = [this](int i) { return layoutRects_[i].Center(); };
   // Each formula only where its rectangles exist.
   switch (partCount) {
     case 1:
@@ -48,13 +49,18 @@ Vec2 LevelGoalPanel::GetLayoutOffset(int32_t partCount) const {
 void LevelGoalPanel::GetPartRects(int32_t partCount, std::vector<FloatRect>& out) const {
   out.clear();
   Vec2 offset = GetLayoutOffset(partCount);
-  for (FloatRect r : layoutRects) {
+  for (FloatRect r : layoutRects_) {
     r.x0 += offset.x;
     r.x1 += offset.x;
     r.y0 += offset.y;
     r.y1 += offset.y;
     out.push_back(r);
   }
+}
+
+void LevelGoalPanel::Place(std::vector<FloatRect> parts, std::vector<FloatRect> labels) {
+  layoutRects_ = std::move(parts);
+  labelRects_ = std::move(labels);
 }
 
 void LevelGoalPanel::Draw(const Color& tint) {
@@ -93,7 +99,14 @@ void LevelGoalPanel::Draw(const Color& tint) {
       } else {
         label = Widen(std::to_string(part.required - part.current));
       }
-      if (scale > 0 && font) font->DrawText(label, r.Center(), scale, scale, true, true, false);
+      if (i < labelRects_.size()) {
+        // Its own place (below or beside the icon), as large as that place takes.
+        const FloatRect& place = labelRects_[i];
+        const float own = GetTextScaleToFit(label, place);
+        if (own > 0 && font) font->DrawText(label, place.Center(), own, own, true, true, false);
+      } else if (scale > 0 && font) {
+        font->DrawText(label, r.Center(), scale, scale, true, true, false);
+      }
     } else {
       SetTexture(FindTexture("goal_tick.png"));
       DrawQuadCentered(r.Center(), Vec2(r.Width(), r.Height()), kFullTexture, tint);
