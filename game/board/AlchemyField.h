@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/board/AFElement.h"
@@ -124,7 +125,6 @@ class AlchemyField : public BaseField {
   std::vector<FloatRect> slots;
   int slotCursor = 0;
   std::vector<int> reservedSlots;
-  std::vector<FloatRect> goalMountRects;  // per task, the inner goal mount; set by the scene
   Texture* decorationTexture = nullptr;
   FloatRect decorationRect;
   bool firstMovePending = false;
@@ -226,8 +226,17 @@ class AlchemyField : public BaseField {
   void BuildAlchemyPath(Vec2 start, Vec2 end, int mode, std::vector<Vec2>& points) const;
   // A headless layout: the board, a ring of `slotCount` slots and the centre rectangle.
   void LayOutRing(const FloatRect& board, int slotCount);
+  // The scene's layout of the board: its element slots, and where the layout has them the centre
+  // element's rectangle and the circle drawn under the elements (null: left as they are).
+  void PlacePanel(std::vector<FloatRect> slotRects, const FloatRect* centre, const FloatRect* circle,
+                  Texture* circleTexture);
+  // Per task, where its goal's picture stands (the inner part of its mount): a finished task's
+  // element flies there.
+  void PlaceGoalMounts(std::vector<FloatRect> mounts) { goalMountRects_ = std::move(mounts); }
+  const std::vector<FloatRect>& GoalMountRects() const { return goalMountRects_; }
 
  private:
+  std::vector<FloatRect> goalMountRects_;
   uint32_t generation_ = 0;
   bool heldMoved_ = false;  // the held element was dragged since the press
   unsigned stateChanges_ = 0;

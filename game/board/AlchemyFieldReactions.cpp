@@ -373,7 +373,7 @@ void AlchemyField::SendFinalElementToGoal() {
   AFReactionSettings* group = CurrentGroup();
   if (!group || !group->finalElement) return;
   AFElement& element = *group->finalElement;
-  FloatRect goal = currentTask < goalMountRects.size() ? goalMountRects[currentTask] : FloatRect();
+  FloatRect goal = currentTask < goalMountRects_.size() ? goalMountRects_[currentTask] : FloatRect();
   if (goal.Width() <= 0 || goal.Height() <= 0)
     goal = CentredRect({bounds.Center().x, bounds.y0}, element.rect.Width(), element.rect.Height());
   const Vec2 from = element.rect.Center(), to = goal.Center();
@@ -398,6 +398,16 @@ void AlchemyField::GatherFinalElements() {
 }
 
 // ---- Headless layout ----
+
+void AlchemyField::PlacePanel(std::vector<FloatRect> slotRects, const FloatRect* centre, const FloatRect* circle,
+                              Texture* circleTexture) {
+  slots = std::move(slotRects);
+  if (centre) centreRect = *centre;
+  if (circle) {
+    decorationRect = *circle;
+    decorationTexture = circleTexture;
+  }
+}
 
 void AlchemyField::LayOutRing(const FloatRect& board, int slotCount) {
   bounds = board;

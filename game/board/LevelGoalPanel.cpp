@@ -1,6 +1,7 @@
 #include "game/board/LevelGoalPanel.h"
 
 #include <string>
+#include <utility>
 
 #include "Engine/Font/Font.h"
 #include "Engine/Math/Vec3.h"
@@ -30,9 +31,9 @@ void DrawFilled(Texture* texture, const FloatRect& r, const FloatRect& tex, cons
 }  // namespace
 
 Vec2 LevelGoalPanel::GetLayoutOffset(int32_t partCount) const {
-  const int32_t rects = (int32_t)layoutRects.size();
-  if (!hasLayout || partCount < 0 || partCount >= rects) return {0, 0};
-  auto centre = [this](int i) { return layoutRects[i].Center(); };
+  const int32_t rects = (int32_t)layoutRects_.size();
+  if (!HasLayout() || partCount < 0 || partCount >= rects) return {0, 0};
+  auto centre = [this](int i) { return layoutRects_[i].Center(); };
   // Each formula only where its rectangles exist.
   switch (partCount) {
     case 1:
@@ -49,7 +50,7 @@ Vec2 LevelGoalPanel::GetLayoutOffset(int32_t partCount) const {
 void LevelGoalPanel::GetPartRects(int32_t partCount, std::vector<FloatRect>& out) const {
   out.clear();
   Vec2 offset = GetLayoutOffset(partCount);
-  for (FloatRect r : layoutRects) {
+  for (FloatRect r : layoutRects_) {
     r.x0 += offset.x;
     r.x1 += offset.x;
     r.y0 += offset.y;
@@ -58,11 +59,16 @@ void LevelGoalPanel::GetPartRects(int32_t partCount, std::vector<FloatRect>& out
   }
 }
 
+void LevelGoalPanel::Place(std::vector<FloatRect> parts, std::vector<FloatRect> labels) {
+  layoutRects_ = std::move(parts);
+  labelRects_ = std::move(labels);
+}
+
 void LevelGoalPanel::Draw(const Color& tint) {
   const Level& level = CurrentLevel;
   const std::vector<LevelGoalPart>& parts = level.goal.parts;
   GetPartRects((int32_t)parts.size(), rects_);
-  labels.clear();
+  labels_.clear();
   Color text(1, 1, 1, tint.a);
   Color outline = kCounterOutline;
   outline.a = tint.a;
@@ -93,10 +99,14 @@ void LevelGoalPanel::Draw(const Color& tint) {
       } else {
         label = Widen(std::to_string(part.required - part.current));
       }
-      // Every counter at most at the size that fits the widest one.
-      Label placed{i, FitTextInRect(label, r, FitTextInRect(u"000000", r).scale), r};
+      // In its own place (below or beside the icon) when it has one, as large as that place
+      // takes; else over the icon, every counter at most at the size that fits the widest one.
+      const bool own = i < labelRects_.size();
+      const FloatRect place = own ? labelRects_[i] : r;
+      const float cap = own ? 0 : FitTextInRect(u"000000", place).scale;
+      Label placed{i, own ? FitTextInRect(label, place) : FitTextInRect(label, place, cap), place};
       DrawFitted(placed.text);
-      labels.push_back(std::move(placed));
+      labels_.push_back(std::move(placed));
     } else {
       SetTexture(FindTexture("goal_tick.png"));
       DrawQuadCentered(r.Center(), Vec2(r.Width(), r.Height()), kFullTexture, tint);

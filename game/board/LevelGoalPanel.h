@@ -13,8 +13,16 @@ class LevelGoalPanel {
   Vec2 GetLayoutOffset(int32_t partCount) const;
   // Every layout rectangle shifted by the offset for `partCount`.
   void GetPartRects(int32_t partCount, std::vector<FloatRect>& out) const;
-  // The current level's goal parts, part i into rectangle i, in `tint`.
+  // The current level's goal parts, part i into rectangle i, in `tint`. A part with a label
+  // rectangle has its text there (fitted to it), else over its icon.
   void Draw(const Color& tint);
+
+  // The parts' places, from the scene's layout; `labels` (optional) per part, where its text
+  // goes instead of over the icon. No places: no layout.
+  void Place(std::vector<FloatRect> parts, std::vector<FloatRect> labels = {});
+  bool HasLayout() const { return !layoutRects_.empty(); }
+  const std::vector<FloatRect>& LayoutRects() const { return layoutRects_; }
+  const std::vector<FloatRect>& LabelRects() const { return labelRects_; }
 
   // The counters and names the last Draw placed: part index, text, the rectangle it was fitted to.
   struct Label {
@@ -22,12 +30,12 @@ class LevelGoalPanel {
     FittedText text;
     FloatRect rect;
   };
-  std::vector<Label> labels;
-
-  bool hasLayout = false;
-  std::vector<FloatRect> layoutRects;  // the parts' places, from the scene's layout
+  const std::vector<Label>& Labels() const { return labels_; }
 
  private:
+  std::vector<FloatRect> layoutRects_;
+  std::vector<FloatRect> labelRects_;
+  std::vector<Label> labels_;
   std::vector<FloatRect> rects_;  // reused by Draw
 };
 

@@ -18,7 +18,7 @@ class Effects : public ::testing::Test {
     TileSize = 100;
     CurrentLevel = Level();
     CurrentLevel.goal.parts.resize(2);
-    panel.layoutRects = {{1000, 50, 1100, 150}, {1200, 50, 1260, 150}};
+    panel.Place({{1000, 50, 1100, 150}, {1200, 50, 1260, 150}});
     SetFlightGoalPanel(&panel);
   }
   void TearDown() override {

@@ -131,11 +131,12 @@ TEST_F(GoalPanelGL, PartsOfEveryModeShowCountersOrTicks) {
   AddPart("goal_chaing", 4, 0, 2);
   AddPart("goal_obstacle1", 3, 1, kGoalCodeObstacle);
   LevelGoalPanel panel;
+  std::vector<FloatRect> mounts;
   for (int i = 0; i < 6; ++i) {
     const float x = 20.0f + 100.0f * (float)i;
-    panel.layoutRects.emplace_back(x, 100, x + 90, 190);
+    mounts.emplace_back(x, 100, x + 90, 190);
   }
-  panel.hasLayout = true;
+  panel.Place(mounts);
   panel.Draw(Color(1, 1, 1, 1));
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
@@ -145,7 +146,7 @@ TEST_F(GoalPanelGL, PartsOfEveryModeShowCountersOrTicks) {
   } expect[6] = {{{192, 0, 0}, false}, {{128, 64, 0}, true},  {{0, 160, 0}, false},
                  {{0, 0, 192}, true},  {{192, 192, 0}, false}, {{96, 96, 96}, false}};
   for (int i = 0; i < 6; ++i) {
-    const Counts c = Count(panel.layoutRects[i], expect[i].icon);
+    const Counts c = Count(panel.LayoutRects()[i], expect[i].icon);
     if (expect[i].done) {
       EXPECT_GT(c.tick, 7000) << i;  // the tick covers the rectangle
       EXPECT_EQ(c.white, 0) << i;
@@ -157,7 +158,7 @@ TEST_F(GoalPanelGL, PartsOfEveryModeShowCountersOrTicks) {
     }
   }
   // "600" is wider than "2": every counter has one size, so more text for more digits.
-  EXPECT_GT(Count(panel.layoutRects[0], {0, 0, 0}).white, Count(panel.layoutRects[5], {0, 0, 0}).white);
+  EXPECT_GT(Count(panel.LayoutRects()[0], {0, 0, 0}).white, Count(panel.LayoutRects()[5], {0, 0, 0}).white);
   // Nothing outside the rectangles.
   const Counts gap = Count(FloatRect(20, 200, 620, 260), {0, 0, 0});
   EXPECT_EQ(gap.white + gap.tick + gap.outline, 0);
@@ -166,12 +167,11 @@ TEST_F(GoalPanelGL, PartsOfEveryModeShowCountersOrTicks) {
 TEST_F(GoalPanelGL, FewerPartsThanRectanglesMoveToTheMiddle) {
   AddPart("goal_tile2", 5, 5, kGoalCodeScore);
   LevelGoalPanel panel;
-  panel.layoutRects = {{20, 100, 110, 190}, {120, 100, 210, 190}, {220, 100, 310, 190}};
-  panel.hasLayout = true;
+  panel.Place({{20, 100, 110, 190}, {120, 100, 210, 190}, {220, 100, 310, 190}});
   panel.Draw(Color(1, 1, 1, 1));
   // One part sits on the midpoint of rectangles 1 and 2, centre (215, 145).
   EXPECT_GT(Count(FloatRect(170, 100, 260, 190), {0, 0, 0}).tick, 7000);
-  EXPECT_EQ(Count(panel.layoutRects[0], {0, 0, 0}).tick, 0);
+  EXPECT_EQ(Count(panel.LayoutRects()[0], {0, 0, 0}).tick, 0);
 }
 
 }  // namespace

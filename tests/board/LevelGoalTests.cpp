@@ -364,8 +364,7 @@ TEST_F(LevelGoals, GoalAndContinueEventsCarryThePayerFlag) {
 TEST(LevelGoalPanelLayout, OffsetsPerPartCount) {
   LevelGoalPanel panel;
   EXPECT_EQ(panel.GetLayoutOffset(1).x, 0);  // before the scene sets its layout
-  panel.layoutRects = {{0, 0, 10, 10}, {20, 0, 30, 10}, {40, 0, 50, 10}};
-  panel.hasLayout = true;
+  panel.Place({{0, 0, 10, 10}, {20, 0, 30, 10}, {40, 0, 50, 10}});
   struct Case {
     int parts;
     float x;
@@ -379,7 +378,7 @@ TEST(LevelGoalPanelLayout, OffsetsPerPartCount) {
   ASSERT_EQ(rects.size(), 3u);
   EXPECT_FLOAT_EQ(rects[0].x0, 20);
   // Two rectangles: one part has no midpoint of rectangles 1 and 2 to go to.
-  panel.layoutRects.pop_back();
+  panel.Place({{0, 0, 10, 10}, {20, 0, 30, 10}});
   EXPECT_FLOAT_EQ(panel.GetLayoutOffset(1).x, 0);
 }
 

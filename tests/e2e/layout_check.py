@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks the rectangles a game run logged, scene by scene: every text's drawn box lies in the
 control it was fitted into ("SCENE: text NAME at x0,y0,x1,y1 in control x0,y0,x1,y1"), and every
-button and resource counter ("SCENE: button NAME at ...", "SCENE: resource button|counter NAME at
-...") lies in the W x H window without overlapping another of its scene, but for a bar button and
-the counter it sits on. The last line of each name in each visit of a scene ("SCENE: entered"
+button, resource counter and goal place ("SCENE: button NAME at ...", "SCENE: resource
+button|counter NAME at ...", "SCENE: goal NAME at ...") lies in the W x H window without
+overlapping another of its scene, but for a bar button and the counter it sits on; the goal places
+lie in the scene's goal column ("SCENE: panel goal_column at ...") when it logs one. The last line of each name in each visit of a scene ("SCENE: entered"
 starts one; two scenes may share a name) counts. With --one SCENE every button and counter read
 belongs to that one scene (lines of the several names one scene logs under, picked out by the
 caller), each is printed, texts are not required and at least two rectangles are.
@@ -14,7 +15,7 @@ import sys
 w, h = int(sys.argv[1]), int(sys.argv[2])
 one = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--one" else None
 num = r"(-?\d+),(-?\d+)[ ,](-?\d+),(-?\d+)"
-texts, rects, visits = {}, {}, {}
+texts, rects, visits, panels = {}, {}, {}, {}
 for line in sys.stdin:
     m = re.match(r"^(\S+): entered$", line)
     if m:
@@ -25,7 +26,12 @@ for line in sys.stdin:
         scene = f"{m.group(1)}#{visits.get(m.group(1), 0)}"
         texts[(scene, m.group(2))] = [int(v) for v in m.groups()[2:]]
         continue
-    m = re.match(r"^(\S+): ((?:resource )?(?:button|counter) \S+) at " + num, line)
+    m = re.match(r"^(\S+): panel (\S+) at " + num, line)
+    if m:
+        scene = f"{m.group(1)}#{visits.get(m.group(1), 0)}"
+        panels.setdefault(scene, {})[m.group(2)] = tuple(int(v) for v in m.group(3, 4, 5, 6))
+        continue
+    m = re.match(r"^(\S+): ((?:resource )?(?:button|counter|goal) \S+) at " + num, line)
     if m:
         scene = one or f"{m.group(1)}#{visits.get(m.group(1), 0)}"
         rects.setdefault(scene, {})[m.group(2)] = tuple(int(v) for v in m.group(3, 4, 5, 6))
@@ -54,6 +60,14 @@ for scene, named in sorted(rects.items()):
             if ax0 < bx1 and bx0 < ax1 and ay0 < by1 and by0 < ay1:
                 bad.append(f"{scene}: {a} overlaps {b}")
 count = sum(len(n) for n in rects.values())
+for scene, named in sorted(rects.items()):
+    column = panels.get(scene, {}).get("goal_column")
+    if not column:
+        continue
+    px0, py0, px1, py1 = column
+    for name, (x0, y0, x1, y1) in named.items():
+        if name.startswith("goal ") and (x0 < px0 - 1 or y0 < py0 - 1 or x1 > px1 + 1 or y1 > py1 + 1):
+            bad.append(f"{scene}: {name} at {x0},{y0},{x1},{y1} leaves the goal column {px0},{py0},{px1},{py1}")
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

@@ -129,6 +129,45 @@ TEST(GameSceneRules, HudArithmetic) {
   EXPECT_EQ(gr::ScoreAnchor({1600, 900}), Vec2(0, 450));
 }
 
+TEST(GameSceneRules, AlchemyGoalsStandInTheColumnWithTheirNamesBelow) {
+  auto inside = [](const FloatRect& r, const FloatRect& in) {
+    return r.x0 >= in.x0 && r.y0 >= in.y0 && r.x1 <= in.x1 && r.y1 <= in.y1;
+  };
+  auto overlap = [](const FloatRect& a, const FloatRect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+  };
+  // A wide screen's column (taller than wide) and a tall screen's bar along the top.
+  const struct {
+    FloatRect column;
+    bool down;
+  } shapes[] = {{{6, 120, 190, 1180}, true}, {{-40, 0, 800, 230}, false}};
+  for (const auto& shape : shapes) {
+    for (int count = 1; count <= 4; ++count) {
+      std::vector<FloatRect> icons, labels;
+      gr::AlchemyGoalPlaces(shape.column, {70, 80}, count, icons, labels);
+      ASSERT_EQ(icons.size(), (size_t)count);
+      ASSERT_EQ(labels.size(), (size_t)count);
+      std::vector<FloatRect> all = icons;
+      all.insert(all.end(), labels.begin(), labels.end());
+      for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_TRUE(inside(all[i], shape.column)) << count << " " << i;
+        for (size_t j = i + 1; j < all.size(); ++j) EXPECT_FALSE(overlap(all[i], all[j])) << count << " " << i << " " << j;
+      }
+      for (int i = 0; i < count; ++i) {
+        EXPECT_FLOAT_EQ(icons[i].Width(), 70);  // the match-3 goal's size
+        EXPECT_FLOAT_EQ(icons[i].Height(), 80);
+        EXPECT_FLOAT_EQ(labels[i].y0, icons[i].y1);  // the name right below its icon
+        EXPECT_GE(labels[i].Width(), icons[i].Width());
+        if (i > 0 && shape.down) EXPECT_GT(icons[i].y0, icons[i - 1].y0);
+        if (i > 0 && !shape.down) EXPECT_GT(icons[i].x0, icons[i - 1].x0);
+      }
+    }
+  }
+  std::vector<FloatRect> icons{{0, 0, 1, 1}}, labels;
+  gr::AlchemyGoalPlaces({0, 0, 200, 900}, {70, 80}, 0, icons, labels);
+  EXPECT_TRUE(icons.empty());
+}
+
 TEST(GameSceneRules, ActionButtonArithmetic) {
   // Five match-3 buttons take slots 3..7, two alchemy ones 6 and 7.
   EXPECT_EQ(gr::FirstActionSlot(5), 3);

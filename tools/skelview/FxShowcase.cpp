@@ -109,10 +109,12 @@ void RunFxShowcase(int frames, float width, float height, const std::function<bo
   Stage s{width, height, TileSize, {}, {}};
   s.origin = {width / 2 - 3.5f * s.tile, height - 7.5f * s.tile};
   float pw = s.tile * 1.2f;
+  std::vector<FloatRect> mounts;
   for (int i = 0; i < 3; ++i) {
     float x = width / 2 + (i - 1) * pw * 1.3f;
-    s.panel.layoutRects.push_back({x - pw / 2, s.tile * 0.2f, x + pw / 2, s.tile * 0.2f + pw});
+    mounts.push_back({x - pw / 2, s.tile * 0.2f, x + pw / 2, s.tile * 0.2f + pw});
   }
+  s.panel.Place(std::move(mounts));
   CurrentLevel = Level();
   CurrentLevel.mode = kModeChainTasks;
   CurrentLevel.goal.parts.resize(3);

@@ -12,6 +12,7 @@
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/gui/WrappedText.h"
 
@@ -22,12 +23,18 @@ float g_msLeft = 0;
 bool g_logged = false;
 FloatRect g_panel;  // placed on the notice's first frame
 
-// The buttons of the scene on screen that a press can reach.
-std::vector<FloatRect> ShownButtons() {
+// What the notice keeps clear of: the buttons of the scene on screen that a press can reach, and
+// the scene's title ("rect_header") with its ribbon's ends.
+std::vector<FloatRect> KeptClear() {
   std::vector<FloatRect> rects;
   for (const GUIElement* e : GUIElementRegistry::Elements()) {
     const auto* b = dynamic_cast<const Button*>(e);
     if (b && b->visible && (!currentScene || b->scene == currentScene)) rects.push_back(b->NormalRect());
+  }
+  if (currentScene && currentScene->FindControl("rect_header")) {
+    const FloatRect title = currentScene->GetControlRect("rect_header");
+    const float m = title.Height() * 0.25f;
+    rects.emplace_back(title.x0 - m, title.y0 - m, title.x1 + m, title.y1 + m);
   }
   return rects;
 }
@@ -72,7 +79,7 @@ void Draw() {
   if (!Shown() || !GetFont(0)) return;
   const float a = Alpha(g_msLeft);
   if (!g_logged) {
-    g_panel = PanelClearOf(PanelRect(ScreenWidth, ScreenHeight), ScreenHeight, ShownButtons());
+    g_panel = PanelClearOf(PanelRect(ScreenWidth, ScreenHeight), ScreenHeight, KeptClear());
     LogDebug("OnScreenNotice: shown at %.0f,%.0f,%.0f,%.0f\n", g_panel.x0, g_panel.y0, g_panel.x1, g_panel.y1);
     g_logged = true;
   }

@@ -24,8 +24,9 @@ float Alpha(float msLeft);
 // The panel for a screen of that size: centred across, 70% of the width (at most 900), 20% of
 // the height (at most 180), 4% of the height below the top.
 FloatRect PanelRect(float screenWidth, float screenHeight);
-// The panel moved down the screen to the highest place where it covers none of the buttons, so
-// that every control stays in reach; where none is free, the panel's own place.
+// The panel moved down the screen to the highest place where it covers none of the buttons (and
+// the title of the scene on screen, which Draw adds to them), so that every control stays in
+// reach; where none is free, the panel's own place.
 FloatRect PanelClearOf(const FloatRect& panel, float screenHeight, const std::vector<FloatRect>& buttons);
 // Sends the game's message boxes here once fonts are loaded, to the system box before that.
 void InstallAsMessageBoxHandler();

@@ -131,10 +131,10 @@ void ContinueGameScene::UpdateControls() {
   pc::SetCaption(*this, continueButton, 1, Widen(std::to_string(Price(inGame))), "rect_price_text", "rect_price_hl_text");
   pc::CreateOrPlace(*this, wheelButton, {kWheelButtonId, "rect_button_wheel", "rect_button_wheel", nullptr, nullptr});
   wheelButton->visible = WheelEnabled();
-  goalPanel.layoutRects.clear();
+  std::vector<FloatRect> mounts;
   for (const char* mount : {"rect_goal_mount1", "rect_goal_mount2", "rect_goal_mount3"})
-    if (FindControl(mount)) goalPanel.layoutRects.push_back(GetControlRect(mount));
-  goalPanel.hasLayout = !goalPanel.layoutRects.empty();
+    if (FindControl(mount)) mounts.push_back(GetControlRect(mount));
+  goalPanel.Place(std::move(mounts));
   pc::LogPlacement(*this, "close", closeButton);
   pc::LogPlacement(*this, "continue", continueButton);
   if (wheelButton->visible) pc::LogPlacement(*this, "wheel", wheelButton);
@@ -272,9 +272,9 @@ void ContinueGameScene::Draw(const Color&) {
   DrawControlText("rect_header", GetLocalizedString(header));
   DrawControlInRect("cmn_character_field", "rect_character_field");
   DrawControlText("rect_progress_header", GetLocalizedString("continue_progress"));
-  if (goalPanel.hasLayout) {
+  if (goalPanel.HasLayout()) {
     goalPanel.Draw(Color(1, 1, 1, 1));
-    for (const LevelGoalPanel::Label& l : goalPanel.labels)
+    for (const LevelGoalPanel::Label& l : goalPanel.Labels())
       LogTextPlacement(*this, "goal" + std::to_string(l.part + 1), l.text, l.rect);
   }
   DrawControlInRect("extra_moves", "rect_booster1");

@@ -84,6 +84,10 @@ class GameScene : public BaseScene {
   void DrawMovesTimePanel();
   void DrawScoreProgress();
   void LayoutGoalPanel();
+  // On alchemy levels the goals stand in the HUD's goal column ("mount_up" as placed), their
+  // names below them; false when the layout has no such column.
+  bool PlaceAlchemyGoals();
+  FloatRect GoalColumnRect() const;
   // Chain-task levels: while a chain is drawn, what it gives the visible tasks, over the pointer.
   void DrawTaskPanel();
   void DrawIntroPanel();
@@ -128,8 +132,12 @@ class GameScene : public BaseScene {
 
   // ---- Alchemy (GameSceneAlchemy.cpp) ----
   void LayoutAlchemyPanel();
+  // The layout has no goal column: the alchemy goals stand on the board's own mounts.
+  bool BoardGoalMounts() const;
   void DrawAlchemyOverlay();
   void LogAlchemyBoard();
+  // The goal column and each goal's icon and name places ("GameScene: goal icon1 at ...").
+  void LogAlchemyGoals() const;
 
   // ---- State ----
   Button* pauseButton = nullptr;

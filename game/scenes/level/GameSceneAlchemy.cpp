@@ -67,35 +67,45 @@ void GameScene::LayoutAlchemyPanel() {
     return FloatRect(to.x + (r.x0 - from.x) * scale, to.y + (r.y0 - from.y) * scale, to.x + (r.x1 - from.x) * scale,
                      to.y + (r.y1 - from.y) * scale);
   };
-  field->slots.clear();
+  std::vector<FloatRect> slots;
   for (int n = 1;; ++n) {
     const SceneLayoutControl* slot = PanelControl("rect_al_element" + std::to_string(n));
     if (!slot) break;
-    field->slots.push_back(map(slot->rect));
+    slots.push_back(map(slot->rect));
   }
-  if (const SceneLayoutControl* centre = PanelControl("rect_al_element_center")) field->centreRect = map(centre->rect);
-  if (const SceneLayoutControl* circle = PanelControl("alchemy_circle")) {
-    field->decorationRect = map(circle->rect);
-    field->decorationTexture = circle->texture;
-  }
-  field->goalMountRects.clear();
-  for (int n = 1;; ++n) {
-    const SceneLayoutControl* mount = PanelControl("rect_goal_mount" + std::to_string(n));
-    if (!mount) break;
-    field->goalMountRects.push_back(Shrunk(map(mount->rect), kGoalMountInner));
+  const SceneLayoutControl* centre = PanelControl("rect_al_element_center");
+  const SceneLayoutControl* circle = PanelControl("alchemy_circle");
+  const FloatRect centreRect = centre ? map(centre->rect) : FloatRect();
+  const FloatRect circleRect = circle ? map(circle->rect) : FloatRect();
+  field->PlacePanel(std::move(slots), centre ? &centreRect : nullptr, circle ? &circleRect : nullptr,
+                    circle ? circle->texture : nullptr);
+  // The goals stand in the HUD's goal column (placed as the HUD draws); a layout without one has
+  // them on the board's own mounts.
+  if (BoardGoalMounts()) {
+    std::vector<FloatRect> mounts;
+    for (int n = 1;; ++n) {
+      const SceneLayoutControl* mount = PanelControl("rect_goal_mount" + std::to_string(n));
+      if (!mount) break;
+      mounts.push_back(Shrunk(map(mount->rect), kGoalMountInner));
+    }
+    field->PlaceGoalMounts(std::move(mounts));
   }
 }
+
+bool GameScene::BoardGoalMounts() const { return !FindControl("mount_up") || !FindControl("rect_goal_mount1"); }
 
 void GameScene::DrawAlchemyOverlay() {
   AlchemyField* field = CurrentAlchemyField();
   if (!field) return;
-  // The goal mounts, each with its task's final element until the task is done.
+  // The board's own goal mounts (a layout without the HUD's column), each with its task's final
+  // element until the task is done.
   std::vector<AEType> finals;
   int done = 0;
   field->GetGoalElements(finals, done);
   const SceneLayoutControl* mountLook = PanelControl("rect_goal_mount1");
-  for (size_t i = 0; i < field->goalMountRects.size() && i < finals.size(); ++i) {
-    const FloatRect& r = field->goalMountRects[i];
+  const std::vector<FloatRect>& mounts = field->GoalMountRects();
+  for (size_t i = 0; BoardGoalMounts() && i < mounts.size() && i < finals.size(); ++i) {
+    const FloatRect& r = mounts[i];
     if (mountLook && mountLook->texture) mountLook->DrawInRect(Shrunk(r, 1.0f / kGoalMountInner), Color(1, 1, 1, 1));
     float uv[4] = {0, 0, 1, 1};
     if (Texture* icon = GetAlchemyElementSprite(finals[i], uv)) {
@@ -129,8 +139,21 @@ void GameScene::LogAlchemyBoard() {
     }
     LogDebug("GameScene: alchemy waiting, task %u, moves used %d:%s\n", field->currentTask + 1,
              CurrentLevel.movesUsed, line.c_str());
+    LogAlchemyGoals();
   }
   logged.alchemyWaiting = waiting;
+}
+
+void GameScene::LogAlchemyGoals() const {
+  auto logRect = [](const char* what, const std::string& name, const FloatRect& r) {
+    LogDebug("GameScene: %s %s at %.0f,%.0f,%.0f,%.0f\n", what, name.c_str(), r.x0, r.y0, r.x1, r.y1);
+  };
+  if (BoardGoalMounts()) return;
+  logRect("panel", "goal_column", GoalColumnRect());
+  const std::vector<FloatRect>& icons = hudGoalPanel.LayoutRects();
+  const std::vector<FloatRect>& labels = hudGoalPanel.LabelRects();
+  for (size_t i = 0; i < icons.size(); ++i) logRect("goal", "icon" + std::to_string(i + 1), icons[i]);
+  for (size_t i = 0; i < labels.size(); ++i) logRect("goal", "label" + std::to_string(i + 1), labels[i]);
 }
 
 bool GameScene::OnAlchemyKey(int virtualKey) {

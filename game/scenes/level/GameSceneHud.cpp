@@ -273,7 +273,7 @@ void GameScene::DrawHudPanels() {
   LayoutGoalPanel();
   if (CurrentField && CurrentField->IsIntroSeen()) {
     hudGoalPanel.Draw(Color(1, 1, 1, 1));
-    for (const LevelGoalPanel::Label& l : hudGoalPanel.labels)
+    for (const LevelGoalPanel::Label& l : hudGoalPanel.Labels())
       LogTextPlacement(*this, "goal" + std::to_string(l.part + 1), l.text, l.rect);
     const int32_t remaining = GetRemainingTaskCount();
     const int32_t taskState = CurrentLevel.goal.taskState;
@@ -435,12 +435,37 @@ void GameScene::LayoutGoalPanel() {
   const Level& level = CurrentLevel;
   const int32_t n = game_rules::ShownGoalParts(level.mode, (int32_t)level.goal.parts.size(), level.tasksToShow,
                                                level.goal.taskState, level.scoreRequired);
-  hudGoalPanel.layoutRects.clear();
+  if (IsAlchemyLevel() && PlaceAlchemyGoals()) return;
+  std::vector<FloatRect> mounts;
   for (int32_t i = 0; i < n && i < 5; ++i) {
     if (!FindControl("rect_goal_mount" + std::to_string(i + 1))) break;
-    hudGoalPanel.layoutRects.push_back(GetGoalMountRect(i, true));
+    mounts.push_back(GetGoalMountRect(i, true));
   }
-  hudGoalPanel.hasLayout = !hudGoalPanel.layoutRects.empty();
+  hudGoalPanel.Place(std::move(mounts));
+}
+
+FloatRect GameScene::GoalColumnRect() const {
+  return FindControl("mount_up") ? Moved(HudRect("mount_up"), goalMountOffset) : FloatRect();
+}
+
+bool GameScene::PlaceAlchemyGoals() {
+  auto* field = dynamic_cast<AlchemyField*>(CurrentField);
+  if (!field || BoardGoalMounts()) return false;
+  std::vector<AEType> finals;
+  int done = 0;
+  field->GetGoalElements(finals, done);
+  const FloatRect mount = HudRect("rect_goal_mount1");
+  std::vector<FloatRect> icons, labels;
+  game_rules::AlchemyGoalPlaces(GoalColumnRect(), {mount.Width(), mount.Height()}, (int)finals.size(), icons, labels);
+  // The board's finished elements fly to the same places, at the size the panel draws them.
+  std::vector<FloatRect> inner;
+  for (const FloatRect& r : icons) {
+    const Vec2 c = r.Center();
+    inner.emplace_back(c.x - r.Width() * 0.45f, c.y - r.Height() * 0.45f, c.x + r.Width() * 0.45f, c.y + r.Height() * 0.45f);
+  }
+  field->PlaceGoalMounts(std::move(inner));
+  hudGoalPanel.Place(std::move(icons), std::move(labels));
+  return true;
 }
 
 // ---- Task panel ----
@@ -497,13 +522,13 @@ void GameScene::PlayStateAnimation(const TransitionWord& word) {
 // ---- Level start ----
 
 void GameScene::LayoutIntroGoalPanel() {
-  introGoalPanel.layoutRects.clear();
+  std::vector<FloatRect> mounts;
   for (int i = 1; i <= 4; ++i) {
     const std::string mount = "rect_ls_goal_mount" + std::to_string(i);
     if (!FindControl(mount)) break;
-    introGoalPanel.layoutRects.push_back(HudRect(mount));
+    mounts.push_back(HudRect(mount));
   }
-  introGoalPanel.hasLayout = !introGoalPanel.layoutRects.empty();
+  introGoalPanel.Place(std::move(mounts));
 }
 
 void GameScene::DrawIntroPanel() {
@@ -587,7 +612,8 @@ FloatRect GameScene::GetGoalMountRect(int index, bool placed) const {
 
 FloatRect GameScene::GetGoalMountInnerRect(int index) const {
   if (const auto* field = dynamic_cast<const AlchemyField*>(CurrentField)) {
-    if (index >= 0 && index < (int)field->goalMountRects.size()) return field->goalMountRects[index];
+    const std::vector<FloatRect>& mounts = field->GoalMountRects();
+    if (index >= 0 && index < (int)mounts.size()) return mounts[index];
   }
   const FloatRect r = GetGoalMountRect(index, true);
   const Vec2 c = r.Center();

@@ -67,6 +67,35 @@ int32_t TimeLeftSeconds(float timeLimit, float timeUsed) {
   return std::max(0, (int32_t)std::floor(timeLimit - timeUsed + 0.5f));
 }
 
+void AlchemyGoalPlaces(const FloatRect& column, Vec2 iconSize, int count, std::vector<FloatRect>& icons,
+                       std::vector<FloatRect>& labels) {
+  icons.clear();
+  labels.clear();
+  const float w = iconSize.x, h = iconSize.y;
+  if (count <= 0 || w <= 0 || h <= 0) return;
+  // The name's strip under the icon, the gap to the next goal and the margin at the column's
+  // rounded end, in icon heights (widths along a bar).
+  constexpr float kLabel = 0.32f, kGap = 0.25f, kEnd = 0.35f;
+  const float labelH = h * kLabel;
+  if (column.Height() >= column.Width()) {
+    const float cx = column.Center().x, margin = column.Width() * 0.08f;
+    float y = column.y0 + h * kEnd;
+    for (int i = 0; i < count; ++i) {
+      icons.emplace_back(cx - w / 2, y, cx + w / 2, y + h);
+      labels.emplace_back(column.x0 + margin, y + h, column.x1 - margin, y + h + labelH);
+      y += h + labelH + h * kGap;
+    }
+  } else {
+    const float pitch = w * 1.6f, top = column.Center().y - (h + labelH) / 2;
+    float x = column.x0 + w * kEnd + pitch / 2;
+    for (int i = 0; i < count; ++i) {
+      icons.emplace_back(x - w / 2, top, x + w / 2, top + h);
+      labels.emplace_back(x - pitch / 2 + w * 0.05f, top + h, x + pitch / 2 - w * 0.05f, top + h + labelH);
+      x += pitch;
+    }
+  }
+}
+
 int32_t MovesLeft(int32_t moveLimit, int32_t movesUsed) { return std::max(0, moveLimit - movesUsed); }
 
 bool ShowBuyMoreHint(bool unlocked, bool alchemy, int32_t moveLimit, int32_t movesLeft, float timeLimit,

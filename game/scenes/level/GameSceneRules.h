@@ -34,6 +34,12 @@ std::vector<std::string> ScoreDigitControls(int32_t score);
 float ScoreSegmentFill(int32_t segment, int32_t score, int32_t complete, int32_t silver, int32_t gold);
 // Seconds left on a timed level, rounded: limit - used + 0.5, floored at 0.
 int32_t TimeLeftSeconds(float timeLimit, float timeUsed);
+// The alchemy goals in the HUD's goal column: `count` icons of `iconSize` (a match-3 goal
+// mount's), each with its name's place below it, one after the other from the column's top (a
+// column taller than wide) or from its left end (a bar along the top of a tall screen), centred
+// across it.
+void AlchemyGoalPlaces(const FloatRect& column, Vec2 iconSize, int count, std::vector<FloatRect>& icons,
+                       std::vector<FloatRect>& labels);
 // Moves left: limit - used, not below 0.
 int32_t MovesLeft(int32_t moveLimit, int32_t movesUsed);
 // The "buy more" hint: past the diamonds unlock, never on alchemy, at most 5 moves or (timed)
