@@ -20,6 +20,7 @@
 #include "Engine/Sound/SoundHost.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"

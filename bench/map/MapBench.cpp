@@ -17,7 +17,6 @@
 #include "Engine/Render/RecordingRenderer.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
-#include "game/board/Board.h"
 #include "game/board/LevelPack.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"

@@ -10,9 +10,11 @@
 #include "Engine/Texture/Sprite.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
-#include "game/board/Board.h"
+#include "game/board/DescObstacle.h"
+#include "game/board/LevelPack.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/events/GameEventBus.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SettingsStore.h"
 

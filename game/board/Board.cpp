@@ -1,3 +1,4 @@
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 
 BaseField* CurrentField = nullptr;

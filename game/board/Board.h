@@ -1,19 +1,6 @@
 #pragma once
-// The running level's board, and the board layer's common headers for its callers.
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "game/board/AlchemyDesc.h"
-#include "game/board/AlchemyLog.h"
-#include "game/board/AutoTest.h"
-#include "game/board/BaseField.h"
-#include "game/board/DescObstacle.h"
-#include "game/core/model/GameplayParams.h"
-#include "game/board/Level.h"
-#include "game/board/LevelFile.h"
-#include "game/board/LevelPack.h"
-#include "game/core/model/LevelWithType.h"
+// The running level's board.
+class BaseField;
 
 // The board of the running level; null outside a level. Set through the calls below.
 extern BaseField* CurrentField;

@@ -7,6 +7,7 @@
 #include "Platform/Log.h"
 #include "game/board/AlchemyDesc.h"
 #include "game/board/AlchemyField.h"
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoalPanel.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/FieldSeams.h"
 #include "game/board/PQField.h"

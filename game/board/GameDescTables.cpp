@@ -6,7 +6,7 @@
 #include "Engine/Texture/SkeletonAtlas.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
-#include "game/board/Board.h"
+#include "game/board/AlchemyDesc.h"
 #include "game/core/model/ChipColors.h"
 #include "skeletal/Atlas.h"
 

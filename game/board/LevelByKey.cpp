@@ -3,7 +3,10 @@
 #include <string>
 
 #include "Platform/Log.h"
-#include "game/board/Board.h"
+#include "game/board/AlchemyDesc.h"
+#include "game/board/LevelFile.h"
+#include "game/board/LevelPack.h"
+#include "game/core/model/GameplayParams.h"
 
 namespace {
 LevelWithType storedCurrentLevel;

@@ -6,6 +6,7 @@
 
 #include "Engine/Sound/GameSounds.h"
 #include "game/board/AlchemyField.h"
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/LevelRunning.h"

@@ -1,10 +1,12 @@
 #include "game/board/LevelRunning.h"
 
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/PQField.h"
 #include "game/board/PlayRecords.h"
 #include "game/core/events/GameEventBus.h"
+#include "game/core/events/LevelSnapshot.h"
 
 bool IsLimitLeft(const Level& level) {
   if (level.timeLimit > 0) return level.timeLimit - level.elapsedTime > 0;

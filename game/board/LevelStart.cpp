@@ -1,5 +1,6 @@
 #include "game/board/LevelStart.h"
 
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/PQField.h"

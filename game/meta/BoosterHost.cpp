@@ -5,9 +5,10 @@
 
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Random.h"
-#include "game/board/Board.h"
+#include "game/board/LevelPack.h"
 #include "game/core/events/EventCodes.h"
 #include "game/core/events/GameEventBus.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/BoosterBalance.h"
 

@@ -4,10 +4,11 @@
 #include <climits>
 
 #include "Platform/Clock.h"
-#include "game/board/Board.h"
+#include "game/board/LevelPack.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/core/events/EventCodes.h"
 #include "game/core/events/GameEventBus.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/online/GameNotifications.h"
 #include "game/online/Online.h"

@@ -13,6 +13,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
+#include "game/board/AlchemyDesc.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/AlchemyLog.h"
 #include "game/board/Board.h"

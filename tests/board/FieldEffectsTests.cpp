@@ -9,6 +9,7 @@
 #include "game/board/PQField.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/AnimationRegistry.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/model/TileSize.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"

@@ -3,7 +3,7 @@
 
 #include "../common/SkeletonFixture.h"
 #include "Engine/Text/ScriptReader.h"
-#include "game/board/Board.h"
+#include "game/board/AlchemyDesc.h"
 #include "game/board/GameDescTables.h"
 #include "game/core/model/ChipColors.h"
 #include "game/core/graphics/GameTextureHost.h"

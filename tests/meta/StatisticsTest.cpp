@@ -439,6 +439,8 @@ TEST_F(StatisticsTest, FailedSavesOfTheThreeRecordsAreLoggedAndLeaveTheOldFiles)
 #include "game/board/FieldSeams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelByKey.h"
+#include "game/core/events/LevelSnapshot.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/scene/SceneHelpers.h"
 
 namespace {

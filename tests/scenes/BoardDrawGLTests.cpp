@@ -14,6 +14,7 @@
 #include "GLFixture.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/LevelRunning.h"
 #include "game/board/PQField.h"

@@ -13,6 +13,7 @@
 #include "game/board/Board.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/effects/DiamondEffects.h"

@@ -13,6 +13,7 @@
 #include "Engine/Sound/SoundHost.h"
 #include "GLFixture.h"
 #include "Platform/Log.h"
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/PQField.h"

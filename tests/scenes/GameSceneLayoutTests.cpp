@@ -21,6 +21,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/PQField.h"

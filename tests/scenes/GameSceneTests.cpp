@@ -16,6 +16,7 @@
 #include "Platform/Log.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"

@@ -5,7 +5,7 @@
 
 #include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Texture/Texture.h"
-#include "game/board/Board.h"
+#include "game/board/AutoTest.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"

@@ -19,6 +19,7 @@
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
 #include "game/core/graphics/AnimationRegistry.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/effects/GameFXHost.h"
 #include "game/meta/BoosterHost.h"
 #include "../common/SilentFieldSeams.h"

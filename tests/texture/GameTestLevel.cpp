@@ -1,4 +1,4 @@
 // The current level, without the rest of the board layer.
-#include "game/board/Board.h"
+#include "game/board/Level.h"
 
 Level CurrentLevel;

@@ -9,9 +9,10 @@
 #include "Engine/Texture/TextureHost.h"
 #include "FakeTextureServices.h"
 #include "Platform/Random.h"
-#include "game/board/Board.h"
+#include "game/board/Level.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/graphics/MapWater.h"
+#include "game/core/model/LevelWithType.h"
 
 namespace {
 class GameTextureTest : public ::testing::Test {

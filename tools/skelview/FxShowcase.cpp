@@ -6,6 +6,7 @@
 #include "Engine/Font/Font.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Text/ScriptReader.h"
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/core/model/ChipColors.h"
 #include "game/core/graphics/GameTextureHost.h"

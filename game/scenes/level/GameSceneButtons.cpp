@@ -9,6 +9,7 @@
 #include "Engine/Math/RectUtil.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
+#include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"

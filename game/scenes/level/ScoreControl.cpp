@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Engine/Font/Font.h"
-#include "game/board/Board.h"
+#include "game/board/Level.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/WrappedText.h"
 #include "game/core/loop/Frame.h"

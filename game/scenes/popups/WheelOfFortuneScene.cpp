@@ -20,6 +20,7 @@
 #include "game/core/gui/SceneDrawing.h"
 #include "game/board/LevelByKey.h"
 #include "game/board/LevelGoals.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
