@@ -159,8 +159,12 @@ TEST(GameSceneRules, AlchemyGoalsStandInTheColumnWithTheirNamesBelow) {
         EXPECT_FLOAT_EQ(icons[i].Height(), 80);
         EXPECT_FLOAT_EQ(labels[i].y0, icons[i].y1);  // the name right below its icon
         EXPECT_GE(labels[i].Width(), icons[i].Width());
-        if (i > 0 && shape.down) EXPECT_GT(icons[i].y0, icons[i - 1].y0);
-        if (i > 0 && !shape.down) EXPECT_GT(icons[i].x0, icons[i - 1].x0);
+        if (i == 0) continue;
+        if (shape.down) {
+          EXPECT_GT(icons[i].y0, icons[i - 1].y0);
+        } else {
+          EXPECT_GT(icons[i].x0, icons[i - 1].x0);
+        }
       }
     }
   }
