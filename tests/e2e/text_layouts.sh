@@ -7,11 +7,16 @@
 # each pop-up are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-# The windows need a screen larger than the widest; full screen its own 1280x1024 screen.
+# The shapes in $PQ_TEXT_SHAPES (all four by default; CTest runs one a test, side by side). The
+# windows need a screen larger than the widest; full screen its own 1280x1024 screen.
 if [[ -z "${PQ_TEXT_PASS:-}" ]]; then
-  PQ_TEXT_PASS=windows xvfb-run -a -s "-screen 0 2048x1280x24 -noreset" bash "$0" "$@"
-  PQ_TEXT_PASS=full xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
-  echo "text layouts ok"
+  shapes="${PQ_TEXT_SHAPES:-1280x800 1024x768 1920x1080 full}"
+  for shape in $shapes; do
+    screen=2048x1280x24
+    [[ "$shape" == full ]] && screen=1280x1024x24
+    PQ_TEXT_PASS="$shape" xvfb-run -a -s "-screen 0 $screen -noreset" bash "$0" "$@"
+  done
+  echo "text layouts ok ($shapes)"
   exit 0
 fi
 source "$here/common.sh"
@@ -36,8 +41,8 @@ printf '%s\n' '<UserPlayer>' '{' '   Id=fbme' '   FirstName=Me' '   CurrentLevel
 fail() { echo "FAIL ($size): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 count() { grep -c -- "$1" "$log" 2>/dev/null || true; }
 
-sizes=(1280x800 1024x768 1920x1080)
-[[ "$PQ_TEXT_PASS" == full ]] && sizes=(full)
+sizes=("$PQ_TEXT_PASS")
+[[ "$PQ_TEXT_PASS" == windows ]] && sizes=(1280x800 1024x768 1920x1080)
 for size in "${sizes[@]}"; do
   rm -rf "$save"; mkdir -p "$save"
   if [[ "$size" == full ]]; then
