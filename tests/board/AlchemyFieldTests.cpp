@@ -163,6 +163,12 @@ class AlchemyFieldTest : public StoreFixture {
 
   // Builds the board of `levelName` on an 8-slot ring and runs it to state 1.
   void Start(const std::string& levelName, int slotCount = 8) {
+    Build(levelName, slotCount);
+    RunUntil([&] { return field->state == kALWaitInput; });
+    path.states.clear();
+  }
+  // Builds the board of `levelName` and starts its level.
+  void Build(const std::string& levelName, int slotCount = 8) {
     alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel(levelName);
     ASSERT_NE(alchemyTables.CurrentAlchemyLevel, nullptr);
     CurrentLevel.ResetRunning();
@@ -176,8 +182,6 @@ class AlchemyFieldTest : public StoreFixture {
     field->LayOutRing(FloatRect(0, 0, 800, 800), slotCount);
     field->SetupLevel();
     field->StartLevel();
-    RunUntil([&] { return field->state == kALWaitInput; });
-    path.states.clear();
   }
   void RunUntil(const std::function<bool()>& done, int maxFrames = 2000) {
     for (int i = 0; i < maxFrames && !done(); ++i) field->Update(16.0f);
@@ -391,16 +395,7 @@ TEST_F(AlchemyFieldTest, UnlockLevelAndOrderOfThePicks) {
 
 TEST_F(AlchemyFieldTest, OnlyTheFirstCarrierOfAStepBringsTheStartElement) {
   services.holdCarriers = true;
-  alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel("alchemy007");
-  CurrentLevel.ResetRunning();
-  CurrentLevel.moveLimit = 2;
-  field = std::make_unique<AlchemyField>();
-  field->tutorial = &tutorial;
-  field->services = &services;
-  field->events = &path;
-  field->LayOutRing(FloatRect(0, 0, 800, 800), 8);
-  field->SetupLevel();
-  field->StartLevel();
+  Build("alchemy007");
   RunUntil([&] { return field->state == kALTaskStart; });
   field->Update(16);
   // Step 1: water and fire carriers, only the first carries steam; step 2: air flies itself.
@@ -432,15 +427,7 @@ TEST_F(AlchemyFieldTest, OnlyTheFirstCarrierOfAStepBringsTheStartElement) {
 TEST_F(AlchemyFieldTest, StartElementsLeaveFromTheStartAnimationsRectangle) {
   services.holdCarriers = true;
   services.startRect = FloatRect(360, 250, 440, 310);
-  alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel("alchemy007");
-  CurrentLevel.ResetRunning();
-  field = std::make_unique<AlchemyField>();
-  field->tutorial = &tutorial;
-  field->services = &services;
-  field->events = &path;
-  field->LayOutRing(FloatRect(0, 0, 800, 800), 8);
-  field->SetupLevel();
-  field->StartLevel();
+  Build("alchemy007");
   RunUntil([&] { return field->state == kALTaskStart; });
   field->Update(16);
   ASSERT_EQ(services.carriers.size(), 2u);
@@ -449,15 +436,7 @@ TEST_F(AlchemyFieldTest, StartElementsLeaveFromTheStartAnimationsRectangle) {
 
 TEST_F(AlchemyFieldTest, ACarrierLandingAfterARestartChangesNothing) {
   services.holdCarriers = true;
-  alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel("alchemy007");
-  CurrentLevel.ResetRunning();
-  CurrentLevel.moveLimit = 2;
-  field = std::make_unique<AlchemyField>();
-  field->tutorial = &tutorial;
-  field->services = &services;
-  field->LayOutRing(FloatRect(0, 0, 800, 800), 8);
-  field->SetupLevel();
-  field->StartLevel();
+  Build("alchemy007");
   RunUntil([&] { return !services.carriers.empty(); });
   const uint32_t before = field->Generation();
   field->SetActiveBooster(9);
