@@ -403,6 +403,37 @@ TEST(GameSceneBadge, MovesInOnlyAsFarAsTheScreenNeeds) {
   EXPECT_EQ(leaving, Vec2(1040, 400));
 }
 
+TEST(GameSceneGoals, AGroupMovesInOnlyAsFarAsItsColumnNeeds) {
+  const FloatRect column(10, 100, 180, 900);
+  const struct {
+    const char* what;
+    std::vector<FloatRect> rects;
+    Vec2 expected;
+  } cases[] = {
+      {"inside", {{20, 700, 90, 780}, {100, 700, 170, 780}}, {0, 0}},
+      {"past the left edge", {{-10, 760, 60, 840}, {50, 800, 120, 880}}, {20, 0}},
+      {"past the bottom", {{20, 850, 90, 930}}, {0, -30}},
+      {"wider than the column", {{0, 700, 100, 780}, {100, 700, 200, 780}}, {-5, 0}},
+      {"nothing", {}, {0, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(game_rules::ShiftIntoColumn(c.rects, column), c.expected) << c.what;
+  EXPECT_EQ(game_rules::ShiftIntoColumn({{-10, 0, 10, 10}}, FloatRect()), Vec2(0, 0)) << "no column";
+}
+
+// A countdown wider than the ring gets an oval whose edge passes its text's corners; a count that
+// fits keeps the round ring.
+TEST(GameSceneBadge, TheRingWidensAroundACountdown) {
+  const Vec2 ring(20, 20);
+  EXPECT_FLOAT_EQ(game_rules::BadgeRingHalfWidth(ring, {8, 11}), 20);
+  EXPECT_FLOAT_EQ(game_rules::BadgeRingHalfWidth(ring, {20, 11}), 20);
+  for (const Vec2 text : {Vec2(30, 11), Vec2(45, 11), Vec2(30, 5)}) {
+    const float rx = game_rules::BadgeRingHalfWidth(ring, text);
+    const float corner = (text.x / rx) * (text.x / rx) + (text.y / ring.y) * (text.y / ring.y);
+    EXPECT_NEAR(corner, 1.0f, 1e-4f) << text.x << "," << text.y;
+    EXPECT_GT(rx, text.x);
+  }
+}
+
 TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {
   using P = game_rules::ChainPreviewPart;
   const struct {

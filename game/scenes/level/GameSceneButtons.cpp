@@ -119,8 +119,8 @@ void GameScene::DrawActionButtons() {
     if (badge.empty()) continue;
     ApplyTextStyle("rect_ingame_num", false, 1.0f);
     // The digits stand inside the ring's disc (its inner square, the outline included): a count of
-    // one or two digits keeps that height, a countdown ("12:34") grows wider than the ring rather
-    // than smaller.
+    // one or two digits keeps that height; a countdown ("12:34") keeps it too, and the ring widens
+    // into an oval around it.
     const LayoutControl* plus = FindControl("ingame_plus");
     const bool ring = plus && plus->texture;
     const Vec2 ph = ring ? Vec2(std::fabs(plus->rect.Width()) / 2, std::fabs(plus->rect.Height()) / 2) : half;
@@ -129,10 +129,11 @@ void GameScene::DrawActionButtons() {
     const FloatRect wide(-2.2f * half.x, -inner.y, 2.2f * half.x, inner.y);
     const float scale = std::min(GetTextScaleToFit(u"0", digit), GetTextScaleToFit(badge, wide));
     const Font* font = GetCurrentFont();
-    const Vec2 text(font && scale > 0 ? font->GetLineWidth(badge, scale) / 2 : 0, half.y);
-    const Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(std::max(ph.x, text.x), ph.y),
+    const Vec2 text(font && scale > 0 ? font->GetLineWidth(badge, scale) / 2 : 0, inner.y);
+    const float rx = ring ? game_rules::BadgeRingHalfWidth(ph, text) : std::max(ph.x, text.x);
+    const Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(rx, ph.y),
                                                    Vec2(ScreenWidth, ScreenHeight), a.button->position);
-    if (ring) DrawPieceIn("ingame_plus", FloatRect(c.x - ph.x, c.y - ph.y, c.x + ph.x, c.y + ph.y));
+    if (ring) DrawPieceIn("ingame_plus", FloatRect(c.x - rx, c.y - ph.y, c.x + rx, c.y + ph.y));
     if (scale > 0) gui_text::DrawCentred(badge, c, scale, scale);
   }
 }

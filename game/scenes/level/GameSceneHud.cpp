@@ -443,6 +443,13 @@ void GameScene::LayoutGoalPanel() {
     if (!FindControl("rect_goal_mount" + std::to_string(i + 1))) break;
     mounts.push_back(GetGoalMountRect(i, true));
   }
+  hudGoalPanel.Place(mounts);
+  // The goals stay inside the HUD's column where the window's shape squeezes it.
+  std::vector<FloatRect> placed;
+  hudGoalPanel.GetPartRects((int32_t)level.goal.parts.size(), placed);
+  const Vec2 shift = game_rules::ShiftIntoColumn(placed, GoalColumnRect());
+  if (shift.x == 0 && shift.y == 0) return;
+  for (FloatRect& m : mounts) m = Moved(m, shift);
   hudGoalPanel.Place(std::move(mounts));
 }
 

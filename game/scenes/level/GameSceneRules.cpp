@@ -165,6 +165,30 @@ WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool cou
   return u"0";
 }
 
+Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& column) {
+  if (rects.empty() || column.Width() <= 0 || column.Height() <= 0) return {0, 0};
+  FloatRect box = rects[0];
+  for (const FloatRect& r : rects) {
+    box.x0 = std::min(box.x0, r.x0);
+    box.y0 = std::min(box.y0, r.y0);
+    box.x1 = std::max(box.x1, r.x1);
+    box.y1 = std::max(box.y1, r.y1);
+  }
+  auto axis = [](float lo, float hi, float from, float to) {
+    if (hi - lo > to - from) return (from + to) / 2 - (lo + hi) / 2;
+    if (lo < from) return from - lo;
+    if (hi > to) return to - hi;
+    return 0.0f;
+  };
+  return {axis(box.x0, box.x1, column.x0, column.x1), axis(box.y0, box.y1, column.y0, column.y1)};
+}
+
+float BadgeRingHalfWidth(Vec2 ring, Vec2 text) {
+  if (text.x <= ring.x || ring.y <= 0) return ring.x;
+  const float share = std::min(text.y / ring.y, 0.95f);
+  return std::max(ring.x, text.x / std::sqrt(1 - share * share));
+}
+
 Vec2 BadgeCentreOnScreen(Vec2 centre, Vec2 half, Vec2 screen, Vec2 button) {
   // A button sliding off the screen takes its badge along.
   if (button.x < 0 || button.y < 0 || button.x > screen.x || button.y > screen.y) return centre;

@@ -22,6 +22,10 @@ enum class EndScene { kMap, kLevelEnd };
 // Alchemy levels and a won main level 1 go back to the map; every other level to the level end.
 EndScene ChooseEndScene(int32_t levelNumber, int32_t levelType, bool hasBoard, bool won);
 
+// How far a group of rectangles moves to stand inside `column`: on each axis not at all when it
+// fits, in by its overhang when it does not, centred on the column when it is larger.
+Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& column);
+
 // ---- HUD ----
 // Shown goal parts: the level's parts; on task levels "TasksToShow" instead, one more while a
 // completed task is being replaced (task state neither 0 nor 1); one more with "ScoreRequired".
@@ -86,6 +90,10 @@ bool ActionPressAllowed(bool unlocked, uint32_t count, bool tutorialTarget);
 // The badge: the count (at least 1) with stock or for the tutorial's target; else, once unlocked,
 // the refill countdown while one runs and the empty stock ("0") where none does; else nothing.
 WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool countingDown, uint32_t secondsLeft);
+
+// The badge ring's half width around a text of half size `text` in a ring of half size `ring`: the
+// ring itself, or for a text wider than it (a countdown) an oval whose edge passes the text's corners.
+float BadgeRingHalfWidth(Vec2 ring, Vec2 text);
 
 // Where a badge of half size `half` (its text's) is drawn: its place beside the button, moved in
 // as far as needed to show whole on the screen while the button's centre is on it.
