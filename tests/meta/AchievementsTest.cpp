@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FreshFolders.h"
 #include "Engine/Store/Store.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
@@ -130,12 +131,7 @@ class AchievementsTest : public ::testing::Test {
   SetStars stars;
 
   void SetUp() override {
-    root = fs::temp_directory_path() / ("pq_achievements_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "data");
-    fs::create_directories(root / "save");
-    DataFolder() = (root / "data").string();
-    SaveFolder() = (root / "save").string() + "/";
+    root = UseFreshFolders("achievements");
     GetStore().Init();
     SetLogCapture([this](const std::string& line) { log.push_back(line); });
     statistics = Statistics{};

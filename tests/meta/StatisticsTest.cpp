@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FreshFolders.h"
 #include "../common/RecordingLevelOutcomes.h"
 #include "Engine/Store/Store.h"
 #include "Platform/Clock.h"
@@ -75,12 +76,7 @@ class StatisticsTest : public ::testing::Test {
   std::vector<std::string> log;
 
   void SetUp() override {
-    root = fs::temp_directory_path() / ("pq_statistics_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "data");
-    fs::create_directories(root / "save");
-    DataFolder() = (root / "data").string();
-    SaveFolder() = (root / "save").string() + "/";
+    root = UseFreshFolders("statistics");
     GetStore().Init();
     SetLogCapture([this](const std::string& line) { log.push_back(line); });
     SetClockSource([] { return TimeOfDay{1700000000, 0}; });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FreshFolders.h"
 #include "Engine/Store/Store.h"
 #include "Platform/Clock.h"
 #include "Platform/Folders.h"
@@ -32,12 +33,7 @@ class RFMHostTest : public ::testing::Test {
   void SetUp() override {
     if (const char* tz = getenv("TZ")) hadTz = true, savedTz = tz;
     setenv("TZ", "UTC", 1);
-    root = fs::temp_directory_path() / ("pq_rfm_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "data");
-    fs::create_directories(root / "save");
-    DataFolder() = (root / "data").string();
-    SaveFolder() = (root / "save").string() + "/";
+    root = UseFreshFolders("rfm");
     GetStore().Init();
     SetLogCapture([this](const std::string& line) { log.push_back(line); });
     SetClockSource([] { return TimeOfDay{kNow, 0}; });

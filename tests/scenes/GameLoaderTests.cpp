@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FreshFolders.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Sound/RecordingSoundBackend.h"
@@ -34,18 +35,13 @@ class GameLoaderTest : public ::testing::Test {
   std::vector<std::string> calls;
 
   void SetUp() override {
-    root = fs::temp_directory_path() / ("pq_loader_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "data");
-    fs::create_directories(root / "save");
+    root = UseFreshFolders("loader");
     // The one program the game cannot start without (nothing is compiled here: no GL context).
     std::string shaders = "Shaders = { default }\n";
     XorScramble(shaders);
     std::ofstream(root / "data" / "shaders.desc", std::ios::binary) << shaders;
     std::ofstream(root / "data" / "default_vs.glsl") << "void main() {}\n";
     std::ofstream(root / "data" / "default_fs.glsl") << "void main() {}\n";
-    DataFolder() = (root / "data").string();
-    SaveFolder() = (root / "save").string() + "/";
     savedRenderer = MainRenderer;
     MainRenderer = &renderer;
     g_soundHost.SetBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
