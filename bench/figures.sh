@@ -13,6 +13,8 @@ root="$(pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 runs="${RUNS:-5}"
 [[ -d "$root/data" && -x "$build/game/pebblequest" ]] || { echo "run from the folder with data/ after building"; exit 1; }
+# The benchmarks are not part of the default build.
+cmake --build "$build" --target pq_benchmarks >/dev/null
 load() { awk '{ printf "load %s %s %s", $1, $2, $3 }' /proc/loadavg; }
 section() { printf '\n== %s (%s)\n' "$1" "$(load)"; }
 

@@ -5,8 +5,9 @@
 #   PQ_PCH          the test executables share one precompiled header of the standard library,
 #                   GoogleTest and GoogleMock (built once, by pq_test_pch)
 #   PQ_FAST_TESTS   in optimised builds the test executables' own files are compiled without
-#                   optimisation (-O0: a third of the time of -O2); the libraries they test keep
-#                   the build's flags
+#                   optimisation (-O0: a third of the time of -O2) and with line tables only (-g1:
+#                   a quarter less than full debug info; enough for stack traces); the libraries
+#                   they test keep the build's flags
 # -DPQ_UNITY_BUILD=OFF -DPQ_PCH=OFF builds file by file with nothing included for it, e.g. to check
 # that each file includes what it uses. With ccache, the targets that use the precompiled header
 # run it with the sloppiness it needs to cache them (pch_defines,time_macros).
@@ -102,7 +103,7 @@ function(pq_build_speed_all)
   set(pch_skip test_skeletal_anim test_skeletal_pose)
   foreach(t ${tests})
     if(PQ_FAST_TESTS)
-      target_compile_options(${t} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+      target_compile_options(${t} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1>)
     endif()
     if(pch AND NOT t STREQUAL "pq_test_pch" AND NOT t IN_LIST pch_skip)
       target_precompile_headers(${t} REUSE_FROM pq_test_pch)

@@ -10,7 +10,7 @@ root="$(pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 exe="$build/game/pebblequest"
 [[ -d "$root/data" && -x "$exe" && -x "$build/bench/memory/bare_gl_window" ]] || {
-  echo "run from the folder with data/ after building (game, bare_gl_window)"; exit 1; }
+  echo "run from the folder with data/ after building (game, target pq_benchmarks)"; exit 1; }
 source "$root/tests/e2e/common.sh"
 source "$root/bench/common/game_death.sh"
 allow_cores
