@@ -11,8 +11,16 @@ base="${PQ_E2E_TMP:-${TMPDIR:-/tmp}}"
 mkdir -p "$base"
 scratch="$(mktemp -d -p "$base")"
 xvfb=""
+started=$SECONDS
 cleanup() {
   if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  # The run's cost, steadier than its length on a busy machine: the processor time of the script,
+  # the games and the X server (the second line of `times`: every process waited for; taken in
+  # this shell, a subshell would count none).
+  local user sys
+  times >"$scratch/times"
+  { read -r _; read -r user sys; } <"$scratch/times"
+  echo "e2e run: $((SECONDS - started)) s, processor user $user system $sys"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
