@@ -43,6 +43,13 @@ export HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" XDG_CACHE_HOME="$
 export XDG_CONFIG_HOME="$scratch/home/config" PQ_NO_MESSAGEBOX=1 TMPDIR="$scratch/tmp"
 mkdir -p "$TMPDIR"
 unset XAUTHORITY
+# The scripts call python3 often: when the one on the path is a version manager's shim (a second
+# of start-up a call), they get the interpreter it stands for, found once.
+if py="$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null)" && [[ -x "$py" ]]; then
+  mkdir -p "$scratch/bin"
+  ln -s "$py" "$scratch/bin/python3"
+  export PATH="$scratch/bin:$PATH"
+fi
 # The script runs in the background so that a stop (CTest's timeout) reaches it at once.
 bash "$@" &
 child=$!
