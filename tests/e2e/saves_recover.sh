@@ -106,11 +106,9 @@ home_of() { echo "$work/copy_$1"; }
 saves_of() { echo "$work/copy_$1/Fernhollow/pebblequest"; }
 mode_of() { echo "${modes[$(( ($2 * 3 + $1) % ${#modes[@]} ))]}"; }
 
-# start_all ROUND: one start of every copy, side by side, each to the loading screen (every save
-# read by then) and a quit (SIGTERM, which saves as a quit does); fails a copy whose start does
-# not get there or does not exit with status 0.
-# start_one OUT HOME: one start on the save folder of HOME, its output in OUT; waits on the log
-# file the game keeps in that folder (its output to a file comes in blocks).
+# start_one OUT HOME: one start on the save folder of HOME, its output in OUT, to the loading
+# screen (every save read by then) and a quit (SIGTERM, which saves as a quit does); waits on the
+# log file the game keeps in that folder (its output to a file comes in blocks).
 start_one() {
   local out="$1" home="$2" game status=0 deadline=$((SECONDS + 240)) log
   log="$home/Fernhollow/pebblequest/logfile.log"
@@ -128,6 +126,8 @@ start_one() {
   grep -aq "loadingscene: entered" "$log" && return "$status"
   return 1
 }
+# start_all ROUND: one start of every copy, side by side; fails a copy whose start does not get to
+# the loading screen or does not exit with status 0.
 start_all() {
   local round="$1" j pids=() status
   for j in "${copies[@]}"; do
@@ -173,8 +173,11 @@ for round in 1 2; do
         (( $(bads "$home" "$file") == ${copied[$c]} )) || fail "$c: the second start kept another copy"
       fi
     done
-    [[ $round == 1 ]] && copied[$j]=$(bads "$home")
-    [[ $round == 2 ]] && { (( $(bads "$home") == ${copied[$j]} )) || fail "copy $j: the second start kept another copy"; }
+    if [[ $round == 1 ]]; then
+      copied[$j]=$(bads "$home")
+    elif (( $(bads "$home") != ${copied[$j]} )); then
+      fail "copy $j: the second start kept another copy"
+    fi
   done
 done
 
