@@ -11,8 +11,16 @@ base="${PQ_E2E_TMP:-${TMPDIR:-/tmp}}"
 mkdir -p "$base"
 scratch="$(mktemp -d -p "$base")"
 xvfb=""
+started=$SECONDS
 cleanup() {
   if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  # The run's cost, steadier than its length on a busy machine: the processor time of the script,
+  # the games and the X server (the second line of `times`: every process waited for; taken in
+  # this shell, a subshell would count none).
+  local user sys
+  times >"$scratch/times"
+  { read -r _; read -r user sys; } <"$scratch/times"
+  echo "e2e run: $((SECONDS - started)) s, processor user $user system $sys"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -35,6 +43,13 @@ export HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" XDG_CACHE_HOME="$
 export XDG_CONFIG_HOME="$scratch/home/config" PQ_NO_MESSAGEBOX=1 TMPDIR="$scratch/tmp"
 mkdir -p "$TMPDIR"
 unset XAUTHORITY
+# The scripts call python3 often: when the one on the path is a version manager's shim (a second
+# of start-up a call), they get the interpreter it stands for, found once.
+if py="$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null)" && [[ -x "$py" ]]; then
+  mkdir -p "$scratch/bin"
+  ln -s "$py" "$scratch/bin/python3"
+  export PATH="$scratch/bin:$PATH"
+fi
 # The script runs in the background so that a stop (CTest's timeout) reaches it at once.
 bash "$@" &
 child=$!

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A played save (level 1 won, quit from the map), then each save file damaged in turn (missing,
-# empty, cut, random bytes, a folder, a fifo, a dangling link, one bit of a tag or of a value) and
-# the game started twice on it: on both starts the player keeps the level's progress and stars,
-# the diamonds, boosters and tutorials, the player's level, the best score, the statistics and the
-# achievement progress. The first start names the damaged file, the second reads it cleanly and
-# keeps no further copy of it.
+# A played save (level 1 won, quit from the map), then each save file damaged in three ways
+# (missing, empty, cut, random bytes, a folder, a fifo, a dangling link, one bit of a tag or of a
+# value), in three copies of the save that each hold every file with one of its damages, and the
+# game started twice on each copy, to its loading screen and a quit: on both starts the player
+# keeps the level's progress and stars, the diamonds, boosters and tutorials, the player's level,
+# the best score, the statistics and the achievement progress. The first start names each damaged
+# file, the second reads it cleanly and keeps no further copy of it.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -96,64 +97,89 @@ EOF
 }
 
 # ---- Each file with three of the damages (each damage on two or three files), two starts ----
+# Copy j damages file i with the damage (3i + j) mod 9: every file once in each copy.
 files=(settings.txt players.txt scores.txt statistics.txt ap.txt rfm.txt)
 [[ -f "$work/played/alchemylog.txt" ]] && files+=(alchemylog.txt)
 modes=(missing empty cut random folder fifo link tag value)
-cases=()
-for i in "${!files[@]}"; do
-  for j in 0 1 2; do cases+=("${files[$i]}:${modes[$(( (i * 3 + j) % ${#modes[@]} ))]}"); done
-done
+copies=(0 1 2)
+home_of() { echo "$work/copy_$1"; }
+saves_of() { echo "$work/copy_$1/Fernhollow/pebblequest"; }
+mode_of() { echo "${modes[$(( ($2 * 3 + $1) % ${#modes[@]} ))]}"; }
 
-# start_all ROUND: one start of every case, six side by side, each in its own save folder,
-# quitting after a few frames (which saves as a quit does).
+# start_one OUT HOME: one start on the save folder of HOME, its output in OUT, to the loading
+# screen (every save read by then) and a quit (SIGTERM, which saves as a quit does); waits on the
+# log file the game keeps in that folder (its output to a file comes in blocks).
+start_one() {
+  local out="$1" home="$2" game status=0 deadline=$((SECONDS + 240)) log
+  log="$home/Fernhollow/pebblequest/logfile.log"
+  rm -f "$log"
+  (cd "$work/run" && exec env XDG_DATA_HOME="$home" "$exe" >"$out" 2>&1) &
+  game=$!
+  while (( SECONDS < deadline )); do
+    grep -aq "loadingscene: entered" "$log" 2>/dev/null && break
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.05
+  done
+  grep -aq "loadingscene: entered" "$log" 2>/dev/null || { echo "no loading screen"; kill -9 "$game" 2>/dev/null || true; }
+  kill -TERM "$game" 2>/dev/null || true
+  wait "$game" || status=$?
+  grep -aq "loadingscene: entered" "$log" && return "$status"
+  return 1
+}
+# start_all ROUND: one start of every copy, side by side; fails a copy whose start does not get to
+# the loading screen or does not exit with status 0.
 start_all() {
-  local round="$1" i c pids=() names=() status
-  for i in "${!cases[@]}"; do
-    c="${cases[$i]}"
-    (cd "$work/run" && XDG_DATA_HOME="$work/case_${c//[:.]/_}" timeout 240 "$exe" --frames 100 \
-       >"$work/case_${c//[:.]/_}.out$round" 2>&1) &
+  local round="$1" j pids=() status
+  for j in "${copies[@]}"; do
+    start_one "$(home_of "$j").out$round" "$(home_of "$j")" &
     pids+=($!)
-    names+=("$c")
-    if (( ${#pids[@]} == 6 || i == ${#cases[@]} - 1 )); then
-      for c in "${!pids[@]}"; do
-        status=0
-        wait "${pids[$c]}" || status=$?
-        (( status == 0 )) || fail "${names[$c]}: start $round exit status $status"
-      done
-      pids=()
-      names=()
-    fi
+  done
+  for j in "${copies[@]}"; do
+    status=0
+    wait "${pids[$j]}" || status=$?
+    (( status == 0 )) || fail "copy $j: start $round exit status $status"
   done
 }
 
-for c in "${cases[@]}"; do
-  home="$work/case_${c//[:.]/_}"
-  mkdir -p "$home/Fernhollow"
-  cp -a "$work/played" "$home/Fernhollow/pebblequest"
-  damage "${c#*:}" "$home/Fernhollow/pebblequest/${c%:*}"
+for j in "${copies[@]}"; do
+  mkdir -p "$(home_of "$j")/Fernhollow"
+  cp -a "$work/played" "$(saves_of "$j")"
+  for i in "${!files[@]}"; do damage "$(mode_of "$j" "$i")" "$(saves_of "$j")/${files[$i]}"; done
 done
-bads() { find "$1" -name '*.bad*' | wc -l; }
-declare -A copies
+bads() { find "$1" -name "${2:-}*.bad*" | wc -l; }
+declare -A copied
 for round in 1 2; do
+  began=$SECONDS
   start_all "$round"
-  for c in "${cases[@]}"; do
-    file="${c%:*}"
-    home="$work/case_${c//[:.]/_}"
+  echo "start $round of the three copies: $((SECONDS - began)) s"
+  for j in "${copies[@]}"; do
+    home="$(home_of "$j")"
     out="$home.out$round"
-    kept "$home/Fernhollow/pebblequest" >"$home.kept$round"
-    diff "$work/played.kept" "$home.kept$round" >/dev/null ||
-      { fail "$c: start $round does not keep what was played"; diff "$work/played.kept" "$home.kept$round" || true; }
-    told="$(grep -a "$file .*\(its last good save\|; read from $file.prev\)" "$out" || true)"
+    kept "$(saves_of "$j")" >"$home.kept$round"
+    diff "$work/played.kept" "$home.kept$round" >/dev/null || {
+      fail "copy $j ($(for i in "${!files[@]}"; do printf '%s:%s ' "${files[$i]}" "$(mode_of "$j" "$i")"; done)): start $round does not keep what was played"
+      diff "$work/played.kept" "$home.kept$round" || true
+    }
+    for i in "${!files[@]}"; do
+      file="${files[$i]}"
+      c="$file:$(mode_of "$j" "$i")"
+      told="$(grep -a "\(^\|[^a-z]\)$file .*\(its last good save\|; read from $file.prev\)" "$out" || true)"
+      if [[ $round == 1 ]]; then
+        [[ -n "$told" ]] || { fail "$c: the first start does not name the damage"; grep -a "$file" "$out" | tail -5; }
+        copied[$c]=$(bads "$home" "$file")
+        echo "$c: ${told:-nothing told}"
+      else
+        [[ -z "$told" ]] || fail "$c: the second start repairs again: $told"
+        (( $(bads "$home" "$file") == ${copied[$c]} )) || fail "$c: the second start kept another copy"
+      fi
+    done
     if [[ $round == 1 ]]; then
-      [[ -n "$told" ]] || { fail "$c: the first start does not name the damage"; grep -a "$file" "$out" | tail -5; }
-      copies[$c]=$(bads "$home")
-      echo "$c: ${told:-nothing told}"
-    else
-      [[ -z "$told" ]] || fail "$c: the second start repairs again: $told"
-      (( $(bads "$home") == ${copies[$c]} )) || fail "$c: the second start kept another copy"
+      copied[$j]=$(bads "$home")
+    elif (( $(bads "$home") != ${copied[$j]} )); then
+      fail "copy $j: the second start kept another copy"
     fi
   done
 done
 
 [[ $failed -eq 0 ]] || exit 1
-echo "e2e saves recover ok (${#cases[@]} damaged saves, two starts each)"
+echo "e2e saves recover ok (${#files[@]} files damaged three ways each, in three copies started twice)"

@@ -7,8 +7,9 @@
 # each pop-up are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-# The shapes in $PQ_TEXT_SHAPES (all four by default; CTest runs one a test, side by side). The
-# windows need a screen larger than the widest; full screen its own 1280x1024 screen.
+# The shapes in $PQ_TEXT_SHAPES (all four by default). The windows need a screen larger than the
+# widest; full screen its own 1280x1024 screen. CTest runs one shape a test, side by side, on the
+# screen own_display.sh made for it ($PQ_TEXT_PASS and $PQ_E2E_SCREEN set).
 if [[ -z "${PQ_TEXT_PASS:-}" ]]; then
   shapes="${PQ_TEXT_SHAPES:-1280x800 1024x768 1920x1080 full}"
   for shape in $shapes; do
