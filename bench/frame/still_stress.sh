@@ -8,11 +8,11 @@
 #           SIGTERM 1.5 s + PQ_STILL_SECONDS (4) after the screen came;
 #   random  SIGTERM a random 0-6 s after the screen came, the HUD on in every other such run.
 # PQ_STRESS_WAYS narrows the ways (e.g. "window"); PQ_STRESS_MINUTES=M starts no run after M
-# minutes. Each run prints a line. A run fails when the game dies before the
-# signal, does not reach its screen, does not exit within a minute of the signal, exits with
+# minutes. Each run prints a line. A run fails when the game dies before the signal, does not
+# reach its screen within 5 minutes, does not exit within 3 minutes of the signal, exits with
 # anything but 0 or leaves a sanitizer report in its output; its logs, core and (with gdb) the
-# core's stacks are kept in ${PQ_BENCH_KEEP:-/tmp/pq-bench-kept}. Ends with the counts per screen
-# and way; exits 1 when a run failed.
+# core's stacks, or a stuck game's live ones, are kept in ${PQ_BENCH_KEEP:-/tmp/pq-bench-kept}.
+# Ends with the counts per screen and way; exits 1 when a run failed.
 set -euo pipefail
 root="$(pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -43,6 +43,17 @@ fail_run() {
   keep_game_remains "$screen-$way-run$run" "${status:-}"
   failed[$screen $way]=$(( ${failed[$screen $way]:-0} + 1 ))
   failures=$(( failures + 1 ))
+}
+
+# live_stacks: before a stuck game is ended, its threads' stacks (with gdb) and the CPU time it
+# used, twice, 5 s apart: a game that still uses CPU is slow rather than stuck.
+live_stacks() {
+  local n
+  for n in 1 2; do
+    echo "CPU ticks: $(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null)" >> "$work/stuck.log"
+    (( n == 2 )) || sleep 5
+  done
+  command -v gdb >/dev/null && gdb -batch -p "$pid" -ex "thread apply all bt" >> "$work/stuck.log" 2>&1 || true
 }
 
 # one_run: starts the game on $screen, ends it the $way way; false when the run failed.
@@ -81,6 +92,7 @@ one_run() {
     sleep 0.05
   done
   if (( SECONDS > limit )); then
+    live_stacks
     kill -ABRT "$pid" 2>/dev/null || true
     status=0; wait "$pid" || status=$?
     fail_run "its screen never came"; return 1
@@ -94,6 +106,7 @@ one_run() {
   limit=$(( SECONDS + 180 ))
   while ! game_died "$pid" && (( SECONDS <= limit )); do sleep 0.05; done
   if ! game_died "$pid"; then
+    live_stacks
     kill -ABRT "$pid" 2>/dev/null || true
     status=0; wait "$pid" || status=$?
     fail_run "still running 3 minutes after SIGTERM"; return 1
