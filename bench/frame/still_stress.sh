@@ -29,7 +29,7 @@ window_wait="$(awk -v s="${PQ_STILL_SECONDS:-4}" 'BEGIN { print 1.5 + s }')"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 declare -A count failed
-failures=0
+failures=0 randoms=0
 
 # fail_run WHY: keeps this run's remains (with the core's stacks when gdb is there).
 fail_run() {
@@ -70,7 +70,8 @@ one_run() {
   if [[ "$way" == window ]]; then
     hud=1 delay="$window_wait"
   else
-    (( run % 4 < 2 )) && hud=1
+    randoms=$(( randoms + 1 ))
+    (( randoms % 2 )) && hud=1
     delay="$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", r / 32767 * 6 }')"
   fi
   exe="$game"
