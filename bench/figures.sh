@@ -7,7 +7,8 @@
 #   bench_map finish. Needs a display of 1600x1000, e.g.
 #   xvfb-run -a -s "-screen 0 1600x1000x24" bench/figures.sh [BUILD_DIR]
 # Run from the folder that holds data/. RUNS (default 5) sets the starts of the first-frame and
-# quit figures.
+# quit figures. A game that dies leaves its log and core in /tmp/pq-bench-kept (PQ_BENCH_KEEP for
+# another folder).
 set -euo pipefail
 root="$(pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -30,12 +31,16 @@ RUNS="$runs" bash "$root/bench/startup/first-frame.sh" "$build" | tail -1 || ech
 section "quit time: SIGTERM on the map to the end of the process"
 (
   source "$root/tests/e2e/common.sh"
+  source "$root/bench/common/game_death.sh"
+  allow_cores
   exe="$build/game/pebblequest"
   prepare_run "$build/tools/scramble/scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
   log="$save/logfile.log"
   times=()
   for _ in $(seq 1 "$runs"); do
     rm -f "$log"
+    # Leaving early (no window, or the map never came): keep what the game left.
+    trap 'kill -9 "${pid:-}" 2>/dev/null; keep_game_remains quit; rm -rf "$work"' EXIT
     SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 launch_game
     wait_log "MapScene: arrival state 7"
     t0=$(date +%s%N)
@@ -43,7 +48,8 @@ section "quit time: SIGTERM on the map to the end of the process"
     status=0
     wait "$pid" || status=$?
     t1=$(date +%s%N)
-    (( status == 0 )) || echo "exit status $status"
+    if (( status != 0 )); then keep_game_remains quit "$status"; fi
+    trap 'rm -rf "$work"' EXIT
     times+=($(( (t1 - t0) / 1000000 )))
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END {

@@ -22,7 +22,7 @@ prepare_run "$build/tools/scramble/scramble" "$root" $'FullScreen=0\nFirstLaunch
 cc -shared -fPIC -O1 -o "$work/probe.so" "$root/bench/frame/frame_probe.c" -ldl
 rm -f "$out.ppm"
 (cd "$work/run" && XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 LD_PRELOAD="$work/probe.so" \
-   PROBE_FRAME="$frame" PROBE_SHOT="$out.ppm" "$exe" --frames $((frame + 2)) "$@" >/dev/null 2>"$work/err.log") || keep_game_remains frame_probe
+   PROBE_FRAME="$frame" PROBE_SHOT="$out.ppm" "$exe" --frames $((frame + 2)) "$@" >/dev/null 2>"$work/err.log") || keep_game_remains frame_probe "$?"
 grep '^probe' "$work/err.log" | sed 's/^probe //' > "$out.draws" || true
 [[ -s "$out.ppm" ]] || { echo "frame $frame was not reached"; tail -5 "$work/err.log"; exit 1; }
 tail -1 "$out.draws"

@@ -52,7 +52,7 @@ measure() {  # measure NAME SETTINGS WAIT_LINE ARGS...
   wait "$pid" 2>/dev/null || status=$?
   # The game quits on SIGTERM (status 0); anything else is a death.
   if (( early || status != 0 )); then
-    keep_game_remains "$name"
+    keep_game_remains "$name" "$status"
     name="$name died"
   fi
   # The last whole seconds of the dump: fragments per frame and frames per second.

@@ -33,11 +33,11 @@ run_game() {  # run_game ARGS...: starts the game in the prepared folder
   trap 'kill -9 "$pid" 2>/dev/null; keep_game_remains resident; rm -rf "$work"' EXIT
 }
 stop() {
-  local status=0
-  game_died "$pid" && status=-1
+  local status=0 early=0
+  game_died "$pid" && early=1
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || status=$?
-  (( status == 0 )) || keep_game_remains resident
+  if (( early || status != 0 )); then keep_game_remains resident "$status"; fi
   trap 'rm -rf "$work"' EXIT
 }
 

@@ -28,11 +28,11 @@ for i in $(seq 1 "$runs"); do
     pid=$!
     trap 'kill -9 "$pid" 2>/dev/null; keep_game_remains first-frame; rm -rf "$work"' EXIT
     wait_log "First frame presented"
-    status=0
-    game_died "$pid" && status=-1
+    status=0 early=0
+    game_died "$pid" && early=1
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || status=$?
-    (( status == 0 )) || keep_game_remains first-frame
+    if (( early || status != 0 )); then keep_game_remains first-frame "$status"; fi
     trap 'rm -rf "$work"' EXIT
     times[$b]+="$(sed -n 's/.*First frame presented \([0-9-]*\) ms after start.*/\1/p' "$log" | head -1) "
   done
