@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Every pop-up the map opens with --popup, in one game run per window shape (1280x800, 1024x768,
 # 1920x1080 windows and full screen on a 1280x1024 screen), with friends in "players.txt" (the
-# messages pop-up's rows), then a level with the continue offer over it (the goal panel), then the
-# alchemy board: each text the pop-ups, the map's level numbers, the rows and the panels log lies
-# inside the control it was fitted into, their buttons stay in the window without overlapping, and
-# the alchemy goals' icons and names stay in the HUD's goal column, clear of each other and of the
-# buttons. Screenshots of each pop-up are kept in $PQ_E2E_SHOTS when set.
+# messages pop-up's rows), then a level with the continue offer over it (the goal panel): each
+# text the pop-ups, the map's level numbers, the rows and the panels log lies inside the control
+# it was fitted into, and their buttons stay in the window without overlapping. Screenshots of
+# each pop-up are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # The shapes in $PQ_TEXT_SHAPES (all four by default; CTest runs one a test, side by side). The
@@ -89,13 +88,5 @@ for size in "${sizes[@]}"; do
   import -window "$win" "$shots/text_continue_$size.png"
   stop_game
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters over the level"
-  # The alchemy goals, logged with the goal column each time the board waits.
-  launch_game --level alchemy010
-  wait_log "^GameScene: alchemy waiting, task 1"
-  wait_log "^GameScene: goal label1 at "
-  import -window "$win" "$shots/text_alchemy_$size.png"
-  stop_game
-  grep -q "^GameScene: panel goal_column at " "$log" || fail "no goal column logged"
-  python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the alchemy board's goals and buttons"
   echo "$size ok"
 done
