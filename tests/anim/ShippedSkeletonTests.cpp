@@ -2,6 +2,7 @@
 // game's helpers ask for exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../common/ShippedData.h"
@@ -169,6 +170,31 @@ TEST_F(ShippedSkeletons, EveryNameTheHelpersAskForExists) {
   SetChipColorSubset({});
 }
 }  // namespace
+
+// Open, the fern curtains of the title, the loading screen and the comics leave a window up to
+// three times as wide as it is tall (their layouts are as tall as the scene's border): on a wide
+// window they would cover the sides of the picture and its text.
+TEST_F(ShippedSkeletons, OpenCurtainsStandBeyondTheSidesOfAWideWindow) {
+  for (const char* scene : {"titlescreen", "loadingscene", "comics"}) {
+    SCOPED_TRACE(scene);
+    SkeletalAnimation* a = AcquireAnimation(scene);
+    ASSERT_NE(a, nullptr);
+    a->SetAnimation("active", true);
+    a->AdvanceAndApply(0.5f);
+    const FloatRect border = a->GetSlotRect("rect_scene_border", {0, 0});
+    const float centre = border.Center().x, half = 1.5f * border.Height();
+    // The right curtain is turned half round: its corners come in either order.
+    auto inner = [&](const char* slot, bool left) {
+      const FloatRect r = a->GetSlotRect(slot, {0, 0});
+      return left ? std::max(r.x0, r.x1) : std::min(r.x0, r.x1);
+    };
+    EXPECT_LE(inner("curtain_l", true), centre - half);
+    EXPECT_GE(inner("curtain_r", false), centre + half);
+    a->SetAnimation("activate", false);
+    a->AdvanceAndApply(0);
+    EXPECT_GT(inner("curtain_l", true), centre - half) << "the curtains never moved";
+  }
+}
 
 TEST_F(ShippedSkeletons, CellViewShowsPooledChipAndOverlayAndGivesThemBack) {
   TileView view;

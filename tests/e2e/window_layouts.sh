@@ -3,7 +3,9 @@
 # booster choice, a level and the level end of one game run each. Every button and resource
 # counter the scene logs stays inside the window and none overlaps another; every counter and button
 # of the resource bar stands on the booster choice and the level end where it stands on the map;
-# their texts stay inside their controls. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
+# their texts stay inside their controls. The booster choice's video asks for the network: the
+# "No connection" notice covers none of the scene's buttons nor its title. Screenshots of each
+# scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # The widest window needs a screen larger than the one the other runs share.
@@ -18,7 +20,8 @@ rm "$work/run/data"
 cp -r "$root/data" "$work/run/data"
 sed 's/FullTime = {12}/FullTime = {3}/' "$here/level002_timed.lvl" > "$work/level002.lvl"
 "$scramble" "$work/level002.lvl" "$work/run/data/levels/level002.lvl"
-# Every in-game booster unlocked; the lowest one without stock shows its countdown.
+# Every in-game booster unlocked; the lowest one without stock shows its countdown. A start booster
+# unlocked, so that the booster choice's video asks for the network.
 cat > "$work/seed.txt" <<'EOF'
 FullScreen=0
 FirstLaunch=0
@@ -35,6 +38,7 @@ Money={ 30, 20, 3 }
    Booster5={ 1, 0, 1, 0 }
    Booster6={ 3, 0, 1, 0 }
    Booster7={ 0, 0, 1, 0 }
+   Booster10={ 0, 0, 1, 0 }
 }
 EOF
 shots="${PQ_E2E_SHOTS:-$work}"
@@ -68,6 +72,32 @@ same_bar() {
   done <<<"$bar"
 }
 
+# overlap AX0 AY0 AX1 AY1 BX0 BY0 BX1 BY1: whether the two rectangles share pixels.
+overlap() { (( $1 < $7 && $5 < $3 && $2 < $8 && $6 < $4 )); }
+# clear_of_notice PREFIX...: the notice's last logged place overlaps no button the scene logged
+# ("PREFIX: button NAME at", "PREFIX: resource button NAME at") and not the control of its title
+# ("PREFIX: text rect_header at ... in control x0,y0,x1,y1").
+clear_of_notice() {
+  local -a n b
+  local line name title=""
+  read -r -a n <<<"$(rect "OnScreenNotice: shown")"
+  (( ${#n[@]} == 4 )) || fail "no notice place logged"
+  for prefix in "$@"; do
+    while read -r name; do
+      [[ -n "$name" ]] || continue
+      read -r -a b <<<"$(rect "^$prefix: $name")"
+      if overlap "${n[@]}" "${b[@]}"; then fail "the notice at ${n[*]} covers $prefix: $name at ${b[*]}"; fi
+    done < <(grep -oE "^$prefix: (resource )?button [a-z_0-9]+" "$log" | sed "s/^$prefix: //" | sort -u)
+    line="$(grep "^$prefix: text rect_header at " "$log" | tail -1 || true)"
+    [[ -n "$line" ]] || continue
+    read -r -a b <<<"$(sed 's/.* in control \([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/' <<<"$line")"
+    if overlap "${n[@]}" "${b[@]}"; then fail "the notice at ${n[*]} covers the title at ${b[*]}"; fi
+    title=1
+  done
+  [[ -n "$title" ]] || fail "no title logged"
+  echo "  notice at ${n[*]}"
+}
+
 for size in 1280x800 1024x768 1920x1080; do
   w="${size%x*}"; h="${size#*x}"
   printf '[Window]\nWidth=%s\nHeight=%s\n' "$w" "$h" > "$work/bin/Pebblequest.ini"
@@ -94,6 +124,11 @@ for size in 1280x800 1024x768 1920x1080; do
   wait_log "Layout animation scene_selectbooster: active"
   check "booster choice" "SelectBoosterScene" "scene_selectbooster"
   same_bar "booster choice" "scene_selectbooster"
+  notices=$(grep -c "OnScreenNotice: shown at" "$log" || true)
+  click_centre "SelectBoosterScene: button video"
+  wait_log "OnScreenNotice: shown at" $((notices + 1))
+  import -window "$win" "$shots/layout_notice_$size.png"
+  clear_of_notice "SelectBoosterScene" "scene_selectbooster"
   click_centre "SelectBoosterScene: button play"
 
   wait_log "GameScene: board waiting, moves used 0"

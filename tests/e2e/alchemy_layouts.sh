@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The alchemy board at one window shape ($PQ_ALCHEMY_SHAPE: 1280x800, 1024x768, 1920x1080 or
+# full, full screen on a 1280x1024 screen): each goal's icon and name, logged with the HUD's goal
+# column each time the board waits, stays in that column and in the window, clear of the other
+# goals and of the HUD's buttons; the texts stay in their controls. The screenshot is kept in
+# $PQ_E2E_SHOTS when set.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+shape="${PQ_ALCHEMY_SHAPE:-1280x800}"
+# The windows need a screen larger than the widest; full screen its own 1280x1024 screen (CTest
+# gives the run that screen and sets PQ_ALCHEMY_PASS).
+if [[ -z "${PQ_ALCHEMY_PASS:-}" ]]; then
+  screen=2048x1280x24
+  [[ "$shape" == full ]] && screen=1280x1024x24
+  exec env PQ_ALCHEMY_PASS=1 xvfb-run -a -s "-screen 0 $screen -noreset" bash "$0" "$@"
+fi
+source "$here/common.sh"
+take_args "$@"
+if [[ "$shape" == full ]]; then
+  prepare_run "$scramble" "$root" $'FirstLaunch=0\nFullScreen=1'
+else
+  prepare_run "$scramble" "$root" $'FirstLaunch=0\nFullScreen=0'
+  printf '[Window]\nWidth=%s\nHeight=%s\n' "${shape%x*}" "${shape#*x}" > "$work/game/Pebblequest.ini"
+fi
+shots="${PQ_E2E_SHOTS:-$work}"
+mkdir -p "$shots"
+log="$save/logfile.log"
+fail() { echo "FAIL ($shape): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+
+launch_game --level alchemy010
+if [[ "$shape" == full ]]; then
+  # The window becomes full screen after it first shows: the screen is its size.
+  read -r w h <<<"$(xdotool getdisplaygeometry)"
+else
+  geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+  [[ "$geometry" == "$shape" ]] || fail "the window is $geometry"
+  w="${geometry%x*}"; h="${geometry#*x}"
+fi
+wait_log "^GameScene: alchemy waiting, task 1"
+wait_log "^GameScene: goal label1 at "
+import -window "$win" "$shots/alchemy_$shape.png"
+stop_game
+grep -q "^GameScene: panel goal_column at " "$log" || fail "no goal column logged"
+grep -q "^GameScene: button pause at " "$log" || fail "no HUD button logged"
+python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the alchemy board's goals and buttons"
+echo "alchemy layouts ok ($shape)"
