@@ -310,6 +310,9 @@ class PQField : public BaseField, public ObstacleBoard {
   int GetEdgeLook(TileIdx cell) const;
   // Frame quads from the current layout; decorations are chosen the first time only.
   void BuildFrameGeometry();
+  // Where the frame's band ends outside the in-field cells, on the screen (the corner
+  // decorations aside); empty without an in-field cell.
+  FloatRect FrameBounds() const;
   void AddFrameCorner(Vec2 point, float size);
   void StartOpeningDrop();
   void ClearShuffleHighlight();

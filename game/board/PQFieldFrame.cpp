@@ -4,6 +4,7 @@
 // outside the field place. Decorations sit on the corner points, one per point.
 #include <cmath>
 
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Texture/Sprite.h"
 #include "Platform/Random.h"
 #include "game/board/PQField.h"
@@ -11,6 +12,9 @@
 namespace {
 constexpr float kThird = 1.0f / 3.0f;
 constexpr float kDecorationSize = 0.6f;  // of the cell size
+// The band the frame image shows outside the field: 40 of the 64 pixels of a third, which spans
+// half a cell.
+constexpr float kBandOfHalfCell = 40.0f / 64.0f;
 
 // Texture rectangles of the frame image.
 const FloatRect kEdgeTop(kThird, 0, 2 * kThird, kThird), kEdgeBottom(kThird, 2 * kThird, 2 * kThird, 1);
@@ -167,4 +171,21 @@ void PQField::BuildFrameGeometry() {
   // frames, later ones keep them.
   if (kept.size() == decorations.size())
     for (size_t i = 0; i < kept.size(); ++i) decorations[i].frame = kept[i].frame;
+}
+
+FloatRect PQField::FrameBounds() const {
+  FloatRect out;
+  bool any = false;
+  const float s = CellSize();
+  for (const Tile& tile : tiles) {
+    if (tile.IsOutside()) continue;
+    const float h = tile.scale * s / 2, reach = h * (1 + kBandOfHalfCell);
+    const FloatRect r(tile.centre.x - reach, tile.centre.y - reach, tile.centre.x + reach, tile.centre.y + reach);
+    if (any)
+      UniteRects(out, r);
+    else
+      out = r;
+    any = true;
+  }
+  return out;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../common/SkeletonFixture.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Texture/Texture.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"

@@ -44,8 +44,12 @@ TEST(TileSize, MarginsAndSquareScreens) {
   // Wide screens: the seven cells alone would fill the height; the board and its frame fit.
   EXPECT_FLOAT_EQ(ComputeTileSizeFor(1536, 864), 114.0f);         // (864 - 8) / 7.5 = 114.1
   EXPECT_FLOAT_EQ(ComputeTileSizeFor(1920, 1080), 141.0f);        // margin 8: (1080 - 16) / 7.5 = 141.9
-  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1024, 768), 108.0f * 0.9f);  // 768/1024 = 0.75 > 0.74
-  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1280, 1024), 145.0f * 0.9f);
+  // Near square (768/1024 = 0.75 > 0.74 takes 0.9 of 108 and 145), the HUD's columns of 284 / 1536
+  // of the height at both ends leave less: (1024 - 2 x 142 - 8) / 7.625 = 96,
+  // (1280 - 2 x 189.3 - 8) / 7.625 = 117.2.
+  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1024, 768), 96.0f);
+  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1280, 1024), 117.0f);
+  EXPECT_FLOAT_EQ(ComputeTileSizeFor(1024, 1280), 108.0f);  // tall: bars of 334: (1280 - 445.3 - 8) / 7.625
   EXPECT_FLOAT_EQ(ComputeTileSizeFor(0, 0), 0.0f);
   // The seven rows (6.85 cells: they narrow towards the top) and the frame's band (0.32 of a cell
   // outside them on each side) stay inside the window on every shape.

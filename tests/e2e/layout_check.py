@@ -4,7 +4,9 @@ control it was fitted into ("SCENE: text NAME at x0,y0,x1,y1 in control x0,y0,x1
 button, resource counter and goal place ("SCENE: button NAME at ...", "SCENE: resource
 button|counter NAME at ...", "SCENE: goal NAME at ...") lies in the W x H window without
 overlapping another of its scene, but for a bar button and the counter it sits on; the goal places
-lie in the scene's goal column ("SCENE: panel goal_column at ...") when it logs one. The last line of each name in each visit of a scene ("SCENE: entered"
+lie in the scene's goal column ("SCENE: panel goal_column at ...") when it logs one, and the
+areas of a scene ("SCENE: area NAME at ...": a level's board frame and its HUD bands) lie in the
+window without overlapping one another. The last line of each name in each visit of a scene ("SCENE: entered"
 starts one; two scenes may share a name) counts. With --one SCENE every button and counter read
 belongs to that one scene (lines of the several names one scene logs under, picked out by the
 caller), each is printed, texts are not required and at least two rectangles are.
@@ -15,7 +17,7 @@ import sys
 w, h = int(sys.argv[1]), int(sys.argv[2])
 one = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--one" else None
 num = r"(-?\d+),(-?\d+)[ ,](-?\d+),(-?\d+)"
-texts, rects, visits, panels = {}, {}, {}, {}
+texts, rects, visits, panels, areas = {}, {}, {}, {}, {}
 for line in sys.stdin:
     m = re.match(r"^(\S+): entered$", line)
     if m:
@@ -30,6 +32,11 @@ for line in sys.stdin:
     if m:
         scene = f"{m.group(1)}#{visits.get(m.group(1), 0)}"
         panels.setdefault(scene, {})[m.group(2)] = tuple(int(v) for v in m.group(3, 4, 5, 6))
+        continue
+    m = re.match(r"^(\S+): area (\S+) at " + num, line)
+    if m:
+        scene = f"{m.group(1)}#{visits.get(m.group(1), 0)}"
+        areas.setdefault(scene, {})[m.group(2)] = tuple(int(v) for v in m.group(3, 4, 5, 6))
         continue
     m = re.match(r"^(\S+): ((?:resource )?(?:button|counter|goal) \S+) at " + num, line)
     if m:
@@ -59,6 +66,17 @@ for scene, named in sorted(rects.items()):
             bx0, by0, bx1, by1 = named[b]
             if ax0 < bx1 and bx0 < ax1 and ay0 < by1 and by0 < ay1:
                 bad.append(f"{scene}: {a} overlaps {b}")
+for scene, named in sorted(areas.items()):
+    names = sorted(named)
+    for i, a in enumerate(names):
+        ax0, ay0, ax1, ay1 = named[a]
+        # Logged positions are rounded to whole pixels.
+        if ax0 < -1 or ay0 < -1 or ax1 > w + 1 or ay1 > h + 1:
+            bad.append(f"{scene}: area {a} at {ax0},{ay0},{ax1},{ay1} leaves the {w}x{h} window")
+        for b in names[i + 1:]:
+            bx0, by0, bx1, by1 = named[b]
+            if ax0 < bx1 - 1 and bx0 < ax1 - 1 and ay0 < by1 - 1 and by0 < ay1 - 1:
+                bad.append(f"{scene}: area {a} at {ax0},{ay0},{ax1},{ay1} overlaps area {b} at {bx0},{by0},{bx1},{by1}")
 count = sum(len(n) for n in rects.values())
 for scene, named in sorted(rects.items()):
     column = panels.get(scene, {}).get("goal_column")

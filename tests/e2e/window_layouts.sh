@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The top of the screen on three window shapes (1280x800, 1024x768, 1920x1080): the map, the
-# booster choice, a level and the level end of one game run each. Every button and resource
+# The top of the screen on four window shapes (1280x800, 1024x768, 1920x1080, 1280x1024): the map,
+# the booster choice, a level and the level end of one game run each. Every button and resource
 # counter the scene logs stays inside the window and none overlaps another; every counter and button
 # of the resource bar stands on the booster choice and the level end where it stands on the map;
-# their texts stay inside their controls. The booster choice's video asks for the network: the
-# "No connection" notice covers none of the scene's buttons nor its title. Screenshots of each
-# scene are kept in $PQ_E2E_SHOTS when set.
+# their texts stay inside their controls; the level's board frame keeps clear of the HUD's columns.
+# The booster choice's video asks for the network: the "No connection" notice covers none of the
+# scene's buttons nor its title. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # The widest window needs a screen larger than the one the other runs share.
@@ -98,7 +98,7 @@ clear_of_notice() {
   echo "  notice at ${n[*]}"
 }
 
-for size in 1280x800 1024x768 1920x1080; do
+for size in 1280x800 1024x768 1920x1080 1280x1024; do
   w="${size%x*}"; h="${size#*x}"
   printf '[Window]\nWidth=%s\nHeight=%s\n' "$w" "$h" > "$work/bin/Pebblequest.ini"
   rm -rf "$save"; mkdir -p "$save"
@@ -142,8 +142,8 @@ for size in 1280x800 1024x768 1920x1080; do
   same_bar "level end" "scene_levelend"
   check "level end" "scene_levelend"
   stop_game
-  # Every text the scenes fitted into a control lies inside it.
-  grep ": text " "$log" | python3 "$here/layout_check.py" "$w" "$h" || fail "texts"
+  # Every text the scenes fitted into a control lies inside it; the level's areas stay apart.
+  grep -E ": (text|area) " "$log" | python3 "$here/layout_check.py" "$w" "$h" || fail "texts and areas"
   echo "$size ok"
 done
 echo "window layouts ok"

@@ -21,6 +21,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
+#include "Engine/Math/RectUtil.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/Level.h"
@@ -319,6 +320,39 @@ TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {
     EXPECT_FALSE(mountDrawn()) << mode;
     Probe(*field).introCount = 1;
     EXPECT_TRUE(mountDrawn()) << mode;
+  }
+}
+
+TEST_F(GameSceneLayout, TheBoardsFrameKeepsClearOfTheHudOnEveryShape) {
+  // A whole 7 x 7 field (its widest), placed as the scene places it, against the HUD's two
+  // columns (bars on a tall window); the frame stays in the window.
+  GameScene& scene = GetGameScene();
+  auto* field = new PQField();
+  Probe(*field).tutorial = &TheGameFieldTutorial();
+  for (Tile& tile : Probe(*field).tiles) tile.kind = 0;
+  SetCurrentField(field);
+  const struct {
+    int w, h;
+  } screens[] = {{1280, 1024}, {1024, 768}, {1280, 800}, {1920, 1080}, {1000, 1000},
+                 {2560, 1080}, {800, 1280}, {1024, 1280}, {720, 1600}, {320, 240}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    UseScreen(s.w, s.h);
+    scene.PlaceBoard();
+    field->OnLayoutChanged();
+    const FloatRect frame = field->FrameBounds();
+    ASSERT_GT(frame.Width(), 7 * TileSize);
+    // Across a tall window the widest row's band meets the window's edge (a third of a pixel).
+    EXPECT_GE(frame.x0, -1);
+    EXPECT_GE(frame.y0, -1);
+    EXPECT_LE(frame.x1, ScreenWidth + 1);
+    EXPECT_LE(frame.y1, ScreenHeight + 1);
+    for (const char* band : {"mount_up", "mount_down"}) {
+      const FloatRect r = scene.HudRect(band);
+      EXPECT_FALSE(RectsOverlap(frame, r)) << band << " at " << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1
+                                           << ", the frame at " << frame.x0 << "," << frame.y0 << " " << frame.x1
+                                           << "," << frame.y1;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../common/SaveFolderFixture.h"
+#include "../common/SkeletonFixture.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Sound/SoundHost.h"
@@ -79,6 +80,67 @@ TEST(FriendStripTest, EmptyStripCountsMinusOneStepSigned) {
   strip.step = {0, 120};
   strip.rows = 0;
   EXPECT_FLOAT_EQ(strip.ContentLength(), 100 - 120);
+}
+
+// ---- Strip scale ----
+
+// The strip's skeleton (its anchor and first row, placed as the layout file has them) and the
+// level end's, whose border square gives the scene its scale.
+const char* kStripSkeleton = R"({
+"bones": [ { "name": "root" } ],
+"slots": [ { "name": "rect_fol_anchor", "bone": "root", "attachment": "btn" },
+           { "name": "rect_fol_friend1", "bone": "root", "attachment": "btn" } ],
+"skins": { "default": {
+  "rect_fol_anchor": { "btn": { "width": 1, "height": 1 } },
+  "rect_fol_friend1": { "btn": { "x": -150, "y": 505, "width": 260, "height": 170 } }
+} },
+"animations": { "activate": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.5, "angle": 0 } ] } } } }
+})";
+const char* kLevelEndSkeleton = R"({
+"bones": [ { "name": "root" } ],
+"slots": [ { "name": "rect_scene_border", "bone": "root", "attachment": "btn" } ],
+"skins": { "default": { "rect_scene_border": { "btn": { "width": 1536, "height": 1536 } } } },
+"animations": { "activate": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.5, "angle": 0 } ] } } } }
+})";
+
+class FriendStripScaleTest : public skeleton_fixture::SkeletonData {
+ protected:
+  void SetUp() override {
+    SkeletonData::SetUp();
+    WriteFiles({{"fix.atlas", skeleton_fixture::kAtlas},
+                {"scene_friendsonlevel_h.json", kStripSkeleton},
+                {"scene_levelend.json", kLevelEndSkeleton},
+                {"list.ani", "Animations = {scene_friendsonlevel_h, scene_levelend}\nAtlases = {fix, fix}\n"}});
+  }
+};
+
+TEST_F(FriendStripScaleTest, StripAndPanelShareTheLayoutScaleWhateverTheSkeletonsWereReadAt) {
+  // The game reads wide scene skeletons at the short side / 1600; the layout's pixel is the short
+  // side / 1536 of a screen pixel.
+  LevelEndScene& scene = GetLevelEndScene();
+  const struct {
+    float w, h, dataScale;
+  } cases[] = {{1920, 1080, 1080 / 1600.0f}, {1280, 800, 0.5f}, {1280, 1024, 1.0f}};
+  for (const auto& c : cases) {
+    ScreenWidth = c.w, ScreenHeight = c.h;
+    FreeAnimations();
+    LoadAnimationList("list.ani", 1, 1, c.dataScale);
+    scene.friendsAnimationPos = FriendsOnLevelScene::FriendsAnimationPosition({c.w, c.h});
+    scene.PlayStateAnimation({"activate", 0, false});
+    ASSERT_NE(scene.friendsAnimation, nullptr);
+    ASSERT_NE(scene.layoutAnimation, nullptr);
+    const float unit = c.h / 1536.0f;
+    const FloatRect row = scene.StripRect("rect_fol_friend1");
+    EXPECT_NEAR(row.Width(), 260 * unit, 0.5f) << c.w << "x" << c.h;
+    EXPECT_NEAR(row.Height(), 170 * unit, 0.5f) << c.w << "x" << c.h;
+    // Hung from the strip's anchor at the right edge, half-way down.
+    EXPECT_NEAR(row.x1, c.w - 20 * unit, 0.5f);
+    EXPECT_NEAR(row.y0, c.h / 2 - 590 * unit, 0.5f);
+    const FloatRect border = scene.layoutAnimation->GetSlotRect("rect_scene_border", scene.layoutAnimationPos);
+    EXPECT_NEAR(border.Height(), 1536 * unit, 0.5f);
+    scene.ReleaseFriendsAnimation();
+    scene.ReleaseLayoutAnimation();
+  }
 }
 
 // ---- Scenes ----

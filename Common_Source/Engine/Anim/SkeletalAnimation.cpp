@@ -154,7 +154,7 @@ char* ReadSkeletonFile(const std::string& fileName, int* outSize) {
 // ---- Construction ----
 
 SkeletalAnimation::SkeletalAnimation(const std::string& name_, const std::string& atlasName, float scale)
-    : name(name_) {
+    : name(name_), dataScale(scale) {
   atlas = FindSkeletonAtlas(atlasName);
   std::string file = name + ".json";
   int size = 0;
@@ -175,7 +175,7 @@ SkeletalAnimation::SkeletalAnimation(const std::string& name_, const std::string
 }
 
 SkeletalAnimation::SkeletalAnimation(const SkeletalAnimation& other)
-    : name(other.name), atlas(other.atlas), data(other.data) {
+    : name(other.name), atlas(other.atlas), data(other.data), dataScale(other.dataScale) {
   if (data) InitState();
 }
 

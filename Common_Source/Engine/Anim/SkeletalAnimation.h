@@ -35,6 +35,9 @@ class SkeletalAnimation {
   SkeletalAnimation& operator=(const SkeletalAnimation&) = delete;
 
   bool IsLoaded() const { return skeleton != nullptr; }
+  // The scale its data was read at: one unit of the skeleton's file is this many pixels before
+  // the root scale (SetScale) applies.
+  float DataScale() const { return dataScale; }
   const std::string& LoadError() const { return loadError; }
 
   void Reset();
@@ -99,6 +102,7 @@ class SkeletalAnimation {
   void InstallListener(skTrackEntry* entry);
 
   std::shared_ptr<skSkeletonData> data;  // clones share it
+  float dataScale = 1.0f;
   std::string loadError;
 };
 

@@ -473,4 +473,11 @@ void GameScene::LogCells() const {
     }
     LogDebug("GameScene: row %d:%s\n", r, line.c_str());
   }
+  // The board's frame and the HUD's two bands, which keep apart.
+  auto logArea = [](const char* name, const FloatRect& r) {
+    LogDebug("GameScene: area %s at %.0f,%.0f,%.0f,%.0f\n", name, r.x0, r.y0, r.x1, r.y1);
+  };
+  logArea("board", field->FrameBounds());
+  for (const char* band : {"mount_up", "mount_down"})
+    if (FindControl(band)) logArea(band, HudRect(band));
 }

@@ -24,9 +24,3 @@ void MapLoader::LoadStep() {
   ++currentStage;
 }
 
-void UniteRects(FloatRect& rect, const FloatRect& other) {
-  rect.x0 = std::min(rect.x0, other.x0);
-  rect.y0 = std::min(rect.y0, other.y0);
-  rect.x1 = std::max(rect.x1, other.x1);
-  rect.y1 = std::max(rect.y1, other.y1);
-}

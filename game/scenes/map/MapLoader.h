@@ -36,5 +36,3 @@ class MapLoader : public BaseLoader {
   }
 };
 
-// Grows `rect` to the smallest rectangle holding itself and `other`.
-void UniteRects(FloatRect& rect, const FloatRect& other);

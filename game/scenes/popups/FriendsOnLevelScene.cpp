@@ -73,6 +73,13 @@ bool FriendsOnLevelScene::IsTallScreen() {
   return s.y > s.x;
 }
 
+float FriendsOnLevelScene::StripScale(Vec2 screen, float dataScale) {
+  // The pool reads scene skeletons already scaled to the screen; the root scale makes up the rest,
+  // so that one unit of the strip's skeleton is one layout pixel, as in its layout file.
+  if (!(dataScale > 0)) return 0.0f;
+  return LayoutScale(screen) / dataScale;
+}
+
 Vec2 FriendsOnLevelScene::FriendsAnimationPosition(Vec2 screen) {
   if (screen.y > screen.x) return {screen.x / 2, screen.y};
   return {screen.x, screen.y / 2};
@@ -186,8 +193,7 @@ void FriendsOnLevelScene::PlayStateAnimation(const TransitionWord& word) {
     if (friendsAnimation) {
       friendsAnimation->reusable = false;
       friendsAnimation->position = friendsAnimationPos;
-      // The strip keeps the scale of the layout it belongs to.
-      const float scale = LayoutScale(SceneScreenSize());
+      const float scale = StripScale(SceneScreenSize(), friendsAnimation->DataScale());
       friendsAnimation->SetScale(scale, scale);
       friendsAnimation->Play("", word.animation, word.loop);
       friendsAnimation->AdvanceAndApply(0.01f);
@@ -309,6 +315,9 @@ void FriendsOnLevelScene::DrawFriendRows() {
   if (friendScores.empty()) return;
   const FriendStrip strip = CurrentStrip();
   if (strip.first.Width() == 0 && strip.first.Height() == 0) return;
+  // The strip's paper behind its rows.
+  if (const LayoutControl* back = FindControl("rect_fol_border"); back && back->texture)
+    back->DrawInRect(StripRect("rect_fol_border"), Color(1, 1, 1, 1));
   const bool clipped = strip.clip.Width() != 0 || strip.clip.Height() != 0;
   const FloatRect previous = clipped ? SetScissorRect(strip.clip) : ScissorRect;
   Texture* fallback = FindTexture("avatar.png");

@@ -72,6 +72,9 @@ class FriendsOnLevelScene : public BaseScene {
 
   // True when the screen is taller than wide.
   static bool IsTallScreen();
+  // The root scale of the strip's skeleton, read at `dataScale`: its units become the layout's
+  // pixels on `screen` (LayoutScale), as the strip's layout file has them.
+  static float StripScale(Vec2 screen, float dataScale);
   // The screen size with its shorter side halved.
   static Vec2 FriendsAnimationPosition(Vec2 screen);
 
