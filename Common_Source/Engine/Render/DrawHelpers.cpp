@@ -1,5 +1,6 @@
 #include "Engine/Render/DrawHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -207,6 +208,57 @@ void DrawQuadCentered(const Vec2& centre, const Vec2& size, const FloatRect& tex
   const float y0 = centre.y - size.y / 2, y1 = centre.y + size.y / 2;
   DrawQuad({x0, y0, 2.0f}, {x1, y0, 2.0f}, {x0, y1, 2.0f}, {x1, y1, 2.0f}, tex, color, color, color,
            color);
+}
+
+namespace {
+constexpr float kClipMargin = 16;
+}  // namespace
+
+FloatRect PixelsCoveredIn(const FloatRect& rect, const FloatRect& clip) {
+  const float x0 = std::max({std::ceil(rect.x0 - 0.5f), std::ceil(clip.x0), 0.0f});
+  const float y0 = std::max({std::ceil(rect.y0 - 0.5f), std::ceil(clip.y0), 0.0f});
+  const float x1 = std::min({std::ceil(rect.x1 - 0.5f), std::floor(clip.x1), std::floor(ScreenWidth)});
+  const float y1 = std::min({std::ceil(rect.y1 - 0.5f), std::floor(clip.y1), std::floor(ScreenHeight)});
+  if (!(x1 > x0) || !(y1 > y0)) return FloatRect();
+  return FloatRect(x0, y0, x1, y1);
+}
+
+void DrawRectInClip(const FloatRect& rect, const FloatRect& clip, const FloatRect& tex, const Color& color) {
+  if (!(ModelMatrix == Matrix4::Identity())) {
+    // Moved or turned: the scissor holds screen pixels, the quad does not; draw it whole, clipped.
+    const FloatRect previous = SetScissorRect(clip);
+    DrawQuad({rect.x0, rect.y0, 2.0f}, {rect.x1, rect.y0, 2.0f}, {rect.x0, rect.y1, 2.0f}, {rect.x1, rect.y1, 2.0f}, tex,
+             color, color, color, color);
+    SetScissorRect(previous);
+    return;
+  }
+  const FloatRect box = PixelsCoveredIn(rect, clip);
+  if (box.x0 == box.x1) return;
+  float s0 = tex.x0, t0 = tex.y0, s1 = tex.x1, t1 = tex.y1;
+  if (BoundTexture) {
+    const Vec2 sc = BoundTexture->uvScale, off = BoundTexture->uvOffset;
+    s0 = s0 * sc.x + off.x;
+    s1 = s1 * sc.x + off.x;
+    t0 = t0 * sc.y + off.y;
+    t1 = t1 * sc.y + off.y;
+  }
+  uint8_t packed[4];
+  MainRenderer->PackColor(packed, &color);
+  // No edge of the triangle on or near the box: a block an edge touches is shaded even where the
+  // edge leaves none of its pixels in. A much larger one would be cut up by the rasterizer's clipping.
+  const float w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
+  auto s = [&](float x) { return s0 + (s1 - s0) * (x - rect.x0) / w; };
+  auto t = [&](float y) { return t0 + (t1 - t0) * (y - rect.y0) / h; };
+  const float x0 = box.x0 - kClipMargin, y0 = box.y0 - kClipMargin;
+  const float x1 = x0 + 3 * (box.x1 - x0), y1 = y0 + 3 * (box.y1 - y0);
+  Vertex v[3];
+  SetVertex(v[0], x0, y0, 2.0f, s(x0), t(y0), packed);
+  SetVertex(v[1], x1, y0, 2.0f, s(x1), t(y0), packed);
+  SetVertex(v[2], x0, y1, 2.0f, s(x0), t(y1), packed);
+  const FloatRect previous = SetScissorRect(box);
+  MainRenderer->DrawTriangles(v, 3, ChooseShader());
+  ShaderOverride = -1;
+  SetScissorRect(previous);
 }
 
 void DrawScreenQuad(const Vec2& centre, const Color& color) {

@@ -80,6 +80,15 @@ int ChooseShader();
 void DrawQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const FloatRect& tex,
               const Color& c0, const Color& c1, const Color& c2, const Color& c3);
 void DrawQuadCentered(const Vec2& centre, const Vec2& size, const FloatRect& tex, const Color& color);
+// The pixels of the textured rectangle `rect` (showing `tex`) that lie in `clip` and on screen, as
+// the quad over `rect` would draw them (screen pixels). They are drawn as one triangle twice the
+// rectangle's size cut by the scissor: the software rasterizer shades the 4x4 blocks a quad's
+// diagonal crosses once for each of its triangles. Under a model transform the quad is drawn,
+// clipped to `clip`. The scissor is put back after.
+void DrawRectInClip(const FloatRect& rect, const FloatRect& clip, const FloatRect& tex, const Color& color);
+// The whole pixels whose centres lie in `rect` (left and top edges in, right and bottom out, as the
+// rasterizer fills), within `clip` and the screen; empty corners when none.
+FloatRect PixelsCoveredIn(const FloatRect& rect, const FloatRect& clip);
 void DrawScreenQuad(const Vec2& centre, const Color& color);
 // Corners in strip order: top-left, top-right, bottom-left, bottom-right.
 void DrawQuadRotated(const Vec2& centre, const Vec2 corners[4], float angleDegrees,

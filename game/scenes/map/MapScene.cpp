@@ -592,7 +592,7 @@ void MapScene::Draw(const Color& tint) {
     if (gradient && gradient->texture && rect) {
       SetTexture(gradient->texture);
       const FloatRect r(-0.05f * ScreenWidth, rect->rect.y0, 1.05f * ScreenWidth, rect->rect.y1);
-      gradient->DrawInRect(r, Color(1, 1, 1, 1));
+      DrawRectInClip(r, FloatRect(0, 0, ScreenWidth, ScreenHeight), FloatRect(0, 0, 1, 1), Color(1, 1, 1, 1));
     }
   }
   // A pop-up of the map (or of one of its pop-ups) draws the counters itself.
