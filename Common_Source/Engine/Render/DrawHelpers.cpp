@@ -179,8 +179,55 @@ Vec2 Rotate(const Vec2& centre, const Vec2& d, float s, float c) {
 
 }  // namespace
 
-void DrawQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const FloatRect& tex,
-              const Color& c0, const Color& c1, const Color& c2, const Color& c3) {
+namespace {
+// The part of a quad (a parallelogram of one colour, under the alpha blend and the default
+// program) that can change a pixel: the rest samples only clear texels, and a clear texel under
+// the alpha blend leaves the pixel as it was. Linear filtering reaches one texel past the visible
+// box. Returns false to draw the quad as given; `empty` when nothing of it shows.
+bool TrimToVisible(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, bool& empty) {
+  empty = false;
+  const Texture* t = BoundTexture;
+  if (!t || t->atlas || t->visibleX1 <= t->visibleX0 || t->imageWidth <= 0 || t->imageHeight <= 0) return false;
+  if (BlendSrc != kBlendSrcAlpha || BlendDst != kBlendOneMinusSrcAlpha || ShaderOverride != -1) return false;
+  if (tex.x0 == tex.x1 || tex.y0 == tex.y1) return false;
+  const Vec3 far(p1.x + p2.x - p0.x, p1.y + p2.y - p0.y, p1.z + p2.z - p0.z);
+  if (std::fabs(far.x - p3.x) > 0.01f || std::fabs(far.y - p3.y) > 0.01f || far.z != p3.z) return false;
+  const float w = (float)t->imageWidth, h = (float)t->imageHeight;
+  // The fractions of the quad along one side that show texels from..to (image 0..1 units).
+  auto span = [&](float a, float b, float from, float to, float& f0, float& f1) {
+    const float lo = std::max(std::min(a, b), from), hi = std::min(std::max(a, b), to);
+    if (!(hi > lo)) return false;
+    const float k0 = (lo - a) / (b - a), k1 = (hi - a) / (b - a);
+    f0 = std::min(k0, k1), f1 = std::max(k0, k1);
+    return true;
+  };
+  float fx0, fx1, fy0, fy1;
+  if (!span(tex.x0, tex.x1, (float)(t->visibleX0 - 1) / w, (float)(t->visibleX1 + 1) / w, fx0, fx1) ||
+      !span(tex.y0, tex.y1, (float)(t->visibleY0 - 1) / h, (float)(t->visibleY1 + 1) / h, fy0, fy1)) {
+    empty = true;
+    return true;
+  }
+  if (fx0 <= 0 && fx1 >= 1 && fy0 <= 0 && fy1 >= 1) return false;
+  fx0 = std::max(fx0, 0.0f), fx1 = std::min(fx1, 1.0f), fy0 = std::max(fy0, 0.0f), fy1 = std::min(fy1, 1.0f);
+  const Vec3 o = p0, ex(p1.x - p0.x, p1.y - p0.y, 0), ey(p2.x - p0.x, p2.y - p0.y, 0);
+  auto at = [&](float fx, float fy) { return Vec3(o.x + ex.x * fx + ey.x * fy, o.y + ex.y * fx + ey.y * fy, o.z); };
+  p0 = at(fx0, fy0), p1 = at(fx1, fy0), p2 = at(fx0, fy1), p3 = at(fx1, fy1);
+  const FloatRect given = tex;
+  tex = FloatRect(given.x0 + (given.x1 - given.x0) * fx0, given.y0 + (given.y1 - given.y0) * fy0,
+                  given.x0 + (given.x1 - given.x0) * fx1, given.y0 + (given.y1 - given.y0) * fy1);
+  return true;
+}
+}  // namespace
+
+void DrawQuad(const Vec3& corner0, const Vec3& corner1, const Vec3& corner2, const Vec3& corner3,
+              const FloatRect& texRect, const Color& c0, const Color& c1, const Color& c2, const Color& c3) {
+  Vec3 p0 = corner0, p1 = corner1, p2 = corner2, p3 = corner3;
+  FloatRect tex = texRect;
+  bool empty = false;
+  if (c0 == c1 && c0 == c2 && c0 == c3 && TrimToVisible(p0, p1, p2, p3, tex, empty) && empty) {
+    ShaderOverride = -1;
+    return;
+  }
   float s0 = tex.x0, t0 = tex.y0, s1 = tex.x1, t1 = tex.y1;
   if (BoundTexture) {
     const Vec2 sc = BoundTexture->uvScale, off = BoundTexture->uvOffset;

@@ -1,5 +1,6 @@
 #include "Engine/Texture/Texture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -72,6 +73,21 @@ void Texture::MeasureOpaqueColumns(const uint8_t* rgba, int strideBytes) {
     if (end - x > opaqueColumnTo - opaqueColumnFrom) opaqueColumnFrom = x, opaqueColumnTo = end;
     x = end + 1;
   }
+}
+
+void Texture::MeasureVisibleBox(const uint8_t* rgba, int strideBytes) {
+  visibleX0 = visibleY0 = visibleX1 = visibleY1 = 0;
+  if (!rgba || imageWidth <= 0 || imageHeight <= 0 || strideBytes < imageWidth * 4) return;
+  int x0 = imageWidth, y0 = imageHeight, x1 = 0, y1 = 0;
+  for (int y = 0; y < imageHeight; ++y) {
+    const uint8_t* row = rgba + (size_t)y * (size_t)strideBytes;
+    for (int x = 0; x < imageWidth; ++x)
+      if (row[(size_t)x * 4 + 3] != 0) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+        y0 = std::min(y0, y), y1 = y + 1;
+      }
+  }
+  if (x1 > x0) visibleX0 = x0, visibleY0 = y0, visibleX1 = x1, visibleY1 = y1;
 }
 
 void Texture::BuildAlphaMask(const uint8_t* rgba, int strideBytes) {
