@@ -179,21 +179,12 @@ Vec2 Rotate(const Vec2& centre, const Vec2& d, float s, float c) {
 
 }  // namespace
 
-namespace {
-// The part of a quad (a parallelogram of one colour, under the alpha blend and the default
-// program) that can change a pixel: the rest samples only clear texels, and a clear texel under
-// the alpha blend leaves the pixel as it was. Linear filtering reaches one texel past the visible
-// box. Returns false to draw the quad as given; `empty` when nothing of it shows.
-bool TrimToVisible(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, bool& empty) {
+bool TrimQuadToPart(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, const FloatRect& part, bool& empty) {
   empty = false;
-  const Texture* t = BoundTexture;
-  if (!t || t->atlas || t->visibleX1 <= t->visibleX0 || t->imageWidth <= 0 || t->imageHeight <= 0) return false;
-  if (BlendSrc != kBlendSrcAlpha || BlendDst != kBlendOneMinusSrcAlpha || ShaderOverride != -1) return false;
   if (tex.x0 == tex.x1 || tex.y0 == tex.y1) return false;
   const Vec3 far(p1.x + p2.x - p0.x, p1.y + p2.y - p0.y, p1.z + p2.z - p0.z);
   if (std::fabs(far.x - p3.x) > 0.01f || std::fabs(far.y - p3.y) > 0.01f || far.z != p3.z) return false;
-  const float w = (float)t->imageWidth, h = (float)t->imageHeight;
-  // The fractions of the quad along one side that show texels from..to (image 0..1 units).
+  // The fractions of the quad along one side that show part.from..part.to.
   auto span = [&](float a, float b, float from, float to, float& f0, float& f1) {
     const float lo = std::max(std::min(a, b), from), hi = std::min(std::max(a, b), to);
     if (!(hi > lo)) return false;
@@ -202,8 +193,7 @@ bool TrimToVisible(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, bool&
     return true;
   };
   float fx0, fx1, fy0, fy1;
-  if (!span(tex.x0, tex.x1, (float)(t->visibleX0 - 1) / w, (float)(t->visibleX1 + 1) / w, fx0, fx1) ||
-      !span(tex.y0, tex.y1, (float)(t->visibleY0 - 1) / h, (float)(t->visibleY1 + 1) / h, fy0, fy1)) {
+  if (!span(tex.x0, tex.x1, part.x0, part.x1, fx0, fx1) || !span(tex.y0, tex.y1, part.y0, part.y1, fy0, fy1)) {
     empty = true;
     return true;
   }
@@ -216,6 +206,24 @@ bool TrimToVisible(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, bool&
   tex = FloatRect(given.x0 + (given.x1 - given.x0) * fx0, given.y0 + (given.y1 - given.y0) * fy0,
                   given.x0 + (given.x1 - given.x0) * fx1, given.y0 + (given.y1 - given.y0) * fy1);
   return true;
+}
+
+bool ClearTexelsChangeNothing(int blendSrc, int shaderOverride) {
+  return blendSrc == kBlendSrcAlpha && shaderOverride == -1;
+}
+
+namespace {
+// A stand-alone picture's quad trimmed to its visible box and the texel beside it, as far as the
+// blend lets clear texels change nothing.
+bool TrimToVisible(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, bool& empty) {
+  empty = false;
+  const Texture* t = BoundTexture;
+  if (!t || t->atlas || t->visibleX1 <= t->visibleX0 || t->imageWidth <= 0 || t->imageHeight <= 0) return false;
+  if (!ClearTexelsChangeNothing(BlendSrc, ShaderOverride)) return false;
+  const float w = (float)t->imageWidth, h = (float)t->imageHeight;
+  const FloatRect part((float)(t->visibleX0 - 1) / w, (float)(t->visibleY0 - 1) / h, (float)(t->visibleX1 + 1) / w,
+                       (float)(t->visibleY1 + 1) / h);
+  return TrimQuadToPart(p0, p1, p2, p3, tex, part, empty);
 }
 }  // namespace
 
@@ -258,7 +266,7 @@ void DrawQuadCentered(const Vec2& centre, const Vec2& size, const FloatRect& tex
 }
 
 namespace {
-constexpr float kClipMargin = 16;
+constexpr float kClipMargin = 64;
 }  // namespace
 
 FloatRect PixelsCoveredIn(const FloatRect& rect, const FloatRect& clip) {

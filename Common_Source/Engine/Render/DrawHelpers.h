@@ -77,9 +77,19 @@ bool DrawsNothing(int blendMode, uint8_t alpha);
 int ChooseShader();
 
 // ---- Drawing ----
+// A quad of a stand-alone picture given in one colour covers only the picture's visible box and
+// the texel beside it (linear filtering reaches no further) when clear texels change nothing (see
+// ClearTexelsChangeNothing).
 void DrawQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const FloatRect& tex,
               const Color& c0, const Color& c1, const Color& c2, const Color& c3);
 void DrawQuadCentered(const Vec2& centre, const Vec2& size, const FloatRect& tex, const Color& color);
+// True when a texel of alpha 0 leaves the pixel under it as it was: the source factor is its
+// alpha (the alpha and additive blends) and the default program draws.
+bool ClearTexelsChangeNothing(int blendSrc, int shaderOverride);
+// Cuts a parallelogram (p0, p1 = p0 + one side, p2 = p0 + the other, p3 opposite) showing the image
+// part `tex` down to where it shows `part` (image units). False when nothing is cut; `empty` when
+// none of it shows `part`.
+bool TrimQuadToPart(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, const FloatRect& part, bool& empty);
 // The pixels of the textured rectangle `rect` (showing `tex`) that lie in `clip` and on screen, as
 // the quad over `rect` would draw them (screen pixels). They are drawn as one triangle twice the
 // rectangle's size cut by the scissor: the software rasterizer shades the 4x4 blocks a quad's

@@ -129,7 +129,7 @@ bool PrepareTextureLoad(Texture* target, DecodedImage& image) {
       GetTextureServices().TextureWrapMode() == 0)
     target->MeasureVisibleBox(image.pixels.get(), image.strideBytes);
   else
-    target->visibleX0 = target->visibleY0 = target->visibleX1 = target->visibleY1 = 0;
+    target->visibleX0 = target->visibleY0 = target->visibleX1 = target->visibleY1 = 0, target->visibleCells.clear();
   // Under a software GL a texture's pixels live in the process: a grey picture goes up at half size.
   PackGreyAlpha(image);
   return true;
