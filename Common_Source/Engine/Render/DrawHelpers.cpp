@@ -184,6 +184,9 @@ bool TrimQuadToPart(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, cons
   if (tex.x0 == tex.x1 || tex.y0 == tex.y1) return false;
   const Vec3 far(p1.x + p2.x - p0.x, p1.y + p2.y - p0.y, p1.z + p2.z - p0.z);
   if (std::fabs(far.x - p3.x) > 0.01f || std::fabs(far.y - p3.y) > 0.01f || far.z != p3.z) return false;
+  // Upright only: a turned quad's texture coordinates come out of the rasterizer a rounding apart
+  // when its corners move.
+  if (p1.y != p0.y || p2.x != p0.x) return false;
   // The fractions of the quad along one side that show part.from..part.to.
   auto span = [&](float a, float b, float from, float to, float& f0, float& f1) {
     const float lo = std::max(std::min(a, b), from), hi = std::min(std::max(a, b), to);

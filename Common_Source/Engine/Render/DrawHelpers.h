@@ -86,9 +86,9 @@ void DrawQuadCentered(const Vec2& centre, const Vec2& size, const FloatRect& tex
 // True when a texel of alpha 0 leaves the pixel under it as it was: the source factor is its
 // alpha (the alpha and additive blends) and the default program draws.
 bool ClearTexelsChangeNothing(int blendSrc, int shaderOverride);
-// Cuts a parallelogram (p0, p1 = p0 + one side, p2 = p0 + the other, p3 opposite) showing the image
-// part `tex` down to where it shows `part` (image units). False when nothing is cut; `empty` when
-// none of it shows `part`.
+// Cuts an upright rectangle (p0 top-left, p1 top-right, p2 bottom-left, p3 opposite) showing the
+// image part `tex` down to where it shows `part` (image units). False when nothing is cut (nor is a
+// turned quad); `empty` when none of it shows `part`.
 bool TrimQuadToPart(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, const FloatRect& part, bool& empty);
 // The pixels of the textured rectangle `rect` (showing `tex`) that lie in `clip` and on screen, as
 // the quad over `rect` would draw them (screen pixels). They are drawn as one triangle twice the
