@@ -191,6 +191,55 @@ TEST_F(DrawHelpers, ScreenQuadCropsToAspect) {
   }
 }
 
+TEST_F(DrawHelpers, PixelsCoveredFollowTheFillRuleWithinClipAndScreen) {
+  ScreenWidth = 100;
+  ScreenHeight = 80;
+  struct Case {
+    FloatRect rect, clip, pixels;
+  } cases[] = {
+      {{10.5f, 20.5f, 30.5f, 40.5f}, {0, 0, 100, 80}, {10, 20, 30, 40}},  // centres on the edges: left and top in
+      {{10.4f, 20.6f, 30.6f, 40.4f}, {0, 0, 100, 80}, {10, 21, 31, 40}},
+      {{-50, -50, 500, 500}, {12, 8, 40.9f, 30}, {12, 8, 40, 30}},       // the clip's whole pixels
+      {{-50, -50, 500, 500}, {0, 0, 1000, 1000}, {0, 0, 100, 80}},       // the screen
+      {{10, 10, 10.4f, 30}, {0, 0, 100, 80}, {0, 0, 0, 0}},              // no centre inside
+      {{10, 10, 50, 50}, {60, 0, 90, 80}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PixelsCoveredIn(c.rect, c.clip), c.pixels);
+}
+
+TEST_F(DrawHelpers, QuadsCutToAPartOfTheirPicture) {
+  struct Case {
+    const char* what;
+    FloatRect tex, part;
+    bool cut, empty;
+    Vec3 p0, p3;
+    FloatRect cutTex;
+  } cases[] = {
+      {"inside", {0, 0, 1, 1}, {0.25f, 0.5f, 0.75f, 1}, true, false, {25, 150, 2}, {75, 200, 2}, {0.25f, 0.5f, 0.75f, 1}},
+      {"mirrored", {1, 0, 0, 1}, {0.25f, 0, 0.5f, 1}, true, false, {50, 100, 2}, {75, 200, 2}, {0.5f, 0, 0.25f, 1}},
+      {"all of it", {0.25f, 0.25f, 0.5f, 0.5f}, {0, 0, 1, 1}, false, false, {0, 100, 2}, {100, 200, 2}, {}},
+      {"none of it", {0, 0, 0.5f, 1}, {0.6f, 0, 1, 1}, true, true, {0, 100, 2}, {100, 200, 2}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vec3 p0(0, 100, 2), p1(100, 100, 2), p2(0, 200, 2), p3(100, 200, 2);
+    FloatRect tex = c.tex;
+    bool empty = false;
+    EXPECT_EQ(TrimQuadToPart(p0, p1, p2, p3, tex, c.part, empty), c.cut);
+    EXPECT_EQ(empty, c.empty);
+    if (!c.cut || c.empty) continue;
+    EXPECT_EQ(p0, c.p0);
+    EXPECT_EQ(p3, c.p3);
+    EXPECT_EQ(p1, Vec3(c.p3.x, c.p0.y, 2));
+    EXPECT_EQ(tex, c.cutTex);
+  }
+  // Not a parallelogram: left as it is.
+  Vec3 p0(0, 0, 2), p1(100, 0, 2), p2(0, 100, 2), p3(90, 100, 2);
+  FloatRect tex(0, 0, 1, 1);
+  bool empty = false;
+  EXPECT_FALSE(TrimQuadToPart(p0, p1, p2, p3, tex, FloatRect(0.5f, 0.5f, 1, 1), empty));
+}
+
 TEST_F(DrawHelpers, RotatedQuadAndLines) {
   const Vec2 corners[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
   DrawQuadRotated({0, 0}, corners, 90.0f, FloatRect(0, 0, 1, 1), Color(), 3.0f);

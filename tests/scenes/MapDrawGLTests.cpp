@@ -124,3 +124,95 @@ TEST(MapStageGL, PictureInColumnsMatchesTheWholeQuadByteForByte) {
   SetTexture(nullptr);
   MainRenderer->DeleteTexture(&under);
 }
+
+// A sprite-like picture, 24 x 20: clear rows and columns around a soft-edged, varied middle.
+static void MakeSprite(Texture& t, std::vector<uint8_t>& px) {
+  px.clear();
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const bool inside = x >= 5 && x < 19 && y >= 4 && y < 17;
+      const uint8_t a = !inside ? 0 : (x == 5 || y == 16) ? 60 : 255;
+      px.insert(px.end(), {uint8_t(30 + 9 * x), uint8_t(220 - 9 * y), uint8_t(70 + 7 * (x ^ y)), a});
+    }
+  t.imageWidth = t.textureWidth = 24;
+  t.imageHeight = t.textureHeight = 20;
+  t.glName = MainRenderer->CreateTexture(24, 20, px.data(), 2, 0, 0);
+}
+
+TEST(MapStageGL, TrimmedQuadsAndClippedTrianglesMatchTheWholeQuadByteForByte) {
+  REQUIRE_GL();
+  ResetDrawState();
+  ScissorRect = FloatRect();
+  ApplyDrawState();
+  std::vector<uint8_t> underPx;
+  for (int i = 0; i < 16; ++i)
+    underPx.insert(underPx.end(), {uint8_t(17 * i), uint8_t(255 - 13 * i), uint8_t(i % 3 * 100), 255});
+  Texture under("under");
+  under.imageWidth = under.textureWidth = under.imageHeight = under.textureHeight = 4;
+  under.glName = MainRenderer->CreateTexture(4, 4, underPx.data(), 2, 1, 0);
+  Texture sprite("sprite");
+  std::vector<uint8_t> px;
+  MakeSprite(sprite, px);
+
+  struct Case {
+    const char* what;
+    Vec2 centre, size;
+    float angle;
+    FloatRect tex;
+    int blend;
+    bool cut;
+  } cases[] = {
+      {"magnified, fractional corners", {301.3f, 240.7f}, {417.9f, 331.2f}, 0, {0, 0, 1, 1}, kBlendModeAlpha, true},
+      {"minified", {100.6f, 90.1f}, {17.3f, 15.7f}, 0, {0, 0, 1, 1}, kBlendModeAlpha, true},
+      {"mirrored part", {250.4f, 200.2f}, {380.3f, 300.0f}, 0, {0.9f, 0.1f, 0.2f, 0.8f}, kBlendModeAlpha, true},
+      {"additive", {301.3f, 240.7f}, {417.9f, 331.2f}, 0, {0, 0, 1, 1}, kBlendModeAdditive, true},
+      {"turned: drawn whole", {320.2f, 230.5f}, {300.5f, 260.7f}, 27, {0, 0, 1, 1}, kBlendModeAlpha, false},
+      {"multiplied: drawn whole", {301.3f, 240.7f}, {417.9f, 331.2f}, 0, {0, 0, 1, 1}, kBlendModeMultiply, false},
+  };
+  const Vec2 corners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vec2 at[4];
+    for (int i = 0; i < 4; ++i) at[i] = c.centre + Vec2(corners[i].x * c.size.x, corners[i].y * c.size.y);
+    auto draw = [&] {
+      DrawBackdrop(under);
+      SetTexture(&sprite);
+      SetBlendMode(c.blend);
+      const uint64_t samples =
+          SamplesPassed([&] { DrawQuadRotated(c.centre, at, c.angle, c.tex, Color(1, 1, 1, 0.8f), 2.0f); });
+      SetBlendMode(kBlendModeAlpha);
+      return samples;
+    };
+    sprite.visibleX0 = sprite.visibleY0 = sprite.visibleX1 = sprite.visibleY1 = 0;
+    const uint64_t whole = draw();
+    const std::vector<uint8_t> expected = ReadScreen();
+    sprite.MeasureVisibleBox(px.data(), 24 * 4);
+    ASSERT_EQ(sprite.visibleX0, 5);
+    ASSERT_EQ(sprite.visibleY1, 17);
+    const uint64_t trimmed = draw();
+    EXPECT_TRUE(ReadScreen() == expected);
+    if (c.cut)
+      EXPECT_LT(trimmed, whole);
+    else
+      EXPECT_EQ(trimmed, whole);
+  }
+
+  // A rectangle through a clip, as one triangle: the pixels of the quad under the same clip.
+  sprite.visibleX0 = sprite.visibleY0 = sprite.visibleX1 = sprite.visibleY1 = 0;
+  const FloatRect rect(40.3f, -30.6f, 590.8f, 451.2f), clip(100, 0, 480, 380);
+  DrawBackdrop(under);
+  SetTexture(&sprite);
+  SetScissorRect(clip);
+  DrawQuad({rect.x0, rect.y0, 2.0f}, {rect.x1, rect.y0, 2.0f}, {rect.x0, rect.y1, 2.0f}, {rect.x1, rect.y1, 2.0f},
+           FloatRect(0, 0, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1));
+  SetScissorRect(FloatRect());
+  const std::vector<uint8_t> expected = ReadScreen();
+  DrawBackdrop(under);
+  SetTexture(&sprite);
+  DrawRectInClip(rect, clip, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 1));
+  EXPECT_TRUE(ReadScreen() == expected);
+  EXPECT_EQ(ScissorRect.x0, ScissorRect.x1);  // the clip is put back
+  SetTexture(nullptr);
+  MainRenderer->DeleteTexture(&sprite);
+  MainRenderer->DeleteTexture(&under);
+}

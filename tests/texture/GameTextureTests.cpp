@@ -198,6 +198,21 @@ TEST(MapWaterMesh, GridShapes) {
             (std::vector<uint16_t>{10, 0, 1, 1, 11, 10}));
   EXPECT_TRUE(BuildMapWaterMesh(0, 900).vertices.empty());
   EXPECT_TRUE(BuildMapWaterMesh(1600, 0).vertices.empty());
+  // What is drawn: one triangle over the whole screen, with the grid's counts for the swarm.
+  const MapWaterMesh cover = BuildMapWaterCover(1600, 900);
+  EXPECT_EQ(cover.columns, 10);
+  EXPECT_EQ(cover.rows, 6);
+  ASSERT_EQ(cover.vertices.size(), 3u);
+  EXPECT_EQ(cover.indices, (std::vector<uint16_t>{0, 1, 2}));
+  const MapWaterVertex &a = cover.vertices[0], &b = cover.vertices[1], &c = cover.vertices[2];
+  EXPECT_LT(a.x, 0);
+  EXPECT_LT(a.y, 0);
+  EXPECT_EQ(b.y, a.y);
+  EXPECT_EQ(c.x, a.x);
+  // The far corner lies inside the hypotenuse.
+  EXPECT_LT((1600 - a.x) / (b.x - a.x) + (900 - a.y) / (c.y - a.y), 1.0f);
+  EXPECT_FLOAT_EQ(b.u, 0.7f);
+  EXPECT_TRUE(BuildMapWaterCover(0, 900).vertices.empty());
 
   const MapWaterParams p = ComputeMapWaterParams(10, 6, 1600, 900, 50, 0.5f);
   EXPECT_FLOAT_EQ(p.g_Swarm[1], -50);

@@ -101,3 +101,38 @@ TEST(Texture, HitTestWithoutMaskAlwaysHits) {
   EXPECT_TRUE(t.HitTestAlpha(FloatRect(0, 0, 4, 4), FloatRect(0, 0, 1, 1), Vec2(1, 1)));
   EXPECT_TRUE(t.HitTestAlpha(FloatRect(0, 0, 0, 0), FloatRect(0, 0, 1, 1), Vec2(1e9f, NAN)));
 }
+
+TEST(Texture, VisibleBoxAndTheVisibleCellsOfAPart) {
+  // 12 x 8, rows 14 pixels apart: visible pixels at (5, 2), (6, 2) and a faint one at (9, 6).
+  Texture t("v.png");
+  t.imageWidth = 12, t.imageHeight = 8;
+  std::vector<uint8_t> px(14 * 4 * 8, 0);
+  px[(size_t)(2 * 14 + 5) * 4 + 3] = 255;
+  px[(size_t)(2 * 14 + 6) * 4 + 3] = 80;
+  px[(size_t)(6 * 14 + 9) * 4 + 3] = 1;
+  px[(size_t)(7 * 14 + 13) * 4 + 3] = 255;  // outside the image
+  FloatRect part;
+  EXPECT_FALSE(t.VisiblePartOf(FloatRect(0, 0, 1, 1), part));  // not measured
+  t.MeasureVisibleBox(px.data(), 14 * 4);
+  EXPECT_EQ((std::vector<int>{t.visibleX0, t.visibleY0, t.visibleX1, t.visibleY1}), (std::vector<int>{5, 2, 10, 7}));
+  struct Case {
+    FloatRect r;
+    bool shows;
+    FloatRect part;
+  } cases[] = {
+      {{0, 0, 1, 1}, true, {4 / 12.0f, 0, 12 / 12.0f, 1}},           // whole cells: x 4..12, y 0..8
+      {{0, 0, 0.5f, 0.5f}, true, {4 / 12.0f, 0, 0.5f, 0.5f}},        // the cell at x 4..8, cut by the part
+      {{0, 0.5f, 0.5f, 1}, false, {0, 0.5f, 0.5f, 1}},               // nothing visible there
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(t.VisiblePartOf(c.r, part), c.shows);
+    EXPECT_FLOAT_EQ(part.x0, c.part.x0);
+    EXPECT_FLOAT_EQ(part.y0, c.part.y0);
+    EXPECT_FLOAT_EQ(part.x1, c.part.x1);
+    EXPECT_FLOAT_EQ(part.y1, c.part.y1);
+  }
+  std::vector<uint8_t> clear(14 * 4 * 8, 0);
+  t.MeasureVisibleBox(clear.data(), 14 * 4);
+  EXPECT_EQ(t.visibleX1, t.visibleX0);
+  EXPECT_FALSE(t.VisiblePartOf(FloatRect(0, 0, 1, 1), part));
+}

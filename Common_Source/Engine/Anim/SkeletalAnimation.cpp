@@ -1,6 +1,8 @@
 #include "Engine/Anim/SkeletalAnimation.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Render/DrawHelpers.h"
@@ -114,6 +116,63 @@ void EmitTriangles(const float* worldVertices, const unsigned short* indices, in
     batch.push_back(v);
   }
 }
+
+namespace {
+// The visible part of an atlas region (the page's image units), by the region's texture
+// coordinates: measured once per region.
+struct RegionPart {
+  FloatRect uv, part;
+  bool shows = false;
+};
+
+// A region's quad (corners and texture coordinates in the runtime's order: bottom-right,
+// bottom-left, top-left, top-right) cut down to its visible part and the texel beside it, when the
+// region is upright on a measured page and its blend leaves clear texels without effect. False
+// when the quad is to be emitted whole.
+bool EmitTrimmedRegion(const float corners[8], const float uvs[8], const Texture* page, int blendMode, Vec2 position,
+                       const uint8_t color[4]) {
+  int src = 0, dst = 0;
+  BlendPairForMode(blendMode, src, dst);
+  if (!page || page->atlas || page->visibleCells.empty() || !ClearTexelsChangeNothing(src, -1)) return false;
+  if (!(page->uvScale == Vec2(1, 1)) || !(page->uvOffset == Vec2(0, 0))) return false;
+  // Upright: u changes from left to right only, v from top to bottom only.
+  const FloatRect uv(uvs[4], uvs[5], uvs[0], uvs[1]);
+  if (uvs[6] != uv.x1 || uvs[7] != uv.y0 || uvs[2] != uv.x0 || uvs[3] != uv.y1 || !(uv.x1 > uv.x0) || !(uv.y1 > uv.y0))
+    return false;
+  static std::unordered_map<const Texture*, std::vector<RegionPart>> parts;
+  std::vector<RegionPart>& known = parts[page];
+  auto found = std::find_if(known.begin(), known.end(), [&](const RegionPart& p) { return p.uv == uv; });
+  if (found == known.end()) {
+    RegionPart p;
+    p.uv = uv;
+    FloatRect visible;
+    p.shows = page->VisiblePartOf(uv, visible);
+    const float w = (float)page->imageWidth, h = (float)page->imageHeight;
+    p.part = FloatRect(visible.x0 - 1 / w, visible.y0 - 1 / h, visible.x1 + 1 / w, visible.y1 + 1 / h);
+    known.push_back(p);
+    found = known.end() - 1;
+  }
+  if (!found->shows) return false;
+  // Top-left, top-right, bottom-left, bottom-right, in the window's y.
+  Vec3 p0(position.x + corners[4], position.y - corners[5], 2.0f), p1(position.x + corners[6], position.y - corners[7], 2.0f);
+  Vec3 p2(position.x + corners[2], position.y - corners[3], 2.0f), p3(position.x + corners[0], position.y - corners[1], 2.0f);
+  FloatRect tex = uv;
+  bool empty = false;
+  if (!TrimQuadToPart(p0, p1, p2, p3, tex, found->part, empty)) return false;
+  if (empty) return true;
+  const float world[8] = {p3.x, p3.y, p2.x, p2.y, p0.x, p0.y, p1.x, p1.y};
+  const float cut[8] = {tex.x1, tex.y1, tex.x0, tex.y1, tex.x0, tex.y0, tex.x1, tex.y0};
+  std::vector<Vertex>& batch = SkeletonBatch();
+  for (unsigned short i : kQuadIndices) {
+    Vertex v;
+    v.x = world[i * 2], v.y = world[i * 2 + 1], v.z = 2.0f;
+    v.r = color[0], v.g = color[1], v.b = color[2], v.a = color[3];
+    v.u = cut[i * 2], v.v = cut[i * 2 + 1];
+    batch.push_back(v);
+  }
+  return true;
+}
+}  // namespace
 
 void FlushSkeletonBatch(Texture* texture) {
   std::vector<Vertex>& batch = SkeletonBatch();
@@ -414,7 +473,8 @@ void SkeletalAnimation::Draw(bool regionsOnly, const Color& tint) {
           skSkeletonClipping_clipTriangles(clipper, corners, 8, kQuadIndices, 6, region->uvs);
           EmitTriangles(clipper->clippedVertices->items, clipper->clippedTriangles->items,
                         clipper->clippedTriangles->size, clipper->clippedUVs->items, position, color);
-        } else {
+        } else if (!EmitTrimmedRegion(corners, region->uvs, PageTexture(region->rendererObject), BlendModeOf(slot),
+                                      position, color)) {
           EmitTriangles(corners, kQuadIndices, 6, region->uvs, position, color);
         }
       } else if (attachment->type == SP_ATTACHMENT_MESH || attachment->type == SP_ATTACHMENT_LINKED_MESH) {

@@ -1,5 +1,6 @@
 #include "Engine/Render/DrawHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -178,8 +179,66 @@ Vec2 Rotate(const Vec2& centre, const Vec2& d, float s, float c) {
 
 }  // namespace
 
-void DrawQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const FloatRect& tex,
-              const Color& c0, const Color& c1, const Color& c2, const Color& c3) {
+bool TrimQuadToPart(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, const FloatRect& part, bool& empty) {
+  empty = false;
+  if (tex.x0 == tex.x1 || tex.y0 == tex.y1) return false;
+  const Vec3 far(p1.x + p2.x - p0.x, p1.y + p2.y - p0.y, p1.z + p2.z - p0.z);
+  if (std::fabs(far.x - p3.x) > 0.01f || std::fabs(far.y - p3.y) > 0.01f || far.z != p3.z) return false;
+  // Upright only: a turned quad's texture coordinates come out of the rasterizer a rounding apart
+  // when its corners move.
+  if (p1.y != p0.y || p2.x != p0.x) return false;
+  // The fractions of the quad along one side that show part.from..part.to.
+  auto span = [&](float a, float b, float from, float to, float& f0, float& f1) {
+    const float lo = std::max(std::min(a, b), from), hi = std::min(std::max(a, b), to);
+    if (!(hi > lo)) return false;
+    const float k0 = (lo - a) / (b - a), k1 = (hi - a) / (b - a);
+    f0 = std::min(k0, k1), f1 = std::max(k0, k1);
+    return true;
+  };
+  float fx0, fx1, fy0, fy1;
+  if (!span(tex.x0, tex.x1, part.x0, part.x1, fx0, fx1) || !span(tex.y0, tex.y1, part.y0, part.y1, fy0, fy1)) {
+    empty = true;
+    return true;
+  }
+  if (fx0 <= 0 && fx1 >= 1 && fy0 <= 0 && fy1 >= 1) return false;
+  fx0 = std::max(fx0, 0.0f), fx1 = std::min(fx1, 1.0f), fy0 = std::max(fy0, 0.0f), fy1 = std::min(fy1, 1.0f);
+  const Vec3 o = p0, ex(p1.x - p0.x, p1.y - p0.y, 0), ey(p2.x - p0.x, p2.y - p0.y, 0);
+  auto at = [&](float fx, float fy) { return Vec3(o.x + ex.x * fx + ey.x * fy, o.y + ex.y * fx + ey.y * fy, o.z); };
+  p0 = at(fx0, fy0), p1 = at(fx1, fy0), p2 = at(fx0, fy1), p3 = at(fx1, fy1);
+  const FloatRect given = tex;
+  tex = FloatRect(given.x0 + (given.x1 - given.x0) * fx0, given.y0 + (given.y1 - given.y0) * fy0,
+                  given.x0 + (given.x1 - given.x0) * fx1, given.y0 + (given.y1 - given.y0) * fy1);
+  return true;
+}
+
+bool ClearTexelsChangeNothing(int blendSrc, int shaderOverride) {
+  return blendSrc == kBlendSrcAlpha && shaderOverride == -1;
+}
+
+namespace {
+// A stand-alone picture's quad trimmed to its visible box and the texel beside it, as far as the
+// blend lets clear texels change nothing.
+bool TrimToVisible(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, bool& empty) {
+  empty = false;
+  const Texture* t = BoundTexture;
+  if (!t || t->atlas || t->visibleX1 <= t->visibleX0 || t->imageWidth <= 0 || t->imageHeight <= 0) return false;
+  if (!ClearTexelsChangeNothing(BlendSrc, ShaderOverride)) return false;
+  const float w = (float)t->imageWidth, h = (float)t->imageHeight;
+  const FloatRect part((float)(t->visibleX0 - 1) / w, (float)(t->visibleY0 - 1) / h, (float)(t->visibleX1 + 1) / w,
+                       (float)(t->visibleY1 + 1) / h);
+  return TrimQuadToPart(p0, p1, p2, p3, tex, part, empty);
+}
+}  // namespace
+
+void DrawQuad(const Vec3& corner0, const Vec3& corner1, const Vec3& corner2, const Vec3& corner3,
+              const FloatRect& texRect, const Color& c0, const Color& c1, const Color& c2, const Color& c3) {
+  Vec3 p0 = corner0, p1 = corner1, p2 = corner2, p3 = corner3;
+  FloatRect tex = texRect;
+  bool empty = false;
+  if (c0 == c1 && c0 == c2 && c0 == c3 && TrimToVisible(p0, p1, p2, p3, tex, empty) && empty) {
+    ShaderOverride = -1;
+    return;
+  }
   float s0 = tex.x0, t0 = tex.y0, s1 = tex.x1, t1 = tex.y1;
   if (BoundTexture) {
     const Vec2 sc = BoundTexture->uvScale, off = BoundTexture->uvOffset;
@@ -207,6 +266,57 @@ void DrawQuadCentered(const Vec2& centre, const Vec2& size, const FloatRect& tex
   const float y0 = centre.y - size.y / 2, y1 = centre.y + size.y / 2;
   DrawQuad({x0, y0, 2.0f}, {x1, y0, 2.0f}, {x0, y1, 2.0f}, {x1, y1, 2.0f}, tex, color, color, color,
            color);
+}
+
+namespace {
+constexpr float kClipMargin = 64;
+}  // namespace
+
+FloatRect PixelsCoveredIn(const FloatRect& rect, const FloatRect& clip) {
+  const float x0 = std::max({std::ceil(rect.x0 - 0.5f), std::ceil(clip.x0), 0.0f});
+  const float y0 = std::max({std::ceil(rect.y0 - 0.5f), std::ceil(clip.y0), 0.0f});
+  const float x1 = std::min({std::ceil(rect.x1 - 0.5f), std::floor(clip.x1), std::floor(ScreenWidth)});
+  const float y1 = std::min({std::ceil(rect.y1 - 0.5f), std::floor(clip.y1), std::floor(ScreenHeight)});
+  if (!(x1 > x0) || !(y1 > y0)) return FloatRect();
+  return FloatRect(x0, y0, x1, y1);
+}
+
+void DrawRectInClip(const FloatRect& rect, const FloatRect& clip, const FloatRect& tex, const Color& color) {
+  if (!(ModelMatrix == Matrix4::Identity())) {
+    // Moved or turned: the scissor holds screen pixels, the quad does not; draw it whole, clipped.
+    const FloatRect previous = SetScissorRect(clip);
+    DrawQuad({rect.x0, rect.y0, 2.0f}, {rect.x1, rect.y0, 2.0f}, {rect.x0, rect.y1, 2.0f}, {rect.x1, rect.y1, 2.0f}, tex,
+             color, color, color, color);
+    SetScissorRect(previous);
+    return;
+  }
+  const FloatRect box = PixelsCoveredIn(rect, clip);
+  if (box.x0 == box.x1) return;
+  float s0 = tex.x0, t0 = tex.y0, s1 = tex.x1, t1 = tex.y1;
+  if (BoundTexture) {
+    const Vec2 sc = BoundTexture->uvScale, off = BoundTexture->uvOffset;
+    s0 = s0 * sc.x + off.x;
+    s1 = s1 * sc.x + off.x;
+    t0 = t0 * sc.y + off.y;
+    t1 = t1 * sc.y + off.y;
+  }
+  uint8_t packed[4];
+  MainRenderer->PackColor(packed, &color);
+  // No edge of the triangle on or near the box: a block an edge touches is shaded even where the
+  // edge leaves none of its pixels in. A much larger one would be cut up by the rasterizer's clipping.
+  const float w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
+  auto s = [&](float x) { return s0 + (s1 - s0) * (x - rect.x0) / w; };
+  auto t = [&](float y) { return t0 + (t1 - t0) * (y - rect.y0) / h; };
+  const float x0 = box.x0 - kClipMargin, y0 = box.y0 - kClipMargin;
+  const float x1 = x0 + 3 * (box.x1 - x0), y1 = y0 + 3 * (box.y1 - y0);
+  Vertex v[3];
+  SetVertex(v[0], x0, y0, 2.0f, s(x0), t(y0), packed);
+  SetVertex(v[1], x1, y0, 2.0f, s(x1), t(y0), packed);
+  SetVertex(v[2], x0, y1, 2.0f, s(x0), t(y1), packed);
+  const FloatRect previous = SetScissorRect(box);
+  MainRenderer->DrawTriangles(v, 3, ChooseShader());
+  ShaderOverride = -1;
+  SetScissorRect(previous);
 }
 
 void DrawScreenQuad(const Vec2& centre, const Color& color) {

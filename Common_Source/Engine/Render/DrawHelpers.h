@@ -77,9 +77,28 @@ bool DrawsNothing(int blendMode, uint8_t alpha);
 int ChooseShader();
 
 // ---- Drawing ----
+// A quad of a stand-alone picture given in one colour covers only the picture's visible box and
+// the texel beside it (linear filtering reaches no further) when clear texels change nothing (see
+// ClearTexelsChangeNothing).
 void DrawQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const FloatRect& tex,
               const Color& c0, const Color& c1, const Color& c2, const Color& c3);
 void DrawQuadCentered(const Vec2& centre, const Vec2& size, const FloatRect& tex, const Color& color);
+// True when a texel of alpha 0 leaves the pixel under it as it was: the source factor is its
+// alpha (the alpha and additive blends) and the default program draws.
+bool ClearTexelsChangeNothing(int blendSrc, int shaderOverride);
+// Cuts an upright rectangle (p0 top-left, p1 top-right, p2 bottom-left, p3 opposite) showing the
+// image part `tex` down to where it shows `part` (image units). False when nothing is cut (nor is a
+// turned quad); `empty` when none of it shows `part`.
+bool TrimQuadToPart(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, const FloatRect& part, bool& empty);
+// The pixels of the textured rectangle `rect` (showing `tex`) that lie in `clip` and on screen, as
+// the quad over `rect` would draw them (screen pixels). They are drawn as one triangle twice the
+// rectangle's size cut by the scissor: the software rasterizer shades the 4x4 blocks a quad's
+// diagonal crosses once for each of its triangles. Under a model transform the quad is drawn,
+// clipped to `clip`. The scissor is put back after.
+void DrawRectInClip(const FloatRect& rect, const FloatRect& clip, const FloatRect& tex, const Color& color);
+// The whole pixels whose centres lie in `rect` (left and top edges in, right and bottom out, as the
+// rasterizer fills), within `clip` and the screen; empty corners when none.
+FloatRect PixelsCoveredIn(const FloatRect& rect, const FloatRect& clip);
 void DrawScreenQuad(const Vec2& centre, const Color& color);
 // Corners in strip order: top-left, top-right, bottom-left, bottom-right.
 void DrawQuadRotated(const Vec2& centre, const Vec2 corners[4], float angleDegrees,

@@ -1,5 +1,6 @@
 #include "Engine/Texture/Texture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -72,6 +73,54 @@ void Texture::MeasureOpaqueColumns(const uint8_t* rgba, int strideBytes) {
     if (end - x > opaqueColumnTo - opaqueColumnFrom) opaqueColumnFrom = x, opaqueColumnTo = end;
     x = end + 1;
   }
+}
+
+void Texture::MeasureVisibleBox(const uint8_t* rgba, int strideBytes) {
+  visibleX0 = visibleY0 = visibleX1 = visibleY1 = 0;
+  visibleCells.clear();
+  if (!rgba || imageWidth <= 0 || imageHeight <= 0 || strideBytes < imageWidth * 4) return;
+  const int cellsX = (imageWidth + kVisibleCell - 1) / kVisibleCell;
+  const int cellsY = (imageHeight + kVisibleCell - 1) / kVisibleCell;
+  std::vector<uint8_t> cells(((size_t)cellsX * cellsY + 7) / 8, 0);
+  int x0 = imageWidth, y0 = imageHeight, x1 = 0, y1 = 0;
+  for (int y = 0; y < imageHeight; ++y) {
+    const uint8_t* row = rgba + (size_t)y * (size_t)strideBytes;
+    for (int x = 0; x < imageWidth; ++x)
+      if (row[(size_t)x * 4 + 3] != 0) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+        y0 = std::min(y0, y), y1 = y + 1;
+        const size_t cell = (size_t)(y / kVisibleCell) * cellsX + (size_t)(x / kVisibleCell);
+        cells[cell / 8] |= (uint8_t)(1u << (cell % 8));
+      }
+  }
+  if (x1 > x0) {
+    visibleX0 = x0, visibleY0 = y0, visibleX1 = x1, visibleY1 = y1;
+    visibleCells = std::move(cells);
+  }
+}
+
+bool Texture::VisiblePartOf(const FloatRect& r, FloatRect& out) const {
+  out = r;
+  if (visibleCells.empty() || imageWidth <= 0 || imageHeight <= 0) return false;
+  const int cellsX = (imageWidth + kVisibleCell - 1) / kVisibleCell;
+  const int cellsY = (imageHeight + kVisibleCell - 1) / kVisibleCell;
+  const float w = (float)imageWidth, h = (float)imageHeight;
+  const int cx0 = std::clamp((int)std::floor(r.x0 * w) / kVisibleCell, 0, cellsX);
+  const int cy0 = std::clamp((int)std::floor(r.y0 * h) / kVisibleCell, 0, cellsY);
+  const int cx1 = std::clamp(((int)std::ceil(r.x1 * w) + kVisibleCell - 1) / kVisibleCell, 0, cellsX);
+  const int cy1 = std::clamp(((int)std::ceil(r.y1 * h) + kVisibleCell - 1) / kVisibleCell, 0, cellsY);
+  int bx0 = cx1, by0 = cy1, bx1 = cx0, by1 = cy0;
+  for (int y = cy0; y < cy1; ++y)
+    for (int x = cx0; x < cx1; ++x) {
+      const size_t cell = (size_t)y * cellsX + (size_t)x;
+      if (!(visibleCells[cell / 8] & (1u << (cell % 8)))) continue;
+      bx0 = std::min(bx0, x), bx1 = std::max(bx1, x + 1);
+      by0 = std::min(by0, y), by1 = std::max(by1, y + 1);
+    }
+  if (bx1 <= bx0) return false;
+  out = FloatRect(std::max(r.x0, (float)(bx0 * kVisibleCell) / w), std::max(r.y0, (float)(by0 * kVisibleCell) / h),
+                  std::min(r.x1, (float)(bx1 * kVisibleCell) / w), std::min(r.y1, (float)(by1 * kVisibleCell) / h));
+  return true;
 }
 
 void Texture::BuildAlphaMask(const uint8_t* rgba, int strideBytes) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/Types.h"
 
@@ -51,6 +52,13 @@ struct Texture {
   bool measureOpaqueColumns = false;
   int32_t opaqueColumnFrom = 0, opaqueColumnTo = -1;
   int32_t visibleColumnFrom = 0, visibleColumnTo = -1;
+  // The image pixels with any alpha above 0, [x0, x1) x [y0, y1), measured on loading a stand-alone
+  // RGBA picture made to clamp at its edges; equal corners when not measured or none is.
+  int32_t visibleX0 = 0, visibleY0 = 0, visibleX1 = 0, visibleY1 = 0;
+  // Measured with it: one bit per cell of kVisibleCell x kVisibleCell pixels, row by row, set when
+  // the cell holds a pixel with alpha above 0 (for the parts of an atlas page).
+  static constexpr int kVisibleCell = 4;
+  std::vector<uint8_t> visibleCells;
   Vec2 uvOffset{0, 0};                          // maps 0..1 image coordinates into the device texture
   Vec2 uvScale{1, 1};
 
@@ -73,6 +81,11 @@ struct Texture {
   // Sets the opaque column run from 32-bit RGBA pixels (alpha in the top byte), rows
   // `strideBytes` apart.
   void MeasureOpaqueColumns(const uint8_t* rgba, int strideBytes);
+  // Sets the visible box from 32-bit RGBA pixels, rows `strideBytes` apart.
+  void MeasureVisibleBox(const uint8_t* rgba, int strideBytes);
+  // The part of the image rectangle `r` (0..1 image units, x0 < x1, y0 < y1) that holds visible
+  // pixels, by whole cells; false when there is none or nothing was measured (then `out` is `r`).
+  bool VisiblePartOf(const FloatRect& r, FloatRect& out) const;
   // True when the point (inside `drawn`) hits a non-transparent pixel pair of the image part
   // `texRect` shown in `drawn`. Without a mask everything hits.
   bool HitTestAlpha(const FloatRect& drawn, const FloatRect& texRect, Vec2 point) const;

@@ -125,6 +125,11 @@ bool PrepareTextureLoad(Texture* target, DecodedImage& image) {
       target->opaqueColumnFrom = target->visibleColumnFrom = 0,
       target->opaqueColumnTo = target->visibleColumnTo = image.width - 1;
   }
+  if (image.format == kTexFormatRGBA && image.mipLevels == 0 && !target->atlas &&
+      GetTextureServices().TextureWrapMode() == 0)
+    target->MeasureVisibleBox(image.pixels.get(), image.strideBytes);
+  else
+    target->visibleX0 = target->visibleY0 = target->visibleX1 = target->visibleY1 = 0, target->visibleCells.clear();
   // Under a software GL a texture's pixels live in the process: a grey picture goes up at half size.
   PackGreyAlpha(image);
   return true;

@@ -23,6 +23,10 @@ struct MapWaterMesh {
 
 // The grid for a screen of width x height; empty for a degenerate size.
 MapWaterMesh BuildMapWaterMesh(float width, float height);
+// What is drawn: the grid's columns and rows (they scale the swarm) with one triangle over all of
+// the grid in place of its quads. The water's colour depends on the pixel's position only, and the
+// software rasterizer shades a 4x4 block cut by an edge once for each triangle touching it.
+MapWaterMesh BuildMapWaterCover(float width, float height);
 
 struct MapWaterParams {
   float g_Swarm[4] = {0, 0, 0, 0};

@@ -14,7 +14,7 @@ namespace {
 ShaderImpl* CreateMapWaterShader() { return new MapWaterShader; }
 
 void BuildMeshBuffers() {
-  const MapWaterMesh mesh = BuildMapWaterMesh(ScreenWidth, ScreenHeight);
+  const MapWaterMesh mesh = BuildMapWaterCover(ScreenWidth, ScreenHeight);
   if (mesh.indices.empty()) return;
   mapWater.columns = mesh.columns;
   mapWater.rows = mesh.rows;
@@ -151,7 +151,7 @@ void DrawMapWater(const Color& color, float, float scroll) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(MapWaterVertex), (const void*)8);
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
-  glDrawElements(GL_TRIANGLES, 6 * (mapWater.columns - 1) * (mapWater.rows - 1), GL_UNSIGNED_SHORT, (const void*)0);
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, (const void*)0);
   glDisableVertexAttribArray(0);
   glDisableVertexAttribArray(1);
   // Leave the active unit at 0, where the renderer's own binds expect it.

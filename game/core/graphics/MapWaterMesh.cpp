@@ -35,6 +35,17 @@ MapWaterMesh BuildMapWaterMesh(float width, float height) {
   return mesh;
 }
 
+MapWaterMesh BuildMapWaterCover(float width, float height) {
+  MapWaterMesh mesh = BuildMapWaterMesh(width, height);
+  if (mesh.vertices.empty()) return mesh;
+  // The screen is the triangle's corner; a larger triangle would be cut by the rasterizer's
+  // clipping into several, their edges on screen.
+  const float u = mesh.vertices.front().u, v = mesh.vertices.front().v;
+  mesh.vertices = {{-16, -16, u, v}, {3 * width + 32, -16, u, v}, {-16, 3 * height + 32, u, v}};
+  mesh.indices = {0, 1, 2};
+  return mesh;
+}
+
 MapWaterParams ComputeMapWaterParams(int columns, int rows, float width, float height, float scroll, float alpha) {
   MapWaterParams p;
   p.g_Swarm[0] = 0;

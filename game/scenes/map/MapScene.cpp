@@ -592,7 +592,11 @@ void MapScene::Draw(const Color& tint) {
     if (gradient && gradient->texture && rect) {
       SetTexture(gradient->texture);
       const FloatRect r(-0.05f * ScreenWidth, rect->rect.y0, 1.05f * ScreenWidth, rect->rect.y1);
-      gradient->DrawInRect(r, Color(1, 1, 1, 1));
+      // Its last rows, faded to an alpha of a few 255ths, are left out when that spares a row of the
+      // rasterizer's 4x4 blocks.
+      const float blockEdge = 4 * std::floor(r.y1 / 4);
+      const float bottom = r.y1 - blockEdge <= r.Height() / 64 ? blockEdge : ScreenHeight;
+      DrawRectInClip(r, FloatRect(0, 0, ScreenWidth, bottom), FloatRect(0, 0, 1, 1), Color(1, 1, 1, 1));
     }
   }
   // A pop-up of the map (or of one of its pop-ups) draws the counters itself.

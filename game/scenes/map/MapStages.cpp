@@ -401,10 +401,7 @@ bool DrawPictureInColumns(const Texture& page, Vec2 centre, Vec2 size, float alp
                                                      page.visibleColumnTo, page.opaqueColumnFrom, page.opaqueColumnTo);
   if (!c.shows) return false;
   auto draw = [&](float x0, float x1) {
-    x0 = std::max(x0, 0.0f), x1 = std::min(x1, ScreenWidth);
-    if (!(x1 > x0)) return;
-    SetScissorRect(FloatRect(x0, 0, x1, ScreenHeight));
-    DrawQuadCentered(centre, size, FloatRect(0, 0, 1, 1), Color(1, 1, 1, alpha));
+    DrawRectInClip(rect, FloatRect(x0, 0, x1, ScreenHeight), FloatRect(0, 0, 1, 1), Color(1, 1, 1, alpha));
   };
   if (alpha >= 1.0f && c.opaqueX1 > c.opaqueX0) {
     draw(c.x0, c.opaqueX0);
@@ -418,7 +415,6 @@ bool DrawPictureInColumns(const Texture& page, Vec2 centre, Vec2 size, float alp
   } else {
     draw(c.x0, c.x1);
   }
-  SetScissorRect(FloatRect());
   return true;
 }
 
