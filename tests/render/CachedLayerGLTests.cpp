@@ -125,13 +125,15 @@ TEST_F(CachedLayerGL, SameBytesAsDirectWhileDrawnThenReusedThenChanged) {
     CachedLayer::Outcome expected;
   };
   // Direct the first time, into the textures when repeated, then reused. A chip turning updates
-  // the texture around it; a chip more or less is drawn over the steady part's texture (and the
-  // full texture made again once the calls repeat); a change in the steady part is drawn directly
-  // and cached again once it repeats.
+  // the texture around it (turning on, it is left out of the texture until it comes to rest);
+  // a chip more or less is drawn over the steady part's texture (and the full texture made again
+  // once the calls repeat); a change in the steady part is drawn directly and cached again once
+  // it repeats.
   const Step steps[] = {
       {0.5f, 6, 0, CachedLayer::kDirect},        {0.5f, 6, 0, CachedLayer::kRendered},
       {0.5f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 10, CachedLayer::kUpdated},
-      {0.5f, 6, 25, CachedLayer::kUpdated},      {0.5f, 6, 25, CachedLayer::kReused},
+      {0.5f, 6, 25, CachedLayer::kUpdated},      {0.5f, 6, 25, CachedLayer::kUpdated},
+      {0.5f, 6, 25, CachedLayer::kReused},
       {0.5f, 5, 25, CachedLayer::kSteadyReused}, {0.5f, 5, 30, CachedLayer::kRendered},
       {0.5f, 5, 35, CachedLayer::kUpdated},      {0.5f, 6, 40, CachedLayer::kSteadyReused},
       {0.5f, 6, 40, CachedLayer::kRendered},     {0.5f, 6, 0, CachedLayer::kUpdated},
