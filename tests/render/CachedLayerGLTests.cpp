@@ -125,13 +125,15 @@ TEST_F(CachedLayerGL, SameBytesAsDirectWhileDrawnThenReusedThenChanged) {
     CachedLayer::Outcome expected;
   };
   // Direct the first time, into the textures when repeated, then reused. A chip turning updates
-  // the texture around it; a chip more or less is drawn over the steady part's texture (and the
-  // full texture made again once the calls repeat); a change in the steady part is drawn directly
-  // and cached again once it repeats.
+  // the texture around it (turning on, it is left out of the texture until it comes to rest);
+  // a chip more or less is drawn over the steady part's texture (and the full texture made again
+  // once the calls repeat); a change in the steady part is drawn directly and cached again once
+  // it repeats.
   const Step steps[] = {
       {0.5f, 6, 0, CachedLayer::kDirect},        {0.5f, 6, 0, CachedLayer::kRendered},
       {0.5f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 10, CachedLayer::kUpdated},
-      {0.5f, 6, 25, CachedLayer::kUpdated},      {0.5f, 6, 25, CachedLayer::kReused},
+      {0.5f, 6, 25, CachedLayer::kUpdated},      {0.5f, 6, 25, CachedLayer::kUpdated},
+      {0.5f, 6, 25, CachedLayer::kReused},
       {0.5f, 5, 25, CachedLayer::kSteadyReused}, {0.5f, 5, 30, CachedLayer::kRendered},
       {0.5f, 5, 35, CachedLayer::kUpdated},      {0.5f, 6, 40, CachedLayer::kSteadyReused},
       {0.5f, 6, 40, CachedLayer::kRendered},     {0.5f, 6, 0, CachedLayer::kUpdated},
@@ -187,6 +189,65 @@ TEST_F(CachedLayerGL, AreasChangedOnlyAfterTheLastMarkComeFromItsTexture) {
     updated += layer.LastOutcome() == CachedLayer::kUpdated;
   }
   EXPECT_GE(updated, 15);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(CachedLayerGL, MovingPartsStayOutOfTheTextureUntilTheyRest) {
+  // A character over a shade walks, rests, walks again, while a chip under the shade pulses
+  // beside it for a while. What keeps moving is drawn again each frame and not copied into the
+  // full texture; the full texture goes on the screen only around it; once it rests the texture
+  // catches up, and the frame after is the texture alone.
+  struct Step {
+    float walk;  // the character's offset
+    float pulse;  // the chip's growth
+    CachedLayer::Outcome expected;
+  };
+  const Step steps[] = {
+      {0, 0, CachedLayer::kDirect},      {0, 0, CachedLayer::kRendered},    {0, 0, CachedLayer::kReused},
+      {8, 0, CachedLayer::kUpdated},     {16, 0, CachedLayer::kUpdated},    {24, 0, CachedLayer::kUpdated},
+      {32, 0, CachedLayer::kUpdated},    {40, 4, CachedLayer::kRendered},   {40, 8, CachedLayer::kUpdated},
+      {40, 12, CachedLayer::kUpdated},   {40, 12, CachedLayer::kUpdated},   {40, 12, CachedLayer::kReused},
+      {48, 12, CachedLayer::kRendered},  {56, 12, CachedLayer::kUpdated},   {56, 12, CachedLayer::kReused}};
+  float walk = 0, pulse = 0;
+  auto layerCalls = [&] {
+    SetBlendMode(kBlendModeAlpha);
+    SetTexture(&meadow);
+    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    CachedLayer::MarkSteadyPart();
+    SetTexture(&chip);
+    DrawQuadCentered({260, 200}, {60 + pulse, 60 + pulse}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.9f));
+    SetTexture(nullptr);
+    DrawQuadCentered({kWindowW / 2.0f, kWindowH / 2.0f}, {(float)kWindowW, (float)kWindowH}, FloatRect(0, 0, 1, 1),
+                     Color(0, 0, 0.1f, 0.5f));
+    CachedLayer::MarkSteadyPart();
+    SetTexture(&chip);
+    DrawQuadCentered({200 + walk, 220}, {50, 70}, FloatRect(0, 0, 1, 1), Color(1, 0.8f, 0.6f, 1));
+  };
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  for (const Step& step : steps) {
+    walk = step.walk;
+    pulse = step.pulse;
+    Color black(0, 0, 0, 1);
+    MainRenderer->Clear(&black);
+    layerCalls();
+    const std::vector<uint8_t> direct = ReadScreen();
+    MainRenderer->Clear(&black);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    layer.Draw(layerCalls);
+    MainRenderer->Flush();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    const std::vector<uint8_t> cached = ReadScreen();
+    EXPECT_EQ(layer.LastOutcome(), step.expected) << "walk " << walk << ", pulse " << pulse;
+    EXPECT_EQ(Difference(direct, cached), "") << "walk " << walk << ", pulse " << pulse;
+    if (layer.LastOutcome() == CachedLayer::kUpdated && pulse == 0 && walk > 16) {
+      // The window once, and the character once more: nothing under it twice.
+      EXPECT_LE(samples, (GLuint)(kWindowW * kWindowH + 50 * 70 * 2)) << "walk " << walk;
+    }
+  }
+  glDeleteQueries(1, &query);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 

@@ -151,6 +151,82 @@ TEST_F(LayerRecordTest, ChangedAreasCoverBothPlacesOfWhatMoved) {
   EXPECT_FALSE(ChangedLayerAreas(scissored, scissored, start, 800, 600, areas));
 }
 
+TEST_F(LayerRecordTest, ChangedAreasCoverOnlyTheTrianglesThatChanged) {
+  // Three quads in one draw, as a batch of chips; the middle one grows. Its area is the middle
+  // quad's alone, whether the batch is a triangle list, a strip of the three or indexed.
+  float grow = 0;
+  int kind = 0;
+  auto draw = [&] {
+    Vertex v[18];
+    for (int q = 0; q < 3; ++q) {
+      Vertex corners[4];
+      Quad{100.0f + 200 * q - (q == 1 ? grow : 0), 100 - (q == 1 ? grow : 0), 50 + (q == 1 ? 2 * grow : 0)}.Fill(corners);
+      const int order[6] = {0, 1, 2, 2, 1, 3};
+      for (int k = 0; k < 6; ++k) v[q * 6 + k] = kind == 0 ? corners[order[k]] : corners[k % 4];
+      if (kind != 0)
+        for (int k = 0; k < 4; ++k) v[q * 4 + k] = corners[k];
+    }
+    static const uint16_t indices[18] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 10, 9, 11};
+    if (kind == 0) MainRenderer->DrawTriangles(v, 18, 0);
+    if (kind == 1) MainRenderer->DrawTriangleStrip(v, 12, 0);
+    if (kind == 2) MainRenderer->DrawIndexed(v, indices, 12, 6, 0);
+  };
+  Matrix4 start[3];
+  start[0].SetIdentity();
+  start[1].SetIdentity();
+  start[2] = ScreenProjection(800, 600);
+  for (kind = 0; kind < 3; ++kind) {
+    grow = 0;
+    LayerRecord before, now;
+    device.RecordLayer(before, draw);
+    grow = 10;
+    device.RecordLayer(now, draw);
+    std::vector<FloatRect> areas;
+    ASSERT_TRUE(ChangedLayerAreas(now, before, start, 800, 600, areas)) << "kind " << kind;
+    ASSERT_EQ(areas.size(), 1u) << "kind " << kind;
+    // A strip's triangles that join the quads reach from the middle one's corners to its
+    // neighbours' nearer ones.
+    const float x0 = kind == 1 ? 100 : 290, x1 = kind == 1 ? 550 : 360;
+    EXPECT_NEAR(areas[0].x0, x0 - 2, 1.0f) << "kind " << kind;
+    EXPECT_NEAR(areas[0].x1, x1 + 2, 1.0f) << "kind " << kind;
+    EXPECT_NEAR(areas[0].y0, 88, 1.0f) << "kind " << kind;
+    EXPECT_NEAR(areas[0].y1, 162, 1.0f) << "kind " << kind;
+  }
+}
+
+TEST(LayerAreas, JoinedOnlyWhereOneRectangleCostsNoMore) {
+  struct Case {
+    const char* what;
+    std::vector<FloatRect> add;
+    size_t areas;
+  };
+  const Case cases[] = {
+      {"apart", {{0, 0, 10, 10}, {100, 100, 110, 110}}, 2},
+      {"side by side", {{0, 0, 10, 10}, {10, 0, 20, 10}}, 1},
+      {"one inside another", {{0, 0, 100, 100}, {10, 10, 20, 20}}, 1},
+      {"overlapping at a corner, far reaching", {{0, 0, 100, 10}, {95, 5, 105, 200}}, 2},
+      {"a third bridging two", {{0, 0, 10, 10}, {20, 0, 30, 10}, {5, 0, 25, 10}}, 1},
+      {"five apart", {{0, 0, 10, 10}, {100, 0, 110, 10}, {200, 0, 210, 10}, {300, 0, 310, 10}, {12, 0, 20, 10}}, 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<FloatRect> areas;
+    std::vector<size_t> first;
+    for (size_t i = 0; i < c.add.size(); ++i) AddLayerArea(areas, first, c.add[i], 10 - i);
+    EXPECT_EQ(areas.size(), c.areas) << c.what;
+    EXPECT_EQ(first.size(), areas.size()) << c.what;
+  }
+  // Of five apart, the two nearest are joined, with the smaller first call.
+  std::vector<FloatRect> areas;
+  std::vector<size_t> first;
+  for (const FloatRect& r : {FloatRect(0, 0, 10, 10), FloatRect(100, 0, 110, 10), FloatRect(200, 0, 210, 10),
+                             FloatRect(300, 0, 310, 10), FloatRect(12, 0, 20, 10)})
+    AddLayerArea(areas, first, r, first.size() + 1);
+  ASSERT_EQ(areas.size(), 4u);
+  EXPECT_EQ(areas[0].x0, 0);
+  EXPECT_EQ(areas[0].x1, 20);
+  EXPECT_EQ(first[0], 1u);
+}
+
 TEST_F(LayerRecordTest, DeviceObjectsMadeWhileRecordingGoThroughAndAreNotKept) {
   LayerRecord record;
   Texture late("late");

@@ -27,6 +27,10 @@ StartValues CurrentStart() {
           RenderStateFlags[kStateBlend], ScissorRect};
 }
 
+bool Touch(const FloatRect& a, const FloatRect& b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
 // The largest share of the window that is drawn again to bring the full texture up to date.
 constexpr float kMostChanged = 0.25f;
 }  // namespace
@@ -69,6 +73,8 @@ CachedLayer::~CachedLayer() = default;
 void CachedLayer::Invalidate() {
   current_.valid = previous_.valid = false;
   fullHolds_ = steadyHolds_ = upperHolds_ = false;
+  stale_.clear();
+  moved_.clear();
 }
 
 void CachedLayer::Release() {
@@ -139,6 +145,54 @@ void CachedLayer::Blit(Renderer& r, Texture* texture) {
   r.DrawTriangleStrip(v, 4, g_shaderHost.defaultShaderId);
 }
 
+// The texture on the screen outside the areas (drawn in full afterwards), as one set of
+// rectangles: the window cut into bands at the areas' top and bottom edges, each band less the
+// areas that cross it.
+void CachedLayer::BlitAround(Renderer& r, Texture* texture, const std::vector<FloatRect>& areas) {
+  if (areas.empty()) return Blit(r, texture);
+  const float w = (float)r.GetWidth(), h = (float)r.GetHeight();
+  std::vector<float> edges{0, h};
+  for (const FloatRect& a : areas) edges.insert(edges.end(), {std::clamp(a.y0, 0.0f, h), std::clamp(a.y1, 0.0f, h)});
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<Vertex> v;
+  auto rect = [&](float x0, float y0, float x1, float y1) {
+    // Copied from the framebuffer: row 0 is the bottom of the screen.
+    const float corners[6][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const auto& c : corners) {
+      Vertex q;
+      q.x = c[0], q.y = c[1], q.z = 2.0f;
+      q.u = c[0] / w, q.v = 1.0f - c[1] / h;
+      q.r = q.g = q.b = q.a = 255;
+      v.push_back(q);
+    }
+  };
+  std::vector<std::pair<float, float>> spans;
+  for (size_t k = 0; k + 1 < edges.size(); ++k) {
+    const float y0 = edges[k], y1 = edges[k + 1];
+    spans.clear();
+    for (const FloatRect& a : areas)
+      if (a.y0 <= y0 && a.y1 >= y1) spans.emplace_back(a.x0, a.x1);
+    std::sort(spans.begin(), spans.end());
+    float x = 0;
+    for (const auto& [x0, x1] : spans) {
+      if (x0 > x) rect(x, y0, x0, y1);
+      x = std::max(x, x1);
+    }
+    if (x < w) rect(x, y0, w, y1);
+  }
+  if (v.empty()) return;
+  Matrix4 identity;
+  identity.SetIdentity();
+  const Matrix4 projection = ScreenProjection(w, h);
+  r.SetRenderState(kStateBlend, false);
+  r.SetViewMatrix(&identity);
+  r.SetModelMatrix(&identity);
+  r.SetProjectionMatrix(&projection);
+  r.BindTexture(texture);
+  r.DrawTriangles(v.data(), (int)v.size(), g_shaderHost.defaultShaderId);
+}
+
 void CachedLayer::MarkSteadyPart() { MarkLayerSplit(); }
 
 void CachedLayer::Count(Outcome outcome) {
@@ -199,6 +253,8 @@ void CachedLayer::RenderFull(Frame& f) {
   ReplayLayer(f.r, current_, from, f.end, true);
   CopyScreen(f, full_.get(), nullptr, BoundTexture);
   fullHolds_ = true;
+  stale_.clear();
+  moved_.clear();
   Count(kRendered);
 }
 
@@ -210,11 +266,10 @@ void CachedLayer::DrawFull(Frame& f) {
   ReplayLayer(f.r, current_, 0, f.end, false);
 }
 
-// Only some draws moved (a chip idling): the full texture on the screen, drawn again where they
-// were and are (from the steady part's texture and the rest of the calls, clipped to each area),
-// and those areas copied back.
-// An area that changed only after the last mark is drawn from the texture of the part before it;
-// the others bring that texture up to date on their way.
+// Only some draws moved (a chip idling): the full texture on the screen around them, and where
+// they were and are drawn again (from the steady part's texture and the rest of the calls,
+// clipped to each area). An area that changed only after the last mark is drawn from the texture
+// of the part before it; the others bring that texture up to date on their way.
 void CachedLayer::UpdateFull(Frame& f) {
   const size_t steadyEnd = steadySplit_.ops, upperEnd = f.upper.ops;
   const bool upperUseful = upperEnd > steadyEnd;
@@ -227,10 +282,88 @@ void CachedLayer::UpdateFull(Frame& f) {
     return;
   }
   const bool upper = upperUseful && f.upperHeld;
-  Texture* const boundAtUpper = upper ? LayerTextureAt(current_, upperEnd, f.start.bound) : nullptr;
+  // What moved last frame and again now will most likely move on: it stays out of the full
+  // texture, drawn again next frame. The places that lag behind are drawn again too.
+  const std::vector<FloatRect> moved = f.areas;
+  const size_t changed = AddLagging(f);
   Count(kUpdated);
-  Blit(f.r, full_.get());
-  for (size_t i = 0; i < f.areas.size(); ++i) {
+  DrawAreas(f, steadyEnd, upperEnd, upper, [this, changed](size_t i, const FloatRect& area) {
+    return i < changed &&
+           std::any_of(moved_.begin(), moved_.end(), [&](const FloatRect& m) { return Touch(m, area); });
+  });
+  moved_ = moved;
+  upperHolds_ = upper;
+}
+
+// The places where the full texture lags behind that this frame's areas leave out, as areas of
+// their own (drawn again and copied back): each lagging place less every area, in pieces. Returns
+// how many areas there were before.
+size_t CachedLayer::AddLagging(Frame& f) {
+  const size_t changed = f.areas.size();
+  std::vector<FloatRect> pieces = stale_, cut;
+  for (size_t i = 0; i < changed; ++i) {
+    const FloatRect& a = f.areas[i];
+    cut.clear();
+    for (const FloatRect& p : pieces) {
+      if (!(a.x0 < p.x1 && p.x0 < a.x1 && a.y0 < p.y1 && p.y0 < a.y1)) {
+        cut.push_back(p);
+        continue;
+      }
+      // Above, below, then left and right of the area within its rows.
+      const float y0 = std::max(p.y0, a.y0), y1 = std::min(p.y1, a.y1);
+      if (p.y0 < a.y0) cut.emplace_back(p.x0, p.y0, p.x1, a.y0);
+      if (a.y1 < p.y1) cut.emplace_back(p.x0, a.y1, p.x1, p.y1);
+      if (p.x0 < a.x0) cut.emplace_back(p.x0, y0, a.x0, y1);
+      if (a.x1 < p.x1) cut.emplace_back(a.x1, y0, p.x1, y1);
+    }
+    pieces.swap(cut);
+  }
+  constexpr size_t kMostPieces = 8;
+  if (pieces.size() > kMostPieces) {
+    for (size_t i = 1; i < pieces.size(); ++i)
+      pieces[0] = FloatRect(std::min(pieces[0].x0, pieces[i].x0), std::min(pieces[0].y0, pieces[i].y0),
+                            std::max(pieces[0].x1, pieces[i].x1), std::max(pieces[0].y1, pieces[i].y1));
+    pieces.resize(1);
+  }
+  for (const FloatRect& p : pieces) {
+    f.areas.push_back(p);
+    f.areaFirst.push_back(f.end);
+  }
+  return changed;
+}
+
+// The same record as the last frame's, but the full texture lags behind it in places (they moved
+// until then): drawn again there and copied back. False when no texture holds what is under them.
+bool CachedLayer::CatchUpFull(Frame& f, bool upperHeld) {
+  const bool upper = upperHeld && upperSplit_.ops <= f.end;
+  if (!upper && !steadyHolds_) return false;
+  f.areas = stale_;
+  f.areaFirst.assign(f.areas.size(), f.end);
+  Count(kUpdated);
+  DrawAreas(f, upper ? 0 : steadySplit_.ops, upper ? upperSplit_.ops : 0, upper,
+            [](size_t, const FloatRect&) { return false; });
+  moved_.clear();
+  upperHolds_ = upper;
+  return true;
+}
+
+// The full texture on the screen outside f.areas (which may overlap), then each area drawn again in full: from the
+// texture of the part before `upperEnd` when `upper` and it changed only after that, else from
+// the steady part's texture and the calls after `steadyEnd` (bringing the upper texture up to
+// date on the way when `upper`). Each area is copied back into the full texture, unless `leave`
+// says it will be drawn again next frame anyway: then it is kept as a place where the full
+// texture lags behind.
+void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool upper,
+                            const std::function<bool(size_t, const FloatRect&)>& leave) {
+  Texture* const boundAtUpper = upper ? LayerTextureAt(current_, upperEnd, f.start.bound) : nullptr;
+  BlitAround(f.r, full_.get(), f.areas);
+  std::vector<FloatRect> stale;
+  // Where areas overlap, those that bring the upper texture up to date come first.
+  std::vector<size_t> order;
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < f.areas.size(); ++i)
+      if ((upper && f.areaFirst[i] >= upperEnd) == (pass == 1)) order.push_back(i);
+  for (size_t i : order) {
     const FloatRect& area = f.areas[i];
     f.r.EnableScissor(&area);
     if (upper && f.areaFirst[i] >= upperEnd) {
@@ -241,17 +374,16 @@ void CachedLayer::UpdateFull(Frame& f) {
       Blit(f.r, steady_.get());
       f.RestoreStart();
       ReplayLayer(f.r, current_, 0, steadyEnd, false);
-      if (upper) {
-        ReplayLayer(f.r, current_, steadyEnd, upperEnd, true);
-        CopyScreen(f, upper_.get(), &area, boundAtUpper);
-      } else {
-        ReplayLayer(f.r, current_, steadyEnd, upperEnd, true);
-      }
+      ReplayLayer(f.r, current_, steadyEnd, upperEnd, true);
+      if (upper) CopyScreen(f, upper_.get(), &area, boundAtUpper);
     }
     ReplayLayer(f.r, current_, std::max(steadyEnd, upperEnd), f.end, true);
-    CopyScreen(f, full_.get(), &area, BoundTexture);
+    if (leave(i, area))
+      stale.push_back(area);
+    else
+      CopyScreen(f, full_.get(), &area, BoundTexture);
   }
-  upperHolds_ = upper;
+  stale_ = std::move(stale);
   f.StartScissor();
   f.RestoreStart();
   ReplayLayer(f.r, current_, 0, f.end, false);
@@ -321,6 +453,8 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   if (!now.splits.empty() && now.splits.back().ops > f.steady.ops) f.upper = now.splits.back();
   // The upper texture stays good while the layer is reused or updated by area (each keeps it).
   f.upperHeld = upperHolds_ && comparable && upperSplit_ == f.upper && fullHolds_;
+  // Unchanged, the upper texture still holds what it held.
+  const bool upperHeldBefore = upperHolds_ && same;
   upperHolds_ = false;
   // The steady texture stays good while nothing before its end changes.
   if (!comparable || firstDiff < steadySplit_.ops) steadyHolds_ = false;
@@ -340,17 +474,20 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   const bool steadyUsable = steadyHolds_ && (!steadySame || steadySplit_ == f.steady);
 
   if (same && (fullHolds_ || MakeTarget(r, full_, f.width, f.height))) {
-    if (fullHolds_) {
+    if (fullHolds_ && stale_.empty()) {
       Count(kReused);
       upperHolds_ = f.upperHeld;
+      moved_.clear();
       DrawFull(f);
-    } else {
+    } else if (!fullHolds_ || !CatchUpFull(f, upperHeldBefore)) {
       RenderFull(f);
     }
   } else if (fullHeld && smallChange && steadyUsable) {
     UpdateFull(f);
   } else {
     fullHolds_ = false;
+    stale_.clear();
+    moved_.clear();
     if (smallChange && MakeTarget(r, full_, f.width, f.height)) {
       // The same calls with other vertices (an idle animation going on): worth the full texture,
       // which the next frames only update around what moves.

@@ -18,6 +18,9 @@
 // While that goes on, the part before the last mark (the board, the HUD and a tutorial's shade
 // under its moving character) gets a texture too once an area changes only after it: such an
 // area is drawn again from it and the calls after the mark alone; the others bring it up to date.
+// The full texture is put on the screen only around the areas drawn again, and an area that
+// moves frame after frame is not copied back into it: it is drawn again in the next frame
+// anyway (and copied back once it comes to rest).
 //
 // Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
 // texture names it binds, every texture upload or render on the device (a counter of the GL
@@ -82,11 +85,16 @@ class CachedLayer {
   std::vector<uint8_t> StartState(Renderer& r) const;
   static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
   static void Blit(Renderer& r, Texture* texture);
+  static void BlitAround(Renderer& r, Texture* texture, const std::vector<FloatRect>& areas);
   void Count(Outcome outcome);
   bool DrawSteady(Frame& f);
   void RenderFull(Frame& f);
   void DrawFull(Frame& f);
   void UpdateFull(Frame& f);
+  size_t AddLagging(Frame& f);
+  bool CatchUpFull(Frame& f, bool upperHeld);
+  void DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool upper,
+                 const std::function<bool(size_t, const FloatRect&)>& leave);
   void CopyScreen(Frame& f, Texture* texture, const FloatRect* area, Texture* bindAfter);
   void Check(Frame& f);
 
@@ -98,6 +106,8 @@ class CachedLayer {
   bool upperHolds_ = false;   // upper_ holds the pixels of the calls before upperSplit_
   bool wantUpper_ = false;    // an area changed only after the last mark: upper_ is worth making
   LayerSplit upperSplit_;
+  std::vector<FloatRect> stale_;  // where full_ lags behind the previous record (it moved on there)
+  std::vector<FloatRect> moved_;  // the areas that changed in the previous frame
   std::unique_ptr<Texture> full_, steady_, upper_;
   Outcome last_ = kNone;
   Counts counts_;

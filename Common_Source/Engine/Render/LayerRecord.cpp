@@ -197,9 +197,6 @@ size_t FirstLayerDifference(const LayerRecord& now, const LayerRecord& before) {
 }
 
 namespace {
-bool Overlap(const FloatRect& a, const FloatRect& b) {
-  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
-}
 FloatRect Union(const FloatRect& a, const FloatRect& b) {
   return FloatRect(std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1));
 }
@@ -213,11 +210,41 @@ Texture* LayerTextureAt(const LayerRecord& record, size_t at, Texture* startBoun
   return startBound;
 }
 
+void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls, FloatRect area, size_t firstCall) {
+  constexpr size_t kMostAreas = 4;
+  auto size = [](const FloatRect& r) { return (r.x1 - r.x0) * (r.y1 - r.y0); };
+  // What one rectangle around both costs more than the two.
+  auto growth = [&](size_t i, size_t k) { return size(Union(areas[i], areas[k])) - size(areas[i]) - size(areas[k]); };
+  auto merge = [&](size_t i, size_t k) {
+    areas[i] = Union(areas[i], areas[k]);
+    firstCalls[i] = std::min(firstCalls[i], firstCalls[k]);
+    areas.erase(areas.begin() + (std::ptrdiff_t)k);
+    firstCalls.erase(firstCalls.begin() + (std::ptrdiff_t)k);
+  };
+  areas.push_back(area);
+  firstCalls.push_back(firstCall);
+  // Joined while that costs nothing more (repeatedly: the grown one may join others); beyond four,
+  // the two that cost least to join.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < areas.size() && !merged; ++i)
+      for (size_t k = i + 1; k < areas.size() && !merged; ++k)
+        if (growth(i, k) <= 0) merge(i, k), merged = true;
+  }
+  while (areas.size() > kMostAreas) {
+    size_t bi = 0, bk = 1;
+    for (size_t i = 0; i < areas.size(); ++i)
+      for (size_t k = i + 1; k < areas.size(); ++k)
+        if (growth(i, k) < growth(bi, bk)) bi = i, bk = k;
+    merge(bi, bk);
+  }
+}
+
 bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const Matrix4 start[3], float width,
                        float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls) {
-  constexpr size_t kMostAreas = 4;
   areas.clear();
   std::vector<size_t> first;
+  std::vector<uint8_t> changed;  // of the draw's vertices
   Matrix4 view = start[0], model = start[1], projection = start[2];
   for (size_t call = 0; call < now.ops.size(); ++call) {
     const LayerOp& op = now.ops[call];
@@ -235,45 +262,39 @@ bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const 
     Matrix4 pm, mvp;
     projection.Multiply(model, pm);
     pm.Multiply(view, mvp);
+    // Only the triangles with a vertex that changed (one chip of a batch idling), where they
+    // were and are.
+    changed.assign((size_t)op.b, 0);
+    for (size_t i = 0; i < (size_t)op.b; ++i)
+      changed[i] = std::memcmp(&now.vertices[(size_t)op.a + i], &before.vertices[(size_t)op.a + i], sizeof(Vertex)) != 0;
+    const size_t triangles = op.kind == LayerOp::kIndexed ? (size_t)op.e
+                             : op.kind == LayerOp::kStrip ? (size_t)std::max(op.b - 2, 0)
+                                                          : (size_t)op.b / 3;
+    auto corner = [&](size_t t, int k) -> size_t {
+      if (op.kind == LayerOp::kIndexed) return now.indices[(size_t)op.d + t * 3 + (size_t)k];
+      return op.kind == LayerOp::kStrip ? t + (size_t)k : t * 3 + (size_t)k;
+    };
+    if (op.kind == LayerOp::kIndexed)
+      for (size_t i = 0; i < triangles * 3; ++i)
+        if (now.indices[(size_t)op.d + i] >= (size_t)op.b) return false;  // outside its vertices
     float x0 = width, y0 = height, x1 = 0, y1 = 0;
-    for (const std::vector<Vertex>* vertices : {&now.vertices, &before.vertices})
-      for (int i = 0; i < op.b; ++i) {
-        const Vertex& v = (*vertices)[(size_t)op.a + (size_t)i];
-        float clip[4];
-        mvp.Transform(v.x, v.y, v.z, 1.0f, clip);
-        if (!(clip[3] > 0.0f)) return false;
-        const float x = (clip[0] / clip[3] + 1.0f) * 0.5f * width, y = (1.0f - clip[1] / clip[3]) * 0.5f * height;
-        if (!(x == x && y == y)) return false;  // not a number
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-      }
+    for (size_t t = 0; t < triangles; ++t) {
+      if (!changed[corner(t, 0)] && !changed[corner(t, 1)] && !changed[corner(t, 2)]) continue;
+      for (const std::vector<Vertex>* vertices : {&now.vertices, &before.vertices})
+        for (int k = 0; k < 3; ++k) {
+          const Vertex& v = (*vertices)[(size_t)op.a + corner(t, k)];
+          float clip[4];
+          mvp.Transform(v.x, v.y, v.z, 1.0f, clip);
+          if (!(clip[3] > 0.0f)) return false;
+          const float x = (clip[0] / clip[3] + 1.0f) * 0.5f * width, y = (1.0f - clip[1] / clip[3]) * 0.5f * height;
+          if (!(x == x && y == y)) return false;  // not a number
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    }
     x0 = std::max(0.0f, std::floor(x0) - 2), y0 = std::max(0.0f, std::floor(y0) - 2);
     x1 = std::min(width, std::ceil(x1) + 2), y1 = std::min(height, std::ceil(y1) + 2);
     if (x1 <= x0 || y1 <= y0) continue;  // off the window
-    FloatRect r(x0, y0, x1, y1);
-    size_t firstCall = call;
-    // Merge with every area it touches (repeatedly: the grown one may touch others).
-    for (bool merged = true; merged;) {
-      merged = false;
-      for (size_t i = 0; i < areas.size(); ++i)
-        if (Overlap(areas[i], r)) {
-          r = Union(r, areas[i]);
-          firstCall = std::min(firstCall, first[i]);
-          areas.erase(areas.begin() + (std::ptrdiff_t)i);
-          first.erase(first.begin() + (std::ptrdiff_t)i);
-          merged = true;
-          break;
-        }
-    }
-    areas.push_back(r);
-    first.push_back(firstCall);
-    if (areas.size() > kMostAreas) {
-      for (size_t i = 1; i < areas.size(); ++i) {
-        areas[0] = Union(areas[0], areas[i]);
-        first[0] = std::min(first[0], first[i]);
-      }
-      areas.resize(1);
-      first.resize(1);
-    }
+    AddLayerArea(areas, first, FloatRect(x0, y0, x1, y1), call);
   }
   if (firstCalls) *firstCalls = first;
   return true;

@@ -108,9 +108,13 @@ bool SameLayerCalls(const LayerRecord& a, const LayerRecord& b);
 // shorter record's length when one is the start of the other.
 size_t FirstLayerDifference(const LayerRecord& now, const LayerRecord& before);
 
+// Adds a window rectangle to a list of areas. Areas are joined into the rectangle around them
+// where that covers no more than the two (they may overlap otherwise); of more than four, the two
+// that grow least are joined. A joined area's first call is the smaller.
+void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls, FloatRect area, size_t firstCall);
 // The window rectangles (pixels from the top-left) that cover every draw whose vertices differ
-// between two records of the same calls, before and after, padded a little; touching ones
-// merged, at most four (more become one). `start` holds the view, model and projection matrices
+// between two records of the same calls, before and after, padded a little; of a draw, only its
+// triangles that changed; joined as AddLayerArea does. `start` holds the view, model and projection matrices
 // the calls start from. `firstCalls`, when given, gets for each area the first call that changed
 // in it. False when the calls set a scissor of their own or a draw's position is not plain (behind
 // the eye, not a number).
