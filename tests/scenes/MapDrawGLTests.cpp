@@ -52,19 +52,24 @@ uint64_t SamplesPassed(const std::function<void()>& draw) {
   return samples;
 }
 
+// A fresh draw state, no scissor, and `under` made a 4x4 texture of sixteen different colours to
+// draw pictures over.
+void StartWithUnderTexture(Texture& under) {
+  ResetDrawState();
+  ScissorRect = FloatRect();
+  ApplyDrawState();
+  std::vector<uint8_t> px;
+  for (int i = 0; i < 16; ++i) px.insert(px.end(), {uint8_t(17 * i), uint8_t(255 - 13 * i), uint8_t(i % 3 * 100), 255});
+  under.imageWidth = under.textureWidth = under.imageHeight = under.textureHeight = 4;
+  under.glName = MainRenderer->CreateTexture(4, 4, px.data(), 2, 1, 0);
+}
+
 }  // namespace
 
 TEST(MapStageGL, PictureInColumnsMatchesTheWholeQuadByteForByte) {
   REQUIRE_GL();
-  ResetDrawState();
-  ScissorRect = FloatRect();
-  ApplyDrawState();
-  std::vector<uint8_t> underPx;
-  for (int i = 0; i < 16; ++i)
-    underPx.insert(underPx.end(), {uint8_t(17 * i), uint8_t(255 - 13 * i), uint8_t(i % 3 * 100), 255});
   Texture under("under");
-  under.imageWidth = under.textureWidth = under.imageHeight = under.textureHeight = 4;
-  under.glName = MainRenderer->CreateTexture(4, 4, underPx.data(), 2, 1, 0);
+  StartWithUnderTexture(under);
 
   struct Case {
     const char* what;
@@ -141,15 +146,8 @@ static void MakeSprite(Texture& t, std::vector<uint8_t>& px) {
 
 TEST(MapStageGL, TrimmedQuadsAndClippedTrianglesMatchTheWholeQuadByteForByte) {
   REQUIRE_GL();
-  ResetDrawState();
-  ScissorRect = FloatRect();
-  ApplyDrawState();
-  std::vector<uint8_t> underPx;
-  for (int i = 0; i < 16; ++i)
-    underPx.insert(underPx.end(), {uint8_t(17 * i), uint8_t(255 - 13 * i), uint8_t(i % 3 * 100), 255});
   Texture under("under");
-  under.imageWidth = under.textureWidth = under.imageHeight = under.textureHeight = 4;
-  under.glName = MainRenderer->CreateTexture(4, 4, underPx.data(), 2, 1, 0);
+  StartWithUnderTexture(under);
   Texture sprite("sprite");
   std::vector<uint8_t> px;
   MakeSprite(sprite, px);

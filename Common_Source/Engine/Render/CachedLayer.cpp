@@ -124,16 +124,21 @@ bool CachedLayer::MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int 
   return target->glName != kNoGLTexture;
 }
 
-void CachedLayer::Blit(Renderer& r, Texture* texture) {
-  const float w = (float)r.GetWidth(), h = (float)r.GetHeight();
+// Screen coordinates, no blending, the texture bound: ready to copy it onto the window.
+static void ReadyScreenCopy(Renderer& r, Texture* texture) {
   Matrix4 identity;
   identity.SetIdentity();
-  const Matrix4 projection = ScreenProjection(w, h);
+  const Matrix4 projection = ScreenProjection((float)r.GetWidth(), (float)r.GetHeight());
   r.SetRenderState(kStateBlend, false);
   r.SetViewMatrix(&identity);
   r.SetModelMatrix(&identity);
   r.SetProjectionMatrix(&projection);
   r.BindTexture(texture);
+}
+
+void CachedLayer::Blit(Renderer& r, Texture* texture) {
+  const float w = (float)r.GetWidth(), h = (float)r.GetHeight();
+  ReadyScreenCopy(r, texture);
   // Copied from the framebuffer: row 0 is the bottom of the screen.
   Vertex v[4] = {};
   const float pos[4][4] = {{0, 0, 0, 1}, {w, 0, 1, 1}, {0, h, 0, 0}, {w, h, 1, 0}};
@@ -182,14 +187,7 @@ void CachedLayer::BlitAround(Renderer& r, Texture* texture, const std::vector<Fl
     if (x < w) rect(x, y0, w, y1);
   }
   if (v.empty()) return;
-  Matrix4 identity;
-  identity.SetIdentity();
-  const Matrix4 projection = ScreenProjection(w, h);
-  r.SetRenderState(kStateBlend, false);
-  r.SetViewMatrix(&identity);
-  r.SetModelMatrix(&identity);
-  r.SetProjectionMatrix(&projection);
-  r.BindTexture(texture);
+  ReadyScreenCopy(r, texture);
   r.DrawTriangles(v.data(), (int)v.size(), g_shaderHost.defaultShaderId);
 }
 

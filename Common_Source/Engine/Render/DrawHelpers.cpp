@@ -228,6 +228,13 @@ bool TrimToVisible(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& tex, bool&
                        (float)(t->visibleY1 + 1) / h);
   return TrimQuadToPart(p0, p1, p2, p3, tex, part, empty);
 }
+
+// A rectangle of the bound texture's own coordinates in the coordinates of the page it lies on.
+FloatRect InBoundTexture(const FloatRect& tex) {
+  if (!BoundTexture) return tex;
+  const Vec2 sc = BoundTexture->uvScale, off = BoundTexture->uvOffset;
+  return FloatRect(tex.x0 * sc.x + off.x, tex.y0 * sc.y + off.y, tex.x1 * sc.x + off.x, tex.y1 * sc.y + off.y);
+}
 }  // namespace
 
 void DrawQuad(const Vec3& corner0, const Vec3& corner1, const Vec3& corner2, const Vec3& corner3,
@@ -239,14 +246,8 @@ void DrawQuad(const Vec3& corner0, const Vec3& corner1, const Vec3& corner2, con
     ShaderOverride = -1;
     return;
   }
-  float s0 = tex.x0, t0 = tex.y0, s1 = tex.x1, t1 = tex.y1;
-  if (BoundTexture) {
-    const Vec2 sc = BoundTexture->uvScale, off = BoundTexture->uvOffset;
-    s0 = s0 * sc.x + off.x;
-    s1 = s1 * sc.x + off.x;
-    t0 = t0 * sc.y + off.y;
-    t1 = t1 * sc.y + off.y;
-  }
+  const FloatRect uv = InBoundTexture(tex);
+  const float s0 = uv.x0, t0 = uv.y0, s1 = uv.x1, t1 = uv.y1;
   uint8_t b[4][4];
   MainRenderer->PackColor(b[0], &c0);
   MainRenderer->PackColor(b[1], &c1);
@@ -292,14 +293,8 @@ void DrawRectInClip(const FloatRect& rect, const FloatRect& clip, const FloatRec
   }
   const FloatRect box = PixelsCoveredIn(rect, clip);
   if (box.x0 == box.x1) return;
-  float s0 = tex.x0, t0 = tex.y0, s1 = tex.x1, t1 = tex.y1;
-  if (BoundTexture) {
-    const Vec2 sc = BoundTexture->uvScale, off = BoundTexture->uvOffset;
-    s0 = s0 * sc.x + off.x;
-    s1 = s1 * sc.x + off.x;
-    t0 = t0 * sc.y + off.y;
-    t1 = t1 * sc.y + off.y;
-  }
+  const FloatRect uv = InBoundTexture(tex);
+  const float s0 = uv.x0, t0 = uv.y0, s1 = uv.x1, t1 = uv.y1;
   uint8_t packed[4];
   MainRenderer->PackColor(packed, &color);
   // No edge of the triangle on or near the box: a block an edge touches is shaded even where the
