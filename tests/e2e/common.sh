@@ -176,10 +176,22 @@ play_level() {
   done
 }
 
-# stop_game: asks the game ($pid) to quit with SIGTERM and fails unless it exits with status 0.
+# stop_game: asks the game ($pid) to quit with SIGTERM and fails unless it exits with status 0
+# within 60 seconds; a game that hangs on its way out leaves its threads' stacks and its log.
 stop_game() {
   kill -TERM "$pid"
   local status=0
+  for _ in $(seq 1 1200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "the game did not exit within 60 s of SIGTERM"
+    command -v gdb >/dev/null && gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread"
+    tail -40 "${log:-/dev/null}" 2>/dev/null || true
+    kill -9 "$pid" 2>/dev/null || true
+    exit 1
+  fi
   wait "$pid" || status=$?
   [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
 }
