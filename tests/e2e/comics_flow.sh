@@ -50,18 +50,25 @@ echo "page 2 centre: $r $g $b"
 (( g > r )) || { echo "a tap did not turn to page 2"; exit 1; }
 xdotool click 1
 wait_log "loadingscene: entered"
-# The loading picture with the spinner, while the stages run: looked at until the spinner shows
-# (the scene's first frame can come late on a busy machine) or the level has started. The
-# spinner sits at three quarters of the height: a light green leaf over the dimmed picture.
+# The loading picture with the spinner, while the stages run (one per frame, so on a fast
+# machine the whole scene can last less than one screenshot takes). The game is stopped while
+# each screenshot is taken and let run for a moment between them, until the spinner shows or the
+# level has started. The spinner sits at three quarters of the height: a light green leaf over
+# the dimmed picture.
 spinner() {
   read -r r g b <<<"$(pixel "$work/loading.png" $((w / 2)) $((h * 3 / 4)))"
   (( g > 150 && g > r + 20 ))
 }
-for _ in $(seq 1 100); do
-  import -window "$win" "$work/loading.png" || true
-  spinner && break
+trap 'kill -CONT "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+seen=0
+for _ in $(seq 1 200); do
   grep -q "gamescene: entered" "$log" && break
-  sleep 0.02
+  kill -STOP "$pid"
+  import -window "$win" "$work/loading.png" || true
+  spinner && seen=1
+  kill -CONT "$pid"
+  (( seen )) && break
+  sleep 0.01
 done
 wait_log "gamescene: entered"
 wait_log "GameScene: level level001"
@@ -69,7 +76,7 @@ stop_game
 grep -q "mapscene: entered" "$log" && { echo "the first launch went through the map"; exit 1; }
 awk '/comics: entered/ { c = NR } /loadingscene: entered/ { l = NR } /gamescene: entered/ { g = NR }
      END { exit !(c && l && g && c < l && l < g) }' "$log" || { echo "scenes out of order"; cat "$log"; exit 1; }
-spinner || { echo "no spinner on the loading screen ($r $g $b)"; exit 1; }
+(( seen )) || { echo "no spinner on the loading screen ($r $g $b)"; exit 1; }
 echo "loading screen at the spinner: $r $g $b"
 
 # ---- Later launches: the map through the loading scene ----

@@ -181,11 +181,13 @@ play_level() {
 stop_game() {
   kill -TERM "$pid"
   local status=0
+  # Running until it is a zombie (ended, not yet reaped by the wait below) or gone.
+  running() { local st; st="$(ps -o stat= -p "$pid" 2>/dev/null)"; [[ -n "$st" && "$st" != Z* ]]; }
   for _ in $(seq 1 1200); do
-    kill -0 "$pid" 2>/dev/null || break
+    running || break
     sleep 0.05
   done
-  if kill -0 "$pid" 2>/dev/null; then
+  if running; then
     echo "the game did not exit within 60 s of SIGTERM"
     command -v gdb >/dev/null && gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread"
     tail -40 "${log:-/dev/null}" 2>/dev/null || true
