@@ -29,10 +29,12 @@ done
 xdotool mousemove --window "$win" "$fx" "$fy"
 xdotool mouseup 1
 wait_log "GameScene: alchemy element steam made"
-sleep 0.3
-import -window "$win" "$work/made.png"
-diff="$(compare -metric AE "$work/start.png" "$work/made.png" null: 2>&1 || true)"
-(( ${diff%% *} > 500 )) || { echo "the screen did not change after the reaction ($diff)"; exit 1; }
+# The reaction on screen: looked at until the picture has changed (a busy machine draws late).
+changed() {
+  diff="$(compare -metric AE "$work/start.png" "$1" null: 2>&1 || true)"
+  (( ${diff%% *} > 500 ))
+}
+shot_until "$work/made.png" changed || { echo "the screen did not change after the reaction ($diff)"; exit 1; }
 
 xdotool key --window "$win" l
 wait_log "AlchemyLogScene: row water + fire = steam"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Two runs of the game with "--log-events" over one save folder that starts with a damaged
 # "statistics.txt": the first run keeps the damaged text as "statistics.txt.bad" and writes a
-# fresh file counting session 1, the second counts session 2; both starts fall within a minute,
-# so "rfm.txt" keeps one activation; the log names each session count and the loaded game.
+# fresh file counting session 1, the second counts session 2; when both starts fall within a
+# minute (the usual case) "rfm.txt" keeps one activation, when a slow machine took longer, two;
+# the log names each session count and the loaded game.
 set -euo pipefail
 exe="$1"
 root="$2"
@@ -15,12 +16,15 @@ printf '%s' '[ "not", "an object"' > "$work/bad.txt"
 run_once() {
   # The previous run's log would satisfy the wait below before this run opens its own.
   rm -f "$save/logfile.log"
+  launched+=("$(date +%s)")
   SDL_AUDIODRIVER=dummy launch_game --log-events
-  for _ in $(seq 1 300); do
+  local deadline=$(( SECONDS + 120 ))
+  while (( SECONDS < deadline )); do
     grep -q "event: GameLoaded" "$save/logfile.log" 2>/dev/null && break
     sleep 0.1
   done
   grep -q "event: GameLoaded" "$save/logfile.log" || { echo "the game did not finish loading"; cat "$work/out.log"; exit 1; }
+  loaded+=("$(date +%s)")
   kill -TERM "$pid"
   status=0
   wait "$pid" || status=$?
@@ -31,6 +35,7 @@ run_once() {
 # The last line is the save's checksum, not JSON.
 session_of() { python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).read().split("// crc32")[0])["CurrentGameSession"])' "$1"; }
 
+launched=() loaded=()
 run_once
 [[ -f "$save/statistics.txt.bad" ]] || { echo "no statistics.txt.bad"; exit 1; }
 "$scramble" "$save/statistics.txt.bad" "$work/bad.plain"
@@ -48,7 +53,9 @@ order="$(grep -o "event: \(SessionCount\|GameLoaded\|SessionEnd\)" "$save/logfil
 "$scramble" "$save/rfm.txt" "$work/rfm.plain"
 cat "$work/rfm.plain"
 activations="$(sed -n 's/^Activations={ \(.*\) }$/\1/p' "$work/rfm.plain" | tr ',' '\n' | grep -c '[0-9]' || true)"
-[[ "$activations" == 1 ]] || { echo "rfm.txt holds $activations activations"; exit 1; }
+want="$(same_activation "${launched[0]}" "${loaded[0]}" "${launched[1]}" "${loaded[1]}")"
+[[ " $want " == *" $activations "* ]] ||
+  { echo "rfm.txt holds $activations activations, not $want (starts at ${launched[*]}, loaded at ${loaded[*]})"; exit 1; }
 # The shipped achievements were built and their progress saved at the session end.
 "$scramble" "$save/ap.txt" "$work/ap.plain"
 blocks="$(grep -c '^<Progress>$' "$work/ap.plain" || true)"

@@ -39,9 +39,10 @@ prepare_run() {
 # display, by the game's window class, if exactly one such window is showing (each run has a
 # display of its own and starts one game at a time).
 wait_for_window() {
-  local pid="$1" i all
+  local pid="$1" i=0 all deadline=$(( SECONDS + 120 ))
   win=""
-  for i in $(seq 1 600); do
+  while (( SECONDS < deadline )); do
+    i=$((i + 1))
     win="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)"
     [[ -n "$win" ]] && return 0
     if (( i > 50 )) && kill -0 "$pid" 2>/dev/null; then
@@ -64,29 +65,41 @@ launch_game() {
   wait_for_window "$pid"
 }
 
-# wait_log PATTERN [COUNT]: until $log holds COUNT lines matching PATTERN (default 1); on a
-# timeout prints the log, kills $pid and fails.
+# wait_log PATTERN [COUNT]: until $log holds COUNT lines matching PATTERN (default 1), then prints
+# the script's time and the pattern (where a run stands when it is stopped); after two minutes (a
+# loading on a slow, busy machine takes a good part of one) prints the log, kills $pid and fails.
 wait_log() {
-  local want="${2:-1}" n
-  for _ in $(seq 1 600); do
+  local want="${2:-1}" n deadline=$(( SECONDS + 120 ))
+  while (( SECONDS < deadline )); do
     # No log yet counts as no line (grep -c prints nothing for a missing file).
     n=$(grep -c -- "$1" "$log" 2>/dev/null) || true
-    (( ${n:-0} >= want )) && return 0
+    (( ${n:-0} >= want )) && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
     sleep 0.05
   done
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
 
 # shot_until PICTURE CHECK: takes a screenshot of $win into PICTURE until `CHECK PICTURE` holds (a
-# busy machine draws late) or 30 seconds pass; then fails. CHECK may leave its reason in $why.
+# busy machine draws late) or 90 seconds pass; then fails. CHECK may leave its reason in $why.
 shot_until() {
-  local deadline=$(( SECONDS + 30 ))
+  local deadline=$(( SECONDS + 90 ))
   why=""
   while :; do
     import -window "$win" "$1" && "$2" "$1" && return 0
     (( SECONDS < deadline )) || return 1
     sleep 0.1
   done
+}
+
+# same_activation START1 LOADED1 START2 LOADED2: the number of activations "rfm.txt" keeps for two
+# sessions (one when their starts lie within a minute), from the seconds (date +%s) just before each
+# launch and just after its session had started: "1", "2", or "1 2" when the bounds allow both (a
+# slow machine can take a minute over two starts).
+same_activation() {
+  if (( $4 - $1 < 60 )); then echo 1
+  elif (( $3 - $2 >= 60 )); then echo 2
+  else echo "1 2"
+  fi
 }
 
 # ---- Playing a board level from the lines the in-game scene logs ($log, $win, $pid) ----
@@ -156,8 +169,9 @@ play_level() {
     fi
     [[ -n "${points// /}" ]] || { echo "no chain on the board"; cat "$log"; kill -9 "$pid"; exit 1; }
     draw_points "$points"
-    # A move is counted as the chain is taken; a drag the board refused is drawn again.
-    for _ in $(seq 1 100); do
+    # A move is counted as the chain is taken (in the next frame, which a busy machine draws
+    # late); a drag the board refused is drawn again.
+    for _ in $(seq 1 300); do
       grep -q "GameScene: move $((moves + 1)) counted\|GameScene: level ended" "$log" && break
       sleep 0.05
     done

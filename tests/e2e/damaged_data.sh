@@ -43,9 +43,12 @@ new_case damaged_settings 0;      printf 'not\0settings\1\2' > "$save/settings.t
 new_case settings_pipe 0;         rm "$save/settings.txt"; mkfifo "$save/settings.txt"
 new_case tiny_window 0;           printf '[Window]\nWidth=1\nHeight=1\n' > "$work/tiny_window/bin/Pebblequest.ini"
 
+# Each game quits by itself after its frames; the bound ends only one that hangs (a dozen games
+# side by side on a slow, busy machine take minutes over their frames).
 declare -A pids
+began=$SECONDS
 for name in "${!expect_exit[@]}"; do
-  (cd "$work/$name/run" && XDG_DATA_HOME="$work/$name/save" timeout 120 "$work/$name/bin/pebblequest" --frames "$frames" \
+  (cd "$work/$name/run" && XDG_DATA_HOME="$work/$name/save" timeout 300 "$work/$name/bin/pebblequest" --frames "$frames" \
      >"$work/$name/out.log" 2>&1) &
   pids[$name]=$!
 done
@@ -61,6 +64,8 @@ for name in "${!expect_exit[@]}"; do
   [[ $status -eq ${expect_exit[$name]} ]] || fail "$name" "exit status $status, expected ${expect_exit[$name]}"
   if [[ ${expect_exit[$name]} -eq 0 ]]; then has "$name" "Quitting after $frames frames" || fail "$name" "did not run its frames"; fi
 done
+
+echo "the games ran for $((SECONDS - began)) s"
 
 # The complete data set: nothing reported missing, and the log file starts with the run's facts.
 log="$work/baseline/save/Fernhollow/pebblequest/logfile.log"

@@ -62,9 +62,12 @@ for mode in removed cut flipped; do
   new_case "shader_$mode";                   hurt "$mode" shaders/default_fs.glsl
 done
 
+# Each game quits by itself after its frames; the bound ends only one that hangs (a dozen games
+# side by side on a slow, busy machine take minutes over their frames).
 declare -A pids
+began=$SECONDS
 for name in "${!args[@]}"; do
-  (cd "$work/$name/run" && XDG_DATA_HOME="$work/$name/save" timeout 120 "$work/$name/bin/pebblequest" \
+  (cd "$work/$name/run" && XDG_DATA_HOME="$work/$name/save" timeout 300 "$work/$name/bin/pebblequest" \
      ${args[$name]} --frames "$frames" >"$work/$name/out.log" 2>&1) &
   pids[$name]=$!
 done
@@ -83,6 +86,8 @@ for name in "${!args[@]}"; do
   status[$name]=0
   wait "${pids[$name]}" || status[$name]=$?
 done
+
+echo "the games ran for $((SECONDS - began)) s"
 
 # What names each file, whatever the damage: the store's "no file" when it is removed; the
 # damaged text, the picture that does not decode or the reader's complaint otherwise.

@@ -14,14 +14,6 @@ status=0
 [[ $status -ne 0 ]] || { echo "--decal-editor without --level exited 0"; exit 1; }
 grep -q "usage:" "$work/bad.log" || { echo "no usage line"; cat "$work/bad.log"; exit 1; }
 
-# wait_log PATTERN: until the log holds a line matching PATTERN.
-wait_log() {
-  for _ in $(seq 1 600); do
-    grep -q -- "$1" "$log" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
-}
 pixel() {  # pixel PICTURE X Y: "r,g,b" in 0..255
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }

@@ -30,10 +30,12 @@ fail() { echo "FAIL: $*"; tail -40 "$log"; kill -9 "$pid" 2>/dev/null || true; e
 mark=0
 set_mark() { mark="$(wc -l <"$log")"; }
 since() { tail -n +"$((mark + 1))" "$log" 2>/dev/null || true; }
-# wait_long PATTERN: until a line after the mark matches (slow steps: a timed level, a loading).
+# wait_long PATTERN: until a line after the mark matches (slow steps: a timed level, a loading;
+# three minutes at most).
 wait_long() {
-  for _ in $(seq 1 1200); do
-    since | grep -q -- "$1" && return 0
+  local deadline=$(( SECONDS + 180 ))
+  while (( SECONDS < deadline )); do
+    since | grep -q -- "$1" && { echo "${SECONDS} s: $1"; return 0; }
     sleep 0.05
   done
   fail "log never showed: $1"
@@ -134,7 +136,8 @@ wait_long "LevelEndScene: level level002 won"
 score="$(since | grep -o "LevelEndScene: level level002 won, score [0-9]*, 3 stars" | sed 's/.*score \([0-9]*\),.*/\1/')"
 [[ -n "$score" ]] || fail "not won with three stars: $(grep "LevelEndScene: level" "$log" | tail -1)"
 # Screenshots one after the other while the stars come: in each, the stars on screen are the
-# first n (a star is on screen when its place holds gold), and the last shows all three. The log
+# first n (a star is on screen when its place holds gold), and the last, taken once the third is
+# shown (looked at until it has come in), shows all three. The log
 # says when each came, in game time since the scene was entered: 1200, 1700 and 2200 ms, never
 # earlier, and late by no more than a few frames (slow ones on a loaded machine).
 gold() {  # gold FILE CROP -> the share of gold pixels, in percent
@@ -146,9 +149,6 @@ while ! since | grep -q "LevelEndScene: star 3 shown"; do
   shots=$((shots + 1))
   (( shots < 300 )) || fail "the third star never came"
 done
-sleep 0.6
-import -window "$win" "$work/shot$shots.png"
-shots=$((shots + 1))
 crops=()
 for star in 1 2 3; do
   read -r x0 y0 x1 y1 ms <<<"$(since | grep -o "star $star shown at .*" | sed 's/.* at //; s/ after / /; s/ ms//; s/,/ /g')"
@@ -157,6 +157,12 @@ for star in 1 2 3; do
   (( ms >= due && ms <= due + 400 )) || fail "star $star came after $ms ms, not $due"
   crops+=("$((x1 - x0))x$((y1 - y0))+$x0+$y0")
 done
+all_stars() {
+  local crop
+  for crop in "${crops[@]}"; do (( $(gold "$1" "$crop") > 5 )) || return 1; done
+}
+shot_until "$work/shot$shots.png" all_stars || fail "the three stars never showed together"
+shots=$((shots + 1))
 counts=""
 for ((i = 0; i < shots; i++)); do
   n=0 prefix=1
@@ -226,7 +232,7 @@ wait_long "SettingsScene: full screen on"
 wait_long "loadingscene: entered"
 wait_long "mapscene: entered"
 read -r sw sh <<<"$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
   [[ "$geometry" == "${sw}x${sh}" ]] && break
   sleep 0.05

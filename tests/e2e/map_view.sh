@@ -43,10 +43,13 @@ echo "beside the mount: $r $g $b"
 (( g > r && g > b )) || { echo "no meadow around the mounts"; exit 1; }
 grep -q "MapScene: mount level002 at .* closed" "$log" || { echo "level 2 is not a closed mount"; exit 1; }
 
-# Escape and a tap on a closed mount: nothing opens.
+# Escape and a tap on a closed mount: nothing opens. A tapped level is named as the map takes
+# the release (which comes after the Escape), so the log is looked at once the release is in it.
 xdotool key --window "$win" Escape
 read -r cx0 cy0 cx1 cy1 <<<"$(mount level002)"
-xdotool mousemove --window "$win" $(( (cx0 + cx1) / 2 )) $(( (cy0 + cy1) / 2 )) click 1
+tx=$(( (cx0 + cx1) / 2 )) ty=$(( (cy0 + cy1) / 2 ))
+xdotool mousemove --window "$win" "$tx" "$ty" click 1
+wait_log "mapscene: touch up $tx,$ty"
 sleep 0.3
 kill -0 "$pid" || { echo "the game quit"; exit 1; }
 grep -q "MapScene: level .* tapped\|loadingscene: entered.*" <(sed -n '/arrival state 7/,$p' "$log") &&
@@ -67,8 +70,9 @@ done
 echo "after dragging down: $p"
 (( p == upper )) || { echo "the map never reached its upper end"; exit 1; }
 import -window "$win" "$work/top.png"
+n=$(grep -c "MapScene: position" "$log")
 drag $((w / 2)) $((h / 5)) $((h * 3 / 5))
-sleep 0.3
+wait_log "MapScene: position" $((n + 1))
 read -r p lower upper <<<"$(position)"
 (( p == upper )) || { echo "the map went past its upper end: $p"; exit 1; }
 for _ in $(seq 1 12); do
@@ -90,7 +94,7 @@ wait_log "gamescene: entered"
 # ---- The level played to its win (its tutorial's chains first), then back on the map ----
 wait_long() {  # wait_long PATTERN [COUNT]: as wait_log, for the level's end bonus and the loadings
   for _ in $(seq 1 2400); do
-    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= ${2:-1} )) && return 0
+    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= ${2:-1} )) && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
     sleep 0.05
   done
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
@@ -100,8 +104,17 @@ grep -q "GameScene: level ended, won" "$log" || { echo "level 1 was not won"; gr
 wait_long "mapscene: entered" 2
 # The second arrival: the reveal (state 1), the bridge's completion and zoom, the avatar's walk;
 # level 1 is listed to open the next level by itself, so state 6 starts level 2.
+# The reveal's picture: the zoom on the bridge follows it by half a second of game time, so the
+# game is stopped as soon as the state shows and while the picture is taken.
+for _ in $(seq 1 12000); do
+  (( $(grep -c "MapScene: arrival state 1," "$log") >= 2 )) && break
+  sleep 0.01
+done
+kill -STOP "$pid"
+grep -q "MapScene: zoom on" "$log" && echo "the zoom began before the reveal's picture"
+import -window "$win" "$work/back_reveal.png" || true
+kill -CONT "$pid"
 wait_log "MapScene: arrival state 1," 2
-import -window "$win" "$work/back_reveal.png"
 wait_log "MapScene: zoom on"
 sleep 0.3
 import -window "$win" "$work/back_zoom.png"

@@ -44,11 +44,9 @@ printf '%s\n' 'Scores={ ' 'level003.lvl,fbme,900, ' 'wreck, ' 'level004.lvl,fbme
 "$scramble" "$work/scores.plain" "$save/scores.txt"
 before="$(md5sum "$save/players.txt" "$save/scores.txt")"
 
+log="$save/logfile.log"
 SDL_AUDIODRIVER=dummy launch_game
-for _ in $(seq 1 300); do
-  grep -q ": entered" "$save/logfile.log" 2>/dev/null && break
-  sleep 0.1
-done
+wait_log ": entered"
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A running special offer with about 30 seconds left: --popup specialoffer opens it over the
+# A running special offer with about a minute left: --popup specialoffer opens it over the
 # map with its title, picture, diamonds, countdown and badge (screenshot); without a store the
 # buy button says the offer is not available and a tap on it changes nothing; the pop-up closes by itself when the time is up and the
 # saved settings hold the offer's cooldown. The log names the dropped cross-promotion address.
@@ -7,7 +7,8 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
 
-left=30
+# Time for a start, the map and the pop-up on a slow, busy machine before the offer runs out.
+left=60
 now="$(date +%s)"
 start=$((now - 24 * 3600 + left))
 prepare_run "$scramble" "$root" "FullScreen=0
@@ -27,6 +28,7 @@ log="$save/logfile.log"
 launch_game --popup specialoffer
 wait_log "SpecialOfferScene: button buy at"
 wait_log "SpecialOfferScene: shown"
+echo "shown $(( $(date +%s) - now )) s after the seed, the offer ends $left s after it"
 shots="${PQ_E2E_SHOTS:-$work}"
 mkdir -p "$shots"
 import -window "$win" "$shots/offer_popup.png" 2>/dev/null || import -window root "$shots/offer_popup.png"

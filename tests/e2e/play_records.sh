@@ -6,7 +6,8 @@
 # then counts the chains by their drawn length and session 1 (the damaged text kept as
 # "statistics.txt.bad"), "ap.txt" has the chain, chips and stars achievements advanced, and the
 # log lists level 1's funnel steps in order among the level's events. A second run (map, quit)
-# counts session 2; both started within a minute, so "rfm.txt" holds one activation.
+# counts session 2; both started within a minute, so "rfm.txt" holds one activation (two when a
+# slow machine took longer over the two starts).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -17,14 +18,17 @@ printf '%s' '[ "not", "an object"' > "$work/bad.txt"
 
 fail() { echo "FAIL: $*"; tail -60 "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
+launched=() loaded=()
 start_game() {
   rm -f "$log"
+  launched+=("$(date +%s)")
   launch_game --log-events
 }
-# wait_slow PATTERN [COUNT]: wait_log for the loadings and the level's end (a minute at most).
+# wait_slow PATTERN [COUNT]: wait_log for the loadings and the level's end (three minutes at most).
 wait_slow() {
-  for _ in $(seq 1 1200); do
-    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= ${2:-1} )) && return 0
+  local deadline=$(( SECONDS + 180 ))
+  while (( SECONDS < deadline )); do
+    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= ${2:-1} )) && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
     sleep 0.05
   done
   fail "log never showed: $1"
@@ -71,6 +75,7 @@ progress() {  # progress ID: the Value (or Triggered) of an achievement in the l
 # ---- First run: the map and its quit question; the damaged file kept aside, session 1 ----
 start_game
 wait_slow "MapScene: mount level001 at"
+loaded+=("$(date +%s)")
 shot map
 read -r r g b <<<"$(pixel "$work/map.png" 4 200)"
 (( b > r + 40 && b > 100 )) || fail "no water beside the map's stage ($r $g $b)"
@@ -85,6 +90,7 @@ grep -q "event: SessionCount 1" "$log" || fail "no session count 1 in the log"
 # ---- Second run: level 1 won from the map, back to the map, the quit question ----
 start_game
 wait_slow "MapScene: mount level001 at"
+loaded+=("$(date +%s)")
 click "MapScene: mount level001"
 wait_slow "MapScene: starting level level001"
 wait_slow "gamescene: entered"
@@ -131,7 +137,9 @@ score="$(grep -o "GameScene: level level001 completed, .*, score [0-9]*" "$log" 
 [[ "$(statistic ScorePerLevel)" == "$score" ]] || fail "ScorePerLevel $(statistic ScorePerLevel), level won with $score"
 plain rfm.txt
 activations="$(sed -n 's/^Activations={ \(.*\) }$/\1/p' "$work/rfm.txt.plain" | tr ',' '\n' | grep -c '[0-9]' || true)"
-[[ "$activations" == 1 ]] || fail "rfm.txt holds $activations activations"
+want="$(same_activation "${launched[0]}" "${loaded[0]}" "${launched[1]}" "${loaded[1]}")"
+[[ " $want " == *" $activations "* ]] ||
+  fail "rfm.txt holds $activations activations, not $want (starts at ${launched[*]}, on the map at ${loaded[*]})"
 
 # The achievements: chains of four or more, chips (a chain takes its cells at least), stars.
 plain ap.txt >/dev/null

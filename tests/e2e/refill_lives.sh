@@ -52,8 +52,15 @@ timer="$(rect timer)"
 IFS=, read -r -a t <<<"$timer"
 crop="$(( t[2] - t[0] ))x$(( t[3] - t[1] ))+${t[0]}+${t[1]}"
 
+# The pop-up on screen: its green refill button under its logged place (a busy machine draws late).
+IFS=, read -r -a b <<<"$(rect "button refill")"
+refill_green() {
+  green="$(convert "$1" -crop "$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}" \
+    -format "%[fx:int(255*(mean.g-mean.r))]" info:)"
+  (( green > 15 ))
+}
+shot_until "$work/first.png" refill_green || { echo "no green refill button under its logged place ($green)"; exit 1; }
 # The countdown: shots of the timer until it changes (a second at most, within a few tries).
-import -window "$win" "$work/first.png"
 convert "$work/first.png" -crop "$crop" "$work/timer1.png"
 changed=0
 for _ in $(seq 1 40); do
@@ -64,10 +71,6 @@ for _ in $(seq 1 40); do
   if [[ "$diff" != 0 ]]; then changed=1; break; fi
 done
 (( changed )) || { echo "the countdown did not move"; exit 1; }
-IFS=, read -r -a b <<<"$(rect "button refill")"
-green="$(convert "$work/first.png" -crop "$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}" \
-  -format "%[fx:int(255*(mean.g-mean.r))]" info:)"
-(( green > 15 )) || { echo "no green refill button under its logged place ($green)"; exit 1; }
 
 read -r ax ay <<<"$(centre "button ask")"
 xdotool mousemove --window "$win" "$ax" "$ay" click 1

@@ -22,18 +22,22 @@ wait_log "Layout animation scene_fbconnect: active"
 IFS=, read -r -a b <<<"$(rect "scene_fbconnect: button connect")"
 button_crop="$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}"
 blue() { convert "$1" -crop "$button_crop" -format "%[fx:int(255*(mean.b-mean.r))]" info:; }
-import -window "$win" "$work/connect.png"
-(( $(blue "$work/connect.png") > 15 )) || { echo "no blue connect button under its logged place"; exit 1; }
+blue_button() { (( $(blue "$1") > 15 )); }
+shot_until "$work/connect.png" blue_button || { echo "no blue connect button under its logged place"; exit 1; }
 read -r cx cy <<<"$(centre "scene_fbconnect: button connect")"
 xdotool mousemove --window "$win" "$cx" "$cy" click 1
 wait_log "MessageBox: No connection"
 # The message stands over the pop-up: a dark banner near the top, the pop-up still under it.
 wait_log "OnScreenNotice: shown at"
-import -window "$win" "$work/after.png"
 IFS=, read -r -a n <<<"$(rect "OnScreenNotice: shown")"
 nx=$(( n[0] + 10 )) ny=$(( (n[1] + n[3]) / 2 ))  # inside the border, left of any text
-read -r r g b <<<"$(convert "$work/after.png" -format "%[fx:int(255*p{$nx,$ny}.r)] %[fx:int(255*p{$nx,$ny}.g)] %[fx:int(255*p{$nx,$ny}.b)]" info:)"
-(( r + g + b < 300 )) || { echo "no notice banner at $nx,$ny ($r $g $b)"; exit 1; }
+# The notice is logged as its first frame is drawn and stands for a few seconds: looked at until
+# it is on screen.
+banner() {
+  read -r r g b <<<"$(convert "$1" -format "%[fx:int(255*p{$nx,$ny}.r)] %[fx:int(255*p{$nx,$ny}.g)] %[fx:int(255*p{$nx,$ny}.b)]" info:)"
+  (( r + g + b < 300 ))
+}
+shot_until "$work/after.png" banner || { echo "no notice banner at $nx,$ny ($r $g $b)"; exit 1; }
 ! grep -q "mapscene: resumed" "$log" || { echo "the pop-up closed without a network"; exit 1; }
 (( $(blue "$work/after.png") > 15 )) || { echo "the connect button went away"; exit 1; }
 cp "$work/after.png" "${PQ_E2E_SHOTS:-$work}/social_notice.png" 2>/dev/null || true

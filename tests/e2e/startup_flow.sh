@@ -82,7 +82,8 @@ done
 rm -f "$save/settings.txt" "$save/settings.txt.prev"
 start_game
 screen="$(xdpyinfo | awk '/dimensions:/ {print $2}')"
-for _ in $(seq 1 100); do
+# The window may open at its windowed size first; it covers the screen once full screen is set.
+for _ in $(seq 1 600); do
   geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
   [[ "$geometry" == "$screen" ]] && break
   sleep 0.1

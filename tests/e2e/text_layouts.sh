@@ -76,6 +76,7 @@ for size in "${sizes[@]}"; do
     done
     tail -n +"$from" "$log" | grep -q "^scene_[a-z]*: text " || fail "$popup logged no text"
     import -window "$win" "$shots/text_${popup//:/_}_$size.png"
+    echo "$size: $popup shown after $SECONDS s"
     [[ "$popup" == dailybonus ]] && break
     resumed=$(count "^mapscene: resumed")
     xdotool key --window "$win" Escape
