@@ -19,17 +19,25 @@ for key in level001 level002; do
 done
 
 launch_game
-# The status band above the board, captured while the game runs; it changes with every move.
+# The status band above the board, captured while the game runs; it changes with every move. The
+# game is stopped while each capture is taken, so a slow capture (a busy machine) lets no moves
+# pass unseen.
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 w="${geometry%x*}"; h="${geometry#*x}"
 shots=0
 declare -A seen=()
 while kill -0 "$pid" 2>/dev/null && (( shots < 400 )); do
   # The window may go between the test and the capture: the capture never waits for long.
-  if grep -q "AutoTest: test" "$log" 2>/dev/null && timeout 5 import -window "$win" "$work/shot.png" 2>/dev/null; then
-    sum="$(convert "$work/shot.png" -crop "${w}x$((h * 25 / 100))+0+$((h * 15 / 100))" -format "%#" info: 2>/dev/null || true)"
-    [[ -n "$sum" ]] && seen["$sum"]=1
-    shots=$((shots + 1))
+  if grep -q "AutoTest: test" "$log" 2>/dev/null; then
+    captured=0
+    kill -STOP "$pid" 2>/dev/null || true
+    timeout 5 import -window "$win" "$work/shot.png" 2>/dev/null && captured=1
+    kill -CONT "$pid" 2>/dev/null || true
+    if (( captured )); then
+      sum="$(convert "$work/shot.png" -crop "${w}x$((h * 25 / 100))+0+$((h * 15 / 100))" -format "%#" info: 2>/dev/null || true)"
+      [[ -n "$sum" ]] && seen["$sum"]=1
+      shots=$((shots + 1))
+    fi
   fi
   sleep 0.25
 done
