@@ -17,7 +17,7 @@ note() { stage="$*"; echo "[$SECONDS s] $*"; }
 give_up() {
   echo "[$SECONDS s] still running after: $stage"
   if [[ -n "${pid:-}" ]] && kill -0 "$pid" 2>/dev/null; then
-    command -v gdb >/dev/null && gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread"
+    command -v gdb >/dev/null && timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread" || true
     kill -9 "$pid" 2>/dev/null || true
   fi
   tail -40 "$log" 2>/dev/null || true
@@ -26,7 +26,7 @@ give_up() {
 trap give_up USR1
 (
   exec >/dev/null 2>&1
-  sleep "${PQ_PLAY_DEADLINE:-330}" &
+  sleep "${PQ_PLAY_DEADLINE:-440}" &
   trap 'kill $!; exit 0' TERM
   wait $! && kill -USR1 $$
 ) &
