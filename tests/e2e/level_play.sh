@@ -175,6 +175,9 @@ while ! grep -q "GameScene: level ended" "$log"; do
           sleep 0.05
         done
       done
+      # A step still up holds the board: chains drawn now would only be refused.
+      (( $(grep -c "tutorial: step [0-9]* begins" "$log") > steps )) || grep -q "tutorial: level001 complete" "$log" ||
+        { echo "tutorial step $step did not move on after 40 taps"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
     fi
     continue
   fi
