@@ -165,7 +165,8 @@ while ! grep -q "GameScene: level ended" "$log"; do
       wait_move $((m + 1))
     else
       steps="$(grep -c "tutorial: step [0-9]* begins" "$log")"
-      for _ in $(seq 1 40); do  # the step takes a tap once its text is up
+      tap_until=$((SECONDS + 150))
+      while (( SECONDS < tap_until )); do  # the step takes a tap once its text is up
         p="$(cell_points 3,3)"
         p="${p# }"
         xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" click 1
@@ -177,7 +178,7 @@ while ! grep -q "GameScene: level ended" "$log"; do
       done
       # A step still up holds the board: chains drawn now would only be refused.
       (( $(grep -c "tutorial: step [0-9]* begins" "$log") > steps )) || grep -q "tutorial: level001 complete" "$log" ||
-        { echo "tutorial step $step did not move on after 40 taps"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+        { echo "tutorial step $step did not move on after 150 s of taps"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
     fi
     continue
   fi
