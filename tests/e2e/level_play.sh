@@ -10,6 +10,28 @@ source "$(dirname "$0")/common.sh"
 take_args "$@"
 prepare_run "$scramble" "$root"
 log="$save/logfile.log"
+# Where the run stands. A run still going well before the test's timeout gives up with that, the
+# game's threads' stacks and the end of its log, rather than be stopped with nothing to show.
+stage="starting"
+note() { stage="$*"; echo "[$SECONDS s] $*"; }
+give_up() {
+  echo "[$SECONDS s] still running after: $stage"
+  if [[ -n "${pid:-}" ]] && kill -0 "$pid" 2>/dev/null; then
+    command -v gdb >/dev/null && timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread" || true
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  tail -40 "$log" 2>/dev/null || true
+  exit 1
+}
+trap give_up USR1
+(
+  exec >/dev/null 2>&1
+  sleep "${PQ_PLAY_DEADLINE:-440}" &
+  trap 'kill $!; exit 0' TERM
+  wait $! && kill -USR1 $$
+) &
+watchdog=$!
+trap 'kill "$watchdog" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 start_game() {
   : >"$log" 2>/dev/null || true
@@ -83,6 +105,7 @@ start_game
 wait_log "comics: entered"
 xdotool key --window "$win" Escape  # the comics end at once
 wait_log "gamescene: entered"
+note "level 1 entered"
 # A running tutorial holds the level's start until a tap: tap the board's middle once a second
 # while a step is up and the board has not waited yet.
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
@@ -135,13 +158,15 @@ while ! grep -q "GameScene: level ended" "$log"; do
   if [[ -n "$step_line" ]] && ! grep -q "tutorial: level001 complete" "$log" && (( step > acted )); then
     acted=$step
     cells="$(sed 's/.*cells://' <<<"$step_line")"
+    note "tutorial step $step, cells:$cells"
     if [[ -n "${cells// /}" ]]; then
       m="$(moves_used)"
       draw_chain "$(cell_points "$cells")"
       wait_move $((m + 1))
     else
       steps="$(grep -c "tutorial: step [0-9]* begins" "$log")"
-      for _ in $(seq 1 40); do  # the step takes a tap once its text is up
+      tap_until=$((SECONDS + 150))
+      while (( SECONDS < tap_until )); do  # the step takes a tap once its text is up
         p="$(cell_points 3,3)"
         p="${p# }"
         xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" click 1
@@ -151,6 +176,9 @@ while ! grep -q "GameScene: level ended" "$log"; do
           sleep 0.05
         done
       done
+      # A step still up holds the board: chains drawn now would only be refused.
+      (( $(grep -c "tutorial: step [0-9]* begins" "$log") > steps )) || grep -q "tutorial: level001 complete" "$log" ||
+        { echo "tutorial step $step did not move on after 150 s of taps"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
     fi
     continue
   fi
@@ -171,6 +199,7 @@ while ! grep -q "GameScene: level ended" "$log"; do
     sleep 0.1
   done
   [[ -n "$chain" ]] || { echo "no chain on the board"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+  note "move $((m + 1)): $chain"
   draw_chain "$chain"
   own=$((own + 1))
   wait_move $((m + 1))
@@ -181,8 +210,10 @@ while ! grep -q "GameScene: level ended" "$log"; do
   fi
   (( m < 15 )) || { echo "the level did not end after its 15 moves"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 done
+note "level ended"
 wait_long "GameScene: level ended, won"
 wait_long "mapscene: entered"
+note "on the map; stopping"
 stop_game
 awk '/loadingscene: entered/ { l = NR } /gamescene: entered/ { g = NR } /mapscene: entered/ { m = NR }
      END { exit !(g && l && m && g < l && l < m) }' "$log" || { echo "level 1 did not go to the map through loading"; exit 1; }
@@ -200,6 +231,7 @@ grep -q "CurrentLevel=level002.lvl" "$work/players.plain" || { echo "the player'
 # ---- Leaving level 2 before its end ----
 rm -f "$save/statistics.txt"
 cp "$save/settings.txt" "$work/settings.before"
+note "level 2"
 start_game --level level002
 wait_long "GameScene: board waiting, moves used 0"
 xdotool key --window "$win" Escape
@@ -216,8 +248,10 @@ if ! grep -q "GameScene: no pause scene" "$log"; then
   [[ -n "${y1:-}" ]] || { echo "the pause logs no map button"; exit 1; }
   xdotool mousemove --window "$win" $(( (x0 + x1) / 2 )) $(( (y0 + y1) / 2 )) click 1
 fi
+note "leaving level 2"
 wait_long "GameScene: level level002 left before its end"
 wait_long "mapscene: entered"
+note "on the map; stopping"
 stop_game
 [[ -s "$save/statistics.txt" ]] || { echo "statistics.txt not rewritten"; exit 1; }
 cmp -s "$save/settings.txt" "$work/settings.before" && { echo "settings.txt not rewritten"; exit 1; }

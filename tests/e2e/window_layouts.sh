@@ -8,10 +8,12 @@
 # scene's buttons nor its title. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+# The shapes in $PQ_LAYOUT_SHAPES (all four by default); CTest runs one shape a test, side by side.
 # The widest window needs a screen larger than the one the other runs share.
 if [[ -z "${PQ_LAYOUT_SCREEN:-}" ]]; then
   exec env PQ_LAYOUT_SCREEN=1 xvfb-run -a -s "-screen 0 2048x1280x24 -noreset" bash "$0" "$@"
 fi
+shapes="${PQ_LAYOUT_SHAPES:-1280x800 1024x768 1920x1080 1280x1024}"
 source "$here/common.sh"
 take_args "$@"
 prepare_run "$scramble" "$root"
@@ -98,7 +100,7 @@ clear_of_notice() {
   echo "  notice at ${n[*]}"
 }
 
-for size in 1280x800 1024x768 1920x1080 1280x1024; do
+for size in $shapes; do
   w="${size%x*}"; h="${size#*x}"
   printf '[Window]\nWidth=%s\nHeight=%s\n' "$w" "$h" > "$work/bin/Pebblequest.ini"
   rm -rf "$save"; mkdir -p "$save"
@@ -146,4 +148,4 @@ for size in 1280x800 1024x768 1920x1080 1280x1024; do
   grep -E ": (text|area) " "$log" | python3 "$here/layout_check.py" "$w" "$h" || fail "texts and areas"
   echo "$size ok"
 done
-echo "window layouts ok"
+echo "window layouts ok ($shapes)"
