@@ -251,6 +251,74 @@ TEST_F(CachedLayerGL, MovingPartsStayOutOfTheTextureUntilTheyRest) {
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(CachedLayerGL, PulsingChipsUnderAWalkingCharacterCostTheirOwnAreas) {
+  // Six chips far apart pulse under a shade (a hint) while a character over the shade walks
+  // across one of them. Each frame gives the direct bytes. While they pulse, each chip's area is
+  // drawn again on its own (not joined with the character's or a far chip's) and the character
+  // comes from the texture of all under it: the window once, each chip's area about three times
+  // (the copy under it, the chip, the shade) and the character's twice.
+  struct Step {
+    float walk;
+    float pulse;
+  };
+  std::vector<Step> steps{{0, 0}, {0, 0}, {0, 0}};
+  for (int i = 1; i <= 16; ++i) steps.push_back({6.0f * (float)i, (float)((i % 4) * 3)});
+  steps.push_back({102, 0});
+  steps.push_back({102, 0});
+  steps.push_back({102, 0});
+  steps.push_back({102, 0});
+  float walk = 0, pulse = 0;
+  const float chipAt[6][2] = {{80, 100}, {320, 100}, {560, 100}, {80, 380}, {320, 380}, {560, 380}};
+  auto layerCalls = [&] {
+    SetBlendMode(kBlendModeAlpha);
+    SetTexture(&meadow);
+    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    CachedLayer::MarkSteadyPart();
+    SetTexture(&chip);
+    for (const auto& c : chipAt)
+      DrawQuadCentered({c[0], c[1]}, {50 + pulse, 50 + pulse}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.9f));
+    SetTexture(nullptr);
+    DrawQuadCentered({kWindowW / 2.0f, kWindowH / 2.0f}, {(float)kWindowW, (float)kWindowH}, FloatRect(0, 0, 1, 1),
+                     Color(0, 0, 0.1f, 0.5f));
+    CachedLayer::MarkSteadyPart();
+    SetTexture(&chip);
+    DrawQuadCentered({260 + walk, 370}, {50, 70}, FloatRect(0, 0, 1, 1), Color(1, 0.8f, 0.6f, 1));
+  };
+  // A chip's area at its largest: grown by 9, padded by 2 on each side; the character's, one step
+  // of its walk wider.
+  const GLuint chipArea = 63 * 63, characterArea = (50 + 6 + 4) * (70 + 4);
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  int pulsing = 0;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    walk = steps[k].walk;
+    pulse = steps[k].pulse;
+    Color black(0, 0, 0, 1);
+    MainRenderer->Clear(&black);
+    layerCalls();
+    const std::vector<uint8_t> direct = ReadScreen();
+    MainRenderer->Clear(&black);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    layer.Draw(layerCalls);
+    MainRenderer->Flush();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    EXPECT_EQ(Difference(direct, ReadScreen()), "") << "frame " << k << ", outcome " << layer.LastOutcome();
+    if (k >= 5 && k < 19) {
+      // Pulsing (after the first frames, which make the textures).
+      EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << k;
+      EXPECT_LE(samples, (GLuint)(kWindowW * kWindowH) + 6 * 3 * chipArea + 3 * characterArea) << "frame " << k;
+      ++pulsing;
+    }
+  }
+  EXPECT_EQ(pulsing, 14);
+  // At rest again: caught up, then the texture alone.
+  EXPECT_EQ(layer.LastOutcome(), CachedLayer::kReused);
+  glDeleteQueries(1, &query);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 // Runs cached frames until the layer comes from its texture; false when it never does.
 bool Settle(CachedLayerGL& t) {
   for (int i = 0; i < 4; ++i)

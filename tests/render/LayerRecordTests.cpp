@@ -2,6 +2,7 @@
 // without a device, on recording renderers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "Engine/Render/DrawHelpers.h"
@@ -225,6 +226,21 @@ TEST(LayerAreas, JoinedOnlyWhereOneRectangleCostsNoMore) {
   EXPECT_EQ(areas[0].x0, 0);
   EXPECT_EQ(areas[0].x1, 20);
   EXPECT_EQ(first[0], 1u);
+
+  // Kept apart by a mark: one inside another stays two; beyond `most` on a side, only that side's
+  // are joined.
+  areas.clear();
+  first.clear();
+  AddLayerArea(areas, first, FloatRect(0, 0, 100, 100), 2, 5, 2);
+  AddLayerArea(areas, first, FloatRect(10, 10, 20, 20), 7, 5, 2);
+  EXPECT_EQ(areas.size(), 2u);
+  AddLayerArea(areas, first, FloatRect(300, 0, 310, 10), 3, 5, 2);
+  AddLayerArea(areas, first, FloatRect(500, 0, 510, 10), 1, 5, 2);
+  ASSERT_EQ(areas.size(), 3u);
+  size_t below = 0;
+  for (size_t i = 0; i < areas.size(); ++i) below += first[i] < 5;
+  EXPECT_EQ(below, 2u);
+  EXPECT_EQ(std::count(first.begin(), first.end(), 7u), 1);
 }
 
 TEST_F(LayerRecordTest, DeviceObjectsMadeWhileRecordingGoThroughAndAreNotKept) {

@@ -31,6 +31,27 @@ bool Touch(const FloatRect& a, const FloatRect& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
+// `pieces` less `area`, in pieces: above, below, then left and right of it within its rows.
+void Cut(std::vector<FloatRect>& pieces, const FloatRect& a) {
+  std::vector<FloatRect> cut;
+  for (const FloatRect& p : pieces) {
+    if (!(a.x0 < p.x1 && p.x0 < a.x1 && a.y0 < p.y1 && p.y0 < a.y1)) {
+      cut.push_back(p);
+      continue;
+    }
+    const float y0 = std::max(p.y0, a.y0), y1 = std::min(p.y1, a.y1);
+    if (p.y0 < a.y0) cut.emplace_back(p.x0, p.y0, p.x1, a.y0);
+    if (a.y1 < p.y1) cut.emplace_back(p.x0, a.y1, p.x1, p.y1);
+    if (p.x0 < a.x0) cut.emplace_back(p.x0, y0, a.x0, y1);
+    if (a.x1 < p.x1) cut.emplace_back(a.x1, y0, p.x1, y1);
+  }
+  pieces.swap(cut);
+}
+
+// Areas where something changed on each side of the last mark (a hint's chips under the
+// tutorial's character each keep their own).
+constexpr size_t kMostAreas = 8;
+
 // The largest share of the window that is drawn again to bring the full texture up to date.
 constexpr float kMostChanged = 0.25f;
 }  // namespace
@@ -47,6 +68,7 @@ struct CachedLayer::Frame {
   size_t end = 0;     // the record's calls
   std::vector<FloatRect> areas;  // where vertices moved, when only that changed
   std::vector<size_t> areaFirst;  // the first call that changed in each area
+  size_t changedAreas = 0;  // of f.areas, those where something changed (the rest lag behind)
 
   bool StartScissored() const { return !(start.scissor.x0 == start.scissor.x1 && start.scissor.y0 == start.scissor.y1); }
   void StartScissor() {
@@ -74,6 +96,7 @@ void CachedLayer::Invalidate() {
   current_.valid = previous_.valid = false;
   fullHolds_ = steadyHolds_ = upperHolds_ = false;
   stale_.clear();
+  upperStale_.clear();
   moved_.clear();
 }
 
@@ -252,6 +275,7 @@ void CachedLayer::RenderFull(Frame& f) {
   CopyScreen(f, full_.get(), nullptr, BoundTexture);
   fullHolds_ = true;
   stale_.clear();
+  upperStale_.clear();
   moved_.clear();
   Count(kRendered);
 }
@@ -297,31 +321,17 @@ void CachedLayer::UpdateFull(Frame& f) {
 // their own (drawn again and copied back): each lagging place less every area, in pieces. Returns
 // how many areas there were before.
 size_t CachedLayer::AddLagging(Frame& f) {
-  const size_t changed = f.areas.size();
-  std::vector<FloatRect> pieces = stale_, cut;
-  for (size_t i = 0; i < changed; ++i) {
-    const FloatRect& a = f.areas[i];
-    cut.clear();
-    for (const FloatRect& p : pieces) {
-      if (!(a.x0 < p.x1 && p.x0 < a.x1 && a.y0 < p.y1 && p.y0 < a.y1)) {
-        cut.push_back(p);
-        continue;
-      }
-      // Above, below, then left and right of the area within its rows.
-      const float y0 = std::max(p.y0, a.y0), y1 = std::min(p.y1, a.y1);
-      if (p.y0 < a.y0) cut.emplace_back(p.x0, p.y0, p.x1, a.y0);
-      if (a.y1 < p.y1) cut.emplace_back(p.x0, a.y1, p.x1, p.y1);
-      if (p.x0 < a.x0) cut.emplace_back(p.x0, y0, a.x0, y1);
-      if (a.x1 < p.x1) cut.emplace_back(a.x1, y0, p.x1, y1);
-    }
-    pieces.swap(cut);
-  }
-  constexpr size_t kMostPieces = 8;
+  const size_t changed = f.changedAreas = f.areas.size();
+  std::vector<FloatRect> pieces = stale_;
+  for (size_t i = 0; i < changed; ++i) Cut(pieces, f.areas[i]);
+  constexpr size_t kMostPieces = 48;
   if (pieces.size() > kMostPieces) {
-    for (size_t i = 1; i < pieces.size(); ++i)
-      pieces[0] = FloatRect(std::min(pieces[0].x0, pieces[i].x0), std::min(pieces[0].y0, pieces[i].y0),
-                            std::max(pieces[0].x1, pieces[i].x1), std::max(pieces[0].y1, pieces[i].y1));
-    pieces.resize(1);
+    // Joined where that costs least (not all into one: slivers around far apart areas would
+    // make a rectangle over much of the window).
+    std::vector<FloatRect> joined;
+    std::vector<size_t> firsts;
+    for (const FloatRect& p : pieces) AddLayerArea(joined, firsts, p, f.end, 0, kMostAreas);
+    pieces.swap(joined);
   }
   for (const FloatRect& p : pieces) {
     f.areas.push_back(p);
@@ -337,6 +347,7 @@ bool CachedLayer::CatchUpFull(Frame& f, bool upperHeld) {
   if (!upper && !steadyHolds_) return false;
   f.areas = stale_;
   f.areaFirst.assign(f.areas.size(), f.end);
+  f.changedAreas = 0;
   Count(kUpdated);
   DrawAreas(f, upper ? 0 : steadySplit_.ops, upper ? upperSplit_.ops : 0, upper,
             [](size_t, const FloatRect&) { return false; });
@@ -345,26 +356,54 @@ bool CachedLayer::CatchUpFull(Frame& f, bool upperHeld) {
   return true;
 }
 
-// The full texture on the screen outside f.areas (which may overlap), then each area drawn again in full: from the
-// texture of the part before `upperEnd` when `upper` and it changed only after that, else from
-// the steady part's texture and the calls after `steadyEnd` (bringing the upper texture up to
-// date on the way when `upper`). Each area is copied back into the full texture, unless `leave`
-// says it will be drawn again next frame anyway: then it is kept as a place where the full
-// texture lags behind.
+// The full texture on the screen outside f.areas (which may overlap), then each area drawn again in full. With
+// `upper`, an area that changed only after `upperEnd` comes from the texture of the part before it
+// and the calls after; the others, from the steady part's texture and the calls after `steadyEnd`,
+// bringing the upper texture up to date on the way. Those come last: they draw over whatever
+// came from the upper texture where it lagged behind. Each area is copied back into the full
+// texture, unless `leave` says it will be drawn again next frame anyway: then it is kept as a
+// place where the full texture lags behind; one that changed before `upperEnd` is then left out
+// of the upper texture too.
 void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool upper,
                             const std::function<bool(size_t, const FloatRect&)>& leave) {
   Texture* const boundAtUpper = upper ? LayerTextureAt(current_, upperEnd, f.start.bound) : nullptr;
   BlitAround(f.r, full_.get(), f.areas);
-  std::vector<FloatRect> stale;
-  // Where areas overlap, those that bring the upper texture up to date come first.
+  auto above = [&](size_t i) { return upper && f.areaFirst[i] >= upperEnd; };
+  auto touchesLag = [&](const FloatRect& area) {
+    return std::any_of(upperStale_.begin(), upperStale_.end(), [&](const FloatRect& l) { return Touch(l, area); });
+  };
+  const size_t n = f.areas.size();
+  std::vector<uint8_t> fromUpper(n);
+  for (size_t i = 0; i < n; ++i) fromUpper[i] = above(i) && (i < f.changedAreas || !touchesLag(f.areas[i]));
+  if (upper && !upperStale_.empty()) {
+    // Where the upper texture lags behind under an area drawn from it, and no area under the mark
+    // is drawn again: drawn again in full after it.
+    std::vector<FloatRect> lag = upperStale_;
+    for (size_t i = 0; i < f.changedAreas; ++i)
+      if (!above(i)) Cut(lag, f.areas[i]);
+    for (size_t i = 0; i < n; ++i) {
+      if (!fromUpper[i]) continue;
+      for (const FloatRect& l : lag) {
+        const FloatRect& a = f.areas[i];
+        const FloatRect part(std::max(l.x0, a.x0), std::max(l.y0, a.y0), std::min(l.x1, a.x1), std::min(l.y1, a.y1));
+        if (part.x0 < part.x1 && part.y0 < part.y1) {
+          f.areas.push_back(part);
+          f.areaFirst.push_back(0);
+          fromUpper.push_back(0);
+        }
+      }
+    }
+  }
+  std::vector<FloatRect> stale, upperStale;
   std::vector<size_t> order;
   for (int pass = 0; pass < 2; ++pass)
     for (size_t i = 0; i < f.areas.size(); ++i)
-      if ((upper && f.areaFirst[i] >= upperEnd) == (pass == 1)) order.push_back(i);
+      if ((fromUpper[i] != 0) == (pass == 0)) order.push_back(i);
   for (size_t i : order) {
-    const FloatRect& area = f.areas[i];
+    const FloatRect area = f.areas[i];
+    const bool left = i < n && leave(i, area);
     f.r.EnableScissor(&area);
-    if (upper && f.areaFirst[i] >= upperEnd) {
+    if (fromUpper[i]) {
       Blit(f.r, upper_.get());
       f.RestoreStart();
       ReplayLayer(f.r, current_, 0, upperEnd, false);
@@ -373,15 +412,19 @@ void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool up
       f.RestoreStart();
       ReplayLayer(f.r, current_, 0, steadyEnd, false);
       ReplayLayer(f.r, current_, steadyEnd, upperEnd, true);
-      if (upper) CopyScreen(f, upper_.get(), &area, boundAtUpper);
+      if (upper && left)
+        upperStale.push_back(area);
+      else if (upper)
+        CopyScreen(f, upper_.get(), &area, boundAtUpper);
     }
     ReplayLayer(f.r, current_, std::max(steadyEnd, upperEnd), f.end, true);
-    if (leave(i, area))
+    if (left)
       stale.push_back(area);
     else
       CopyScreen(f, full_.get(), &area, BoundTexture);
   }
   stale_ = std::move(stale);
+  upperStale_ = std::move(upperStale);
   f.StartScissor();
   f.RestoreStart();
   ReplayLayer(f.r, current_, 0, f.end, false);
@@ -465,14 +508,14 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   const Matrix4 startMatrices[3] = {f.start.view, f.start.model, f.start.projection};
   bool smallChange = !same && comparable && SameLayerCalls(now, before) && steadySame && !f.StartScissored() &&
                      ChangedLayerAreas(now, before, startMatrices, (float)f.width, (float)f.height, f.areas,
-                                       &f.areaFirst);
+                                       &f.areaFirst, f.upper.ops, kMostAreas);
   float changed = 0;
   for (const FloatRect& area : f.areas) changed += (area.x1 - area.x0) * (area.y1 - area.y0);
   smallChange = smallChange && changed <= kMostChanged * (float)f.width * (float)f.height;
   const bool steadyUsable = steadyHolds_ && (!steadySame || steadySplit_ == f.steady);
 
   if (same && (fullHolds_ || MakeTarget(r, full_, f.width, f.height))) {
-    if (fullHolds_ && stale_.empty()) {
+    if (fullHolds_ && stale_.empty() && upperStale_.empty()) {
       Count(kReused);
       upperHolds_ = f.upperHeld;
       moved_.clear();
@@ -485,6 +528,7 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   } else {
     fullHolds_ = false;
     stale_.clear();
+    upperStale_.clear();
     moved_.clear();
     if (smallChange && MakeTarget(r, full_, f.width, f.height)) {
       // The same calls with other vertices (an idle animation going on): worth the full texture,

@@ -20,7 +20,9 @@
 // area is drawn again from it and the calls after the mark alone; the others bring it up to date.
 // The full texture is put on the screen only around the areas drawn again, and an area that
 // moves frame after frame is not copied back into it: it is drawn again in the next frame
-// anyway (and copied back once it comes to rest).
+// anyway (and copied back once it comes to rest). The same holds for the texture of the part
+// before the last mark (a chip pulsing under the character): where it lags behind, the areas
+// are drawn from the steady part's texture instead.
 //
 // Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
 // texture names it binds, every texture upload or render on the device (a counter of the GL
@@ -107,6 +109,7 @@ class CachedLayer {
   bool wantUpper_ = false;    // an area changed only after the last mark: upper_ is worth making
   LayerSplit upperSplit_;
   std::vector<FloatRect> stale_;  // where full_ lags behind the previous record (it moved on there)
+  std::vector<FloatRect> upperStale_;  // where upper_ lags behind (what changed under it kept moving)
   std::vector<FloatRect> moved_;  // the areas that changed in the previous frame
   std::unique_ptr<Texture> full_, steady_, upper_;
   Outcome last_ = kNone;

@@ -210,11 +210,12 @@ Texture* LayerTextureAt(const LayerRecord& record, size_t at, Texture* startBoun
   return startBound;
 }
 
-void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls, FloatRect area, size_t firstCall) {
-  constexpr size_t kMostAreas = 4;
+void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls, FloatRect area, size_t firstCall,
+                  size_t apart, size_t most) {
   auto size = [](const FloatRect& r) { return (r.x1 - r.x0) * (r.y1 - r.y0); };
   // What one rectangle around both costs more than the two.
   auto growth = [&](size_t i, size_t k) { return size(Union(areas[i], areas[k])) - size(areas[i]) - size(areas[k]); };
+  auto side = [&](size_t i) { return apart > 0 && firstCalls[i] >= apart; };
   auto merge = [&](size_t i, size_t k) {
     areas[i] = Union(areas[i], areas[k]);
     firstCalls[i] = std::min(firstCalls[i], firstCalls[k]);
@@ -223,25 +224,32 @@ void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls
   };
   areas.push_back(area);
   firstCalls.push_back(firstCall);
-  // Joined while that costs nothing more (repeatedly: the grown one may join others); beyond four,
-  // the two that cost least to join.
+  // Joined while that costs nothing more (repeatedly: the grown one may join others); beyond
+  // `most` on a side, the two that cost least to join.
   for (bool merged = true; merged;) {
     merged = false;
     for (size_t i = 0; i < areas.size() && !merged; ++i)
       for (size_t k = i + 1; k < areas.size() && !merged; ++k)
-        if (growth(i, k) <= 0) merge(i, k), merged = true;
+        if (side(i) == side(k) && growth(i, k) <= 0) merge(i, k), merged = true;
   }
-  while (areas.size() > kMostAreas) {
-    size_t bi = 0, bk = 1;
-    for (size_t i = 0; i < areas.size(); ++i)
-      for (size_t k = i + 1; k < areas.size(); ++k)
-        if (growth(i, k) < growth(bi, bk)) bi = i, bk = k;
-    merge(bi, bk);
+  for (const bool upper : {false, true}) {
+    for (;;) {
+      size_t count = 0, bi = 0, bk = 0;
+      for (size_t i = 0; i < areas.size(); ++i) count += side(i) == upper;
+      if (count <= most) break;
+      bool found = false;
+      for (size_t i = 0; i < areas.size(); ++i)
+        for (size_t k = i + 1; k < areas.size(); ++k)
+          if (side(i) == upper && side(k) == upper && (!found || growth(i, k) < growth(bi, bk)))
+            bi = i, bk = k, found = true;
+      merge(bi, bk);
+    }
   }
 }
 
 bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const Matrix4 start[3], float width,
-                       float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls) {
+                       float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls, size_t apart,
+                       size_t most) {
   areas.clear();
   std::vector<size_t> first;
   std::vector<uint8_t> changed;  // of the draw's vertices
@@ -294,7 +302,7 @@ bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const 
     x0 = std::max(0.0f, std::floor(x0) - 2), y0 = std::max(0.0f, std::floor(y0) - 2);
     x1 = std::min(width, std::ceil(x1) + 2), y1 = std::min(height, std::ceil(y1) + 2);
     if (x1 <= x0 || y1 <= y0) continue;  // off the window
-    AddLayerArea(areas, first, FloatRect(x0, y0, x1, y1), call);
+    AddLayerArea(areas, first, FloatRect(x0, y0, x1, y1), call, apart, most);
   }
   if (firstCalls) *firstCalls = first;
   return true;

@@ -109,17 +109,21 @@ bool SameLayerCalls(const LayerRecord& a, const LayerRecord& b);
 size_t FirstLayerDifference(const LayerRecord& now, const LayerRecord& before);
 
 // Adds a window rectangle to a list of areas. Areas are joined into the rectangle around them
-// where that covers no more than the two (they may overlap otherwise); of more than four, the two
-// that grow least are joined. A joined area's first call is the smaller.
-void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls, FloatRect area, size_t firstCall);
+// where that covers no more than the two (they may overlap otherwise); of more than `most`, the
+// two that grow least are joined. A joined area's first call is the smaller. With `apart`, areas
+// whose first calls come before it and those from it on are kept apart (`most` at most each).
+void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls, FloatRect area, size_t firstCall,
+                  size_t apart = 0, size_t most = 4);
 // The window rectangles (pixels from the top-left) that cover every draw whose vertices differ
 // between two records of the same calls, before and after, padded a little; of a draw, only its
 // triangles that changed; joined as AddLayerArea does. `start` holds the view, model and projection matrices
 // the calls start from. `firstCalls`, when given, gets for each area the first call that changed
-// in it. False when the calls set a scissor of their own or a draw's position is not plain (behind
-// the eye, not a number).
+// in it; `apart` and `most` as AddLayerArea's.
+// False when the calls set a scissor of their own or a draw's position is not plain (behind the
+// eye, not a number).
 bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const Matrix4 start[3], float width,
-                       float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls = nullptr);
+                       float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls = nullptr,
+                       size_t apart = 0, size_t most = 4);
 // The texture bound on unit 0 when the record's call `at` comes, `startBound` when none was bound
 // before it.
 Texture* LayerTextureAt(const LayerRecord& record, size_t at, Texture* startBound);
