@@ -130,6 +130,59 @@ TEST(MapStageGL, PictureInColumnsMatchesTheWholeQuadByteForByte) {
   MainRenderer->DeleteTexture(&under);
 }
 
+TEST(MapStageGL, StageColumnsLeaveOutOnlyPixelsThePictureLeavesAsTheyWere) {
+  REQUIRE_GL();
+  Texture under("under");
+  StartWithUnderTexture(under);
+  struct Case {
+    const char* what;
+    int width, clear, soft;
+    float x0, drawnWidth;
+  } cases[] = {
+      {"a third larger, as the map's stages", 60, 5, 6, 280.3f, 81.3f},
+      {"hard edges", 60, 5, 0, 280.3f, 81.3f},
+      {"magnified", 40, 3, 4, 40.7f, 517.9f},
+      {"minified", 96, 8, 10, 135.9f, 130.3f},
+  };
+  // Each case at eight sub-pixel places: the cuts fall at any fraction of a pixel.
+  for (const Case& c : cases)
+    for (int shift = 0; shift < 8; ++shift) {
+      SCOPED_TRACE(testing::Message() << c.what << ", shifted " << shift);
+      Texture picture("picture");
+      std::vector<uint8_t> px;
+      MakePicture(picture, c.width, c.clear, c.soft, px);
+      const float x0 = c.x0 + 0.13f * (float)shift;
+      const FloatRect rect(x0, -3.3f, x0 + c.drawnWidth, kWindowH + 2.1f);
+      const StageBackColumns k =
+          MeasureStageBackColumns(rect, c.width, 20, picture.visibleColumnFrom, picture.visibleColumnTo,
+                                  picture.opaqueColumnFrom, picture.opaqueColumnTo);
+      ASSERT_TRUE(k.shows);
+      ASSERT_LT(k.opaqueX0, k.opaqueX1);
+      auto quad = [&](float from, float to) {
+        SetScissorRect(FloatRect(from, 0, to, kWindowH));
+        DrawQuad({rect.x0, rect.y0, 2.0f}, {rect.x1, rect.y0, 2.0f}, {rect.x0, rect.y1, 2.0f}, {rect.x1, rect.y1, 2.0f},
+                 FloatRect(0, 0, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1));
+        SetScissorRect(FloatRect());
+      };
+      DrawBackdrop(under);
+      SetTexture(&picture);
+      quad(0, kWindowW);
+      const std::vector<uint8_t> expected = ReadScreen();
+      // The same quad only in the columns, its middle copied.
+      DrawBackdrop(under);
+      SetTexture(&picture);
+      quad(k.x0, k.opaqueX0);
+      quad(k.opaqueX1, k.x1);
+      SetBlendMode(kBlendModeCopy);
+      quad(k.opaqueX0, k.opaqueX1);
+      SetBlendMode(kBlendModeAlpha);
+      EXPECT_TRUE(ReadScreen() == expected);
+      SetTexture(nullptr);
+      MainRenderer->DeleteTexture(&picture);
+    }
+  MainRenderer->DeleteTexture(&under);
+}
+
 // A sprite-like picture, 24 x 20: clear rows and columns around a soft-edged, varied middle.
 static void MakeSprite(Texture& t, std::vector<uint8_t>& px) {
   px.clear();
