@@ -326,7 +326,9 @@ void DrawRectInClip(const FloatRect& rect, const FloatRect& clip, const FloatRec
   uint8_t packed[4];
   MainRenderer->PackColor(packed, &color);
   // No edge of the triangle on or near the box: a block an edge touches is shaded even where the
-  // edge leaves none of its pixels in. A much larger one would be cut up by the rasterizer's clipping.
+  // edge leaves none of its pixels in. Where the triangle reaches past the window, Mesa clips it to
+  // the window and draws the rest as a fan: the blocks along the fan's inner edges inside the box
+  // are shaded twice (a box the window's height or width pays about a row of blocks for it).
   const float w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
   auto s = [&](float x) { return s0 + (s1 - s0) * (x - rect.x0) / w; };
   auto t = [&](float y) { return t0 + (t1 - t0) * (y - rect.y0) / h; };
