@@ -10,6 +10,7 @@
 
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureAtlas.h"
 #include "GLFixture.h"
 #include "game/scenes/map/MapScene.h"
 
@@ -130,6 +131,59 @@ TEST(MapStageGL, PictureInColumnsMatchesTheWholeQuadByteForByte) {
   MainRenderer->DeleteTexture(&under);
 }
 
+TEST(MapStageGL, StageColumnsLeaveOutOnlyPixelsThePictureLeavesAsTheyWere) {
+  REQUIRE_GL();
+  Texture under("under");
+  StartWithUnderTexture(under);
+  struct Case {
+    const char* what;
+    int width, clear, soft;
+    float x0, drawnWidth;
+  } cases[] = {
+      {"a third larger, as the map's stages", 60, 5, 6, 280.3f, 81.3f},
+      {"hard edges", 60, 5, 0, 280.3f, 81.3f},
+      {"magnified", 40, 3, 4, 40.7f, 517.9f},
+      {"minified", 96, 8, 10, 135.9f, 130.3f},
+  };
+  // Each case at eight sub-pixel places: the cuts fall at any fraction of a pixel.
+  for (const Case& c : cases)
+    for (int shift = 0; shift < 8; ++shift) {
+      SCOPED_TRACE(testing::Message() << c.what << ", shifted " << shift);
+      Texture picture("picture");
+      std::vector<uint8_t> px;
+      MakePicture(picture, c.width, c.clear, c.soft, px);
+      const float x0 = c.x0 + 0.13f * (float)shift;
+      const FloatRect rect(x0, -3.3f, x0 + c.drawnWidth, kWindowH + 2.1f);
+      const StageBackColumns k =
+          MeasureStageBackColumns(rect, c.width, 20, picture.visibleColumnFrom, picture.visibleColumnTo,
+                                  picture.opaqueColumnFrom, picture.opaqueColumnTo);
+      ASSERT_TRUE(k.shows);
+      ASSERT_LT(k.opaqueX0, k.opaqueX1);
+      auto quad = [&](float from, float to) {
+        SetScissorRect(FloatRect(from, 0, to, kWindowH));
+        DrawQuad({rect.x0, rect.y0, 2.0f}, {rect.x1, rect.y0, 2.0f}, {rect.x0, rect.y1, 2.0f}, {rect.x1, rect.y1, 2.0f},
+                 FloatRect(0, 0, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1));
+        SetScissorRect(FloatRect());
+      };
+      DrawBackdrop(under);
+      SetTexture(&picture);
+      quad(0, kWindowW);
+      const std::vector<uint8_t> expected = ReadScreen();
+      // The same quad only in the columns, its middle copied.
+      DrawBackdrop(under);
+      SetTexture(&picture);
+      quad(k.x0, k.opaqueX0);
+      quad(k.opaqueX1, k.x1);
+      SetBlendMode(kBlendModeCopy);
+      quad(k.opaqueX0, k.opaqueX1);
+      SetBlendMode(kBlendModeAlpha);
+      EXPECT_TRUE(ReadScreen() == expected);
+      SetTexture(nullptr);
+      MainRenderer->DeleteTexture(&picture);
+    }
+  MainRenderer->DeleteTexture(&under);
+}
+
 // A sprite-like picture, 24 x 20: clear rows and columns around a soft-edged, varied middle.
 static void MakeSprite(Texture& t, std::vector<uint8_t>& px) {
   px.clear();
@@ -212,5 +266,82 @@ TEST(MapStageGL, TrimmedQuadsAndClippedTrianglesMatchTheWholeQuadByteForByte) {
   EXPECT_EQ(ScissorRect.x0, ScissorRect.x1);  // the clip is put back
   SetTexture(nullptr);
   MainRenderer->DeleteTexture(&sprite);
+  MainRenderer->DeleteTexture(&under);
+}
+
+TEST(MapStageGL, AtlasSpritesTrimmedToVisibleCellsMatchTheWholeQuadByteForByte) {
+  REQUIRE_GL();
+  Texture under("under");
+  StartWithUnderTexture(under);
+  // A 40 x 24 page of three sprites side by side: [0, 16) a soft blob in clear margins, [16, 24)
+  // with a visible column at its left edge, right beside the first, [24, 40) clear.
+  Texture page("page");
+  std::vector<uint8_t> px;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 40; ++x) {
+      uint8_t a = 0;
+      if (x >= 5 && x < 12 && y >= 6 && y < 17) a = (x == 5 || y == 16) ? 70 : 255;
+      if (x == 16 && y >= 3 && y < 20) a = 200;
+      px.insert(px.end(), {uint8_t(40 + 5 * x), uint8_t(210 - 8 * y), uint8_t(60 + 9 * (x ^ y)), a});
+    }
+  page.imageWidth = page.textureWidth = 40;
+  page.imageHeight = page.textureHeight = 24;
+  page.glName = MainRenderer->CreateTexture(40, 24, px.data(), 2, 0, 0);
+  TextureAtlas atlas;
+  atlas.page = &page;
+  auto sprite = [&](Texture& t, int x0, int width) {
+    t.atlas = &atlas;
+    t.imageWidth = width;
+    t.imageHeight = 24;
+    t.uvOffset = Vec2((float)x0 / 40, 0);
+    t.uvScale = Vec2((float)width / 40, 1);
+  };
+  Texture blob("blob"), edge("edge"), clear("clear");
+  sprite(blob, 0, 16);
+  sprite(edge, 16, 8);
+  sprite(clear, 24, 16);
+
+  struct Case {
+    const char* what;
+    Texture* sprite;
+    Vec2 centre, size;
+    FloatRect tex;
+    int blend;
+    bool cut;
+  } cases[] = {
+      {"magnified, fractional corners", &blob, {301.3f, 240.7f}, {417.9f, 331.2f}, {0, 0, 1, 1}, kBlendModeAlpha, true},
+      {"minified", &blob, {100.6f, 90.1f}, {11.3f, 17.7f}, {0, 0, 1, 1}, kBlendModeAlpha, true},
+      {"mirrored", &blob, {250.4f, 200.2f}, {380.3f, 300.0f}, {1, 0, 0, 1}, kBlendModeAlpha, true},
+      {"additive", &blob, {301.3f, 240.7f}, {417.9f, 331.2f}, {0, 0, 1, 1}, kBlendModeAdditive, true},
+      {"a neighbour's texel beside the edge", &blob, {301.3f, 240.7f}, {417.9f, 331.2f}, {0.5f, 0, 1, 1},
+       kBlendModeAlpha, true},
+      {"visible at its own edge", &edge, {301.3f, 240.7f}, {217.9f, 331.2f}, {0, 0, 1, 1}, kBlendModeAlpha, true},
+      {"wholly clear: not drawn", &clear, {301.3f, 240.7f}, {417.9f, 331.2f}, {0, 0, 1, 1}, kBlendModeAlpha, true},
+      {"multiplied: drawn whole", &blob, {301.3f, 240.7f}, {417.9f, 331.2f}, {0, 0, 1, 1}, kBlendModeMultiply, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto draw = [&] {
+      DrawBackdrop(under);
+      SetTexture(c.sprite);
+      SetBlendMode(c.blend);
+      const uint64_t samples = SamplesPassed([&] { DrawQuadCentered(c.centre, c.size, c.tex, Color(1, 1, 1, 0.8f)); });
+      SetBlendMode(kBlendModeAlpha);
+      return samples;
+    };
+    page.visibleCells.clear();
+    const uint64_t whole = draw();
+    const std::vector<uint8_t> expected = ReadScreen();
+    page.MeasureVisibleBox(px.data(), 40 * 4);
+    ASSERT_FALSE(page.visibleCells.empty());
+    const uint64_t trimmed = draw();
+    EXPECT_TRUE(ReadScreen() == expected);
+    if (c.cut)
+      EXPECT_LT(trimmed, whole);
+    else
+      EXPECT_EQ(trimmed, whole);
+  }
+  SetTexture(nullptr);
+  MainRenderer->DeleteTexture(&page);
   MainRenderer->DeleteTexture(&under);
 }

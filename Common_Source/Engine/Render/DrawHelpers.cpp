@@ -235,6 +235,29 @@ FloatRect InBoundTexture(const FloatRect& tex) {
   const Vec2 sc = BoundTexture->uvScale, off = BoundTexture->uvOffset;
   return FloatRect(tex.x0 * sc.x + off.x, tex.y0 * sc.y + off.y, tex.x1 * sc.x + off.x, tex.y1 * sc.y + off.y);
 }
+
+// An atlas sprite's quad showing `uv` (page coordinates) trimmed to the page's visible cells in
+// that part and the texel beside them, as far as the blend lets clear texels change nothing. The
+// texel beyond each side of the part counts too: filtering reaches it at the quad's edges.
+bool TrimSpriteToVisible(Vec3& p0, Vec3& p1, Vec3& p2, Vec3& p3, FloatRect& uv, bool& empty) {
+  empty = false;
+  const Texture* sprite = BoundTexture;
+  const Texture* page = sprite && sprite->atlas ? sprite->PageTexture() : nullptr;
+  if (!page || page->atlas || page->visibleCells.empty() || !(page->uvScale == Vec2(1, 1)) ||
+      !(page->uvOffset == Vec2(0, 0)))
+    return false;
+  if (!ClearTexelsChangeNothing(BlendSrc, ShaderOverride)) return false;
+  const float w = (float)page->imageWidth, h = (float)page->imageHeight;
+  const FloatRect shown(std::min(uv.x0, uv.x1) - 1 / w, std::min(uv.y0, uv.y1) - 1 / h, std::max(uv.x0, uv.x1) + 1 / w,
+                        std::max(uv.y0, uv.y1) + 1 / h);
+  FloatRect visible;
+  if (!page->VisiblePartOf(shown, visible)) {
+    empty = true;
+    return true;
+  }
+  const FloatRect part(visible.x0 - 1 / w, visible.y0 - 1 / h, visible.x1 + 1 / w, visible.y1 + 1 / h);
+  return TrimQuadToPart(p0, p1, p2, p3, uv, part, empty);
+}
 }  // namespace
 
 void DrawQuad(const Vec3& corner0, const Vec3& corner1, const Vec3& corner2, const Vec3& corner3,
@@ -242,11 +265,16 @@ void DrawQuad(const Vec3& corner0, const Vec3& corner1, const Vec3& corner2, con
   Vec3 p0 = corner0, p1 = corner1, p2 = corner2, p3 = corner3;
   FloatRect tex = texRect;
   bool empty = false;
-  if (c0 == c1 && c0 == c2 && c0 == c3 && TrimToVisible(p0, p1, p2, p3, tex, empty) && empty) {
+  const bool oneColour = c0 == c1 && c0 == c2 && c0 == c3;
+  if (oneColour && TrimToVisible(p0, p1, p2, p3, tex, empty) && empty) {
     ShaderOverride = -1;
     return;
   }
-  const FloatRect uv = InBoundTexture(tex);
+  FloatRect uv = InBoundTexture(tex);
+  if (oneColour && TrimSpriteToVisible(p0, p1, p2, p3, uv, empty) && empty) {
+    ShaderOverride = -1;
+    return;
+  }
   const float s0 = uv.x0, t0 = uv.y0, s1 = uv.x1, t1 = uv.y1;
   uint8_t b[4][4];
   MainRenderer->PackColor(b[0], &c0);
@@ -298,7 +326,9 @@ void DrawRectInClip(const FloatRect& rect, const FloatRect& clip, const FloatRec
   uint8_t packed[4];
   MainRenderer->PackColor(packed, &color);
   // No edge of the triangle on or near the box: a block an edge touches is shaded even where the
-  // edge leaves none of its pixels in. A much larger one would be cut up by the rasterizer's clipping.
+  // edge leaves none of its pixels in. Where the triangle reaches past the window, Mesa clips it to
+  // the window and draws the rest as a fan: the blocks along the fan's inner edges inside the box
+  // are shaded twice (a box the window's height or width pays about a row of blocks for it).
   const float w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
   auto s = [&](float x) { return s0 + (s1 - s0) * (x - rect.x0) / w; };
   auto t = [&](float y) { return t0 + (t1 - t0) * (y - rect.y0) / h; };

@@ -79,7 +79,7 @@ int ChooseShader();
 // ---- Drawing ----
 // A quad of a stand-alone picture given in one colour covers only the picture's visible box and
 // the texel beside it (linear filtering reaches no further) when clear texels change nothing (see
-// ClearTexelsChangeNothing).
+// ClearTexelsChangeNothing); one of an atlas sprite, the visible 4x4 cells of its page's part.
 void DrawQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const FloatRect& tex,
               const Color& c0, const Color& c1, const Color& c2, const Color& c3);
 void DrawQuadCentered(const Vec2& centre, const Vec2& size, const FloatRect& tex, const Color& color);

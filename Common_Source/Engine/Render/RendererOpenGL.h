@@ -26,7 +26,8 @@ class RendererOpenGL : public Renderer {
   bool logTextures = false;
 
   // Developer trace of the draws that reach the device: between BeginDrawTrace and EndDrawTrace
-  // each draw is measured (fragments from a samples-passed query) and, with `log`, logged with
+  // each draw is measured (fragments drawn, from a samples-passed query, and shaded, from a
+  // fragment-shader-invocations query where the driver has one) and, with `log`, logged with
   // its texture, shader, blend, vertex count, fragments and whether its vertices and state differ
   // from the draw at the same place in the previous traced frame. Trace the frame before the one
   // to log, so the comparison has something to compare with.
@@ -132,10 +133,10 @@ class RendererOpenGL : public Renderer {
     uint64_t verticesHash = 0, stateHash = 0;
   };
   bool tracing_ = false, traceLog_ = false;
-  uint32_t traceQuery_ = 0;
+  uint32_t traceQuery_ = 0, traceShadedQuery_ = 0;
   std::string traceTextureName_;  // of the texture last bound on unit 0
   std::vector<TracedDraw> traceFrame_, tracePrevious_;
-  uint64_t traceFragments_ = 0;
+  uint64_t traceFragments_ = 0, traceShaded_ = 0;
   void TraceDrawBegin();
   void TraceDrawEnd(const Vertex* vertices, size_t count, int shaderId);
   void LogTextureMade(uint32_t name, int width, int height, int format);

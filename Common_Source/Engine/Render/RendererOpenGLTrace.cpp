@@ -20,9 +20,11 @@ uint64_t Hash(const void* data, size_t bytes, uint64_t h = 1469598103934665603ul
 void RendererOpenGL::BeginDrawTrace(bool log) {
   Flush();
   if (traceQuery_ == 0 && glGenQueries) glGenQueries(1, &traceQuery_);
+  if (traceShadedQuery_ == 0 && glGenQueries && GLEW_ARB_pipeline_statistics_query)
+    glGenQueries(1, &traceShadedQuery_);
   tracing_ = true;
   traceLog_ = log;
-  traceFragments_ = 0;
+  traceFragments_ = traceShaded_ = 0;
   traceFrame_.clear();
   if (log) LogDebug("Draw trace: frame begins\n");
 }
@@ -36,8 +38,8 @@ void RendererOpenGL::EndDrawTrace() {
                         tracePrevious_[i].stateHash == traceFrame_[i].stateHash;
       changed += !same;
     }
-    LogDebug("Draw trace: frame ends, %zu draws (%zu differ from the frame before), %llu fragments\n",
-             traceFrame_.size(), changed, (unsigned long long)traceFragments_);
+    LogDebug("Draw trace: frame ends, %zu draws (%zu differ from the frame before), %llu fragments, %llu shaded\n",
+             traceFrame_.size(), changed, (unsigned long long)traceFragments_, (unsigned long long)traceShaded_);
   }
   tracePrevious_.swap(traceFrame_);
   tracing_ = traceLog_ = false;
@@ -45,6 +47,7 @@ void RendererOpenGL::EndDrawTrace() {
 
 void RendererOpenGL::TraceDrawBegin() {
   if (traceQuery_) glBeginQuery(GL_SAMPLES_PASSED, traceQuery_);
+  if (traceShadedQuery_) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, traceShadedQuery_);
 }
 
 void RendererOpenGL::TraceDrawEnd(const Vertex* vertices, size_t count, int shaderId) {
@@ -54,6 +57,12 @@ void RendererOpenGL::TraceDrawEnd(const Vertex* vertices, size_t count, int shad
     glGetQueryObjectuiv(traceQuery_, GL_QUERY_RESULT, &fragments);
   }
   traceFragments_ += fragments;
+  GLuint shaded = 0;
+  if (traceShadedQuery_) {
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    glGetQueryObjectuiv(traceShadedQuery_, GL_QUERY_RESULT, &shaded);
+  }
+  traceShaded_ += shaded;
   GLint target = 0, scissorOn = 0, scissor[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &target);
   scissorOn = glIsEnabled(GL_SCISSOR_TEST);
@@ -78,10 +87,10 @@ void RendererOpenGL::TraceDrawEnd(const Vertex* vertices, size_t count, int shad
     change = sameVertices && sameState ? "same" : sameVertices ? "state differs" : sameState ? "vertices differ" : "both differ";
   }
   const Shader* shader = g_shaderHost.CurrentShader();
-  LogDebug("Draw %zu: texture #%u \"%s\", shader %s, blend %s %u,%u, %s%s, %zu vertices, %u fragments, %s\n", index,
+  LogDebug("Draw %zu: texture #%u \"%s\", shader %s, blend %s %u,%u, %s%s, %zu vertices, %u fragments, %u shaded, %s\n", index,
            tracked.texture0, traceTextureName_.c_str(), shader ? shader->name.c_str() : "?", blendOn ? "on" : "off",
            tracked.blend[0], tracked.blend[1], target ? "into a texture" : "on screen", scissorOn ? ", scissored" : "",
-           count, fragments, change);
+           count, fragments, shaded, change);
 }
 
 std::vector<uint8_t> RendererOpenGL::ReadFramebuffer(int width, int height) {

@@ -373,18 +373,26 @@ StageBackColumns MeasureStageBackColumns(const FloatRect& rect, int imageWidth, 
   StageBackColumns c;
   if (imageWidth <= 0 || imageHeight <= 0 || visibleFrom > visibleTo || !(rect.x1 > rect.x0)) return c;
   const float texel = rect.Width() / (float)imageWidth;
-  // Filtering blends a texel's neighbours in: keep two texels and a pixel off every edge.
-  const float margin = 2 * texel + 1;
+  // Linear filtering samples a pixel's centre between the two texel centres around it: texel i
+  // reaches the pixel centres within a texel of its centre, rect.x0 + texel * (i + 0.5). Where a
+  // bound falls, a sixteenth of a texel and a little more are kept for the rasterizer's rounding.
+  const float slack = texel / 16 + 1.0f / 64;
   // Bounds on multiples of 4 pixels: the software rasterizer shades 4x4 blocks, and a block cut
   // by a clip edge is shaded by the draws on both sides.
   auto down = [](float x) { return 4 * std::floor(x / 4); };
   auto up = [](float x) { return 4 * std::ceil(x / 4); };
+  // The texel-centre position of a texel edge (i - 0.5 is the left neighbour's centre), and the
+  // pixel edges around the pixel centres before or after it.
+  auto at = [&](float i) { return rect.x0 + texel * i; };
   c.shows = true;
-  c.x0 = down(rect.x0 + texel * (float)visibleFrom - margin);
-  c.x1 = up(rect.x0 + texel * (float)(visibleTo + 1) + margin);
+  // Pixels whose centres lie on or before the centre of the last clear texel take nothing of the
+  // first visible one; likewise after the first clear texel past the last visible one.
+  c.x0 = down(at((float)visibleFrom - 0.5f) - slack + 0.5f);
+  c.x1 = up(at((float)visibleTo + 1.5f) + slack - 0.5f);
   if (opaqueFrom <= opaqueTo) {
-    c.opaqueX0 = up(rect.x0 + texel * (float)opaqueFrom + margin);
-    c.opaqueX1 = down(rect.x0 + texel * (float)(opaqueTo + 1) - margin);
+    // Pixels whose centres lie between the first and last opaque texel centres take only opaque texels.
+    c.opaqueX0 = up(at((float)opaqueFrom + 0.5f) + slack - 0.5f);
+    c.opaqueX1 = down(at((float)opaqueTo + 0.5f) - slack + 0.5f);
   }
   if (c.opaqueX1 <= c.opaqueX0) c.opaqueX0 = c.opaqueX1 = c.x0;
   return c;
