@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Render/CachedLayer.h"
@@ -107,6 +109,26 @@ class CachedLayerGL : public ::testing::Test {
       DrawBottom();
     DrawTop(x);
     return ReadScreen();
+  }
+
+  // One frame of `calls` drawn directly, then through the layer with its samples counted: the
+  // bytes differing between the two ("" when none) and the layer's samples.
+  std::pair<std::string, GLuint> DirectAndCached(const std::function<void()>& calls) {
+    Color black(0, 0, 0, 1);
+    MainRenderer->Clear(&black);
+    calls();
+    const std::vector<uint8_t> direct = ReadScreen();
+    MainRenderer->Clear(&black);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    layer.Draw(calls);
+    MainRenderer->Flush();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    return {Difference(direct, ReadScreen()), samples};
   }
 
   RendererOpenGL* gl = nullptr;
@@ -223,31 +245,17 @@ TEST_F(CachedLayerGL, MovingPartsStayOutOfTheTextureUntilTheyRest) {
     SetTexture(&chip);
     DrawQuadCentered({200 + walk, 220}, {50, 70}, FloatRect(0, 0, 1, 1), Color(1, 0.8f, 0.6f, 1));
   };
-  GLuint query = 0;
-  glGenQueries(1, &query);
   for (const Step& step : steps) {
     walk = step.walk;
     pulse = step.pulse;
-    Color black(0, 0, 0, 1);
-    MainRenderer->Clear(&black);
-    layerCalls();
-    const std::vector<uint8_t> direct = ReadScreen();
-    MainRenderer->Clear(&black);
-    glBeginQuery(GL_SAMPLES_PASSED, query);
-    layer.Draw(layerCalls);
-    MainRenderer->Flush();
-    glEndQuery(GL_SAMPLES_PASSED);
-    GLuint samples = 0;
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
-    const std::vector<uint8_t> cached = ReadScreen();
+    const auto [difference, samples] = DirectAndCached(layerCalls);
     EXPECT_EQ(layer.LastOutcome(), step.expected) << "walk " << walk << ", pulse " << pulse;
-    EXPECT_EQ(Difference(direct, cached), "") << "walk " << walk << ", pulse " << pulse;
+    EXPECT_EQ(difference, "") << "walk " << walk << ", pulse " << pulse;
     if (layer.LastOutcome() == CachedLayer::kUpdated && pulse == 0 && walk > 16) {
       // The window once, and the character once more: nothing under it twice.
       EXPECT_LE(samples, (GLuint)(kWindowW * kWindowH + 50 * 70 * 2)) << "walk " << walk;
     }
   }
-  glDeleteQueries(1, &query);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
@@ -287,24 +295,12 @@ TEST_F(CachedLayerGL, PulsingChipsUnderAWalkingCharacterCostTheirOwnAreas) {
   // A chip's area at its largest: grown by 9, padded by 2 on each side; the character's, one step
   // of its walk wider.
   const GLuint chipArea = 63 * 63, characterArea = (50 + 6 + 4) * (70 + 4);
-  GLuint query = 0;
-  glGenQueries(1, &query);
   int pulsing = 0;
   for (size_t k = 0; k < steps.size(); ++k) {
     walk = steps[k].walk;
     pulse = steps[k].pulse;
-    Color black(0, 0, 0, 1);
-    MainRenderer->Clear(&black);
-    layerCalls();
-    const std::vector<uint8_t> direct = ReadScreen();
-    MainRenderer->Clear(&black);
-    glBeginQuery(GL_SAMPLES_PASSED, query);
-    layer.Draw(layerCalls);
-    MainRenderer->Flush();
-    glEndQuery(GL_SAMPLES_PASSED);
-    GLuint samples = 0;
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
-    EXPECT_EQ(Difference(direct, ReadScreen()), "") << "frame " << k << ", outcome " << layer.LastOutcome();
+    const auto [difference, samples] = DirectAndCached(layerCalls);
+    EXPECT_EQ(difference, "") << "frame " << k << ", outcome " << layer.LastOutcome();
     if (k >= 5 && k < 19) {
       // Pulsing (after the first frames, which make the textures).
       EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << k;
@@ -315,7 +311,6 @@ TEST_F(CachedLayerGL, PulsingChipsUnderAWalkingCharacterCostTheirOwnAreas) {
   EXPECT_EQ(pulsing, 14);
   // At rest again: caught up, then the texture alone.
   EXPECT_EQ(layer.LastOutcome(), CachedLayer::kReused);
-  glDeleteQueries(1, &query);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
