@@ -135,18 +135,19 @@ wait_log "scene_continue: button wheel at"
 click "scene_continue: button wheel"
 wait_log "scene_wheel: entered"
 wait_log "scene_wheel: button spin at"
-import -window "$win" "$work/wheel.png"
+# The wheel is on screen: its sector pictures are pale, unlike the dark level under them.
+IFS=, read -r -a s <<<"$(rect "scene_wheel: button spin")"
+wheel_shown() {
+  bright="$(convert "$1" -crop "200x100+$(( (s[0] + s[2]) / 2 - 100 ))+$(( s[1] - 260 ))" -format "%[fx:int(255*mean)]" info:)"
+  (( bright > 100 ))
+}
+shot_until "$work/wheel.png" wheel_shown || { echo "no wheel above the spin button ($bright)"; exit 1; }
 click "scene_wheel: button spin"
 wait_log "WheelOfFortune: prize 5 gives 2 more moves"
 click "scene_wheel: button togame"
 wait_log "gamescene: resumed"
 wait_log "GameScene: board waiting, moves used 1"
 stop_game
-# The wheel was on screen: its sector pictures are pale, unlike the dark level under them.
-IFS=, read -r -a s <<<"$(rect "scene_wheel: button spin")"
-bright="$(convert "$work/wheel.png" -crop "200x100+$(( (s[0] + s[2]) / 2 - 100 ))+$(( s[1] - 260 ))" \
-  -format "%[fx:int(255*mean)]" info:)"
-(( bright > 100 )) || { echo "no wheel above the spin button ($bright)"; exit 1; }
 
 # ---- 3. A paid prize over a crash
 copy_data

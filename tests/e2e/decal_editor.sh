@@ -32,11 +32,11 @@ wait_log "GameScene: board waiting"
 # The drop point: right of the board, a cell clear of its edge.
 dx=$(( bx + cell * 9 / 2 ))
 dy=$by
-import -window "$win" "$work/editor.png"
+# The picker is drawn: its first slot shows a template over the pale slot (a frame or two after
+# the log line on a busy machine).
+picker_drawn() { [[ "$(pixel "$1" "$px" "$py")" != "$(pixel "$1" "$dx" "$dy")" ]]; }
+shot_until "$work/editor.png" picker_drawn || { echo "no picker drawn"; exit 1; }
 before="$(pixel "$work/editor.png" "$dx" "$dy")"
-# The picker is drawn: its first slot shows a template over the pale slot.
-[[ "$(pixel "$work/editor.png" "$px" "$py")" != "$(pixel "$work/editor.png" "$dx" "$dy")" ]] ||
-  { echo "no picker drawn"; exit 1; }
 
 xdotool mousemove --window "$win" "$px" "$py"
 xdotool mousedown 1
@@ -63,8 +63,7 @@ grep -q "^   Name=decal_flower1$" "$work/decals.txt" && grep -q "^   Scale={ 1.0
 # A new run's board view draws the saved decal where it was dropped.
 start --level level002
 wait_log "GameScene: board waiting"
-import -window "$win" "$work/restart.png"
-after="$(pixel "$work/restart.png" "$dx" "$dy")"
-[[ "$after" != "$before" ]] || { echo "no decal drawn at $dx,$dy ($after)"; exit 1; }
+decal_drawn() { after="$(pixel "$1" "$dx" "$dy")"; [[ "$after" != "$before" ]]; }
+shot_until "$work/restart.png" decal_drawn || { echo "no decal drawn at $dx,$dy ($after)"; exit 1; }
 stop_game
 echo "decal editor ok"

@@ -112,9 +112,11 @@ for _ in $(seq 1 1200); do since | grep -q "gamescene: entered\|scene_selectboos
 if since | grep -q "scene_selectbooster: entered"; then
   wait_long "SelectBoosterScene: button play at"
   # No map lies behind a retry's booster choice: the level's background shows, not black.
-  import -window "$win" "$work/retry_choice.png"
-  corner="$(convert "$work/retry_choice.png" -crop 60x60+4+300 -format "%[fx:int(255*(mean.r+mean.g+mean.b))]" info:)"
-  (( corner > 20 )) || fail "the retry's booster choice stands on black ($corner)"
+  lit_corner() {
+    corner="$(convert "$1" -crop 60x60+4+300 -format "%[fx:int(255*(mean.r+mean.g+mean.b))]" info:)"
+    (( corner > 20 ))
+  }
+  shot_until "$work/retry_choice.png" lit_corner || fail "the retry's booster choice stands on black ($corner)"
   # The rectangle is logged as "x0,y0 x1,y1".
   xy="$(since | grep -o "SelectBoosterScene: button play at [-0-9]*,[-0-9]*[, ][-0-9]*,[-0-9]*" | tail -1 |
     sed 's/.* at //; s/ /,/' | awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }')"
@@ -249,11 +251,14 @@ echo "settings ok"
 start_game --popup survey,quit,quit
 wait_long "RateGameScene: survey"
 wait_long "Layout animation scene_rate: active"
-import -window "$win" "$work/survey.png"
 xy="$(button scene_rate action)"
-# The action button is drawn: green at its centre.
-read -r r g b <<<"$(convert "$work/survey.png" -format "%[fx:int(255*p{${xy% *},${xy#* }}.r)] %[fx:int(255*p{${xy% *},${xy#* }}.g)] %[fx:int(255*p{${xy% *},${xy#* }}.b)]" info:)"
-(( g > r + 20 && g > b + 20 )) || fail "no green action button at $xy ($r $g $b)"
+# The action button is drawn: green at its centre (the first frames after the log line can still
+# be on their way to the screen).
+green_action() {
+  read -r r g b <<<"$(convert "$1" -format "%[fx:int(255*p{${xy% *},${xy#* }}.r)] %[fx:int(255*p{${xy% *},${xy#* }}.g)] %[fx:int(255*p{${xy% *},${xy#* }}.b)]" info:)"
+  (( g > r + 20 && g > b + 20 ))
+}
+shot_until "$work/survey.png" green_action || fail "no green action button at $xy ($r $g $b)"
 echo "survey ok"
 set_mark
 xdotool key --window "$win" Escape

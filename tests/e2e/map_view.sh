@@ -29,18 +29,18 @@ geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 w="${geometry%x*}"; h="${geometry#*x}"
 wait_log "MapScene: arrival state 7"
 wait_log "MapScene: mount level001 at"
-import -window "$win" "$work/map.png"
-
-# Water at the left edge, the stage's meadow at the centre column, the open mount's rim.
-read -r r g b <<<"$(pixel "$work/map.png" 4 $((h / 2)))"
-echo "edge: $r $g $b"
-(( b > r + 40 && b > 100 )) || { echo "no water beside the stage"; exit 1; }
 read -r x0 y0 x1 y1 <<<"$(mount level001)"
 echo "level 1 mount: $x0 $y0 $x1 $y1"
 (( x0 > 0 && x1 < w && y0 > 0 && y1 < h )) || { echo "level 1 is not on screen"; exit 1; }
-read -r r g b <<<"$(pixel "$work/map.png" $((x0 + 6)) $((y0 + (y1 - y0) / 2)))"
-echo "beside the mount: $r $g $b"
-(( g > r && g > b )) || { echo "no meadow around the mounts"; exit 1; }
+# Water at the left edge, the stage's meadow beside the open mount (the frame after the log line
+# can still be on its way to the screen).
+map_drawn() {
+  read -r r g b <<<"$(pixel "$1" 4 $((h / 2)))"
+  (( b > r + 40 && b > 100 )) || { why="no water beside the stage ($r $g $b)"; return 1; }
+  read -r r g b <<<"$(pixel "$1" $((x0 + 6)) $((y0 + (y1 - y0) / 2)))"
+  (( g > r && g > b )) || { why="no meadow around the mounts ($r $g $b)"; return 1; }
+}
+shot_until "$work/map.png" map_drawn || { echo "$why"; exit 1; }
 grep -q "MapScene: mount level002 at .* closed" "$log" || { echo "level 2 is not a closed mount"; exit 1; }
 
 # Escape and a tap on a closed mount: nothing opens. A tapped level is named as the map takes
