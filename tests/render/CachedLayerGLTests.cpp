@@ -111,6 +111,23 @@ class CachedLayerGL : public ::testing::Test {
     return ReadScreen();
   }
 
+  // A hint under a tutorial: the meadow (steady), chips of `size` at `chips` pulsing under the
+  // shade, the shade over the window, then the character over it at `character`.
+  void DrawShadedChips(const std::vector<Vec2>& chips, float size, Vec2 character) {
+    SetBlendMode(kBlendModeAlpha);
+    SetTexture(&meadow);
+    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    CachedLayer::MarkSteadyPart();
+    SetTexture(&chip);
+    for (const Vec2& c : chips) DrawQuadCentered(c, {size, size}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.9f));
+    SetTexture(nullptr);
+    DrawQuadCentered({kWindowW / 2.0f, kWindowH / 2.0f}, {(float)kWindowW, (float)kWindowH}, FloatRect(0, 0, 1, 1),
+                     Color(0, 0, 0.1f, 0.5f));
+    CachedLayer::MarkSteadyPart();
+    SetTexture(&chip);
+    DrawQuadCentered(character, {50, 70}, FloatRect(0, 0, 1, 1), Color(1, 0.8f, 0.6f, 1));
+  }
+
   // One frame of `calls` drawn directly, then through the layer with its samples counted: the
   // bytes differing between the two ("" when none) and the layer's samples.
   std::pair<std::string, GLuint> DirectAndCached(const std::function<void()>& calls) {
@@ -231,20 +248,8 @@ TEST_F(CachedLayerGL, MovingPartsStayOutOfTheTextureUntilTheyRest) {
       {40, 12, CachedLayer::kUpdated},   {40, 12, CachedLayer::kUpdated},   {40, 12, CachedLayer::kReused},
       {48, 12, CachedLayer::kRendered},  {56, 12, CachedLayer::kUpdated},   {56, 12, CachedLayer::kReused}};
   float walk = 0, pulse = 0;
-  auto layerCalls = [&] {
-    SetBlendMode(kBlendModeAlpha);
-    SetTexture(&meadow);
-    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
-    CachedLayer::MarkSteadyPart();
-    SetTexture(&chip);
-    DrawQuadCentered({260, 200}, {60 + pulse, 60 + pulse}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.9f));
-    SetTexture(nullptr);
-    DrawQuadCentered({kWindowW / 2.0f, kWindowH / 2.0f}, {(float)kWindowW, (float)kWindowH}, FloatRect(0, 0, 1, 1),
-                     Color(0, 0, 0.1f, 0.5f));
-    CachedLayer::MarkSteadyPart();
-    SetTexture(&chip);
-    DrawQuadCentered({200 + walk, 220}, {50, 70}, FloatRect(0, 0, 1, 1), Color(1, 0.8f, 0.6f, 1));
-  };
+  auto layerCalls = [&] { DrawShadedChips({{260, 200}}, 60 + pulse, {200 + walk, 220}); };
+
   for (const Step& step : steps) {
     walk = step.walk;
     pulse = step.pulse;
@@ -276,22 +281,9 @@ TEST_F(CachedLayerGL, PulsingChipsUnderAWalkingCharacterCostTheirOwnAreas) {
   steps.push_back({102, 0});
   steps.push_back({102, 0});
   float walk = 0, pulse = 0;
-  const float chipAt[6][2] = {{80, 100}, {320, 100}, {560, 100}, {80, 380}, {320, 380}, {560, 380}};
-  auto layerCalls = [&] {
-    SetBlendMode(kBlendModeAlpha);
-    SetTexture(&meadow);
-    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
-    CachedLayer::MarkSteadyPart();
-    SetTexture(&chip);
-    for (const auto& c : chipAt)
-      DrawQuadCentered({c[0], c[1]}, {50 + pulse, 50 + pulse}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.9f));
-    SetTexture(nullptr);
-    DrawQuadCentered({kWindowW / 2.0f, kWindowH / 2.0f}, {(float)kWindowW, (float)kWindowH}, FloatRect(0, 0, 1, 1),
-                     Color(0, 0, 0.1f, 0.5f));
-    CachedLayer::MarkSteadyPart();
-    SetTexture(&chip);
-    DrawQuadCentered({260 + walk, 370}, {50, 70}, FloatRect(0, 0, 1, 1), Color(1, 0.8f, 0.6f, 1));
-  };
+  const std::vector<Vec2> chipAt{{80, 100}, {320, 100}, {560, 100}, {80, 380}, {320, 380}, {560, 380}};
+  auto layerCalls = [&] { DrawShadedChips(chipAt, 50 + pulse, {260 + walk, 370}); };
+
   // A chip's area at its largest: grown by 9, padded by 2 on each side; the character's, one step
   // of its walk wider.
   const GLuint chipArea = 63 * 63, characterArea = (50 + 6 + 4) * (70 + 4);
