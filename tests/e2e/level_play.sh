@@ -243,6 +243,9 @@ if ! grep -q "GameScene: no pause scene" "$log"; then
   wait_long "gamescene: resumed"
   xdotool key --window "$win" Escape
   wait_log "$pause_name: entered" 2
+  # Its buttons slide in; a click before the opening ends meets none of them. The rectangles are
+  # logged only when they change, so the second opening's end is its "active" animation.
+  wait_log "Layout animation [a-z_]*$pause_name: active" 2
   # The pause logs its buttons' rectangles ("scene_pause: button map at x0,y0,x1,y1").
   read -r x0 y0 x1 y1 <<<"$(grep -o "pause: button map at [-0-9,]*" "$log" | tail -1 | sed 's/.* //; s/,/ /g')"
   [[ -n "${y1:-}" ]] || { echo "the pause logs no map button"; exit 1; }
