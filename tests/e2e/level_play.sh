@@ -238,11 +238,14 @@ xdotool key --window "$win" Escape
 wait_long "GameScene: no pause scene\|[a-z]*pause[a-z]*: entered"
 if ! grep -q "GameScene: no pause scene" "$log"; then
   # The pause covers the level; Escape resumes it without a second life, the map button leaves.
-  pause_name="$(grep -o "[a-z]*pause[a-z]*: entered" "$log" | head -1 | sed 's/: entered//')"
+  pause_name="$(grep -o "[a-z_]*pause[a-z_]*: entered" "$log" | head -1 | sed 's/: entered//')"
   xdotool key --window "$win" Escape
   wait_long "gamescene: resumed"
   xdotool key --window "$win" Escape
   wait_log "$pause_name: entered" 2
+  # Its buttons slide in: a click before the opening has ended meets none of them. Their places
+  # are logged only when they change, so this opening's end is its layout's "active" animation.
+  wait_log "Layout animation $pause_name\(_[hv]\)\?: active" 2
   # The pause logs its buttons' rectangles ("scene_pause: button map at x0,y0,x1,y1").
   read -r x0 y0 x1 y1 <<<"$(grep -o "pause: button map at [-0-9,]*" "$log" | tail -1 | sed 's/.* //; s/,/ /g')"
   [[ -n "${y1:-}" ]] || { echo "the pause logs no map button"; exit 1; }
