@@ -12,11 +12,16 @@ prepare_run "$scramble" "$root"
 log="$save/logfile.log"
 # Where the run stands. A run still going well before the test's timeout gives up with that, the
 # game's threads' stacks and the end of its log, rather than be stopped with nothing to show.
+# The game's processor time (clock ticks) tells a game that still draws (the script waits on
+# something that will not come) from one that is stuck: a single look at the stacks does not.
 stage="starting"
-note() { stage="$*"; echo "[$SECONDS s] $*"; }
+game_ticks() { awk '{ print $14 + $15 }' "/proc/${pid:-0}/stat" 2>/dev/null || echo 0; }
+note() { stage="$*"; stage_at=$SECONDS; stage_ticks="$(game_ticks)"; echo "[$SECONDS s] $*"; }
 give_up() {
   echo "[$SECONDS s] still running after: $stage"
   if [[ -n "${pid:-}" ]] && kill -0 "$pid" 2>/dev/null; then
+    echo "the game used $(( ($(game_ticks) - ${stage_ticks:-0}) / $(getconf CLK_TCK) )) s of processor time" \
+      "in the $(( SECONDS - ${stage_at:-0} )) s since"
     command -v gdb >/dev/null && timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread" || true
     kill -9 "$pid" 2>/dev/null || true
   fi
