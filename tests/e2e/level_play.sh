@@ -12,11 +12,16 @@ prepare_run "$scramble" "$root"
 log="$save/logfile.log"
 # Where the run stands. A run still going well before the test's timeout gives up with that, the
 # game's threads' stacks and the end of its log, rather than be stopped with nothing to show.
+# The game's processor time (clock ticks) tells a game that still draws (the script waits on
+# something that will not come) from one that is stuck: a single look at the stacks does not.
 stage="starting"
-note() { stage="$*"; echo "[$SECONDS s] $*"; }
+game_ticks() { awk '{ print $14 + $15 }' "/proc/${pid:-0}/stat" 2>/dev/null || echo 0; }
+note() { stage="$*"; stage_at=$SECONDS; stage_ticks="$(game_ticks)"; echo "[$SECONDS s] $*"; }
 give_up() {
   echo "[$SECONDS s] still running after: $stage"
   if [[ -n "${pid:-}" ]] && kill -0 "$pid" 2>/dev/null; then
+    echo "the game used $(( ($(game_ticks) - ${stage_ticks:-0}) / $(getconf CLK_TCK) )) s of processor time" \
+      "in the $(( SECONDS - ${stage_at:-0} )) s since"
     command -v gdb >/dev/null && timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread" || true
     kill -9 "$pid" 2>/dev/null || true
   fi
@@ -238,14 +243,14 @@ xdotool key --window "$win" Escape
 wait_long "GameScene: no pause scene\|[a-z]*pause[a-z]*: entered"
 if ! grep -q "GameScene: no pause scene" "$log"; then
   # The pause covers the level; Escape resumes it without a second life, the map button leaves.
-  pause_name="$(grep -o "[a-z]*pause[a-z]*: entered" "$log" | head -1 | sed 's/: entered//')"
+  pause_name="$(grep -o "[a-z_]*pause[a-z_]*: entered" "$log" | head -1 | sed 's/: entered//')"
   xdotool key --window "$win" Escape
   wait_long "gamescene: resumed"
   xdotool key --window "$win" Escape
   wait_log "$pause_name: entered" 2
-  # Its buttons slide in; a click before the opening ends meets none of them. The rectangles are
-  # logged only when they change, so the second opening's end is its "active" animation.
-  wait_log "Layout animation [a-z_]*$pause_name: active" 2
+  # Its buttons slide in: a click before the opening has ended meets none of them. Their places
+  # are logged only when they change, so this opening's end is its layout's "active" animation.
+  wait_log "Layout animation $pause_name\(_[hv]\)\?: active" 2
   # The pause logs its buttons' rectangles ("scene_pause: button map at x0,y0,x1,y1").
   read -r x0 y0 x1 y1 <<<"$(grep -o "pause: button map at [-0-9,]*" "$log" | tail -1 | sed 's/.* //; s/,/ /g')"
   [[ -n "${y1:-}" ]] || { echo "the pause logs no map button"; exit 1; }
