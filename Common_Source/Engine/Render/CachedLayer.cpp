@@ -185,14 +185,11 @@ void CachedLayer::Blit(Renderer& r, Texture* texture) {
 
 // The texture on the screen within `box`, clipped to it (the scissor is left on it), as one
 // triangle: the two triangles of a quad both shade the 4x4 blocks along their shared edge. The
-// triangle stands in the window where it can (Mesa cuts one reaching past it into a fan, whose
-// inner edges cost as a quad's does).
-void CachedLayer::BlitIn(Renderer& r, Texture* texture, const FloatRect& box) {
+// triangle stands in the window: Mesa cuts one reaching past it into a fan, whose inner edges
+// cost as a quad's does. A box no such triangle holds (a band across the window) is halved.
+void CachedLayer::BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings) {
   const float w = (float)r.GetWidth(), h = (float)r.GetHeight();
-  r.EnableScissor(&box);
-  ReadyScreenCopy(r, texture);
-  // The right angle at a corner outside the box, the legs running into the window; where none
-  // fits, reaching past it.
+  // The right angle at a corner outside the box, the legs running into the window.
   float cx = box.x0 - 4, cy = box.y0 - 4, lx = 3 * (box.x1 - cx), ly = 3 * (box.y1 - cy);
   auto fits = [&](float sx, float sy) {
     const float ax = std::clamp(sx > 0 ? box.x0 - 4 : box.x1 + 4, 0.0f, w);
@@ -203,7 +200,21 @@ void CachedLayer::BlitIn(Renderer& r, Texture* texture, const FloatRect& box) {
     cx = ax, cy = ay, lx = sx * ex, ly = sy * ey;
     return true;
   };
-  fits(1, 1) || fits(-1, 1) || fits(1, -1) || fits(-1, -1);
+  if (!(fits(1, 1) || fits(-1, 1) || fits(1, -1) || fits(-1, -1)) && halvings > 0) {
+    // Halved on a block's edge, so that the halves share no block.
+    const bool across = box.x1 - box.x0 >= box.y1 - box.y0;
+    const float cut = across ? std::floor((box.x0 + box.x1) / 8) * 4 : h - std::floor((2 * h - box.y0 - box.y1) / 8) * 4;
+    if (across ? box.x0 < cut && cut < box.x1 : box.y0 < cut && cut < box.y1) {
+      BlitIn(r, texture, across ? FloatRect(box.x0, box.y0, cut, box.y1) : FloatRect(box.x0, box.y0, box.x1, cut),
+             halvings - 1);
+      BlitIn(r, texture, across ? FloatRect(cut, box.y0, box.x1, box.y1) : FloatRect(box.x0, cut, box.x1, box.y1),
+             halvings - 1);
+      r.EnableScissor(&box);
+      return;
+    }
+  }
+  r.EnableScissor(&box);
+  ReadyScreenCopy(r, texture);
   const float corners[3][2] = {{cx, cy}, {cx + lx, cy}, {cx, cy + ly}};
   Vertex v[3] = {};
   for (int i = 0; i < 3; ++i) {
