@@ -306,6 +306,34 @@ TEST_F(CachedLayerGL, PulsingChipsUnderAWalkingCharacterCostTheirOwnAreas) {
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(CachedLayerGL, ACharacterOverAPulsingChipDrawsTheirOverlapOnce) {
+  // A character over the shade sways while the chip under it pulses: its area comes from the
+  // texture under the mark, the chip's is drawn in full, and where they overlap only the chip's
+  // drawing is done. Over the chip the frames cost what they cost with the character beside it.
+  const float chipAreaSide = 80, characterW = 64, characterH = 84;  // the areas at most, on blocks
+  std::vector<GLuint> totals;
+  for (const float beside : {120.0f, 0.0f}) {
+    layer.Invalidate();
+    GLuint total = 0;
+    for (int i = 0; i < 12; ++i) {
+      const float pulse = (float)(i % 3) * 4, sway = (float)(i % 2) * 3;
+      const auto [difference, samples] = DirectAndCached(
+          [&] { DrawShadedChips({{300, 220}}, 60 + pulse, {300 + beside + sway, 230}); });
+      EXPECT_EQ(difference, "") << "beside " << beside << ", frame " << i << ", outcome " << layer.LastOutcome();
+      if (i < 4) continue;
+      EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "beside " << beside << ", frame " << i;
+      total += samples;
+    }
+    // The window once; the chip's area twice more (the chip, the shade), the character's once.
+    const GLuint most = (GLuint)(kWindowW * kWindowH + 2 * chipAreaSide * chipAreaSide + characterW * characterH);
+    EXPECT_LE(total, 8 * most) << "beside " << beside;
+    totals.push_back(total);
+  }
+  // Over the chip no more than beside it, give or take the areas' edges.
+  EXPECT_LE(totals[1], totals[0] + 8 * 200);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 // Runs cached frames until the layer comes from its texture; false when it never does.
 bool Settle(CachedLayerGL& t) {
   for (int i = 0; i < 4; ++i)

@@ -1,6 +1,7 @@
 #include "Engine/Render/CachedLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Engine/Render/DrawHelpers.h"
@@ -46,6 +47,15 @@ void Cut(std::vector<FloatRect>& pieces, const FloatRect& a) {
     if (a.x1 < p.x1) cut.emplace_back(a.x1, y0, p.x1, y1);
   }
   pieces.swap(cut);
+}
+
+// An area grown to whole 4x4 blocks of the window (counted from its bottom-left, as the
+// rasterizer does): a block it shares with what is drawn around it is shaded by both.
+FloatRect OnBlocks(const FloatRect& a, float width, float height) {
+  const float x0 = std::floor(a.x0 / 4) * 4, x1 = std::min(width, std::ceil(a.x1 / 4) * 4);
+  const float y0 = std::max(0.0f, height - std::ceil((height - a.y0) / 4) * 4);
+  const float y1 = height - std::floor((height - a.y1) / 4) * 4;
+  return FloatRect(std::max(0.0f, x0), y0, x1, std::min(height, y1));
 }
 
 // Areas where something changed on each side of the last mark (a hint's chips under the
@@ -173,9 +183,51 @@ void CachedLayer::Blit(Renderer& r, Texture* texture) {
   r.DrawTriangleStrip(v, 4, g_shaderHost.defaultShaderId);
 }
 
-// The texture on the screen outside the areas (drawn in full afterwards), as one set of
-// rectangles: the window cut into bands at the areas' top and bottom edges, each band less the
-// areas that cross it.
+// The texture on the screen within `box`, clipped to it (the scissor is left on it), as one
+// triangle: the two triangles of a quad both shade the 4x4 blocks along their shared edge. The
+// triangle stands in the window: Mesa cuts one reaching past it into a fan, whose inner edges
+// cost as a quad's does. A box no such triangle holds (a band across the window) is halved.
+void CachedLayer::BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings) {
+  const float w = (float)r.GetWidth(), h = (float)r.GetHeight();
+  // The right angle at a corner outside the box, the legs running into the window.
+  float cx = box.x0 - 4, cy = box.y0 - 4, lx = 3 * (box.x1 - cx), ly = 3 * (box.y1 - cy);
+  auto fits = [&](float sx, float sy) {
+    const float ax = std::clamp(sx > 0 ? box.x0 - 4 : box.x1 + 4, 0.0f, w);
+    const float ay = std::clamp(sy > 0 ? box.y0 - 4 : box.y1 + 4, 0.0f, h);
+    const float ex = sx > 0 ? w - ax : ax, ey = sy > 0 ? h - ay : ay;  // the legs' room
+    const float dx = sx > 0 ? box.x1 + 4 - ax : ax - box.x0 + 4, dy = sy > 0 ? box.y1 + 4 - ay : ay - box.y0 + 4;
+    if (!(ex > 0 && ey > 0 && dx / ex + dy / ey <= 1.0f)) return false;
+    cx = ax, cy = ay, lx = sx * ex, ly = sy * ey;
+    return true;
+  };
+  if (!(fits(1, 1) || fits(-1, 1) || fits(1, -1) || fits(-1, -1)) && halvings > 0) {
+    // Halved on a block's edge, so that the halves share no block.
+    const bool across = box.x1 - box.x0 >= box.y1 - box.y0;
+    const float cut = across ? std::floor((box.x0 + box.x1) / 8) * 4 : h - std::floor((2 * h - box.y0 - box.y1) / 8) * 4;
+    if (across ? box.x0 < cut && cut < box.x1 : box.y0 < cut && cut < box.y1) {
+      BlitIn(r, texture, across ? FloatRect(box.x0, box.y0, cut, box.y1) : FloatRect(box.x0, box.y0, box.x1, cut),
+             halvings - 1);
+      BlitIn(r, texture, across ? FloatRect(cut, box.y0, box.x1, box.y1) : FloatRect(box.x0, cut, box.x1, box.y1),
+             halvings - 1);
+      r.EnableScissor(&box);
+      return;
+    }
+  }
+  r.EnableScissor(&box);
+  ReadyScreenCopy(r, texture);
+  const float corners[3][2] = {{cx, cy}, {cx + lx, cy}, {cx, cy + ly}};
+  Vertex v[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    // Copied from the framebuffer: row 0 is the bottom of the screen.
+    v[i].x = corners[i][0], v[i].y = corners[i][1], v[i].z = 2.0f;
+    v[i].u = corners[i][0] / w, v[i].v = 1.0f - corners[i][1] / h;
+    v[i].r = v[i].g = v[i].b = v[i].a = 255;
+  }
+  r.DrawTriangles(v, 3, g_shaderHost.defaultShaderId);
+}
+
+// The texture on the screen outside the areas (drawn in full afterwards): the window cut into
+// bands at the areas' top and bottom edges, each band less the areas that cross it.
 void CachedLayer::BlitAround(Renderer& r, Texture* texture, const std::vector<FloatRect>& areas) {
   if (areas.empty()) return Blit(r, texture);
   const float w = (float)r.GetWidth(), h = (float)r.GetHeight();
@@ -183,18 +235,6 @@ void CachedLayer::BlitAround(Renderer& r, Texture* texture, const std::vector<Fl
   for (const FloatRect& a : areas) edges.insert(edges.end(), {std::clamp(a.y0, 0.0f, h), std::clamp(a.y1, 0.0f, h)});
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-  std::vector<Vertex> v;
-  auto rect = [&](float x0, float y0, float x1, float y1) {
-    // Copied from the framebuffer: row 0 is the bottom of the screen.
-    const float corners[6][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y0}, {x1, y1}, {x0, y1}};
-    for (const auto& c : corners) {
-      Vertex q;
-      q.x = c[0], q.y = c[1], q.z = 2.0f;
-      q.u = c[0] / w, q.v = 1.0f - c[1] / h;
-      q.r = q.g = q.b = q.a = 255;
-      v.push_back(q);
-    }
-  };
   std::vector<std::pair<float, float>> spans;
   for (size_t k = 0; k + 1 < edges.size(); ++k) {
     const float y0 = edges[k], y1 = edges[k + 1];
@@ -204,14 +244,11 @@ void CachedLayer::BlitAround(Renderer& r, Texture* texture, const std::vector<Fl
     std::sort(spans.begin(), spans.end());
     float x = 0;
     for (const auto& [x0, x1] : spans) {
-      if (x0 > x) rect(x, y0, x0, y1);
+      if (x0 > x) BlitIn(r, texture, FloatRect(x, y0, x0, y1));
       x = std::max(x, x1);
     }
-    if (x < w) rect(x, y0, w, y1);
+    if (x < w) BlitIn(r, texture, FloatRect(x, y0, w, y1));
   }
-  if (v.empty()) return;
-  ReadyScreenCopy(r, texture);
-  r.DrawTriangles(v.data(), (int)v.size(), g_shaderHost.defaultShaderId);
 }
 
 void CachedLayer::MarkSteadyPart() { MarkLayerSplit(); }
@@ -399,30 +436,39 @@ void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool up
   for (int pass = 0; pass < 2; ++pass)
     for (size_t i = 0; i < f.areas.size(); ++i)
       if ((fromUpper[i] != 0) == (pass == 0)) order.push_back(i);
+  // The full texture is brought up to date once every area is drawn: an area drawn from the upper
+  // texture leaves out what the areas drawn in full after it cover.
+  std::vector<FloatRect> copies, pieces;
   for (size_t i : order) {
     const FloatRect area = f.areas[i];
     const bool left = i < n && leave(i, area);
-    f.r.EnableScissor(&area);
-    if (fromUpper[i]) {
-      Blit(f.r, upper_.get());
-      f.RestoreStart();
-      ReplayLayer(f.r, current_, 0, upperEnd, false);
-    } else {
-      Blit(f.r, steady_.get());
-      f.RestoreStart();
-      ReplayLayer(f.r, current_, 0, steadyEnd, false);
-      ReplayLayer(f.r, current_, steadyEnd, upperEnd, true);
-      if (upper && left)
-        upperStale.push_back(area);
-      else if (upper)
-        CopyScreen(f, upper_.get(), &area, boundAtUpper);
+    pieces.assign(1, area);
+    if (fromUpper[i])
+      for (size_t k = 0; k < f.areas.size(); ++k)
+        if (!fromUpper[k]) Cut(pieces, f.areas[k]);
+    for (const FloatRect& piece : pieces) {
+      if (fromUpper[i]) {
+        BlitIn(f.r, upper_.get(), piece);
+        f.RestoreStart();
+        ReplayLayer(f.r, current_, 0, upperEnd, false);
+      } else {
+        BlitIn(f.r, steady_.get(), piece);
+        f.RestoreStart();
+        ReplayLayer(f.r, current_, 0, steadyEnd, false);
+        ReplayLayer(f.r, current_, steadyEnd, upperEnd, true);
+        if (upper && left)
+          upperStale.push_back(area);
+        else if (upper)
+          CopyScreen(f, upper_.get(), &area, boundAtUpper);
+      }
+      ReplayLayer(f.r, current_, std::max(steadyEnd, upperEnd), f.end, true);
     }
-    ReplayLayer(f.r, current_, std::max(steadyEnd, upperEnd), f.end, true);
     if (left)
       stale.push_back(area);
     else
-      CopyScreen(f, full_.get(), &area, BoundTexture);
+      copies.push_back(area);
   }
+  for (const FloatRect& area : copies) CopyScreen(f, full_.get(), &area, BoundTexture);
   stale_ = std::move(stale);
   upperStale_ = std::move(upperStale);
   f.StartScissor();
@@ -510,7 +556,10 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
                      ChangedLayerAreas(now, before, startMatrices, (float)f.width, (float)f.height, f.areas,
                                        &f.areaFirst, f.upper.ops, kMostAreas);
   float changed = 0;
-  for (const FloatRect& area : f.areas) changed += (area.x1 - area.x0) * (area.y1 - area.y0);
+  for (FloatRect& area : f.areas) {
+    area = OnBlocks(area, (float)f.width, (float)f.height);
+    changed += (area.x1 - area.x0) * (area.y1 - area.y0);
+  }
   smallChange = smallChange && changed <= kMostChanged * (float)f.width * (float)f.height;
   const bool steadyUsable = steadyHolds_ && (!steadySame || steadySplit_ == f.steady);
 

@@ -22,7 +22,10 @@
 // moves frame after frame is not copied back into it: it is drawn again in the next frame
 // anyway (and copied back once it comes to rest). The same holds for the texture of the part
 // before the last mark (a chip pulsing under the character): where it lags behind, the areas
-// are drawn from the steady part's texture instead.
+// are drawn from the steady part's texture instead. An area drawn from that texture leaves out
+// what the areas drawn in full cover. Areas take whole 4x4 blocks of the window, and each piece
+// of a texture goes on the screen as one triangle clipped to it: the software rasterizer shades
+// a block twice where two draws or a quad's two triangles share it.
 //
 // Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
 // texture names it binds, every texture upload or render on the device (a counter of the GL
@@ -87,6 +90,7 @@ class CachedLayer {
   std::vector<uint8_t> StartState(Renderer& r) const;
   static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
   static void Blit(Renderer& r, Texture* texture);
+  static void BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings = 2);
   static void BlitAround(Renderer& r, Texture* texture, const std::vector<FloatRect>& areas);
   void Count(Outcome outcome);
   bool DrawSteady(Frame& f);
