@@ -1,6 +1,8 @@
 #include "game/scenes/level/LevelLoader.h"
 
 #include "Engine/Render/DrawHelpers.h"
+#include "Engine/Sound/GameSounds.h"
+#include "Engine/Sound/SoundHost.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
@@ -57,6 +59,21 @@ void LevelLoader::Reset() {
   atlasLoads.clear();
   nextAtlasLoad = 0;
   atlasLoadsMade = false;
+  levelSounds.clear();
+  nextLevelSound = 0;
+  levelSoundsRead = false;
+}
+
+bool LevelLoader::LoadLevelSoundsStep() {
+  if (!levelSoundsRead) {
+    levelSoundsRead = true;
+    Note("PreloadLevelSounds");
+    if (g_soundHost.Backend()) levelSounds = ReadLevelSounds();  // without sound, nothing to load
+  }
+  // Sounds kept from an earlier level cost no step.
+  while (nextLevelSound < levelSounds.size() && g_soundHost.HasSound(levelSounds[nextLevelSound])) ++nextLevelSound;
+  if (nextLevelSound < levelSounds.size()) g_soundHost.LoadSound(levelSounds[nextLevelSound++]);
+  return nextLevelSound >= levelSounds.size();
 }
 
 bool LevelLoader::LoadModeAtlasesStep() {
@@ -75,7 +92,7 @@ namespace {
 // The stages that need the renderer: headless runs pass them.
 bool IsGraphicsStage(int stage) {
   switch (stage) {
-    case 3: case 5: case 6: case 7: case 9: case 11: case 14: case 15: return true;
+    case 3: case 5: case 6: case 7: case 9: case 10: case 11: case 14: case 15: return true;
     default: return false;
   }
 }
@@ -169,7 +186,11 @@ void LevelLoader::LoadStep() {
       Note("SetTutorialCenter");
       if (CurrentField) TutorialHost::SetCenter(CurrentField->bounds.Center());
       break;
-    default: break;  // 10 has nothing to do
+    case 10:
+      // A sound decoded a frame keeps the loading screen moving; they stay for the next levels.
+      if (!LoadLevelSoundsStep()) return;
+      break;
+    default: break;
   }
   ++currentStage;
 }

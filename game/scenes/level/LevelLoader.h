@@ -18,7 +18,7 @@ class LevelLoader : public BaseLoader {
   std::string name = "LevelLoader";
   // The board plays by itself, in fast mode (auto-test mode).
   bool autoPlay = false;
-  // Off for headless runs: the stages that load animations and textures are skipped.
+  // Off for headless runs: the stages that load animations, textures and sounds are skipped.
   bool graphics = true;
   // Tests: told the name of each call, in order.
   std::function<void(const char*)> trace;
@@ -36,6 +36,11 @@ class LevelLoader : public BaseLoader {
   std::vector<std::unique_ptr<StagedTextureLoad>> atlasLoads;
   size_t nextAtlasLoad = 0;
   bool atlasLoadsMade = false;
+  std::vector<std::string> levelSounds;  // read on entering the sound stage
+  size_t nextLevelSound = 0;
+  bool levelSoundsRead = false;
+  // The board's sounds not loaded yet, one a call; true once none is left.
+  bool LoadLevelSoundsStep();
   // The mode's atlas pages, a band of rows per call; true once all are on the device.
   bool LoadModeAtlasesStep();
   void Note(const char* call) const {
