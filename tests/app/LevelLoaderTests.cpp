@@ -117,8 +117,8 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   EXPECT_NE(CurrentField, nullptr);
 }
 
-// The board's sounds are not held on the map: they load with the level, one a frame, and stay.
-TEST_F(LevelLoaderTest, TheBoardsSoundsLoadWithTheLevelOneAFrameAndStayForTheNext) {
+// The board's sounds are not held on the map: they load with the level and stay.
+TEST_F(LevelLoaderTest, TheBoardsSoundsLoadWithTheLevelAndStayForTheNext) {
   const std::filesystem::path root = UseFreshFolders("level_sounds");
   std::string preload = "PreloadedSounds = { click.ogg }\nLevelSounds = { a.ogg, b.ogg, gone.ogg }\n";
   XorScramble(preload);
@@ -127,14 +127,13 @@ TEST_F(LevelLoaderTest, TheBoardsSoundsLoadWithTheLevelOneAFrameAndStayForTheNex
   GetStore().Init();
   g_soundHost.SetBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
   g_soundHost.CreateBackend();
-  for (int extraFrames : {2, 0}) {  // a, b and the missing file; then all kept (the missing one tried again)
-    ASSERT_TRUE(LoadLevelFromText("t.lvl", LevelText(kPlainRows), false));
+  auto* backend = static_cast<RecordingSoundBackend*>(g_soundHost.Backend());
+  for (int decoded : {2, 2}) {  // the second level decodes nothing again
     LevelLoader loader;
-    int frames = 0;
-    while (!loader.IsDone() && frames < 100) loader.LoadStep(), ++frames;
-    EXPECT_EQ(frames, LevelLoader::kStageCount + extraFrames);
+    Load(LevelText(kPlainRows), loader);
     EXPECT_TRUE(g_soundHost.HasSound("a.ogg") && g_soundHost.HasSound("b.ogg"));
     EXPECT_FALSE(g_soundHost.HasSound("click.ogg") || g_soundHost.HasSound("gone.ogg"));
+    EXPECT_EQ(backend->Count("LoadSample"), decoded);
     DeleteCurrentField();
   }
   g_soundHost.Shutdown();

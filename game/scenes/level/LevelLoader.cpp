@@ -59,21 +59,6 @@ void LevelLoader::Reset() {
   atlasLoads.clear();
   nextAtlasLoad = 0;
   atlasLoadsMade = false;
-  levelSounds.clear();
-  nextLevelSound = 0;
-  levelSoundsRead = false;
-}
-
-bool LevelLoader::LoadLevelSoundsStep() {
-  if (!levelSoundsRead) {
-    levelSoundsRead = true;
-    Note("PreloadLevelSounds");
-    if (g_soundHost.Backend()) levelSounds = ReadLevelSounds();  // without sound, nothing to load
-  }
-  // Sounds kept from an earlier level cost no step.
-  while (nextLevelSound < levelSounds.size() && g_soundHost.HasSound(levelSounds[nextLevelSound])) ++nextLevelSound;
-  if (nextLevelSound < levelSounds.size()) g_soundHost.LoadSound(levelSounds[nextLevelSound++]);
-  return nextLevelSound >= levelSounds.size();
 }
 
 bool LevelLoader::LoadModeAtlasesStep() {
@@ -187,8 +172,10 @@ void LevelLoader::LoadStep() {
       if (CurrentField) TutorialHost::SetCenter(CurrentField->bounds.Center());
       break;
     case 10:
-      // A sound decoded a frame keeps the loading screen moving; they stay for the next levels.
-      if (!LoadLevelSoundsStep()) return;
+      // The board's sounds (short effects, a few milliseconds in all); loaded ones stay for the
+      // next levels and are not decoded again.
+      Note("PreloadLevelSounds");
+      if (g_soundHost.Backend()) PreloadSounds(ReadLevelSounds());
       break;
     default: break;
   }

@@ -36,11 +36,6 @@ class LevelLoader : public BaseLoader {
   std::vector<std::unique_ptr<StagedTextureLoad>> atlasLoads;
   size_t nextAtlasLoad = 0;
   bool atlasLoadsMade = false;
-  std::vector<std::string> levelSounds;  // read on entering the sound stage
-  size_t nextLevelSound = 0;
-  bool levelSoundsRead = false;
-  // The board's sounds not loaded yet, one a call; true once none is left.
-  bool LoadLevelSoundsStep();
   // The mode's atlas pages, a band of rows per call; true once all are on the device.
   bool LoadModeAtlasesStep();
   void Note(const char* call) const {
