@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "../common/FieldProbe.h"
+#include "../common/FreshFolders.h"
+#include "Engine/Sound/RecordingSoundBackend.h"
+#include "Engine/Sound/SoundHost.h"
+#include "Engine/Store/Store.h"
+#include "Engine/Text/Scrambler.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
@@ -93,7 +98,7 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   const std::vector<std::string> expected = {
       "PrepareLevelData",        "ResetChipSlotOrder",      "NewBoard",        "LoadAnimationsFile",
       "SetupLevel",              "ReleaseMapAtlasTextures", "UnloadGameModeTextures", "ReleaseMapAtlasTextures",
-      "StartLevelField",         "PreloadLevelStartTextures", "PreloadCharacterTextures", "SetTutorialCenter", "OnLevelStart",
+      "StartLevelField",         "PreloadLevelStartTextures", "PreloadLevelSounds", "PreloadCharacterTextures", "SetTutorialCenter", "OnLevelStart",
       "BindModeAtlases",         "LoadTextures"};
   EXPECT_EQ(calls, expected);
   auto* field = dynamic_cast<PQField*>(CurrentField);
@@ -110,6 +115,30 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   while (!loader.IsDone()) loader.LoadStep();
   EXPECT_EQ(again, expected);
   EXPECT_NE(CurrentField, nullptr);
+}
+
+// The board's sounds are not held on the map: they load with the level and stay.
+TEST_F(LevelLoaderTest, TheBoardsSoundsLoadWithTheLevelAndStayForTheNext) {
+  const std::filesystem::path root = UseFreshFolders("level_sounds");
+  std::string preload = "PreloadedSounds = { click.ogg }\nLevelSounds = { a.ogg, b.ogg, gone.ogg }\n";
+  XorScramble(preload);
+  std::ofstream(root / "data" / "sounds.preload", std::ios::binary) << preload;
+  for (const char* name : {"click.ogg", "a.ogg", "b.ogg"}) std::ofstream(root / "data" / name) << "ogg";
+  GetStore().Init();
+  g_soundHost.SetBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
+  g_soundHost.CreateBackend();
+  auto* backend = static_cast<RecordingSoundBackend*>(g_soundHost.Backend());
+  for (int decoded : {2, 2}) {  // the second level decodes nothing again
+    LevelLoader loader;
+    Load(LevelText(kPlainRows), loader);
+    EXPECT_TRUE(g_soundHost.HasSound("a.ogg") && g_soundHost.HasSound("b.ogg"));
+    EXPECT_FALSE(g_soundHost.HasSound("click.ogg") || g_soundHost.HasSound("gone.ogg"));
+    EXPECT_EQ(backend->Count("LoadSample"), decoded);
+    DeleteCurrentField();
+  }
+  g_soundHost.Shutdown();
+  g_soundHost.SetBackendFactory(nullptr);
+  std::filesystem::remove_all(root);
 }
 
 // The level is handed the player's payer flag as it starts, for the board's analytics events.

@@ -376,8 +376,10 @@ TEST_F(GameNames, EveryNameTheGameAsksForIsShipped) {
   for (const char* n : MapSoundNames) sounds.push_back(n);
   for (const char* n : MusicNames) sounds.push_back(n);
   std::vector<std::string> preloaded;
-  ScriptReader(Text("sounds.preload", true)).GetStringList("PreloadedSounds", preloaded);
-  sounds.insert(sounds.end(), preloaded.begin(), preloaded.end());
+  for (const char* list : {"PreloadedSounds", "LevelSounds"}) {
+    ScriptReader(Text("sounds.preload", true)).GetStringList(list, preloaded);
+    sounds.insert(sounds.end(), preloaded.begin(), preloaded.end());
+  }
   for (const std::string& s : sounds)
     if (!Exists(s)) Missing("sound " + s);
 

@@ -21,7 +21,9 @@ TEST_F(FontFile, ReadsMetricsGlyphsAndUnquotedPage) {
   EXPECT_EQ(f->pages[0], FindTexture("small_0.png"));
   EXPECT_EQ(f->immediateCache.size(), 1u);
   EXPECT_EQ(f->batchCache.size(), 1u);
-  EXPECT_TRUE(f->pages[0]->IsLoaded()) << "pages are bound (and so loaded) while the font is read";
+  EXPECT_FALSE(f->pages[0]->IsLoaded()) << "a page loads when text first draws from it";
+  f->DrawText(u"A", {0, 0}, 1, 1, false, false, false);
+  EXPECT_TRUE(f->pages[0]->IsLoaded());
   const CharInfo* b = f->GetCharInfo(u'B');
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->width, 6);

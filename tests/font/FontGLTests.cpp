@@ -92,6 +92,7 @@ TEST_F(DataFontsGL, FourFontsWithGlyphsPagesAndKerning) {
     EXPECT_GT(f->lineHeight, 0);
     ASSERT_FALSE(f->pages.empty());
     ASSERT_NE(f->pages[0], nullptr);
+    f->DrawText(u"A", {0, 0}, 1, 1, false, false, false);  // a page loads with its first text
     EXPECT_TRUE(f->pages[0]->IsLoaded());
     for (WChar c : WString(u"Az09!~ÀÿéÖ…€")) EXPECT_NE(f->GetCharInfo(c), nullptr) << (int)c;
     EXPECT_LT(f->GetKerning(u'A', u'V'), 0);

@@ -8,6 +8,7 @@
 #include "../common/FreshFolders.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
+#include "Engine/Render/ShaderHost.h"
 #include "Engine/Sound/RecordingSoundBackend.h"
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Store/Store.h"
@@ -121,6 +122,26 @@ TEST_F(GameLoaderTest, NineteenStagesInOrderAndDoneOnceTenMillisecondsPassed) {
       "GameEventBus::NotifyGameLoaded",  // 18
   };
   EXPECT_EQ(calls, expected);
+}
+
+// The software GL keeps each built program's code: the loader builds the map's water ahead, the
+// programs nothing shown draws with wait for their first use.
+TEST_F(GameLoaderTest, TheLoaderBuildsTheWaterAheadAndLeavesUnusedProgramsForTheirFirstUse) {
+  std::string shaders = "Shaders = { default, multiply, grayscale, water_low }\n";
+  XorScramble(shaders);
+  std::ofstream(root / "data" / "shaders.desc", std::ios::binary) << shaders;
+  for (const char* name : {"multiply", "grayscale", "water_low"})
+    for (const char* part : {"_vs.glsl", "_fs.glsl"}) std::ofstream(root / "data" / (std::string(name) + part)) << "void main() {}\n";
+  GameLoader loader = MakeLoader();
+  for (int i = 0; i < 19; ++i) loader.LoadStep();
+  auto pending = [](const char* name) {
+    const int id = g_shaderHost.FindShader(name);
+    return id >= 0 && g_shaderHost.shaders[id]->buildPending;
+  };
+  ASSERT_GE(g_shaderHost.FindShader("water_low"), 0);
+  EXPECT_FALSE(pending("water_low"));
+  EXPECT_TRUE(pending("multiply"));
+  EXPECT_TRUE(pending("grayscale"));
 }
 
 struct SessionRecorder : AnalyticsSystem {

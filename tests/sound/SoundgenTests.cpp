@@ -104,20 +104,23 @@ TEST(SoundData, RecipesMakeEveryFileTheGameNames) {
   for (int i = 0; i < 6; ++i) wanted.push_back(ChipMatchJingleName(i));
   for (const std::string& name : wanted) EXPECT_TRUE(made.count(name)) << "no recipe for " << name;
 
-  // The preload list names only files that exist.
+  // The preload lists (at start-up, with a level) name only files that exist.
   std::string preload = ReadFile(SourceDir() + "/data-src/files/sounds/sounds.preload");
-  size_t open = preload.find('{'), close = preload.find('}');
   ASSERT_NE(preload.find("PreloadedSounds"), std::string::npos);
-  ASSERT_TRUE(open != std::string::npos && close != std::string::npos);
-  std::stringstream list(preload.substr(open + 1, close - open - 1));
-  std::string name;
+  ASSERT_NE(preload.find("LevelSounds"), std::string::npos);
   int count = 0;
-  while (std::getline(list, name, ',')) {
-    name.erase(0, name.find_first_not_of(" \t\r\n"));
-    name.erase(name.find_last_not_of(" \t\r\n") + 1);
-    if (name.empty()) continue;
-    EXPECT_TRUE(made.count(name)) << "preloaded but not made: " << name;
-    ++count;
+  for (size_t open = preload.find('{'); open != std::string::npos; open = preload.find('{', open + 1)) {
+    const size_t close = preload.find('}', open);
+    ASSERT_NE(close, std::string::npos);
+    std::stringstream list(preload.substr(open + 1, close - open - 1));
+    std::string name;
+    while (std::getline(list, name, ',')) {
+      name.erase(0, name.find_first_not_of(" \t\r\n"));
+      name.erase(name.find_last_not_of(" \t\r\n") + 1);
+      if (name.empty()) continue;
+      EXPECT_TRUE(made.count(name)) << "preloaded but not made: " << name;
+      ++count;
+    }
   }
   EXPECT_GT(count, 5);
 }

@@ -68,10 +68,8 @@ void Font::AddPage(const std::string& line, const std::string& sourceName) {
   pageNames.push_back(file);
   immediateCache.emplace_back();
   batchCache.emplace_back();
-  if (texture && MainRenderer) {
-    SetTexture(texture);  // loads it on first use
-    texture->UpdateUVTransform();
-  }
+  // The page loads when text first draws from it (DrawCache binds it): a face no screen shown so
+  // far uses holds no texture.
 }
 
 void Font::loadFontText(const std::string& text, const std::string& sourceName) {

@@ -19,10 +19,10 @@ int ShaderHost::AddShader(const std::string& name, ShaderImpl* impl, const std::
   return id;
 }
 
-std::vector<ShaderProblem> ShaderHost::BuildPendingShaders() {
+std::vector<ShaderProblem> ShaderHost::BuildPendingShaders(const std::function<bool(const std::string& name)>& which) {
   std::vector<ShaderProblem> problems;
   for (Shader* shader : shaders) {
-    if (!shader->buildPending) continue;
+    if (!shader->buildPending || (which && !which(shader->name))) continue;
     shader->buildPending = false;
     shader->impl->Build(shader->vertexSource.c_str(), shader->fragmentSource.c_str());
     if (!shader->impl->buildError.empty()) problems.push_back({shader->name, shader->impl->buildError});

@@ -31,8 +31,9 @@ class ShaderHost {
   // shader's first use or BuildPendingShaders. Returns the new id.
   int AddShader(const std::string& name, ShaderImpl* impl, const std::string& vertexSource,
                 const std::string& fragmentSource, bool buildNow = true);
-  // Builds every program whose build was left for later; returns those that did not build.
-  std::vector<ShaderProblem> BuildPendingShaders();
+  // Builds the programs whose build was left for later (those `which` accepts, or all of them);
+  // returns those that did not build. The others still build on first use.
+  std::vector<ShaderProblem> BuildPendingShaders(const std::function<bool(const std::string& name)>& which = nullptr);
   int FindShader(const std::string& name) const;
   // Makes the shader current and brings its uniforms up to date. An id that is not in the list
   // makes no shader current, logs once per id and returns false: the caller skips its draw.

@@ -80,6 +80,13 @@ bool ReadPreloadedSounds(std::vector<std::string>& names) {
   return true;
 }
 
+std::vector<std::string> ReadLevelSounds() {
+  std::vector<std::string> names;
+  std::string text;
+  if (GetStore().ReadText("sounds.preload", text, true)) ScriptReader(text).GetStringList("LevelSounds", names);
+  return names;
+}
+
 void StartSoundHost(bool soundOn, bool musicOn) {
   g_soundHost.CreateBackend();
   g_soundHost.SetSoundEnabled(soundOn);

@@ -62,6 +62,9 @@ void PreloadSounds(const std::vector<std::string>& names);
 // "sounds.preload". False when that file is missing or has no list (logged).
 bool ReadPreloadedSounds(std::vector<std::string>& names);
 void StartSoundHost(bool soundOn, bool musicOn);
+// The list "LevelSounds" of "sounds.preload": the board's sounds, loaded as a level loads (none
+// of them plays on the map). Empty when the file or the list is missing.
+std::vector<std::string> ReadLevelSounds();
 
 // Name builders, shared by the functions above and the data checks.
 std::string ChipSelectSoundName(unsigned n);

@@ -1,6 +1,8 @@
 #include "game/scenes/level/LevelLoader.h"
 
 #include "Engine/Render/DrawHelpers.h"
+#include "Engine/Sound/GameSounds.h"
+#include "Engine/Sound/SoundHost.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
@@ -75,7 +77,7 @@ namespace {
 // The stages that need the renderer: headless runs pass them.
 bool IsGraphicsStage(int stage) {
   switch (stage) {
-    case 3: case 5: case 6: case 7: case 9: case 11: case 14: case 15: return true;
+    case 3: case 5: case 6: case 7: case 9: case 10: case 11: case 14: case 15: return true;
     default: return false;
   }
 }
@@ -169,7 +171,13 @@ void LevelLoader::LoadStep() {
       Note("SetTutorialCenter");
       if (CurrentField) TutorialHost::SetCenter(CurrentField->bounds.Center());
       break;
-    default: break;  // 10 has nothing to do
+    case 10:
+      // The board's sounds (short effects, a few milliseconds in all); loaded ones stay for the
+      // next levels and are not decoded again.
+      Note("PreloadLevelSounds");
+      if (g_soundHost.Backend()) PreloadSounds(ReadLevelSounds());
+      break;
+    default: break;
   }
   ++currentStage;
 }

@@ -18,7 +18,7 @@ class LevelLoader : public BaseLoader {
   std::string name = "LevelLoader";
   // The board plays by itself, in fast mode (auto-test mode).
   bool autoPlay = false;
-  // Off for headless runs: the stages that load animations and textures are skipped.
+  // Off for headless runs: the stages that load animations, textures and sounds are skipped.
   bool graphics = true;
   // Tests: told the name of each call, in order.
   std::function<void(const char*)> trace;

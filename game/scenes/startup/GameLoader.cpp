@@ -109,8 +109,8 @@ bool LoadShaderPrograms() {
   ScriptReader shaders;
   const bool described = ReadLoaderDescription("shaders.desc", shaders);
   RegisterMapWaterShader();
-  // Only the program the title draws with is compiled before the first frame; the others build
-  // in a later stage (or on first use, whichever comes first).
+  // Only the program the title draws with is compiled before the first frame; the map's water
+  // builds in a later stage (or on first use, whichever comes first), the others on first use.
   std::vector<ShaderProblem> problems = LoadShaders(shaders, [](const std::string& name) { return name == "default"; });
   std::vector<std::string> listed;
   shaders.GetStringList("Shaders", listed);
@@ -365,7 +365,10 @@ bool GameLoader::LoadMapDescriptionsAndTests() {
   LoadAutoTests("autotests.desc");
   LoadMapWaterTextures();
   Note("BuildPendingShaders");
-  for (const ShaderProblem& p : g_shaderHost.BuildPendingShaders()) LogShaderProblem(p);
+  // The map's water comes next. "multiply" and "grayscale" draw nothing the shipped data shows:
+  // they build on first use, and until then the software GL keeps no compiled code for them.
+  for (const ShaderProblem& p : g_shaderHost.BuildPendingShaders([](const std::string& name) { return name == "water_low"; }))
+    LogShaderProblem(p);
   return true;
 }
 
