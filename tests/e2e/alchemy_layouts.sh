@@ -22,8 +22,6 @@ else
   prepare_run "$scramble" "$root" $'FirstLaunch=0\nFullScreen=0'
   printf '[Window]\nWidth=%s\nHeight=%s\n' "${shape%x*}" "${shape#*x}" > "$work/game/Pebblequest.ini"
 fi
-shots="${PQ_E2E_SHOTS:-$work}"
-mkdir -p "$shots"
 log="$save/logfile.log"
 fail() { echo "FAIL ($shape): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 
@@ -38,7 +36,7 @@ else
 fi
 wait_log "^GameScene: alchemy waiting, task 1"
 wait_log "^GameScene: goal label1 at "
-import -window "$win" "$shots/alchemy_$shape.png"
+keep_shot "alchemy_$shape"
 stop_game
 grep -q "^GameScene: panel goal_column at " "$log" || fail "no goal column logged"
 grep -q "^GameScene: button pause at " "$log" || fail "no HUD button logged"

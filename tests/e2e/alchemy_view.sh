@@ -19,7 +19,7 @@ wait_log "StartAlchemyLevelScene: level alchemy010"
 wait_log "GameScene: alchemy waiting, task 1, moves used 0"
 water="$(at water)"; fire="$(at fire)"
 [[ -n "$water" && -n "$fire" ]] || { echo "no water or fire on the board"; tail -5 "$log"; exit 1; }
-import -window "$win" "$work/start.png"
+import -window "$win" "$work/start.ppm"
 
 wx="${water%,*}"; wy="${water#*,}"; fx="${fire%,*}"; fy="${fire#*,}"
 xdotool mousemove --window "$win" "$wx" "$wy" mousedown 1
@@ -31,10 +31,10 @@ xdotool mouseup 1
 wait_log "GameScene: alchemy element steam made"
 # The reaction on screen: looked at until the picture has changed (a busy machine draws late).
 changed() {
-  diff="$(compare -metric AE "$work/start.png" "$1" null: 2>&1 || true)"
+  diff="$(compare -metric AE "$work/start.ppm" "$1" null: 2>&1 || true)"
   (( ${diff%% *} > 500 ))
 }
-shot_until "$work/made.png" changed || { echo "the screen did not change after the reaction ($diff)"; exit 1; }
+shot_until "$work/made.ppm" changed || { echo "the screen did not change after the reaction ($diff)"; exit 1; }
 
 xdotool key --window "$win" l
 wait_log "AlchemyLogScene: row water + fire = steam"

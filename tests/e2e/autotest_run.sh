@@ -31,10 +31,10 @@ while kill -0 "$pid" 2>/dev/null && (( shots < 400 )); do
   if grep -q "AutoTest: test" "$log" 2>/dev/null; then
     captured=0
     kill -STOP "$pid" 2>/dev/null || true
-    timeout 5 import -window "$win" "$work/shot.png" 2>/dev/null && captured=1
+    timeout 5 import -window "$win" "$work/shot.ppm" 2>/dev/null && captured=1
     kill -CONT "$pid" 2>/dev/null || true
     if (( captured )); then
-      sum="$(convert "$work/shot.png" -crop "${w}x$((h * 25 / 100))+0+$((h * 15 / 100))" -format "%#" info: 2>/dev/null || true)"
+      sum="$(convert "$work/shot.ppm" -crop "${w}x$((h * 25 / 100))+0+$((h * 15 / 100))" -format "%#" info: 2>/dev/null || true)"
       [[ -n "$sum" ]] && seen["$sum"]=1
       shots=$((shots + 1))
     fi

@@ -71,7 +71,7 @@ chips_drawn() {
   [[ "$a" != "$b" ]] || { why="cell looks do not alternate ($a, $b)"; return 1; }
 }
 look() { convert "$1" -format "%[fx:int(255*p{$(( xs[$2] - step * 3 / 10 )),$(( ys[$2] - step * 42 / 100 ))}.r)]" info:; }
-shot_until "$work/before.png" chips_drawn || { echo "$why"; kill -9 "$pid"; exit 1; }
+shot_until "$work/before.ppm" chips_drawn || { echo "$why"; kill -9 "$pid"; exit 1; }
 
 xdotool mousemove --window "$win" "${xs[0]}" "${ys[0]}" mousedown 1
 for c in 1 2; do
@@ -102,7 +102,7 @@ chips_back() {
 move_drawn() {
   if grep -q "tutorial: step 2 begins" "$log"; then tutorial_cells_clear "$1"; else chips_back "$1"; fi
 }
-shot_until "$work/after.png" move_drawn || { echo "$why"; kill -9 "$pid"; exit 1; }
+shot_until "$work/after.ppm" move_drawn || { echo "$why"; kill -9 "$pid"; exit 1; }
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?

@@ -31,8 +31,8 @@ w="${geometry%x*}"; h="${geometry#*x}"
 wait_log "comics: entered"
 # Page 1 is the warm dawn: the sun's glow just above the centre once the curtains have opened.
 for _ in $(seq 1 40); do
-  import -window "$win" "$work/page1.png"
-  read -r r g b <<<"$(pixel "$work/page1.png" $((w / 2)) $((h * 45 / 100)))"
+  import -window "$win" "$work/page1.ppm"
+  read -r r g b <<<"$(pixel "$work/page1.ppm" $((w / 2)) $((h * 45 / 100)))"
   (( r > 150 && r > b + 40 )) && break
   sleep 0.1
 done
@@ -41,8 +41,8 @@ echo "page 1 centre: $r $g $b"
 xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
 # Page 2 is green: no warm sun at the same point.
 for _ in $(seq 1 20); do
-  import -window "$win" "$work/page2.png"
-  read -r r g b <<<"$(pixel "$work/page2.png" $((w / 2)) $((h * 45 / 100)))"
+  import -window "$win" "$work/page2.ppm"
+  read -r r g b <<<"$(pixel "$work/page2.ppm" $((w / 2)) $((h * 45 / 100)))"
   (( g > r )) && break
   sleep 0.05
 done
@@ -56,7 +56,7 @@ wait_log "loadingscene: entered"
 # level has started. The spinner sits at three quarters of the height: a light green leaf over
 # the dimmed picture.
 spinner() {
-  read -r r g b <<<"$(pixel "$work/loading.png" $((w / 2)) $((h * 3 / 4)))"
+  read -r r g b <<<"$(pixel "$work/loading.ppm" $((w / 2)) $((h * 3 / 4)))"
   (( g > 150 && g > r + 20 ))
 }
 trap 'kill -CONT "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -64,7 +64,7 @@ seen=0
 for _ in $(seq 1 200); do
   grep -q "gamescene: entered" "$log" && break
   kill -STOP "$pid"
-  import -window "$win" "$work/loading.png" || true
+  import -window "$win" "$work/loading.ppm" || true
   spinner && seen=1
   kill -CONT "$pid"
   (( seen )) && break

@@ -79,6 +79,14 @@ wait_log() {
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
 
+# keep_shot NAME: a screenshot of $win kept as $PQ_E2E_SHOTS/NAME.png for a person to look at;
+# none without that folder (no check reads it, and a screenshot costs a second of processor time).
+keep_shot() {
+  [[ -n "${PQ_E2E_SHOTS:-}" ]] || return 0
+  mkdir -p "$PQ_E2E_SHOTS"
+  import -window "$win" "$PQ_E2E_SHOTS/$1.png"
+}
+
 # shot_until PICTURE CHECK: takes a screenshot of $win into PICTURE until `CHECK PICTURE` holds (a
 # busy machine draws late) or 90 seconds pass; then fails. CHECK may leave its reason in $why.
 shot_until() {

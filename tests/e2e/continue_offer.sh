@@ -46,11 +46,11 @@ moves_crop() {
   IFS=, read -r -a r <<<"$(grep "GameScene: HUD " "$log" | tail -1 | sed 's/.* moves \([0-9,-]*\) .*/\1/')"
   echo "$(( r[2] - r[0] ))x$(( r[3] - r[1] ))+${r[0]}+${r[1]}"
 }
-shoot_moves() {  # shoot_moves NAME: the moves counter now, as $work/NAME.png
-  import -window "$win" "$work/shot.png"
-  convert "$work/shot.png" -crop "$(moves_crop)" +repage "$work/$1.png"
+shoot_moves() {  # shoot_moves NAME: the moves counter now, as $work/NAME.ppm
+  import -window "$win" "$work/shot.ppm"
+  convert "$work/shot.ppm" -crop "$(moves_crop)" +repage "$work/$1.ppm"
 }
-differs() { [[ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != 0 ]]; }
+differs() { [[ "$(compare -metric AE "$work/$1.ppm" "$work/$2.ppm" null: 2>&1 || true)" != 0 ]]; }
 
 # The counter as the level starts (22 moves), once two shots agree.
 start --level level003
@@ -58,7 +58,7 @@ wait_log "GameScene: board waiting, moves used 0"
 shoot_moves plain
 for _ in $(seq 1 40); do
   sleep 0.1
-  cp "$work/plain.png" "$work/plain_before.png"
+  cp "$work/plain.ppm" "$work/plain_before.ppm"
   shoot_moves plain
   differs plain plain_before || break
 done
@@ -141,7 +141,7 @@ wheel_shown() {
   bright="$(convert "$1" -crop "200x100+$(( (s[0] + s[2]) / 2 - 100 ))+$(( s[1] - 260 ))" -format "%[fx:int(255*mean)]" info:)"
   (( bright > 100 ))
 }
-shot_until "$work/wheel.png" wheel_shown || { echo "no wheel above the spin button ($bright)"; exit 1; }
+shot_until "$work/wheel.ppm" wheel_shown || { echo "no wheel above the spin button ($bright)"; exit 1; }
 click "scene_wheel: button spin"
 wait_log "WheelOfFortune: prize 5 gives 2 more moves"
 click "scene_wheel: button togame"

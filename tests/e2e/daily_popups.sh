@@ -44,7 +44,7 @@ close_shown() {  # the close button's red upper half in the screenshot
   read -r r g b <<<"$(pixel "$1" $(((x0 + x1) / 2)) $(((y0 + y1) / 2 - (y1 - y0) / 4)))"
   (( r > 150 && r > b + 40 ))
 }
-shot_until "$work/daily_claimed.png" close_shown || { echo "the close button is not on screen: $r $g $b"; exit 1; }
+shot_until "$work/daily_claimed.ppm" close_shown || { echo "the close button is not on screen: $r $g $b"; exit 1; }
 click_centre "$x0" "$y0" "$x1" "$y1"
 wait_log "mapscene: resumed"
 stop_game
@@ -61,7 +61,7 @@ printf 'FullScreen=0\nFirstLaunch=0\n<DailyBonuses>\n{\n   Number=7\n   DailyBon
 "$scramble" "$work/seed.txt" "$save/settings.txt"
 start_game dailybonus
 wait_log "scene_dailybonus: button day 3 (mount_active_big)"
-import -window "$win" "$work/daily_big.png"
+keep_shot daily_big
 stop_game
 
 # ---- Credits ----
@@ -69,7 +69,7 @@ start_game credits
 wait_log "CreditsScene: clip at"
 read -r cx0 cy0 cx1 cy1 <<<"$(rect_of "CreditsScene: clip at")"
 clip="$((cx1 - cx0))x$((cy1 - cy0))+$cx0+$cy0"
-import -window "$win" "$work/credits1.png"
+import -window "$win" "$work/credits1.ppm"
 # Still for a second: the auto-scroll starts where the list came to rest.
 wait_log "CreditsScene: scrolling from"
 rest="$(grep "CreditsScene: [0-9]* rows, at rest at" "$log" | sed 's/.* at rest at //')"
@@ -77,8 +77,8 @@ from="$(grep "CreditsScene: scrolling from" "$log" | sed 's/.* from //')"
 [[ -n "$rest" && "$rest" == "$from" ]] || { echo "the credits moved before the delay: $rest, $from"; exit 1; }
 moved=""
 for _ in $(seq 1 40); do
-  import -window "$win" "$work/credits3.png"
-  diff_px="$(compare -metric AE -extract "$clip" "$work/credits1.png" "$work/credits3.png" null: 2>&1 || true)"
+  import -window "$win" "$work/credits3.ppm"
+  diff_px="$(compare -metric AE -extract "$clip" "$work/credits1.ppm" "$work/credits3.ppm" null: 2>&1 || true)"
   [[ "$diff_px" != "0" ]] && { moved=1; break; }
   sleep 0.05
 done
@@ -97,7 +97,7 @@ done
 first_drag="$(grep "CreditsControl: dragged to" "$log" | head -1 | sed 's/.* to //')"
 (( first_drag < rest - 100 )) || { echo "a drag did not move the list: $first_drag"; exit 1; }
 wait_log "CreditsScene: at the last row"
-import -window "$win" "$work/credits_end.png"
+keep_shot credits_end
 click_centre $(rect_of "CreditsScene: button close at")
 wait_log "mapscene: resumed"
 stop_game

@@ -35,8 +35,8 @@ dy=$by
 # The picker is drawn: its first slot shows a template over the pale slot (a frame or two after
 # the log line on a busy machine).
 picker_drawn() { [[ "$(pixel "$1" "$px" "$py")" != "$(pixel "$1" "$dx" "$dy")" ]]; }
-shot_until "$work/editor.png" picker_drawn || { echo "no picker drawn"; exit 1; }
-before="$(pixel "$work/editor.png" "$dx" "$dy")"
+shot_until "$work/editor.ppm" picker_drawn || { echo "no picker drawn"; exit 1; }
+before="$(pixel "$work/editor.ppm" "$dx" "$dy")"
 
 xdotool mousemove --window "$win" "$px" "$py"
 xdotool mousedown 1
@@ -64,6 +64,6 @@ grep -q "^   Name=decal_flower1$" "$work/decals.txt" && grep -q "^   Scale={ 1.0
 start --level level002
 wait_log "GameScene: board waiting"
 decal_drawn() { after="$(pixel "$1" "$dx" "$dy")"; [[ "$after" != "$before" ]]; }
-shot_until "$work/restart.png" decal_drawn || { echo "no decal drawn at $dx,$dy ($after)"; exit 1; }
+shot_until "$work/restart.ppm" decal_drawn || { echo "no decal drawn at $dx,$dy ($after)"; exit 1; }
 stop_game
 echo "decal editor ok"

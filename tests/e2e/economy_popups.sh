@@ -37,11 +37,11 @@ green_at() {
 # Waits until a screenshot shows green at X,Y (the pop-up may not be drawn yet); keeps it as NAME.
 wait_green() {
   for _ in $(seq 1 100); do
-    import -window "$win" "$work/$3.png"
-    [[ "$(green_at "$work/$3.png" "$1" "$2")" == 1 ]] && return 0
+    import -window "$win" "$work/$3.ppm"
+    [[ "$(green_at "$work/$3.ppm" "$1" "$2")" == 1 ]] && return 0
     sleep 0.05
   done
-  fail "no green button at $1,$2 in $3.png"
+  fail "no green button at $1,$2 in $3.ppm"
 }
 start() {
   rm -f "$log"

@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*"; tail -40 "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/nul
 
 # ---- One played level: a copy of the save folder before each rename ----
 mkdir "$work/snapshots"
-PQ_SNAPSHOT_FOLDER="$save" PQ_SNAPSHOT_DIR="$work/snapshots" LD_PRELOAD="$shim" launch_game --level level001
+PQ_SNAPSHOT_FOLDER="$save" PQ_SNAPSHOT_DIR="$work/snapshots" LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}" launch_game --level level001
 play_level
 wait_log "mapscene: entered"
 stop_game

@@ -101,7 +101,7 @@ wait_long "GameScene: level ended, lost"
 wait_long "scene_levelend: entered"
 wait_long "LevelEndScene: level level002 lost"
 wait_long "Layout animation scene_levelend: active"
-import -window "$win" "$work/failed.png"
+keep_shot level_end_failed
 # The mark goes before the click: on a busy machine the next scene may be in the log before the
 # script runs again.
 set_mark
@@ -116,7 +116,7 @@ if since | grep -q "scene_selectbooster: entered"; then
     corner="$(convert "$1" -crop 60x60+4+300 -format "%[fx:int(255*(mean.r+mean.g+mean.b))]" info:)"
     (( corner > 20 ))
   }
-  shot_until "$work/retry_choice.png" lit_corner || fail "the retry's booster choice stands on black ($corner)"
+  shot_until "$work/retry_choice.ppm" lit_corner || fail "the retry's booster choice stands on black ($corner)"
   # The rectangle is logged as "x0,y0 x1,y1".
   xy="$(since | grep -o "SelectBoosterScene: button play at [-0-9]*,[-0-9]*[, ][-0-9]*,[-0-9]*" | tail -1 |
     sed 's/.* at //; s/ /,/' | awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }')"
@@ -147,7 +147,7 @@ gold() {  # gold FILE CROP -> the share of gold pixels, in percent
 }
 shots=0
 while ! since | grep -q "LevelEndScene: star 3 shown"; do
-  import -window "$win" "$work/shot$shots.png"
+  import -window "$win" "$work/shot$shots.ppm"
   shots=$((shots + 1))
   (( shots < 300 )) || fail "the third star never came"
 done
@@ -163,13 +163,13 @@ all_stars() {
   local crop
   for crop in "${crops[@]}"; do (( $(gold "$1" "$crop") > 5 )) || return 1; done
 }
-shot_until "$work/shot$shots.png" all_stars || fail "the three stars never showed together"
+shot_until "$work/shot$shots.ppm" all_stars || fail "the three stars never showed together"
 shots=$((shots + 1))
 counts=""
 for ((i = 0; i < shots; i++)); do
   n=0 prefix=1
   for star in 1 2 3; do
-    if (( $(gold "$work/shot$i.png" "${crops[$((star - 1))]}") > 5 )); then
+    if (( $(gold "$work/shot$i.ppm" "${crops[$((star - 1))]}") > 5 )); then
       (( prefix )) || fail "star $star on screen before an earlier one (shot $i)"
       n=$star
     else
@@ -258,7 +258,7 @@ green_action() {
   read -r r g b <<<"$(convert "$1" -format "%[fx:int(255*p{${xy% *},${xy#* }}.r)] %[fx:int(255*p{${xy% *},${xy#* }}.g)] %[fx:int(255*p{${xy% *},${xy#* }}.b)]" info:)"
   (( g > r + 20 && g > b + 20 ))
 }
-shot_until "$work/survey.png" green_action || fail "no green action button at $xy ($r $g $b)"
+shot_until "$work/survey.ppm" green_action || fail "no green action button at $xy ($r $g $b)"
 echo "survey ok"
 set_mark
 xdotool key --window "$win" Escape

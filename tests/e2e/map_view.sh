@@ -40,7 +40,7 @@ map_drawn() {
   read -r r g b <<<"$(pixel "$1" $((x0 + 6)) $((y0 + (y1 - y0) / 2)))"
   (( g > r && g > b )) || { why="no meadow around the mounts ($r $g $b)"; return 1; }
 }
-shot_until "$work/map.png" map_drawn || { echo "$why"; exit 1; }
+shot_until "$work/map.ppm" map_drawn || { echo "$why"; exit 1; }
 grep -q "MapScene: mount level002 at .* closed" "$log" || { echo "level 2 is not a closed mount"; exit 1; }
 
 # Escape and a tap on a closed mount: nothing opens. A tapped level is named as the map takes
@@ -69,7 +69,7 @@ for _ in $(seq 1 12); do
 done
 echo "after dragging down: $p"
 (( p == upper )) || { echo "the map never reached its upper end"; exit 1; }
-import -window "$win" "$work/top.png"
+keep_shot map_top
 n=$(grep -c "MapScene: position" "$log")
 drag $((w / 2)) $((h / 5)) $((h * 3 / 5))
 wait_log "MapScene: position" $((n + 1))
@@ -112,14 +112,14 @@ for _ in $(seq 1 12000); do
 done
 kill -STOP "$pid"
 grep -q "MapScene: zoom on" "$log" && echo "the zoom began before the reveal's picture"
-import -window "$win" "$work/back_reveal.png" || true
+import -window "$win" "$work/back_reveal.ppm" || true
 kill -CONT "$pid"
 wait_log "MapScene: arrival state 1," 2
 wait_log "MapScene: zoom on"
 sleep 0.3
-import -window "$win" "$work/back_zoom.png"
+import -window "$win" "$work/back_zoom.ppm"
 wait_log "MapScene: arrival state 5," 2
-import -window "$win" "$work/back_rest.png"
+keep_shot map_back_rest
 wait_log "MapScene: arrival state 6," 2
 wait_log "MapScene: choosing boosters for level level002"
 grep -q "MapScene: piece bridge of level001 plays its completion" "$log" || { echo "the bridge did not come alive"; exit 1; }
@@ -143,11 +143,11 @@ near_mount level002 "$ax" "$ay" || { echo "the avatar did not walk to level 2: $
 # taken: by state 5 the booster choice of the level that opens by itself may already cover it.
 read -r x0 y0 x1 y1 <<<"$(mount level001)"
 warmth() { convert "$1" -crop "$((x1 - x0))x$(( (y1 - y0) * 2 / 3 ))+$x0+$((y0 - (y1 - y0) / 2))" -format "%[fx:int(255*(mean.r-mean.b))]" info:; }
-echo "warmth above level 1: $(warmth "$work/back_reveal.png")"
-(( $(warmth "$work/back_reveal.png") > 30 )) || { echo "no stars above level 1"; exit 1; }
+echo "warmth above level 1: $(warmth "$work/back_reveal.ppm")"
+(( $(warmth "$work/back_reveal.ppm") > 30 )) || { echo "no stars above level 1"; exit 1; }
 # Levels past the revealed ones stay hidden until the next start; the zoom changed the picture.
 grep -q "MapScene: mount level006 at" <<<"$second" && { echo "level 6 shows during its hiding"; exit 1; }
-[[ "$(convert "$work/back_zoom.png" -format "%#" info:)" != "$(convert "$work/back_reveal.png" -format "%#" info:)" ]] ||
+[[ "$(convert "$work/back_zoom.ppm" -format "%#" info:)" != "$(convert "$work/back_reveal.ppm" -format "%#" info:)" ]] ||
   { echo "the zoom did not show"; exit 1; }
 # Level 2 opened by itself: its booster choice waits for the player.
 wait_long "SelectBoosterScene: level level002, play"

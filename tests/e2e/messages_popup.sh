@@ -43,7 +43,7 @@ click "button tab ask"
 wait_log "scene_messages: ask tab, 2 rows"
 box="$(rect "row 0 fbamy on, box")"
 sleep 0.3  # the next frame shows the tab
-import -window "$win" "$work/ticked.png"
+import -window "$win" "$work/ticked.ppm"
 click "button all"
 wait_log "scene_messages: acted on 2 rows"
 # The account and token were taken: each request composed its table message.
@@ -55,14 +55,14 @@ done
 # The ticked box and the greyed one differ on screen, and the greyed one has no green tick.
 for _ in $(seq 1 40); do
   sleep 0.05
-  import -window "$win" "$work/disabled.png"
-  diff="$(compare -metric AE <(convert "$work/ticked.png" -crop "$(crop "$box")" png:-) \
-    <(convert "$work/disabled.png" -crop "$(crop "$box")" png:-) null: 2>&1 || true)"
+  import -window "$win" "$work/disabled.ppm"
+  diff="$(compare -metric AE <(convert "$work/ticked.ppm" -crop "$(crop "$box")" png:-) \
+    <(convert "$work/disabled.ppm" -crop "$(crop "$box")" png:-) null: 2>&1 || true)"
   [[ "$diff" != 0 ]] && break
 done
 [[ "$diff" != 0 ]] || { echo "the acted row's box did not change"; exit 1; }
 green() { convert "$1" -crop "$(crop "$box")" -format "%[fx:int(255*(mean.g-mean.r))]" info:; }
-(( $(green "$work/ticked.png") > $(green "$work/disabled.png") )) || { echo "the box is not greyed"; exit 1; }
+(( $(green "$work/ticked.ppm") > $(green "$work/disabled.ppm") )) || { echo "the box is not greyed"; exit 1; }
 
 kill -TERM "$pid"
 status=0

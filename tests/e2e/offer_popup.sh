@@ -29,9 +29,7 @@ launch_game --popup specialoffer
 wait_log "SpecialOfferScene: button buy at"
 wait_log "SpecialOfferScene: shown"
 echo "shown $(( $(date +%s) - now )) s after the seed, the offer ends $left s after it"
-shots="${PQ_E2E_SHOTS:-$work}"
-mkdir -p "$shots"
-import -window "$win" "$shots/offer_popup.png" 2>/dev/null || import -window root "$shots/offer_popup.png"
+keep_shot offer_popup 2>/dev/null || import -window root "$PQ_E2E_SHOTS/offer_popup.png"
 
 read -r x0 y0 x1 y1 < <(grep -o "SpecialOfferScene: button buy at [0-9,-]*" "$log" | tail -1 | sed 's/.* at //; s/,/ /g')
 xdotool mousemove --window "$win" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) mousedown 1 mouseup 1

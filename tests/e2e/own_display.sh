@@ -50,6 +50,12 @@ if py="$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null)" && [[ -x "
   ln -s "$py" "$scratch/bin/python3"
   export PATH="$scratch/bin:$PATH"
 fi
+# A run held to some cores (taskset) keeps every thread of its games there ($PQ_E2E_PRELOAD, the
+# build's libpq_own_cores.so): the GL driver otherwise visits every core of the machine at each
+# start and waits on the busy ones.
+if [[ -n "${PQ_E2E_PRELOAD:-}" && -f "$PQ_E2E_PRELOAD" ]]; then
+  export LD_PRELOAD="$PQ_E2E_PRELOAD${LD_PRELOAD:+:$LD_PRELOAD}"
+fi
 # The script runs in the background so that a stop (CTest's timeout) reaches it at once.
 bash "$@" &
 child=$!

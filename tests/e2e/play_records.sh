@@ -47,14 +47,14 @@ click() {  # click LABEL
 pixel() {  # pixel FILE X Y -> "r g b"
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
 }
-shot() { import -window "$win" "$work/$1.png"; }
+shot() { import -window "$win" "$work/$1.ppm"; }
 # quit_from_map: the exit button's quit question, answered "yes"; the game ends with status 0.
 quit_from_map() {
   wait_slow "MapScene: button 41 at"
   click "MapScene: button 41"
   wait_slow "Layout animation scene_quitgame: active"
   shot quit
-  read -r r g b <<<"$(pixel "$work/quit.png" $(centre "scene_quitgame: button yes"))"
+  read -r r g b <<<"$(pixel "$work/quit.ppm" $(centre "scene_quitgame: button yes"))"
   (( r + g + b > 150 )) || fail "the quit question's yes button is not drawn ($r $g $b)"
   click "scene_quitgame: button yes"
   local status=0
@@ -77,7 +77,7 @@ start_game
 wait_slow "MapScene: mount level001 at"
 loaded+=("$(date +%s)")
 shot map
-read -r r g b <<<"$(pixel "$work/map.png" 4 200)"
+read -r r g b <<<"$(pixel "$work/map.ppm" 4 200)"
 (( b > r + 40 && b > 100 )) || fail "no water beside the map's stage ($r $g $b)"
 quit_from_map
 [[ -f "$save/statistics.txt.bad" ]] || fail "no statistics.txt.bad"
@@ -97,13 +97,13 @@ wait_slow "gamescene: entered"
 wait_slow "GameScene: HUD pause"
 read -r px py <<<"$(grep "GameScene: HUD pause" "$log" | tail -1 | sed -E 's/.*pause ([-0-9]+),([-0-9]+).*/\1 \2/')"
 after_move() {  # the board after its first chain: its pause button is drawn, strongly green
-  [[ ! -f "$work/level.png" ]] || return 0
+  [[ ! -f "$work/level.ppm" ]] || return 0
   shot level
-  read -r r g b <<<"$(pixel "$work/level.png" "$px" "$py")"
+  read -r r g b <<<"$(pixel "$work/level.ppm" "$px" "$py")"
   (( g > r + 30 && g > b + 30 )) || fail "no pause button at $px,$py ($r $g $b)"
 }
 play_level
-[[ -f "$work/level.png" ]] || fail "the board never waited after a chain"
+[[ -f "$work/level.ppm" ]] || fail "the board never waited after a chain"
 wait_slow "GameScene: level ended, won"
 wait_slow "GameScene: level level001 completed"
 stars="$(grep -o "GameScene: level level001 completed, [0-9] stars" "$log" | sed 's/.*, \([0-9]\) stars/\1/')"
@@ -114,7 +114,7 @@ wait_slow "SelectBoosterScene: button play at"  # logged after close
 shot booster
 # Left of the button's text: its green face.
 read -r x0 y0 x1 y1 <<<"$(grep -o "SelectBoosterScene: button play at [-0-9, ]*" "$log" | tail -1 | sed 's/.* at //; s/,/ /g')"
-read -r r g b <<<"$(pixel "$work/booster.png" $((x0 + (x1 - x0) / 8)) $(( (y0 + y1) / 2 )))"
+read -r r g b <<<"$(pixel "$work/booster.ppm" $((x0 + (x1 - x0) / 8)) $(( (y0 + y1) / 2 )))"
 (( g > r + 20 && g > b + 20 )) || fail "no green play button on the booster choice ($r $g $b)"
 click "SelectBoosterScene: button close"
 wait_slow "mapscene: entered" 3

@@ -59,15 +59,15 @@ refill_green() {
     -format "%[fx:int(255*(mean.g-mean.r))]" info:)"
   (( green > 15 ))
 }
-shot_until "$work/first.png" refill_green || { echo "no green refill button under its logged place ($green)"; exit 1; }
+shot_until "$work/first.ppm" refill_green || { echo "no green refill button under its logged place ($green)"; exit 1; }
 # The countdown: shots of the timer until it changes (a second at most, within a few tries).
-convert "$work/first.png" -crop "$crop" "$work/timer1.png"
+convert "$work/first.ppm" -crop "$crop" "$work/timer1.ppm"
 changed=0
 for _ in $(seq 1 40); do
   sleep 0.1
-  import -window "$win" "$work/second.png"
-  convert "$work/second.png" -crop "$crop" "$work/timer2.png"
-  diff="$(compare -metric AE "$work/timer1.png" "$work/timer2.png" null: 2>&1 || true)"
+  import -window "$win" "$work/second.ppm"
+  convert "$work/second.ppm" -crop "$crop" "$work/timer2.ppm"
+  diff="$(compare -metric AE "$work/timer1.ppm" "$work/timer2.ppm" null: 2>&1 || true)"
   if [[ "$diff" != 0 ]]; then changed=1; break; fi
 done
 (( changed )) || { echo "the countdown did not move"; exit 1; }

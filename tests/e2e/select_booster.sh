@@ -31,14 +31,14 @@ strongest() {
   convert "$1" -format "%[fx:p{$2,$3}.g > p{$2,$3}.r && p{$2,$3}.g >= p{$2,$3}.b ? 1 : (p{$2,$3}.b > p{$2,$3}.r ? 2 : 0)]" info: |
     sed 's/0/r/;s/1/g/;s/2/b/'
 }
-# Waits until a screenshot shows colour C (r, g or b) strongest at X,Y; keeps it as NAME.png.
+# Waits until a screenshot shows colour C (r, g or b) strongest at X,Y; keeps it as NAME.ppm.
 wait_colour() {
   for _ in $(seq 1 100); do
-    import -window "$win" "$work/$4.png"
-    [[ "$(strongest "$work/$4.png" "$2" "$3")" == "$1" ]] && return 0
+    import -window "$win" "$work/$4.ppm"
+    [[ "$(strongest "$work/$4.ppm" "$2" "$3")" == "$1" ]] && return 0
     sleep 0.05
   done
-  fail "no $1 at $2,$3 in $4.png"
+  fail "no $1 at $2,$3 in $4.ppm"
 }
 
 SDL_AUDIODRIVER=dummy launch_game

@@ -23,7 +23,7 @@ IFS=, read -r -a b <<<"$(rect "scene_fbconnect: button connect")"
 button_crop="$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}"
 blue() { convert "$1" -crop "$button_crop" -format "%[fx:int(255*(mean.b-mean.r))]" info:; }
 blue_button() { (( $(blue "$1") > 15 )); }
-shot_until "$work/connect.png" blue_button || { echo "no blue connect button under its logged place"; exit 1; }
+shot_until "$work/connect.ppm" blue_button || { echo "no blue connect button under its logged place"; exit 1; }
 read -r cx cy <<<"$(centre "scene_fbconnect: button connect")"
 xdotool mousemove --window "$win" "$cx" "$cy" click 1
 wait_log "MessageBox: No connection"
@@ -37,10 +37,10 @@ banner() {
   read -r r g b <<<"$(convert "$1" -format "%[fx:int(255*p{$nx,$ny}.r)] %[fx:int(255*p{$nx,$ny}.g)] %[fx:int(255*p{$nx,$ny}.b)]" info:)"
   (( r + g + b < 300 ))
 }
-shot_until "$work/after.png" banner || { echo "no notice banner at $nx,$ny ($r $g $b)"; exit 1; }
+shot_until "$work/after.ppm" banner || { echo "no notice banner at $nx,$ny ($r $g $b)"; exit 1; }
 ! grep -q "mapscene: resumed" "$log" || { echo "the pop-up closed without a network"; exit 1; }
-(( $(blue "$work/after.png") > 15 )) || { echo "the connect button went away"; exit 1; }
-cp "$work/after.png" "${PQ_E2E_SHOTS:-$work}/social_notice.png" 2>/dev/null || true
+(( $(blue "$work/after.ppm") > 15 )) || { echo "the connect button went away"; exit 1; }
+[[ -z "${PQ_E2E_SHOTS:-}" ]] || convert "$work/after.ppm" "$PQ_E2E_SHOTS/social_notice.png" 2>/dev/null || true
 read -r x y <<<"$(centre "scene_fbconnect: button close")"
 xdotool mousemove --window "$win" "$x" "$y" click 1
 wait_log "mapscene: resumed"
@@ -49,7 +49,7 @@ stop_game
 # ---- Notifications: the green button saves the switch ----
 start --popup notifications
 wait_log "Layout animation scene_fbconnect: active"
-import -window "$win" "$work/notifications.png"
+keep_shot notifications
 read -r x y <<<"$(centre "scene_fbconnect: button yes")"
 xdotool mousemove --window "$win" "$x" "$y" click 1
 wait_log "LocalNotificationScene: notifications on"
@@ -62,7 +62,7 @@ wait_log "MapScene: button 3 at"
 read -r x y <<<"$(centre "MapScene: button 3")"
 xdotool mousemove --window "$win" "$x" "$y" click 1
 wait_log "MessageBox: No connection"
-import -window "$win" "$work/map.png"  # a frame or more later: a second box would be logged by now
+import -window "$win" "$work/map.ppm"  # a frame or more later: a second box would be logged by now
 (( $(grep -c "MessageBox: No connection" "$log") == 1 )) || { echo "not exactly one no-network box"; exit 1; }
 stop_game
 echo "e2e social pop-ups ok"

@@ -43,21 +43,21 @@ shoot_root() {
   done
 }
 # The splash: the first frames drawn while loading.
-shoot_root "$work/splash.png" $cx $cy
+shoot_root "$work/splash.ppm" $cx $cy
 # The hand-over scene, once the log says it was entered.
 for _ in $(seq 1 600); do
   grep -q ": entered" "$save/logfile.log" 2>/dev/null && break
   sleep 0.1
 done
-shoot_root "$work/later.png" $cx $cy
+shoot_root "$work/later.ppm" $cx $cy
 name="$(xdotool getwindowname "$win")"
 stop_game
 cat "$work/out.log"
 echo "window $geometry title '$name'"
 [[ "$name" == "Pebblequest" ]] || { echo "window title is '$name'"; exit 1; }
 # The window sits at (10, 10); its centre was sampled above.
-p1="$(pixel "$work/splash.png" $cx $cy)"
-p2="$(pixel "$work/later.png" $cx $cy)"
+p1="$(pixel "$work/splash.ppm" $cx $cy)"
+p2="$(pixel "$work/later.ppm" $cx $cy)"
 echo "centre pixels: early $p1, later $p2"
 bright "$p1" || { echo "nothing drawn early (splash or title expected)"; exit 1; }
 bright "$p2" || { echo "nothing drawn later"; exit 1; }
@@ -88,9 +88,9 @@ for _ in $(seq 1 600); do
   [[ "$geometry" == "$screen" ]] && break
   sleep 0.1
 done
-shoot_root "$work/full.png" 5 5
+shoot_root "$work/full.ppm" 5 5
 stop_game
 echo "full screen run: window $geometry screen $screen"
 [[ "$geometry" == "$screen" ]] || { echo "not full screen"; exit 1; }
-bright "$(pixel "$work/full.png" 5 5)" || { echo "screen corner not drawn in full screen"; exit 1; }
+bright "$(pixel "$work/full.ppm" 5 5)" || { echo "screen corner not drawn in full screen"; exit 1; }
 echo "e2e startup flow ok"

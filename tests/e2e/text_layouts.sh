@@ -23,8 +23,7 @@ fi
 source "$here/common.sh"
 take_args "$@"
 prepare_run "$scramble" "$root"
-shots="${PQ_E2E_SHOTS:-$work}"
-mkdir -p "$shots" "$work/bin"
+mkdir -p "$work/bin"
 ln "$exe" "$work/bin/pebblequest" 2>/dev/null || cp "$exe" "$work/bin/pebblequest"
 exe="$work/bin/pebblequest"
 log="$save/logfile.log"
@@ -75,7 +74,7 @@ for size in "${sizes[@]}"; do
       sleep 0.05
     done
     tail -n +"$from" "$log" | grep -q "^scene_[a-z]*: text " || fail "$popup logged no text"
-    import -window "$win" "$shots/text_${popup//:/_}_$size.png"
+    keep_shot "text_${popup//:/_}_$size"
     echo "$size: $popup shown after $SECONDS s"
     [[ "$popup" == dailybonus ]] && break
     resumed=$(count "^mapscene: resumed")
@@ -87,7 +86,7 @@ for size in "${sizes[@]}"; do
   # The goal panel, in the HUD and in the continue offer opened over the level.
   launch_game --level level003 --popup continue
   wait_log "^scene_continue: text goal1 "
-  import -window "$win" "$shots/text_continue_$size.png"
+  keep_shot "text_continue_$size"
   stop_game
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters over the level"
   echo "$size ok"

@@ -64,9 +64,9 @@ read -r tx ty cx cy <<<"$(grep "tutorial: text box at" "$log" | tail -1 |
   sed -E 's/.*text box at ([-0-9]+),([-0-9]+), character at ([-0-9]+),([-0-9]+).*/\1 \2 \3 \4/')"
 # The panel and the character fade in: look again until both show (a busy machine draws late).
 for _ in $(seq 1 100); do
-  import -window "$win" "$work/intro.png"
-  read -r light _ <<<"$(crop_stats "$work/intro.png" "$tx" "$ty" 160 60)"
-  read -r clight blue <<<"$(crop_stats "$work/intro.png" "$cx" "$cy" 30 30)"
+  import -window "$win" "$work/intro.ppm"
+  read -r light _ <<<"$(crop_stats "$work/intro.ppm" "$tx" "$ty" 160 60)"
+  read -r clight blue <<<"$(crop_stats "$work/intro.ppm" "$cx" "$cy" 30 30)"
   (( light > 150 && clight > 120 && blue > 20 )) && break
   sleep 0.05
 done

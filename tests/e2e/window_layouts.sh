@@ -43,8 +43,7 @@ Money={ 30, 20, 3 }
    Booster10={ 0, 0, 1, 0 }
 }
 EOF
-shots="${PQ_E2E_SHOTS:-$work}"
-mkdir -p "$shots" "$work/bin"
+mkdir -p "$work/bin"
 ln "$exe" "$work/bin/pebblequest" 2>/dev/null || cp "$exe" "$work/bin/pebblequest"
 log="$save/logfile.log"
 
@@ -116,7 +115,7 @@ for size in $shapes; do
   wait_log "MapScene: arrival state 7"
   wait_log "mapscene: resource counter lives at"
   wait_log "mapscene: resource counter diamonds at"
-  import -window "$win" "$shots/layout_map_$size.png"
+  keep_shot "layout_map_$size"
   check map "MapScene" "mapscene"
   bar="$(grep -oE "^mapscene: resource (button|counter) [a-z_]+" "$log" | sed 's/^mapscene: //' | sort -u)"
   [[ "$(wc -l <<<"$bar")" -ge 4 ]] || fail "the map's bar logged only: $bar"
@@ -129,18 +128,18 @@ for size in $shapes; do
   notices=$(grep -c "OnScreenNotice: shown at" "$log" || true)
   click_centre "SelectBoosterScene: button video"
   wait_log "OnScreenNotice: shown at" $((notices + 1))
-  import -window "$win" "$shots/layout_notice_$size.png"
+  keep_shot "layout_notice_$size"
   clear_of_notice "SelectBoosterScene" "scene_selectbooster"
   click_centre "SelectBoosterScene: button play"
 
   wait_log "GameScene: board waiting, moves used 0"
   wait_log "GameScene: button booster7 at"
-  import -window "$win" "$shots/layout_level_$size.png"
+  keep_shot "layout_level_$size"
   check level "GameScene"
 
   wait_log "Layout animation scene_levelend: active"
   wait_log "scene_levelend: resource counter lives at"
-  import -window "$win" "$shots/layout_levelend_$size.png"
+  keep_shot "layout_levelend_$size"
   same_bar "level end" "scene_levelend"
   check "level end" "scene_levelend"
   stop_game

@@ -1,0 +1,66 @@
+/* Preloaded into every process of an end-to-end run (own_display.sh): keeps each thread on the
+ * cores the run was started on. Mesa's start-up pins its thread to every core of the machine in
+ * turn to learn which share a cache; a run held to two cores (taskset) then waits on each busy
+ * core of the others for its turn, seconds a start on a loaded machine, and its threads that ask
+ * for every core escape the two. A request is narrowed to the run's cores; one that holds none
+ * of them fails as for an offline core (Mesa then leaves that core out). */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <pthread.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <string.h>
+
+static cpu_set_t g_allowed;
+static int g_known;
+
+__attribute__((constructor)) static void TakeStartCores(void) {
+  g_known = sched_getaffinity(0, sizeof g_allowed, &g_allowed) == 0;
+}
+
+/* Whether a request can be narrowed (a set of whole words, memory for the copy). */
+static int Narrowable(size_t size) { return g_known && size > 0 && size % sizeof(unsigned long) == 0; }
+
+/* The request narrowed to the start cores, in a set of the request's size (the caller frees it);
+ * NULL when no start core is in it. */
+static cpu_set_t* Narrow(size_t size, const cpu_set_t* want) {
+  cpu_set_t* out = malloc(size);
+  if (!out) abort();
+  memcpy(out, want, size);
+  for (size_t cpu = 0; cpu < size * 8; ++cpu)
+    if (CPU_ISSET_S(cpu, size, out) && (cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &g_allowed)))
+      CPU_CLR_S(cpu, size, out);
+  if (CPU_COUNT_S(size, out) == 0) {
+    free(out);
+    return NULL;
+  }
+  return out;
+}
+
+int sched_setaffinity(pid_t pid, size_t size, const cpu_set_t* mask) {
+  static int (*real)(pid_t, size_t, const cpu_set_t*);
+  if (!real) real = (int (*)(pid_t, size_t, const cpu_set_t*))dlsym(RTLD_NEXT, "sched_setaffinity");
+  if (!mask || !Narrowable(size)) return real(pid, size, mask);
+  cpu_set_t* narrowed = Narrow(size, mask);
+  if (!narrowed) {
+    errno = EINVAL;
+    return -1;
+  }
+  int result = real(pid, size, narrowed);
+  int saved = errno;
+  free(narrowed);
+  errno = saved;
+  return result;
+}
+
+int pthread_setaffinity_np(pthread_t thread, size_t size, const cpu_set_t* mask) {
+  static int (*real)(pthread_t, size_t, const cpu_set_t*);
+  if (!real) real = (int (*)(pthread_t, size_t, const cpu_set_t*))dlsym(RTLD_NEXT, "pthread_setaffinity_np");
+  if (!Narrowable(size)) return real(thread, size, mask);
+  cpu_set_t* narrowed = Narrow(size, mask);
+  if (!narrowed) return EINVAL;
+  int result = real(thread, size, narrowed);
+  free(narrowed);
+  return result;
+}
