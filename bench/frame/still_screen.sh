@@ -6,8 +6,9 @@
 #   xvfb-run -a -s "-screen 0 1600x1000x24" bench/frame/still_screen.sh [BUILD_DIR] [SCREEN...]
 # The ratio is to a 1280x800 window (PQ_WINDOW_PIXELS for another size). PQ_GAME_ARGS adds game
 # options, e.g. PQ_GAME_ARGS=--no-layer-cache for the cost without the cached board layer.
-# SCREEN: map, level (level003, no tutorial), tutorial (level004 waiting on its tutorial), comics;
-# all but tutorial by default. Run from the folder that holds data/. Measure on a quiet machine:
+# SCREEN: map, level (level003, no tutorial), tutorial (level004 waiting on its tutorial), comics,
+# bare (a bare SDL2 + GL window of 1280x800, the yardstick; built as bare_gl_window); all but
+# tutorial and bare by default. Run from the folder that holds data/. Measure on a quiet machine:
 # the rasterizer's threads share the cores with everything else. A game that dies (on its own, or
 # on the way out when the script ends it) leaves its log and core in /tmp/pq-bench-kept
 # (PQ_BENCH_KEEP for another folder), and its line says "died".
@@ -36,9 +37,15 @@ measure() {  # measure NAME SETTINGS WAIT_LINE ARGS...
   log="$save/logfile.log"
   local hud="$work/hud"
   mkdir -p "$hud"
-  (cd "$work/run" && XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 \
-     GALLIUM_HUD=ps-invocations,fps GALLIUM_HUD_DUMP_DIR="$hud" GALLIUM_HUD_PERIOD=1 \
-     exec "$exe" "$@" ${PQ_GAME_ARGS:-} >"$work/out.log" 2>&1) &
+  if [[ "$name" == bare ]]; then
+    # The yardstick: a bare SDL2 + GL window of the game's size, cleared and swapped 60 times a second.
+    (cd "$work/run" && GALLIUM_HUD=ps-invocations,fps GALLIUM_HUD_DUMP_DIR="$hud" GALLIUM_HUD_PERIOD=1 \
+       exec "$build/bench/memory/bare_gl_window" 1280 800 >"$log" 2>&1) &
+  else
+    (cd "$work/run" && XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 \
+       GALLIUM_HUD=ps-invocations,fps GALLIUM_HUD_DUMP_DIR="$hud" GALLIUM_HUD_PERIOD=1 \
+       exec "$exe" "$@" ${PQ_GAME_ARGS:-} >"$work/out.log" 2>&1) &
+  fi
   pid=$!
   wait_log "$line"
   sleep 1.5
@@ -71,6 +78,7 @@ measure() {  # measure NAME SETTINGS WAIT_LINE ARGS...
 printf '%-10s %10s %8s %7s %7s %9s %8s\n' screen "frags/frm" "x window" fps cores "cores@60" "CPU ms"
 for s in "${screens[@]}"; do
   case "$s" in
+    bare) measure bare "" ready ;;
     map) measure map $'FullScreen=0\nFirstLaunch=0' "MapScene: arrival state 7" ;;
     level) measure level $'FullScreen=0\nFirstLaunch=0' "GameScene: row 6:" --level level003 ;;
     tutorial) measure tutorial $'FullScreen=0\nFirstLaunch=0' "GameScene: row 6:" --level level004 ;;

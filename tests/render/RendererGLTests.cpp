@@ -208,6 +208,16 @@ TEST_F(RendererGL, WrapModesAndMipmaps) {
   gl->SetTextureWrap(5);  // unknown: unchanged
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &v);
   EXPECT_EQ(v, GL_MIRRORED_REPEAT);
+  // Nearest sampling and back; each is a change a kept layer must see.
+  for (bool nearest : {true, false}) {
+    const uint64_t changes = gl->TextureChanges();
+    gl->SetTextureNearest(nearest);
+    EXPECT_EQ(gl->TextureChanges(), changes + 1);
+    for (GLenum filter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}) {
+      glGetTexParameteriv(GL_TEXTURE_2D, filter, &v);
+      EXPECT_EQ(v, nearest ? GL_NEAREST : GL_LINEAR);
+    }
+  }
   GLuint n = (GLuint)name;
   glDeleteTextures(1, &n);
 }

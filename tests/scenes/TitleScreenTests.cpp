@@ -3,6 +3,8 @@
 #include <set>
 #include <string>
 
+#include "Engine/Math/MathUtil.h"
+#include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Texture/Texture.h"
 #include "game/board/AutoTest.h"
@@ -145,4 +147,40 @@ TEST(TitleScreenPictures, SuspendDeletesTitleAndSplashPictures) {
   for (Texture* t : all) EXPECT_FALSE(t->IsLoaded()) << t->name;
   MainRenderer = saved;
   SetTitlePictureLookup(nullptr);
+}
+
+// A page opaque in every column covers what lies under it and is copied; one with a clear column,
+// or not measured, is blended. The alpha blend is back afterwards either way.
+TEST(ComicsDraw, OpaquePageCopiedOthersBlended) {
+  RecordingRenderer renderer;
+  Renderer* saved = MainRenderer;
+  MainRenderer = &renderer;
+  ScreenWidth = 800;
+  ScreenHeight = 600;
+  Texture back("comics_page.jpg");
+  back.glName = 7;
+  back.imageWidth = back.textureWidth = back.imageHeight = back.textureHeight = 16;
+  ComicsPages().assign(1, ComicsPage{});
+  ComicsPages()[0].back = &back;
+  int copySrc, copyDst;
+  BlendPairForMode(kBlendModeCopy, copySrc, copyDst);
+  using Pairs = std::vector<std::pair<int, int>>;
+  const Pairs copied = {{copySrc, copyDst}, {kBlendSrcAlpha, kBlendOneMinusSrcAlpha}};
+  struct Case {
+    int from, to;
+    bool copy;
+  } cases[] = {{0, 15, true}, {1, 15, false}, {0, 14, false}, {0, -1, false}};
+  for (const Case& c : cases) {
+    SetBlendMode(kBlendModeAlpha);
+    renderer.blendCalls.clear();
+    back.opaqueColumnFrom = c.from;
+    back.opaqueColumnTo = c.to;
+    GetComicsScene().Draw(Color(1, 1, 1, 1));
+    EXPECT_EQ(renderer.blendCalls, c.copy ? copied : Pairs()) << c.from << ".." << c.to;
+    EXPECT_EQ(BlendSrc, kBlendSrcAlpha);
+    EXPECT_EQ(BlendDst, kBlendOneMinusSrcAlpha);
+  }
+  ComicsPages().clear();
+  SetTexture(nullptr);
+  MainRenderer = saved;
 }

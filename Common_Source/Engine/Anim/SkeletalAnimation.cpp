@@ -189,9 +189,7 @@ void FlushSkeletonBatchWithBlend(int blendMode, Texture* texture) {
   if (!MainRenderer) return FlushSkeletonBatch(texture);
   SetBlendMode(blendMode);
   FlushSkeletonBatch(texture);
-  BlendSrc = PrevBlendSrc;
-  BlendDst = PrevBlendDst;
-  MainRenderer->SetBlendFunc(BlendSrc, BlendDst);
+  RestoreBlend();
 }
 
 char* ReadSkeletonFile(const std::string& fileName, int* outSize) {

@@ -152,6 +152,8 @@ bool CachedLayer::MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int 
   target->imageWidth = target->textureWidth = width;
   target->imageHeight = target->textureHeight = height;
   target->glName = r.CreateTexture(width, height, nullptr, kTexFormatRGBA, 0, 0);
+  // Only ever put on the screen texel for pixel.
+  if (target->glName != kNoGLTexture) r.SetTextureNearest(true);
   // Making a texture binds it; put back what the drawing helpers think is bound.
   r.BindTexture(bound);
   return target->glName != kNoGLTexture;

@@ -145,6 +145,12 @@ void SetBlendMode(int mode) {
   SetBlendPair(src, dst);
 }
 
+void RestoreBlend() {
+  BlendSrc = PrevBlendSrc;
+  BlendDst = PrevBlendDst;
+  MainRenderer->SetBlendFunc(BlendSrc, BlendDst);
+}
+
 bool DrawsNothing(int blendMode, uint8_t alpha) {
   if (alpha != 0) return false;
   // The source is weighted by its alpha and the target kept whole: src * 0 + dst * (1 - 0).

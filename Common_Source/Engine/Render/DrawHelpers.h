@@ -68,6 +68,8 @@ void ApplyDrawState();
 void PushTransform(const Matrix4* m);  // one level: a second push overwrites the save slot
 void PopTransform();
 void SetBlendMode(int mode);
+// Puts back the blend pair the last SetBlendMode replaced (one level).
+void RestoreBlend();
 // The blend pair of a mode.
 void BlendPairForMode(int mode, int& src, int& dst);
 // True when a draw in this blend mode whose vertex alpha byte is `alpha` leaves every pixel as

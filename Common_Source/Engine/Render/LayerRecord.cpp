@@ -59,6 +59,11 @@ int32_t LayerRecorder::CreateTexture(int w, int h, const void* px, int format, i
   return device_.CreateTexture(w, h, px, format, wrap, mips);
 }
 
+void LayerRecorder::SetTextureNearest(bool on) {
+  kept_ = false;
+  device_.SetTextureNearest(on);
+}
+
 void LayerRecorder::DeleteTexture(Texture* texture) {
   kept_ = false;
   device_.DeleteTexture(texture);

@@ -56,6 +56,7 @@ class LayerRecorder : public Renderer {
   int32_t CreateTexture(int w, int h, const void* px, int format, int wrap, int mips) override;
   void DeleteTexture(Texture* texture) override;
   bool SupportsNpot() override { return device_.SupportsNpot(); }
+  void SetTextureNearest(bool on) override;
   void BeginRenderToTexture(Texture*) override { kept_ = false; }
   void EndRenderToTexture() override { kept_ = false; }
   void SetViewMatrix(const Matrix4* m) override { PushMatrix(LayerOp::kView, m); }

@@ -22,6 +22,7 @@ void Renderer::Flush() {}
 bool Renderer::KeepsLayers() { return false; }
 void Renderer::CopyFramebufferRect(Texture*, int, int, int, int) {}
 std::vector<uint8_t> Renderer::ReadFramebuffer(int, int) { return {}; }
+void Renderer::SetTextureNearest(bool) {}
 uint64_t Renderer::TextureChanges() const { return 0; }
 
 Renderer::LayerRecording Renderer::RecordLayer(LayerRecord& record, const std::function<void()>& draw) {

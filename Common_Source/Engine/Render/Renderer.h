@@ -92,6 +92,10 @@ class Renderer {
   // Counts every change to what a texture holds or how it is sampled (made, deleted, uploaded,
   // rendered to, re-wrapped), so a kept layer knows the textures it drew are as they were.
   virtual uint64_t TextureChanges() const;
+  // Samples the bound texture at the nearest texel (on) or between the nearest four (off, as made).
+  // For a texture only ever drawn texel for pixel both give the same picture; the software
+  // rasterizer shades the nearest texel faster.
+  virtual void SetTextureNearest(bool on);
 
   // Replaces `rows` rows from row `y` of a texture made by CreateTexture (RGB, RGBA or grey and
   // alpha rows laid out as CreateTexture takes them); false when it cannot.

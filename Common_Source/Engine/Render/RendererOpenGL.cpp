@@ -9,6 +9,7 @@
 //   [5] Matrices ................ SetViewMatrix, SetModelMatrix, SetProjectionMatrix
 //   [6] Fixed state ............. SetTextureWrap, SetColorMask, SetBlendFunc, SetAuxState,
 //                                 SetDepthFunc, SetRenderState, EnableScissor, DisableScissor
+//                                 (and SetTextureNearest)
 //   [7] Viewport and size ....... SetFullViewport, GetWidth, GetHeight
 //   [8] Colours ................. PackColor, SwapRedBlue
 //   [9] Drawing ................. the vertex ring, the batch, DrawTriangleStrip, DrawIndexed,
@@ -338,6 +339,13 @@ void RendererOpenGL::SetTextureWrap(int mode) {
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void RendererOpenGL::SetTextureNearest(bool on) {
+  Flush();  // changes the bound texture, which held-back draws sample
+  ++textureChanges_;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, on ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, on ? GL_NEAREST : GL_LINEAR);
 }
 
 void RendererOpenGL::SetColorMask(int mode) {

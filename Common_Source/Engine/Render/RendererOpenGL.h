@@ -96,6 +96,7 @@ class RendererOpenGL : public Renderer {
   void CopyFramebufferRect(Texture* texture, int x, int y, int width, int height) override;
   std::vector<uint8_t> ReadFramebuffer(int width, int height) override;
   uint64_t TextureChanges() const override { return textureChanges_; }
+  void SetTextureNearest(bool on) override;
 
  protected:
   // The GL part of Init, run once a context is current.

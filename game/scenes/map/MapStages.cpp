@@ -417,9 +417,7 @@ bool DrawPictureInColumns(const Texture& page, Vec2 centre, Vec2 size, float alp
     // Opaque texels at full alpha replace what lies under them: copying gives the same bytes.
     SetBlendMode(kBlendModeCopy);
     draw(c.opaqueX0, c.opaqueX1);
-    BlendSrc = PrevBlendSrc;
-    BlendDst = PrevBlendDst;
-    MainRenderer->SetBlendFunc(BlendSrc, BlendDst);
+    RestoreBlend();
   } else {
     draw(c.x0, c.x1);
   }
@@ -453,16 +451,21 @@ void MapScene::DrawWater(float alpha, bool zoomed) {
       covers.push_back({c.opaqueX0, top, c.opaqueX1, bottom});
     }
   }
+  // At full alpha the water replaces what lies under it: copying gives the same bytes as the
+  // alpha blend for less work.
+  const bool copy = alpha >= 1.0f && BlendSrc == kBlendSrcAlpha && BlendDst == kBlendOneMinusSrcAlpha;
+  if (copy) SetBlendMode(kBlendModeCopy);
   if (covers.empty()) {
     DrawMapWater(Color(1, 1, 1, alpha), 0, mapPosition);
-    return;
+  } else {
+    const FloatRect previous = ScissorRect;
+    for (const FloatRect& r : WaterShowingRects(std::move(covers), ScreenWidth, ScreenHeight)) {
+      SetScissorRect(r);
+      DrawMapWater(Color(1, 1, 1, alpha), 0, mapPosition);
+    }
+    SetScissorRect(previous);
   }
-  const FloatRect previous = ScissorRect;
-  for (const FloatRect& r : WaterShowingRects(std::move(covers), ScreenWidth, ScreenHeight)) {
-    SetScissorRect(r);
-    DrawMapWater(Color(1, 1, 1, alpha), 0, mapPosition);
-  }
-  SetScissorRect(previous);
+  if (copy) RestoreBlend();
 }
 
 void MapScene::UpdateWater() {

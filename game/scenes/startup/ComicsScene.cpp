@@ -57,6 +57,9 @@ void LoadComicsPages(const std::string& fileName) {
   if (!GetStore().ReadText(fileName, text, true)) return;  // the store names a missing file
   ReplaceControlChars(text);
   std::vector<ComicsPage> pages = ParseComicsPages(text, &FindPicture);
+  // Known opaque on loading, a page is copied instead of blended.
+  for (ComicsPage& page : pages)
+    if (page.back && !page.back->atlas) page.back->measureOpaqueColumns = true;
   ComicsPages().insert(ComicsPages().end(), pages.begin(), pages.end());
 }
 
@@ -132,7 +135,19 @@ void ComicsScene::Draw(const Color&) {
   const Color white(1, 1, 1, 1);
   if (page.back) {
     SetTexture(page.back);
-    DrawScreenQuad(centre, white);
+    // Opaque in every column: the page replaces what lies under it, and copying gives the same
+    // bytes as blending at full alpha for less work.
+    const Texture& back = *page.back;
+    const bool opaque = !back.atlas && back.imageWidth > 0 && back.opaqueColumnFrom == 0 &&
+                        back.opaqueColumnTo == back.imageWidth - 1;
+    const bool alphaBlend = BlendSrc == kBlendSrcAlpha && BlendDst == kBlendOneMinusSrcAlpha;
+    if (opaque && alphaBlend) {
+      SetBlendMode(kBlendModeCopy);
+      DrawScreenQuad(centre, white);
+      RestoreBlend();
+    } else {
+      DrawScreenQuad(centre, white);
+    }
   }
   SkeletalAnimation* animation = FindPlayingAnimation(page.animation, page.sequence);
   if (animation && animation->playing && animation->alpha > 0) {
