@@ -41,9 +41,17 @@ wait_long() {
   fail "log never showed: $1"
 }
 # The centre of the last logged place of a scene's button: "scene_x: button NAME at x0,y0,x1,y1".
+# A pop-up logs its buttons on the frame after its opening has ended ("active"): waits for the line
+# (two minutes at most, then prints nothing).
 button() {
-  grep -o "$1: button $2 at [-0-9]*,[-0-9]*,[-0-9]*,[-0-9]*" "$log" | tail -1 | sed 's/.* at //' |
-    awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }'
+  local line="" deadline=$(( SECONDS + 120 ))
+  while :; do
+    line="$(grep -o "$1: button $2 at [-0-9]*,[-0-9]*,[-0-9]*,[-0-9]*" "$log" | tail -1)" || true
+    [[ -n "$line" ]] && break
+    (( SECONDS < deadline )) || return 0
+    sleep 0.05
+  done
+  sed 's/.* at //' <<<"$line" | awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }'
 }
 click() {  # click SCENE BUTTON
   local xy
@@ -252,6 +260,7 @@ start_game --popup survey,quit,quit
 wait_long "RateGameScene: survey"
 wait_long "Layout animation scene_rate: active"
 xy="$(button scene_rate action)"
+[[ -n "$xy" ]] || fail "no action button of scene_rate logged"
 # The action button is drawn: green at its centre (the first frames after the log line can still
 # be on their way to the screen).
 green_action() {
