@@ -151,6 +151,8 @@ void RestoreBlend() {
   MainRenderer->SetBlendFunc(BlendSrc, BlendDst);
 }
 
+bool AlphaBlendOn() { return BlendSrc == kBlendSrcAlpha && BlendDst == kBlendOneMinusSrcAlpha; }
+
 bool DrawsNothing(int blendMode, uint8_t alpha) {
   if (alpha != 0) return false;
   // The source is weighted by its alpha and the target kept whole: src * 0 + dst * (1 - 0).

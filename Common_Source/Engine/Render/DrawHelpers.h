@@ -70,6 +70,8 @@ void PopTransform();
 void SetBlendMode(int mode);
 // Puts back the blend pair the last SetBlendMode replaced (one level).
 void RestoreBlend();
+// Whether the current pair is the alpha blend (source alpha, one minus source alpha).
+bool AlphaBlendOn();
 // The blend pair of a mode.
 void BlendPairForMode(int mode, int& src, int& dst);
 // True when a draw in this blend mode whose vertex alpha byte is `alpha` leaves every pixel as

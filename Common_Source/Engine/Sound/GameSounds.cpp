@@ -66,24 +66,27 @@ void PreloadSounds(const std::vector<std::string>& names) {
     if (!name.empty()) g_soundHost.LoadSound(name);
 }
 
-bool ReadPreloadedSounds(std::vector<std::string>& names) {
+namespace {
+// One list of "sounds.preload".
+bool ReadSoundList(const char* list, std::vector<std::string>& names) {
   std::string text;
   if (!GetStore().ReadText("sounds.preload", text, true)) {
     LogDebug("Sound: sounds.preload not found\n");
     return false;
   }
-  ScriptReader reader(text);
-  if (!reader.GetStringList("PreloadedSounds", names)) {
-    LogDebug("Sound: sounds.preload has no PreloadedSounds\n");
+  if (!ScriptReader(text).GetStringList(list, names)) {
+    LogDebug("Sound: sounds.preload has no %s\n", list);
     return false;
   }
   return true;
 }
+}  // namespace
+
+bool ReadPreloadedSounds(std::vector<std::string>& names) { return ReadSoundList("PreloadedSounds", names); }
 
 std::vector<std::string> ReadLevelSounds() {
   std::vector<std::string> names;
-  std::string text;
-  if (GetStore().ReadText("sounds.preload", text, true)) ScriptReader(text).GetStringList("LevelSounds", names);
+  ReadSoundList("LevelSounds", names);
   return names;
 }
 

@@ -403,8 +403,7 @@ bool DrawPictureInColumns(const Texture& page, Vec2 centre, Vec2 size, float alp
   const FloatRect rect(centre.x - size.x / 2, centre.y - size.y / 2, centre.x + size.x / 2, centre.y + size.y / 2);
   const bool clipped = ScissorRect.x0 != ScissorRect.x1 || ScissorRect.y0 != ScissorRect.y1;
   // Clear texels change nothing and opaque ones replace what lies under them only under the alpha blend.
-  const bool alphaBlend = BlendSrc == kBlendSrcAlpha && BlendDst == kBlendOneMinusSrcAlpha;
-  if (page.atlas || !MainRenderer || clipped || !alphaBlend) return false;
+  if (page.atlas || !MainRenderer || clipped || !AlphaBlendOn()) return false;
   const StageBackColumns c = MeasureStageBackColumns(rect, page.imageWidth, page.imageHeight, page.visibleColumnFrom,
                                                      page.visibleColumnTo, page.opaqueColumnFrom, page.opaqueColumnTo);
   if (!c.shows) return false;
@@ -453,7 +452,7 @@ void MapScene::DrawWater(float alpha, bool zoomed) {
   }
   // At full alpha the water replaces what lies under it: copying gives the same bytes as the
   // alpha blend for less work.
-  const bool copy = alpha >= 1.0f && BlendSrc == kBlendSrcAlpha && BlendDst == kBlendOneMinusSrcAlpha;
+  const bool copy = alpha >= 1.0f && AlphaBlendOn();
   if (copy) SetBlendMode(kBlendModeCopy);
   if (covers.empty()) {
     DrawMapWater(Color(1, 1, 1, alpha), 0, mapPosition);

@@ -140,8 +140,7 @@ void ComicsScene::Draw(const Color&) {
     const Texture& back = *page.back;
     const bool opaque = !back.atlas && back.imageWidth > 0 && back.opaqueColumnFrom == 0 &&
                         back.opaqueColumnTo == back.imageWidth - 1;
-    const bool alphaBlend = BlendSrc == kBlendSrcAlpha && BlendDst == kBlendOneMinusSrcAlpha;
-    if (opaque && alphaBlend) {
+    if (opaque && AlphaBlendOn()) {
       SetBlendMode(kBlendModeCopy);
       DrawScreenQuad(centre, white);
       RestoreBlend();
