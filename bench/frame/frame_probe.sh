@@ -6,7 +6,8 @@
 # fragment shader invocations and samples passed; the total on the last line). Compare two builds
 # with `compare -metric AE a.ppm b.ppm diff.png` (0: no pixel differs). The window is 80% of the
 # screen. Run from the folder that holds data/; needs a C compiler. A game that dies leaves its log
-# and core in /tmp/pq-bench-kept (PQ_BENCH_KEEP for another folder).
+# and core in /tmp/pq-bench-kept (PQ_BENCH_KEEP for another folder). PQ_PROBE_SETTINGS replaces the
+# settings the run starts with (e.g. PQ_PROBE_SETTINGS=FullScreen=0 for a first run's comics).
 set -euo pipefail
 root="$(pwd)"
 build="$(cd "$1" && pwd)"
@@ -18,7 +19,8 @@ exe="$build/game/pebblequest"
 source "$root/tests/e2e/common.sh"
 source "$root/bench/common/game_death.sh"
 allow_cores
-prepare_run "$build/tools/scramble/scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
+settings=$'FullScreen=0\nFirstLaunch=0'
+prepare_run "$build/tools/scramble/scramble" "$root" "${PQ_PROBE_SETTINGS:-$settings}"
 cc -shared -fPIC -O1 -o "$work/probe.so" "$root/bench/frame/frame_probe.c" -ldl
 rm -f "$out.ppm"
 (cd "$work/run" && XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 LD_PRELOAD="$work/probe.so" \

@@ -126,4 +126,82 @@ TEST_F(DrawingGL, IndexedDraw) {
   EXPECT_EQ(eb, 0);
 }
 
+// Opaque white vertices over a texture take the plain texture program, and the copy pair draws
+// with blending off: both must leave every byte as the default program and the blend make it. A
+// tint, a vertex alpha, a batch that holds one tinted quad among white ones, or no texture keep
+// the default program.
+TEST_F(DrawingGL, CheaperProgramAndCopyGiveTheSameBytes) {
+  ASSERT_GE(g_shaderHost.textureShaderId, 0);
+  constexpr int kSize = 32;
+  std::vector<uint8_t> px(kSize * kSize * 4);
+  uint32_t seed = 7;
+  for (uint8_t& b : px) b = (uint8_t)((seed = seed * 1664525u + 1013904223u) >> 24);
+  Texture t("noise.png");
+  t.imageWidth = t.textureWidth = kSize;
+  t.imageHeight = t.textureHeight = kSize;
+  t.glName = MainRenderer->CreateTexture(kSize, kSize, px.data(), 2, 0, 0);
+  MainRenderer->SetTextureNearest(true);
+
+  const Color white(1, 1, 1, 1), tint(1, 0.5f, 0.25f, 1), faded(1, 1, 1, 0.5f);
+  auto quad = [](int x, int y, const Color& c) {
+    return RenderCacheStruct{FloatRect((float)x, (float)y, (float)(x + kSize), (float)(y + kSize)),
+                             FloatRect(0, 0, 1, 1), 0.0f, c};
+  };
+  // Returns the program each step ended on.
+  auto draw = [&] {
+    std::vector<int> programs;
+    const Color grey(0.3f, 0.6f, 0.9f, 0.7f);
+    MainRenderer->Clear(&grey);
+    SetTexture(&t);
+    int x = 10;
+    for (const Color& c : {white, tint, faded}) {
+      DrawRenderCache({quad(x, 10, c)}, {1, 1});
+      FlushDrawing();
+      programs.push_back(g_shaderHost.CurrentShaderId());
+      x += 40;
+    }
+    DrawRenderCache({quad(10, 60, white), quad(50, 60, tint), quad(90, 60, white)}, {1, 1});
+    FlushDrawing();
+    programs.push_back(g_shaderHost.CurrentShaderId());
+    SetTexture(nullptr);
+    DrawRenderCache({quad(10, 110, white)}, {1, 1});
+    FlushDrawing();
+    programs.push_back(g_shaderHost.CurrentShaderId());
+    return programs;
+  };
+
+  const std::vector<int> programs = draw();
+  const std::vector<uint8_t> cheap = ReadScreen();
+  const int plain = g_shaderHost.textureShaderId, generic = g_shaderHost.defaultShaderId;
+  EXPECT_EQ(programs, (std::vector<int>{plain, generic, generic, generic, generic}));
+  g_shaderHost.textureShaderId = -1;
+  const std::vector<int> reference = draw();
+  g_shaderHost.textureShaderId = plain;
+  EXPECT_EQ(reference, (std::vector<int>(5, generic)));
+  EXPECT_TRUE(ReadScreen() == cheap);
+
+  // The copy pair writes the texels as they are, alpha included, with GL's blending off; the
+  // alpha pair switches it on again, and a blend switched off stays off.
+  SetTexture(&t);
+  SetBlendMode(kBlendModeCopy);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  DrawRenderCache({quad(200, 200, white), quad(240, 200, tint)}, {1, 1});
+  for (int y = 0; y < kSize; y += 5)
+    for (int x = 0; x < kSize; x += 3) {
+      const uint8_t* texel = &px[(size_t)(y * kSize + x) * 4];
+      const auto a = ReadPixel(200 + x, 200 + y), b = ReadPixel(240 + x, 200 + y);
+      EXPECT_EQ(a, (std::array<uint8_t, 4>{texel[0], texel[1], texel[2], texel[3]})) << x << "," << y;
+      EXPECT_EQ(b[3], texel[3]) << x << "," << y;
+    }
+  SetBlendMode(kBlendModeAlpha);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  MainRenderer->SetRenderState(kStateBlend, false);
+  SetBlendMode(kBlendModeAlpha);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  MainRenderer->SetRenderState(kStateBlend, true);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  SetTexture(nullptr);
+  MainRenderer->DeleteTexture(&t);
+}
+
 }  // namespace

@@ -61,11 +61,12 @@ TEST_F(RendererGL, ContextAndExtensions) {
   EXPECT_EQ(viewport[2], kWindowW);
   EXPECT_EQ(viewport[3], kWindowH);
   const std::vector<std::string> names = DataShaderNames();
-  for (const char* name : {"default", "multiply", "grayscale", "water_low"})
+  for (const char* name : {"default", "multiply", "grayscale", "water_low", "texture"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
-  EXPECT_EQ(g_shaderHost.shaders.size(), 3u);  // all but the water, whose class is the game's
+  EXPECT_EQ(g_shaderHost.shaders.size(), 4u);  // all but the water, whose class is the game's
   EXPECT_GE(g_shaderHost.defaultShaderId, 0);
   EXPECT_GE(g_shaderHost.multiplyShaderId, 0);
+  EXPECT_GE(g_shaderHost.textureShaderId, 0);
   for (Shader* s : g_shaderHost.shaders)
     EXPECT_TRUE(static_cast<GLShaderImpl*>(s->impl)->built) << s->name;
 }

@@ -369,6 +369,19 @@ void RendererOpenGL::SetBlendFunc(int src, int dst) {
     tracked.blend[1] = d;
   }
   glBlendFunc(s, d);
+  SwitchBlend();
+}
+
+void RendererOpenGL::SwitchBlend() {
+  const int on = tracked.flags[kStateBlend];
+  if (on == -1) return;  // not given yet: GL keeps what it has
+  // The copy pair (one, zero) writes the source as it is: blending then only costs the
+  // rasterizer a read and a sum per pixel, so it is switched off for the same bytes.
+  const bool copy = tracked.blend[0] == GL_ONE && tracked.blend[1] == GL_ZERO;
+  if (on == 1 && !copy)
+    glEnable(GL_BLEND);
+  else
+    glDisable(GL_BLEND);
 }
 
 void RendererOpenGL::SetAuxState(int, int) {}
@@ -389,7 +402,7 @@ void RendererOpenGL::SetRenderState(int state, bool on) {
       glDepthMask(on ? GL_TRUE : GL_FALSE);
       break;
     case kStateBlend:
-      if (on) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+      SwitchBlend();
       break;
     default:
       break;
@@ -542,15 +555,26 @@ void RendererOpenGL::OnExternalShaderUse(void* self) {
   r->attribsReady = false;
 }
 
+int RendererOpenGL::ProgramFor(int shaderId, const Vertex* vertices, size_t count) const {
+  // The default program multiplies the texture by the vertex colour: by opaque white it changes
+  // no byte, and the plain texture program leaves the multiply out.
+  if (shaderId != g_shaderHost.defaultShaderId || g_shaderHost.textureShaderId < 0 || !g_shaderHost.textureBound)
+    return shaderId;
+  for (size_t i = 0; i < count; ++i)
+    if ((vertices[i].r & vertices[i].g & vertices[i].b & vertices[i].a) != 255) return shaderId;
+  return g_shaderHost.textureShaderId;
+}
+
 void RendererOpenGL::Flush() {
   if (batchCount == 0) return;
   const size_t count = batchCount;
   batchCount = 0;
-  if (!PrepareDraw(batchShader)) return;
+  const int shaderId = ProgramFor(batchShader, batch.data(), count);
+  if (!PrepareDraw(shaderId)) return;
   const size_t first = Upload(batch.data(), count);
   if (tracing_) TraceDrawBegin();
   glDrawArrays(GL_TRIANGLES, (GLint)first, (GLsizei)count);
-  if (tracing_) TraceDrawEnd(batch.data(), count, batchShader);
+  if (tracing_) TraceDrawEnd(batch.data(), count, shaderId);
   DrawCallCount += 1;
   TriangleCount += (uint32_t)(count / 3);
 }
@@ -588,6 +612,7 @@ void RendererOpenGL::DrawTriangles(const Vertex* vertices, int count, int shader
     // Big lists (text, sprite batches) are a batch already: copying them once more would only
     // cost time, so they go straight to the ring.
     Flush();
+    shaderId = ProgramFor(shaderId, vertices, (size_t)count);
     if (!PrepareDraw(shaderId)) return;
     const size_t first = Upload(vertices, (size_t)count);
     if (tracing_) TraceDrawBegin();
@@ -606,6 +631,7 @@ void RendererOpenGL::DrawIndexed(const Vertex* vertices, const uint16_t* indices
                                  int triangleCount, int shaderId) {
   Flush();
   if (vertexCount <= 0 || triangleCount <= 0 || !vertices || !indices) return;
+  shaderId = ProgramFor(shaderId, vertices, (size_t)vertexCount);
   if (!PrepareDraw(shaderId)) return;
   const size_t first = Upload(vertices, (size_t)vertexCount);
   if (indexBuffer == 0) glGenBuffers(1, &indexBuffer);

@@ -107,6 +107,9 @@ class RendererOpenGL : public Renderer {
   // Appends vertices to the ring (moving on to its next buffer, or growing it, when they do not
   // fit); returns the index of the first one.
   size_t Upload(const Vertex* vertices, size_t count);
+  // The program that draws these vertices: the one asked for, or a cheaper one that gives the
+  // same bytes (the plain texture program for opaque white vertices over a texture).
+  int ProgramFor(int shaderId, const Vertex* vertices, size_t count) const;
   // Makes the shader current and points its attributes at the ring; false skips the draw.
   bool PrepareDraw(int shaderId);
   void PointAttributesAtRing(int shaderId);
@@ -151,6 +154,8 @@ class RendererOpenGL : public Renderer {
     uint32_t texture0 = 0xFFFFFFFFu;  // bound on unit 0
   };
   bool StateChanges(int& slot, int value);
+  // Puts GL's blend switch where the blend state and the pair ask (off for the copy pair).
+  void SwitchBlend();
 
   static constexpr size_t kDirectDrawVertices = 6 * 256;
   std::vector<Vertex> batch;  // storage; the first batchCount are triangles waiting for one draw

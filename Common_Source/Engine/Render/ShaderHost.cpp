@@ -16,6 +16,7 @@ int ShaderHost::AddShader(const std::string& name, ShaderImpl* impl, const std::
   const int id = (int)shaders.size() - 1;
   if (name == "default") defaultShaderId = id;
   if (name == "multiply") multiplyShaderId = id;
+  if (name == "texture") textureShaderId = id;
   return id;
 }
 
@@ -136,6 +137,7 @@ void ShaderHost::ReleaseShaders() {
   currentShaderId = -1;
   defaultShaderId = -1;
   multiplyShaderId = -1;
+  textureShaderId = -1;
   loggedBadIds.clear();
 }
 
@@ -145,7 +147,7 @@ namespace {
 ShaderFactory g_mapWaterFactory = nullptr;
 
 ShaderImpl* MakeProgram(const std::string& name) {
-  if (name == "default" || name == "multiply" || name == "grayscale") return new GLDefaultShader();
+  if (name == "default" || name == "multiply" || name == "grayscale" || name == "texture") return new GLDefaultShader();
   if (name == "water_low") {
     if (g_mapWaterFactory) return g_mapWaterFactory();
     LogDebug("Shader load error: no program class for %s\n", name.c_str());

@@ -69,6 +69,9 @@ class ShaderHost {
   int currentShaderId = -1;
   int defaultShaderId = -1;
   int multiplyShaderId = -1;
+  // The bound texture as it stands: what "default" draws for opaque white vertices over a
+  // texture, for less work per pixel. The renderer puts it in for "default" where it may (-1: none).
+  int textureShaderId = -1;
   Matrix4 viewMatrix, modelMatrix, projectionMatrix, mvpMatrix;
   bool mvpDirty = false;
   std::vector<UniformParamFlags> uniformFlags;
@@ -102,7 +105,7 @@ struct ShaderProblem {
 };
 
 // Registers the programs named in `names` (the "Shaders" list of "shaders.desc"), in order.
-// Only "default", "multiply", "grayscale" and "water_low" are known programs. Returns the
+// Only "default", "multiply", "grayscale", "texture" and "water_low" are known programs. Returns the
 // programs whose sources are missing or did not build. With `buildNow`, only the programs it
 // accepts are compiled here; the others build on first use or with BuildPendingShaders.
 using ShaderBuildFilter = std::function<bool(const std::string& name)>;

@@ -115,7 +115,7 @@ bool LoadShaderPrograms() {
   std::vector<std::string> listed;
   shaders.GetStringList("Shaders", listed);
   for (const std::string& name : listed)
-    if (name != "default" && name != "multiply" && name != "grayscale" && name != "water_low")
+    if (name != "default" && name != "multiply" && name != "grayscale" && name != "water_low" && name != "texture")
       LogDebug("GameLoader: \"shaders.desc\" lists \"%s\", which is no program of the game; the file is damaged\n",
                Printable(name).c_str());
   std::string defaultProblem;
@@ -365,7 +365,8 @@ bool GameLoader::LoadMapDescriptionsAndTests() {
   LoadAutoTests("autotests.desc");
   LoadMapWaterTextures();
   Note("BuildPendingShaders");
-  // The map's water comes next. "multiply" and "grayscale" draw nothing the shipped data shows:
+  // The map's water comes next. "multiply" and "grayscale" draw nothing the shipped data shows
+  // ("texture" draws much of it, but builds on its first draw all the same):
   // they build on first use, and until then the software GL keeps no compiled code for them.
   for (const ShaderProblem& p : g_shaderHost.BuildPendingShaders([](const std::string& name) { return name == "water_low"; }))
     LogShaderProblem(p);
