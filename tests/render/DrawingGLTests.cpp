@@ -126,10 +126,10 @@ TEST_F(DrawingGL, IndexedDraw) {
   EXPECT_EQ(eb, 0);
 }
 
-// Opaque white vertices over a texture take the plain texture program, and the copy pair draws
-// with blending off: both must leave every byte as the default program and the blend make it. A
-// tint, a vertex alpha, a batch that holds one tinted quad among white ones, or no texture keep
-// the default program.
+// Opaque white vertices over a texture drawn without blending take the plain texture program, and
+// the copy pair draws with GL's blending off: both must leave every byte as the default program
+// and the blend make it. A tint, a vertex alpha, a batch that holds one tinted quad among white
+// ones, no texture, or a blend keep the default program.
 TEST_F(DrawingGL, CheaperProgramAndCopyGiveTheSameBytes) {
   ASSERT_GE(g_shaderHost.textureShaderId, 0);
   constexpr int kSize = 32;
@@ -147,37 +147,44 @@ TEST_F(DrawingGL, CheaperProgramAndCopyGiveTheSameBytes) {
     return RenderCacheStruct{FloatRect((float)x, (float)y, (float)(x + kSize), (float)(y + kSize)),
                              FloatRect(0, 0, 1, 1), 0.0f, c};
   };
-  // Returns the program each step ended on.
+  // Returns the program each step ended on; the alpha pair left of the copy pair.
   auto draw = [&] {
     std::vector<int> programs;
     const Color grey(0.3f, 0.6f, 0.9f, 0.7f);
     MainRenderer->Clear(&grey);
-    SetTexture(&t);
-    int x = 10;
-    for (const Color& c : {white, tint, faded}) {
-      DrawRenderCache({quad(x, 10, c)}, {1, 1});
+    for (int mode : {kBlendModeAlpha, kBlendModeCopy}) {
+      SetBlendMode(mode);
+      const int left = mode == kBlendModeAlpha ? 10 : 300;
+      SetTexture(&t);
+      int x = left;
+      for (const Color& c : {white, tint, faded}) {
+        DrawRenderCache({quad(x, 10, c)}, {1, 1});
+        FlushDrawing();
+        programs.push_back(g_shaderHost.CurrentShaderId());
+        x += 40;
+      }
+      DrawRenderCache({quad(left, 60, white), quad(left + 40, 60, tint), quad(left + 80, 60, white)}, {1, 1});
       FlushDrawing();
       programs.push_back(g_shaderHost.CurrentShaderId());
-      x += 40;
+      SetTexture(nullptr);
+      DrawRenderCache({quad(left, 110, white)}, {1, 1});
+      FlushDrawing();
+      programs.push_back(g_shaderHost.CurrentShaderId());
     }
-    DrawRenderCache({quad(10, 60, white), quad(50, 60, tint), quad(90, 60, white)}, {1, 1});
-    FlushDrawing();
-    programs.push_back(g_shaderHost.CurrentShaderId());
-    SetTexture(nullptr);
-    DrawRenderCache({quad(10, 110, white)}, {1, 1});
-    FlushDrawing();
-    programs.push_back(g_shaderHost.CurrentShaderId());
+    SetBlendMode(kBlendModeAlpha);
     return programs;
   };
 
   const std::vector<int> programs = draw();
   const std::vector<uint8_t> cheap = ReadScreen();
   const int plain = g_shaderHost.textureShaderId, generic = g_shaderHost.defaultShaderId;
-  EXPECT_EQ(programs, (std::vector<int>{plain, generic, generic, generic, generic}));
+  std::vector<int> expected(10, generic);
+  expected[5] = plain;  // the white quad under the copy pair
+  EXPECT_EQ(programs, expected);
   g_shaderHost.textureShaderId = -1;
   const std::vector<int> reference = draw();
   g_shaderHost.textureShaderId = plain;
-  EXPECT_EQ(reference, (std::vector<int>(5, generic)));
+  EXPECT_EQ(reference, std::vector<int>(10, generic));
   EXPECT_TRUE(ReadScreen() == cheap);
 
   // The copy pair writes the texels as they are, alpha included, with GL's blending off; the

@@ -74,6 +74,7 @@ void RendererOpenGL::ForgetGLState() {
   attribsReady = false;
   attribShader = -1;
   tracked = TrackedState();
+  blendSwitch_ = -1;
 }
 
 void RendererOpenGL::Release() { ReleaseGLState(); }
@@ -378,7 +379,8 @@ void RendererOpenGL::SwitchBlend() {
   // The copy pair (one, zero) writes the source as it is: blending then only costs the
   // rasterizer a read and a sum per pixel, so it is switched off for the same bytes.
   const bool copy = tracked.blend[0] == GL_ONE && tracked.blend[1] == GL_ZERO;
-  if (on == 1 && !copy)
+  blendSwitch_ = on == 1 && !copy ? 1 : 0;
+  if (blendSwitch_)
     glEnable(GL_BLEND);
   else
     glDisable(GL_BLEND);
@@ -557,8 +559,11 @@ void RendererOpenGL::OnExternalShaderUse(void* self) {
 
 int RendererOpenGL::ProgramFor(int shaderId, const Vertex* vertices, size_t count) const {
   // The default program multiplies the texture by the vertex colour: by opaque white it changes
-  // no byte, and the plain texture program leaves the multiply out.
-  if (shaderId != g_shaderHost.defaultShaderId || g_shaderHost.textureShaderId < 0 || !g_shaderHost.textureBound)
+  // no byte, and the plain texture program leaves the multiply out. Only for draws without
+  // blending (the copies that cover most of a still screen): the software GL compiles code for
+  // each program and blend it meets, and blended draws stay with the default program's.
+  if (shaderId != g_shaderHost.defaultShaderId || g_shaderHost.textureShaderId < 0 || !g_shaderHost.textureBound ||
+      blendSwitch_ != 0)
     return shaderId;
   for (size_t i = 0; i < count; ++i)
     if ((vertices[i].r & vertices[i].g & vertices[i].b & vertices[i].a) != 255) return shaderId;

@@ -108,7 +108,7 @@ class RendererOpenGL : public Renderer {
   // fit); returns the index of the first one.
   size_t Upload(const Vertex* vertices, size_t count);
   // The program that draws these vertices: the one asked for, or a cheaper one that gives the
-  // same bytes (the plain texture program for opaque white vertices over a texture).
+  // same bytes (the plain texture program for opaque white vertices over a texture, unblended).
   int ProgramFor(int shaderId, const Vertex* vertices, size_t count) const;
   // Makes the shader current and points its attributes at the ring; false skips the draw.
   bool PrepareDraw(int shaderId);
@@ -156,6 +156,7 @@ class RendererOpenGL : public Renderer {
   bool StateChanges(int& slot, int value);
   // Puts GL's blend switch where the blend state and the pair ask (off for the copy pair).
   void SwitchBlend();
+  int blendSwitch_ = -1;  // GL's blend switch as last set: 1 on, 0 off, -1 not known
 
   static constexpr size_t kDirectDrawVertices = 6 * 256;
   std::vector<Vertex> batch;  // storage; the first batchCount are triangles waiting for one draw
