@@ -124,13 +124,13 @@ TEST_F(GameLoaderTest, NineteenStagesInOrderAndDoneOnceTenMillisecondsPassed) {
   EXPECT_EQ(calls, expected);
 }
 
-// The software GL keeps each built program's code: the loader builds the map's water ahead, the
-// programs nothing shown draws with wait for their first use.
+// The software GL keeps each built program's code: the loader builds the map's water and the
+// copies' program ahead, the programs nothing shown draws with wait for their first use.
 TEST_F(GameLoaderTest, TheLoaderBuildsTheWaterAheadAndLeavesUnusedProgramsForTheirFirstUse) {
-  std::string shaders = "Shaders = { default, multiply, grayscale, water_low }\n";
+  std::string shaders = "Shaders = { default, multiply, grayscale, water_low, texture }\n";
   XorScramble(shaders);
   std::ofstream(root / "data" / "shaders.desc", std::ios::binary) << shaders;
-  for (const char* name : {"multiply", "grayscale", "water_low"})
+  for (const char* name : {"multiply", "grayscale", "water_low", "texture"})
     for (const char* part : {"_vs.glsl", "_fs.glsl"}) std::ofstream(root / "data" / (std::string(name) + part)) << "void main() {}\n";
   GameLoader loader = MakeLoader();
   for (int i = 0; i < 19; ++i) loader.LoadStep();
@@ -139,7 +139,9 @@ TEST_F(GameLoaderTest, TheLoaderBuildsTheWaterAheadAndLeavesUnusedProgramsForThe
     return id >= 0 && g_shaderHost.shaders[id]->buildPending;
   };
   ASSERT_GE(g_shaderHost.FindShader("water_low"), 0);
+  ASSERT_GE(g_shaderHost.FindShader("texture"), 0);
   EXPECT_FALSE(pending("water_low"));
+  EXPECT_FALSE(pending("texture"));
   EXPECT_TRUE(pending("multiply"));
   EXPECT_TRUE(pending("grayscale"));
 }

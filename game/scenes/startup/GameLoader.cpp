@@ -365,10 +365,12 @@ bool GameLoader::LoadMapDescriptionsAndTests() {
   LoadAutoTests("autotests.desc");
   LoadMapWaterTextures();
   Note("BuildPendingShaders");
-  // The map's water comes next. "multiply" and "grayscale" draw nothing the shipped data shows
-  // ("texture" draws much of it, but builds on its first draw all the same):
-  // they build on first use, and until then the software GL keeps no compiled code for them.
-  for (const ShaderProblem& p : g_shaderHost.BuildPendingShaders([](const std::string& name) { return name == "water_low"; }))
+  // The map's water comes next, with "texture", which copies every still screen (the map's, a
+  // level's, a comics page) to the window. "multiply" and "grayscale" draw nothing the shipped
+  // data shows: they build on first use, and until then the software GL keeps no compiled code
+  // for them.
+  for (const ShaderProblem& p : g_shaderHost.BuildPendingShaders(
+           [](const std::string& name) { return name == "water_low" || name == "texture"; }))
     LogShaderProblem(p);
   return true;
 }
