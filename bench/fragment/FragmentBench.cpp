@@ -3,7 +3,8 @@
 // alpha pair), the vertex colour (opaque white or a tint), the texture's format (RGB, RGBA, grey
 // and alpha) and the program (the game's generic one from the data sources, a plain texture read,
 // the texture times the colour). Each iteration draws the quad once and waits for the driver
-// (glFinish); the CPU column is the whole process's, the rasterizer's threads included. Run under
+// (glFinish); the CPU column is the whole process's, the rasterizer's threads included. The blits
+// copy the texture to the window without a draw of ours. Run under
 // xvfb-run on a quiet machine; PQ_BENCH_DEPTH=0 makes the window without a depth buffer.
 #include <GL/glew.h>
 #include <SDL.h>
@@ -219,6 +220,30 @@ void BM_Fragments(benchmark::State& state, const Case& c) {
   state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
+// The same texel-for-pixel copy without a draw: the texture blitted to the window from a
+// framebuffer object (RGBA texture, or BGRA as the window stores its pixels; scissored or not).
+void BM_Blit(benchmark::State& state, Format format, bool scissor) {
+  GLuint fb = 0;
+  glGenFramebuffersEXT(1, &fb);
+  glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, fb);
+  glFramebufferTexture2DEXT(GL_READ_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, g_textures[format], 0);
+  glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, 0);
+  if (scissor) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kW / 2, kH);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  for (auto _ : state) {
+    glBlitFramebufferEXT(0, 0, kW, kH, 0, 0, kW, kH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glFinish();
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, 0);
+  glDeleteFramebuffersEXT(1, &fb);
+  state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,6 +268,9 @@ int main(int argc, char** argv) {
   SetUp();
   for (const Case& c : kCases)
     benchmark::RegisterBenchmark(c.name, BM_Fragments, c)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+  benchmark::RegisterBenchmark("blit/rgba", BM_Blit, kRGBA, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+  benchmark::RegisterBenchmark("blit/bgra", BM_Blit, kBGRA, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+  benchmark::RegisterBenchmark("blit/bgra/half-scissor", BM_Blit, kBGRA, true)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   SDL_GL_DeleteContext(context);
