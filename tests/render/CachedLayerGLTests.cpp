@@ -383,6 +383,64 @@ TEST_F(CachedLayerGL, AnAreaDrawnAgainSendsOnlyTheDrawsThatReachIt) {
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(CachedLayerGL, ACustomDrawChangesItsScissorAndAreasComeFromTheClearedScreen) {
+  // As the map: a custom draw of its own (here a clear in its colour) fills a column on each
+  // side; a picture copied into the middle, in a scissor of its own; a translucent band over it
+  // all, a walking quad. No marks: the areas that change are drawn again over the cleared screen,
+  // with the full texture alone.
+  float level = 0.2f, walk = 0;
+  auto layerCalls = [&] {
+    CustomDrawKey key;
+    key.values[0] = level;
+    key.fillsScissor = true;
+    auto fill = [level] {
+      glClearColor(level, 0.5f, 1 - level, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    };
+    SetBlendMode(kBlendModeCopy);
+    for (const FloatRect& column : {FloatRect(0, 0, 120, kWindowH), FloatRect(520, 0, kWindowW, kWindowH)}) {
+      SetScissorRect(column);
+      MainRenderer->DrawCustom(key, fill);
+    }
+    SetScissorRect(FloatRect());
+    SetTexture(&meadow);
+    DrawRectInClip(FloatRect(100, -10, 540, kWindowH + 10), FloatRect(120, 0, 520, kWindowH), FloatRect(0, 0, 1, 1),
+                   Color(1, 1, 1, 1));
+    RestoreBlend();
+    SetBlendMode(kBlendModeAlpha);
+    SetTexture(&chip);
+    DrawQuadCentered({kWindowW / 2.0f, 200}, {(float)kWindowW, 30}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.5f));
+    DrawQuadCentered({150.0f + walk, 300}, {50, 70}, FloatRect(0, 0, 1, 1), Color(1, 0.9f, 0.8f, 0.9f));
+  };
+  layer.redrawFromClear = true;
+  struct Step {
+    float level, walk;
+    CachedLayer::Outcome expected;
+  };
+  // The walker walks (its area moves on, kept out of the texture while it walks), the columns
+  // change colour (their area, back into the texture at once), both at once; at rest, the
+  // texture alone.
+  const Step steps[] = {{0.2f, 0, CachedLayer::kDirect},    {0.2f, 0, CachedLayer::kRendered},
+                        {0.2f, 0, CachedLayer::kReused},    {0.2f, 12, CachedLayer::kUpdated},
+                        {0.4f, 24, CachedLayer::kUpdated},  {0.6f, 24, CachedLayer::kUpdated},
+                        {0.6f, 24, CachedLayer::kReused},   {0.8f, 400, CachedLayer::kUpdated},
+                        {0.8f, 400, CachedLayer::kReused},  {1.0f, 400, CachedLayer::kUpdated},
+                        {1.0f, 400, CachedLayer::kReused}};
+  Color black(0, 0, 0, 1);
+  for (const Step& step : steps) {
+    level = step.level;
+    walk = step.walk;
+    MainRenderer->Clear(&black);
+    layerCalls();
+    const std::vector<uint8_t> direct = ReadScreen();
+    MainRenderer->Clear(&black);
+    layer.Draw(layerCalls);
+    EXPECT_EQ(layer.LastOutcome(), step.expected) << "level " << level << ", walk " << walk;
+    EXPECT_EQ(Difference(direct, ReadScreen()), "") << "level " << level << ", walk " << walk;
+  }
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 // Runs cached frames until the layer comes from its texture; false when it never does.
 bool Settle(CachedLayerGL& t) {
   for (int i = 0; i < 4; ++i)

@@ -142,17 +142,107 @@ TEST_F(LayerRecordTest, ChangedAreasCoverBothPlacesOfWhatMoved) {
   const float got[4] = {areas[0].x0, areas[0].y0, areas[0].x1, areas[0].y1};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], expected[i], 1.0f) << "edge " << i;
 
-  // A layer that scissors itself cannot be updated by area.
-  LayerRecord scissored;
-  device.RecordLayer(scissored, [this] {
-    const FloatRect clip(0, 0, 10, 10);
-    MainRenderer->EnableScissor(&clip);
-    DrawLayer();
-  });
-  EXPECT_FALSE(ChangedLayerAreas(scissored, scissored, start, 800, 600, areas));
 }
 
-TEST_F(LayerRecordTest, DrawBoundsFollowTheMatricesAndGiveUpUnderTheLayersOwnScissor) {
+TEST_F(LayerRecordTest, ScissoredAndCustomCallsChangeByArea) {
+  // Custom draws in two scissors (water beside a picture), then the layer's moving quad under a
+  // scissor of its own. A custom call whose key changed changes its scissor's area (the window
+  // without one); a scissor does not keep a moved draw from its area.
+  float level = 0.25f;
+  auto draw = [&] {
+    Renderer& r = *MainRenderer;
+    CustomDrawKey key;
+    key.values[0] = level;
+    const FloatRect left(0, 0, 100, 600), right(700, 0, 800, 600);
+    r.EnableScissor(&left);
+    r.DrawCustom(key, [] {});
+    r.EnableScissor(&right);
+    r.DrawCustom(key, [] {});
+    r.DisableScissor();
+    r.DrawCustom(CustomDrawKey{}, [] {});
+    const FloatRect clip(0, 0, 400, 400);
+    r.EnableScissor(&clip);
+    DrawLayer();
+  };
+  Matrix4 start[3];
+  start[0].SetIdentity();
+  start[1].SetIdentity();
+  start[2] = ScreenProjection(800, 600);
+  LayerRecord before, now;
+  ASSERT_EQ(device.RecordLayer(before, draw), Renderer::kLayerKept);
+  level = 0.5f;
+  ASSERT_EQ(device.RecordLayer(now, draw), Renderer::kLayerKept);
+  EXPECT_EQ(now.customs.size(), 3u);
+  EXPECT_FALSE(SameLayer(now, before));
+  EXPECT_TRUE(SameLayerCalls(now, before));
+  std::vector<FloatRect> areas;
+  ASSERT_TRUE(ChangedLayerAreas(now, before, start, 800, 600, areas));
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas[0], FloatRect(0, 0, 100, 600));
+  EXPECT_EQ(areas[1], FloatRect(700, 0, 800, 600));
+
+  moving.x += 30;
+  LayerRecord moved;
+  device.RecordLayer(moved, draw);
+  ASSERT_TRUE(ChangedLayerAreas(moved, now, start, 800, 600, areas));
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_NEAR(areas[0].x0, 103, 1.0f);
+  EXPECT_NEAR(areas[0].x1, 177, 1.0f);
+
+  // Another number of custom calls, or the calls in another order, are other calls.
+  LayerRecord fewer;
+  device.RecordLayer(fewer, [this] { DrawLayer(); });
+  EXPECT_FALSE(SameLayerCalls(fewer, now));
+}
+
+TEST_F(LayerRecordTest, PlayedUnderAClipTheCallsScissorsAreCutToIt) {
+  int drawn = 0;
+  LayerRecord record;
+  device.RecordLayer(record, [&] {
+    Renderer& r = *MainRenderer;
+    Vertex v[4];
+    Quad{0, 0, 50}.Fill(v);
+    const FloatRect inside(10, 10, 300, 300), outside(500, 0, 600, 100);
+    r.EnableScissor(&inside);
+    r.DrawTriangleStrip(v, 4, 0);
+    r.EnableScissor(&outside);
+    r.DrawTriangleStrip(v, 4, 0);
+    r.DrawCustom(CustomDrawKey{}, [&] { ++drawn; });
+    r.DisableScissor();
+    r.DrawCustom(CustomDrawKey{}, [&] { ++drawn; });
+  });
+  EXPECT_EQ(drawn, 0);  // recorded, not drawn
+  struct Case {
+    const FloatRect* clip;
+    size_t draws;
+    int customs;
+    FloatRect lastScissor;
+    bool scissorOn;
+  };
+  const FloatRect clip(0, 0, 200, 100);
+  const Case cases[] = {{nullptr, 2, 2, FloatRect(500, 0, 600, 100), false},
+                        // The draw and custom call under the scissor outside the clip are left out.
+                        {&clip, 1, 1, clip, true}};
+  for (const Case& c : cases) {
+    RecordingRenderer r;
+    drawn = 0;
+    ReplayLayer(r, record, 0, record.ops.size(), true, c.clip);
+    EXPECT_EQ(r.draws.size(), c.draws);
+    EXPECT_EQ(drawn, c.customs);
+    EXPECT_EQ(r.scissorOn, c.scissorOn);
+    if (c.scissorOn) EXPECT_EQ(r.scissor, c.lastScissor);
+  }
+  // The first scissor, cut to the clip.
+  RecordingRenderer r;
+  ReplayLayer(r, record, 0, 2, true, &clip);
+  EXPECT_EQ(r.scissor, FloatRect(10, 10, 200, 100));
+  // State alone: no draw, no custom call.
+  drawn = 0;
+  ReplayLayer(r, record, 0, record.ops.size(), false, &clip);
+  EXPECT_EQ(drawn, 0);
+}
+
+TEST_F(LayerRecordTest, DrawBoundsFollowTheMatricesUnderTheLayersOwnScissorToo) {
   Matrix4 start[3];
   start[0].SetIdentity();
   start[1].SetIdentity();
@@ -188,7 +278,7 @@ TEST_F(LayerRecordTest, DrawBoundsFollowTheMatricesAndGiveUpUnderTheLayersOwnSci
   EXPECT_EQ(clipped.model.m[12], 5.0f);
   EXPECT_EQ(clipped.boundTextures.size(), 1u);
 
-  // Past a scissor of the layer's own, a draw may be anywhere.
+  // A scissor of the layer's own only narrows where a draw lands: the bounds stay its own.
   LayerRecord scissored;
   device.RecordLayer(scissored, [this] {
     Vertex v[4];
@@ -200,7 +290,7 @@ TEST_F(LayerRecordTest, DrawBoundsFollowTheMatricesAndGiveUpUnderTheLayersOwnSci
   });
   const std::vector<FloatRect> after = LayerDrawBounds(scissored, start, 800, 600);
   EXPECT_LT(after[0].x1, 30.0f);
-  EXPECT_EQ(after[2], FloatRect(0, 0, 800, 600));
+  EXPECT_EQ(after[2], after[0]);
 }
 
 TEST_F(LayerRecordTest, ChangedAreasCoverOnlyTheTrianglesThatChanged) {
