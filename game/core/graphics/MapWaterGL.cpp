@@ -151,8 +151,7 @@ void DrawMapWater(const Color& color, float, float scroll) {
   key.values[8] = params.g_Alpha;
   key.ints[0] = frame;
   key.ints[1] = shaderId;
-  key.ints[2] = mapWater.columns;
-  key.ints[3] = mapWater.rows;
+  key.fillsScissor = true;  // one triangle over the window (the grid depends on its size alone)
   MainRenderer->DrawCustom(key, [shaderId, water, params, frame, swarm] {
     if (frame >= 0 && frame != mapWater.swarmShown) {
       glActiveTexture(GL_TEXTURE6);  // where the swarm is bound
