@@ -388,7 +388,7 @@ TEST_F(CachedLayerGL, ACustomDrawChangesItsScissorAndAreasComeFromTheClearedScre
   // side; a picture copied into the middle, in a scissor of its own; a translucent band over it
   // all, a walking quad. No marks: the areas that change are drawn again over the cleared screen,
   // with the full texture alone.
-  float level = 0.2f, walk = 0;
+  float level = 0.2f, walk = 0, shift = 0;
   auto layerCalls = [&] {
     CustomDrawKey key;
     key.values[0] = level;
@@ -404,7 +404,8 @@ TEST_F(CachedLayerGL, ACustomDrawChangesItsScissorAndAreasComeFromTheClearedScre
     }
     SetScissorRect(FloatRect());
     SetTexture(&meadow);
-    DrawRectInClip(FloatRect(100, -10, 540, kWindowH + 10), FloatRect(120, 0, 520, kWindowH), FloatRect(0, 0, 1, 1),
+    DrawRectInClip(FloatRect(100 + shift, -10, 540 + shift, kWindowH + 10), FloatRect(120, 0, 520, kWindowH),
+                   FloatRect(0, 0, 1, 1),
                    Color(1, 1, 1, 1));
     RestoreBlend();
     SetBlendMode(kBlendModeAlpha);
@@ -414,22 +415,24 @@ TEST_F(CachedLayerGL, ACustomDrawChangesItsScissorAndAreasComeFromTheClearedScre
   };
   layer.redrawFromClear = true;
   struct Step {
-    float level, walk;
+    float level, walk, shift;
     CachedLayer::Outcome expected;
   };
   // The walker walks (its area moves on, kept out of the texture while it walks), the columns
   // change colour (their area, back into the texture at once), both at once; at rest, the
-  // texture alone.
-  const Step steps[] = {{0.2f, 0, CachedLayer::kDirect},    {0.2f, 0, CachedLayer::kRendered},
-                        {0.2f, 0, CachedLayer::kReused},    {0.2f, 12, CachedLayer::kUpdated},
-                        {0.4f, 24, CachedLayer::kUpdated},  {0.6f, 24, CachedLayer::kUpdated},
-                        {0.6f, 24, CachedLayer::kReused},   {0.8f, 400, CachedLayer::kUpdated},
-                        {0.8f, 400, CachedLayer::kReused},  {1.0f, 400, CachedLayer::kUpdated},
-                        {1.0f, 400, CachedLayer::kReused}};
+  // texture alone. The picture moving with the columns is too large a change: drawn directly.
+  const Step steps[] = {{0.2f, 0, 0, CachedLayer::kDirect},    {0.2f, 0, 0, CachedLayer::kRendered},
+                        {0.2f, 0, 0, CachedLayer::kReused},    {0.2f, 12, 0, CachedLayer::kUpdated},
+                        {0.4f, 24, 0, CachedLayer::kUpdated},  {0.6f, 24, 0, CachedLayer::kUpdated},
+                        {0.6f, 24, 0, CachedLayer::kReused},   {0.8f, 400, 0, CachedLayer::kUpdated},
+                        {0.8f, 400, 0, CachedLayer::kReused},  {1.0f, 400, 0, CachedLayer::kUpdated},
+                        {1.0f, 400, 0, CachedLayer::kReused},  {0.8f, 400, 8, CachedLayer::kDirect},
+                        {0.8f, 400, 8, CachedLayer::kRendered}};
   Color black(0, 0, 0, 1);
   for (const Step& step : steps) {
     level = step.level;
     walk = step.walk;
+    shift = step.shift;
     MainRenderer->Clear(&black);
     layerCalls();
     const std::vector<uint8_t> direct = ReadScreen();

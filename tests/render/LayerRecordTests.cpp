@@ -176,15 +176,18 @@ TEST_F(LayerRecordTest, ScissoredAndCustomCallsChangeByArea) {
   EXPECT_FALSE(SameLayer(now, before));
   EXPECT_TRUE(SameLayerCalls(now, before));
   std::vector<FloatRect> areas;
-  ASSERT_TRUE(ChangedLayerAreas(now, before, start, 800, 600, areas));
+  float customPixels = -1;
+  ASSERT_TRUE(ChangedLayerAreas(now, before, start, 800, 600, areas, nullptr, 0, 4, &customPixels));
   ASSERT_EQ(areas.size(), 2u);
   EXPECT_EQ(areas[0], FloatRect(0, 0, 100, 600));
   EXPECT_EQ(areas[1], FloatRect(700, 0, 800, 600));
+  EXPECT_EQ(customPixels, 2 * 100 * 600);
 
   moving.x += 30;
   LayerRecord moved;
   device.RecordLayer(moved, draw);
-  ASSERT_TRUE(ChangedLayerAreas(moved, now, start, 800, 600, areas));
+  ASSERT_TRUE(ChangedLayerAreas(moved, now, start, 800, 600, areas, nullptr, 0, 4, &customPixels));
+  EXPECT_EQ(customPixels, 0);
   ASSERT_EQ(areas.size(), 1u);
   EXPECT_NEAR(areas[0].x0, 103, 1.0f);
   EXPECT_NEAR(areas[0].x1, 177, 1.0f);

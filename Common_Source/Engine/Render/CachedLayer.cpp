@@ -649,16 +649,16 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   // texture is worth updating there. (A fade over the whole screen is not: it is drawn over the
   // steady part's texture.)
   const Matrix4 startMatrices[3] = {f.start.view, f.start.model, f.start.projection};
+  float customPixels = 0;
   bool smallChange = !same && comparable && SameLayerCalls(now, before) && steadySame && !f.StartScissored() &&
                      ChangedLayerAreas(now, before, startMatrices, (float)f.width, (float)f.height, f.areas,
-                                       &f.areaFirst, f.upper.ops, kMostAreas);
-  float changed = 0;
-  for (size_t i = 0; i < f.areas.size(); ++i) {
-    FloatRect& area = f.areas[i];
+                                       &f.areaFirst, f.upper.ops, kMostAreas, &customPixels);
+  // A custom draw that changed is drawn again over its whole scissor either way (the map's water
+  // columns): only the rest counts against drawing the frame directly.
+  float changed = -customPixels;
+  for (FloatRect& area : f.areas) {
     area = OnBlocks(area, (float)f.width, (float)f.height);
-    // A custom draw that changed is drawn again over its whole scissor either way (the map's
-    // water columns): only the rest counts against drawing the frame directly.
-    if (now.ops[f.areaFirst[i]].kind != LayerOp::kCustom) changed += (area.x1 - area.x0) * (area.y1 - area.y0);
+    changed += (area.x1 - area.x0) * (area.y1 - area.y0);
   }
   smallChange = smallChange && changed <= kMostChanged * (float)f.width * (float)f.height;
   const bool steadyUsable = f.fromClear || (steadyHolds_ && (!steadySame || steadySplit_ == f.steady));

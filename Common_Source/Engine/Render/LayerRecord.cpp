@@ -355,8 +355,9 @@ void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls
 
 bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const Matrix4 start[3], float width,
                        float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls, size_t apart,
-                       size_t most) {
+                       size_t most, float* customPixels) {
   areas.clear();
+  if (customPixels) *customPixels = 0;
   std::vector<size_t> first;
   std::vector<uint8_t> changed;  // of the draw's vertices
   Matrix4 view = start[0], model = start[1], projection = start[2];
@@ -381,8 +382,10 @@ bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const 
     if (op.kind == LayerOp::kCustom) {
       // What it draws is known only by its scissor.
       if (std::memcmp(&op, &before.ops[call], sizeof(LayerOp)) != 0 && scissor.x0 < scissor.x1 &&
-          scissor.y0 < scissor.y1)
+          scissor.y0 < scissor.y1) {
         AddLayerArea(areas, first, scissor, call, apart, most);
+        if (customPixels) *customPixels += (scissor.x1 - scissor.x0) * (scissor.y1 - scissor.y0);
+      }
       continue;
     }
     if (!op.Draws() || SameVertices(now, before, op)) continue;

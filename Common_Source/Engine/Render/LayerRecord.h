@@ -134,11 +134,12 @@ void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls
 // triangles that changed; joined as AddLayerArea does. `start` holds the view, model and projection matrices
 // the calls start from. `firstCalls`, when given, gets for each area the first call that changed
 // in it; `apart` and `most` as AddLayerArea's.
-// A custom call whose key differs changes the scissor it draws in (the window without one).
+// A custom call whose key differs changes the scissor it draws in (the window without one);
+// `customPixels`, when given, gets the pixels of those scissors together.
 // False when a draw's position is not plain (behind the eye, not a number).
 bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const Matrix4 start[3], float width,
                        float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls = nullptr,
-                       size_t apart = 0, size_t most = 4);
+                       size_t apart = 0, size_t most = 4, float* customPixels = nullptr);
 // Where each of the record's calls may draw on the window (pixels from the top-left, padded), one
 // rectangle per call: empty for a call that draws nothing, the whole window from a viewport call
 // of the record's own on, or for a draw with a position that is not plain. (A scissor only
