@@ -142,14 +142,158 @@ TEST_F(LayerRecordTest, ChangedAreasCoverBothPlacesOfWhatMoved) {
   const float got[4] = {areas[0].x0, areas[0].y0, areas[0].x1, areas[0].y1};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], expected[i], 1.0f) << "edge " << i;
 
-  // A layer that scissors itself cannot be updated by area.
+}
+
+TEST_F(LayerRecordTest, ScissoredAndCustomCallsChangeByArea) {
+  // Custom draws in two scissors (water beside a picture), then the layer's moving quad under a
+  // scissor of its own. A custom call whose key changed changes its scissor's area (the window
+  // without one); a scissor does not keep a moved draw from its area.
+  float level = 0.25f;
+  auto draw = [&] {
+    Renderer& r = *MainRenderer;
+    CustomDrawKey key;
+    key.values[0] = level;
+    const FloatRect left(0, 0, 100, 600), right(700, 0, 800, 600);
+    r.EnableScissor(&left);
+    r.DrawCustom(key, [] {});
+    r.EnableScissor(&right);
+    r.DrawCustom(key, [] {});
+    r.DisableScissor();
+    r.DrawCustom(CustomDrawKey{}, [] {});
+    const FloatRect clip(0, 0, 400, 400);
+    r.EnableScissor(&clip);
+    DrawLayer();
+  };
+  Matrix4 start[3];
+  start[0].SetIdentity();
+  start[1].SetIdentity();
+  start[2] = ScreenProjection(800, 600);
+  LayerRecord before, now;
+  ASSERT_EQ(device.RecordLayer(before, draw), Renderer::kLayerKept);
+  level = 0.5f;
+  ASSERT_EQ(device.RecordLayer(now, draw), Renderer::kLayerKept);
+  EXPECT_EQ(now.customs.size(), 3u);
+  EXPECT_FALSE(SameLayer(now, before));
+  EXPECT_TRUE(SameLayerCalls(now, before));
+  std::vector<FloatRect> areas;
+  float customPixels = -1;
+  ASSERT_TRUE(ChangedLayerAreas(now, before, start, 800, 600, areas, nullptr, 0, 4, &customPixels));
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas[0], FloatRect(0, 0, 100, 600));
+  EXPECT_EQ(areas[1], FloatRect(700, 0, 800, 600));
+  EXPECT_EQ(customPixels, 2 * 100 * 600);
+
+  moving.x += 30;
+  LayerRecord moved;
+  device.RecordLayer(moved, draw);
+  ASSERT_TRUE(ChangedLayerAreas(moved, now, start, 800, 600, areas, nullptr, 0, 4, &customPixels));
+  EXPECT_EQ(customPixels, 0);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_NEAR(areas[0].x0, 103, 1.0f);
+  EXPECT_NEAR(areas[0].x1, 177, 1.0f);
+
+  // Another number of custom calls, or the calls in another order, are other calls.
+  LayerRecord fewer;
+  device.RecordLayer(fewer, [this] { DrawLayer(); });
+  EXPECT_FALSE(SameLayerCalls(fewer, now));
+}
+
+TEST_F(LayerRecordTest, PlayedUnderAClipTheCallsScissorsAreCutToIt) {
+  int drawn = 0;
+  LayerRecord record;
+  device.RecordLayer(record, [&] {
+    Renderer& r = *MainRenderer;
+    Vertex v[4];
+    Quad{0, 0, 50}.Fill(v);
+    const FloatRect inside(10, 10, 300, 300), outside(500, 0, 600, 100);
+    r.EnableScissor(&inside);
+    r.DrawTriangleStrip(v, 4, 0);
+    r.EnableScissor(&outside);
+    r.DrawTriangleStrip(v, 4, 0);
+    r.DrawCustom(CustomDrawKey{}, [&] { ++drawn; });
+    r.DisableScissor();
+    r.DrawCustom(CustomDrawKey{}, [&] { ++drawn; });
+  });
+  EXPECT_EQ(drawn, 0);  // recorded, not drawn
+  struct Case {
+    const FloatRect* clip;
+    size_t draws;
+    int customs;
+    FloatRect lastScissor;
+    bool scissorOn;
+  };
+  const FloatRect clip(0, 0, 200, 100);
+  const Case cases[] = {{nullptr, 2, 2, FloatRect(500, 0, 600, 100), false},
+                        // The draw and custom call under the scissor outside the clip are left out.
+                        {&clip, 1, 1, clip, true}};
+  for (const Case& c : cases) {
+    RecordingRenderer r;
+    drawn = 0;
+    ReplayLayer(r, record, 0, record.ops.size(), true, c.clip);
+    EXPECT_EQ(r.draws.size(), c.draws);
+    EXPECT_EQ(drawn, c.customs);
+    EXPECT_EQ(r.scissorOn, c.scissorOn);
+    if (c.scissorOn) EXPECT_EQ(r.scissor, c.lastScissor);
+  }
+  // The first scissor, cut to the clip.
+  RecordingRenderer r;
+  ReplayLayer(r, record, 0, 2, true, &clip);
+  EXPECT_EQ(r.scissor, FloatRect(10, 10, 200, 100));
+  // State alone: no draw, no custom call.
+  drawn = 0;
+  ReplayLayer(r, record, 0, record.ops.size(), false, &clip);
+  EXPECT_EQ(drawn, 0);
+}
+
+TEST_F(LayerRecordTest, DrawBoundsFollowTheMatricesUnderTheLayersOwnScissorToo) {
+  Matrix4 start[3];
+  start[0].SetIdentity();
+  start[1].SetIdentity();
+  start[2] = ScreenProjection(800, 600);
+  const LayerRecord record = Record();
+  const std::vector<FloatRect> bounds = LayerDrawBounds(record, start, 800, 600);
+  ASSERT_EQ(bounds.size(), record.ops.size());
+  // Calls: blend, bind, the picture, the model matrix, the moving quad, the indexed pair.
+  struct Case {
+    size_t call;
+    FloatRect drawn;  // empty: draws nothing
+  };
+  const Case cases[] = {{0, {}}, {1, {}}, {2, {0, 0, 50, 50}},
+                        {3, {}}, {4, {105, 200, 145, 240}}, {5, {305, 300, 315, 310}}};
+  for (const Case& c : cases) {
+    const FloatRect& b = bounds[c.call];
+    if (c.drawn == FloatRect()) {
+      EXPECT_EQ(b, FloatRect()) << "call " << c.call;
+      continue;
+    }
+    // Around what is drawn, with some pixels to spare, and no more than a few.
+    const FloatRect most(c.drawn.x0 - 12, c.drawn.y0 - 12, c.drawn.x1 + 12, c.drawn.y1 + 12);
+    EXPECT_TRUE(b.x0 <= c.drawn.x0 && b.y0 <= c.drawn.y0 && b.x1 >= c.drawn.x1 && b.y1 >= c.drawn.y1)
+        << "call " << c.call;
+    EXPECT_TRUE(b.x0 >= most.x0 && b.y0 >= most.y0 && b.x1 <= most.x1 && b.y1 <= most.y1) << "call " << c.call;
+  }
+
+  // Played under a clip around the moving quad: only its draw, with every state change.
+  RecordingRenderer clipped;
+  ReplayLayerIn(clipped, record, 0, record.ops.size(), bounds, FloatRect(100, 190, 160, 250));
+  ASSERT_EQ(clipped.draws.size(), 1u);
+  EXPECT_EQ(clipped.draws[0].vertices[0].x, 100.0f);
+  EXPECT_EQ(clipped.model.m[12], 5.0f);
+  EXPECT_EQ(clipped.boundTextures.size(), 1u);
+
+  // A scissor of the layer's own only narrows where a draw lands: the bounds stay its own.
   LayerRecord scissored;
   device.RecordLayer(scissored, [this] {
+    Vertex v[4];
+    Quad{0, 0, 10}.Fill(v);
+    MainRenderer->DrawTriangleStrip(v, 4, 0);
     const FloatRect clip(0, 0, 10, 10);
     MainRenderer->EnableScissor(&clip);
-    DrawLayer();
+    MainRenderer->DrawTriangleStrip(v, 4, 0);
   });
-  EXPECT_FALSE(ChangedLayerAreas(scissored, scissored, start, 800, 600, areas));
+  const std::vector<FloatRect> after = LayerDrawBounds(scissored, start, 800, 600);
+  EXPECT_LT(after[0].x1, 30.0f);
+  EXPECT_EQ(after[2], after[0]);
 }
 
 TEST_F(LayerRecordTest, ChangedAreasCoverOnlyTheTrianglesThatChanged) {

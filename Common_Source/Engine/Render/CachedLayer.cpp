@@ -22,14 +22,92 @@ struct StartValues {
   Texture* bound;
   bool blend;
   FloatRect scissor;
+  int colorMask;
+  int blendSrc, blendDst;
+  bool depthTest;
 };
 StartValues CurrentStart() {
   return {g_shaderHost.viewMatrix, g_shaderHost.modelMatrix, g_shaderHost.projectionMatrix, BoundTexture,
-          RenderStateFlags[kStateBlend], ScissorRect};
+          RenderStateFlags[kStateBlend], ScissorRect, ColorMaskMode, BlendSrc, BlendDst,
+          RenderStateFlags[kStateDepthTest]};
 }
 
 bool Touch(const FloatRect& a, const FloatRect& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// Whether the first of the calls that draws within `piece` (window pixels from the top-left)
+// writes the colour of each of its pixels whatever lies under them: unblended or copying, every
+// colour channel written, no depth test, and a scissor and shape that hold the piece (one
+// triangle, or a custom draw that fills its scissor). Then the piece needs no clearing first.
+// `bounds` as LayerDrawBounds gives them; the calls start unscissored.
+bool FirstDrawFills(const LayerRecord& record, const std::vector<FloatRect>& bounds, const FloatRect& piece,
+                    const StartValues& start, float width, float height) {
+  bool blend = start.blend, depth = start.depthTest;
+  int src = start.blendSrc, dst = start.blendDst, mask = start.colorMask;
+  FloatRect scissor(0, 0, width, height);
+  Matrix4 view = start.view, model = start.model, projection = start.projection;
+  for (size_t call = 0; call < record.ops.size(); ++call) {
+    const LayerOp& op = record.ops[call];
+    Matrix4 m;
+    std::memcpy(m.m, op.f, sizeof(m.m));
+    switch (op.kind) {
+      case LayerOp::kBlend: src = op.a, dst = op.b; break;
+      case LayerOp::kState:
+        if (op.a == kStateBlend) blend = op.b != 0;
+        if (op.a == kStateDepthTest) depth = op.b != 0;
+        break;
+      case LayerOp::kColorMask: mask = op.a; break;
+      case LayerOp::kScissor:
+        scissor = FloatRect(std::min(op.f[0], op.f[2]), std::min(op.f[1], op.f[3]), std::max(op.f[0], op.f[2]),
+                            std::max(op.f[1], op.f[3]));
+        break;
+      case LayerOp::kNoScissor: scissor = FloatRect(0, 0, width, height); break;
+      case LayerOp::kView: view = m; break;
+      case LayerOp::kModel: model = m; break;
+      case LayerOp::kProjection: projection = m; break;
+      case LayerOp::kViewport:
+      case LayerOp::kClear: return false;
+      default: break;
+    }
+    const bool custom = op.kind == LayerOp::kCustom;
+    if (!op.Draws() && !custom) continue;
+    const FloatRect in(std::max(scissor.x0, piece.x0), std::max(scissor.y0, piece.y0), std::min(scissor.x1, piece.x1),
+                       std::min(scissor.y1, piece.y1));
+    if (!(in.x0 < in.x1 && in.y0 < in.y1)) continue;
+    if (!custom && call < bounds.size() && !Touch(bounds[call], piece)) continue;
+    // The first draw that reaches the piece.
+    const bool copies = !blend || (src == kBlendOne && dst == kBlendZero);
+    const bool held = scissor.x0 <= piece.x0 && scissor.y0 <= piece.y0 && scissor.x1 >= piece.x1 && scissor.y1 >= piece.y1;
+    if (!copies || depth || (mask != 0 && mask != 3) || !held) return false;
+    if (custom) return op.e != 0;
+    if (op.b != 3 || op.kind == LayerOp::kIndexed) return false;
+    Matrix4 pm, mvp;
+    projection.Multiply(model, pm);
+    pm.Multiply(view, mvp);
+    float x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+      const Vertex& v = record.vertices[(size_t)op.a + (size_t)k];
+      float clip[4];
+      mvp.Transform(v.x, v.y, v.z, 1.0f, clip);
+      if (!(clip[3] > 0.0f)) return false;
+      x[k] = (clip[0] / clip[3] + 1.0f) * 0.5f * width, y[k] = (1.0f - clip[1] / clip[3]) * 0.5f * height;
+    }
+    // The piece's outer pixel centres (and with them every one between) well inside each edge.
+    const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (!(std::fabs(area) > 0.0f)) return false;
+    const float px[2] = {piece.x0 + 0.5f, piece.x1 - 0.5f}, py[2] = {piece.y0 + 0.5f, piece.y1 - 0.5f};
+    for (int k = 0; k < 3; ++k) {
+      const int n = (k + 1) % 3;
+      for (float cx : px)
+        for (float cy : py) {
+          const float side = (x[n] - x[k]) * (cy - y[k]) - (y[n] - y[k]) * (cx - x[k]);
+          if (!(side * (area > 0 ? 1.0f : -1.0f) > 1.0f)) return false;
+        }
+    }
+    return true;
+  }
+  return false;
 }
 
 // `pieces` less `area`, in pieces: above, below, then left and right of it within its rows.
@@ -79,6 +157,7 @@ struct CachedLayer::Frame {
   std::vector<FloatRect> areas;  // where vertices moved, when only that changed
   std::vector<size_t> areaFirst;  // the first call that changed in each area
   size_t changedAreas = 0;  // of f.areas, those where something changed (the rest lag behind)
+  bool fromClear = false;  // no marks, and the areas are drawn again from the cleared screen
 
   bool StartScissored() const { return !(start.scissor.x0 == start.scissor.x1 && start.scissor.y0 == start.scissor.y1); }
   void StartScissor() {
@@ -332,7 +411,7 @@ void CachedLayer::DrawFull(Frame& f) {
 // clipped to each area). An area that changed only after the last mark is drawn from the texture
 // of the part before it; the others bring that texture up to date on their way.
 void CachedLayer::UpdateFull(Frame& f) {
-  const size_t steadyEnd = steadySplit_.ops, upperEnd = f.upper.ops;
+  const size_t steadyEnd = f.fromClear ? 0 : steadySplit_.ops, upperEnd = f.upper.ops;
   const bool upperUseful = upperEnd > steadyEnd;
   bool someAfterUpper = false;
   for (size_t first : f.areaFirst) someAfterUpper |= upperUseful && first >= upperEnd;
@@ -348,8 +427,9 @@ void CachedLayer::UpdateFull(Frame& f) {
   const std::vector<FloatRect> moved = f.areas;
   const size_t changed = AddLagging(f);
   Count(kUpdated);
-  DrawAreas(f, steadyEnd, upperEnd, upper, [this, changed](size_t i, const FloatRect& area) {
-    return i < changed &&
+  // A custom draw changes in steps (the map water's frames): its area goes back at once.
+  DrawAreas(f, steadyEnd, upperEnd, upper, [this, changed, &f](size_t i, const FloatRect& area) {
+    return i < changed && current_.ops[f.areaFirst[i]].kind != LayerOp::kCustom &&
            std::any_of(moved_.begin(), moved_.end(), [&](const FloatRect& m) { return Touch(m, area); });
   });
   moved_ = moved;
@@ -383,12 +463,12 @@ size_t CachedLayer::AddLagging(Frame& f) {
 // until then): drawn again there and copied back. False when no texture holds what is under them.
 bool CachedLayer::CatchUpFull(Frame& f, bool upperHeld) {
   const bool upper = upperHeld && upperSplit_.ops <= f.end;
-  if (!upper && !steadyHolds_) return false;
+  if (!upper && !steadyHolds_ && !f.fromClear) return false;
   f.areas = stale_;
   f.areaFirst.assign(f.areas.size(), f.end);
   f.changedAreas = 0;
   Count(kUpdated);
-  DrawAreas(f, upper ? 0 : steadySplit_.ops, upper ? upperSplit_.ops : 0, upper,
+  DrawAreas(f, upper || !steadyHolds_ ? 0 : steadySplit_.ops, upper ? upperSplit_.ops : 0, upper,
             [](size_t, const FloatRect&) { return false; });
   moved_.clear();
   upperHolds_ = upper;
@@ -406,6 +486,9 @@ bool CachedLayer::CatchUpFull(Frame& f, bool upperHeld) {
 void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool upper,
                             const std::function<bool(size_t, const FloatRect&)>& leave) {
   Texture* const boundAtUpper = upper ? LayerTextureAt(current_, upperEnd, f.start.bound) : nullptr;
+  // Each area's calls leave out the draws that miss it.
+  const Matrix4 startMatrices[3] = {f.start.view, f.start.model, f.start.projection};
+  const std::vector<FloatRect> bounds = LayerDrawBounds(current_, startMatrices, (float)f.width, (float)f.height);
   BlitAround(f.r, full_.get(), f.areas);
   auto above = [&](size_t i) { return upper && f.areaFirst[i] >= upperEnd; };
   auto touchesLag = [&](const FloatRect& area) {
@@ -449,21 +532,31 @@ void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool up
       for (size_t k = 0; k < f.areas.size(); ++k)
         if (!fromUpper[k]) Cut(pieces, f.areas[k]);
     for (const FloatRect& piece : pieces) {
+      // The calls' own scissors are cut to the piece: the screen around it is done.
       if (fromUpper[i]) {
         BlitIn(f.r, upper_.get(), piece);
         f.RestoreStart();
-        ReplayLayer(f.r, current_, 0, upperEnd, false);
+        ReplayLayer(f.r, current_, 0, upperEnd, false, &piece);
       } else {
-        BlitIn(f.r, steady_.get(), piece);
+        if (f.fromClear) {
+          // Cleared as the screen was, unless the first draw there covers it anyway.
+          f.r.EnableScissor(&piece);
+          if (!FirstDrawFills(current_, bounds, piece, f.start, (float)f.width, (float)f.height)) {
+            f.r.SetColorMask(f.start.colorMask);
+            f.r.Clear(&clearColour);
+          }
+        } else {
+          BlitIn(f.r, steady_.get(), piece);
+        }
         f.RestoreStart();
-        ReplayLayer(f.r, current_, 0, steadyEnd, false);
-        ReplayLayer(f.r, current_, steadyEnd, upperEnd, true);
+        ReplayLayer(f.r, current_, 0, steadyEnd, false, &piece);
+        ReplayLayerIn(f.r, current_, steadyEnd, upperEnd, bounds, piece);
         if (upper && left)
           upperStale.push_back(area);
         else if (upper)
           CopyScreen(f, upper_.get(), &area, boundAtUpper);
       }
-      ReplayLayer(f.r, current_, std::max(steadyEnd, upperEnd), f.end, true);
+      ReplayLayerIn(f.r, current_, std::max(steadyEnd, upperEnd), f.end, bounds, piece);
     }
     if (left)
       stale.push_back(area);
@@ -537,7 +630,9 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
     if (m.ops > firstDiff || !(m == before.splits[k])) break;
     f.steady = m;
   }
-  const bool steadySame = f.steady.ops > 0;
+  // Without marks, a layer drawn from the cleared screen needs no steady texture.
+  f.fromClear = redrawFromClear && now.splits.empty() && before.splits.empty();
+  const bool steadySame = f.steady.ops > 0 || f.fromClear;
   f.split = f.steady.ops;
   if (!now.splits.empty() && now.splits.back().ops > f.steady.ops) f.upper = now.splits.back();
   // The upper texture stays good while the layer is reused or updated by area (each keeps it).
@@ -554,16 +649,19 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   // texture is worth updating there. (A fade over the whole screen is not: it is drawn over the
   // steady part's texture.)
   const Matrix4 startMatrices[3] = {f.start.view, f.start.model, f.start.projection};
+  float customPixels = 0;
   bool smallChange = !same && comparable && SameLayerCalls(now, before) && steadySame && !f.StartScissored() &&
                      ChangedLayerAreas(now, before, startMatrices, (float)f.width, (float)f.height, f.areas,
-                                       &f.areaFirst, f.upper.ops, kMostAreas);
-  float changed = 0;
+                                       &f.areaFirst, f.upper.ops, kMostAreas, &customPixels);
+  // A custom draw that changed is drawn again over its whole scissor either way (the map's water
+  // columns): only the rest counts against drawing the frame directly.
+  float changed = -customPixels;
   for (FloatRect& area : f.areas) {
     area = OnBlocks(area, (float)f.width, (float)f.height);
     changed += (area.x1 - area.x0) * (area.y1 - area.y0);
   }
   smallChange = smallChange && changed <= kMostChanged * (float)f.width * (float)f.height;
-  const bool steadyUsable = steadyHolds_ && (!steadySame || steadySplit_ == f.steady);
+  const bool steadyUsable = f.fromClear || (steadyHolds_ && (!steadySame || steadySplit_ == f.steady));
 
   if (same && (fullHolds_ || MakeTarget(r, full_, f.width, f.height))) {
     if (fullHolds_ && stale_.empty() && upperStale_.empty()) {

@@ -32,8 +32,13 @@
 // renderer), the window size and the starting state (matrices, blend, scissor, bound texture). A
 // layer that reads the screen, renders to a texture or makes one is drawn directly that time.
 // With a renderer that keeps no layers (tests' recording renderers) it draws directly. Everything
-// the layer draws must go through the renderer: a layer found driving the device itself (the map
-// water's own program) is drawn directly from then on.
+// the layer draws must go through the renderer: a layer found driving the device itself is drawn
+// directly from then on. A program of the layer's own (the map water) goes through a custom draw
+// (Renderer::DrawCustom): compared by its key, it changes the area of the scissor it draws in.
+// Areas drawn again cut the calls' own scissors to them.
+//
+// A layer without marks may be drawn again by area from the cleared screen (redrawFromClear):
+// then it needs the full texture alone.
 //
 // The recording, comparing and playing back are LayerRecord's; the device steps (recording,
 // copying the screen, counting texture changes) the renderer's.
@@ -69,8 +74,11 @@ class CachedLayer {
   // Frees the textures (before the renderer goes); the next Draw makes them again.
   void Release();
 
-  Color clearColour{0, 0, 0, 1};  // what the screen is cleared to before the layer (for `check`)
+  Color clearColour{0, 0, 0, 1};  // what the screen is cleared to before the layer
   bool enabled = true;
+  // On: while the layer sets no marks, areas that changed are drawn again over the screen cleared
+  // to clearColour, not from a texture of a steady part.
+  bool redrawFromClear = false;
   // Off: every cached layer of the run draws directly (to compare or measure without them).
   static bool allowed;
   // On: every frame that came from a texture is drawn again directly over it, and the pixels

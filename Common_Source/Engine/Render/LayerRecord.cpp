@@ -16,6 +16,10 @@ bool SameBytes(const std::vector<T>& x, const std::vector<T>& y) {
   return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(T)) == 0);
 }
 
+bool Overlap(const FloatRect& a, const FloatRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
 bool SameVertices(const LayerRecord& a, const LayerRecord& b, const LayerOp& op) {
   return std::memcmp(&a.vertices[(size_t)op.a], &b.vertices[(size_t)op.a], (size_t)op.b * sizeof(Vertex)) == 0;
 }
@@ -26,6 +30,7 @@ void LayerRecord::Clear() {
   vertices.clear();
   indices.clear();
   splits.clear();
+  customs.clear();
 }
 
 // ===== Recording =====
@@ -102,6 +107,16 @@ void LayerRecorder::CopyScreenToTexture(int w, int h, int unused, bool mips) {
   device_.CopyScreenToTexture(w, h, unused, mips);
 }
 
+void LayerRecorder::DrawCustom(const CustomDrawKey& key, const std::function<void()>& draw) {
+  if (!draw) return;
+  LayerOp op = Make(LayerOp::kCustom);
+  op.a = (int32_t)record_.customs.size();
+  op.b = key.ints[0], op.c = key.ints[1], op.d = key.ints[2], op.e = key.fillsScissor ? 1 : 0;
+  std::memcpy(op.f, key.values, sizeof(op.f));
+  record_.customs.push_back(draw);
+  Push(op);
+}
+
 LayerOp LayerRecorder::Make(int32_t kind, Texture* texture) {
   LayerOp op;
   op.kind = kind;
@@ -138,12 +153,14 @@ void MarkLayerSplit() {
 
 // ===== Playing back =====
 
-void ReplayLayer(Renderer& r, const LayerRecord& record, size_t from, size_t to, bool draws) {
+void ReplayLayer(Renderer& r, const LayerRecord& record, size_t from, size_t to, bool draws, const FloatRect* clip) {
   const std::vector<Vertex>& vertices = record.vertices;
   const std::vector<uint16_t>& indices = record.indices;
+  bool outside = false;  // the call's scissor lies outside the clip: its draws are skipped
   for (size_t i = from; i < to && i < record.ops.size(); ++i) {
     const LayerOp& op = record.ops[i];
-    if (!draws && (op.Draws() || op.kind == LayerOp::kClear)) continue;
+    const bool drawing = op.Draws() || op.kind == LayerOp::kClear || op.kind == LayerOp::kCustom;
+    if (drawing && (!draws || outside)) continue;
     Matrix4 m;
     std::memcpy(m.m, op.f, sizeof(m.m));
     switch (op.kind) {
@@ -164,17 +181,52 @@ void ReplayLayer(Renderer& r, const LayerRecord& record, size_t from, size_t to,
       case LayerOp::kDepth: r.SetDepthFunc(op.a); break;
       case LayerOp::kState: r.SetRenderState(op.a, op.b != 0); break;
       case LayerOp::kScissor: {
-        const FloatRect rect(op.f[0], op.f[1], op.f[2], op.f[3]);
+        FloatRect rect(op.f[0], op.f[1], op.f[2], op.f[3]);
+        if (clip) {
+          // Within both; an empty cut stays empty (no scissor is a rectangle with no size).
+          rect = FloatRect(std::max(std::min(rect.x0, rect.x1), clip->x0), std::max(std::min(rect.y0, rect.y1), clip->y0),
+                           std::min(std::max(rect.x0, rect.x1), clip->x1), std::min(std::max(rect.y0, rect.y1), clip->y1));
+          outside = !(rect.x0 < rect.x1 && rect.y0 < rect.y1);
+          if (outside) rect = FloatRect(clip->x0, clip->y0, clip->x0, clip->y0 + 1);
+        }
         r.EnableScissor(&rect);
         break;
       }
-      case LayerOp::kNoScissor: r.DisableScissor(); break;
+      case LayerOp::kNoScissor:
+        outside = false;
+        if (clip)
+          r.EnableScissor(clip);
+        else
+          r.DisableScissor();
+        break;
       case LayerOp::kViewport: r.SetFullViewport(); break;
       case LayerOp::kStrip: r.DrawTriangleStrip(vertices.data() + op.a, op.b, op.c); break;
       case LayerOp::kTriangles: r.DrawTriangles(vertices.data() + op.a, op.b, op.c); break;
       case LayerOp::kIndexed: r.DrawIndexed(vertices.data() + op.a, indices.data() + op.d, op.b, op.e, op.c); break;
+      case LayerOp::kCustom: {
+        CustomDrawKey key;
+        key.ints[0] = op.b, key.ints[1] = op.c, key.ints[2] = op.d;
+        key.fillsScissor = op.e != 0;
+        std::memcpy(key.values, op.f, sizeof(key.values));
+        if ((size_t)op.a < record.customs.size()) r.DrawCustom(key, record.customs[(size_t)op.a]);
+        break;
+      }
       default: break;
     }
+  }
+}
+
+void ReplayLayerIn(Renderer& r, const LayerRecord& record, size_t from, size_t to,
+                   const std::vector<FloatRect>& bounds, const FloatRect& clip) {
+  for (size_t i = from; i < to && i < record.ops.size();) {
+    // Runs of calls that draw in the clip (or change state only), played as they are.
+    size_t k = i;
+    while (k < to && k < record.ops.size() &&
+           !(record.ops[k].Draws() && k < bounds.size() && !Overlap(bounds[k], clip)))
+      ++k;
+    ReplayLayer(r, record, i, k, true, &clip);
+    if (k < to && k < record.ops.size()) ++k;  // a draw that misses the clip
+    i = k;
   }
 }
 
@@ -185,7 +237,15 @@ bool SameLayer(const LayerRecord& a, const LayerRecord& b) {
 }
 
 bool SameLayerCalls(const LayerRecord& a, const LayerRecord& b) {
-  return SameBytes(a.ops, b.ops) && a.vertices.size() == b.vertices.size() && SameBytes(a.indices, b.indices);
+  if (a.vertices.size() != b.vertices.size() || !SameBytes(a.indices, b.indices) || a.ops.size() != b.ops.size())
+    return false;
+  if (SameBytes(a.ops, b.ops)) return true;
+  for (size_t i = 0; i < a.ops.size(); ++i) {
+    const LayerOp &x = a.ops[i], &y = b.ops[i];
+    const bool keyOnly = x.kind == LayerOp::kCustom && y.kind == LayerOp::kCustom && x.a == y.a;
+    if (!keyOnly && std::memcmp(&x, &y, sizeof(LayerOp)) != 0) return false;
+  }
+  return true;
 }
 
 size_t FirstLayerDifference(const LayerRecord& now, const LayerRecord& before) {
@@ -206,6 +266,47 @@ FloatRect Union(const FloatRect& a, const FloatRect& b) {
   return FloatRect(std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1));
 }
 }  // namespace
+
+std::vector<FloatRect> LayerDrawBounds(const LayerRecord& record, const Matrix4 start[3], float width, float height) {
+  std::vector<FloatRect> bounds(record.ops.size());
+  const FloatRect window(0, 0, width, height);
+  Matrix4 view = start[0], model = start[1], projection = start[2];
+  bool clipped = false;  // by a viewport of the record's own: not known here
+  for (size_t call = 0; call < record.ops.size(); ++call) {
+    const LayerOp& op = record.ops[call];
+    Matrix4 m;
+    std::memcpy(m.m, op.f, sizeof(m.m));
+    switch (op.kind) {
+      case LayerOp::kViewport: clipped = true; break;
+      case LayerOp::kView: view = m; break;
+      case LayerOp::kModel: model = m; break;
+      case LayerOp::kProjection: projection = m; break;
+      default: break;
+    }
+    if (!op.Draws()) continue;
+    if (clipped) {
+      bounds[call] = window;
+      continue;
+    }
+    Matrix4 pm, mvp;
+    projection.Multiply(model, pm);
+    pm.Multiply(view, mvp);
+    float x0 = width, y0 = height, x1 = 0, y1 = 0;
+    bool plain = true;
+    for (size_t i = 0; i < (size_t)op.b && plain; ++i) {
+      const Vertex& v = record.vertices[(size_t)op.a + i];
+      float clip[4];
+      mvp.Transform(v.x, v.y, v.z, 1.0f, clip);
+      const float x = (clip[0] / clip[3] + 1.0f) * 0.5f * width, y = (1.0f - clip[1] / clip[3]) * 0.5f * height;
+      plain = clip[3] > 0.0f && x == x && y == y;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    // A pixel's whole 4x4 block may be shaded for a triangle near it: padded well past that.
+    bounds[call] = plain ? FloatRect(std::floor(x0) - 8, std::floor(y0) - 8, std::ceil(x1) + 8, std::ceil(y1) + 8)
+                         : window;
+  }
+  return bounds;
+}
 
 Texture* LayerTextureAt(const LayerRecord& record, size_t at, Texture* startBound) {
   for (size_t i = std::min(at, record.ops.size()); i-- > 0;) {
@@ -254,22 +355,38 @@ void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls
 
 bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const Matrix4 start[3], float width,
                        float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls, size_t apart,
-                       size_t most) {
+                       size_t most, float* customPixels) {
   areas.clear();
+  if (customPixels) *customPixels = 0;
   std::vector<size_t> first;
   std::vector<uint8_t> changed;  // of the draw's vertices
   Matrix4 view = start[0], model = start[1], projection = start[2];
+  FloatRect scissor(0, 0, width, height);
   for (size_t call = 0; call < now.ops.size(); ++call) {
     const LayerOp& op = now.ops[call];
     Matrix4 m;
     std::memcpy(m.m, op.f, sizeof(m.m));
     switch (op.kind) {
       case LayerOp::kScissor:
-      case LayerOp::kNoScissor: return false;
+        scissor = FloatRect(std::max(0.0f, std::floor(std::min(op.f[0], op.f[2]))),
+                            std::max(0.0f, std::floor(std::min(op.f[1], op.f[3]))),
+                            std::min(width, std::ceil(std::max(op.f[0], op.f[2]))),
+                            std::min(height, std::ceil(std::max(op.f[1], op.f[3]))));
+        break;
+      case LayerOp::kNoScissor: scissor = FloatRect(0, 0, width, height); break;
       case LayerOp::kView: view = m; break;
       case LayerOp::kModel: model = m; break;
       case LayerOp::kProjection: projection = m; break;
       default: break;
+    }
+    if (op.kind == LayerOp::kCustom) {
+      // What it draws is known only by its scissor.
+      if (std::memcmp(&op, &before.ops[call], sizeof(LayerOp)) != 0 && scissor.x0 < scissor.x1 &&
+          scissor.y0 < scissor.y1) {
+        AddLayerArea(areas, first, scissor, call, apart, most);
+        if (customPixels) *customPixels += (scissor.x1 - scissor.x0) * (scissor.y1 - scissor.y0);
+      }
+      continue;
     }
     if (!op.Draws() || SameVertices(now, before, op)) continue;
     Matrix4 pm, mvp;

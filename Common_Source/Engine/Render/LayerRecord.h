@@ -3,6 +3,7 @@
 // compared with the last frame's, and played back on any renderer. Cached layers are built on it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Engine/Math/Matrix4.h"
@@ -14,6 +15,7 @@ struct LayerOp {
   enum Kind : int32_t {
     kClear, kBindUnit, kBind, kView, kModel, kProjection, kWrap, kColorMask, kBlend, kAux,
     kDepth, kState, kScissor, kNoScissor, kViewport, kStrip, kIndexed, kTriangles,
+    kCustom,  // a: its draw in LayerRecord::customs; b..d and f: its key; e: 1 when it fills its scissor
   };
   Texture* texture = nullptr;
   int32_t kind = 0;
@@ -35,6 +37,7 @@ struct LayerRecord {
   std::vector<uint16_t> indices;
   std::vector<uint8_t> start;       // the draw state it started from (filled by its user)
   std::vector<LayerSplit> splits;  // each MarkLayerSplit while it was recorded, in order
+  std::vector<std::function<void()>> customs;  // the draws of its custom calls
   bool valid = false;               // may be compared with
 
   void Clear();  // the calls and marks, for the next recording
@@ -80,6 +83,7 @@ class LayerRecorder : public Renderer {
   void DrawIndexed(const Vertex* v, const uint16_t* indices, int vertexCount, int triangleCount,
                    int shaderId) override;
   void CopyScreenToTexture(int w, int h, int unused, bool mips) override;
+  void DrawCustom(const CustomDrawKey& key, const std::function<void()>& draw) override;
   void Flush() override {}
 
  private:
@@ -98,12 +102,22 @@ class LayerRecorder : public Renderer {
 // often than what follows.
 void MarkLayerSplit();
 
-// Plays the record's calls [from, to) on `r`; without `draws`, only its state changes.
-void ReplayLayer(Renderer& r, const LayerRecord& record, size_t from, size_t to, bool draws);
+// Plays the record's calls [from, to) on `r`; without `draws`, only its state changes. With
+// `clip` (window pixels from the top-left, as the scissor in effect when it starts), nothing is
+// drawn outside it: the calls' own scissors are cut to it.
+void ReplayLayer(Renderer& r, const LayerRecord& record, size_t from, size_t to, bool draws,
+                 const FloatRect* clip = nullptr);
+// The same, under a scissor on `clip` (the calls' own cut to it): the draws whose `bounds`
+// (LayerDrawBounds) miss it are left out, as they would change no pixel. Each draw sent costs the
+// software rasterizer a copy of its whole draw state when it is the first after a change of
+// texture, blend or matrix.
+void ReplayLayerIn(Renderer& r, const LayerRecord& record, size_t from, size_t to,
+                   const std::vector<FloatRect>& bounds, const FloatRect& clip);
 
 // The same calls, vertices and indices.
 bool SameLayer(const LayerRecord& a, const LayerRecord& b);
-// The same calls and indices; vertices may differ in place (something moved).
+// The same calls and indices; vertices may differ in place (something moved), and so may the
+// keys of custom calls.
 bool SameLayerCalls(const LayerRecord& a, const LayerRecord& b);
 // The first call of `now` that differs from `before` (the call or its vertices or indices); the
 // shorter record's length when one is the start of the other.
@@ -120,11 +134,18 @@ void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls
 // triangles that changed; joined as AddLayerArea does. `start` holds the view, model and projection matrices
 // the calls start from. `firstCalls`, when given, gets for each area the first call that changed
 // in it; `apart` and `most` as AddLayerArea's.
-// False when the calls set a scissor of their own or a draw's position is not plain (behind the
-// eye, not a number).
+// A custom call whose key differs changes the scissor it draws in (the window without one);
+// `customPixels`, when given, gets the pixels of those scissors together.
+// False when a draw's position is not plain (behind the eye, not a number).
 bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const Matrix4 start[3], float width,
                        float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls = nullptr,
-                       size_t apart = 0, size_t most = 4);
+                       size_t apart = 0, size_t most = 4, float* customPixels = nullptr);
+// Where each of the record's calls may draw on the window (pixels from the top-left, padded), one
+// rectangle per call: empty for a call that draws nothing, the whole window from a viewport call
+// of the record's own on, or for a draw with a position that is not plain. (A scissor only
+// narrows where a draw lands.)
+// `start` as ChangedLayerAreas's.
+std::vector<FloatRect> LayerDrawBounds(const LayerRecord& record, const Matrix4 start[3], float width, float height);
 // The texture bound on unit 0 when the record's call `at` comes, `startBound` when none was bound
 // before it.
 Texture* LayerTextureAt(const LayerRecord& record, size_t at, Texture* startBound);

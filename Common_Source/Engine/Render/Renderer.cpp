@@ -25,6 +25,11 @@ std::vector<uint8_t> Renderer::ReadFramebuffer(int, int) { return {}; }
 void Renderer::SetTextureNearest(bool) {}
 uint64_t Renderer::TextureChanges() const { return 0; }
 
+void Renderer::DrawCustom(const CustomDrawKey&, const std::function<void()>& draw) {
+  Flush();
+  if (draw) draw();
+}
+
 Renderer::LayerRecording Renderer::RecordLayer(LayerRecord& record, const std::function<void()>& draw) {
   // The drawing code reaches the renderer through the global; it is this renderer's to lend.
   LayerRecorder recorder(record, *this);

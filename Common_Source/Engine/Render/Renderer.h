@@ -33,6 +33,14 @@ enum RenderState : int {
   kStateBlend = 3,
 };
 
+// What a custom draw's pixels depend on, as numbers (Renderer::DrawCustom), and whether its shape
+// covers every pixel within its scissor.
+struct CustomDrawKey {
+  float values[16] = {};
+  int32_t ints[3] = {};
+  bool fillsScissor = false;
+};
+
 class Renderer {
  public:
   // The 33 operations, in their fixed order.
@@ -96,6 +104,13 @@ class Renderer {
   // For a texture only ever drawn texel for pixel both give the same picture; the software
   // rasterizer shades the nearest texel faster.
   virtual void SetTextureNearest(bool on);
+
+  // A draw the operations above cannot make (a program of the caller's own on buffers of its
+  // own): `draw` drives the device once the held-back draws are on it. `key` holds everything its
+  // pixels depend on besides the state set and the textures bound through the renderer (its
+  // program's values, what its own buffers and textures hold), so a kept layer compares it.
+  // `draw` changes the screen only within the scissor in effect (the window without one).
+  virtual void DrawCustom(const CustomDrawKey& key, const std::function<void()>& draw);
 
   // Replaces `rows` rows from row `y` of a texture made by CreateTexture (RGB, RGBA or grey and
   // alpha rows laid out as CreateTexture takes them); false when it cannot.

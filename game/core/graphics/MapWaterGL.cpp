@@ -1,6 +1,8 @@
 // The GL side of the map water: its program class, mesh buffers and draw.
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/ShaderHost.h"
@@ -133,27 +135,42 @@ void DrawMapWater(const Color& color, float, float scroll) {
   if (shaderId < 0) return;  // never make an unregistered program current
   if (!mapWater.vertexBuffer) BuildMeshBuffers();
   if (!mapWater.vertexBuffer) return;
-  Shader* shader = g_shaderHost.shaders[shaderId];
-  if (auto* water = dynamic_cast<MapWaterShader*>(shader->impl))
-    water->params = ComputeMapWaterParams(mapWater.columns, mapWater.rows, ScreenWidth, ScreenHeight, scroll, color.a);
+  auto* water = dynamic_cast<MapWaterShader*>(g_shaderHost.shaders[shaderId]->impl);
+  const MapWaterParams params =
+      ComputeMapWaterParams(mapWater.columns, mapWater.rows, ScreenWidth, ScreenHeight, scroll, color.a);
   if (mapWater.bottom) MainRenderer->BindTextureUnit(mapWater.bottom, 5);
   Texture* swarm = mapWater.swarm[0];
-  if (swarm && swarm->IsLoaded()) {
-    MainRenderer->BindTextureUnit(swarm, 6);
-    const int frame = mapWater.swarmFrame % kMapWaterSwarmFrames;
-    if (frame != mapWater.swarmShown) ShowSwarmFrame(swarm, frame);
-  }
+  const bool swarmShows = swarm && swarm->IsLoaded();
+  if (swarmShows) MainRenderer->BindTextureUnit(swarm, 6);
   if (mapWater.water) MainRenderer->BindTextureUnit(mapWater.water, 7);
-  if (!g_shaderHost.UseShader(shaderId)) return;
-  glBindBuffer(GL_ARRAY_BUFFER, mapWater.vertexBuffer);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mapWater.indexBuffer);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(MapWaterVertex), (const void*)0);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(MapWaterVertex), (const void*)8);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, (const void*)0);
-  glDisableVertexAttribArray(0);
-  glDisableVertexAttribArray(1);
-  // Leave the active unit at 0, where the renderer's own binds expect it.
-  glActiveTexture(GL_TEXTURE0);
+  const int frame = swarmShows ? mapWater.swarmFrame % kMapWaterSwarmFrames : -1;
+  // Everything the pixels depend on beyond the bound textures and the renderer's state.
+  CustomDrawKey key;
+  std::copy(params.g_Swarm, params.g_Swarm + 4, key.values);
+  std::copy(params.g_Bottom, params.g_Bottom + 4, key.values + 4);
+  key.values[8] = params.g_Alpha;
+  key.ints[0] = frame;
+  key.ints[1] = shaderId;
+  key.fillsScissor = true;  // one triangle over the window (the grid depends on its size alone)
+  MainRenderer->DrawCustom(key, [shaderId, water, params, frame, swarm] {
+    if (frame >= 0 && frame != mapWater.swarmShown) {
+      glActiveTexture(GL_TEXTURE6);  // where the swarm is bound
+      ShowSwarmFrame(swarm, frame);
+    }
+    if (water) water->params = params;
+    if (!g_shaderHost.UseShader(shaderId)) return;
+    // Its values go on the program every time: it may still be current from a draw with others.
+    if (water) water->Bind();
+    glBindBuffer(GL_ARRAY_BUFFER, mapWater.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mapWater.indexBuffer);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(MapWaterVertex), (const void*)0);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(MapWaterVertex), (const void*)8);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, (const void*)0);
+    glDisableVertexAttribArray(0);
+    glDisableVertexAttribArray(1);
+    // Leave the active unit at 0, where the renderer's own binds expect it.
+    glActiveTexture(GL_TEXTURE0);
+  });
 }

@@ -25,6 +25,7 @@
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/effects/DiamondEffects.h"
+#include "game/effects/GameFXHost.h"
 #include "game/core/graphics/MapWater.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
@@ -143,6 +144,7 @@ void MapScene::Leave(bool) {
   StopAvatars();
   friendAvatars.clear();
   UnloadTextures();
+  mapLayer_.Release();
   stagedLoad_.reset();  // a stage picture half decoded while scrolling
   newlyCompletedLevel = previousFurthestLevel = LevelWithType(-1, 0);
 }
@@ -551,6 +553,30 @@ bool MapScene::ShowsHud() const {
 }
 
 void MapScene::DrawBackground(const Color& tint) {
+  // At rest the map draws nearly the same every frame: it comes from one texture then, and only
+  // what moves (the avatars, the water's swarm) is drawn again. Only as the running scene is it
+  // the first thing drawn; under a pop-up it is drawn directly (and the texture freed). Its
+  // content joins it when no effect comes between them.
+  if (currentScene != this) {
+    contentWithMap_ = false;
+    mapLayer_.Release();
+    DrawMapBackground(tint);
+    return;
+  }
+  contentWithMap_ = !EffectsUnderContent();
+  mapLayer_.redrawFromClear = true;
+  mapLayer_.Draw([this, tint] {
+    DrawMapBackground(tint);
+    if (contentWithMap_) DrawContent(tint);
+  });
+}
+
+void MapScene::Draw(const Color& tint) {
+  if (!contentWithMap_) DrawContent(tint);
+  contentWithMap_ = false;
+}
+
+void MapScene::DrawMapBackground(const Color& tint) {
   drawAlpha = std::clamp(tint.a, 0.0f, 1.0f);
   if (fadeTimer > 0)
     if (auto* alchemy = dynamic_cast<AlchemyField*>(CurrentField)) alchemy->DrawBackground();
@@ -572,7 +598,7 @@ void MapScene::DrawBackground(const Color& tint) {
   if (zoomed) PopTransform();
 }
 
-void MapScene::Draw(const Color& tint) {
+void MapScene::DrawContent(const Color& tint) {
   drawAlpha = std::clamp(tint.a, 0.0f, 1.0f);
   const bool zoomed = ApplyZoomView();
   for (int i = 0; i + 1 < (int)stages.size(); ++i)

@@ -12,6 +12,7 @@
 
 #include "Engine/Math/DragInertia.h"
 #include "Engine/Math/MapCamera.h"
+#include "Engine/Render/CachedLayer.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/scenes/map/MapAvatars.h"
@@ -195,6 +196,10 @@ class MapScene : public BaseScene {
 
  private:
   std::unique_ptr<StagedTextureLoad> stagedLoad_;  // the layout picture LoadTexturesStep is decoding
+  CachedLayer mapLayer_;       // the map while it is the running scene, and with it the content
+  bool contentWithMap_ = false;  // this frame's content is drawn in mapLayer_
+  void DrawMapBackground(const Color& tint);
+  void DrawContent(const Color& tint);
   void LogScreenRects();
   void OpenSlot(int slot, const char* what);
 };
