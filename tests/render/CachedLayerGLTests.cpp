@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -331,6 +332,54 @@ TEST_F(CachedLayerGL, ACharacterOverAPulsingChipDrawsTheirOverlapOnce) {
   }
   // Over the chip no more than beside it, give or take the areas' edges.
   EXPECT_LE(totals[1], totals[0] + 8 * 200);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(CachedLayerGL, AnAreaDrawnAgainSendsOnlyTheDrawsThatReachIt) {
+  // Rows of pictures, each its own draw (the textures take turns), under a band across the first
+  // row; one picture of it sways. Its area is drawn again with the draws that reach it, however
+  // many lie elsewhere: each draw sent after a change of texture costs the software rasterizer
+  // a copy of its whole draw state.
+  int rows = 1;
+  float sway = 0;
+  auto layerCalls = [&] {
+    SetBlendMode(kBlendModeAlpha);
+    SetTexture(&meadow);
+    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    CachedLayer::MarkSteadyPart();
+    for (int row = 0; row < rows; ++row)
+      for (int i = 0; i < 10; ++i) {
+        SetTexture(i % 2 ? &chip : &meadow);
+        DrawQuadCentered({40.0f + 55 * i + (row == 0 && i == 4 ? sway : 0), 60.0f + 70 * row}, {40, 40},
+                         FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.8f));
+      }
+    SetTexture(nullptr);
+    DrawQuadCentered({kWindowW / 2.0f, 70}, {(float)kWindowW, 12}, FloatRect(0, 0, 1, 1), Color(0.2f, 0, 0.4f, 0.5f));
+  };
+  std::vector<uint32_t> sent;
+  for (const int count : {1, 5}) {
+    rows = count;
+    layer.Invalidate();
+    uint32_t most = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+      sway = (float)(frame % 3) * 3;
+      Color black(0, 0, 0, 1);
+      MainRenderer->Clear(&black);
+      layerCalls();
+      const std::vector<uint8_t> direct = ReadScreen();
+      MainRenderer->Clear(&black);
+      const uint32_t before = DrawCallCount;
+      layer.Draw(layerCalls);
+      MainRenderer->Flush();
+      const uint32_t draws = DrawCallCount - before;
+      EXPECT_EQ(Difference(direct, ReadScreen()), "") << rows << " rows, frame " << frame;
+      if (frame < 3) continue;
+      EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << rows << " rows, frame " << frame;
+      most = std::max(most, draws);
+    }
+    sent.push_back(most);
+  }
+  EXPECT_EQ(sent[1], sent[0]);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 

@@ -406,6 +406,9 @@ bool CachedLayer::CatchUpFull(Frame& f, bool upperHeld) {
 void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool upper,
                             const std::function<bool(size_t, const FloatRect&)>& leave) {
   Texture* const boundAtUpper = upper ? LayerTextureAt(current_, upperEnd, f.start.bound) : nullptr;
+  // Each area's calls leave out the draws that miss it.
+  const Matrix4 startMatrices[3] = {f.start.view, f.start.model, f.start.projection};
+  const std::vector<FloatRect> bounds = LayerDrawBounds(current_, startMatrices, (float)f.width, (float)f.height);
   BlitAround(f.r, full_.get(), f.areas);
   auto above = [&](size_t i) { return upper && f.areaFirst[i] >= upperEnd; };
   auto touchesLag = [&](const FloatRect& area) {
@@ -457,13 +460,13 @@ void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool up
         BlitIn(f.r, steady_.get(), piece);
         f.RestoreStart();
         ReplayLayer(f.r, current_, 0, steadyEnd, false);
-        ReplayLayer(f.r, current_, steadyEnd, upperEnd, true);
+        ReplayLayerIn(f.r, current_, steadyEnd, upperEnd, bounds, piece);
         if (upper && left)
           upperStale.push_back(area);
         else if (upper)
           CopyScreen(f, upper_.get(), &area, boundAtUpper);
       }
-      ReplayLayer(f.r, current_, std::max(steadyEnd, upperEnd), f.end, true);
+      ReplayLayerIn(f.r, current_, std::max(steadyEnd, upperEnd), f.end, bounds, piece);
     }
     if (left)
       stale.push_back(area);

@@ -16,6 +16,10 @@ bool SameBytes(const std::vector<T>& x, const std::vector<T>& y) {
   return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(T)) == 0);
 }
 
+bool Overlap(const FloatRect& a, const FloatRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
 bool SameVertices(const LayerRecord& a, const LayerRecord& b, const LayerOp& op) {
   return std::memcmp(&a.vertices[(size_t)op.a], &b.vertices[(size_t)op.a], (size_t)op.b * sizeof(Vertex)) == 0;
 }
@@ -178,6 +182,20 @@ void ReplayLayer(Renderer& r, const LayerRecord& record, size_t from, size_t to,
   }
 }
 
+void ReplayLayerIn(Renderer& r, const LayerRecord& record, size_t from, size_t to,
+                   const std::vector<FloatRect>& bounds, const FloatRect& clip) {
+  for (size_t i = from; i < to && i < record.ops.size();) {
+    // Runs of calls that draw in the clip (or change state only), played as they are.
+    size_t k = i;
+    while (k < to && k < record.ops.size() &&
+           !(record.ops[k].Draws() && k < bounds.size() && !Overlap(bounds[k], clip)))
+      ++k;
+    ReplayLayer(r, record, i, k, true);
+    if (k < to && k < record.ops.size()) ++k;  // a draw that misses the clip
+    i = k;
+  }
+}
+
 // ===== Comparing =====
 
 bool SameLayer(const LayerRecord& a, const LayerRecord& b) {
@@ -206,6 +224,49 @@ FloatRect Union(const FloatRect& a, const FloatRect& b) {
   return FloatRect(std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1));
 }
 }  // namespace
+
+std::vector<FloatRect> LayerDrawBounds(const LayerRecord& record, const Matrix4 start[3], float width, float height) {
+  std::vector<FloatRect> bounds(record.ops.size());
+  const FloatRect window(0, 0, width, height);
+  Matrix4 view = start[0], model = start[1], projection = start[2];
+  bool clipped = false;  // by a scissor or viewport of the record's own: not known here
+  for (size_t call = 0; call < record.ops.size(); ++call) {
+    const LayerOp& op = record.ops[call];
+    Matrix4 m;
+    std::memcpy(m.m, op.f, sizeof(m.m));
+    switch (op.kind) {
+      case LayerOp::kScissor:
+      case LayerOp::kNoScissor:
+      case LayerOp::kViewport: clipped = true; break;
+      case LayerOp::kView: view = m; break;
+      case LayerOp::kModel: model = m; break;
+      case LayerOp::kProjection: projection = m; break;
+      default: break;
+    }
+    if (!op.Draws()) continue;
+    if (clipped) {
+      bounds[call] = window;
+      continue;
+    }
+    Matrix4 pm, mvp;
+    projection.Multiply(model, pm);
+    pm.Multiply(view, mvp);
+    float x0 = width, y0 = height, x1 = 0, y1 = 0;
+    bool plain = true;
+    for (size_t i = 0; i < (size_t)op.b && plain; ++i) {
+      const Vertex& v = record.vertices[(size_t)op.a + i];
+      float clip[4];
+      mvp.Transform(v.x, v.y, v.z, 1.0f, clip);
+      const float x = (clip[0] / clip[3] + 1.0f) * 0.5f * width, y = (1.0f - clip[1] / clip[3]) * 0.5f * height;
+      plain = clip[3] > 0.0f && x == x && y == y;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    // A pixel's whole 4x4 block may be shaded for a triangle near it: padded well past that.
+    bounds[call] = plain ? FloatRect(std::floor(x0) - 8, std::floor(y0) - 8, std::ceil(x1) + 8, std::ceil(y1) + 8)
+                         : window;
+  }
+  return bounds;
+}
 
 Texture* LayerTextureAt(const LayerRecord& record, size_t at, Texture* startBound) {
   for (size_t i = std::min(at, record.ops.size()); i-- > 0;) {

@@ -100,6 +100,11 @@ void MarkLayerSplit();
 
 // Plays the record's calls [from, to) on `r`; without `draws`, only its state changes.
 void ReplayLayer(Renderer& r, const LayerRecord& record, size_t from, size_t to, bool draws);
+// The same, under a scissor on `clip`: the draws whose `bounds` (LayerDrawBounds) miss it are left
+// out, as they would change no pixel. Each draw sent costs the software rasterizer a copy of its
+// whole draw state when it is the first after a change of texture, blend or matrix.
+void ReplayLayerIn(Renderer& r, const LayerRecord& record, size_t from, size_t to,
+                   const std::vector<FloatRect>& bounds, const FloatRect& clip);
 
 // The same calls, vertices and indices.
 bool SameLayer(const LayerRecord& a, const LayerRecord& b);
@@ -125,6 +130,11 @@ void AddLayerArea(std::vector<FloatRect>& areas, std::vector<size_t>& firstCalls
 bool ChangedLayerAreas(const LayerRecord& now, const LayerRecord& before, const Matrix4 start[3], float width,
                        float height, std::vector<FloatRect>& areas, std::vector<size_t>* firstCalls = nullptr,
                        size_t apart = 0, size_t most = 4);
+// Where each of the record's calls may draw on the window (pixels from the top-left, padded), one
+// rectangle per call: empty for a call that draws nothing, the whole window from a scissor or
+// viewport call of the record's own on, or for a draw with a position that is not plain.
+// `start` as ChangedLayerAreas's.
+std::vector<FloatRect> LayerDrawBounds(const LayerRecord& record, const Matrix4 start[3], float width, float height);
 // The texture bound on unit 0 when the record's call `at` comes, `startBound` when none was bound
 // before it.
 Texture* LayerTextureAt(const LayerRecord& record, size_t at, Texture* startBound);
