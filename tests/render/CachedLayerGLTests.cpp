@@ -292,8 +292,13 @@ TEST_F(CachedLayerGL, PulsingChipsUnderAWalkingCharacterCostTheirOwnAreas) {
   for (size_t k = 0; k < steps.size(); ++k) {
     walk = steps[k].walk;
     pulse = steps[k].pulse;
+    const uint64_t changesBefore = gl->TextureChanges();
     const auto [difference, samples] = DirectAndCached(layerCalls);
     EXPECT_EQ(difference, "") << "frame " << k << ", outcome " << layer.LastOutcome();
+    // Copies back into the textures cost as much as drawing: when the chips start or stop
+    // pulsing, their areas are copied back a few in each frame, not all six (twice) in one.
+    if (layer.LastOutcome() == CachedLayer::kUpdated)
+      EXPECT_LE(gl->TextureChanges() - changesBefore, 4u) << "frame " << k;
     if (k >= 5 && k < 19) {
       // Pulsing (after the first frames, which make the textures).
       EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << k;
