@@ -340,6 +340,32 @@ TEST_F(CachedLayerGL, ACharacterOverAPulsingChipDrawsTheirOverlapOnce) {
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(CachedLayerGL, OverlappingAreasAreDrawnOnce) {
+  // Two chips pulse under the shade, one down and to the right of the other: their areas are
+  // kept apart (one rectangle around both would cost more) but overlap. The overlap is drawn
+  // once: the pair costs less by it than the same chips apart.
+  std::vector<GLuint> totals;
+  for (const float apart : {200.0f, 30.0f}) {
+    layer.Invalidate();
+    GLuint total = 0;
+    for (int i = 0; i < 12; ++i) {
+      const float pulse = (float)(i % 3) * 4;
+      const auto [difference, samples] =
+          DirectAndCached([&] { DrawShadedChips({{200, 200}, {200 + apart, 200 + apart}}, 50 + pulse, {500, 400}); });
+      EXPECT_EQ(difference, "") << "apart " << apart << ", frame " << i << ", outcome " << layer.LastOutcome();
+      if (i < 4) continue;
+      EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "apart " << apart << ", frame " << i;
+      total += samples;
+    }
+    totals.push_back(total);
+  }
+  // The areas (the chip at its largest, 58 pixels, padded, on blocks) overlap by 28 to 36 pixels
+  // square: the copy around them gains it once, the areas' drawing (the steady part, the shade)
+  // loses it twice. Drawn twice, it would cost more than apart.
+  EXPECT_LE(totals[1], totals[0] - 8 * 20 * 20);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 TEST_F(CachedLayerGL, AnAreaDrawnAgainSendsOnlyTheDrawsThatReachIt) {
   // Rows of pictures, each its own draw (the textures take turns), under a band across the first
   // row; one picture of it sways. Its area is drawn again with the draws that reach it, however
