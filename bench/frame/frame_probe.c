@@ -2,7 +2,9 @@
 // advances exactly 16 ms per presented frame, so frame N shows the same picture on every run and
 // every build. At frame PROBE_FRAME it logs each draw to stderr (bound texture, program, blend,
 // clip, fragment shader invocations as Mesa counts them, samples passed) and saves the frame as
-// a binary PPM to PROBE_SHOT.
+// a binary PPM to PROBE_SHOT. With PROBE_LAST, it logs instead the fragment shader invocations of
+// each whole frame from PROBE_FRAME to PROBE_LAST (and saves none): the way to find the dearest
+// frame of an animation.
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -26,7 +28,14 @@ static GLuint queries[2];
 
 static int Probing(void) {
   const char* at = getenv("PROBE_FRAME");
-  return at && frames == atol(at);
+  return at && !getenv("PROBE_LAST") && frames == atol(at);
+}
+
+// Frame `n` is in the range whose whole frames are counted.
+static int Counting(long n) {
+  const char* from = getenv("PROBE_FRAME");
+  const char* last = getenv("PROBE_LAST");
+  return from && last && n >= atol(from) && n <= atol(last);
 }
 
 int clock_gettime(clockid_t id, struct timespec* ts) {
@@ -39,7 +48,7 @@ int clock_gettime(clockid_t id, struct timespec* ts) {
   return 0;
 }
 
-static void Begin(void) {
+static void Load(void) {
   if (!genQueries) {
     genQueries = (PFNGLGENQUERIESPROC)glXGetProcAddress((const GLubyte*)"glGenQueries");
     beginQuery = (PFNGLBEGINQUERYPROC)glXGetProcAddress((const GLubyte*)"glBeginQuery");
@@ -47,6 +56,10 @@ static void Begin(void) {
     queryResult = (PFNGLGETQUERYOBJECTUI64VPROC)glXGetProcAddress((const GLubyte*)"glGetQueryObjectui64v");
     genQueries(2, queries);
   }
+}
+
+static void Begin(void) {
+  Load();
   beginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[0]);
   beginQuery(GL_SAMPLES_PASSED, queries[1]);
 }
@@ -110,6 +123,16 @@ void SDL_GL_SwapWindow(void* window) {
     }
     free(px);
   }
+  if (Counting(frames)) {
+    endQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 invocations = 0;
+    queryResult(queries[0], GL_QUERY_RESULT, &invocations);
+    fprintf(stderr, "probe frame %ld: invocations %llu\n", frames, (unsigned long long)invocations);
+  }
   ++frames;
   real(window);
+  if (Counting(frames)) {
+    Load();
+    beginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[0]);
+  }
 }

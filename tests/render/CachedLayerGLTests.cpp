@@ -292,8 +292,13 @@ TEST_F(CachedLayerGL, PulsingChipsUnderAWalkingCharacterCostTheirOwnAreas) {
   for (size_t k = 0; k < steps.size(); ++k) {
     walk = steps[k].walk;
     pulse = steps[k].pulse;
+    const uint64_t changesBefore = gl->TextureChanges();
     const auto [difference, samples] = DirectAndCached(layerCalls);
     EXPECT_EQ(difference, "") << "frame " << k << ", outcome " << layer.LastOutcome();
+    // Copies back into the textures cost as much as drawing: when the chips start or stop
+    // pulsing, their areas are copied back a few in each frame, not all six (twice) in one.
+    if (layer.LastOutcome() == CachedLayer::kUpdated)
+      EXPECT_LE(gl->TextureChanges() - changesBefore, 4u) << "frame " << k;
     if (k >= 5 && k < 19) {
       // Pulsing (after the first frames, which make the textures).
       EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << k;
@@ -332,6 +337,32 @@ TEST_F(CachedLayerGL, ACharacterOverAPulsingChipDrawsTheirOverlapOnce) {
   }
   // Over the chip no more than beside it, give or take the areas' edges.
   EXPECT_LE(totals[1], totals[0] + 8 * 200);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(CachedLayerGL, OverlappingAreasAreDrawnOnce) {
+  // Two chips pulse under the shade, one down and to the right of the other: their areas are
+  // kept apart (one rectangle around both would cost more) but overlap. The overlap is drawn
+  // once: the pair costs less by it than the same chips apart.
+  std::vector<GLuint> totals;
+  for (const float apart : {200.0f, 30.0f}) {
+    layer.Invalidate();
+    GLuint total = 0;
+    for (int i = 0; i < 12; ++i) {
+      const float pulse = (float)(i % 3) * 4;
+      const auto [difference, samples] =
+          DirectAndCached([&] { DrawShadedChips({{200, 200}, {200 + apart, 200 + apart}}, 50 + pulse, {500, 400}); });
+      EXPECT_EQ(difference, "") << "apart " << apart << ", frame " << i << ", outcome " << layer.LastOutcome();
+      if (i < 4) continue;
+      EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "apart " << apart << ", frame " << i;
+      total += samples;
+    }
+    totals.push_back(total);
+  }
+  // The areas (the chip at its largest, 58 pixels, padded, on blocks) overlap by 28 to 36 pixels
+  // square: the copy around them gains it once, the areas' drawing (the steady part, the shade)
+  // loses it twice. Drawn twice, it would cost more than apart.
+  EXPECT_LE(totals[1], totals[0] - 8 * 20 * 20);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 

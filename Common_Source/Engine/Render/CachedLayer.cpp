@@ -142,6 +142,11 @@ constexpr size_t kMostAreas = 8;
 
 // The largest share of the window that is drawn again to bring the full texture up to date.
 constexpr float kMostChanged = 0.25f;
+
+// The largest share of the window copied back into the textures in one frame: a copy costs the
+// rasterizer what drawing its pixels once does, and the frame where a pulse ends would copy back
+// every area it kept out. The rest lags behind one frame more (drawn again, copied then).
+constexpr float kMostCopied = 0.04f;
 }  // namespace
 
 // One Draw's working values.
@@ -524,13 +529,21 @@ void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool up
   // The full texture is brought up to date once every area is drawn: an area drawn from the upper
   // texture leaves out what the areas drawn in full after it cover.
   std::vector<FloatRect> copies, pieces;
+  std::vector<size_t> drawnFull;
+  const float mostCopied = kMostCopied * (float)f.width * (float)f.height;
+  float copied = 0;
   for (size_t i : order) {
     const FloatRect area = f.areas[i];
-    const bool left = i < n && leave(i, area);
+    const float copy = (area.x1 - area.x0) * (area.y1 - area.y0) * (upper && !fromUpper[i] ? 2.0f : 1.0f);
+    const bool left = (i < n && leave(i, area)) || (copied > 0 && copied + copy > mostCopied);
+    if (!left) copied += copy;
+    // An area drawn in full leaves out what the ones drawn in full before it covered (they may
+    // overlap): those pixels are final already.
     pieces.assign(1, area);
-    if (fromUpper[i])
-      for (size_t k = 0; k < f.areas.size(); ++k)
-        if (!fromUpper[k]) Cut(pieces, f.areas[k]);
+    for (size_t k : fromUpper[i] ? order : drawnFull)
+      if (!fromUpper[k]) Cut(pieces, f.areas[k]);
+    if (!fromUpper[i]) drawnFull.push_back(i);
+    if (upper && left && !fromUpper[i]) upperStale.push_back(area);
     for (const FloatRect& piece : pieces) {
       // The calls' own scissors are cut to the piece: the screen around it is done.
       if (fromUpper[i]) {
@@ -551,10 +564,7 @@ void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool up
         f.RestoreStart();
         ReplayLayer(f.r, current_, 0, steadyEnd, false, &piece);
         ReplayLayerIn(f.r, current_, steadyEnd, upperEnd, bounds, piece);
-        if (upper && left)
-          upperStale.push_back(area);
-        else if (upper)
-          CopyScreen(f, upper_.get(), &area, boundAtUpper);
+        if (upper && !left) CopyScreen(f, upper_.get(), &piece, boundAtUpper);
       }
       ReplayLayerIn(f.r, current_, std::max(steadyEnd, upperEnd), f.end, bounds, piece);
     }

@@ -23,9 +23,13 @@
 // anyway (and copied back once it comes to rest). The same holds for the texture of the part
 // before the last mark (a chip pulsing under the character): where it lags behind, the areas
 // are drawn from the steady part's texture instead. An area drawn from that texture leaves out
-// what the areas drawn in full cover. Areas take whole 4x4 blocks of the window, and each piece
-// of a texture goes on the screen as one triangle clipped to it: the software rasterizer shades
-// a block twice where two draws or a quad's two triangles share it.
+// what the areas drawn in full cover, and an area drawn in full what those drawn in full before
+// it covered. Only the draws that reach an area are sent for it (each draw after a change of
+// texture, blend or matrix costs the software rasterizer a copy of its whole draw state). At most
+// a share of the window is copied back in one frame (a copy costs what drawing the pixels once
+// does); the other areas lag behind a frame more. Areas take whole 4x4 blocks of the window,
+// and each piece of a texture goes on the screen as one triangle clipped to it: the software
+// rasterizer shades a block twice where two draws or a quad's two triangles share it.
 //
 // Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
 // texture names it binds, every texture upload or render on the device (a counter of the GL
