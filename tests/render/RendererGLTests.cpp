@@ -1,4 +1,5 @@
 #include <GL/glew.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <vector>
@@ -368,6 +369,7 @@ TEST_F(RendererGL, BrokenShaderIsLoggedAndSkipped) {
   EXPECT_TRUE(log.Contains("Shader program compile error (\"broken_vs.glsl\", \"broken_fs.glsl\")"));
   EXPECT_FALSE(impl->built);
   EXPECT_EQ(impl->buildError, "\"broken_vs.glsl\" does not compile");
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), (SDL_GLContext)RenderContext);  // the build's own context is gone
   // Drawing with it (or with an id that does not exist) must not crash.
   Vertex v[3];
   gl->DrawTriangles(v, 3, id);
@@ -402,6 +404,7 @@ TEST_F(RendererGL, WaterProgramCompilesWithItsAttributes) {
   water.Build(vs.c_str(), fs.c_str());
   EXPECT_TRUE(water.built) << (log.lines.empty() ? "" : log.lines[0]);
   EXPECT_GE(water.mvpLocation, 0);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), (SDL_GLContext)RenderContext);
   for (const char* u : {"g_SwarmTexture", "g_BottomTexture", "g_WaterTexture", "g_Bottom", "g_Swarm",
                         "g_Alpha"})
     EXPECT_GE(glGetUniformLocation(water.program, u), 0) << u;

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "Engine/Math/Matrix4.h"
 #include "Platform/Log.h"
 
@@ -63,6 +67,41 @@ bool CompileShader(const char* source, GLenum type, const std::string& file, uin
   return true;
 }
 
+// Mesa's GLSL compiler builds its library of built-in functions (over 6 MB) on a context's first
+// compile and keeps it for the life of that context. Programs are therefore compiled and linked in
+// a short-lived context that shares its objects with the current one: the library goes with it,
+// and the program stays usable where it is drawn. Without a second context the build runs in the
+// current one.
+class ScratchContext {
+ public:
+  ScratchContext() : window_(SDL_GL_GetCurrentWindow()), previous_(SDL_GL_GetCurrentContext()) {
+    if (!window_ || !previous_) return;
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    scratch_ = SDL_GL_CreateContext(window_);  // current from here on
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (scratch_ && SDL_GL_GetCurrentContext() != scratch_) Restore();
+  }
+  ~ScratchContext() { Restore(); }
+  ScratchContext(const ScratchContext&) = delete;
+  ScratchContext& operator=(const ScratchContext&) = delete;
+
+  // Makes the previous context current again and deletes the scratch one.
+  void Restore() {
+    if (!scratch_) return;
+    if (SDL_GL_MakeCurrent(window_, previous_) != 0) LogDebug("Shader: context not restored (%s)\n", SDL_GetError());
+    SDL_GL_DeleteContext(scratch_);
+    scratch_ = nullptr;
+#if defined(__GLIBC__)
+    malloc_trim(0);  // the library's pages lie between live blocks, where glibc does not trim by itself
+#endif
+  }
+
+ private:
+  SDL_Window* window_;
+  SDL_GLContext previous_;
+  SDL_GLContext scratch_ = nullptr;
+};
+
 }  // namespace
 
 GLShaderImpl::~GLShaderImpl() { GLShaderImpl::Destroy(); }
@@ -75,6 +114,7 @@ void GLShaderImpl::Build(const char* vertexSource, const char* fragmentSource) {
   // A failed stage stays attached; GL then rejects the program's draws, which is all the game
   // needs to keep running with a broken shader file.
   buildError.clear();
+  ScratchContext scratch;
   const bool vsOk = CompileShader(vertexSource, GL_VERTEX_SHADER, vertexFile, vertexShader);
   const bool fsOk = CompileShader(fragmentSource, GL_FRAGMENT_SHADER, fragmentFile, fragmentShader);
   if (!vsOk || !fsOk)
@@ -95,6 +135,16 @@ void GLShaderImpl::Build(const char* vertexSource, const char* fragmentSource) {
     if (ok) buildError = "\"" + vertexFile + "\" and \"" + fragmentFile + "\" do not link";
     ok = false;
   }
+  if (ok) {
+    // A linked program no longer needs its stages; their compiled forms would outlive the scratch
+    // context's library they refer to.
+    glDetachShader(program, vertexShader);
+    glDetachShader(program, fragmentShader);
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    vertexShader = fragmentShader = 0;
+  }
+  scratch.Restore();
   GetUniformLocations();
   built = ok;
 }
