@@ -6,12 +6,9 @@
 
 #include <memory>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "Engine/Math/Matrix4.h"
 #include "Platform/Log.h"
+#include "Platform/Memory.h"
 
 const char* const kShaderPrefix = "#define lowp \r\n#define mediump \r\n#define highp \r\n";
 
@@ -91,9 +88,7 @@ class ScratchContext {
     if (SDL_GL_MakeCurrent(window_, previous_) != 0) LogDebug("Shader: context not restored (%s)\n", SDL_GetError());
     SDL_GL_DeleteContext(scratch_);
     scratch_ = nullptr;
-#if defined(__GLIBC__)
-    malloc_trim(0);  // the library's pages lie between live blocks, where glibc does not trim by itself
-#endif
+    ReturnFreeHeapPages();  // the library's pages lie between live blocks
   }
 
  private:
