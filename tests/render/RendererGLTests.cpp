@@ -443,7 +443,7 @@ TEST_F(RendererGL, LinkedProgramIsKeptAndLoadedBack) {
     EXPECT_EQ(SDL_GL_GetCurrentContext(), (SDL_GLContext)RenderContext);
     return s;
   };
-  const fs::path kept = root / "save" / "default_vs.glsl.program";
+  const fs::path kept = root / "save" / "default_vs.default_fs.program";
   auto readKept = [&] {
     std::ifstream in(kept, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});

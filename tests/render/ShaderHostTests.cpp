@@ -249,11 +249,15 @@ TEST(ProgramCache, PackedBinaryComesBackOnlyUndamagedAndForItsKey) {
     EXPECT_FALSE(UnpackProgramBinary(file.data(), file.size(), other, format, inside, size)) << other;
 }
 
-TEST(ProgramCache, KeptUnderPlainFileNamesOnly) {
-  EXPECT_EQ(ProgramCacheName("default_vs.glsl"), "default_vs.glsl.program");
-  for (const char* name : {"", "vertex source", "../x.glsl", "a/b.glsl", "a\\b.glsl"})
-    EXPECT_EQ(ProgramCacheName(name), "") << name;
-  EXPECT_EQ(ProgramCacheName(std::string(65, 'a')), "");
+// Programs sharing a vertex file keep files of their own.
+TEST(ProgramCache, KeptUnderBothPlainFileNames) {
+  EXPECT_EQ(ProgramCacheName("default_vs.glsl", "default_fs.glsl"), "default_vs.default_fs.program");
+  EXPECT_EQ(ProgramCacheName("default_vs.glsl", "texture_fs.glsl"), "default_vs.texture_fs.program");
+  for (const char* name : {"", "vertex source", "../x.glsl", "a/b.glsl", "a\\b.glsl"}) {
+    EXPECT_EQ(ProgramCacheName(name, "default_fs.glsl"), "") << name;
+    EXPECT_EQ(ProgramCacheName("default_vs.glsl", name), "") << name;
+  }
+  EXPECT_EQ(ProgramCacheName(std::string(65, 'a'), "default_fs.glsl"), "");
 }
 
 }  // namespace

@@ -122,12 +122,18 @@ uint64_t ProgramCacheKey(const char* driver, const char* vertexSource, const cha
   return h;
 }
 
-std::string ProgramCacheName(const std::string& vertexFile) {
-  if (vertexFile.empty() || vertexFile.size() > 64) return "";
-  for (char c : vertexFile)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'))
-      return "";
-  return vertexFile + ".program";
+std::string ProgramCacheName(const std::string& vertexFile, const std::string& fragmentFile) {
+  auto stem = [](const std::string& file) -> std::string {
+    if (file.empty() || file.size() > 64) return "";
+    for (char c : file)
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+            c == '.'))
+        return "";
+    const size_t cut = file.size() > 5 && file.compare(file.size() - 5, 5, ".glsl") == 0 ? file.size() - 5 : file.size();
+    return file.substr(0, cut);
+  };
+  const std::string vs = stem(vertexFile), fs = stem(fragmentFile);
+  return vs.empty() || fs.empty() ? "" : vs + "." + fs + ".program";
 }
 
 std::vector<uint8_t> PackProgramBinary(uint64_t key, uint32_t format, const std::vector<uint8_t>& binary) {
@@ -195,7 +201,7 @@ void GLShaderImpl::Build(const char* vertexSource, const char* fragmentSource) {
   // them without compiling anything.
   Store& store = GetStore();
   const std::string cacheName = store.IsInitialised() && !SaveFolder().empty() && ProgramBinariesOffered()
-                                    ? ProgramCacheName(vertexFile)
+                                    ? ProgramCacheName(vertexFile, fragmentFile)
                                     : "";
   fromKeptBinary = false;
   const uint64_t cacheKey =

@@ -92,9 +92,9 @@ constexpr size_t kProgramCacheHeaderBytes = 32;
 // class that bound the attributes.
 uint64_t ProgramCacheKey(const char* driver, const char* vertexSource, const char* fragmentSource,
                          const char* builder);
-// The kept file's name for a vertex source file ("default_vs.glsl.program"); empty when the name
-// is not a plain file name.
-std::string ProgramCacheName(const std::string& vertexFile);
+// The kept file's name for a program's two source files ("default_vs.default_fs.program"); empty
+// when either is not a plain file name.
+std::string ProgramCacheName(const std::string& vertexFile, const std::string& fragmentFile);
 std::vector<uint8_t> PackProgramBinary(uint64_t key, uint32_t format, const std::vector<uint8_t>& binary);
 // The binary inside a kept file; false when the file is short, of another key, or damaged.
 bool UnpackProgramBinary(const uint8_t* bytes, size_t count, uint64_t key, uint32_t& format, const uint8_t*& binary,
