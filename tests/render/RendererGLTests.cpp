@@ -1,14 +1,22 @@
 #include <GL/glew.h>
+#include <SDL.h>
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RendererGLDesktop.h"
 #include "Engine/Render/ShaderHost.h"
+#include "Engine/Store/Store.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureAtlas.h"
 #include "GLFixture.h"
+#include "Platform/Folders.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -369,6 +377,7 @@ TEST_F(RendererGL, BrokenShaderIsLoggedAndSkipped) {
   EXPECT_TRUE(log.Contains("Shader program compile error (\"broken_vs.glsl\", \"broken_fs.glsl\")"));
   EXPECT_FALSE(impl->built);
   EXPECT_EQ(impl->buildError, "\"broken_vs.glsl\" does not compile");
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), (SDL_GLContext)RenderContext);  // the build's own context is gone
   // Drawing with it (or with an id that does not exist) must not crash.
   Vertex v[3];
   gl->DrawTriangles(v, 3, id);
@@ -403,11 +412,84 @@ TEST_F(RendererGL, WaterProgramCompilesWithItsAttributes) {
   water.Build(vs.c_str(), fs.c_str());
   EXPECT_TRUE(water.built) << (log.lines.empty() ? "" : log.lines[0]);
   EXPECT_GE(water.mvpLocation, 0);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), (SDL_GLContext)RenderContext);
   for (const char* u : {"g_SwarmTexture", "g_BottomTexture", "g_WaterTexture", "g_Bottom", "g_Swarm",
                         "g_Alpha"})
     EXPECT_GE(glGetUniformLocation(water.program, u), 0) << u;
   water.Destroy();
   EXPECT_EQ(water.program, 0u);
+}
+
+// A linked program is kept in the save folder and a later build loads it instead of compiling; a
+// kept file that is damaged, or that the driver refuses, is built afresh and kept again.
+TEST_F(RendererGL, LinkedProgramIsKeptAndLoadedBack) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("pq-programs-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "data");
+  fs::create_directories(root / "save");
+  DataFolder() = (root / "data").string();
+  SaveFolder() = (root / "save").string() + "/";
+  GetStore().Init();
+  std::string vs, fs_;
+  ASSERT_TRUE(ReadShaderSource("default_vs.glsl", vs));
+  ASSERT_TRUE(ReadShaderSource("default_fs.glsl", fs_));
+  auto build = [&] {
+    auto s = std::make_unique<GLDefaultShader>();
+    s->vertexFile = "default_vs.glsl";
+    s->fragmentFile = "default_fs.glsl";
+    s->Build(vs.c_str(), fs_.c_str());
+    EXPECT_TRUE(s->built);
+    EXPECT_GE(s->textureLocation, 0);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), (SDL_GLContext)RenderContext);
+    return s;
+  };
+  const fs::path kept = root / "save" / "default_vs.default_fs.program";
+  auto readKept = [&] {
+    std::ifstream in(kept, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  auto writeKept = [&](const std::vector<uint8_t>& bytes) {
+    std::ofstream(kept, std::ios::binary | std::ios::trunc).write((const char*)bytes.data(), (long)bytes.size());
+  };
+  EXPECT_FALSE(build()->fromKeptBinary);
+  ASSERT_TRUE(fs::exists(kept));
+  auto loaded = build();
+  EXPECT_TRUE(loaded->fromKeptBinary);
+  // It draws: vertex colour only, with no texture bound.
+  loaded->Bind();
+  GLint vertexAttributes = 0;
+  glGetProgramiv(loaded->program, GL_ACTIVE_ATTRIBUTES, &vertexAttributes);
+  EXPECT_EQ(vertexAttributes, 3);
+  EXPECT_EQ(glGetAttribLocation(loaded->program, "a_color"), 2);
+  loaded->Unbind();
+
+  std::vector<uint8_t> file = readKept();
+  ASSERT_GT(file.size(), kProgramCacheHeaderBytes + 64);
+  file.back() ^= 0x55;  // caught by the file's own checksum
+  writeKept(file);
+  EXPECT_FALSE(build()->fromKeptBinary);
+  EXPECT_TRUE(build()->fromKeptBinary);
+
+  // A binary whose checksum fits but whose contents the driver refuses.
+  file = readKept();
+  uint64_t key = 0;
+  uint32_t format = 0;
+  std::memcpy(&key, file.data() + 8, 8);
+  std::memcpy(&format, file.data() + 16, 4);
+  std::vector<uint8_t> binary(file.begin() + kProgramCacheHeaderBytes, file.end());
+  for (size_t i = 0; i < binary.size(); i += 7) binary[i] ^= 0xA5;
+  writeKept(PackProgramBinary(key, format, binary));
+  EXPECT_FALSE(build()->fromKeptBinary);
+  EXPECT_TRUE(build()->fromKeptBinary);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+
+  DataFolder().clear();
+  SaveFolder().clear();
+  GetStore().Init();
+  fs::remove_all(root);
+  EXPECT_FALSE(build()->fromKeptBinary);  // no save folder: nothing kept
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "CountingShader.h"
+#include "Engine/Render/Shader.h"
 #include "Engine/Render/ShaderHost.h"
 #include "Platform/Log.h"
 
@@ -210,6 +213,51 @@ TEST(LoadShaders, ReadsTheShadersListOfTheDescription) {
   // Each missing source is also named by the store.
   EXPECT_EQ(log.lines.size(), 6u);
   EXPECT_TRUE(g_shaderHost.shaders.empty());
+}
+
+// A kept program comes back only whole and for the same key; anything else is built afresh.
+TEST(ProgramCache, PackedBinaryComesBackOnlyUndamagedAndForItsKey) {
+  const std::vector<uint8_t> binary = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const uint64_t key = ProgramCacheKey("driver", "vs", "fs", "GLDefaultShader");
+  const std::vector<uint8_t> file = PackProgramBinary(key, 0x875f, binary);
+  uint32_t format = 0;
+  const uint8_t* inside = nullptr;
+  size_t size = 0;
+  ASSERT_TRUE(UnpackProgramBinary(file.data(), file.size(), key, format, inside, size));
+  EXPECT_EQ(format, 0x875fu);
+  EXPECT_EQ(std::vector<uint8_t>(inside, inside + size), binary);
+
+  struct Case {
+    const char* label;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  } cases[] = {{"binary byte changed", [](auto& f) { f.back() ^= 1; }},
+               {"cut short", [](auto& f) { f.pop_back(); }},
+               {"grown", [](auto& f) { f.push_back(0); }},
+               {"header only", [](auto& f) { f.resize(kProgramCacheHeaderBytes); }},
+               {"other magic", [](auto& f) { f[0] = 'X'; }},
+               {"empty", [](auto& f) { f.clear(); }}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> damaged = file;
+    c.damage(damaged);
+    EXPECT_FALSE(UnpackProgramBinary(damaged.data(), damaged.size(), key, format, inside, size)) << c.label;
+  }
+  EXPECT_FALSE(UnpackProgramBinary(nullptr, 0, key, format, inside, size));
+  // Another driver, source or attribute binder makes another key.
+  for (uint64_t other : {ProgramCacheKey("driver 2", "vs", "fs", "GLDefaultShader"),
+                         ProgramCacheKey("driver", "vs ", "fs", "GLDefaultShader"),
+                         ProgramCacheKey("driver", "vs", "fs", "Water"), ProgramCacheKey("driver", "v", "sfs", "GLDefaultShader")})
+    EXPECT_FALSE(UnpackProgramBinary(file.data(), file.size(), other, format, inside, size)) << other;
+}
+
+// Programs sharing a vertex file keep files of their own.
+TEST(ProgramCache, KeptUnderBothPlainFileNames) {
+  EXPECT_EQ(ProgramCacheName("default_vs.glsl", "default_fs.glsl"), "default_vs.default_fs.program");
+  EXPECT_EQ(ProgramCacheName("default_vs.glsl", "texture_fs.glsl"), "default_vs.texture_fs.program");
+  for (const char* name : {"", "vertex source", "../x.glsl", "a/b.glsl", "a\\b.glsl"}) {
+    EXPECT_EQ(ProgramCacheName(name, "default_fs.glsl"), "") << name;
+    EXPECT_EQ(ProgramCacheName("default_vs.glsl", name), "") << name;
+  }
+  EXPECT_EQ(ProgramCacheName(std::string(65, 'a'), "default_fs.glsl"), "");
 }
 
 }  // namespace

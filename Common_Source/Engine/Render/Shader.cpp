@@ -4,10 +4,16 @@
 
 #include <GL/glew.h>
 
+#include <cstring>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 #include "Engine/Math/Matrix4.h"
+#include "Engine/Store/Store.h"
+#include "Platform/Folders.h"
 #include "Platform/Log.h"
+#include "Platform/Memory.h"
 
 const char* const kShaderPrefix = "#define lowp \r\n#define mediump \r\n#define highp \r\n";
 
@@ -63,6 +69,122 @@ bool CompileShader(const char* source, GLenum type, const std::string& file, uin
   return true;
 }
 
+// Mesa's GLSL compiler builds its library of built-in functions (over 6 MB) on a context's first
+// compile and keeps it for the life of that context. Programs are therefore compiled and linked in
+// a short-lived context that shares its objects with the current one: the library goes with it,
+// and the program stays usable where it is drawn. Without a second context the build runs in the
+// current one.
+class ScratchContext {
+ public:
+  ScratchContext() : window_(SDL_GL_GetCurrentWindow()), previous_(SDL_GL_GetCurrentContext()) {
+    if (!window_ || !previous_) return;
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    scratch_ = SDL_GL_CreateContext(window_);  // current from here on
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (scratch_ && SDL_GL_GetCurrentContext() != scratch_) Restore();
+  }
+  ~ScratchContext() { Restore(); }
+  ScratchContext(const ScratchContext&) = delete;
+  ScratchContext& operator=(const ScratchContext&) = delete;
+
+  // Makes the previous context current again and deletes the scratch one.
+  void Restore() {
+    if (!scratch_) return;
+    if (SDL_GL_MakeCurrent(window_, previous_) != 0) LogDebug("Shader: context not restored (%s)\n", SDL_GetError());
+    SDL_GL_DeleteContext(scratch_);
+    scratch_ = nullptr;
+    ReturnFreeHeapPages();  // the library's pages lie between live blocks
+  }
+
+ private:
+  SDL_Window* window_;
+  SDL_GLContext previous_;
+  SDL_GLContext scratch_ = nullptr;
+};
+
+// FNV-1a over a run of bytes, continuing from `h`.
+uint64_t Fnv(const void* bytes, size_t count, uint64_t h = 1469598103934665603ull) {
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  for (size_t i = 0; i < count; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+uint64_t FnvText(const char* text, uint64_t h) {
+  text = text ? text : "";
+  return Fnv(text, std::strlen(text) + 1, h);  // the terminator keeps "ab"+"c" apart from "a"+"bc"
+}
+
+}  // namespace
+
+uint64_t ProgramCacheKey(const char* driver, const char* vertexSource, const char* fragmentSource,
+                         const char* builder) {
+  uint64_t h = FnvText(kShaderPrefix, 1469598103934665603ull);
+  for (const char* part : {driver, vertexSource, fragmentSource, builder}) h = FnvText(part, h);
+  return h;
+}
+
+std::string ProgramCacheName(const std::string& vertexFile, const std::string& fragmentFile) {
+  auto stem = [](const std::string& file) -> std::string {
+    if (file.empty() || file.size() > 64) return "";
+    for (char c : file)
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+            c == '.'))
+        return "";
+    const size_t cut = file.size() > 5 && file.compare(file.size() - 5, 5, ".glsl") == 0 ? file.size() - 5 : file.size();
+    return file.substr(0, cut);
+  };
+  const std::string vs = stem(vertexFile), fs = stem(fragmentFile);
+  return vs.empty() || fs.empty() ? "" : vs + "." + fs + ".program";
+}
+
+std::vector<uint8_t> PackProgramBinary(uint64_t key, uint32_t format, const std::vector<uint8_t>& binary) {
+  std::vector<uint8_t> out(kProgramCacheHeaderBytes + binary.size());
+  std::memcpy(out.data(), kProgramCacheMagic, 8);
+  const uint32_t size = (uint32_t)binary.size();
+  const uint64_t sum = Fnv(binary.data(), binary.size());
+  std::memcpy(out.data() + 8, &key, 8);
+  std::memcpy(out.data() + 16, &format, 4);
+  std::memcpy(out.data() + 20, &size, 4);
+  std::memcpy(out.data() + 24, &sum, 8);
+  if (!binary.empty()) std::memcpy(out.data() + kProgramCacheHeaderBytes, binary.data(), binary.size());
+  return out;
+}
+
+bool UnpackProgramBinary(const uint8_t* bytes, size_t count, uint64_t key, uint32_t& format, const uint8_t*& binary,
+                         size_t& size) {
+  if (!bytes || count <= kProgramCacheHeaderBytes || std::memcmp(bytes, kProgramCacheMagic, 8) != 0) return false;
+  uint64_t storedKey = 0, sum = 0;
+  uint32_t storedSize = 0;
+  std::memcpy(&storedKey, bytes + 8, 8);
+  std::memcpy(&format, bytes + 16, 4);
+  std::memcpy(&storedSize, bytes + 20, 4);
+  std::memcpy(&sum, bytes + 24, 8);
+  if (storedKey != key || storedSize != count - kProgramCacheHeaderBytes) return false;
+  binary = bytes + kProgramCacheHeaderBytes;
+  size = storedSize;
+  return Fnv(binary, size) == sum;
+}
+
+namespace {
+
+// The driver's strings: a binary is only offered back to the driver that made it (which checks
+// that too).
+std::string DriverText() {
+  std::string text;
+  for (GLenum e : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(e));
+    text += s ? s : "";
+    text += '\n';
+  }
+  return text;
+}
+
+bool ProgramBinariesOffered() {
+  if (!glProgramBinary || !glGetProgramBinary) return false;
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  return formats > 0;
+}
+
 }  // namespace
 
 GLShaderImpl::~GLShaderImpl() { GLShaderImpl::Destroy(); }
@@ -75,6 +197,42 @@ void GLShaderImpl::Build(const char* vertexSource, const char* fragmentSource) {
   // A failed stage stays attached; GL then rejects the program's draws, which is all the game
   // needs to keep running with a broken shader file.
   buildError.clear();
+  // Linked programs are kept in the save folder as the driver's own binaries: a later start loads
+  // them without compiling anything.
+  Store& store = GetStore();
+  const std::string cacheName = store.IsInitialised() && !SaveFolder().empty() && ProgramBinariesOffered()
+                                    ? ProgramCacheName(vertexFile, fragmentFile)
+                                    : "";
+  fromKeptBinary = false;
+  const uint64_t cacheKey =
+      cacheName.empty() ? 0
+                        : ProgramCacheKey(DriverText().c_str(), vertexSource, fragmentSource, typeid(*this).name());
+  if (!cacheName.empty() && store.Find(cacheName)) {
+    int count = 0;
+    const uint8_t* bytes = store.GetData(cacheName, count);
+    uint32_t format = 0;
+    const uint8_t* binary = nullptr;
+    size_t size = 0;
+    if (UnpackProgramBinary(bytes, bytes ? (size_t)count : 0, cacheKey, format, binary, size)) {
+      program = glCreateProgram();
+      glProgramBinary(program, format, binary, (GLsizei)size);
+      GLint linked = GL_FALSE;
+      glGetProgramiv(program, GL_LINK_STATUS, &linked);
+      if (linked != GL_TRUE) {
+        glDeleteProgram(program);
+        program = 0;
+      }
+    }
+    store.Release(cacheName);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (program) {
+      GetUniformLocations();
+      built = fromKeptBinary = true;
+      return;
+    }
+  }
+  ScratchContext scratch;
   const bool vsOk = CompileShader(vertexSource, GL_VERTEX_SHADER, vertexFile, vertexShader);
   const bool fsOk = CompileShader(fragmentSource, GL_FRAGMENT_SHADER, fragmentFile, fragmentShader);
   if (!vsOk || !fsOk)
@@ -95,6 +253,30 @@ void GLShaderImpl::Build(const char* vertexSource, const char* fragmentSource) {
     if (ok) buildError = "\"" + vertexFile + "\" and \"" + fragmentFile + "\" do not link";
     ok = false;
   }
+  if (ok) {
+    // A linked program no longer needs its stages; their compiled forms would outlive the scratch
+    // context's library they refer to.
+    glDetachShader(program, vertexShader);
+    glDetachShader(program, fragmentShader);
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    vertexShader = fragmentShader = 0;
+  }
+  if (ok && !cacheName.empty()) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    std::vector<uint8_t> binary(length > 0 ? (size_t)length : 0);
+    GLenum format = 0;
+    GLsizei written = 0;
+    if (length > 0) glGetProgramBinary(program, length, &written, &format, binary.data());
+    binary.resize(written > 0 ? (size_t)written : 0);
+    if (!binary.empty()) {
+      const std::vector<uint8_t> file = PackProgramBinary(cacheKey, format, binary);
+      if (!store.WriteData(store.SaveRoot(), cacheName, file.data(), (int)file.size()))
+        LogDebug("Shader: program for \"%s\" not kept\n", vertexFile.c_str());
+    }
+  }
+  scratch.Restore();
   GetUniformLocations();
   built = ok;
 }

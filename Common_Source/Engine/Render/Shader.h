@@ -4,6 +4,7 @@
 // drawing. Programs with their own meshes (the map water) derive from GLShaderImpl.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Matrix4;
 
@@ -48,6 +49,8 @@ class GLShaderImpl : public ShaderImpl {
 
   // True after a successful compile of both stages and a successful link.
   bool built = false;
+  // Set when the program came from the binary a previous build kept in the save folder.
+  bool fromKeptBinary = false;
 };
 
 class GLDefaultShader : public GLShaderImpl {
@@ -80,6 +83,22 @@ class Shader {
   // Registered but not compiled yet: it builds on first use or with the host's pending builds.
   bool buildPending = false;
 };
+
+// The kept form of a linked program (the driver's binary) in the save folder: a header (magic,
+// key, binary format, size, checksum of the binary) and the binary.
+constexpr char kProgramCacheMagic[9] = "PQGLPRG1";
+constexpr size_t kProgramCacheHeaderBytes = 32;
+// Names what the binary was made from: the driver, the two sources (after the prefix) and the
+// class that bound the attributes.
+uint64_t ProgramCacheKey(const char* driver, const char* vertexSource, const char* fragmentSource,
+                         const char* builder);
+// The kept file's name for a program's two source files ("default_vs.default_fs.program"); empty
+// when either is not a plain file name.
+std::string ProgramCacheName(const std::string& vertexFile, const std::string& fragmentFile);
+std::vector<uint8_t> PackProgramBinary(uint64_t key, uint32_t format, const std::vector<uint8_t>& binary);
+// The binary inside a kept file; false when the file is short, of another key, or damaged.
+bool UnpackProgramBinary(const uint8_t* bytes, size_t count, uint64_t key, uint32_t& format, const uint8_t*& binary,
+                         size_t& size);
 
 // Put in front of every source: the precision words of the embedded dialect mean nothing on the
 // desktop, so the sources are plain GLSL 1.10 that may use lowp/mediump/highp.

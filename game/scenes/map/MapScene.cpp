@@ -15,6 +15,7 @@
 #include "Engine/Texture/TextureServices.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "Platform/Memory.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/GameDescTables.h"
@@ -321,7 +322,11 @@ void MapScene::AdvanceArrival() {
         StartLevel();
       }
       break;
-    case 7: LogScreenRects(); break;
+    case 7:
+      LogScreenRects();
+      // The map has loaded and drawn: the loaders' and the shader compiler's freed work goes back.
+      ReturnFreeHeapPages();
+      break;
     default: break;
   }
 }
