@@ -145,7 +145,9 @@ constexpr float kMostChanged = 0.25f;
 
 // The largest share of the window copied back into the textures in one frame: a copy costs the
 // rasterizer what drawing its pixels once does, and the frame where a pulse ends would copy back
-// every area it kept out. The rest lags behind one frame more (drawn again, copied then).
+// every area it kept out. The rest lags behind one frame more (drawn again, copied then). A layer
+// drawn again from the cleared screen (the map) copies back at once: its areas are few and large
+// (the water's columns), and one left behind would cost a drawing in full in the next frame.
 constexpr float kMostCopied = 0.04f;
 }  // namespace
 
@@ -535,7 +537,7 @@ void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool up
   for (size_t i : order) {
     const FloatRect area = f.areas[i];
     const float copy = (area.x1 - area.x0) * (area.y1 - area.y0) * (upper && !fromUpper[i] ? 2.0f : 1.0f);
-    const bool left = (i < n && leave(i, area)) || (copied > 0 && copied + copy > mostCopied);
+    const bool left = (i < n && leave(i, area)) || (!f.fromClear && copied > 0 && copied + copy > mostCopied);
     if (!left) copied += copy;
     // An area drawn in full leaves out what the ones drawn in full before it covered (they may
     // overlap): those pixels are final already.
