@@ -296,57 +296,6 @@ TEST_F(LayerRecordTest, DrawBoundsFollowTheMatricesUnderTheLayersOwnScissorToo) 
   EXPECT_EQ(after[2], after[0]);
 }
 
-TEST_F(LayerRecordTest, DrawBoundsFollowTheMatricesAndGiveUpUnderTheLayersOwnScissor) {
-  Matrix4 start[3];
-  start[0].SetIdentity();
-  start[1].SetIdentity();
-  start[2] = ScreenProjection(800, 600);
-  const LayerRecord record = Record();
-  const std::vector<FloatRect> bounds = LayerDrawBounds(record, start, 800, 600);
-  ASSERT_EQ(bounds.size(), record.ops.size());
-  // Calls: blend, bind, the picture, the model matrix, the moving quad, the indexed pair.
-  struct Case {
-    size_t call;
-    FloatRect drawn;  // empty: draws nothing
-  };
-  const Case cases[] = {{0, {}}, {1, {}}, {2, {0, 0, 50, 50}},
-                        {3, {}}, {4, {105, 200, 145, 240}}, {5, {305, 300, 315, 310}}};
-  for (const Case& c : cases) {
-    const FloatRect& b = bounds[c.call];
-    if (c.drawn == FloatRect()) {
-      EXPECT_EQ(b, FloatRect()) << "call " << c.call;
-      continue;
-    }
-    // Around what is drawn, with some pixels to spare, and no more than a few.
-    const FloatRect most(c.drawn.x0 - 12, c.drawn.y0 - 12, c.drawn.x1 + 12, c.drawn.y1 + 12);
-    EXPECT_TRUE(b.x0 <= c.drawn.x0 && b.y0 <= c.drawn.y0 && b.x1 >= c.drawn.x1 && b.y1 >= c.drawn.y1)
-        << "call " << c.call;
-    EXPECT_TRUE(b.x0 >= most.x0 && b.y0 >= most.y0 && b.x1 <= most.x1 && b.y1 <= most.y1) << "call " << c.call;
-  }
-
-  // Played under a clip around the moving quad: only its draw, with every state change.
-  RecordingRenderer clipped;
-  ReplayLayerIn(clipped, record, 0, record.ops.size(), bounds, FloatRect(100, 190, 160, 250));
-  ASSERT_EQ(clipped.draws.size(), 1u);
-  EXPECT_EQ(clipped.draws[0].vertices[0].x, 100.0f);
-  EXPECT_EQ(clipped.model.m[12], 5.0f);
-  EXPECT_EQ(clipped.boundTextures.size(), 1u);
-
-  // Past a scissor of the layer's own, a draw may be anywhere.
-  LayerRecord scissored;
-  device.RecordLayer(scissored, [this] {
-    Vertex v[4];
-    Quad{0, 0, 10}.Fill(v);
-    MainRenderer->DrawTriangleStrip(v, 4, 0);
-    const FloatRect clip(0, 0, 10, 10);
-    MainRenderer->EnableScissor(&clip);
-    MainRenderer->DrawTriangleStrip(v, 4, 0);
-  });
-  const std::vector<FloatRect> after = LayerDrawBounds(scissored, start, 800, 600);
-  EXPECT_LT(after[0].x1, 30.0f);
-  EXPECT_EQ(after[2], FloatRect(0, 0, 800, 600));
-}
-
 TEST_F(LayerRecordTest, ChangedAreasCoverOnlyTheTrianglesThatChanged) {
   // Three quads in one draw, as a batch of chips; the middle one grows. Its area is the middle
   // quad's alone, whether the batch is a triangle list, a strip of the three or indexed.
