@@ -8,6 +8,7 @@
 #include "Engine/Render/ShaderHost.h"
 #include "Engine/Texture/Texture.h"
 #include "Platform/Log.h"
+#include "Platform/Memory.h"
 
 namespace {
 template <class T>
@@ -721,6 +722,13 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
     }
   }
   if (check && last_ != kDirect) Check(f);
+  // Mesa builds code for the state of each new kind of frame and frees its work: given back once
+  // per kind after a texture was made.
+  if (trimmedFor_ != full_.get()) trimmedFor_ = full_.get(), trimmed_ = 0;
+  if (last_ != kDirect && !(trimmed_ & (1u << last_))) {
+    trimmed_ |= 1u << last_;
+    ReturnFreeHeapPages();
+  }
   // Our own textures' making and rendering are no change to the layer's inputs.
   changesSeen_ = r.TextureChanges();
 }

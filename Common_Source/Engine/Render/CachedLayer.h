@@ -131,5 +131,7 @@ class CachedLayer {
   std::vector<FloatRect> moved_;  // the areas that changed in the previous frame
   std::unique_ptr<Texture> full_, steady_, upper_;
   Outcome last_ = kNone;
+  uint32_t trimmed_ = 0;  // the outcomes (bits) after which the heap went back since full_ was made
+  const Texture* trimmedFor_ = nullptr;
   Counts counts_;
 };
