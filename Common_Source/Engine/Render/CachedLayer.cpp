@@ -8,6 +8,7 @@
 #include "Engine/Render/ShaderHost.h"
 #include "Engine/Texture/Texture.h"
 #include "Platform/Log.h"
+#include "Platform/Memory.h"
 
 namespace {
 template <class T>
@@ -275,7 +276,7 @@ void CachedLayer::Blit(Renderer& r, Texture* texture) {
 // triangle: the two triangles of a quad both shade the 4x4 blocks along their shared edge. The
 // triangle stands in the window: Mesa cuts one reaching past it into a fan, whose inner edges
 // cost as a quad's does. A box no such triangle holds (a band across the window) is halved.
-void CachedLayer::BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings) {
+void CachedLayer::BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings, const uint8_t* fill) {
   const float w = (float)r.GetWidth(), h = (float)r.GetHeight();
   // The right angle at a corner outside the box, the legs running into the window.
   float cx = box.x0 - 4, cy = box.y0 - 4, lx = 3 * (box.x1 - cx), ly = 3 * (box.y1 - cy);
@@ -310,6 +311,7 @@ void CachedLayer::BlitIn(Renderer& r, Texture* texture, const FloatRect& box, in
     v[i].x = corners[i][0], v[i].y = corners[i][1], v[i].z = 2.0f;
     v[i].u = corners[i][0] / w, v[i].v = 1.0f - corners[i][1] / h;
     v[i].r = v[i].g = v[i].b = v[i].a = 255;
+    if (fill) v[i].r = fill[0], v[i].g = fill[1], v[i].b = fill[2], v[i].a = fill[3];
   }
   r.DrawTriangles(v, 3, g_shaderHost.defaultShaderId);
 }
@@ -493,6 +495,18 @@ bool CachedLayer::CatchUpFull(Frame& f, bool upperHeld) {
 void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool upper,
                             const std::function<bool(size_t, const FloatRect&)>& leave) {
   Texture* const boundAtUpper = upper ? LayerTextureAt(current_, upperEnd, f.start.bound) : nullptr;
+  // A draw of the clear colour does what a clear does when no call tests depth and the colour
+  // is whole bytes.
+  uint8_t clearBytes[4];
+  bool fillsAsClear = !f.start.depthTest;
+  const float clear[4] = {clearColour.r, clearColour.g, clearColour.b, clearColour.a};
+  for (int c = 0; c < 4; ++c) {
+    const float byte = std::round(std::clamp(clear[c], 0.0f, 1.0f) * 255.0f);
+    clearBytes[c] = (uint8_t)byte;
+    fillsAsClear &= byte == clear[c] * 255.0f;
+  }
+  for (const LayerOp& op : current_.ops)
+    fillsAsClear &= !(op.kind == LayerOp::kState && op.a == kStateDepthTest && op.b != 0);
   // Each area's calls leave out the draws that miss it.
   const Matrix4 startMatrices[3] = {f.start.view, f.start.model, f.start.projection};
   const std::vector<FloatRect> bounds = LayerDrawBounds(current_, startMatrices, (float)f.width, (float)f.height);
@@ -558,7 +572,12 @@ void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool up
           f.r.EnableScissor(&piece);
           if (!FirstDrawFills(current_, bounds, piece, f.start, (float)f.width, (float)f.height)) {
             f.r.SetColorMask(f.start.colorMask);
-            f.r.Clear(&clearColour);
+            // Filled as a draw where that is the same: a scissored clear is drawn by Mesa's
+            // software rasterizer with shaders of its own, which cost memory.
+            if (fillsAsClear)
+              BlitIn(f.r, nullptr, piece, 2, clearBytes);
+            else
+              f.r.Clear(&clearColour);
           }
         } else {
           BlitIn(f.r, steady_.get(), piece);
@@ -705,6 +724,13 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
     }
   }
   if (check && last_ != kDirect) Check(f);
+  // Mesa builds code for the state of each new kind of frame and frees its work: given back once
+  // per kind after a texture was made.
+  if (trimmedFor_ != full_.get()) trimmedFor_ = full_.get(), trimmed_ = 0;
+  if (last_ != kDirect && !(trimmed_ & (1u << last_))) {
+    trimmed_ |= 1u << last_;
+    ReturnFreeHeapPages();
+  }
   // Our own textures' making and rendering are no change to the layer's inputs.
   changesSeen_ = r.TextureChanges();
 }

@@ -102,7 +102,9 @@ class CachedLayer {
   std::vector<uint8_t> StartState(Renderer& r) const;
   static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
   static void Blit(Renderer& r, Texture* texture);
-  static void BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings = 2);
+  // With `fill` (RGBA bytes) and no texture: that colour within `box`, unblended.
+  static void BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings = 2,
+                     const uint8_t* fill = nullptr);
   static void BlitAround(Renderer& r, Texture* texture, const std::vector<FloatRect>& areas);
   void Count(Outcome outcome);
   bool DrawSteady(Frame& f);
@@ -129,5 +131,7 @@ class CachedLayer {
   std::vector<FloatRect> moved_;  // the areas that changed in the previous frame
   std::unique_ptr<Texture> full_, steady_, upper_;
   Outcome last_ = kNone;
+  uint32_t trimmed_ = 0;  // the outcomes (bits) after which the heap went back since full_ was made
+  const Texture* trimmedFor_ = nullptr;
   Counts counts_;
 };

@@ -682,7 +682,18 @@ void RendererOpenGL::CopyFramebufferRect(Texture* texture, int x, int y, int wid
   const GLuint id = BindableId(TextureId(texture));
   glBindTexture(GL_TEXTURE_2D, id);
   tracked.texture0 = id;
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, x, y, width, height);
+  // Read back and uploaded in bands through a small buffer: on Mesa's software rasterizer a
+  // glCopyTexSubImage2D from the window is a flipped blit, which builds shaders of its own
+  // (megabytes of compiler code and heap that no other draw needs); reading is a plain copy.
+  const int rows = std::max(1, std::min(height, kCopyBandBytes / (width * 4)));
+  copyBand_.resize((size_t)width * 4 * (size_t)rows);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int row = 0; row < height; row += rows) {
+    const int n = std::min(rows, height - row);
+    glReadPixels(x, y + row, width, n, GL_RGBA, GL_UNSIGNED_BYTE, copyBand_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, width, n, GL_RGBA, GL_UNSIGNED_BYTE, copyBand_.data());
+  }
 }
 
 void RendererOpenGL::CopyScreenToTexture(int width, int height, int, bool mipmaps) {

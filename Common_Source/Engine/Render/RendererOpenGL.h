@@ -133,6 +133,9 @@ class RendererOpenGL : public Renderer {
   int64_t textureBytesTotal_ = 0;
   uint64_t textureChanges_ = 0;
   uint64_t outsideShaderUses_ = 0;
+  // CopyFramebufferRect's buffer: a band of rows, kept small (under the heap's mmap threshold).
+  static constexpr int kCopyBandBytes = 96 * 1024;
+  std::vector<uint8_t> copyBand_;
   struct TracedDraw {
     uint64_t verticesHash = 0, stateHash = 0;
   };
