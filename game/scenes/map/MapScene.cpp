@@ -60,6 +60,8 @@ MapScene::MapScene() : BaseScene(kSceneId) {
   showDiamondsBar = showLivesBar = true;
   inertia.factor = 25.0f;
   inertia.maxSpeed = 8.0f;
+  // The map sets no marks: areas that change are drawn again over the cleared screen.
+  mapLayer_.redrawFromClear = true;
   playersReplacedId = OnPlayersReplaced([this] { RebuildAvatars(); });
 }
 
@@ -569,7 +571,6 @@ void MapScene::DrawBackground(const Color& tint) {
     return;
   }
   contentWithMap_ = !EffectsUnderContent();
-  mapLayer_.redrawFromClear = true;
   mapLayer_.Draw([this, tint] {
     DrawMapBackground(tint);
     if (contentWithMap_) DrawContent(tint);
