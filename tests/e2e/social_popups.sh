@@ -19,6 +19,8 @@ start() {
 # ---- Connect: stays open without a network ----
 start --popup fbconnect
 wait_log "Layout animation scene_fbconnect: active"
+# The buttons' places are logged as they are first drawn, which can come after the layout is active.
+wait_log "scene_fbconnect: button connect at"
 IFS=, read -r -a b <<<"$(rect "scene_fbconnect: button connect")"
 button_crop="$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}"
 blue() { convert "$1" -crop "$button_crop" -format "%[fx:int(255*(mean.b-mean.r))]" info:; }
@@ -41,6 +43,7 @@ shot_until "$work/after.ppm" banner || { echo "no notice banner at $nx,$ny ($r $
 ! grep -q "mapscene: resumed" "$log" || { echo "the pop-up closed without a network"; exit 1; }
 (( $(blue "$work/after.ppm") > 15 )) || { echo "the connect button went away"; exit 1; }
 [[ -z "${PQ_E2E_SHOTS:-}" ]] || convert "$work/after.ppm" "$PQ_E2E_SHOTS/social_notice.png" 2>/dev/null || true
+wait_log "scene_fbconnect: button close at"
 read -r x y <<<"$(centre "scene_fbconnect: button close")"
 xdotool mousemove --window "$win" "$x" "$y" click 1
 wait_log "mapscene: resumed"
@@ -50,6 +53,7 @@ stop_game
 start --popup notifications
 wait_log "Layout animation scene_fbconnect: active"
 keep_shot notifications
+wait_log "scene_fbconnect: button yes at"
 read -r x y <<<"$(centre "scene_fbconnect: button yes")"
 xdotool mousemove --window "$win" "$x" "$y" click 1
 wait_log "LocalNotificationScene: notifications on"
