@@ -53,6 +53,8 @@ quit_from_map() {
   wait_slow "MapScene: button 41 at"
   click "MapScene: button 41"
   wait_slow "Layout animation scene_quitgame: active"
+  # The button's place is logged as it is first drawn, which can come after the layout is active.
+  wait_slow "scene_quitgame: button yes at"
   shot quit
   read -r r g b <<<"$(pixel "$work/quit.ppm" $(centre "scene_quitgame: button yes"))"
   (( r + g + b > 150 )) || fail "the quit question's yes button is not drawn ($r $g $b)"
