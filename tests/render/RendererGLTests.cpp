@@ -53,6 +53,15 @@ class RendererGL : public ::testing::Test {
   RendererOpenGL* gl = nullptr;
 };
 
+// The attributes the map water's program binds (its class belongs to the game).
+class WaterProgram : public GLShaderImpl {
+ public:
+  void BindAttributes() override {
+    glBindAttribLocation(program, 0, "a_vertex");
+    glBindAttribLocation(program, 1, "a_texcoord");
+  }
+};
+
 GLint GetInt(GLenum e) {
   GLint v = 0;
   glGetIntegerv(e, &v);
@@ -397,17 +406,10 @@ TEST_F(RendererGL, BrokenShaderIsLoggedAndSkipped) {
 }
 
 TEST_F(RendererGL, WaterProgramCompilesWithItsAttributes) {
-  class WaterLike : public GLShaderImpl {
-   public:
-    void BindAttributes() override {
-      glBindAttribLocation(program, 0, "a_vertex");
-      glBindAttribLocation(program, 1, "a_texcoord");
-    }
-  };
   std::string vs, fs;
   ASSERT_TRUE(ReadShaderSource("water_low_vs.glsl", vs));
   ASSERT_TRUE(ReadShaderSource("water_low_fs.glsl", fs));
-  WaterLike water;
+  WaterProgram water;
   LogCapture log;
   water.Build(vs.c_str(), fs.c_str());
   EXPECT_TRUE(water.built) << (log.lines.empty() ? "" : log.lines[0]);
@@ -490,6 +492,46 @@ TEST_F(RendererGL, LinkedProgramIsKeptAndLoadedBack) {
   GetStore().Init();
   fs::remove_all(root);
   EXPECT_FALSE(build()->fromKeptBinary);  // no save folder: nothing kept
+}
+
+// Every program of the data set, built as the loader builds them ("default" at once, the others
+// later), is kept under its own name, and a later start loads each from its own file.
+TEST_F(RendererGL, EveryDataProgramIsKeptUnderItsOwnName) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("pq-data-programs-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "data");
+  fs::create_directories(root / "save");
+  DataFolder() = (root / "data").string();
+  SaveFolder() = (root / "save").string() + "/";
+  GetStore().Init();
+  SetMapWaterShaderFactory([]() -> ShaderImpl* { return new WaterProgram(); });
+  const std::vector<std::string> names = DataShaderNames();
+  auto load = [&] {
+    g_shaderHost.ReleaseShaders();
+    EXPECT_TRUE(LoadShaderList(names, &ReadShaderSource, [](const std::string& n) { return n == "default"; }).empty());
+    EXPECT_TRUE(g_shaderHost.BuildPendingShaders().empty());
+    EXPECT_EQ(g_shaderHost.shaders.size(), names.size());
+  };
+  load();
+  for (const std::string& name : names)
+    EXPECT_TRUE(fs::exists(root / "save" / (name + "_vs." + name + "_fs.program"))) << name;
+  size_t keptFiles = 0;
+  for (const auto& entry : fs::directory_iterator(root / "save")) keptFiles += entry.path().extension() == ".program";
+  EXPECT_EQ(keptFiles, names.size());
+  load();
+  for (Shader* s : g_shaderHost.shaders) {
+    EXPECT_TRUE(static_cast<GLShaderImpl*>(s->impl)->built) << s->name;
+    EXPECT_TRUE(static_cast<GLShaderImpl*>(s->impl)->fromKeptBinary) << s->name;
+  }
+
+  SetMapWaterShaderFactory(nullptr);
+  DataFolder().clear();
+  SaveFolder().clear();
+  GetStore().Init();
+  fs::remove_all(root);
+  g_shaderHost.ReleaseShaders();
+  LoadDataShaders();
 }
 
 }  // namespace
