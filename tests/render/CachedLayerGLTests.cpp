@@ -475,6 +475,34 @@ TEST_F(CachedLayerGL, ACustomDrawChangesItsScissorAndAreasComeFromTheClearedScre
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(CachedLayerGL, AreasFromTheClearedScreenUnderACopyInPiecesJoinedDownTheColumns) {
+  // Two quads one under the other with the same left edge move every frame: the copy goes around
+  // them in pieces, the pieces left of both joined into one, and their areas are drawn again over
+  // the cleared screen without a fill. Each frame must match the direct drawing.
+  float step = 0;
+  auto layerCalls = [&] {
+    SetBlendMode(kBlendModeAlpha);
+    SetTexture(&meadow);
+    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 0.8f));
+    SetTexture(&chip);
+    DrawQuadCentered({125, 125 + step}, {50, 50}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.7f));
+    DrawQuadCentered({140, 180 + step}, {80, 60}, FloatRect(0, 0, 1, 1), Color(1, 0.9f, 0.8f, 0.9f));
+  };
+  layer.redrawFromClear = true;
+  Color black(0, 0, 0, 1);
+  for (int frame = 0; frame < 8; ++frame) {
+    step = frame < 3 ? 0.0f : (float)(frame - 2) * 0.25f;
+    MainRenderer->Clear(&black);
+    layerCalls();
+    const std::vector<uint8_t> direct = ReadScreen();
+    MainRenderer->Clear(&black);
+    layer.Draw(layerCalls);
+    if (frame >= 3) EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << frame;
+    EXPECT_EQ(Difference(direct, ReadScreen()), "") << "frame " << frame;
+  }
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 // Runs cached frames until the layer comes from its texture; false when it never does.
 bool Settle(CachedLayerGL& t) {
   for (int i = 0; i < 4; ++i)

@@ -37,80 +37,6 @@ bool Touch(const FloatRect& a, const FloatRect& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
-// Whether the first of the calls that draws within `piece` (window pixels from the top-left)
-// writes the colour of each of its pixels whatever lies under them: unblended or copying, every
-// colour channel written, no depth test, and a scissor and shape that hold the piece (one
-// triangle, or a custom draw that fills its scissor). Then the piece needs no clearing first.
-// `bounds` as LayerDrawBounds gives them; the calls start unscissored.
-bool FirstDrawFills(const LayerRecord& record, const std::vector<FloatRect>& bounds, const FloatRect& piece,
-                    const StartValues& start, float width, float height) {
-  bool blend = start.blend, depth = start.depthTest;
-  int src = start.blendSrc, dst = start.blendDst, mask = start.colorMask;
-  FloatRect scissor(0, 0, width, height);
-  Matrix4 view = start.view, model = start.model, projection = start.projection;
-  for (size_t call = 0; call < record.ops.size(); ++call) {
-    const LayerOp& op = record.ops[call];
-    Matrix4 m;
-    std::memcpy(m.m, op.f, sizeof(m.m));
-    switch (op.kind) {
-      case LayerOp::kBlend: src = op.a, dst = op.b; break;
-      case LayerOp::kState:
-        if (op.a == kStateBlend) blend = op.b != 0;
-        if (op.a == kStateDepthTest) depth = op.b != 0;
-        break;
-      case LayerOp::kColorMask: mask = op.a; break;
-      case LayerOp::kScissor:
-        scissor = FloatRect(std::min(op.f[0], op.f[2]), std::min(op.f[1], op.f[3]), std::max(op.f[0], op.f[2]),
-                            std::max(op.f[1], op.f[3]));
-        break;
-      case LayerOp::kNoScissor: scissor = FloatRect(0, 0, width, height); break;
-      case LayerOp::kView: view = m; break;
-      case LayerOp::kModel: model = m; break;
-      case LayerOp::kProjection: projection = m; break;
-      case LayerOp::kViewport:
-      case LayerOp::kClear: return false;
-      default: break;
-    }
-    const bool custom = op.kind == LayerOp::kCustom;
-    if (!op.Draws() && !custom) continue;
-    const FloatRect in(std::max(scissor.x0, piece.x0), std::max(scissor.y0, piece.y0), std::min(scissor.x1, piece.x1),
-                       std::min(scissor.y1, piece.y1));
-    if (!(in.x0 < in.x1 && in.y0 < in.y1)) continue;
-    if (!custom && call < bounds.size() && !Touch(bounds[call], piece)) continue;
-    // The first draw that reaches the piece.
-    const bool copies = !blend || (src == kBlendOne && dst == kBlendZero);
-    const bool held = scissor.x0 <= piece.x0 && scissor.y0 <= piece.y0 && scissor.x1 >= piece.x1 && scissor.y1 >= piece.y1;
-    if (!copies || depth || (mask != 0 && mask != 3) || !held) return false;
-    if (custom) return op.e != 0;
-    if (op.b != 3 || op.kind == LayerOp::kIndexed) return false;
-    Matrix4 pm, mvp;
-    projection.Multiply(model, pm);
-    pm.Multiply(view, mvp);
-    float x[3], y[3];
-    for (int k = 0; k < 3; ++k) {
-      const Vertex& v = record.vertices[(size_t)op.a + (size_t)k];
-      float clip[4];
-      mvp.Transform(v.x, v.y, v.z, 1.0f, clip);
-      if (!(clip[3] > 0.0f)) return false;
-      x[k] = (clip[0] / clip[3] + 1.0f) * 0.5f * width, y[k] = (1.0f - clip[1] / clip[3]) * 0.5f * height;
-    }
-    // The piece's outer pixel centres (and with them every one between) well inside each edge.
-    const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-    if (!(std::fabs(area) > 0.0f)) return false;
-    const float px[2] = {piece.x0 + 0.5f, piece.x1 - 0.5f}, py[2] = {piece.y0 + 0.5f, piece.y1 - 0.5f};
-    for (int k = 0; k < 3; ++k) {
-      const int n = (k + 1) % 3;
-      for (float cx : px)
-        for (float cy : py) {
-          const float side = (x[n] - x[k]) * (cy - y[k]) - (y[n] - y[k]) * (cx - x[k]);
-          if (!(side * (area > 0 ? 1.0f : -1.0f) > 1.0f)) return false;
-        }
-    }
-    return true;
-  }
-  return false;
-}
-
 // `pieces` less `area`, in pieces: above, below, then left and right of it within its rows.
 void Cut(std::vector<FloatRect>& pieces, const FloatRect& a) {
   std::vector<FloatRect> cut;
@@ -276,7 +202,7 @@ void CachedLayer::Blit(Renderer& r, Texture* texture) {
 // triangle: the two triangles of a quad both shade the 4x4 blocks along their shared edge. The
 // triangle stands in the window: Mesa cuts one reaching past it into a fan, whose inner edges
 // cost as a quad's does. A box no such triangle holds (a band across the window) is halved.
-void CachedLayer::BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings, const uint8_t* fill) {
+void CachedLayer::BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings) {
   const float w = (float)r.GetWidth(), h = (float)r.GetHeight();
   // The right angle at a corner outside the box, the legs running into the window.
   float cx = box.x0 - 4, cy = box.y0 - 4, lx = 3 * (box.x1 - cx), ly = 3 * (box.y1 - cy);
@@ -311,13 +237,17 @@ void CachedLayer::BlitIn(Renderer& r, Texture* texture, const FloatRect& box, in
     v[i].x = corners[i][0], v[i].y = corners[i][1], v[i].z = 2.0f;
     v[i].u = corners[i][0] / w, v[i].v = 1.0f - corners[i][1] / h;
     v[i].r = v[i].g = v[i].b = v[i].a = 255;
-    if (fill) v[i].r = fill[0], v[i].g = fill[1], v[i].b = fill[2], v[i].a = fill[3];
   }
   r.DrawTriangles(v, 3, g_shaderHost.defaultShaderId);
 }
 
 // The texture on the screen outside the areas (drawn in full afterwards): the window cut into
-// bands at the areas' top and bottom edges, each band less the areas that cross it.
+// bands at the areas' top and bottom edges, each band less the areas that cross it, and pieces
+// of the same columns in bands one under the other joined. Each piece is a draw under a scissor
+// of its own, and Mesa's software rasterizer keeps the state of each such draw (some tens of KB)
+// until it has drawn the frame: as few pieces as the areas allow. (One draw of two triangles a
+// piece costs less memory, but shades the blocks along each diagonal twice: 2% more fragments
+// on the map at rest.)
 void CachedLayer::BlitAround(Renderer& r, Texture* texture, const std::vector<FloatRect>& areas) {
   if (areas.empty()) return Blit(r, texture);
   const float w = (float)r.GetWidth(), h = (float)r.GetHeight();
@@ -326,6 +256,12 @@ void CachedLayer::BlitAround(Renderer& r, Texture* texture, const std::vector<Fl
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   std::vector<std::pair<float, float>> spans;
+  std::vector<FloatRect> pieces;
+  auto add = [&](float x0, float y0, float x1, float y1) {
+    for (FloatRect& p : pieces)
+      if (p.x0 == x0 && p.x1 == x1 && p.y1 == y0) return (void)(p.y1 = y1);
+    pieces.emplace_back(x0, y0, x1, y1);
+  };
   for (size_t k = 0; k + 1 < edges.size(); ++k) {
     const float y0 = edges[k], y1 = edges[k + 1];
     spans.clear();
@@ -334,11 +270,12 @@ void CachedLayer::BlitAround(Renderer& r, Texture* texture, const std::vector<Fl
     std::sort(spans.begin(), spans.end());
     float x = 0;
     for (const auto& [x0, x1] : spans) {
-      if (x0 > x) BlitIn(r, texture, FloatRect(x, y0, x0, y1));
+      if (x0 > x) add(x, y0, x0, y1);
       x = std::max(x, x1);
     }
-    if (x < w) BlitIn(r, texture, FloatRect(x, y0, w, y1));
+    if (x < w) add(x, y0, w, y1);
   }
+  for (const FloatRect& p : pieces) BlitIn(r, texture, p);
 }
 
 void CachedLayer::MarkSteadyPart() { MarkLayerSplit(); }
@@ -495,18 +432,6 @@ bool CachedLayer::CatchUpFull(Frame& f, bool upperHeld) {
 void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool upper,
                             const std::function<bool(size_t, const FloatRect&)>& leave) {
   Texture* const boundAtUpper = upper ? LayerTextureAt(current_, upperEnd, f.start.bound) : nullptr;
-  // A draw of the clear colour does what a clear does when no call tests depth and the colour
-  // is whole bytes.
-  uint8_t clearBytes[4];
-  bool fillsAsClear = !f.start.depthTest;
-  const float clear[4] = {clearColour.r, clearColour.g, clearColour.b, clearColour.a};
-  for (int c = 0; c < 4; ++c) {
-    const float byte = std::round(std::clamp(clear[c], 0.0f, 1.0f) * 255.0f);
-    clearBytes[c] = (uint8_t)byte;
-    fillsAsClear &= byte == clear[c] * 255.0f;
-  }
-  for (const LayerOp& op : current_.ops)
-    fillsAsClear &= !(op.kind == LayerOp::kState && op.a == kStateDepthTest && op.b != 0);
   // Each area's calls leave out the draws that miss it.
   const Matrix4 startMatrices[3] = {f.start.view, f.start.model, f.start.projection};
   const std::vector<FloatRect> bounds = LayerDrawBounds(current_, startMatrices, (float)f.width, (float)f.height);
@@ -568,17 +493,9 @@ void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool up
         ReplayLayer(f.r, current_, 0, upperEnd, false, &piece);
       } else {
         if (f.fromClear) {
-          // Cleared as the screen was, unless the first draw there covers it anyway.
+          // Nothing was drawn there since the screen was cleared: the texture went around the
+          // areas, and the areas drawn before this one are cut out of it.
           f.r.EnableScissor(&piece);
-          if (!FirstDrawFills(current_, bounds, piece, f.start, (float)f.width, (float)f.height)) {
-            f.r.SetColorMask(f.start.colorMask);
-            // Filled as a draw where that is the same: a scissored clear is drawn by Mesa's
-            // software rasterizer with shaders of its own, which cost memory.
-            if (fillsAsClear)
-              BlitIn(f.r, nullptr, piece, 2, clearBytes);
-            else
-              f.r.Clear(&clearColour);
-          }
         } else {
           BlitIn(f.r, steady_.get(), piece);
         }

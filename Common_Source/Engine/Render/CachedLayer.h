@@ -80,8 +80,9 @@ class CachedLayer {
 
   Color clearColour{0, 0, 0, 1};  // what the screen is cleared to before the layer
   bool enabled = true;
-  // On: while the layer sets no marks, areas that changed are drawn again over the screen cleared
-  // to clearColour, not from a texture of a steady part.
+  // On: while the layer sets no marks, areas that changed are drawn again over the screen as it
+  // was cleared before the layer (nothing else is drawn there first), not from a texture of a
+  // steady part.
   bool redrawFromClear = false;
   // Off: every cached layer of the run draws directly (to compare or measure without them).
   static bool allowed;
@@ -102,9 +103,7 @@ class CachedLayer {
   std::vector<uint8_t> StartState(Renderer& r) const;
   static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
   static void Blit(Renderer& r, Texture* texture);
-  // With `fill` (RGBA bytes) and no texture: that colour within `box`, unblended.
-  static void BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings = 2,
-                     const uint8_t* fill = nullptr);
+  static void BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings = 2);
   static void BlitAround(Renderer& r, Texture* texture, const std::vector<FloatRect>& areas);
   void Count(Outcome outcome);
   bool DrawSteady(Frame& f);

@@ -301,8 +301,11 @@ std::vector<FloatRect> LayerDrawBounds(const LayerRecord& record, const Matrix4 
       plain = clip[3] > 0.0f && x == x && y == y;
       x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
-    // A pixel's whole 4x4 block may be shaded for a triangle near it: padded well past that.
-    bounds[call] = plain ? FloatRect(std::floor(x0) - 8, std::floor(y0) - 8, std::ceil(x1) + 8, std::ceil(y1) + 8)
+    // A pixel is drawn where its centre lies in a triangle, within the vertices' box: padded a
+    // pixel past it for the rasterizer's rounding. (Blocks shaded around it write nothing there,
+    // and a draw sent for nothing costs Mesa's rasterizer its state where its triangles meet the
+    // scissor's tiles.)
+    bounds[call] = plain ? FloatRect(std::floor(x0) - 1, std::floor(y0) - 1, std::ceil(x1) + 1, std::ceil(y1) + 1)
                          : window;
   }
   return bounds;

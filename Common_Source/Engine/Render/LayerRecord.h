@@ -110,7 +110,7 @@ void ReplayLayer(Renderer& r, const LayerRecord& record, size_t from, size_t to,
 // The same, under a scissor on `clip` (the calls' own cut to it): the draws whose `bounds`
 // (LayerDrawBounds) miss it are left out, as they would change no pixel. Each draw sent costs the
 // software rasterizer a copy of its whole draw state when it is the first after a change of
-// texture, blend or matrix.
+// texture, blend, matrix or scissor, kept in memory until it has drawn the frame.
 void ReplayLayerIn(Renderer& r, const LayerRecord& record, size_t from, size_t to,
                    const std::vector<FloatRect>& bounds, const FloatRect& clip);
 

@@ -686,6 +686,8 @@ void RendererOpenGL::CopyFramebufferRect(Texture* texture, int x, int y, int wid
   // glCopyTexSubImage2D from the window is a flipped blit, which builds shaders of its own
   // (megabytes of compiler code and heap that no other draw needs); reading is a plain copy.
   const int rows = std::max(1, std::min(height, kCopyBandBytes / (width * 4)));
+  // Reserved at its most once: growing by resizing would double it.
+  copyBand_.reserve(kCopyBandBytes);
   copyBand_.resize((size_t)width * 4 * (size_t)rows);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
