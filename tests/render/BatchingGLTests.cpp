@@ -38,7 +38,7 @@ class BatchingGL : public ::testing::Test {
   void TearDown() override {
     if (!GLReady()) return;
     gl->SetBatching(true);
-    gl->SetVertexRingSize(4u << 20);
+    gl->SetVertexRingSize(RendererOpenGL::kRingStartBytes, RendererOpenGL::kRingGrowLimitBytes);
     ScissorRect = FloatRect();
     ResetDrawState();
     ApplyDrawState();
@@ -187,7 +187,7 @@ void ExpectRow(const std::vector<Vec2>& at, float hue) {
 
 TEST_F(BatchingGL, RingStartsOverWhenADrawDoesNotFitTheRest) {
   const size_t quad = 6 * sizeof(Vertex);
-  gl->SetVertexRingSize(10 * quad);
+  gl->SetVertexRingSize(10 * quad, 10 * quad);
   const RendererOpenGL::RingStats start = gl->VertexRing();
   const std::vector<Vec2> first = DrawRow(7, 40, 0.0f);
   gl->Flush();
@@ -216,9 +216,51 @@ TEST_F(BatchingGL, RingStartsOverWhenADrawDoesNotFitTheRest) {
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(BatchingGL, RingGrowsOnlyWhenAFrameComesRoundToABufferItWrote) {
+  const size_t quad = 6 * sizeof(Vertex);
+  gl->SetVertexRingSize(4 * quad, 32 * quad);
+  gl->EndFrame();
+  const RendererOpenGL::RingStats start = gl->VertexRing();
+  // Frames of three quads: each leaves the buffer it started for the next, round and round.
+  for (int frame = 0; frame < 9; ++frame) {
+    const std::vector<Vec2> row = DrawRow(3, 40, frame % 2 ? 1.0f : 0.0f);
+    gl->EndFrame();
+    ExpectRow(row, frame % 2 ? 1.0f : 0.0f);
+  }
+  EXPECT_GE(gl->VertexRing().wraps - start.wraps, 6u);
+  EXPECT_EQ(gl->VertexRing().capacity, 4 * quad);
+  EXPECT_LE(gl->VertexRing().allocations - start.allocations, 3u);
+
+  // A frame of 24 quads goes round the ring twice: the buffers grow, and every quad drawn from
+  // storage that was given up meanwhile is still there.
+  const std::vector<Vec2> big = DrawRow(24, 80, 0.0f);
+  gl->EndFrame();
+  ExpectRow(big, 0.0f);
+  EXPECT_GT(gl->VertexRing().capacity, 4 * quad);
+  // Grown once: the same frame again changes no buffer after the others have caught up.
+  DrawRow(24, 80, 1.0f);
+  gl->EndFrame();
+  const RendererOpenGL::RingStats grown = gl->VertexRing();
+  for (int frame = 0; frame < 4; ++frame) {
+    const std::vector<Vec2> row = DrawRow(24, 80, frame % 2 ? 1.0f : 0.0f);
+    gl->EndFrame();
+    ExpectRow(row, frame % 2 ? 1.0f : 0.0f);
+  }
+  EXPECT_EQ(gl->VertexRing().capacity, grown.capacity);
+  EXPECT_EQ(gl->VertexRing().allocations, grown.allocations);
+
+  // No further than the limit, however much a frame streams.
+  std::vector<std::vector<Vec2>> rows;
+  for (int r = 0; r < 8; ++r) rows.push_back(DrawRow(24, 120.0f + 40 * r, r % 2 ? 1.0f : 0.0f));
+  gl->EndFrame();
+  EXPECT_EQ(gl->VertexRing().capacity, 32 * quad);
+  for (int r = 0; r < 8; ++r) ExpectRow(rows[(size_t)r], r % 2 ? 1.0f : 0.0f);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 TEST_F(BatchingGL, DrawLargerThanTheWholeRingGetsARingThatHoldsIt) {
   const size_t quad = 6 * sizeof(Vertex);
-  gl->SetVertexRingSize(4 * quad);
+  gl->SetVertexRingSize(4 * quad, 4 * quad);
   DrawRow(3, 40, 0.0f);
   gl->Flush();
   const uint32_t wraps = gl->VertexRing().wraps, allocations = gl->VertexRing().allocations;

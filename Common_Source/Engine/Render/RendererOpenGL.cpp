@@ -89,6 +89,7 @@ void RendererOpenGL::ReleaseGLState() {
   for (uint32_t& b : ringBuffers)
     if (b) glDeleteBuffers(1, &b), b = 0;
   for (size_t& c : ringCapacities) c = 0;
+  for (uint64_t& f : ringFrames) f = 0;
   ringIndex = 0;
   indexBuffer = vertexBuffer = 0;
   if (vertexArray && glDeleteVertexArrays) glDeleteVertexArrays(1, &vertexArray);
@@ -106,7 +107,10 @@ void RendererOpenGL::Clear(const Color* color) {
 }
 
 void RendererOpenGL::BeginFrame() {}
-void RendererOpenGL::EndFrame() { Flush(); }
+void RendererOpenGL::EndFrame() {
+  Flush();
+  ++frameNumber;
+}
 
 // ===== [3] Textures =====
 
@@ -459,9 +463,10 @@ void RendererOpenGL::SetBatching(bool on) {
   batching = on;
 }
 
-void RendererOpenGL::SetVertexRingSize(size_t bytes) {
+void RendererOpenGL::SetVertexRingSize(size_t startBytes, size_t growLimitBytes) {
   Flush();
-  ringSize = bytes < sizeof(Vertex) ? sizeof(Vertex) : bytes;
+  ringSize = std::max(startBytes, sizeof(Vertex));
+  ringGrowLimit = std::max(growLimitBytes, ringSize);
   ring.head = ring.capacity;  // the next upload starts fresh storage of the new size
 }
 
@@ -475,6 +480,9 @@ size_t RendererOpenGL::Upload(const Vertex* vertices, size_t count) {
     if (ring.capacity != 0) {
       ringIndex = (ringIndex + 1) % kRingBuffers;
       ++ring.wraps;
+      // Overwriting a buffer this frame has drawn from would wait for those draws.
+      if (ringFrames[ringIndex] == frameNumber && ringSize < ringGrowLimit)
+        ringSize = std::min(2 * ringSize, ringGrowLimit);
     }
     uint32_t& buffer = ringBuffers[ringIndex];
     if (buffer == 0) glGenBuffers(1, &buffer);
@@ -490,6 +498,7 @@ size_t RendererOpenGL::Upload(const Vertex* vertices, size_t count) {
     // The vertex array object keeps the buffer the attributes were pointed at.
     if (attribsReady) PointAttributesAtRing(attribShader);
   }
+  ringFrames[ringIndex] = frameNumber;
   const size_t offset = ring.head;
   glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)offset, (GLsizeiptr)bytes, vertices);
   ring.head += bytes;

@@ -7,7 +7,8 @@
 // in memory and go out as one GL draw when anything that would change their result comes (a state
 // or texture change, render-to-texture, a clear, a read-back, EndFrame, another shader made current
 // from outside, or Flush). Vertices stream through a ring of three buffers: appended to the
-// current one, which is left for the next when full.
+// current one, which is left for the next when full. The buffers start small and grow when a
+// frame comes round to a buffer it wrote.
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -73,8 +74,12 @@ class RendererOpenGL : public Renderer {
 
   // Off: every draw goes to GL at once (the reference the batched output is checked against).
   void SetBatching(bool on);
-  // Size of the vertex ring in bytes; takes effect at the next upload (tests use small rings).
-  void SetVertexRingSize(size_t bytes);
+  // Sizes of the vertex ring's buffers in bytes: where they start, and how far they grow when a
+  // frame's stream comes round to a buffer it has already written. Take effect at the next upload
+  // (tests use small rings; the same size twice keeps the ring from growing).
+  static constexpr size_t kRingStartBytes = 16u << 10;
+  static constexpr size_t kRingGrowLimitBytes = 256u << 10;
+  void SetVertexRingSize(size_t startBytes, size_t growLimitBytes);
   struct RingStats {
     size_t capacity = 0;      // bytes allocated on the device for the current buffer
     size_t head = 0;          // next write offset
@@ -167,15 +172,21 @@ class RendererOpenGL : public Renderer {
   int batchShader = -1;
   bool batching = true;
   bool flushing = false;
-  // Per buffer: a still frame streams 13 KB on the map and under 40 KB in a level, so a buffer
-  // holds several frames; a larger one only kept pages in the process.
-  size_t ringSize = 256u << 10;
+  // Per buffer: a still frame streams 13 KB on the map and under 40 KB in a level, and every
+  // byte of a buffer becomes resident in the process as the ring goes round, so the buffers start
+  // small and grow only as far as a frame needs.
+  size_t ringSize = kRingStartBytes;
+  size_t ringGrowLimit = kRingGrowLimitBytes;
   RingStats ring;
   // The ring's buffers, used in turn and overwritten without orphaning: by the time a buffer
   // comes round again the frames that read it are drawn, and the driver has no storage to renew.
+  // A frame that comes round to a buffer it wrote itself gives that buffer new, larger storage
+  // instead (the draws still reading the old storage keep it until they are done).
   static constexpr int kRingBuffers = 3;
   uint32_t ringBuffers[kRingBuffers] = {};
   size_t ringCapacities[kRingBuffers] = {};
+  uint64_t ringFrames[kRingBuffers] = {};  // the frame that last wrote each buffer
+  uint64_t frameNumber = 1;                // counted by EndFrame
   int ringIndex = 0;
   uint32_t vertexArray = 0;    // 0: the context has no vertex array objects
   bool attribsReady = false;   // the attributes point at the ring for `attribShader`
