@@ -422,17 +422,32 @@ TEST_F(RendererGL, WaterProgramCompilesWithItsAttributes) {
   EXPECT_EQ(water.program, 0u);
 }
 
-// A linked program is kept in the save folder and a later build loads it instead of compiling; a
-// kept file that is damaged, or that the driver refuses, is built afresh and kept again.
-TEST_F(RendererGL, LinkedProgramIsKeptAndLoadedBack) {
+// A fresh folder under the system's temporary one, holding "data" and "save", made the store's
+// data and save folders; LeaveProgramFolders undoes it.
+std::filesystem::path UseProgramFolders(const std::string& name) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("pq-programs-" + std::to_string(getpid()));
+  const fs::path root = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "data");
   fs::create_directories(root / "save");
   DataFolder() = (root / "data").string();
   SaveFolder() = (root / "save").string() + "/";
   GetStore().Init();
+  return root;
+}
+
+void LeaveProgramFolders(const std::filesystem::path& root) {
+  DataFolder().clear();
+  SaveFolder().clear();
+  GetStore().Init();
+  std::filesystem::remove_all(root);
+}
+
+// A linked program is kept in the save folder and a later build loads it instead of compiling; a
+// kept file that is damaged, or that the driver refuses, is built afresh and kept again.
+TEST_F(RendererGL, LinkedProgramIsKeptAndLoadedBack) {
+  namespace fs = std::filesystem;
+  const fs::path root = UseProgramFolders("pq-programs");
   std::string vs, fs_;
   ASSERT_TRUE(ReadShaderSource("default_vs.glsl", vs));
   ASSERT_TRUE(ReadShaderSource("default_fs.glsl", fs_));
@@ -487,10 +502,7 @@ TEST_F(RendererGL, LinkedProgramIsKeptAndLoadedBack) {
   while (glGetError() != GL_NO_ERROR) {
   }
 
-  DataFolder().clear();
-  SaveFolder().clear();
-  GetStore().Init();
-  fs::remove_all(root);
+  LeaveProgramFolders(root);
   EXPECT_FALSE(build()->fromKeptBinary);  // no save folder: nothing kept
 }
 
@@ -498,13 +510,7 @@ TEST_F(RendererGL, LinkedProgramIsKeptAndLoadedBack) {
 // later), is kept under its own name, and a later start loads each from its own file.
 TEST_F(RendererGL, EveryDataProgramIsKeptUnderItsOwnName) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("pq-data-programs-" + std::to_string(getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "data");
-  fs::create_directories(root / "save");
-  DataFolder() = (root / "data").string();
-  SaveFolder() = (root / "save").string() + "/";
-  GetStore().Init();
+  const fs::path root = UseProgramFolders("pq-data-programs");
   SetMapWaterShaderFactory([]() -> ShaderImpl* { return new WaterProgram(); });
   const std::vector<std::string> names = DataShaderNames();
   auto load = [&] {
@@ -526,10 +532,7 @@ TEST_F(RendererGL, EveryDataProgramIsKeptUnderItsOwnName) {
   }
 
   SetMapWaterShaderFactory(nullptr);
-  DataFolder().clear();
-  SaveFolder().clear();
-  GetStore().Init();
-  fs::remove_all(root);
+  LeaveProgramFolders(root);
   g_shaderHost.ReleaseShaders();
   LoadDataShaders();
 }
