@@ -221,12 +221,16 @@ TEST_F(BatchingGL, RingGrowsOnlyWhenAFrameComesRoundToABufferItWrote) {
   gl->SetVertexRingSize(4 * quad, 32 * quad);
   gl->EndFrame();
   const RendererOpenGL::RingStats start = gl->VertexRing();
+  // `count` frames of a row of `quads` quads each, every one drawn in full.
+  auto frames = [&](int count, int quads, float y) {
+    for (int frame = 0; frame < count; ++frame) {
+      const std::vector<Vec2> row = DrawRow(quads, y, frame % 2 ? 1.0f : 0.0f);
+      gl->EndFrame();
+      ExpectRow(row, frame % 2 ? 1.0f : 0.0f);
+    }
+  };
   // Frames of three quads: each leaves the buffer it started for the next, round and round.
-  for (int frame = 0; frame < 9; ++frame) {
-    const std::vector<Vec2> row = DrawRow(3, 40, frame % 2 ? 1.0f : 0.0f);
-    gl->EndFrame();
-    ExpectRow(row, frame % 2 ? 1.0f : 0.0f);
-  }
+  frames(9, 3, 40);
   EXPECT_GE(gl->VertexRing().wraps - start.wraps, 6u);
   EXPECT_EQ(gl->VertexRing().capacity, 4 * quad);
   EXPECT_LE(gl->VertexRing().allocations - start.allocations, 3u);
@@ -241,11 +245,7 @@ TEST_F(BatchingGL, RingGrowsOnlyWhenAFrameComesRoundToABufferItWrote) {
   DrawRow(24, 80, 1.0f);
   gl->EndFrame();
   const RendererOpenGL::RingStats grown = gl->VertexRing();
-  for (int frame = 0; frame < 4; ++frame) {
-    const std::vector<Vec2> row = DrawRow(24, 80, frame % 2 ? 1.0f : 0.0f);
-    gl->EndFrame();
-    ExpectRow(row, frame % 2 ? 1.0f : 0.0f);
-  }
+  frames(4, 24, 80);
   EXPECT_EQ(gl->VertexRing().capacity, grown.capacity);
   EXPECT_EQ(gl->VertexRing().allocations, grown.allocations);
 
