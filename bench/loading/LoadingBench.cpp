@@ -1,8 +1,9 @@
 // CPU time of each stage of the level loader (level 1) and the map loader, on the shipped data
-// with the recording renderer: every stage gets a frame of its own, so each should stay well
-// under a 16 ms frame. The first run of each loader (files read, pictures decoded) is timed once
-// and printed before the benchmarks. The benchmarks then time each stage a few times; the map's
-// pictures are dropped before each map stage, so its texture stage decodes them every time.
+// with the recording renderer: every step gets a frame of its own (a stage that decodes pictures
+// or sounds takes several), so each should stay well under a 16 ms frame. The first run of each
+// loader (files read, pictures and sounds decoded) is timed once and printed before the
+// benchmarks. The benchmarks then time each stage a few times; the map's pictures are dropped
+// before each map stage, so its texture stage decodes them every time.
 // Needs the data folder: $PQ_SOURCE_DIR/data (tools/build-data.sh build data).
 #include <benchmark/benchmark.h>
 
@@ -60,7 +61,7 @@ void TimeFirstRun(const char* name) {
     std::printf("%s first run, stage %2d: %7.3f ms\n", name, stage, ms);
     if (ms > slowestMs) slowestMs = ms, slowest = stage;
   }
-  std::printf("%s first run: slowest stage %d, %.3f ms (goal: under 16 ms)\n", name, slowest, slowestMs);
+  std::printf("%s first run: slowest step %.3f ms, in stage %d (goal: under 16 ms)\n", name, slowestMs, slowest);
 }
 
 // Runs the loader's stages before `stage` untimed, then times the stage itself.

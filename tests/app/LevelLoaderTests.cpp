@@ -1,6 +1,7 @@
 // The level loader's stages, the developer option and the in-game scene stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
 #include "../board/FieldFixtures.h"
@@ -125,6 +127,7 @@ TEST_F(LevelLoaderTest, TheBoardsSoundsLoadWithTheLevelAndStayForTheNext) {
   std::ofstream(root / "data" / "sounds.preload", std::ios::binary) << preload;
   for (const char* name : {"click.ogg", "a.ogg", "b.ogg"}) std::ofstream(root / "data" / name) << "ogg";
   GetStore().Init();
+  SetClockSource([] { return TimeOfDay{1'700'000'000, 0}; });  // one step for all, however slow the machine
   g_soundHost.SetBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
   g_soundHost.CreateBackend();
   auto* backend = static_cast<RecordingSoundBackend*>(g_soundHost.Backend());
@@ -136,6 +139,63 @@ TEST_F(LevelLoaderTest, TheBoardsSoundsLoadWithTheLevelAndStayForTheNext) {
     EXPECT_EQ(backend->Count("LoadSample"), decoded);
     DeleteCurrentField();
   }
+  SetClockSource(nullptr);
+  g_soundHost.Shutdown();
+  g_soundHost.SetBackendFactory(nullptr);
+  std::filesystem::remove_all(root);
+}
+
+// The sound stage decodes for a few milliseconds of the game's clock a step, checked between
+// sounds, and takes as many steps as it needs: each decode here takes 3 ms, so a step loads three
+// of the seven sounds (the third passes the step's 8 ms) and the stage takes three steps.
+TEST_F(LevelLoaderTest, TheSoundStageYieldsWhenItsTimeIsUsedUp) {
+  const std::filesystem::path root = UseFreshFolders("level_sounds_steps");
+  const std::vector<std::string> names = {"s1.ogg", "s2.ogg", "s3.ogg", "s4.ogg", "s5.ogg", "s6.ogg", "s7.ogg"};
+  std::string preload = "PreloadedSounds = { }\nLevelSounds = { s1.ogg, s2.ogg, s3.ogg, s4.ogg, s5.ogg, s6.ogg, s7.ogg }\n";
+  XorScramble(preload);
+  std::ofstream(root / "data" / "sounds.preload", std::ios::binary) << preload;
+  for (const std::string& name : names) std::ofstream(root / "data" / name) << "ogg";
+  GetStore().Init();
+  static int64_t nowMs = 1'700'000'000'000;
+  SetClockSource([] { return TimeOfDay{nowMs / 1000, (nowMs % 1000) * 1000}; });
+  struct SlowDecode : RecordingSoundBackend {
+    uint32_t LoadSample(const void* bytes, int count) override {
+      nowMs += 3;
+      return RecordingSoundBackend::LoadSample(bytes, count);
+    }
+  };
+  g_soundHost.SetBackendFactory([] { return std::make_unique<SlowDecode>(); });
+  g_soundHost.CreateBackend();
+  auto* backend = static_cast<RecordingSoundBackend*>(g_soundHost.Backend());
+
+  ASSERT_TRUE(LoadLevelFromText("t.lvl", LevelText(kPlainRows), false));
+  LevelLoader loader;
+  std::vector<std::string> calls;
+  loader.trace = [&](const char* c) { calls.push_back(c); };
+  while (loader.currentStage < 10) loader.LoadStep();
+  std::vector<int> loadedAfterStep;
+  std::vector<int64_t> stepMs;
+  for (int step = 0; step < 10 && loader.currentStage == 10; ++step) {
+    const int64_t start = nowMs;
+    loader.LoadStep();
+    stepMs.push_back(nowMs - start);
+    loadedAfterStep.push_back(backend->Count("LoadSample"));
+  }
+  EXPECT_EQ(loadedAfterStep, (std::vector<int>{3, 6, 7}));
+  for (int64_t ms : stepMs) EXPECT_LE(ms, LevelLoader::kSoundMilliseconds + 3);
+  for (const std::string& name : names) EXPECT_TRUE(g_soundHost.HasSound(name)) << name;
+  while (!loader.IsDone()) loader.LoadStep();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("PreloadLevelSounds")), 1);
+
+  // Shown again (the loading scene rewinds it), the stage finds them loaded: one step.
+  loader.Reset();
+  while (loader.currentStage < 10) loader.LoadStep();
+  loader.LoadStep();
+  EXPECT_EQ(loader.currentStage, 11);
+  EXPECT_EQ(backend->Count("LoadSample"), 7);
+
+  DeleteCurrentField();
+  SetClockSource(nullptr);
   g_soundHost.Shutdown();
   g_soundHost.SetBackendFactory(nullptr);
   std::filesystem::remove_all(root);

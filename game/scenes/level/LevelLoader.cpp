@@ -4,6 +4,7 @@
 #include "Engine/Sound/GameSounds.h"
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Texture/TextureHost.h"
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/AutoPlayField.h"
@@ -59,6 +60,9 @@ void LevelLoader::Reset() {
   atlasLoads.clear();
   nextAtlasLoad = 0;
   atlasLoadsMade = false;
+  levelSounds.clear();
+  nextSound = 0;
+  levelSoundsRead = false;
 }
 
 bool LevelLoader::LoadModeAtlasesStep() {
@@ -70,6 +74,23 @@ bool LevelLoader::LoadModeAtlasesStep() {
   for (; nextAtlasLoad < atlasLoads.size(); ++nextAtlasLoad)
     if (!atlasLoads[nextAtlasLoad]->Step(kPixelsPerStep)) return false;
   atlasLoads.clear();
+  return true;
+}
+
+bool LevelLoader::LoadLevelSoundsStep() {
+  if (!levelSoundsRead) {
+    levelSoundsRead = true;
+    if (g_soundHost.Backend()) levelSounds = ReadLevelSounds();
+  }
+  // At least one sound a step, so the stage always moves on.
+  const int64_t deadline = ClockMilliseconds() + kSoundMilliseconds;
+  do {
+    if (nextSound >= levelSounds.size()) break;
+    const std::string& name = levelSounds[nextSound++];
+    if (!name.empty()) g_soundHost.LoadSound(name);
+  } while (ClockMilliseconds() < deadline);
+  if (nextSound < levelSounds.size()) return false;
+  levelSounds.clear();
   return true;
 }
 
@@ -172,10 +193,10 @@ void LevelLoader::LoadStep() {
       if (CurrentField) TutorialHost::SetCenter(CurrentField->bounds.Center());
       break;
     case 10:
-      // The board's sounds (short effects, a few milliseconds in all); loaded ones stay for the
-      // next levels and are not decoded again.
-      Note("PreloadLevelSounds");
-      if (g_soundHost.Backend()) PreloadSounds(ReadLevelSounds());
+      // The board's sounds (short effects), a few per frame so the loading screen keeps moving;
+      // loaded ones stay for the next levels and are not decoded again.
+      if (!levelSoundsRead) Note("PreloadLevelSounds");
+      if (!LoadLevelSoundsStep()) return;
       break;
     default: break;
   }

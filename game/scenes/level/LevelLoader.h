@@ -26,6 +26,9 @@ class LevelLoader : public BaseLoader {
   // Pixels decoded per step of the atlas stage (a quarter of a 1024 x 1024 page), which takes as
   // many steps as it needs.
   static constexpr int64_t kPixelsPerStep = 1 << 18;
+  // Time one step of the sound stage may decode for, by the game's clock, checked between sounds
+  // (each a few milliseconds at most); the stage takes as many steps as it needs.
+  static constexpr int64_t kSoundMilliseconds = 8;
 
   LevelLoader();
   ~LevelLoader() override;
@@ -36,8 +39,13 @@ class LevelLoader : public BaseLoader {
   std::vector<std::unique_ptr<StagedTextureLoad>> atlasLoads;
   size_t nextAtlasLoad = 0;
   bool atlasLoadsMade = false;
+  std::vector<std::string> levelSounds;
+  size_t nextSound = 0;
+  bool levelSoundsRead = false;
   // The mode's atlas pages, a band of rows per call; true once all are on the device.
   bool LoadModeAtlasesStep();
+  // The board's sounds, as many as the step's time allows; true once all are loaded.
+  bool LoadLevelSoundsStep();
   void Note(const char* call) const {
     if (trace) trace(call);
   }
