@@ -3,10 +3,17 @@
  * turn to learn which share a cache; a run held to two cores (taskset) then waits on each busy
  * core of the others for its turn, seconds a start on a loaded machine, and its threads that ask
  * for every core escape the two. A request is narrowed to the run's cores; one that holds none
- * of them fails as for an offline core (Mesa then leaves that core out). */
+ * of them fails as for an offline core (Mesa then leaves that core out).
+ * It also keeps the game's own processor time: each game process appends "start PID" as it starts
+ * and "end PID USER_S SYSTEM_S" as it exits to $PQ_E2E_GAME_TIMES (one killed outright has no end
+ * line), for the run's closing line. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <pthread.h>
 #include <sched.h>
 #include <stdlib.h>
@@ -15,8 +22,31 @@
 static cpu_set_t g_allowed;
 static int g_known;
 
+/* Appends a line to $PQ_E2E_GAME_TIMES when this process is the game. */
+static void NoteGameTime(const char* line) {
+  const char* path = getenv("PQ_E2E_GAME_TIMES");
+  if (!path || !*path || strcmp(program_invocation_short_name, "pebblequest") != 0) return;
+  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  ssize_t written = write(fd, line, strlen(line)); /* one write: lines of games side by side stay whole */
+  (void)written;
+  close(fd);
+}
+
 __attribute__((constructor)) static void TakeStartCores(void) {
   g_known = sched_getaffinity(0, sizeof g_allowed, &g_allowed) == 0;
+  char line[64];
+  snprintf(line, sizeof line, "start %d\n", (int)getpid());
+  NoteGameTime(line);
+}
+
+__attribute__((destructor)) static void KeepGameTime(void) {
+  struct rusage use;
+  if (getrusage(RUSAGE_SELF, &use) != 0) return;
+  char line[96];
+  snprintf(line, sizeof line, "end %d %ld.%06ld %ld.%06ld\n", (int)getpid(), (long)use.ru_utime.tv_sec,
+           (long)use.ru_utime.tv_usec, (long)use.ru_stime.tv_sec, (long)use.ru_stime.tv_usec);
+  NoteGameTime(line);
 }
 
 /* Whether a request can be narrowed (a set of whole words, memory for the copy). */

@@ -12,15 +12,29 @@ mkdir -p "$base"
 scratch="$(mktemp -d -p "$base")"
 xvfb=""
 started=$SECONDS
+load_start="$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo '?')"
 cleanup() {
-  if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  # The X server's own processor time, read while it still runs (clock ticks of /proc's stat).
+  local xserver="?" ticks
+  if [[ -n "$xvfb" ]]; then
+    ticks="$(getconf CLK_TCK 2>/dev/null || echo 100)"
+    xserver="$(awk -v t="$ticks" '{ sub(/.*\) /, ""); printf "%.1f", ($12 + $13) / t }' "/proc/$xvfb/stat" 2>/dev/null || echo '?')"
+    kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true
+  fi
   # The run's cost, steadier than its length on a busy machine: the processor time of the script,
   # the games and the X server (the second line of `times`: every process waited for; taken in
-  # this shell, a subshell would count none).
-  local user sys
+  # this shell, a subshell would count none); then the games' own (libpq_own_cores.so notes each
+  # game's as it exits; one killed outright is counted in the starts only), the X server's and the
+  # machine's load (the one-minute average as the run started and ended). tools/e2e-times lists
+  # these lines of a CTest run.
+  local user sys game
   times >"$scratch/times"
   { read -r _; read -r user sys; } <"$scratch/times"
-  echo "e2e run: $((SECONDS - started)) s, processor user $user system $sys"
+  game="$(awk '$1 == "start" { s++ } $1 == "end" { e++; u += $3; y += $4 }
+    END { printf "game user %.1f system %.1f in %d of %d starts", u, y, e, s }' "$scratch/game_times" 2>/dev/null ||
+    echo "game user 0.0 system 0.0 in 0 of 0 starts")"
+  echo "e2e run: $((SECONDS - started)) s, processor user $user system $sys, $game," \
+    "X server $xserver s, load $load_start to $(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo '?')"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -41,6 +55,7 @@ export DISPLAY=":$(head -1 "$scratch/display")"
 # The drivers' shader cache may be shared between runs ($PQ_E2E_CACHE): it only makes starts faster.
 export HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" XDG_CACHE_HOME="${PQ_E2E_CACHE:-$scratch/home/cache}"
 export XDG_CONFIG_HOME="$scratch/home/config" PQ_NO_MESSAGEBOX=1 TMPDIR="$scratch/tmp"
+export PQ_E2E_GAME_TIMES="$scratch/game_times"
 mkdir -p "$TMPDIR"
 unset XAUTHORITY
 # The scripts call python3 often: when the one on the path is a version manager's shim (a second
