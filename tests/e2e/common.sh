@@ -1,11 +1,12 @@
 # Shared steps of the end-to-end scripts (sourced).
 
-# take_args "$@": the script's arguments, GAME_EXE SOURCE_ROOT BUILD_DIR, as $exe, $root and
-# $scramble (the build's scramble tool); fails when the data set was not built.
+# take_args "$@": the script's arguments, GAME_EXE SOURCE_ROOT BUILD_DIR, as $exe, $root, $build
+# and $scramble (the build's scramble tool); fails when the data set was not built.
 take_args() {
   exe="$1"
   root="$2"
   scramble="$3/tools/scramble/scramble"
+  build="$3"
   [[ -d "$root/data" ]] || { echo "no data folder: run tools/build-data.sh first"; exit 1; }
 }
 
@@ -69,14 +70,26 @@ launch_game() {
 # the script's time and the pattern (where a run stands when it is stopped); after two minutes (a
 # loading on a slow, busy machine takes a good part of one) prints the log, kills $pid and fails.
 wait_log() {
-  local want="${2:-1}" n deadline=$(( SECONDS + 120 ))
-  while (( SECONDS < deadline )); do
-    # No log yet counts as no line (grep -c prints nothing for a missing file).
-    n=$(grep -c -- "$1" "$log" 2>/dev/null) || true
-    (( ${n:-0} >= want )) && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
-    sleep 0.05
-  done
+  follow_log "$1" "${2:-1}" 120 && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+
+# follow_log PATTERN COUNT SECONDS: whether $log holds COUNT lines matching PATTERN within SECONDS
+# (no log yet counts as no line). Unless it holds them already, one grep reads the log as the game
+# writes it (tail follows the file by name, woken by inotify, or looking every 0.1 s when the
+# system has no inotify left), not a grep and a sleep every 50 ms: the waits cost next to no
+# processor time, which on two busy cores the games get instead. The tail ends with the wait, or
+# with this script.
+follow_log() {
+  local fd follower n
+  n="$(grep -c -- "$1" "$log" 2>/dev/null)" || true
+  [[ "${n:-0}" -ge "$2" ]] && return 0
+  exec {fd}< <(exec tail -n +1 -s 0.1 --pid=$$ -F -- "$log" 2>/dev/null)
+  follower=$!
+  n="$(timeout "$3" grep -c -m "$2" -- "$1" <&"$fd" 2>/dev/null)" || true
+  kill "$follower" 2>/dev/null || true
+  exec {fd}<&-
+  [[ "${n:-0}" -ge "$2" ]]
 }
 
 # keep_shot NAME: a screenshot of $win kept as $PQ_E2E_SHOTS/NAME.png for a person to look at;
@@ -148,7 +161,7 @@ play_level() {
   local steps=0 moves=0 now points cells rc mid
   drawn=()
   local rounds=0
-  for _ in $(seq 1 1200); do grep -q "GameScene: board waiting" "$log" && break; sleep 0.05; done
+  follow_log "GameScene: board waiting" 1 120 || true
   while ! grep -q "GameScene: level ended" "$log"; do
     # A level ends within its moves and tutorial steps, redrawn refusals included: give up with
     # the game's log instead of running into the test's timeout.
@@ -179,20 +192,14 @@ play_level() {
     draw_points "$points"
     # A move is counted as the chain is taken (in the next frame, which a busy machine draws
     # late); a drag the board refused is drawn again.
-    for _ in $(seq 1 300); do
-      grep -q "GameScene: move $((moves + 1)) counted\|GameScene: level ended" "$log" && break
-      sleep 0.05
-    done
+    follow_log "GameScene: move $((moves + 1)) counted\|GameScene: level ended" 1 30 || true
     if grep -q "GameScene: move $((moves + 1)) counted" "$log"; then
       moves=$((moves + 1))
       points=($points)
       drawn+=($(( ${#points[@]} / 2 )))
     fi
     # The next board is logged when the board waits again.
-    for _ in $(seq 1 1200); do
-      grep -q "GameScene: board waiting, moves used $moves,\|GameScene: level ended" "$log" && break
-      sleep 0.05
-    done
+    follow_log "GameScene: board waiting, moves used $moves,\|GameScene: level ended" 1 120 || true
     # A script's own look at the waiting board: after_move MOVES.
     if declare -F after_move >/dev/null && ! grep -q "GameScene: level ended" "$log"; then after_move "$moves"; fi
   done
@@ -218,4 +225,39 @@ stop_game() {
   fi
   wait "$pid" || status=$?
   [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+}
+
+# ---- Level 1 played to its win, shared by the runs that start from it ----
+
+# play_level1 DEST: level 1 won from the save folder prepare_run seeded (windowed, past the first
+# launch): "--level level001", chains drawn from the logged cells (play_level), the map, a quit.
+# The build's save_snapshots.so is preloaded: before each rename that lands a save, the save folder
+# is copied as it stands. DEST gets the save folder as the quit left it, without its log
+# (DEST/save), those copies (DEST/snapshots) and the game's log (DEST/played.log).
+play_level1() {
+  local shim="$build/tests/e2e/libpq_save_snapshots.so" dest="$1"
+  [[ -f "$shim" ]] || { echo "no $shim: build the target pq_save_snapshots"; exit 1; }
+  mkdir -p "$dest/snapshots"
+  PQ_SNAPSHOT_FOLDER="$save" PQ_SNAPSHOT_DIR="$dest/snapshots" LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}" \
+    launch_game --level level001
+  play_level
+  wait_log "mapscene: entered"
+  stop_game
+  cp "$log" "$dest/played.log"
+  cp -a "$save" "$dest/save"
+  rm -f "$dest/save/logfile.log"
+}
+
+# played_level1 DEST: the same, copied from the one CTest made for the whole run when there is one
+# ($PQ_E2E_SHARED/played_level1, by played_level1.sh, the fixture e2e_played_level1), else played
+# here (a script started by hand).
+played_level1() {
+  if [[ -n "${PQ_E2E_SHARED:-}" ]]; then
+    local shared="$PQ_E2E_SHARED/played_level1"
+    [[ -d "$shared" ]] || { echo "no played save in $shared (the fixture e2e_played_level1 makes it)"; exit 1; }
+    cp -a "$shared" "$1"
+    echo "${SECONDS} s: the played save of $shared"
+  else
+    play_level1 "$1"
+  fi
 }

@@ -9,20 +9,13 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
-shim="$3/tests/e2e/libpq_save_snapshots.so"
-[[ -f "$shim" ]] || { echo "no $shim: build the target pq_save_snapshots"; exit 1; }
 prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 log="$save/logfile.log"
 fail() { echo "FAIL: $*"; tail -40 "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 
-# ---- One played level: a copy of the save folder before each rename ----
-mkdir "$work/snapshots"
-PQ_SNAPSHOT_FOLDER="$save" PQ_SNAPSHOT_DIR="$work/snapshots" LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}" launch_game --level level001
-play_level
-wait_log "mapscene: entered"
-stop_game
-cp "$log" "$work/played.log"
-mapfile -t snaps < <(ls "$work/snapshots")
+# ---- One played level: a copy of the save folder before each rename (played_level1) ----
+played_level1 "$work/level1"
+mapfile -t snaps < <(ls "$work/level1/snapshots")
 names=("${snaps[@]#*-}")
 first=-1
 for i in "${!names[@]}"; do [[ "${names[$i]}" == scores.txt ]] && { first=$i; break; }; done
@@ -38,7 +31,7 @@ for (( i = first; i <= last; ++i )); do
   [[ "${names[$i]}" == *.prev ]] && continue
   step="${snaps[$i]}"
   rm -rf "$save"
-  cp -a "$work/snapshots/$step" "$save"
+  cp -a "$work/level1/snapshots/$step" "$save"
   rm -f "$log"  # the played run's, as it stood
   # Next start: to the map, then quit.
   launch_game

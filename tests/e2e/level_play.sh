@@ -45,10 +45,7 @@ start_game() {
 plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
 # wait_long PATTERN: wait_log for the slow steps (the level's end bonus, a loading).
 wait_long() {
-  for _ in $(seq 1 2400); do
-    grep -q -- "$1" "$log" 2>/dev/null && return 0
-    sleep 0.05
-  done
+  follow_log "$1" 1 180 && return 0
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
 # A crop's checksum: changes when anything in it is drawn differently.
@@ -132,10 +129,7 @@ bar_crop="$((bx1 - bx0))x$((by1 - by0))+$bx0+$by0"
 # board), then chains of our own; the HUD is checked around the first of those.
 moves_used() { grep -o "GameScene: board waiting, moves used [0-9]*" "$log" | tail -1 | sed 's/.* //'; }
 wait_move() {  # wait_move N: the board waits again after N moves, or the level ended
-  for _ in $(seq 1 2400); do
-    grep -q "GameScene: board waiting, moves used $1\b\|GameScene: level ended" "$log" && return 0
-    sleep 0.05
-  done
+  follow_log "GameScene: board waiting, moves used $1\b\|GameScene: level ended" 1 180 && return 0
   echo "the board never waited after move $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
 cell_points() {  # cell_points "r,c r,c ...": their window points from the last logged board

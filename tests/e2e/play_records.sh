@@ -26,11 +26,7 @@ start_game() {
 }
 # wait_slow PATTERN [COUNT]: wait_log for the loadings and the level's end (three minutes at most).
 wait_slow() {
-  local deadline=$(( SECONDS + 180 ))
-  while (( SECONDS < deadline )); do
-    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= ${2:-1} )) && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
-    sleep 0.05
-  done
+  follow_log "$1" "${2:-1}" 180 && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
   fail "log never showed: $1"
 }
 # The centre "x y" of the last logged rectangle of LABEL ("LABEL at x0,y0,x1,y1" or "x0,y0 x1,y1").

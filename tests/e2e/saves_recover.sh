@@ -14,13 +14,9 @@ log="$save/logfile.log"
 fail() { echo "FAIL: $*"; failed=1; }
 failed=0
 
-# ---- The played save ----
-launch_game --level level001
-play_level
-wait_log "mapscene: entered"
-stop_game
-cp -a "$save" "$work/played"
-rm -f "$work/played/logfile.log"
+# ---- The played save (played_level1) ----
+played_level1 "$work/level1"
+mv "$work/level1/save" "$work/played"
 
 # kept FOLDER: what the player keeps of a save folder, one value a line.
 kept() {
