@@ -1,5 +1,10 @@
 #include "Platform/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -52,18 +57,77 @@ void LogDebug(const char* format, ...) {
   }
 }
 
-void SetLogFile(const std::string& path, size_t maxBytes) {
-  std::lock_guard<std::mutex> lock(g_logMutex);
-  if (g_logFile) fclose(g_logFile);
-  g_logFile = path.empty() ? nullptr : fopen(path.c_str(), "wb");
-  g_logWritten = 0;
-  g_logMax = maxBytes;
-  if (g_logFile && !g_early.empty() && g_early.size() <= g_logMax) {
-    fwrite(g_early.data(), 1, g_early.size(), g_logFile);
-    fflush(g_logFile);
-    g_logWritten = g_early.size();
+namespace {
+// What stands at `path` when it is not a file of our own to overwrite; null when it is one.
+const char* ForeignKind(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return "a link";
+  if (S_ISFIFO(st.st_mode)) return "a fifo";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (st.st_nlink > 1) return "a file with other names (a hard link)";
+  return nullptr;
+}
+
+// Opens for writing without following a link and without waiting on a fifo; -1 unless it is a
+// regular file of its own, which is then emptied.
+int OpenOwnFile(const std::string& path, const char*& kind) {
+  kind = nullptr;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  struct stat st{};
+  if (fd < 0) {
+    kind = lstat(path.c_str(), &st) == 0 ? ForeignKind(st) : nullptr;
+    if (!kind) kind = errno == ELOOP ? "a link" : "not writable";
+    return -1;
   }
-  std::string().swap(g_early);
+  if (fstat(fd, &st) != 0 || (kind = ForeignKind(st)) != nullptr || ftruncate(fd, 0) != 0) {
+    if (!kind) kind = "not writable";
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+}  // namespace
+
+FILE* OpenLogFile(const std::string& path, std::string& note) {
+  note.clear();
+  const char* kind = nullptr;
+  int fd = OpenOwnFile(path, kind);
+  if (fd < 0) {
+    // Moved aside (the entry itself, never what a link points to) when the name is free; the
+    // log then starts afresh. Else this run logs to standard error only.
+    const std::string aside = path + ".bad";
+    struct stat st{};
+    const bool moved = lstat(aside.c_str(), &st) != 0 && errno == ENOENT && rename(path.c_str(), aside.c_str()) == 0;
+    if (moved) fd = OpenOwnFile(path, kind);
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    note = "Log: " + path + " was " + (kind ? kind : "not writable") + "; " +
+           (moved && fd >= 0 ? "moved aside as " + name + ".bad, the log starts afresh"
+                             : std::string("this run logs to standard error only"));
+  }
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "wb");
+  if (!file) close(fd);
+  return file;
+}
+
+void SetLogFile(const std::string& path, size_t maxBytes) {
+  std::string note;
+  {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (g_logFile) fclose(g_logFile);
+    g_logFile = path.empty() ? nullptr : OpenLogFile(path, note);
+    g_logWritten = 0;
+    g_logMax = maxBytes;
+    if (g_logFile && !g_early.empty() && g_early.size() <= g_logMax) {
+      fwrite(g_early.data(), 1, g_early.size(), g_logFile);
+      fflush(g_logFile);
+      g_logWritten = g_early.size();
+    }
+    std::string().swap(g_early);
+  }
+  if (!note.empty()) LogDebug("%s\n", note.c_str());
 }
 
 void SetLogCapture(std::function<void(const std::string&)> sink) {

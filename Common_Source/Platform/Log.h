@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -8,7 +9,14 @@
 void LogDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Opens (truncating) the log file; an empty path closes it. Lines beyond maxBytes are dropped.
+// Opened as OpenLogFile does; what it had to say is the first line logged after.
 void SetLogFile(const std::string& path, size_t maxBytes = 4 * 1024 * 1024);
+
+// Opens `path` for writing, emptied, only as a regular file of its own: never through a link, a
+// fifo (without waiting on it), a folder or a file with other names. Anything else is moved aside
+// as `path`.bad when that name is free, and a fresh file made; else null (standard error only).
+// `note` says what was found and done; empty when the file opened as it was.
+FILE* OpenLogFile(const std::string& path, std::string& note);
 
 // Tests capture log lines here; pass nullptr to stop. While set, stderr stays quiet.
 void SetLogCapture(std::function<void(const std::string&)> sink);

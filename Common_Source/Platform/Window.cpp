@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +37,18 @@ WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH) {
   s.left = (screenW - s.width) / 2;
   s.top = (screenH - s.height) / 2;
   return s;
+}
+
+std::string ReadIniWindowSize(const IniFile& ini, int& width, int& height) {
+  const bool given = !ini.GetString("Window", "Width").empty() || !ini.GetString("Window", "Height").empty();
+  width = ini.GetInt("Window", "Width", 0);
+  height = ini.GetInt("Window", "Height", 0);
+  if (!given || (width >= kMinWindowWidth && height >= kMinWindowHeight)) return {};
+  char line[160];
+  snprintf(line, sizeof line, "Window: Pebblequest.ini size %d x %d is below %d x %d; using the default size\n", width,
+           height, kMinWindowWidth, kMinWindowHeight);
+  width = height = 0;
+  return line;
 }
 
 int SelectDisplayModeIndex(const std::vector<DisplayModeInfo>& modes) {
@@ -154,11 +167,8 @@ static void ReadWindowSettings(Window& w) {
   if (!folder.empty()) {
     IniFile ini;
     if (ini.Load(folder + "Pebblequest.ini")) {
-      iniW = ini.GetInt("Window", "Width", 0);
-      iniH = ini.GetInt("Window", "Height", 0);
-      if ((iniW > 0 || iniH > 0) && (iniW < kMinWindowWidth || iniH < kMinWindowHeight))
-        LogDebug("Window: Pebblequest.ini size %d x %d is below %d x %d; using the default size\n", iniW, iniH,
-                 kMinWindowWidth, kMinWindowHeight);
+      const std::string problem = ReadIniWindowSize(ini, iniW, iniH);
+      if (!problem.empty()) LogDebug("%s", problem.c_str());
     }
   }
   WindowSize s = ComputeWindowSize(sw, sh, iniW, iniH);

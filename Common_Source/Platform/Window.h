@@ -42,6 +42,11 @@ struct WindowSize {
 WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH);
 // Smaller ini sizes would open a window the game cannot lay out (nothing loads in a 1 x 1 window).
 constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
+class IniFile;
+// The "[Window]" size of "Pebblequest.ini" into width and height (0 when a key is absent). A size
+// given (either key) that is not a number of at least 320 x 240 is ignored (both become 0) and
+// the log line saying so is returned; else an empty text.
+std::string ReadIniWindowSize(const IniFile& ini, int& width, int& height);
 
 struct DisplayModeInfo {
   int bitsPerPixel = 0, width = 0, height = 0;

@@ -17,15 +17,26 @@
 #include "game/core/model/LevelWithType.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/core/scene/SceneSwitch.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/startup/TitleScreen.h"
 
 namespace frame_hooks {
 void UpdateGui() { GUIElementRegistry::Update(); }
 
 void UpdateSound(float frameStep) { g_soundHost.Update(frameStep); }
 
+bool PlayerSceneShown() {
+  return GameLoaderFinished() && currentScene && !pendingScene && currentScene != TitleScene() &&
+         currentScene != &GetLoadingScene();
+}
+
 void UpdateSettings(float frameStep) {
   SettingsStore::Update(frameStep);
-  ShowPendingSaveNotice();
+  // Shown while loading, the notice of a save folder that cannot be written would be gone before
+  // the map appears: it waits for the scene the player plays in.
+  if (PlayerSceneShown()) ShowPendingSaveNotice();
 }
 
 void BeginDraw() {

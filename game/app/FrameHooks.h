@@ -8,6 +8,9 @@ namespace frame_hooks {
 void UpdateGui();
 void UpdateSound(float frameStep);
 void UpdateSettings(float frameStep);
+// Loading is over and a scene the player plays in is on screen (not the title nor the loading
+// scene): where a notice about their progress is seen.
+bool PlayerSceneShown();
 void BeginDraw();
 void EndDraw();
 void NotifyInitializeOnce();

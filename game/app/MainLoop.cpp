@@ -198,6 +198,7 @@ int mainLoop() {
     ReleaseHosts();
   } else {
     ShowMessageBox("Pebblequest", "The game window could not be created.");
+    SetExitStatus(1);
   }
   g_renderWindow = g_mainWindow = nullptr;
   window.Destroy();

@@ -270,6 +270,14 @@ LevelPack::LPLevel* FindLevelEntry(const LevelWithType& key) {
   return pack ? pack->Find(key) : nullptr;
 }
 
+bool IsListedLevelFile(const std::string& fileName) {
+  const std::string ext = ".lvl";
+  if (fileName.size() <= ext.size() || fileName.compare(fileName.size() - ext.size(), ext.size(), ext) != 0) return false;
+  const std::string key = fileName.substr(0, fileName.size() - ext.size());
+  const LevelWithType level = LevelWithType::Parse(key);
+  return level.IsValid() && level.ToString() == key && FindLevelEntry(level) != nullptr;
+}
+
 int32_t GetLevelProgress(const LevelWithType& key) {
   const LevelPack::LPLevel* e = FindLevelEntry(key.type == 3 ? LevelWithType(key.level, 0) : key);
   return e ? e->progress : 0;

@@ -78,6 +78,8 @@ LevelPack* FindLevelPackOfLevel(int32_t number);
 inline LevelPack* GetLevelPackOfLevel(int32_t number) { return FindLevelPackOfLevel(number); }
 // The entry of a key in its pack; null when no pack has it.
 LevelPack::LPLevel* FindLevelEntry(const LevelWithType& key);
+// A level file name as the game writes it ("level012.lvl", "alchemy010.lvl") of a level a pack lists.
+bool IsListedLevelFile(const std::string& fileName);
 // Stored progress of a level; 0 when absent. Comics follow their main level.
 int32_t GetLevelProgress(const LevelWithType& key);
 int32_t GetLevelStars(const LevelWithType& key);

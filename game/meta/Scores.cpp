@@ -6,6 +6,7 @@
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
+#include "game/board/LevelPack.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SavedRange.h"
@@ -124,6 +125,17 @@ void LoadScores(const std::string& fileName) {
     ClearScores();
     return ReadScoresText(fileName, text, why);
   });
+  // A score of a level the list does not hold (a hand edit, a level since removed) is dropped,
+  // and the file saved without it.
+  if (LevelPacks.packs.empty()) return;
+  const auto unlisted = [](const LevelScore& r) { return !IsListedLevelFile(r.levelKey); };
+  for (const LevelScore& r : LevelScores)
+    if (unlisted(r))
+      LogDebug("%s: score of %s on %s, no level of the level list, dropped\n", fileName.c_str(), r.playerId.c_str(),
+               r.levelKey.c_str());
+  const size_t before = LevelScores.size();
+  LevelScores.erase(std::remove_if(LevelScores.begin(), LevelScores.end(), unlisted), LevelScores.end());
+  if (LevelScores.size() != before) SaveScores(fileName);
 }
 
 std::string ScoresText() {

@@ -89,9 +89,18 @@ bool ReconcileLocalPlayerLevel(const std::string& fileName) {
   LevelWithType open;
   GetLastOpenLevelKey(open);
   if (open.level < 1) return false;
-  const LevelWithType current = LevelWithType::Parse(LocalPlayer->CurrentLevel);
-  if (current.level < open.level || (current.level == open.level && current.type <= open.type)) return false;
   const std::string back = open.ToString() + ".lvl";
+  const LevelWithType current = LevelWithType::Parse(LocalPlayer->CurrentLevel);
+  const bool named = current.IsValid() && current.ToString() + ".lvl" == LocalPlayer->CurrentLevel;
+  const bool beyond = current.level > open.level || (current.level == open.level && current.type > open.type);
+  // A name that is no level of the list (a path, a removed level) would leave the avatar nowhere.
+  if (!(named && beyond) && !IsListedLevelFile(LocalPlayer->CurrentLevel)) {
+    LogDebug("%s: player's level %s is no level of the level list; set to %s\n", fileName.c_str(),
+             LocalPlayer->CurrentLevel.c_str(), back.c_str());
+    LocalPlayer->CurrentLevel = back;
+    return true;
+  }
+  if (!beyond) return false;
   LogDebug("%s: player's level %s is beyond the furthest open level; set to %s\n", fileName.c_str(),
            LocalPlayer->CurrentLevel.c_str(), back.c_str());
   LocalPlayer->CurrentLevel = back;

@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../common/FreshFolders.h"
+#include "Engine/Font/Font.h"
+#include "Engine/Store/Store.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "Platform/MessageBox.h"
+#include "game/app/FrameHooks.h"
 #include "game/app/FrameLoop.h"
+#include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/scenes/startup/GameLoader.h"
+#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/startup/TitleScreen.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
 
@@ -99,4 +111,50 @@ TEST_F(FrameOrder, DailyBonusCheckRunsFirstFrameThenEveryThirtyMinutesOfSteps) {
   nowMs += 100;
   tick();
   EXPECT_EQ(checks, 2);
+}
+
+// The notice of a save folder that cannot be written is seen where the player plays: it waits
+// through the title and the loading scene (where it would be gone before the map appears) and
+// shows on the first scene after them, once.
+TEST(SaveNotice, WaitsForTheSceneThePlayerPlaysIn) {
+  const std::filesystem::path root = UseFreshFolders("save_notice");
+  std::filesystem::create_directories(root / "save" / "settings.txt");  // a folder where the file belongs
+  GetStore().Init();
+  ResetSaveFileState();
+  std::vector<std::string> shown;
+  SetMessageBoxHandler([&](const std::string& title, const std::string&) { shown.push_back(title); });
+  SetLogCapture([](const std::string&) {});
+  const bool fontsWere = FontsLoaded;
+  FontsLoaded = true;
+  GameLoader& loader = GetGameLoader();
+  const int stageWas = loader.currentStage;
+  const float waitWas = loader.waitTimeMs;
+  BaseScene* const sceneWas = currentScene;
+  std::vector<std::string> sceneLog;
+  RecordingScene map(&sceneLog);
+
+  SettingsStore::Save();  // the loader's first save fails
+  ASSERT_TRUE(SaveWriteFailed());
+  currentScene = TitleScene();
+  frame_hooks::UpdateSettings(16.0f);
+  EXPECT_TRUE(shown.empty()) << "shown on the title, while loading";
+  loader.currentStage = loader.stageCount;
+  loader.waitTimeMs = 0;
+  currentScene = &GetLoadingScene();
+  frame_hooks::UpdateSettings(16.0f);
+  EXPECT_TRUE(shown.empty()) << "shown on the loading scene";
+  currentScene = &map;
+  frame_hooks::UpdateSettings(16.0f);
+  frame_hooks::UpdateSettings(16.0f);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], UnwritableSaveTitle());
+
+  currentScene = sceneWas;
+  loader.currentStage = stageWas;
+  loader.waitTimeMs = waitWas;
+  FontsLoaded = fontsWere;
+  SetLogCapture(nullptr);
+  SetMessageBoxHandler(nullptr);
+  ResetSaveFileState();
+  std::filesystem::remove_all(root);
 }

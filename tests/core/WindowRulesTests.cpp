@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Platform/IniFile.h"
 #include "Platform/Window.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/model/TileSize.h"
@@ -23,6 +24,38 @@ TEST(WindowSize, DefaultAndIniRules) {
     EXPECT_EQ(s.height, c.h);
     EXPECT_GE(s.left, 0);
     EXPECT_GE(s.top, 0);
+  }
+}
+
+// Every size given in the ini that the window cannot take is named once and ignored: negative,
+// zero, tiny, half given or not a number; no size at all says nothing.
+TEST(WindowSize, AnIniSizeTheWindowCannotTakeIsNamed) {
+  struct Case {
+    const char* ini;
+    int w, h;
+    bool named;
+  } cases[] = {
+      {"", 0, 0, false},
+      {"[Window]\nWidth=800\nHeight=600\n", 800, 600, false},
+      {"[Window]\nWidth=320\nHeight=240\n", 320, 240, false},
+      {"[Window]\nWidth=-800\nHeight=-600\n", 0, 0, true},
+      {"[Window]\nWidth=0\nHeight=0\n", 0, 0, true},
+      {"[Window]\nWidth=100\nHeight=80\n", 0, 0, true},
+      {"[Window]\nWidth=800\n", 0, 0, true},
+      {"[Window]\nWidth=big\nHeight=tall\n", 0, 0, true},
+      {"[Services]\nWidth=5\n", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    IniFile ini;
+    ini.Parse(c.ini);
+    int w = -1, h = -1;
+    const std::string line = ReadIniWindowSize(ini, w, h);
+    EXPECT_EQ(w, c.w) << c.ini;
+    EXPECT_EQ(h, c.h) << c.ini;
+    EXPECT_EQ(!line.empty(), c.named) << c.ini;
+    if (c.named) {
+      EXPECT_NE(line.find("Pebblequest.ini size"), std::string::npos) << line;
+    }
   }
 }
 

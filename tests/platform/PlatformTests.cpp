@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +56,81 @@ TEST(Log, LinesBeforeTheFileOpensStartIt) {
   std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("Data folder: early\nafter\n"), std::string::npos) << text;
   std::filesystem::remove_all(tmpl);
+}
+
+// The log is the save folder's own file: whatever else stands at its name (a link to a file
+// outside, a fifo, a folder, a second name of another file) is left unwritten and moved aside,
+// and the log starts afresh; with the ".bad" name taken the run logs to standard error only.
+TEST(Log, TheLogFileIsNeverWrittenThroughALinkOrIntoAFifo) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/pq_log_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl, path = dir + "/logfile.log", outside = dir + "/outside.txt";
+  auto readAll = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Case {
+    const char* kind;
+    bool badTaken;
+  } cases[] = {{"a link", false}, {"a dangling link", false}, {"a fifo", false}, {"a folder", false},
+               {"a hard link", false}, {"a link", true}, {"a fifo", true}};
+  for (const Case& c : cases) {
+    const std::string kind = c.kind;
+    SCOPED_TRACE(kind + (c.badTaken ? ", .bad taken" : ""));
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    std::ofstream(outside) << "the player's own text\n";
+    int reader = -1;
+    if (kind == "a link") fs::create_symlink(outside, path);
+    if (kind == "a dangling link") fs::create_symlink(dir + "/nowhere", path);
+    if (kind == "a hard link") fs::create_hard_link(outside, path);
+    if (kind == "a folder") fs::create_directory(path);
+    if (kind == "a fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+      reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);  // a writer could open it, and would write into it
+      ASSERT_GE(reader, 0);
+    }
+    if (c.badTaken) std::ofstream(path + ".bad") << "older\n";
+    std::vector<std::string> captured;
+    SetLogFile("");
+    LogDebug("early line");
+    if (c.badTaken) SetLogCapture([&](const std::string& line) { captured.push_back(line); });
+    SetLogFile(path);
+    SetLogCapture(nullptr);
+    LogDebug("after");
+    SetLogFile("");
+    EXPECT_EQ(readAll(outside), "the player's own text\n");
+    EXPECT_FALSE(fs::exists(dir + "/nowhere"));
+    if (reader >= 0) {
+      char buf[64];
+      EXPECT_LE(read(reader, buf, sizeof buf), 0) << "the log went into the fifo";
+      close(reader);
+    }
+    if (c.badTaken) {
+      EXPECT_EQ(readAll(path + ".bad"), "older\n");
+      ASSERT_EQ(captured.size(), 1u);
+      EXPECT_NE(captured[0].find("standard error only"), std::string::npos) << captured[0];
+      EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path)) && fs::file_size(path) > 0);
+    } else {
+      ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+      EXPECT_TRUE(fs::exists(fs::symlink_status(path + ".bad")));
+      const std::string text = readAll(path);
+      EXPECT_NE(text.find("early line\n"), std::string::npos) << text;
+      EXPECT_NE(text.find("Log: " + path + " was "), std::string::npos) << text;
+      EXPECT_NE(text.find("moved aside as logfile.log.bad"), std::string::npos) << text;
+      EXPECT_NE(text.find("after\n"), std::string::npos) << text;
+    }
+  }
+  // A regular file of its own is emptied and written, with nothing to say.
+  for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+  std::ofstream(path) << "last run\n";
+  std::string note = "x";
+  FILE* f = OpenLogFile(path, note);
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_TRUE(note.empty());
+  EXPECT_EQ(fs::file_size(path), 0u);
+  fs::remove_all(dir);
 }
 
 TEST(Files, RegularFilesOnlyAndWithinTheLimit) {

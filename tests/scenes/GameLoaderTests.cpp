@@ -180,7 +180,7 @@ TEST_F(GameLoaderTest, FlagsLastOneStage) {
   EXPECT_FALSE(loader.soundsLoaded);
 }
 
-TEST_F(GameLoaderTest, NoGLContextTellsThePlayerOnceAndQuits) {
+TEST_F(GameLoaderTest, NoGLContextTellsThePlayerOnceAndQuitsWithStatus1) {
   renderer.initResult = false;
   std::vector<std::string> boxes;
   SetMessageBoxHandler([&](const std::string&, const std::string& text) { boxes.push_back(text); });
@@ -191,6 +191,7 @@ TEST_F(GameLoaderTest, NoGLContextTellsThePlayerOnceAndQuits) {
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(calls, (std::vector<std::string>{"InitRenderer"}));  // never retried
   EXPECT_TRUE(QuitRequested());
+  EXPECT_EQ(ExitStatus(), 1);  // a start that failed
   ResetQuit();
   SetMessageBoxHandler(nullptr);
 }

@@ -117,7 +117,8 @@ TEST_F(SavedRangeTest, EverySavedNumberIsReadWithinWhatTheGameCanWrite) {
        -kHalf, kHalf},
       {"Money[0]", money(0), [] { return SettingsStore::Money[0]; }, 0, kHalf},
       {"Money[1]", money(1), [] { return SettingsStore::Money[1]; }, 0, kHalf},
-      {"Money[2]", money(2), [] { return SettingsStore::Money[2]; }, 0, kHalf},
+      // Lives: rewards bring them past the maximum (5 here), a few at a time.
+      {"Money[2]", money(2), [] { return SettingsStore::Money[2]; }, 0, 5 + 100},
       {"Money[6]", money(6), [] { return SettingsStore::Money[6]; }, 0, kHalf},
       {"<LivesRefillTimer> Time", [&](const std::string& v) { settings("<LivesRefillTimer>\n{\n   Time=" + v + "\n}\n"); },
        [] { return livesRefillTimer.time; }, 0, latest},
@@ -171,7 +172,7 @@ TEST_F(SavedRangeTest, EverySavedNumberIsReadWithinWhatTheGameCanWrite) {
        [] { return (int64_t) static_cast<StepsAchievement*>(FindAchievement("x"))->Value; }, 0, kHalf},
   };
   // Too large, negative, far in the future (the year 5138), and past every 64-bit number.
-  for (const char* value : {"9223372036854775807", "-9223372036854775807", "-5", "99999999999", "2147483647"}) {
+  for (const char* value : {"9223372036854775807", "-9223372036854775807", "-5", "99999999999", "2147483647", "999"}) {
     for (const Key& k : keys) {
       SCOPED_TRACE(std::string(k.what) + " = " + value);
       log.clear();
@@ -204,6 +205,54 @@ TEST_F(SavedRangeTest, SavedMaximaNoLongerOverflow) {
   SettingsStore::TotalGameTime = INT64_MAX - 3;
   SettingsStore::Update(16.0f);
   EXPECT_EQ(SettingsStore::TotalGameTime, INT64_MAX);
+}
+
+// Level names that are no level of the list are refused with one line each: the player's level
+// goes to the furthest open level (the avatar needs a mount to stand on), a score is dropped; the
+// files are saved without them, so the next start is quiet.
+TEST_F(SavedRangeTest, LevelNamesOutsideTheLevelListAreRefused) {
+  LevelPacks.packs[0]->OpenFirstLevel();
+  LevelPacks.packs[0]->OpenLevel(1, 0);  // levels 1 and 2 open
+  struct Case {
+    const char* stored;
+    const char* expected;
+  } cases[] = {{"../../../../x", "level002.lvl"},   {"level999.lvl", "level002.lvl"}, {"level02.lvl", "level002.lvl"},
+               {"alchemy001.lvl", "level002.lvl"}, {"level001.lvl", "level001.lvl"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ClearPlayers();
+    ASSERT_TRUE(WriteSaveTextW("players.txt", Widen(std::string("<UserPlayer>\n{\nId=me\nCurrentLevel=") + c.stored + "\n}\n")));
+    log.clear();
+    LoadPlayers("players.txt");
+    ASSERT_NE(LocalPlayer, nullptr);
+    EXPECT_EQ(LocalPlayer->CurrentLevel, c.expected);
+    const bool refused = std::string(c.stored) != c.expected;
+    EXPECT_EQ(log.find("player's level " + std::string(c.stored) + " is") != std::string::npos, refused) << log;
+    // A level number past the list is beyond the furthest open level; other names are none of the list.
+    if (refused && std::string(c.stored) != "level999.lvl") {
+      EXPECT_NE(log.find("is no level of the level list; set to level002.lvl"), std::string::npos) << log;
+    }
+    ClearPlayers();
+    log.clear();
+    LoadPlayers("players.txt");
+    EXPECT_EQ(LocalPlayer->CurrentLevel, c.expected);
+    EXPECT_EQ(log.find("player's level"), std::string::npos) << log;
+  }
+  ClearScores();
+  ASSERT_TRUE(WriteSaveText("scores.txt", "Scores={ level001.lvl,me,50, level999.lvl,me,70, level003branch.lvl,you,9, level002.lvl,you,8 }\n"));
+  log.clear();
+  LoadScores("scores.txt");
+  EXPECT_EQ(GetPlayerScore("me", "level001.lvl"), 50);
+  EXPECT_EQ(GetPlayerScore("you", "level002.lvl"), 8);
+  EXPECT_EQ(GetPlayerScore("me", "level999.lvl"), 0);
+  EXPECT_EQ(GetPlayerScore("you", "level003branch.lvl"), 0);
+  EXPECT_NE(log.find("score of me on level999.lvl, no level of the level list, dropped"), std::string::npos) << log;
+  EXPECT_NE(log.find("score of you on level003branch.lvl"), std::string::npos) << log;
+  ClearScores();
+  log.clear();
+  LoadScores("scores.txt");
+  EXPECT_EQ(LevelScores.size(), 2u);
+  EXPECT_EQ(log.find("dropped"), std::string::npos) << log;
 }
 
 TEST(ResourceBar, CountsShowWithinWhatMakesSense) {

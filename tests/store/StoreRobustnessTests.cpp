@@ -99,3 +99,45 @@ TEST_F(StoreFixture, TheDataListNamesRemovedAndChangedFiles) {
   SetLogCapture(nullptr);
   EXPECT_EQ(count("no data list"), 1);
 }
+
+// A damaged list is named at start-up and still checks what its readable lines name: a removed
+// file beside random bytes is named, a list of nothing but random bytes says it checks nothing.
+TEST_F(StoreFixture, ADamagedDataListIsNamedAndItsReadableLinesStillChecked) {
+  std::mt19937 rng(70u);
+  auto junk = [&](size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s.push_back((char)(rng() % 256));
+    return s;
+  };
+  Put("data/plain.desc", "Key = {1}\n");
+  struct Case {
+    std::string list;
+    const char* says;
+    int namedMissing;
+  } cases[] = {
+      {junk(300) + "\n1640796574 10 ./plain.desc\n77 1234 ./back1.jpg\n" + junk(40), "the 2 files it still names are checked",
+       1},
+      {junk(4000), "no file can be checked against it", 0},
+      {"1640796574 10 ./plain.desc\n12x 4 ./a.png\n99999999999 4 ./b.png\n5 6 c.png\n", "(3 of its 4 lines do not read)", 0},
+  };
+  for (const Case& c : cases) {
+    Put("data/files.list", c.list);
+    std::vector<std::string> lines;
+    SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_TRUE(Init().CheckDataFileList("files.list"));
+    SetLogCapture(nullptr);
+    auto count = [&](const std::string& part) {
+      return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(count("data list \"files.list\" is damaged"), 1) << c.says;
+    EXPECT_EQ(count(c.says), 1) << c.says;
+    EXPECT_EQ(count("no file \"back1.jpg\""), c.namedMissing) << c.says;
+  }
+  // An intact list says nothing of damage.
+  Put("data/files.list", "1640796574 10 ./plain.desc\n");
+  std::vector<std::string> lines;
+  SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+  EXPECT_TRUE(Init().CheckDataFileList("files.list"));
+  SetLogCapture(nullptr);
+  EXPECT_TRUE(lines.empty());
+}

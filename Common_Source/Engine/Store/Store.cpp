@@ -326,6 +326,27 @@ uint32_t PosixChecksum(const uint8_t* bytes, size_t count) {
   for (uint64_t n = count; n; n >>= 8) crc = (crc << 8) ^ table[((crc >> 24) ^ (uint32_t)(n & 0xFF)) & 0xFF];
   return ~crc;
 }
+
+// "CHECKSUM SIZE ./PATH", as cksum writes it for the data tools; anything else (a damaged line)
+// is false.
+bool ReadDataListLine(const std::string& line, uint32_t& checksum, uint64_t& size, std::string& path) {
+  size_t i = 0;
+  auto number = [&](uint64_t& out, size_t maxDigits) {
+    const size_t from = i;
+    out = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i - from < maxDigits) out = out * 10 + (uint64_t)(line[i++] - '0');
+    return i > from && (i >= line.size() || line[i] == ' ');
+  };
+  uint64_t sum = 0;
+  if (!number(sum, 10) || sum > UINT32_MAX || i++ >= line.size()) return false;
+  if (!number(size, 19) || i++ >= line.size()) return false;
+  if (line.compare(i, 2, "./") != 0 || line.size() <= i + 2) return false;
+  for (size_t k = i; k < line.size(); ++k)
+    if ((unsigned char)line[k] < 0x20 || line[k] == 0x7F) return false;
+  checksum = (uint32_t)sum;
+  path = line.substr(i + 2);
+  return true;
+}
 }  // namespace
 
 bool Store::CheckDataFileList(const std::string& listName) {
@@ -339,22 +360,25 @@ bool Store::CheckDataFileList(const std::string& listName) {
   }
   std::string text(list->data.begin(), list->data.end());
   list->Unload();
-  size_t missing = 0;
+  size_t missing = 0, lines = 0, unreadable = 0;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     start = end + 1;
-    // "CHECKSUM SIZE PATH", as cksum writes it.
-    unsigned long long checksum = 0, size = 0;
-    int used = 0;
-    if (std::sscanf(line.c_str(), "%llu %llu %n", &checksum, &size, &used) < 2 || used <= 0) continue;
-    std::string path = line.substr((size_t)used);
-    if (path.rfind("./", 0) == 0) path.erase(0, 2);
+    if (line.empty()) continue;
+    ++lines;
+    uint32_t checksum = 0;
+    uint64_t size = 0;
+    std::string path;
+    if (!ReadDataListLine(line, checksum, size, path)) {
+      ++unreadable;
+      continue;
+    }
     const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     if (base.empty() || base == listName) continue;
     const std::string key = LookupKey(base);
-    listed_[key] = {size, (uint32_t)checksum};
+    listed_[key] = {size, checksum};
     if (Find(base)) continue;
     auto at = std::lower_bound(loggedMissing_.begin(), loggedMissing_.end(), key);
     if (at != loggedMissing_.end() && *at == key) continue;
@@ -364,6 +388,15 @@ bool Store::CheckDataFileList(const std::string& listName) {
              base.c_str(), path.c_str(), dataPath_.c_str());
   }
   if (missing) LogDebug("Store: %zu files of the data list are missing\n", missing);
+  // A damaged list still checks the files its readable lines name; the rest are named when asked for.
+  if (unreadable) {
+    const size_t named = lines - unreadable;
+    LogDebug("Store: the data list \"%s\" is damaged (%zu of its %zu lines do not read); %s. Make the data again "
+             "(tools/build-data.sh build data)\n",
+             listName.c_str(), unreadable, lines,
+             named ? ("the " + std::to_string(named) + " files it still names are checked, others only when asked for").c_str()
+                   : "no file can be checked against it, a removed one is named only when asked for");
+  }
   return true;
 }
 

@@ -45,6 +45,13 @@ void ResetMoney() {
 
 namespace {
 
+// Rewards (the daily gift, the wheel, friends) add lives past the maximum, a few at a time; a
+// count far beyond it is no save the game made.
+constexpr int32_t kLivesAboveMaximum = 100;
+int32_t MostSavedLives() {
+  return (int32_t)std::clamp<int64_t>((int64_t)gameplayParams.LivesMaxValue + kLivesAboveMaximum, 0, saved::kMaxCount);
+}
+
 void ReadTopLevel(const ScriptReader& r) {
   r.GetBool("Sound", SettingsStore::Sound);
   r.GetBool("Music", SettingsStore::Music);
@@ -74,7 +81,8 @@ void CheckTopLevel() {
   saved::Clamp(f, "FacebookRequestCounter", SettingsStore::FacebookRequestCounter, -saved::kMaxCount);
   static const char* const kMoneyKeys[kMoneyCount] = {"Money[0] (diamonds)", "Money[1] (diamonds)", "Money[2] (lives)",
                                                       "Money[3]", "Money[4]", "Money[5]", "Money[6]"};
-  for (int i = 0; i < kMoneyCount; ++i) saved::Clamp(f, kMoneyKeys[i], SettingsStore::Money[i]);
+  for (int i = 0; i < kMoneyCount; ++i)
+    saved::Clamp(f, kMoneyKeys[i], SettingsStore::Money[i], 0, i == kMoneyLives ? MostSavedLives() : saved::kMaxCount);
 }
 
 // The block's owner reads it; a block nobody registered is passed over.

@@ -178,9 +178,10 @@ bool GameLoader::StartRendererAndTextures() {
   if (contextFailed_ || dataFailed_) return false;
   Note("InitRenderer");
   if (!InitRenderer()) {
-    // Without a GL context nothing can be drawn: tell the player once and quit cleanly.
+    // Without a GL context nothing can be drawn: tell the player once and quit, a failed start.
     contextFailed_ = true;
     ShowMessageBox("Pebblequest", "OpenGL could not be started on this display.");
+    SetExitStatus(1);
     RequestQuit();
     return false;
   }
