@@ -20,6 +20,8 @@ const FloatRect kFullTexture{0, 0, 1, 1};
 const Color kCounterOutline(130.0f / 255.0f, 50.0f / 255.0f, 0.0f, 1.0f);
 constexpr float kCounterOutlineWidth = 5.0f;
 constexpr float kElementShrink = 0.9f;
+// The counter over a goal's icon is at most as large as three digits that fill the icon's width.
+const char16_t* const kCounterReference = u"000";
 
 WString Widen(const std::string& text) { return WString(text.begin(), text.end()); }
 
@@ -100,10 +102,11 @@ void LevelGoalPanel::Draw(const Color& tint) {
         label = Widen(std::to_string(part.required - part.current));
       }
       // In its own place (below or beside the icon) when it has one, as large as that place
-      // takes; else over the icon, every counter at most at the size that fits the widest one.
+      // takes; else over the icon, every counter of up to three digits at one size, a longer one
+      // shrunk to the icon's width.
       const bool own = i < labelRects_.size();
       const FloatRect place = own ? labelRects_[i] : r;
-      const float cap = own ? 0 : FitTextInRect(u"000000", place).scale;
+      const float cap = own ? 0 : FitTextInRect(kCounterReference, place).scale;
       Label placed{i, own ? FitTextInRect(label, place) : FitTextInRect(label, place, cap), place};
       DrawFitted(placed.text);
       labels_.push_back(std::move(placed));

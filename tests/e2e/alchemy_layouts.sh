@@ -2,7 +2,8 @@
 # The alchemy board at one window shape ($PQ_ALCHEMY_SHAPE: 1280x800, 1024x768, 1920x1080 or
 # full, full screen on a 1280x1024 screen): each goal's icon and name, logged with the HUD's goal
 # column each time the board waits, stays in that column and in the window, clear of the other
-# goals and of the HUD's buttons; the texts stay in their controls. The screenshot is kept in
+# goals and of the HUD's buttons; the texts (the boosters' countdowns among them) stay in their
+# controls and read at the window's size. The screenshot is kept in
 # $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,10 +17,13 @@ if [[ -z "${PQ_ALCHEMY_PASS:-}" ]]; then
 fi
 source "$here/common.sh"
 take_args "$@"
+# Both alchemy boosters unlocked without stock, their refills open (the main levels up to 21
+# won): their badges count down ("03:59:59"), each in the oval its panel leaves room for.
+boosters=$'<LevelPackProgress>\n{\n   Name=fern_hollow\n   ProgressMain={ 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1 }\n}\n<BoosterHost>\n{\n   Booster8={ 0, 0, 1, 0 }\n   Booster9={ 0, 0, 1, 0 }\n}'
 if [[ "$shape" == full ]]; then
-  prepare_run "$scramble" "$root" $'FirstLaunch=0\nFullScreen=1'
+  prepare_run "$scramble" "$root" $'FirstLaunch=0\nFullScreen=1\n'"$boosters"
 else
-  prepare_run "$scramble" "$root" $'FirstLaunch=0\nFullScreen=0'
+  prepare_run "$scramble" "$root" $'FirstLaunch=0\nFullScreen=0\n'"$boosters"
   printf '[Window]\nWidth=%s\nHeight=%s\n' "${shape%x*}" "${shape#*x}" > "$work/game/Pebblequest.ini"
 fi
 log="$save/logfile.log"
@@ -36,6 +40,7 @@ else
 fi
 wait_log "^GameScene: alchemy waiting, task 1"
 wait_log "^GameScene: goal label1 at "
+wait_log "^scene_gamescene: text badge9 at "
 keep_shot "alchemy_$shape"
 stop_game
 grep -q "^GameScene: panel goal_column at " "$log" || fail "no goal column logged"

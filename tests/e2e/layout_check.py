@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Checks the rectangles a game run logged, scene by scene: every text's drawn box lies in the
-control it was fitted into ("SCENE: text NAME at x0,y0,x1,y1 in control x0,y0,x1,y1"), and every
+control it was fitted into ("SCENE: text NAME at x0,y0,x1,y1 in control x0,y0,x1,y1 size S") and
+reads at the window's size (its "0", S pixels tall, is at least a sixtieth of the window's smaller
+side), and every
 button, resource counter and goal place ("SCENE: button NAME at ...", "SCENE: resource
 button|counter NAME at ...", "SCENE: goal NAME at ...") lies in the W x H window without
 overlapping another of its scene, but for a bar button and the counter it sits on; the goal places
@@ -18,7 +20,8 @@ w, h = int(sys.argv[1]), int(sys.argv[2])
 one = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--one" else None
 num = r"(-?\d+),(-?\d+)[ ,](-?\d+),(-?\d+)"
 texts, rects, visits, panels, areas = {}, {}, {}, {}, {}
-for line in sys.stdin:
+lines = sys.stdin.readlines()
+for line in lines:
     m = re.match(r"^(\S+): entered$", line)
     if m:
         visits[m.group(1)] = visits.get(m.group(1), 0) + 1
@@ -77,6 +80,36 @@ for scene, named in sorted(areas.items()):
             bx0, by0, bx1, by1 = named[b]
             if ax0 < bx1 - 1 and bx0 < ax1 - 1 and ay0 < by1 - 1 and by0 < ay1 - 1:
                 bad.append(f"{scene}: area {a} at {ax0},{ay0},{ax1},{ay1} overlaps area {b} at {bx0},{by0},{bx1},{by1}")
+
+
+# ---- Texts readable at the window's size ----
+# Each text logs, after its control, the height a "0" takes at the scale it is drawn at ("...
+# in control x0,y0,x1,y1 size S", outline included). A text whose "0" is less than a sixtieth of
+# the window's smaller side (13 px at 768 and 800, 17 at 1024, 18 at 1080) is too small to read.
+READABLE_SHARE = 1 / 60
+
+
+def text_sizes(log_lines):
+    """The last logged size of each text in each visit of its scene ("SCENE#VISIT", NAME)."""
+    sizes, seen = {}, {}
+    for line in log_lines:
+        m = re.match(r"^(\S+): entered$", line)
+        if m:
+            seen[m.group(1)] = seen.get(m.group(1), 0) + 1
+            continue
+        m = re.match(r"^(\S+): text (\S+) at .* in control .* size (\d+)$", line)
+        if m:
+            sizes[(f"{m.group(1)}#{seen.get(m.group(1), 0)}", m.group(2))] = int(m.group(3))
+    return sizes
+
+
+def unreadable_texts(log_lines, w, h):
+    least = min(w, h) * READABLE_SHARE
+    return [f"{scene}: text {name} is {size} px tall, less than {least:.0f} px at {w}x{h}"
+            for (scene, name), size in sorted(text_sizes(log_lines).items()) if size < least]
+
+
+bad += unreadable_texts(lines, w, h)
 count = sum(len(n) for n in rects.values())
 for scene, named in sorted(rects.items()):
     column = panels.get(scene, {}).get("goal_column")

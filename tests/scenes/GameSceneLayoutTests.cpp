@@ -468,6 +468,35 @@ TEST(GameSceneBadge, TheRingWidensAroundACountdown) {
   }
 }
 
+// A badge's text keeps the digits' scale while its oval fits the room; a countdown too long for
+// the room shrinks until its corners lie on the widest oval, which never passes the room.
+TEST(GameSceneBadge, ACountdownFitsItsOvalAndTheOvalItsPanel) {
+  const Vec2 ring(16, 16);
+  const struct {
+    const char* what;
+    Vec2 text;  // half size at scale 1
+    float digitScale, most;
+    bool shrunk;
+  } cases[] = {
+      {"two digits keep the round ring", {10, 12}, 0.7f, 40, false},
+      {"a short countdown widens the ring", {40, 12}, 0.7f, 60, false},
+      {"a long countdown in a narrow panel shrinks", {80, 12}, 0.7f, 30, true},
+      {"a panel narrower than the ring leaves the ring", {80, 12}, 0.7f, 8, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const game_rules::BadgeFit fit = game_rules::FitBadge(ring, c.text, c.digitScale, c.most);
+    EXPECT_GT(fit.scale, 0);
+    EXPECT_LE(fit.scale, c.digitScale);
+    EXPECT_EQ(fit.scale < c.digitScale, c.shrunk);
+    EXPECT_GE(fit.halfWidth, ring.x);
+    EXPECT_LE(fit.halfWidth, std::max(c.most, ring.x) + 1e-3f);
+    const float tx = c.text.x * fit.scale, ty = c.text.y * fit.scale;
+    EXPECT_LE((tx / fit.halfWidth) * (tx / fit.halfWidth) + (ty / ring.y) * (ty / ring.y), 1.0f + 1e-4f);
+  }
+  EXPECT_EQ(game_rules::FitBadge(ring, {0, 0}, 0.7f, 40).scale, 0);
+}
+
 TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {
   using P = game_rules::ChainPreviewPart;
   const struct {

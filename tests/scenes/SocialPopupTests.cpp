@@ -149,16 +149,18 @@ TEST_F(SocialPopups, ALoginRebuildsTheMapAvatarsAwayFromTheFreedOfflinePlayer) {
   ClearPlayers();
 }
 
-TEST(SharedLineScale, TheSmallestFitAtMostOne) {
+TEST(JoinLines, TheLinesOfAParagraphJoinedByBlanksEmptyOnesLeftOut) {
   struct Case {
-    std::vector<float> fits;
-    float scale;
+    std::vector<WString> lines;
+    WString text;
   };
   const Case cases[] = {
-      {{2.0f, 3.0f, 1.5f}, 1.0f},   {{0.9f, 0.5f, 0.8f}, 0.5f}, {{-1.0f, 0.7f, 2.0f}, 0.7f},
-      {{0.0f, 0.6f, 0.9f}, 0.6f},   {{-1.0f, -1.0f, -1.0f}, 0.0f}, {{}, 0.0f},
+      {{u"Connect", u"to see", u"friends."}, u"Connect to see friends."},
+      {{u"", u"to see", u""}, u"to see"},
+      {{u"", u""}, u""},
+      {{}, u""},
   };
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(SharedLineScale(c.fits), c.scale);
+  for (const Case& c : cases) EXPECT_TRUE(JoinLines(c.lines) == c.text);
 }
 
 TEST_F(SocialPopups, PermissionYesTogglesRegistersAndSavesCloseAndEscapeChangeNothing) {

@@ -12,6 +12,7 @@
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/gui/WrappedText.h"
@@ -91,10 +92,15 @@ void Draw() {
   const float pad = size.y * 0.12f;
   const FloatRect title(panel.x0 + pad, panel.y0 + pad, panel.x1 - pad, panel.y0 + size.y * 0.38f);
   const FloatRect body(panel.x0 + pad, panel.y0 + size.y * 0.42f, panel.x1 - pad, panel.y1 - pad);
+  // The title fills its band; the message grows no larger than the title and wraps when long.
   gui_text::ApplyLabelStyle(0, Color(1.0f, 0.86f, 0.45f, a), nullptr);
-  gui_text::DrawInRect(g_title, title, true);
+  const FittedText head = FitTextInRect(g_title, title);
+  DrawFitted(head);
+  LogTextPlacement("OnScreenNotice", "title", head, title);
   gui_text::ApplyLabelStyle(0, Color(1, 1, 1, a), nullptr);
-  DrawWrappedText(g_text, body);
+  const FittedText message = head.scale > 0 ? FitTextInRect(g_text, body, head.scale) : FitTextInRect(g_text, body);
+  DrawFitted(message);
+  LogTextPlacement("OnScreenNotice", "text", message, body);
 }
 
 void InstallAsMessageBoxHandler() {

@@ -104,16 +104,19 @@ void DrawTextInControl(const BaseScene& scene, const std::string& control, const
   LogTextPlacement(scene, control, fitted, rect);
 }
 
-void LogTextPlacement(const BaseScene& scene, const std::string& control, const FittedText& text, const FloatRect& r) {
+namespace {
+// Logs a text's place under `key` unless it is where it was last logged (a text that bobs by a
+// pixel or two with its piece is not logged again for it); `owner` names it in the line.
+void LogPlacement(const std::string& owner, const std::string& control, const FittedText& text, const FloatRect& r,
+                  bool shown) {
   static std::map<std::string, std::vector<float>> logged;
-  const std::string key = scene.name + "/" + control;
-  // Drawn while the scene comes or goes: logged again once it is shown.
-  if (scene.state != BaseScene::kShown) logged.erase(key);
-  if (scene.state != BaseScene::kShown || !(text.scale > 0)) return;
+  const std::string key = owner + "/" + control;
+  // Drawn while its scene comes or goes: logged again once it is shown.
+  if (!shown) logged.erase(key);
+  if (!shown || !(text.scale > 0)) return;
   const FloatRect& b = text.box;
   const std::vector<float> now = {b.x0, b.y0, b.x1, b.y1, std::min(r.x0, r.x1), std::min(r.y0, r.y1),
-                                  std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
-  // A text that bobs by a pixel or two with its piece is not logged again for it.
+                                  std::max(r.x0, r.x1), std::max(r.y0, r.y1), text.size};
   auto it = logged.find(key);
   if (it != logged.end()) {
     bool moved = false;
@@ -121,6 +124,15 @@ void LogTextPlacement(const BaseScene& scene, const std::string& control, const 
     if (!moved) return;
   }
   logged[key] = now;
-  LogDebug("%s: text %s at %.0f,%.0f,%.0f,%.0f in control %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), control.c_str(),
-           now[0], now[1], now[2], now[3], now[4], now[5], now[6], now[7]);
+  LogDebug("%s: text %s at %.0f,%.0f,%.0f,%.0f in control %.0f,%.0f,%.0f,%.0f size %.0f\n", owner.c_str(),
+           control.c_str(), now[0], now[1], now[2], now[3], now[4], now[5], now[6], now[7], now[8]);
+}
+}  // namespace
+
+void LogTextPlacement(const BaseScene& scene, const std::string& control, const FittedText& text, const FloatRect& r) {
+  LogPlacement(scene.name, control, text, r, scene.state == BaseScene::kShown);
+}
+
+void LogTextPlacement(const std::string& owner, const std::string& control, const FittedText& text, const FloatRect& r) {
+  LogPlacement(owner, control, text, r, true);
 }

@@ -96,11 +96,16 @@ FittedText FitTextInRect(const WString& text, const FloatRect& rect, float limit
   FittedText best = FitOne(*font, text, r, limit);
   // The scale at which the text would fill the height, were the rectangle wide enough.
   const FittedText tall = FitOne(*font, text, FloatRect(r.x0, r.y0, r.x0 + 1e9f, r.y1), limit);
-  if (best.scale >= tall.scale * kReadableShare) return best;
-  const std::vector<WString> words = Words(text);
-  for (int lines = 2; lines <= 4 && lines <= (int)words.size(); ++lines) {
-    FittedText candidate = FitOne(*font, BreakInto(words, lines), r, limit);
-    if (candidate.scale > best.scale) best = std::move(candidate);
+  if (best.scale < tall.scale * kReadableShare) {
+    const std::vector<WString> words = Words(text);
+    for (int lines = 2; lines <= 4 && lines <= (int)words.size(); ++lines) {
+      FittedText candidate = FitOne(*font, BreakInto(words, lines), r, limit);
+      if (candidate.scale > best.scale) best = std::move(candidate);
+    }
+  }
+  if (best.scale > 0) {
+    const FloatRect zero = font->GetDrawnBox(u"0", best.scale, best.scale);
+    best.size = zero.y1 - zero.y0;
   }
   return best;
 }

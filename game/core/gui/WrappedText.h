@@ -15,6 +15,7 @@ struct FittedText {
   float scale = 0;  // 0: nothing to draw
   Vec2 centre;
   FloatRect box;
+  float size = 0;  // the height a "0" takes at `scale` (outline included): how large the text reads
 };
 // The largest scale at which the current font and style draw the text inside `rect`, centred
 // in it: a short text grows to the rectangle's height, a long one shrinks to its width. When one

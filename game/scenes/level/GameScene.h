@@ -124,6 +124,8 @@ class GameScene : public BaseScene {
   void UpdateActionButtons();
   void ActivateActionButton(int action);
   void DrawActionButtons();
+  // Where a badge may reach on the panel the action buttons stand on (empty without one).
+  FloatRect ActionPanelRoom() const;
   void DrawApplyIcon();
   // The highlight piece and screen rectangle of the HUD control the current tutorial step
   // points at; false (name empty) when none.

@@ -17,7 +17,9 @@
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/TimePartButton.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/meta/BoosterHost.h"
 #include "game/scenes/level/GameScene.h"
 #include "game/scenes/level/GameSceneRules.h"
@@ -37,6 +39,9 @@ uint32_t Count(int id) { return id >= 0 && id < BoosterHost::kBoosterCount ? boo
 // The share of the badge ring's half size the digits take: the disc is 0.8 of the piece, its
 // inner square 0.57.
 constexpr float kRingTextShare = 0.55f;
+constexpr float kDiscShare = 0.8f;
+// The share of the action panel's width its rim takes on either side.
+constexpr float kPanelRimShare = 0.06f;
 }  // namespace
 
 int GameScene::CountShownActions() const {
@@ -118,24 +123,53 @@ void GameScene::DrawActionButtons() {
                                                   boosterHost.IsCountingDown(a.action), boosterHost.GetTimeLeft(a.action));
     if (badge.empty()) continue;
     ApplyTextStyle("rect_ingame_num", false, 1.0f);
-    // The digits stand inside the ring's disc (its inner square, the outline included): a count of
-    // one or two digits keeps that height; a countdown ("12:34") keeps it too, and the ring widens
-    // into an oval around it.
+    // A digit fills the ring's disc (its inner square, the outline included); a longer count or a
+    // countdown ("12:34") keeps that height while the ring widens into an oval around it, as far
+    // as the panel allows, and shrinks beyond.
     const LayoutControl* plus = FindControl("ingame_plus");
     const bool ring = plus && plus->texture;
     const Vec2 ph = ring ? Vec2(std::fabs(plus->rect.Width()) / 2, std::fabs(plus->rect.Height()) / 2) : half;
-    const Vec2 inner(std::min(half.x, ph.x * kRingTextShare), std::min(half.y, ph.y * kRingTextShare));
-    const FloatRect digit(-inner.x / 2, -inner.y, inner.x / 2, inner.y);
-    const FloatRect wide(-2.2f * half.x, -inner.y, 2.2f * half.x, inner.y);
-    const float scale = std::min(GetTextScaleToFit(u"0", digit), GetTextScaleToFit(badge, wide));
+    // Without a ring, the number's own place.
+    const Vec2 inner = ring ? ph * kRingTextShare : half;
     const Font* font = GetCurrentFont();
-    const Vec2 text(font && scale > 0 ? font->GetLineWidth(badge, scale) / 2 : 0, inner.y);
-    const float rx = ring ? game_rules::BadgeRingHalfWidth(ph, text) : std::max(ph.x, text.x);
-    const Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(rx, ph.y),
-                                                   Vec2(ScreenWidth, ScreenHeight), a.button->position);
-    if (ring) DrawPieceIn("ingame_plus", FloatRect(c.x - rx, c.y - ph.y, c.x + rx, c.y + ph.y));
-    if (scale > 0) gui_text::DrawCentred(badge, c, scale, scale);
+    if (!font) continue;
+    // Measured by the glyphs drawn, outline included.
+    const float digitScale = FitTextInRect(u"0", FloatRect(-inner.x, -inner.y, inner.x, inner.y)).scale;
+    const FloatRect drawn = font->GetDrawnBox(badge, 1.0f, 1.0f);
+    const Vec2 textHalf((drawn.x1 - drawn.x0) / 2, (drawn.y1 - drawn.y0) / 2);
+    // A countdown's oval stays inside the panel the buttons stand on, its rim left clear.
+    const FloatRect room = ActionPanelRoom();
+    const float most = room.Width() > 0 ? room.Width() / 2 : 2.2f * half.x;
+    // The text's corners stay on the ring's disc, which widens with the piece.
+    const float disc = ring ? kDiscShare : 1.0f;
+    const game_rules::BadgeFit fit = game_rules::FitBadge(ph * disc, textHalf, digitScale, most * disc);
+    if (!(fit.scale > 0)) continue;
+    const float rx = fit.halfWidth / disc;
+    Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(rx, ph.y), Vec2(ScreenWidth, ScreenHeight),
+                                             a.button->position);
+    if (room.Width() > 0) c.x = std::clamp(c.x, std::min(room.x0 + rx, room.Center().x), std::max(room.x1 - rx, room.Center().x));
+    const FloatRect oval(c.x - rx, c.y - ph.y, c.x + rx, c.y + ph.y);
+    if (ring) DrawPieceIn("ingame_plus", oval);
+    FittedText text;
+    text.text = badge;
+    text.scale = fit.scale;
+    text.centre = Vec2(c.x - fit.scale * (drawn.x0 + drawn.x1) / 2, c.y - fit.scale * (drawn.y0 + drawn.y1) / 2);
+    text.box = FloatRect(text.centre.x + fit.scale * drawn.x0, text.centre.y + fit.scale * drawn.y0,
+                         text.centre.x + fit.scale * drawn.x1, text.centre.y + fit.scale * drawn.y1);
+    const FloatRect zero = font->GetDrawnBox(u"0", fit.scale, fit.scale);
+    text.size = zero.y1 - zero.y0;
+    DrawFitted(text);
+    LogTextPlacement(*this, "badge" + std::to_string(a.action), text, oval);
   }
+}
+
+FloatRect GameScene::ActionPanelRoom() const {
+  // The HUD's band the action buttons stand in (the lower or right one), less its panel's rim.
+  if (!FindControl("mount_down")) return {};
+  const FloatRect band = HudRect("mount_down");
+  const float x0 = std::min(band.x0, band.x1), x1 = std::max(band.x0, band.x1);
+  const float rim = (x1 - x0) * kPanelRimShare;
+  return FloatRect(x0 + rim, std::min(band.y0, band.y1), x1 - rim, std::max(band.y0, band.y1));
 }
 
 void GameScene::DrawApplyIcon() {

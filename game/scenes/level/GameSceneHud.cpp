@@ -399,7 +399,12 @@ void GameScene::DrawMovesTimePanel() {
   }
   if (FindControl("rect_tp_text_moves")) {
     ApplyTextStyle("rect_tp_text_moves", false, 1.0f);
-    gui_text::DrawInRect(text, HudRect("rect_tp_text_moves"), true);
+    // A clock keeps the size of "00:00"; a count of moves fills its place.
+    const FloatRect place = HudRect("rect_tp_text_moves");
+    if (level.timeLimit <= 0)
+      DrawTextInControl(*this, "rect_tp_text_moves", text, place);
+    else
+      DrawTextInControl(*this, "rect_tp_text_moves", text, place, FitTextInRect(u"00:00", place).scale);
   }
   if (game_rules::ShowBuyMoreHint(GetLastCompletedAlchemyLevel() >= gameplayParams.DiamondsUnlockedLevel,
                                   IsAlchemyLevel(), level.moveLimit,
@@ -555,7 +560,7 @@ void GameScene::DrawIntroPanel() {
   if (IsAlchemyLevel() && CurrentLevel.goal.parts.size() > 1) key += "_many";
   if (FindControl("rect_ls_goal_header")) {
     ApplyTextStyle("rect_ls_goal_header", false, fade);
-    gui_text::DrawInRect(GetLocalizedString(key), HudRect("rect_ls_goal_header"), true);
+    DrawTextInControl(*this, "rect_ls_goal_header", GetLocalizedString(key), HudRect("rect_ls_goal_header"));
   }
   LayoutIntroGoalPanel();
   Color tint(1, 1, 1, fade);

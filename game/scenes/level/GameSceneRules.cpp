@@ -189,6 +189,21 @@ float BadgeRingHalfWidth(Vec2 ring, Vec2 text) {
   return std::max(ring.x, text.x / std::sqrt(1 - share * share));
 }
 
+BadgeFit FitBadge(Vec2 ring, Vec2 text, float digitScale, float maxHalfWidth) {
+  BadgeFit fit;
+  if (!(digitScale > 0) || !(text.x > 0) || !(text.y > 0) || !(ring.y > 0)) return fit;
+  const float most = std::max(maxHalfWidth, ring.x);
+  fit.scale = digitScale;
+  fit.halfWidth = BadgeRingHalfWidth(ring, text * digitScale);
+  if (fit.halfWidth <= most) return fit;
+  // The largest scale whose corners lie on the widest oval: (s tx / most)^2 + (s ty / ry)^2 = 1,
+  // the text's height kept within the share of the ring the widening allows.
+  const float a = text.x / most, b = text.y / ring.y;
+  fit.scale = std::min(digitScale, 1.0f / std::sqrt(a * a + b * b));
+  fit.halfWidth = std::min(most, std::max(ring.x, BadgeRingHalfWidth(ring, text * fit.scale)));
+  return fit;
+}
+
 Vec2 BadgeCentreOnScreen(Vec2 centre, Vec2 half, Vec2 screen, Vec2 button) {
   // A button sliding off the screen takes its badge along.
   if (button.x < 0 || button.y < 0 || button.x > screen.x || button.y > screen.y) return centre;

@@ -95,6 +95,17 @@ WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool cou
 // ring itself, or for a text wider than it (a countdown) an oval whose edge passes the text's corners.
 float BadgeRingHalfWidth(Vec2 ring, Vec2 text);
 
+// A badge's text and ring: the text drawn at `scale` inside a ring of half width `halfWidth`.
+struct BadgeFit {
+  float scale = 0;
+  float halfWidth = 0;
+};
+// The badge for a text whose drawn box at scale 1 has half size `text`, in a ring of half size
+// `ring` whose digits are drawn at `digitScale`: a text that fits keeps the round ring; a wider
+// one (a countdown) widens it into an oval whose edge passes the text's corners, at most
+// `maxHalfWidth` wide (the room its panel leaves); a text too long for that shrinks until it fits.
+BadgeFit FitBadge(Vec2 ring, Vec2 text, float digitScale, float maxHalfWidth);
+
 // Where a badge of half size `half` (its text's) is drawn: its place beside the button, moved in
 // as far as needed to show whole on the screen while the button's centre is on it.
 Vec2 BadgeCentreOnScreen(Vec2 centre, Vec2 half, Vec2 screen, Vec2 button);

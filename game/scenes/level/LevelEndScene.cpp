@@ -1,5 +1,6 @@
 #include "game/scenes/level/LevelEndScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Engine/Anim/Animations.h"
@@ -16,6 +17,7 @@
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/StateButton.h"
 #include "game/core/loop/Frame.h"
 #include "game/board/LevelByKey.h"
@@ -263,18 +265,28 @@ std::string LevelEndScene::MakeSoundName(const std::string& animationName, const
 }
 
 namespace {
-// A piece in its slot of the layout animation, else centred on its layout control.
-void DrawPiece(BaseScene& scene, const std::string& piece) {
-  const BaseScene::LayoutControl* c = scene.FindControl(piece);
-  if (!c) return;
+// Where a piece is drawn: its slot of the layout animation, else its layout control.
+FloatRect PieceRect(BaseScene& scene, const BaseScene::LayoutControl& c, const std::string& piece) {
   if (scene.layoutAnimation) {
     const FloatRect r = scene.layoutAnimation->GetSlotRect(piece, scene.layoutAnimationPos);
-    if (r.Width() != 0 && r.Height() != 0) {
-      c->DrawInRect(r, Color(1, 1, 1, 1));
-      return;
-    }
+    if (r.Width() != 0 && r.Height() != 0) return r;
   }
-  c->DrawCentered(c->rect.Center(), 1.0f);
+  return c.rect;
+}
+
+void DrawPiece(BaseScene& scene, const std::string& piece) {
+  if (const BaseScene::LayoutControl* c = scene.FindControl(piece)) c->DrawInRect(PieceRect(scene, *c, piece), Color(1, 1, 1, 1));
+}
+
+// The dark band of the score's pill ("under_score.png", 360 x 90: the band within its light rim
+// spans 9..345 by 9..77, its ends rounded with a radius of 30), where the digits stand.
+FloatRect ScoreBand(BaseScene& scene) {
+  const BaseScene::LayoutControl* c = scene.FindControl("under_score");
+  if (!c) return {};
+  const FloatRect r = PieceRect(scene, *c, "under_score");
+  const float x0 = std::min(r.x0, r.x1), x1 = std::max(r.x0, r.x1), y0 = std::min(r.y0, r.y1), y1 = std::max(r.y0, r.y1);
+  const float sx = (x1 - x0) / 360.0f, sy = (y1 - y0) / 90.0f;
+  return FloatRect(x0 + 34 * sx, y0 + 14 * sy, x1 - 34 * sx, y0 + 72 * sy);
 }
 }  // namespace
 
@@ -301,7 +313,13 @@ void LevelEndScene::Draw(const Color&) {
   DrawPiece(*this, "cmn_character_field");
   DrawPiece(*this, "under_score");
   DrawControlText("rect_score_header", GetLocalizedString("levelend_score"));
-  DrawControlText("rect_score", Widen(std::to_string(CurrentLevel.score)));
+  const FloatRect band = ScoreBand(*this);
+  if (band.Width() > 0 && FindControl("rect_score")) {
+    ApplyTextStyle("rect_score", false, 1.0f);
+    DrawTextInControl(*this, "rect_score", Widen(std::to_string(CurrentLevel.score)), band);
+  } else {
+    DrawControlText("rect_score", Widen(std::to_string(CurrentLevel.score)));
+  }
   PlaceCharacter();
   DrawPiece(*this, "cmn_character_field_on");
   if (shareButton && shareButton->visible) DrawControlText("rect_share_text", GetLocalizedString("levelend_share"));

@@ -14,6 +14,7 @@
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/popups/DeveloperPopups.h"
@@ -265,7 +266,8 @@ void DailyBonusScene::DrawCell(int position) {
   const char* numName = day.state == kDailyBonusClaimed ? "rect_bonus_num_ani" : "rect_bonus_num";
   if (FindControl(numName)) {
     ApplyTextStyle(numName, false, 1.0f);
-    gui_text::DrawInRect(Widen(std::to_string(amount)), Moved(GetControlRect(numName), offset), true);
+    DrawTextInControl(*this, numName + std::string(".") + std::to_string(position + 1), Widen(std::to_string(amount)),
+                      Moved(GetControlRect(numName), offset));
   }
   if (big) DrawPieceAt(day.state == kDailyBonusClaimed ? "plus_ani" : "plus", offset);
 }

@@ -66,15 +66,14 @@ bool CoveredByAnotherPopup(const BaseScene& scene) {
 
 }  // namespace fbconnect_art
 
-float SharedLineScale(const std::vector<float>& fits) {
-  float scale = 0;
-  bool any = false;
-  for (float f : fits) {
-    if (!(f > 0)) continue;
-    scale = any ? std::min(scale, f) : f;
-    any = true;
+WString JoinLines(const std::vector<WString>& lines) {
+  WString text;
+  for (const WString& line : lines) {
+    if (line.empty()) continue;
+    if (!text.empty()) text += u' ';
+    text += line;
   }
-  return any ? std::min(scale, 1.0f) : 0.0f;
+  return text;
 }
 
 // ---- The scene ----
@@ -150,23 +149,24 @@ void FacebookConnectScene::Draw(const Color&) {
   fbconnect_art::DrawCharacter(*this, airCharacter, "rect_character_air");
   fbconnect_art::DrawCharacter(*this, waterCharacter, "rect_character_water");
   DrawControl("tape");
-  // The three lines read as one paragraph: one scale, the smallest fit.
-  WString lines[3];
-  std::vector<float> fits;
+  // The three lines are one paragraph, fitted into the band their places cover together (and
+  // broken where the fitting rule finds it largest).
+  std::vector<WString> lines;
+  FloatRect band;
+  bool any = false;
   for (int i = 0; i < 3; ++i) {
-    lines[i] = GetLocalizedString(kLineKeys[i]);
     if (!FindControl(kLineRects[i])) continue;
-    ApplyTextStyle(kLineRects[i], false, 1.0f);
-    fits.push_back(FitTextInRect(lines[i], GetControlRect(kLineRects[i])).scale);
-  }
-  const float scale = SharedLineScale(fits);
-  for (int i = 0; i < 3 && scale > 0; ++i) {
-    if (!FindControl(kLineRects[i]) || lines[i].empty()) continue;
-    ApplyTextStyle(kLineRects[i], false, 1.0f);
+    lines.push_back(GetLocalizedString(kLineKeys[i]));
     const FloatRect r = GetControlRect(kLineRects[i]);
-    const FittedText fitted = FitTextInRect(lines[i], r, scale);
+    const FloatRect n(std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1));
+    band = any ? FloatRect(std::min(band.x0, n.x0), std::min(band.y0, n.y0), std::max(band.x1, n.x1), std::max(band.y1, n.y1)) : n;
+    any = true;
+  }
+  if (any) {
+    ApplyTextStyle(kLineRects[0], false, 1.0f);
+    const FittedText fitted = FitTextInRect(JoinLines(lines), band);
     DrawFitted(fitted);
-    LogTextPlacement(*this, kLineRects[i], fitted, r);
+    LogTextPlacement(*this, "rect_desc", fitted, band);
   }
   DrawControl("mini_ball");
   DrawControlText("rect_diamonds_num", RewardText());

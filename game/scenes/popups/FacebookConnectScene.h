@@ -56,6 +56,5 @@ void DrawCharacter(BaseScene& scene, SkeletalAnimation* character, const std::st
 bool CoveredByAnotherPopup(const BaseScene& scene);
 }  // namespace fbconnect_art
 
-// One scale for several lines: the smallest of their fits, at most 1. Lines whose fit is not
-// positive (empty text) are left out; 0 when none is left.
-float SharedLineScale(const std::vector<float>& fits);
+// Lines read as one paragraph: the non-empty ones joined by blanks.
+WString JoinLines(const std::vector<WString>& lines);

@@ -325,10 +325,10 @@ void FriendsOnLevelScene::DrawFriendRows() {
     const Vec2 d = strip.step * (float)i + scrollOffset;
     const FloatRect r(strip.first.x0 + d.x, strip.first.y0 + d.y, strip.first.x1 + d.x, strip.first.y1 + d.y);
     const Player* p = friendScores[i].player;
-    // Picture in the top half, the name and the score below it, a little apart: a label's
-    // outline and its glyphs reach past the box they are fitted to.
+    // Picture in the top part, the name and the score below it, a little apart and large enough to
+    // read: a label's outline and its glyphs reach past the box they are fitted to.
     const float h = r.Height();
-    const FloatRect picture(r.x0, r.y0, r.x1, r.y0 + h * 0.55f);
+    const FloatRect picture(r.x0, r.y0, r.x1, r.y0 + h * 0.45f);
     if (Texture* t = p && p->Avatar ? p->Avatar : fallback) {
       SetTexture(t);
       const float side = std::min(picture.Width(), picture.Height());
@@ -344,9 +344,9 @@ void FriendsOnLevelScene::DrawFriendRows() {
         DrawFitted(fitted);
         if (inView) LogTextPlacement(*this, what + std::string(".") + std::to_string(i), fitted, box);
       };
-      place("friend_name", name, FloatRect(r.x0, r.y0 + h * 0.57f, r.x1, r.y0 + h * 0.74f));
+      place("friend_name", name, FloatRect(r.x0, r.y0 + h * 0.47f, r.x1, r.y0 + h * 0.71f));
       place("friend_score", Widen(std::to_string(friendScores[i].score)),
-            FloatRect(r.x0, r.y0 + h * 0.82f, r.x1, r.y0 + h * 0.98f));
+            FloatRect(r.x0, r.y0 + h * 0.75f, r.x1, r.y0 + h * 0.98f));
     }
   }
   for (Font* font : Fonts)

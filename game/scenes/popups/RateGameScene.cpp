@@ -163,7 +163,11 @@ void RateGameScene::Draw(const Color&) {
                                                      GetControlRect("rect_desc"), scale));
   }
   GUIElementRegistry::Draw(this, 0);
-  if (surveyMode) DrawControlInRect("cmn_diamond", "rect_diamond");
+  if (surveyMode) {
+    DrawControlInRect("cmn_diamond", "rect_diamond");
+    // The reward on the button, with its diamond beside it.
+    DrawControlInRect("cmn_diamond", "rect_survey_award_diamond");
+  }
 }
 
 void RateGameScene::OnTouchUp(float x, float y) { HandleRelease(GUIElementRegistry::TouchUp(x, y), {x, y}); }

@@ -12,6 +12,7 @@
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/StateButton.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -78,8 +79,8 @@ void SettingsScene::Draw(const Color&) {
   // The version line, in the full-screen caption's style.
   if (FindControl("rect_push_text") && FindControl("rect_version_text")) {
     ApplyTextStyle("rect_push_text", false, 1.0f);
-    gui_text::DrawInRect(GetLocalizedString("credits_version") + Widen(std::string(" ") + kGameVersion),
-                         GetControlRect("rect_version_text"), true);
+    DrawTextInControl(*this, "rect_version_text", GetLocalizedString("credits_version") + Widen(std::string(" ") + kGameVersion),
+                      GetControlRect("rect_version_text"));
   }
   GUIElementRegistry::Draw(this, 0);
 }

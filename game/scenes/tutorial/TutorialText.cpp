@@ -11,6 +11,7 @@
 #include "Engine/Math/RectUtil.h"
 #include "Platform/Log.h"
 #include "game/core/gui/ButtonText.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/WrappedText.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/scenes/tutorial/TutorialHost.h"
@@ -119,6 +120,13 @@ Vec2 PanelPoint(const SkeletalAnimation& overlay, Vec2 point, const std::vector<
 }
 }  // namespace
 
+FloatRect PanelTextArea(const FloatRect& panel) {
+  // The panel picture's border ends 8 of its 256 x 96 pixels in, its corners round with a radius
+  // of 24 inside it: 20 and 14 pixels in, the text keeps a few pixels from both.
+  const float dx = panel.Width() * 20.0f / 256.0f, dy = panel.Height() * 14.0f / 96.0f;
+  return FloatRect(panel.x0 + dx, panel.y0 + dy, panel.x1 - dx, panel.y1 - dy);
+}
+
 FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets) {
   SkeletalAnimation* overlay = Overlay();
   if (!overlay) return {};
@@ -150,6 +158,12 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
              (int)std::round(character.x), (int)std::round(character.y), targets.size());
   }
   if (rect.Width() == 0 || !FontsLoaded) return;
+  // The text stays inside the panel's border and clear of its rounded corners.
+  const FloatRect panel = Normalised(overlay->GetSlotRect("panel", point));
+  const FloatRect inner = panel.Width() > 0 ? PanelTextArea(panel) : Normalised(rect);
   gui_text::ApplyLabelStyle(0, kTextColour, nullptr);
-  DrawWrappedText(text, rect);
+  // A short text grows no larger than one of three lines that fill the panel.
+  const FittedText fitted = FitTextInRect(text, inner, FitTextInRect(u"0\n0\n0", inner).scale);
+  DrawFitted(fitted);
+  LogTextPlacement("tutorial", "panel", fitted, inner);
 }

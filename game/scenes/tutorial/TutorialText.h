@@ -1,6 +1,6 @@
 #pragma once
-// The tutorial's text box: the "tutorial" overlay skeleton placed at a point, the text in its
-// "rect_tutorial_text" slot.
+// The tutorial's text box: the "tutorial" overlay skeleton placed at a point, the text inside its
+// "panel" slot's border.
 #include <vector>
 
 #include "Platform/Types.h"
@@ -9,6 +9,8 @@
 // not empty, the panel and the text, placed clear of `targets` (what the step asks the player to
 // touch). The character keeps clear of the targets and the panel by the panel's rule.
 void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets = {});
+// Where the text goes in a panel drawn over `panel`: inside its border, clear of its corners.
+FloatRect PanelTextArea(const FloatRect& panel);
 // Where the panel stands when drawn for `point` and `targets` (empty without the overlay).
 FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets);
 // The point moved so that `panel` (the panel's rectangle when drawn at `point`) lies on a
