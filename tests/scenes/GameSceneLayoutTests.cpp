@@ -454,6 +454,31 @@ TEST(GameSceneGoals, AGroupMovesInOnlyAsFarAsItsColumnNeeds) {
   EXPECT_EQ(game_rules::ShiftIntoColumn({{-10, 0, 10, 10}}, FloatRect()), Vec2(0, 0)) << "no column";
 }
 
+// The diamonds counter keeps off the board's frame: where it does already it stays; else it moves
+// into the column right of the frame, beside the pause button when both fit, under it when not.
+// (The shapes of 1280x800, 1024x768 and 1280x1024 windows.)
+TEST(GameSceneCounter, TheDiamondsCounterKeepsOffTheBoard) {
+  const struct {
+    const char* what;
+    FloatRect counter, frame, pause;
+    Vec2 screen, shift;
+  } cases[] = {
+      {"clear of the frame", {866, 10, 1001, 50}, {200, 75, 1060, 935}, {1150, 5, 1250, 120}, {1280, 1024}, {0, 0}},
+      {"beside the pause", {988, 10, 1108, 46}, {240, 9, 1040, 792}, {1190, 15, 1253, 88}, {1280, 800}, {67, 0}},
+      {"under the pause", {743, 10, 858, 44}, {146, 27, 878, 742}, {938, 14, 998, 84}, {1024, 768}, {150.5f, 82.5f}},
+      {"no pause", {743, 10, 858, 44}, {146, 27, 878, 742}, {}, {1024, 768}, {150.5f, 0}},
+  };
+  for (const auto& c : cases) {
+    const Vec2 shift = game_rules::CounterShiftClearOfBoard(c.counter, c.frame, c.pause, c.screen);
+    EXPECT_NEAR(shift.x, c.shift.x, 0.01f) << c.what;
+    EXPECT_NEAR(shift.y, c.shift.y, 0.01f) << c.what;
+    const FloatRect moved(c.counter.x0 + shift.x, c.counter.y0 + shift.y, c.counter.x1 + shift.x, c.counter.y1 + shift.y);
+    EXPECT_TRUE(moved.x0 >= c.frame.x1 || moved.x1 <= c.frame.x0 || moved.y0 >= c.frame.y1 || moved.y1 <= c.frame.y0)
+        << c.what;
+    EXPECT_LE(moved.x1, c.screen.x) << c.what;
+  }
+}
+
 // A countdown wider than the ring gets an oval whose edge passes its text's corners; a count that
 // fits keeps the round ring.
 TEST(GameSceneBadge, TheRingWidensAroundACountdown) {

@@ -1,29 +1,87 @@
-// The resource bar in a scene's draw pass: the counter skeletons and the counts on them.
+// The resource bar in a scene's draw pass: the counter skeletons, the diamonds counter's plus and
+// the counts on them.
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Font/Font.h"
 #include "Engine/Text/StringUtils.h"
+#include "Platform/Log.h"
+#include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
 
 namespace {
-void DrawCounter(SkeletalAnimation* counter, const char* slot, const std::string& value) {
+struct CounterPart {
+  const char* name;
+  FloatRect rect;
+};
+
+// Each drawn part of a settled counter with the back it belongs on, once per visit of the scene
+// and again when it moves ("mapscene: counter diamonds part plus at x0,y0,x1,y1 in panel ...").
+void LogCounterParts(const BaseScene& scene, const SkeletalAnimation& counter, const char* kind, const FloatRect& back,
+                     const std::vector<CounterPart>& parts) {
+  static std::map<std::string, FloatRect> logged;
+  const bool settled = scene.state == BaseScene::kShown && counter.GetAnimationName().rfind("active", 0) == 0;
+  for (const CounterPart& p : parts) {
+    const std::string key = scene.name + "/" + kind + "/" + p.name;
+    if (!settled) {
+      logged.erase(key);
+      continue;
+    }
+    const FloatRect& r = p.rect;
+    auto it = logged.find(key);
+    if (it != logged.end() && std::fabs(it->second.x0 - r.x0) < 2.5f && std::fabs(it->second.y0 - r.y0) < 2.5f &&
+        std::fabs(it->second.x1 - r.x1) < 2.5f && std::fabs(it->second.y1 - r.y1) < 2.5f)
+      continue;
+    logged[key] = r;
+    LogDebug("%s: counter %s part %s at %.0f,%.0f,%.0f,%.0f in panel %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), kind,
+             p.name, r.x0, r.y0, r.x1, r.y1, back.x0, back.y0, back.x1, back.y1);
+  }
+}
+
+FloatRect Upright(const FloatRect& r) {
+  return {std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
+}
+
+// The counter's skeleton, then its count: the icon sits on the left of the back piece and the
+// plus on its right end; the digits stay inside the back's rim, between the two. `plus` (a
+// texture drawn in the slot `plusSlot`, or the rectangle of the bar button that is the plus)
+// is left out when null or empty.
+void DrawCounter(const BaseScene& scene, SkeletalAnimation* counter, const char* kind, const char* slot,
+                 const char* iconSlot, const BaseScene::LayoutControl* plus, const char* plusSlot,
+                 const FloatRect& plusButton, const std::string& value) {
   if (!counter) return;
   counter->Draw(false, Color(1, 1, 1, 1));
-  const FloatRect back = counter->GetSlotRect(slot, counter->position);
+  const FloatRect back = Upright(counter->GetSlotRect(slot, counter->position));
   if (!(back.Width() > 0) || !(back.Height() > 0)) return;
   const float alpha = std::clamp(counter->GetSlotColor(slot).a, 0.0f, 1.0f);
   if (alpha <= 0) return;
-  // The icon sits on the left of the back piece and the bar's plus button on its right end; the
-  // digits stay inside the back's rim.
+  std::vector<CounterPart> parts;
+  const FloatRect icon = Upright(counter->GetSlotRect(iconSlot, counter->position));
+  if (icon.Width() > 0) parts.push_back({"icon", icon});
+  FloatRect plusRect = plusButton;
+  if (plus && plus->texture) {
+    const FloatRect r = Upright(counter->GetSlotRect(plusSlot, counter->position));
+    if (r.Width() > 0) {
+      plus->DrawInRect(r, Color(1, 1, 1, alpha));
+      plusRect = r;
+    }
+  }
+  if (plusRect.Width() > 0) parts.push_back({"plus", plusRect});
   const float rim = back.Height() * 0.2f;
-  const FloatRect text(back.x0 + back.Width() * 0.3f, back.y0 + rim, back.x0 + back.Width() * 0.72f, back.y1 - rim);
+  const FloatRect text(back.x0 + back.Width() * 0.3f, back.y0 + rim, back.x0 + back.Width() * 0.7f, back.y1 - rim);
   SetFont(0, Color(1, 1, 1, alpha));
-  gui_text::DrawInRect(Widen(value), text, true);
+  const FittedText fitted = FitTextInRect(Widen(value), text);
+  DrawFitted(fitted);
+  if (fitted.scale > 0) parts.push_back({"digits", fitted.box});
+  LogCounterParts(scene, *counter, kind, back, parts);
 }
 }  // namespace
 
@@ -33,7 +91,14 @@ std::string ResourceCountText(int64_t value, int64_t cap) {
 }
 
 void BaseScene::DrawResourceCounters() {
+  // The diamonds counter's plus goes with its bar button (shown once the shop is open to the
+  // player); the lives counter's plus is its bar button.
+  const bool diamondsPlus = diamondsButton && diamondsButton->visible;
+  const FloatRect addLife = addLifeButton && addLifeButton->visible ? addLifeButton->NormalRect() : FloatRect();
   // What a purchase can draw on: a negative balance counts as none.
-  DrawCounter(diamondsCounterAnimation, "res_diamonds_back", ResourceCountText(SpendableDiamonds(), kShownDiamondsCap));
-  DrawCounter(livesCounterAnimation, "res_lives_back", ResourceCountText(SettingsStore::Money[kMoneyLives], kShownLivesCap));
+  DrawCounter(*this, diamondsCounterAnimation, "diamonds", "res_diamonds_back", "rect_res_diamond_icon_static",
+              diamondsPlus ? FindControl("res_diamonds_plus") : nullptr, "rect_res_diamonds_plus", FloatRect(),
+              ResourceCountText(SpendableDiamonds(), kShownDiamondsCap));
+  DrawCounter(*this, livesCounterAnimation, "lives", "res_lives_back", "res_heart", nullptr, nullptr, addLife,
+              ResourceCountText(SettingsStore::Money[kMoneyLives], kShownLivesCap));
 }

@@ -73,6 +73,11 @@ void KeepOnScreen(SkeletalAnimation& a, const char* back) {
   else if (r.x0 - margin < 0) a.position.x -= r.x0 - margin;
 }
 
+void MoveCounterTo(SkeletalAnimation& a, Vec2 anchor, const char* back) {
+  a.position = anchor;
+  KeepOnScreen(a, back);
+}
+
 // The counter is no longer the bar's: it may stop with the scenes' animations again.
 void ReleaseCounter(SkeletalAnimation*& counter, bool stop) {
   if (!counter) return;
@@ -124,6 +129,18 @@ FloatRect ResourceBarBounds(Vec2 anchor) {
   a->SetScale(scale, scale);
   a->AdvanceAndApply(0);
   const FloatRect r = a->GetSlotRect("rect_res_bounds", anchor);
+  FreeAnimation(a);
+  return r;
+}
+
+FloatRect DiamondsCounterBounds(Vec2 anchor) {
+  SkeletalAnimation* a = AcquireAnimation(kResourcesAnimation);
+  if (!a) return {};
+  const float scale = ResourceCounterScale(SceneScreenSize());
+  a->SetScale(scale, scale);
+  a->position = anchor;
+  KeepOnScreen(*a, kDiamonds.back);
+  const FloatRect r = a->GetSlotRect(kDiamonds.back, a->position);
   FreeAnimation(a);
   return r;
 }
@@ -192,6 +209,10 @@ void BaseScene::ShowResourceCounters() {
   bool diamondsOn = showDiamondsBar, livesOn = showLivesBar;
   bool diamondsChange = diamondsOn != (diamondsCounterAnimation != nullptr);
   bool livesChange = livesOn != (livesCounterAnimation != nullptr);
+  // A counter the scene keeps stands where this scene wants it (the level moves the diamonds
+  // counter off its board; the level end and the pop-ups have it back at the bar's place).
+  if (diamondsOn && !diamondsChange) MoveCounterTo(*diamondsCounterAnimation, GetDiamondsBarPosition(), kDiamonds.back);
+  if (livesOn && !livesChange) MoveCounterTo(*livesCounterAnimation, GetLivesBarPosition(), kLives.back);
   if (!diamondsChange && !livesChange) return;
   StartResourceCounterAnimations(*this, diamondsChange, diamondsOn, livesChange, livesOn);
 }

@@ -47,4 +47,7 @@ float ResourceCounterScale(Vec2 screen);
 // The screen rectangle the bar's counters take ("rect_res_bounds") at an anchor, at the scale
 // they are shown with; empty without the bar's skeleton.
 FloatRect ResourceBarBounds(Vec2 anchor);
+// The diamonds counter's back ("res_diamonds_back") at an anchor, as the bar shows it; empty
+// without the bar's skeleton.
+FloatRect DiamondsCounterBounds(Vec2 anchor);
 

@@ -239,10 +239,10 @@ void ContinueGameScene::OnTouchUp(float x, float y) {
 
 // The first step speaks of the extra moves and their price, the second of the wheel (turning where
 // its button comes once the tutorial is done). Both keep clear of the progress they speak of (its
-// header and the goals) and of the continue button.
+// header and the goals), of the extra moves' picture and of the continue button.
 std::vector<FloatRect> ContinueGameScene::GetTutorialTargets() const {
-  static const std::vector<std::vector<const char*>> kTargets = {{"rect_booster1", "rect_button_continue_hl"},
-                                                                  {"rect_button_wheel", "rect_button_continue_hl"}};
+  static const std::vector<std::vector<const char*>> kTargets = {
+      {"rect_booster1", "rect_button_continue_hl"}, {"rect_button_wheel", "rect_booster1", "rect_button_continue_hl"}};
   const int step = TutorialHost::CurrentIndex();
   std::vector<FloatRect> targets;
   if (step < 0 || step >= (int)kTargets.size()) return targets;

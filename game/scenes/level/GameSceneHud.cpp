@@ -42,6 +42,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/scenes/level/ScoreControl.h"
 #include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneServices.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/graphics/AnimationRegistry.h"
@@ -153,7 +154,15 @@ Vec2 GameScene::GetAnimationPosition() { return {ScreenWidth / 2, ScreenHeight /
 float GameScene::GetAnimationScale() { return game_rules::AnimationScale(Screen()); }
 
 Vec2 GameScene::GetDiamondsBarPosition() {
-  if (!Tall()) return {ScreenWidth, 0};
+  if (!Tall()) {
+    // The bar's place unless the counter would cover the board's frame (a window shape whose
+    // board reaches the top): then the column beside the board.
+    const Vec2 anchor(ScreenWidth, 0);
+    const auto* field = dynamic_cast<const PQField*>(CurrentField);
+    if (!field) return anchor;
+    const FloatRect pause = FindControl("pause") ? HudRect("pause") : FloatRect();
+    return anchor + game_rules::CounterShiftClearOfBoard(DiamondsCounterBounds(anchor), field->FrameBounds(), pause, Screen());
+  }
   const FloatRect up = FindControl("mount_up") ? HudRect("mount_up") : FloatRect();
   return {ScreenWidth, up.Height()};
 }

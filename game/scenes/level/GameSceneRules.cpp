@@ -183,6 +183,24 @@ Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& colum
   return {axis(box.x0, box.x1, column.x0, column.x1), axis(box.y0, box.y1, column.y0, column.y1)};
 }
 
+Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, const FloatRect& pause, Vec2 screen) {
+  const float w = counter.Width(), h = counter.Height();
+  const bool overlaps = counter.x0 < frame.x1 && frame.x0 < counter.x1 && counter.y0 < frame.y1 && frame.y0 < counter.y1;
+  if (!overlaps || w <= 0 || h <= 0) return {0, 0};
+  const float gap = h * 0.25f;
+  const float left = frame.x1 + gap;
+  const bool pauseInColumn = pause.Width() > 0 && pause.x0 >= frame.x1;
+  if (pauseInColumn && pause.x0 - gap - left >= w) {
+    // Beside the pause button, centred in the room between the frame and it.
+    const float x0 = left + (pause.x0 - gap - left - w) / 2;
+    return {x0 - counter.x0, 0};
+  }
+  // Under the pause button (or at the column's top without one), centred in the column.
+  const float x0 = std::max(left, (frame.x1 + screen.x - w) / 2);
+  const float y0 = pauseInColumn ? pause.y1 + gap : counter.y0;
+  return {std::min(x0, screen.x - w) - counter.x0, y0 - counter.y0};
+}
+
 float BadgeRingHalfWidth(Vec2 ring, Vec2 text) {
   if (text.x <= ring.x || ring.y <= 0) return ring.x;
   const float share = std::min(text.y / ring.y, 0.95f);

@@ -26,6 +26,12 @@ EndScene ChooseEndScene(int32_t levelNumber, int32_t levelType, bool hasBoard, b
 // fits, in by its overhang when it does not, centred on the column when it is larger.
 Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& column);
 
+// How far the diamonds counter (`counter`, at the bar's anchor) moves to keep clear of the board's
+// frame on a wide screen: not at all when it already does; else into the column right of the
+// frame, beside the pause button when the column holds both, under it when it does not. A gap of
+// a quarter of the counter's height keeps it off its neighbours.
+Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, const FloatRect& pause, Vec2 screen);
+
 // ---- HUD ----
 // Shown goal parts: the level's parts; on task levels "TasksToShow" instead, one more while a
 // completed task is being replaced (task state neither 0 nor 1); one more with "ScoreRequired".

@@ -165,6 +165,17 @@ void SpecialOfferScene::DrawPiece(const std::string& controlName) {
   if (FindControl(controlName)) DrawControl(controlName);
 }
 
+void SpecialOfferScene::DrawTimerText(const std::string& controlName, const WString& text, bool alone) {
+  if (!FindControl(controlName)) return;
+  FloatRect r = GetControlRect(controlName);
+  if (alone && FindControl("cmn_mount_medium")) {
+    const float dx = GetControlRect("cmn_mount_medium").Center().x - r.Center().x;
+    r = FloatRect(r.x0 + dx, r.y0, r.x1 + dx, r.y1);
+  }
+  ApplyTextStyle(controlName, false, 1.0f);
+  DrawTextInControl(*this, controlName, text, r);
+}
+
 void SpecialOfferScene::Draw(const Color&) {
   DrawPiece("cmn_mount_medium");
   DrawPiece("cmn_mount_ribbon");
@@ -176,10 +187,11 @@ void SpecialOfferScene::Draw(const Color&) {
     DrawControlText("rect_header", GetLocalizedString("offer_" + n + "_name"));
     DrawPiece("image_" + n);
     DrawControlText("rect_amount_text", Widen(std::to_string(offer->diamonds)));
-    DrawControlText("rect_timer_header", GetLocalizedString("specialoffer_timer"));
-    DrawControlText("rect_timer_text", TimerText());
-    // The struck-through old price only when there is one.
+    // The struck-through old price only when there is one; the countdown beside it, else alone
+    // on the panel's middle.
     const WString oldPrice = GetCurrentOfferOldPriceText();
+    DrawTimerText("rect_timer_header", GetLocalizedString("specialoffer_timer"), oldPrice.empty());
+    DrawTimerText("rect_timer_text", TimerText(), oldPrice.empty());
     if (!oldPrice.empty()) {
       DrawControlText("rect_old_price_header", GetLocalizedString("specialoffer_old_price"));
       DrawControlText("rect_old_price_text", oldPrice);

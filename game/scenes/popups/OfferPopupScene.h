@@ -37,6 +37,8 @@ class SpecialOfferScene : public BaseScene {
   bool CoveredByOwnPopup() const;
   bool shownLogged = false;  // the "shown" log line of this opening
   void DrawPiece(const std::string& controlName);
+  // A text of the countdown in its control, moved to the panel's middle when `alone`.
+  void DrawTimerText(const std::string& controlName, const WString& text, bool alone);
 };
 
 SpecialOfferScene& GetSpecialOfferScene();
