@@ -45,6 +45,13 @@ WheelGesture WheelGestureFor(int wheelY, bool flipped) {
   return g;
 }
 
+void InstallInputSceneHook() {
+  SetBeforeSceneChange([] {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL);
+  });
+}
+
 void HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:

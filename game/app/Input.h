@@ -17,3 +17,7 @@ WheelGesture WheelGestureFor(int wheelY, bool flipped);
 
 // Routes one SDL event to the current scene (quit and close requests end the loop).
 void HandleEvent(const SDL_Event& event);
+
+// Installs the scene switch's hook that drops the pointer's presses, releases and wheel turns still
+// queued when the scene changes: they were made in the scene that is leaving.
+void InstallInputSceneHook();

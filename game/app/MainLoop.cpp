@@ -159,6 +159,7 @@ int mainLoop() {
       LogDebug("global %s: %s\n", built ? "built" : "destroyed", name.c_str());
     });
   InstallScreenHandlers();
+  InstallInputSceneHook();
   std::string cwd = CurrentDirectory();
   if (!DataFolderPresent(cwd + "/data")) return 1;
   ConstructGlobals();

@@ -102,6 +102,49 @@ TEST(InputRouting, EventsReachTheCurrentSceneAsTheProtocolsCalls) {
   currentScene = nullptr;
 }
 
+// A tap belongs to the scene it was made in. The last comics page's release (or a press made while
+// the loading screen showed, still queued when the level came) must not reach the level: a release
+// whose press went to another scene is dropped, and so are the presses and releases still queued
+// when the scene changes.
+TEST(InputRouting, ATapReachesOnlyTheSceneItWasMadeIn) {
+  InputScene comics, level;
+  currentScene = &comics;
+  pendingScene = nullptr;
+  pointerDown = false;
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10));
+  currentScene = &level;  // the scene changed under the finger
+  HandleEvent(Motion(20, 20));
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20, 20));
+  EXPECT_EQ(comics.log, (std::vector<std::string>{"down 10,10"}));
+  EXPECT_TRUE(level.log.empty());
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 30));  // a tap of its own
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 30));
+  EXPECT_EQ(level.log, (std::vector<std::string>{"down 30,30", "up 30,30"}));
+
+  // Queued when the scene changes: the pointer's presses, releases and wheel turns go, its moves stay.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  InstallInputSceneHook();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (SDL_Event e : {MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 40), Motion(41, 41),
+                      MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 41, 41)})
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  comics.log.clear();
+  level.log.clear();
+  currentScene = &comics;
+  comics.state = BaseScene::kGone;
+  pendingScene = &level;
+  ApplyPendingScene();
+  EXPECT_EQ(currentScene, &level);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  EXPECT_TRUE(comics.log.empty());
+  EXPECT_TRUE(level.log.empty());  // the move alone: nothing is pressed
+  SetBeforeSceneChange(nullptr);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  currentScene = pendingScene = nullptr;
+  comics.state = level.state = BaseScene::kGone;
+}
+
 #include <memory>
 
 #include "Engine/Sound/RecordingSoundBackend.h"

@@ -170,17 +170,23 @@ TEST_F(SceneSwitching, DimmingFadesOutOver400Ms) {
   EXPECT_FLOAT_EQ(a.DimmingAlpha(), 0.0f);
 }
 
-TEST(SceneDrawing, BackgroundDrawsTheParentChainBottomUpThenDims) {
+TEST(SceneDrawing, APopUpOverAnotherHidesItAndDimsWhatItCoversOnce) {
   RecordingRenderer renderer;
   Renderer* saved = MainRenderer;
   MainRenderer = &renderer;
   std::vector<std::string> log;
   DrawnScene map("map", &log), shop("shop", &log), confirm("confirm", &log);
   shop.parent = &map;
+  shop.DrawBackground(Color(1, 1, 1, 1));
+  EXPECT_EQ(log, (std::vector<std::string>{"map.Draw"}));
+  EXPECT_EQ(renderer.draws.size(), 1u);  // the dimming quad
+  // The wheel over the continue offer: the offer is not drawn, the level is, under one dim.
+  log.clear();
+  renderer.draws.clear();
   confirm.parent = &shop;
   confirm.DrawBackground(Color(1, 1, 1, 1));
-  EXPECT_EQ(log, (std::vector<std::string>{"map.Draw", "shop.Draw"}));
-  EXPECT_EQ(renderer.draws.size(), 2u);  // one dimming quad over each covered scene
+  EXPECT_EQ(log, (std::vector<std::string>{"map.Draw"}));
+  EXPECT_EQ(renderer.draws.size(), 1u);
   MainRenderer = saved;
 }
 

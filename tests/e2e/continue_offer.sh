@@ -6,7 +6,8 @@
 #  2. On a data copy whose "WheelReward" is eight 5s and whose level003 has one move,
 #     "--popup continue-lost" opens the offer after the one chain ends the level without its
 #     goal; the level-fail tutorial shows after 1.5 s, two taps read it, the wheel opens, its
-#     free stop gives 2 moves and "to game", and the board waits for input again.
+#     free stop gives 2 moves and "to game", and the board waits for input again. The offer is
+#     hidden under the wheel (the layout check's pop-up stacking).
 #  3. On a copy with eight 2s: the free spin, then a paid one, and SIGKILL during its run-out.
 #     A restart adds that diamond once; a second restart adds nothing.
 set -euo pipefail
@@ -142,8 +143,13 @@ wheel_shown() {
   (( bright > 100 ))
 }
 shot_until "$work/wheel.ppm" wheel_shown || { echo "no wheel above the spin button ($bright)"; exit 1; }
+keep_shot wheel_over_offer
+# The offer under the wheel is hidden: the wheel stands over the dimmed level, as after its prize.
+wait_log "scene_wheel: drawn over "
+python3 "$(dirname "$0")/layout_check.py" 0 0 --stack < "$log" || { echo "the offer shows under the wheel"; exit 1; }
 click "scene_wheel: button spin"
 wait_log "WheelOfFortune: prize 5 gives 2 more moves"
+keep_shot wheel_prize
 click "scene_wheel: button togame"
 wait_log "gamescene: resumed"
 wait_log "GameScene: board waiting, moves used 1"

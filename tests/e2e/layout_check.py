@@ -12,15 +12,44 @@ window without overlapping one another. The last line of each name in each visit
 starts one; two scenes may share a name) counts. With --one SCENE every button and counter read
 belongs to that one scene (lines of the several names one scene logs under, picked out by the
 caller), each is printed, texts are not required and at least two rectangles are.
-Usage: layout_check.py W H [--one SCENE] < log"""
+With --stack only the pop-ups' stacking is checked (below) and nothing else is required.
+Pop-ups over pop-ups: a scene logs what is drawn beneath it once it is shown ("SCENE: drawn over
+A, B (pop-up)", bottom first); a pop-up under the current one is hidden, so the list never holds
+one marked "(pop-up)": drawn, it would show through around and under the one above.
+Usage: layout_check.py W H [--one SCENE | --stack] < log"""
 import re
 import sys
 
 w, h = int(sys.argv[1]), int(sys.argv[2])
 one = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--one" else None
+stack_only = len(sys.argv) > 3 and sys.argv[3] == "--stack"
+
+
+def stacked_popups(lines):
+    """The faults of the pop-ups' stacking: a pop-up drawn (and so still seen) under another."""
+    faults = []
+    for line in lines:
+        m = re.match(r"^(\S+): drawn over (.*)$", line.rstrip("\n"))
+        if not m:
+            continue
+        for under in m.group(2).split(", "):
+            if under.endswith(" (pop-up)"):
+                faults.append(f"{m.group(1)}: drawn over the pop-up {under[:-len(' (pop-up)')]}, which stays visible")
+    return sorted(set(faults))
+
+
+lines = sys.stdin.readlines()
+stack_faults = stacked_popups(lines)
+if stack_only:
+    stacks = sum(1 for line in lines if re.match(r"^\S+: drawn over ", line))
+    print(f"  {stacks} pop-up stacks")
+    for b in stack_faults:
+        print("  " + b)
+    if not stacks:
+        print("  no pop-up stack logged")
+    sys.exit(1 if stack_faults or not stacks else 0)
 num = r"(-?\d+),(-?\d+)[ ,](-?\d+),(-?\d+)"
 texts, rects, visits, panels, areas = {}, {}, {}, {}, {}
-lines = sys.stdin.readlines()
 for line in lines:
     m = re.match(r"^(\S+): entered$", line)
     if m:
@@ -126,6 +155,7 @@ else:
     print(f"  {len(texts)} texts, {count} buttons and counters in {len(rects)} scenes")
     if not texts:
         bad.append("no text placement logged")
+bad += stack_faults
 for b in bad:
     print("  " + b)
 sys.exit(1 if bad else 0)

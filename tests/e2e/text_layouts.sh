@@ -83,6 +83,8 @@ for size in "${sizes[@]}"; do
   done
   stop_game
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters"
+  # The lives are full: the lives pop-up counts down to no life.
+  if grep -q "^scene_refilllives: text rect_lives_timer " "$log"; then fail "a countdown with full lives"; fi
   # The goal panel, in the HUD and in the continue offer opened over the level.
   launch_game --level level003 --popup continue
   wait_log "^scene_continue: text goal1 "

@@ -28,6 +28,23 @@ TEST_F(RefillLivesTest, HeaderFollowsTheLivesAndTheTimerShowsThePeriodLeft) {
   }
 }
 
+TEST_F(RefillLivesTest, TheCountdownShowsOnlyWhileALifeIsMissing) {
+  gameplayParams.LivesMaxValue = 5;
+  gameplayParams.LivesRefillTime = 1800;
+  struct Case {
+    int32_t lives;
+    int64_t start;  // seconds before now; -1: timer stopped
+    const char16_t* text;
+  };
+  // Full lives with the timer still running (lives bought or given while it ran) show no time.
+  for (const Case& c : {Case{4, 222, u"26:18"}, Case{0, -1, u"00:00"}, Case{5, 222, u""}, Case{5, -1, u""},
+                        Case{7, 222, u""}}) {
+    SetMoney(0, 0, c.lives);
+    livesRefillTimer.time = c.start < 0 ? 0 : now - c.start;
+    EXPECT_EQ(RefillLivesScene::CountdownText(), WString(c.text)) << c.lives << " lives, " << c.start;
+  }
+}
+
 TEST_F(RefillLivesTest, RefillTakesThePriceFromBothBalancesFillsTheLivesAndReturns) {
   gameplayParams.LivesMaxValue = 5;
   gameplayParams.LivesFullRefillPrice = 100;

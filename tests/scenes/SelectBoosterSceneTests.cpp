@@ -11,6 +11,7 @@
 #include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
 #include "game/board/LevelPack.h"
+#include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/ScriptReader.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/board/LevelByKey.h"
@@ -121,9 +122,30 @@ TEST_F(SelectBoosterTest, ReleaseTable) {
     EXPECT_EQ(asked, c.networkAsked ? 1 : 0) << c.name;
     if (c.button == 1 && !c.startBoosterUnlocked) {
       EXPECT_EQ(LogLinesWith("no \"video_lock_click\" to play; done at once"), 1) << c.name;
+      // Besides the wobble, a notice says why nothing happens (no strings loaded: the keys).
+      EXPECT_EQ(LogLinesWith("MessageBox: selectbooster_video_locked_title: selectbooster_video_locked"), 1) << c.name;
+    } else {
+      EXPECT_EQ(LogLinesWith("selectbooster_video_locked"), 0) << c.name;
     }
     scene.Leave(false);
   }
+}
+
+TEST_F(SelectBoosterTest, TheLockedVideosNoticeNamesTheFirstLevelThatOpensAStartBooster) {
+  struct Case {
+    std::vector<int> unlockLevels;  // "BoosterUnlockLevel", ids 0 to 12
+    const char16_t* text;
+  } cases[] = {
+      {{8, 5, 12, 4, 6, 10, 15, 18, 1, 1, 3, 7, 11}, u"Free at 3"},  // the shipped list: id 10 first
+      {{8, 5, 12, 4, 6, 10, 15, 18, 1, 1, 9, -1, 6}, u"Free at 6"},  // one never by level, the last one first
+      {{8, 5, 12}, u"Later"},                                         // none of the three listed
+  };
+  AddLocalizedStrings(u"selectbooster_video_locked = Free at %i\nselectbooster_video_locked_later = Later\n");
+  for (const Case& c : cases) {
+    gameplayParams.BoosterUnlockLevel = c.unlockLevels;
+    EXPECT_EQ(SelectBoosterScene::VideoLockedText(), WString(c.text));
+  }
+  ClearLocalizedStrings();
 }
 
 TEST_F(SelectBoosterTest, AVideoGivesOneStartBoosterForThisVisitOnly) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "Engine/Anim/Animations.h"
 #include "Engine/Math/MathUtil.h"
@@ -9,6 +11,7 @@
 #include "Platform/Window.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneServices.h"
+#include "game/core/scene/SceneSwitch.h"
 #include "game/core/graphics/AnimationRegistry.h"
 
 // ---- Construction and scene list ----
@@ -224,11 +227,43 @@ float BaseScene::DimmingAlpha() const {
   return (state == kAppearing || state == kShown) ? 1.0f - t : t;
 }
 
+namespace {
+// The scenes drawn beneath the current one this frame, bottom first ("NAME" or "NAME (pop-up)").
+std::vector<std::string>& DrawnBeneath() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// Once the current scene is shown: "SCENE: drawn over A, B (pop-up)", again when the list changes.
+void LogDrawnBeneath(const BaseScene& scene) {
+  static std::map<std::string, std::string> logged;
+  if (scene.state != BaseScene::kShown) {
+    logged.erase(scene.name);
+    return;
+  }
+  std::string list;
+  for (const std::string& name : DrawnBeneath()) list += (list.empty() ? "" : ", ") + name;
+  std::string& last = logged[scene.name];
+  if (last == list) return;
+  last = list;
+  LogDebug("%s: drawn over %s\n", scene.name.c_str(), list.c_str());
+}
+}  // namespace
+
 void BaseScene::DrawBackground(const Color& tint) {
   if (!parent) return;
-  parent->DrawBackground(tint);
-  parent->Draw(tint);
+  const bool current = this == currentScene;
+  if (current) DrawnBeneath().clear();
+  // A pop-up under this one is hidden, never half shown around and through this one: what it
+  // covers is drawn in its place, dimmed once (the wheel over the continue offer stands over the
+  // level as it does after its prize, and over the map as from there).
+  BaseScene* under = parent;
+  for (int depth = 0; under->parent && depth < 8; ++depth) under = under->parent;
+  under->DrawBackground(tint);
+  under->Draw(tint);
+  DrawnBeneath().push_back(under->name + (under->parent ? " (pop-up)" : ""));
   scene_services::DrawDimmingQuad(DimmingAlpha());
+  if (current) LogDrawnBeneath(*this);
 }
 
 // ---- Helpers ----

@@ -10,12 +10,17 @@ Vec2 pointerPos;
 bool pointerDown = false;
 
 namespace {
+BaseScene* g_pressedScene = nullptr;  // the scene the pointer went down in
+void (*g_beforeSceneChange)() = nullptr;
+
 // Every scene the switch enters is named in the log; end-to-end scripts wait on these lines.
 void EnterScene(BaseScene* scene) {
   LogDebug("%s: entered\n", scene->name.c_str());
   scene->Enter();
 }
 }  // namespace
+
+void SetBeforeSceneChange(void (*hook)()) { g_beforeSceneChange = hook; }
 
 void SwitchScene(BaseScene* scene) {
   if (!scene) return;
@@ -35,6 +40,7 @@ void ApplyPendingScene() {
     if (currentScene->state != BaseScene::kGone) return;  // try again next frame
   }
   bool returnsToParent = currentScene && currentScene->parent == pendingScene;
+  if (g_beforeSceneChange) g_beforeSceneChange();
   if (currentScene) {
     if (opensChild)
       currentScene->Suspend();
@@ -53,18 +59,23 @@ void ApplyPendingScene() {
 }
 
 void DispatchTouchDown() {
+  g_pressedScene = currentScene;
   if (currentScene) currentScene->OnTouchDown(pointerPos.x, pointerPos.y);
 }
 
 void DispatchTouchMove() {
-  if (currentScene) currentScene->OnTouchMove(pointerPos.x, pointerPos.y);
+  if (currentScene && currentScene == g_pressedScene) currentScene->OnTouchMove(pointerPos.x, pointerPos.y);
 }
 
 void DispatchTouchUp() {
-  if (currentScene) currentScene->OnTouchUp(pointerPos.x, pointerPos.y);
+  BaseScene* pressed = g_pressedScene;
+  g_pressedScene = nullptr;
+  // The release of a press made in a scene that has gone since is no tap here.
+  if (currentScene && currentScene == pressed) currentScene->OnTouchUp(pointerPos.x, pointerPos.y);
 }
 
 void DispatchTouchCancel() {
+  g_pressedScene = nullptr;
   if (currentScene) currentScene->OnTouchCancel();
 }
 

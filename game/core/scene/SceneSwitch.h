@@ -11,7 +11,12 @@ extern bool pointerDown;
 
 void SwitchScene(BaseScene* scene);
 void ApplyPendingScene();
+// Called just before another scene becomes the current one: the application drops the taps still
+// waiting in its queue, made while the leaving scene was on screen. None by default.
+void SetBeforeSceneChange(void (*hook)());
 
+// A press and what follows it (moves, the release) belong to the scene that got the press: after a
+// scene change they reach no other scene.
 void DispatchTouchDown();
 void DispatchTouchMove();
 void DispatchTouchUp();

@@ -188,6 +188,11 @@ int32_t RefillLivesScene::SecondsToNextLife() {
   return (int32_t)std::clamp<int64_t>(left, 0, INT32_MAX);
 }
 
+WString RefillLivesScene::CountdownText() {
+  if (Lives >= gameplayParams.LivesMaxValue) return WString();
+  return FormatTime(SecondsToNextLife());
+}
+
 void RefillLivesScene::Draw(const Color&) {
   if (const LayoutControl* mount = FindControl("cmn_mount_medium")) mount->DrawCentered(mount->rect.Center(), 1.0f);
   DrawControl("cmn_mount_ribbon");
@@ -198,11 +203,12 @@ void RefillLivesScene::Draw(const Color&) {
   DrawControl("money_lives");
   DrawControl("lives_plus");
   DrawControlText("rect_lives", Widen(ResourceCountText(Lives, kShownLivesCap)));
-  if (const LayoutControl* timer = FindControl("rect_lives_timer")) {
+  const WString countdown = CountdownText();
+  if (const LayoutControl* timer = FindControl("rect_lives_timer"); timer && !countdown.empty()) {
     // Scaled as "00:00" would be, so the digits do not jump as they change.
     ApplyTextStyle(timer->name, false, 1.0f);
     const FloatRect r = GetControlRect(timer->name);
-    DrawTextInControl(*this, timer->name, FormatTime(SecondsToNextLife()), r, FitTextInRect(u"00:00", r).scale);
+    DrawTextInControl(*this, timer->name, countdown, r, FitTextInRect(u"00:00", r).scale);
   }
   DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);

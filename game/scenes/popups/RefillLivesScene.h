@@ -40,6 +40,8 @@ class RefillLivesScene : public BaseScene {
   static const char* HeaderKey();
   // Seconds left of the running refill period; 0 while the timer is stopped.
   static int32_t SecondsToNextLife();
+  // The countdown to the next life; empty with the lives full, when no life is on its way.
+  static WString CountdownText();
 
   ButtonWithText* refillButton = nullptr;
   Button* videoButton = nullptr;  // none is made: see RequestVideo

@@ -11,6 +11,7 @@
 #include "Engine/Texture/TextureBinding.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
+#include "Platform/MessageBox.h"
 #include "Platform/Random.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/Level.h"
@@ -24,6 +25,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/core/graphics/AnimationRegistry.h"
+#include "game/meta/BoosterBalance.h"
 #include "game/meta/BoosterHost.h"
 #include "game/online/Backends.h"
 #include "game/online/GameFacebook.h"
@@ -74,6 +76,16 @@ SelectBoosterScene::SelectBoosterScene()
 SelectBoosterScene& GetSelectBoosterScene() {
   static SelectBoosterScene scene;
   return scene;
+}
+
+WString SelectBoosterScene::VideoLockedText() {
+  int level = -1;
+  for (int id = kFirstVideoBooster; id < (int)kFirstVideoBooster + 3; ++id) {
+    const int unlock = BoosterUnlockLevel(id);
+    if (unlock >= 0 && (level < 0 || unlock < level)) level = unlock;
+  }
+  if (level < 0) return GetLocalizedString("selectbooster_video_locked_later");
+  return ReplaceFirstPercentI(GetLocalizedString("selectbooster_video_locked"), level);
 }
 
 WString SelectBoosterScene::HeaderText(const LevelWithType& level) {
@@ -225,6 +237,8 @@ void SelectBoosterScene::OnTouchUp(float x, float y) {
       } else {
         LogDebug("SelectBoosterScene: no start booster unlocked, the video is locked\n");
         PlayOnce("video_lock_click", &SelectBoosterScene::BackToActive);
+        // The wobble alone says nothing: the notice tells when the free booster opens.
+        ShowMessageBox(ToUtf8(GetLocalizedString("selectbooster_video_locked_title")), ToUtf8(VideoLockedText()));
       }
     }
     advancesTutorial = true;

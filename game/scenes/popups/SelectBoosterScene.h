@@ -59,6 +59,8 @@ class SelectBoosterScene : public FriendsOnLevelScene {
 
   // The header: "selectbooster_level" with the level number in place of its first "%i".
   static WString HeaderText(const LevelWithType& level);
+  // The notice of a press on the video while no start booster is unlocked: the level that opens one.
+  static WString VideoLockedText();
   // The friend to beat on the current level (player null when there is none).
   PlayerScore FriendToBeat() const;
 
