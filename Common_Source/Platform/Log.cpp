@@ -99,10 +99,11 @@ FILE* OpenLogFile(const std::string& path, std::string& note) {
     const std::string aside = path + ".bad";
     struct stat st{};
     const bool moved = lstat(aside.c_str(), &st) != 0 && errno == ENOENT && rename(path.c_str(), aside.c_str()) == 0;
+    const char* found = kind;
     if (moved) fd = OpenOwnFile(path, kind);
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    note = "Log: " + path + " was " + (kind ? kind : "not writable") + "; " +
+    note = "Log: " + path + " was " + (found ? found : "not writable") + "; " +
            (moved && fd >= 0 ? "moved aside as " + name + ".bad, the log starts afresh"
                              : std::string("this run logs to standard error only"));
   }

@@ -42,14 +42,17 @@ new_case damaged_font_page 0;     garble "$data/fonts/pq_text_0.png"
 new_case damaged_settings 0;      printf 'not\0settings\1\2' > "$save/settings.txt"
 new_case settings_pipe 0;         rm "$save/settings.txt"; mkfifo "$save/settings.txt"
 new_case tiny_window 0;           printf '[Window]\nWidth=1\nHeight=1\n' > "$work/tiny_window/bin/Pebblequest.ini"
+new_case no_display 1             # started without DISPLAY: no GL context, a failed start
 
 # Each game quits by itself after its frames; the bound ends only one that hangs (a dozen games
 # side by side on a slow, busy machine take minutes over their frames).
 declare -A pids
 began=$SECONDS
 for name in "${!expect_exit[@]}"; do
-  (cd "$work/$name/run" && XDG_DATA_HOME="$work/$name/save" timeout 300 "$work/$name/bin/pebblequest" --frames "$frames" \
-     >"$work/$name/out.log" 2>&1) &
+  unset_display=()
+  [[ $name == no_display ]] && unset_display=(-u DISPLAY -u WAYLAND_DISPLAY)
+  (cd "$work/$name/run" && env "${unset_display[@]}" XDG_DATA_HOME="$work/$name/save" timeout 300 \
+     "$work/$name/bin/pebblequest" --frames "$frames" >"$work/$name/out.log" 2>&1) &
   pids[$name]=$!
 done
 
@@ -99,6 +102,7 @@ has damaged_settings "kept as settings.txt.bad" || fail damaged_settings "not sa
 has settings_pipe "settings.txt is not a regular file" || fail settings_pipe "the pipe was not reported"
 has tiny_window "below 320 x 240" || fail tiny_window "the small size was not reported"
 has tiny_window "comics: entered" || fail tiny_window "loading did not finish"
+has no_display "could not be" || fail no_display "the failed start was not said"
 
 [[ $failed -eq 0 ]] || exit 1
 echo "e2e damaged data ok (${#expect_exit[@]} cases)"

@@ -2,7 +2,9 @@
 # One data file of each kind removed, cut in half and bit-flipped, the real game run on each copy
 # of data/ side by side: each result must be named in the log, and the game either keeps running
 # (to the map, or into level 1) or stops with status 1 and the message naming the file and how to
-# make the data again. Kinds the game can run without share one start per damage.
+# make the data again. Kinds the game can run without share one start per damage. Some starts
+# carry one more damage of their own: a data list of random bytes, and the save folder's log file
+# name taken by a link to an outside file or by a fifo.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -61,6 +63,14 @@ for mode in removed cut flipped; do
   new_case "pack_$mode";                     hurt "$mode" desc/levelpacks.desc
   new_case "shader_$mode";                   hurt "$mode" shaders/default_fs.glsl
 done
+# The data list itself as random bytes: named at start-up, and the removed pack file still named.
+rm "$work/pack_removed/run/data/files.list"
+head -c 3000 /dev/urandom > "$work/pack_removed/run/data/files.list"
+# The log file's name taken by a link to a file outside the save folder, and by a fifo: the game
+# writes neither, moves them aside and starts.
+echo "the player's own text" > "$work/outside.txt"
+ln -s "$work/outside.txt" "$work/level_removed/save/Fernhollow/pebblequest/logfile.log"
+mkfifo "$work/level_cut/save/Fernhollow/pebblequest/logfile.log"
 
 # Each game quits by itself after its frames; the bound ends only one that hangs (a dozen games
 # side by side on a slow, busy machine take minutes over their frames).
@@ -113,6 +123,14 @@ done
 expect shared_cut 'damaged \((unbalanced braces|a last line|a size other than its listed one)' 'level_meadow.jpg is damaged' '"music_menu.ogg" is damaged'
 expect shared_flipped '"music_menu.ogg" is damaged \(a page whose checksum'
 expect level_cut 'LoadLevel: "level001.lvl" (does not read as a level|is damaged)'
+expect pack_removed 'data list "files.list" is damaged'
+expect level_removed 'logfile.log was a link; moved aside as logfile.log.bad'
+expect level_cut 'logfile.log was a fifo; moved aside as logfile.log.bad'
+[[ "$(cat "$work/outside.txt")" == "the player's own text" ]] || fail level_removed "the file the log's link points to was written"
+for name in level_removed level_cut; do
+  log="$work/$name/save/Fernhollow/pebblequest/logfile.log"
+  [[ -f "$log" && ! -L "$log" ]] && grep -aq "Quitting after $frames frames" "$log" || fail "$name" "no log file of its own"
+done
 expect level_flipped 'LoadLevel: "level001.lvl" (does not read as a level|is damaged)'
 # Each file named once, not on every frame.
 for name in "${!args[@]}"; do

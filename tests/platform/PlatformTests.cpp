@@ -73,8 +73,11 @@ TEST(Log, TheLogFileIsNeverWrittenThroughALinkOrIntoAFifo) {
   struct Case {
     const char* kind;
     bool badTaken;
-  } cases[] = {{"a link", false}, {"a dangling link", false}, {"a fifo", false}, {"a folder", false},
-               {"a hard link", false}, {"a link", true}, {"a fifo", true}};
+    const char* said;  // what the log says stood there
+  } cases[] = {{"a link", false, "was a link;"},        {"a dangling link", false, "was a link;"},
+               {"a fifo", false, "was a fifo;"},        {"a folder", false, "was a folder;"},
+               {"a hard link", false, "was a file with other names"}, {"a link", true, "was a link;"},
+               {"a fifo", true, "was a fifo;"}};
   for (const Case& c : cases) {
     const std::string kind = c.kind;
     SCOPED_TRACE(kind + (c.badTaken ? ", .bad taken" : ""));
@@ -110,13 +113,14 @@ TEST(Log, TheLogFileIsNeverWrittenThroughALinkOrIntoAFifo) {
       EXPECT_EQ(readAll(path + ".bad"), "older\n");
       ASSERT_EQ(captured.size(), 1u);
       EXPECT_NE(captured[0].find("standard error only"), std::string::npos) << captured[0];
+      EXPECT_NE(captured[0].find(c.said), std::string::npos) << captured[0];
       EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path)) && fs::file_size(path) > 0);
     } else {
       ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
       EXPECT_TRUE(fs::exists(fs::symlink_status(path + ".bad")));
       const std::string text = readAll(path);
       EXPECT_NE(text.find("early line\n"), std::string::npos) << text;
-      EXPECT_NE(text.find("Log: " + path + " was "), std::string::npos) << text;
+      EXPECT_NE(text.find("Log: " + path + " " + c.said), std::string::npos) << text;
       EXPECT_NE(text.find("moved aside as logfile.log.bad"), std::string::npos) << text;
       EXPECT_NE(text.find("after\n"), std::string::npos) << text;
     }
