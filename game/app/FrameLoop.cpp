@@ -9,6 +9,7 @@
 #include "game/app/FrameHooks.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/SaveFile.h"
 #include "game/meta/Meta.h"
 #include "game/online/GameNotifications.h"
 #include "game/online/Network.h"
@@ -119,6 +120,7 @@ void StartSession() {
 }
 
 void EndSession() {
+  const SaveBatch saves;  // the last saves: one folder sync
   FXHostInstance.SettleAll();  // diamonds still in the air land before the last saves
   if (currentScene) currentScene->OnAppExit();
   rfmHost.UpdatePlayingDays();

@@ -17,8 +17,12 @@ RFMHost rfmHost;
 namespace {
 constexpr int64_t kLastSecondOfYear9999 = 253402300799;
 
-// Between 1970 and now plus a day (and never past the year 9999).
-bool UsableTime(int64_t t) { return t > 0 && t <= kLastSecondOfYear9999 && t <= saved::LatestTime(); }
+// After 1970 and never past the year 9999; a time ahead of now (the clock set back) reads as now.
+bool UsableTime(const char* key, int64_t& t) {
+  if (t <= 0 || t > kLastSecondOfYear9999) return false;
+  saved::CheckTime(RFMHost::RFMFileName, key, t);
+  return true;
+}
 
 std::string Int64List(const std::vector<int64_t>& list) {
   if (list.empty()) return "{ }";
@@ -39,7 +43,7 @@ void RFMHost::LoadText(const std::string& text) {
   std::vector<float> values;
   reader.GetInt64List("Activations", activations);
   for (int64_t t : activations) {
-    if (UsableTime(t))
+    if (UsableTime("activation time", t))
       Activations.push_back({t});
     else
       LogDebug("%s: activation time %" PRId64 " skipped\n", RFMFileName, t);
@@ -48,7 +52,7 @@ void RFMHost::LoadText(const std::string& text) {
   reader.GetFloatList("PaymentValues", values);
   // Pairs only for indices both lists hold.
   for (size_t i = 0; i < times.size() && i < values.size(); ++i) {
-    if (!UsableTime(times[i])) {
+    if (!UsableTime("payment time", times[i])) {
       LogDebug("%s: payment time %" PRId64 " skipped\n", RFMFileName, times[i]);
       continue;
     }

@@ -5,7 +5,11 @@
 # game started twice on each copy, to its loading screen and a quit: on both starts the player
 # keeps the level's progress and stars, the diamonds, boosters and tutorials, the player's level,
 # the best score, the statistics and the achievement progress. The first start names each damaged
-# file, the second reads it cleanly and keeps no further copy of it.
+# file, the second reads it cleanly and keeps no further copy of it. Started beside them: a save
+# whose times are 3 days ahead (a clock set back) beside an older last good save keeps its progress
+# and diamonds with nothing repaired; players.txt cut at a line end gets its friends back from its
+# last good save; a damaged settings.txt beside a junk last good save is told as having no usable
+# copy, nothing is taken from the junk, and the next start is quiet.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -126,13 +130,15 @@ start_one() {
 # the loading screen or does not exit with status 0.
 start_all() {
   local round="$1" j pids=() status
-  for j in "${copies[@]}"; do
+  for j in "${copies[@]}" "${extras[@]}"; do
     start_one "$(home_of "$j").out$round" "$(home_of "$j")" &
     pids+=($!)
   done
-  for j in "${copies[@]}"; do
+  local k=0
+  for j in "${copies[@]}" "${extras[@]}"; do
     status=0
-    wait "${pids[$j]}" || status=$?
+    wait "${pids[$k]}" || status=$?
+    k=$((k + 1))
     (( status == 0 )) || fail "copy $j: start $round exit status $status"
   done
 }
@@ -142,6 +148,72 @@ for j in "${copies[@]}"; do
   cp -a "$work/played" "$(saves_of "$j")"
   for i in "${!files[@]}"; do damage "$(mode_of "$j" "$i")" "$(saves_of "$j")/${files[$i]}"; done
 done
+
+# reseal FILE EDIT: the save's text changed by the Python expression EDIT (on `text`, without its
+# checksum line) and sealed again with its checksum, as the game writes it.
+reseal() {
+  python3 - "$1" "$2" <<'EOF2'
+import re, sys, time, zlib
+path, edit = sys.argv[1], sys.argv[2]
+key = b"Wr8;Pzqlm:bnTQ]vxoE'ukdAyh4417209386"
+data = open(path, "rb").read()
+wide = data[:2] == b"\xff\xfe"
+def mask(i):
+    return (key[i % 36] * (i + 1) * 10) & 0xFFFF if wide else key[i % 36]
+if wide:
+    units = [data[i] | data[i + 1] << 8 for i in range(2, len(data) - 1, 2)]
+    text = "".join(chr(u ^ mask(i)) for i, u in enumerate(units))
+else:
+    text = "".join(chr(b ^ mask(i)) for i, b in enumerate(data))
+text = re.sub(r"// crc32 [0-9a-f]{8}\n?$", "", text)
+text = eval(edit)
+crc = zlib.crc32(text.encode("utf-16-le" if wide else "latin-1"))
+text += ("" if text.endswith("\n") else "\n") + "// crc32 %08x\n" % crc
+if wide:
+    out = bytearray(b"\xff\xfe")
+    for i, c in enumerate(text):
+        u = ord(c) ^ mask(i)
+        out += bytes([u & 0xFF, u >> 8])
+else:
+    out = bytes(ord(c) ^ mask(i) for i, c in enumerate(text))
+open(path, "wb").write(bytes(out))
+EOF2
+}
+
+# ---- Three more saves, started with the copies: a clock set back, a cut at a line end, a junk
+# last good copy ----
+extras=(clock cut junk)
+for x in "${extras[@]}"; do mkdir -p "$work/copy_$x/Fernhollow" && cp -a "$work/played" "$(saves_of "$x")"; done
+# Every saved time 3 days ahead of now (what the clock set back 3 days leaves), beside a last good
+# save from before the level was won (no progress, no diamonds).
+d="$(saves_of clock)"
+for f in settings.txt rfm.txt; do
+  reseal "$d/$f" 're.sub(r"\b1[5-9][0-9]{8}\b", lambda m: str(int(m.group()) + 3 * 86400), text)'
+done
+reseal "$d/settings.txt.prev" 're.sub(r"ProgressMain=\{[^}]*\}", "ProgressMain={ }", re.sub(r"Money=\{ [0-9]+", "Money={ 0", text))'
+# Two friends in players.txt and its last good save; the file then cut right after the
+# "<UserPlayer>" block, its checksum line and the friends gone.
+d="$(saves_of cut)"
+friends='"".join("<Player>\n{\n   Id=fb%d\n   FirstName=%s\n   CurrentLevel=level001.lvl\n}\n" % (i, n) for i, n in ((1, "Ash"), (2, "Birk")))'
+reseal "$d/players.txt" "text + $friends"
+cp "$d/players.txt" "$d/players.txt.prev"
+python3 - "$d/players.txt" <<'EOF2'
+import sys
+path = sys.argv[1]
+key = b"Wr8;Pzqlm:bnTQ]vxoE'ukdAyh4417209386"
+data = open(path, "rb").read()
+units = [data[i] | data[i + 1] << 8 for i in range(2, len(data) - 1, 2)]
+text = "".join(chr(u ^ ((key[i % 36] * (i + 1) * 10) & 0xFFFF)) for i, u in enumerate(units))
+cut = text.index("<Player>")
+open(path, "wb").write(data[:2 + 2 * cut])
+EOF2
+# settings.txt damaged, its last good save random text (no checksum line, no NUL byte).
+d="$(saves_of junk)"
+damage random "$d/settings.txt"
+cp "$d/settings.txt" "$work/junk.damaged"
+head -c 600 /dev/urandom | base64 >"$work/junk.prev.plain"
+"$scramble" "$work/junk.prev.plain" "$d/settings.txt.prev"
+cp "$d/settings.txt.prev" "$work/junk.prev"
 bads() { find "$1" -name "${2:-}*.bad*" | wc -l; }
 declare -A copied
 for round in 1 2; do
@@ -175,6 +247,33 @@ for round in 1 2; do
       fail "copy $j: the second start kept another copy"
     fi
   done
+
+  # The clock set back: the progress and diamonds kept, the times read as now, nothing repaired.
+  home="$(home_of clock)"
+  kept "$(saves_of clock)" >"$home.kept$round"
+  diff "$work/played.kept" "$home.kept$round" >/dev/null || { fail "clock set back: start $round loses what was played"; diff "$work/played.kept" "$home.kept$round" || true; }
+  [[ $round == 2 ]] || grep -aq "settings.txt: InstallTime [0-9]* is ahead of now" "$home.out$round" || fail "clock set back: no line for the time ahead"
+  ! grep -a "last good save\|out of range\|no usable copy" "$home.out$round" || fail "clock set back: start $round repairs"
+  (( $(bads "$home") == 0 )) || fail "clock set back: a copy was kept aside"
+  # players.txt cut at a line end: both friends back from its last good save, once.
+  home="$(home_of cut)"
+  "$scramble" -w -d "$(saves_of cut)/players.txt" "$work/cut.plain"
+  for friend in Ash Birk; do grep -aq "FirstName=$friend" "$work/cut.plain" || fail "cut players.txt: start $round loses $friend"; done
+  told="$(grep -a "players.txt is cut short; kept as players.txt.bad, its last good save players.txt.prev is used" "$home.out$round" || true)"
+  if [[ $round == 1 ]]; then [[ -n "$told" ]] || fail "cut players.txt: not told"; else [[ -z "$told" ]] || fail "cut players.txt: told again"; fi
+  # A junk last good save: said to be no usable copy, nothing taken from it, the damaged file
+  # kept for a repair by hand, the next start quiet.
+  home="$(home_of junk)"
+  d="$(saves_of junk)"
+  if [[ $round == 1 ]]; then
+    grep -aq "settings.txt: no usable copy of it (settings.txt.prev is not a save)" "$home.out1" || fail "junk last good save: not told"
+    cmp -s "$d/settings.txt.bad" "$work/junk.damaged" || fail "junk last good save: the damaged file is not kept"
+    cmp -s "$d/settings.txt.prev.bad" "$work/junk.prev" || fail "junk last good save: the junk is not kept aside"
+    [[ ! -e "$d/settings.txt.prev" ]] || fail "junk last good save: a last good save was sealed"
+  else
+    ! grep -a "settings.txt.*\(last good save\|no usable copy\|is missing\|kept as\)" "$home.out2" || fail "junk last good save: the second start is not quiet"
+  fi
+  ! grep -a "settings.txt.*last good save settings.txt.prev is used" "$home.out$round" || fail "junk last good save: taken as the last good save"
 done
 
 [[ $failed -eq 0 ]] || exit 1

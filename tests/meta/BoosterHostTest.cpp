@@ -214,11 +214,12 @@ TEST_F(Boosters, SettingsBlockLinesAndDamagedEntries) {
            Case{"Booster3={ 6 }", 6, false, true, 55},  // the rest stays as it was
            Case{"Booster3={ 6, 1 }", 6, true, true, 55},
            Case{"Booster3={ -4, 1, 1, 9 }", 0, true, true, 9},
-           // Counts past half their range and starts later than a day ahead are out of range.
-           Case{"Booster3={ 99999999999, 0, 0, 4294967295 }", 0x3FFFFFFFu, false, false, 0},
-           Case{"Booster3={ 1, 0, 0, 4100000009 }", 1, false, false, 4100000009LL},
+           // Counts past half their range are out of range; starts ahead of now (the clock set
+           // back) read as now.
+           Case{"Booster3={ 99999999999, 0, 0, 4294967295 }", 0x3FFFFFFFu, false, false, 4100000000LL},
+           Case{"Booster3={ 1, 0, 0, 4100000009 }", 1, false, false, 4100000000LL},
            Case{"Booster3={ 1, 0, 0, -5 }", 1, false, false, 0},
-           Case{"Booster3={ 1, 0, 0, 4294967296 }", 1, false, false, 0},
+           Case{"Booster3={ 1, 0, 0, 4294967296 }", 1, false, false, 4100000000LL},
            Case{"Booster3={ }", 7, false, true, 55},
            Case{"Other={ 1 }", 7, false, true, 55},
        }) {

@@ -43,8 +43,8 @@ class LivesRefill : public SaveFolderFixture {
   }
   // A saved game with these lives and refill start, loaded as the game does.
   void LoadSaved(int lives, int64_t start) {
-    WritePlain("settings.txt", "Money={ 0, 0, " + std::to_string(lives) + " }\n<LivesRefillTimer>\n{\n   Time=" +
-                                   std::to_string(start) + "\n}\n");
+    WritePlain("settings.txt", WithChecksum("Money={ 0, 0, " + std::to_string(lives) + " }\n<LivesRefillTimer>\n{\n   Time=" +
+                                                std::to_string(start) + "\n}\n"));
     SettingsStore::LoadFrom("settings.txt");
   }
   // What the next start would read back.
@@ -76,7 +76,7 @@ TEST_F(LivesRefill, FrameRefillsWholePeriodsAcrossARestart) {
            Case{"just short of a period", 3, P - 1, 3, P - 1, 0},
            Case{"exactly one period", 3, P, 4, 0, 1},
            Case{"stopped timer", 2, kStopped, 2, kStopped, 0},
-           Case{"clock set back before the start", 2, -500, 2, -500, 0},
+           Case{"clock set back before the start: it reads as now", 2, -500, 2, 0, 0},
        }) {
     SCOPED_TRACE(c.what);
     events.kinds.clear();

@@ -88,10 +88,10 @@ TEST_F(RFMHostTest, TheWindowDropsActivationsAtAndPaymentsPast180Days) {
                ", " + std::to_string(kNow + kDay) + " }\nPaymentValues={ 1.99, 4.99, 9.99 }\n");
   rfm.SortAndDedupe();
   rfm.DropOld(kNow);
-  EXPECT_EQ(ActivationTimes(), (std::vector<int64_t>{kNow - window + 100, kNow + kDay}));
+  EXPECT_EQ(ActivationTimes(), (std::vector<int64_t>{kNow - window + 100, kNow}));
   ASSERT_EQ(rfm.Payments.size(), 2u);
   EXPECT_EQ(rfm.Payments[0].time, kNow - window);  // exactly 180 days: kept
-  EXPECT_EQ(rfm.Payments[1].time, kNow + kDay);    // in the future: kept
+  EXPECT_EQ(rfm.Payments[1].time, kNow);           // ahead of now (a clock set back): kept, as now
   EXPECT_TRUE(rfm.IsPayer());
 }
 

@@ -130,10 +130,40 @@ TEST_F(SaveFileTest, OnlyAFewCopiesAreKept) {
     Restart();
     KeepDamagedSave("ap.txt", "is damaged");
   }
+  // The oldest copies stay; with every name taken a newer damage is only logged.
   EXPECT_EQ(Bytes("ap.txt.bad"), Scrambled("junk 1"));
   EXPECT_EQ(Bytes("ap.txt.bad.4"), Scrambled("junk 4"));
-  EXPECT_EQ(Bytes("ap.txt.bad." + std::to_string(kBadCopies)), Scrambled("junk " + std::to_string(kBadCopies + 2)));
+  EXPECT_EQ(Bytes("ap.txt.bad." + std::to_string(kBadCopies)), Scrambled("junk " + std::to_string(kBadCopies)));
   EXPECT_FALSE(fs::exists(SavePath("ap.txt.bad." + std::to_string(kBadCopies + 1))));
+  EXPECT_EQ(Lines("ap.txt is damaged; not kept (5 copies are kept already)"), 1);
+}
+
+// A save is on disk for good once its folder is synced after the renames: once for the file and
+// its last good copy, once for files saved together.
+TEST_F(SaveFileTest, TheSaveFolderIsSyncedOncePerSave) {
+  int syncs = 0;
+  Store::SetSaveFaultHook([&](Store::SaveStep step) {
+    if (step == Store::SaveStep::SyncFolder) ++syncs;
+    return true;
+  });
+  SettingsStore::LoadFrom("settings.txt");
+  syncs = 0;
+  SettingsStore::Save();
+  ASSERT_TRUE(fs::exists(SavePath("settings.txt.prev")));
+  EXPECT_EQ(syncs, 1);
+  {
+    const SaveBatch batch;
+    SettingsStore::Save();
+    SaveScores("scores.txt");
+    {
+      const SaveBatch inner;
+      SaveAlchemyLog("alchemylog.txt");
+    }
+    EXPECT_EQ(syncs, 1);
+  }
+  EXPECT_EQ(syncs, 2);
+  WriteSaveText("levels/level001.lvl_d", "Gradient = {sky.png}\n");
+  EXPECT_EQ(syncs, 3);  // its own folder
 }
 
 TEST_F(SaveFileTest, DamagedRecordsAreKeptWhileTheRestIsUsed) {
@@ -179,6 +209,7 @@ TEST_F(SaveFileTest, ASettingsFileLackingKeysReadsThemFromItsLastGoodSave) {
   const std::string cut = plain.substr(0, plain.find("Money="));
   for (const std::string& damaged : {monex, cut}) {
     WritePlain("settings.txt", damaged);
+    WritePlain("settings.txt.prev", plain);  // its last good save from that version too
     Restart();
     SettingsStore::SetDefaults();
     SettingsStore::LoadFrom("settings.txt");

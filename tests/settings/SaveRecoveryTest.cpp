@@ -28,6 +28,7 @@
 #include "game/meta/Achievement.h"
 #include "game/meta/AchievementRegistry.h"
 #include "game/meta/BoosterHost.h"
+#include "game/meta/LivesRefillTimer.h"
 #include "game/meta/Scores.h"
 #include "game/meta/WheelOfFortune.h"
 #include "game/online/Players.h"
@@ -436,9 +437,12 @@ TEST_F(SaveRecoveryTest, AValueOutOfRangeIsReadFromTheLastGoodSave) {
   TakeChecksum(plain);
   const std::string huge = std::string(plain).replace(plain.find("Money={ 127"), 11, "Money={ 1999999999");
   WritePlain("settings.txt", huge);  // no checksum line: as an older file would be
+  WritePlain("settings.txt.prev", plain);
   StartSettings();
   EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 127);
-  EXPECT_EQ(Lines("out of range; its last good save settings.txt.prev is used"), 1);
+  EXPECT_EQ(Lines("1999999999 out of range, read from settings.txt.prev as 127"), 1);
+  EXPECT_EQ(BadCopies(), 0);
+  SettingsStore::Save();  // what was read
   StartSettings();
   EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 127);
   EXPECT_EQ(Lines("out of range"), 0);
@@ -447,6 +451,160 @@ TEST_F(SaveRecoveryTest, AValueOutOfRangeIsReadFromTheLastGoodSave) {
   WritePlain("settings.txt.prev", huge);
   StartSettings();
   EXPECT_EQ(SettingsStore::Money[kMoneyFirst], saved::kMaxCount);
+}
+
+// A newer save (levels 1-3 won, 150 diamonds) beside an older last good save (level 1, no
+// diamonds). Its times 3 days ahead of now (the clock set back) read as now, and the file is
+// kept as it is; a value out of range is the only one read from the last good save (or clamped
+// when that holds none in range): every other value stays the newer file's.
+TEST_F(SaveRecoveryTest, ARepairKeepsEveryNewerValue) {
+  auto progress = [](const char* list) {
+    ScriptReader reader(std::string("<LevelPackProgress>\n{\n   Name=p\n   ProgressMain={ ") + list + " }\n}\n");
+    LoadLevelPackProgress(reader);
+  };
+  StartSettings();
+  progress("3");
+  SettingsStore::Money[kMoneySecond] = 4;
+  SettingsStore::InstallTime = now - 100;
+  SettingsStore::TotalGameTime = 5000;
+  SettingsStore::Save();
+  const std::string older = Bytes("settings.txt");
+  progress("3, 3, 3");
+  SettingsStore::Money[kMoneyFirst] = 150;
+  SettingsStore::Money[kMoneySecond] = 0;
+  SettingsStore::InstallTime = now + 3 * saved::kDaySeconds;
+  livesRefillTimer.time = now + 3 * saved::kDaySeconds - 50;
+  const std::string newer = SettingsStore::BuildText();
+  auto check = [&](const char* what, int32_t second) {
+    SCOPED_TRACE(what);
+    StartSettings();
+    EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 150);
+    EXPECT_EQ(SettingsStore::Money[kMoneySecond], second);
+    EXPECT_EQ(LevelPacks.packs[0]->Levels[2].progress, 3);
+    EXPECT_EQ(SettingsStore::InstallTime, now);
+    EXPECT_EQ(livesRefillTimer.time, now);
+    EXPECT_EQ(Lines("InstallTime " + std::to_string(now + 3 * saved::kDaySeconds) + " is ahead of now"), 1);
+    EXPECT_EQ(Lines("last good save"), 0);
+    EXPECT_EQ(BadCopies(), 0);
+  };
+
+  WritePlain("settings.txt", WithChecksum(newer));
+  PutBytes("settings.txt.prev", older);
+  const std::string saved = Bytes("settings.txt");
+  check("the clock set back", 0);
+  EXPECT_EQ(Bytes("settings.txt"), saved);  // kept as it is
+  EXPECT_EQ(Lines("out of range"), 0);
+
+  std::string damaged = newer;
+  damaged.replace(damaged.find("Money={ 150, 0"), 14, "Money={ 150, -7");
+  WritePlain("settings.txt", WithChecksum(damaged));
+  check("one value out of range", 4);
+  EXPECT_EQ(Lines("Money[1] (diamonds) -7 out of range, read from settings.txt.prev as 4"), 1);
+
+  PutBytes("settings.txt.prev", Bytes("settings.txt"));
+  check("out of range in both", 0);
+  EXPECT_EQ(Lines("Money[1] (diamonds) -7 out of range, read as 0"), 1);
+}
+
+// Saves of this version end with their checksum line: beside a last good save that has one, a
+// file cut at any line end (its checksum line gone) is cut, and comes back from that copy.
+TEST_F(SaveRecoveryTest, AFileCutAtALineEndIsCut) {
+  for (const SaveKind& kind : SaveKinds()) {
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+    Restart();
+    kind.play();
+    Restart();
+    kind.load();
+    const std::string saved = kind.kept();
+    const std::string bytes = Bytes(kind.file);
+    const std::string plain = PlainOf(bytes, kind.wide);
+    const std::string prev = Bytes(kind.file + ".prev");
+    // After the first line, one in the middle, and the last before the checksum line.
+    std::vector<size_t> ends;
+    for (size_t end = plain.find('\n'); end != std::string::npos && ByteAt(end + 1, kind.wide) < bytes.size();
+         end = plain.find('\n', end + 1))
+      ends.push_back(end);
+    ASSERT_FALSE(ends.empty());
+    for (size_t end : {ends.front(), ends[ends.size() / 2], ends.back()}) {
+      const size_t cut = ByteAt(end + 1, kind.wide);
+      SCOPED_TRACE(kind.file + " cut after " + plain.substr(0, end));
+      fs::remove_all(root / "save");
+      fs::create_directories(SavePath(kind.file).parent_path());
+      PutBytes(kind.file, bytes.substr(0, cut));
+      PutBytes(kind.file + ".prev", prev);
+      Restart();
+      kind.load();
+      EXPECT_EQ(kind.kept(), saved) << "first start";
+      EXPECT_EQ(Lines("is cut short; kept as"), 1) << "first start";
+      Restart();
+      kind.load();
+      EXPECT_EQ(kind.kept(), saved) << "second start";
+      EXPECT_EQ(Lines("last good save") + Lines("kept as") + Lines("lacks"), 0) << "second start";
+    }
+  }
+}
+
+// A last good save that does not pass the file's own checks (random text: no checksum line, not
+// a save line by line, or refused by its reader) is no copy to recover from: the log says so,
+// the damaged file is kept aside for a repair by hand, and nothing is written over it; the next
+// start is quiet.
+TEST_F(SaveRecoveryTest, AJunkLastGoodSaveIsNoCopy) {
+  std::mt19937 random(11);
+  auto junkText = [&](const std::string& letters) {
+    std::string text;
+    for (int line = 0; line < 12; ++line) {
+      for (int i = 0; i < 40; ++i) text += letters[random() % letters.size()];
+      text += '\n';
+    }
+    return text;
+  };
+  const std::string base64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::vector<std::pair<std::string, std::string>> junks = {
+      {"base64", junkText(base64) + "QUJD==\n"},
+      {"printable", junkText(base64 + " =<>{},.;:!?")},
+  };
+  for (const SaveKind& kind : SaveKinds()) {
+    for (const auto& [junkName, junk] : junks) {
+      for (const bool missing : {false, true}) {
+        SCOPED_TRACE(kind.file + " beside " + junkName + (missing ? ", missing" : ", random bytes"));
+        fs::remove_all(root / "save");
+        fs::create_directories(root / "save");
+        Restart();
+        kind.play();
+        std::string damaged = "\x01\x9c" + std::string(30, '\0') + "\x7f";
+        if (missing)
+          fs::remove(SavePath(kind.file));
+        else
+          PutBytes(kind.file, damaged);
+        if (kind.wide) {
+          WString units = Widen(junk);
+          XorScrambleWide(units);
+          std::string bytes = "\xff\xfe";
+          for (WChar c : units) bytes += {(char)(c & 0xFF), (char)(c >> 8)};
+          PutBytes(kind.file + ".prev", bytes);
+        } else {
+          WritePlain(kind.file + ".prev", junk);
+        }
+        const std::string prev = Bytes(kind.file + ".prev");
+        Restart();
+        kind.load();
+        EXPECT_EQ(Lines("no usable copy of it (" + fs::path(kind.file).filename().string() + ".prev"), 1);
+        EXPECT_EQ(Lines("last good save"), 0);
+        EXPECT_EQ(Bytes(kind.file + ".prev.bad"), prev);
+        if (!missing) {
+          EXPECT_EQ(Bytes(kind.file + ".bad"), damaged);
+        }
+        if (fs::exists(SavePath(kind.file))) {
+          EXPECT_EQ(PlainOf(Bytes(kind.file), kind.wide).find(junk.substr(0, 20)), std::string::npos);  // nothing taken from it
+        }
+
+        Restart();
+        kind.load();
+        EXPECT_EQ(Lines("no usable copy") + Lines("is missing") + Lines("kept as"), 0) << "second start";
+      }
+    }
+  }
 }
 
 // "ap.txt" values beyond every integer type are clamped like other files; a reaction that is
@@ -467,7 +625,7 @@ TEST_F(SaveRecoveryTest, ValuesThatDoNotReadAreNamed) {
   SaveAlchemyLog("alchemylog.txt");
   std::string plain = ReadPlain("alchemylog.txt");
   TakeChecksum(plain);
-  WritePlain("alchemylog.txt", std::string(plain).replace(plain.find("2003"), 4, "200s"));
+  WritePlain("alchemylog.txt", WithChecksum(std::string(plain).replace(plain.find("2003"), 4, "200s")));
   Restart();
   AlchemyLogReactions.clear();
   LoadAlchemyLog("alchemylog.txt");
@@ -477,6 +635,11 @@ TEST_F(SaveRecoveryTest, ValuesThatDoNotReadAreNamed) {
 
 // The checksum line survives the scrambler and names a text changed anywhere.
 TEST_F(SaveRecoveryTest, TheChecksumLineTellsAChangedText) {
+  // The CRC-32 of zip and PNG, as saves have always carried it.
+  EXPECT_EQ(WithChecksum(std::string("123456789")), "123456789\n// crc32 cbf43926\n");
+  EXPECT_EQ(WithChecksum(std::string("Sound=1\n")), "Sound=1\n// crc32 00e7ba25\n");
+  EXPECT_EQ(WithChecksum(WString(u"Id=\u00c4\n")), WString(u"Id=\u00c4\n// crc32 6ea06ff5\n"));
+  EXPECT_EQ(WithChecksum(std::string()), "// crc32 00000000\n");
   const std::string text = "Sound=1\nMoney={ 127, 0, 5 }\n";
   std::string saved = WithChecksum(text);
   XorScramble(saved);

@@ -173,7 +173,7 @@ TEST_F(SettingsStoreTest, ValuesRoundTripThroughTheText) {
   SettingsStore::FacebookRequestCounter = -6;
   const Money money = {10, 20, 3, 4, 5, 6, 7};
   std::copy(money.begin(), money.end(), SettingsStore::Money);
-  livesRefillTimer.time = 1700000123;
+  livesRefillTimer.time = 1699999877;
   SettingsStore::RemotePushTimers.push_back({});
   SettingsStore::RemotePushTimers.back().time = 55;
   SettingsStore::RemotePushTimers.back().id = "a";
@@ -202,7 +202,7 @@ TEST_F(SettingsStoreTest, ValuesRoundTripThroughTheText) {
   EXPECT_EQ(SettingsStore::NotificationRequestCounter, 4);
   EXPECT_EQ(SettingsStore::FacebookRequestCounter, -6);
   EXPECT_EQ(CurrentMoney(), money);
-  EXPECT_EQ(livesRefillTimer.time, 1700000123);
+  EXPECT_EQ(livesRefillTimer.time, 1699999877);
   ASSERT_EQ(SettingsStore::RemotePushTimers.size(), 2u);
   EXPECT_EQ(SettingsStore::RemotePushTimers[0].time, 55);
   EXPECT_EQ(SettingsStore::RemotePushTimers[0].id, "a");

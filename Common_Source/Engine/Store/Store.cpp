@@ -22,6 +22,19 @@ std::function<bool(Store::SaveStep)>& FaultHook() {
   return hook;
 }
 
+// Folders a rename changed since the last sync.
+std::vector<std::string>& ChangedFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+void NoteChangedFolder(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  while (slash != std::string::npos && slash > 0 && path[slash - 1] == '/') --slash;  // "save//x"
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  auto& folders = ChangedFolders();
+  if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+}
+
 bool KeyLess(const std::unique_ptr<Store::Entry>& e, const std::string& key) { return e->key < key; }
 
 std::vector<std::unique_ptr<Store::Entry>>::iterator ChildLowerBound(Store::Entry* folder, const std::string& key) {
@@ -135,6 +148,7 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, size_t coun
   if (ok && fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = (!hooked || Store::SaveStepAllowed(Store::SaveStep::Rename)) && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (ok) NoteChangedFolder(path);
   if (!ok) {
     ::unlink(temp.c_str());
     LogDebug("Store: failed to write %s\n", path.c_str());
@@ -156,6 +170,21 @@ Store::~Store() = default;
 void Store::SetSaveFaultHook(std::function<bool(SaveStep)> hook) { FaultHook() = std::move(hook); }
 
 bool Store::SaveStepAllowed(SaveStep step) { return !FaultHook() || FaultHook()(step); }
+
+void Store::SyncChangedFolders() {
+  std::vector<std::string> folders;
+  folders.swap(ChangedFolders());
+  for (const std::string& folder : folders) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;  // gone since
+    if (!SaveStepAllowed(SaveStep::SyncFolder)) {
+      ::close(fd);
+      continue;
+    }
+    if (fsync(fd) != 0) LogDebug("Store: cannot sync folder %s: %s\n", folder.c_str(), strerror(errno));
+    ::close(fd);
+  }
+}
 
 std::string Store::LookupKey(const std::string& name) {
   size_t cut = name.find_last_of("/\\");
@@ -472,6 +501,7 @@ bool Store::RenameAside(const std::string& name, const std::string& suffix) {
     LogDebug("Store: cannot rename %s to %s: %s\n", from.c_str(), to.c_str(), strerror(errno));
     return false;
   }
+  NoteChangedFolder(to);
   Entry* parent = e->parent;
   const std::string newName = e->name + suffix, newKey = ToLowerCopy(newName);
   // The renamed file replaced an older one of the new name.
@@ -538,6 +568,7 @@ bool Store::RenameFolderAside(const std::string& path, const std::string& suffix
     LogDebug("Store: cannot rename %s to %s: %s\n", from.c_str(), to.c_str(), strerror(errno));
     return false;
   }
+  NoteChangedFolder(to);
   // The entry and its contents leave the index; the renamed copy is not read again this run.
   Entry* folder = &saveRoot_;
   size_t start = 0;

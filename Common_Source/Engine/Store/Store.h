@@ -123,8 +123,14 @@ class Store {
   // Lower-cased name after its last '/' or '\\'.
   static std::string LookupKey(const std::string& name);
 
-  // Test seam: asked before each step of a save; returning false fails that step.
-  enum class SaveStep { Write, Rename };
+  // A rename (a save's last step, or a file kept aside) is on disk for good only once its folder
+  // is synced: each changed folder is noted, and synced by this call (once for all the files a
+  // save wrote together).
+  static void SyncChangedFolders();
+
+  // Test seam: asked before each step of a save; returning false fails that step (a folder sync
+  // asked for is then left out).
+  enum class SaveStep { Write, Rename, SyncFolder };
   static void SetSaveFaultHook(std::function<bool(SaveStep)> hook);
   static bool SaveStepAllowed(SaveStep step);
 

@@ -1,10 +1,10 @@
 #include "game/core/settings/SaveFile.h"
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <array>
 #include <map>
 #include <type_traits>
 #include <set>
@@ -143,17 +143,23 @@ std::string KeepAside(const std::string& fileName, bool stillUsed) {
   Store::Entry* e = SaveEntry(fileName);
   const std::string path = e ? e->FullPath() : PathInSaveFolder(fileName);
   if (!e && !Exists(path)) return std::string();
-  // The first free name; with every one taken the last is replaced, the older ones stay.
+  // The first free name; with every one taken nothing is kept: the oldest copies stay.
   std::string suffix;
-  for (int n = 1; n <= kBadCopies; ++n) {
-    suffix = n == 1 ? ".bad" : ".bad." + std::to_string(n);
-    if (!Exists(path + suffix)) break;
+  for (int n = 1; n <= kBadCopies && suffix.empty(); ++n) {
+    const std::string name = n == 1 ? ".bad" : ".bad." + std::to_string(n);
+    if (!Exists(path + name)) suffix = name;
   }
+  if (suffix.empty()) return std::string();
   Store& store = GetStore();
   const bool kept = e ? (stillUsed ? store.CopyAside(fileName, suffix) : store.RenameAside(fileName, suffix))
                       : store.RenameFolderAside(RelativeSavePath(fileName), suffix);
   const size_t slash = fileName.find_last_of("/\\");
   return kept ? (slash == std::string::npos ? fileName : fileName.substr(slash + 1)) + suffix : std::string();
+}
+
+bool AllCopiesTaken(const std::string& fileName) {
+  Store::Entry* e = SaveEntry(fileName);
+  return Exists((e ? e->FullPath() : PathInSaveFolder(fileName)) + ".bad." + std::to_string(kBadCopies));
 }
 
 }  // namespace
@@ -164,6 +170,8 @@ std::string KeepDamagedSave(const std::string& fileName, const std::string& why,
   const std::string shown = fileName.substr(fileName.find_last_of("/\\") + 1);  // npos + 1 is 0
   if (!kept.empty())
     LogDebug("%s %s; kept as %s, %s\n", shown.c_str(), why.c_str(), kept.c_str(), used);
+  else if (AllCopiesTaken(fileName))
+    LogDebug("%s %s; not kept (%d copies are kept already), %s\n", shown.c_str(), why.c_str(), kBadCopies, used);
   else
     LogDebug("%s %s; %s\n", shown.c_str(), why.c_str(), used);
   return kept;
@@ -176,20 +184,8 @@ namespace {
 constexpr char kChecksumMark[] = "// crc32 ";
 constexpr size_t kChecksumMarkLength = sizeof(kChecksumMark) - 1;
 
-uint32_t Crc32(const uint8_t* bytes, size_t count) {
-  static const auto table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < count; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
+// zlib's CRC-32 (the polynomial of zip and PNG).
+uint32_t Crc32(const uint8_t* bytes, size_t count) { return (uint32_t)crc32_z(crc32_z(0, Z_NULL, 0), bytes, count); }
 
 uint32_t CrcOf(const std::string& text) { return Crc32((const uint8_t*)text.data(), text.size()); }
 uint32_t CrcOf(const WString& text) {
@@ -321,6 +317,50 @@ std::string BaseName(const std::string& fileName) {
 bool WriteBack(const std::string& fileName, const std::string& text) { return WriteSaveText(fileName, text.empty() ? "\n" : text); }
 bool WriteBack(const std::string& fileName, const WString& text) { return WriteSaveTextW(fileName, text.empty() ? WString(u"\n") : text); }
 
+// Every line of a tagged text reads as the game writes it: blank, a comment, "<Tag>", "{", "}",
+// or "Key=value" (a list may go on over lines up to its "}"). Random text does not.
+template <class Text>
+bool ReadsLineByLine(const Text& text) {
+  using Char = typename Text::value_type;
+  const auto isName = [](Char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+  const auto isBlank = [](Char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  bool inList = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(Char('\n'), start);
+    if (end == Text::npos) end = text.size();
+    size_t a = start, b = end;
+    start = end + 1;
+    while (a < b && isBlank(text[a])) ++a;
+    while (b > a && isBlank(text[b - 1])) --b;
+    const auto has = [&](Char c, size_t from) {
+      for (size_t i = from; i < b; ++i)
+        if (text[i] == c) return true;
+      return false;
+    };
+    if (inList) {
+      inList = !has(Char('}'), a);
+      continue;
+    }
+    if (a == b || (b - a == 1 && (text[a] == Char('{') || text[a] == Char('}')))) continue;
+    if (b - a >= 2 && text[a] == Char('/') && text[a + 1] == Char('/')) continue;
+    size_t i = a + (text[a] == Char('<') ? 1 : 0);
+    const size_t nameStart = i;
+    while (i < b && isName(text[i])) ++i;
+    if (i == nameStart) return false;
+    if (text[a] == Char('<')) {
+      if (i + 1 != b || text[i] != Char('>')) return false;
+      continue;
+    }
+    while (i < b && isBlank(text[i])) ++i;
+    if (i == b || text[i] != Char('=')) return false;
+    ++i;
+    while (i < b && isBlank(text[i])) ++i;
+    inList = i < b && text[i] == Char('{') && !has(Char('}'), i);
+  }
+  return true;
+}
+
 template <class Text>
 SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(const Text&, std::string&)>& read,
                     const SaveLoadOptions& options) {
@@ -328,14 +368,24 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   const std::string rangeKey = BaseName(fileName);
   const char* shown = rangeKey.c_str();  // as the log names it
   const std::string prevShown = rangeKey + ".prev";
-  // The last good save, when there is one that reads.
+  // The last good save, when there is one that passes the file's own checks: it reads, matches
+  // its checksum line, and is not blank without one. Without a checksum line (an older version's)
+  // a tagged text must read line by line too: random text is no save. Its reader has the last word.
   Text previous;
   SaveChecksum prevSum = SaveChecksum::None;
   std::string prevWhy;
-  const bool hasPrevious = SaveEntry(prevName) != nullptr;
-  const bool previousReads =
-      hasPrevious && ReadWhole(prevName, previous, prevSum, prevWhy) == Got::Text &&
-      (prevSum == SaveChecksum::Matches || !IsBlank(previous));
+  const bool hasPrevious = SaveEntry(prevName) != nullptr || Exists(PathInSaveFolder(prevName));
+  bool previousReads = hasPrevious && ReadWhole(prevName, previous, prevSum, prevWhy) == Got::Text;
+  if (previousReads && prevSum != SaveChecksum::Matches) {
+    if (IsBlank(previous)) {
+      previousReads = false;
+      prevWhy = "is empty";
+    } else if (options.fillMissing && !ReadsLineByLine(previous)) {
+      previousReads = false;
+      prevWhy = "is not a save";
+    }
+  }
+  if (!hasPrevious) prevWhy = "is missing";
 
   Text text;
   SaveChecksum sum = SaveChecksum::None;
@@ -359,15 +409,14 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
     why = "is empty";
   }
   // Saves of this version end with the checksum line: without it, beside a last good save that
-  // has one, a text whose last line breaks off was cut short.
-  if (!damaged && sum == SaveChecksum::None && previousReads && prevSum == SaveChecksum::Matches && !text.empty() &&
-      text.back() != '\n') {
+  // has one, the text was cut short, wherever the cut fell.
+  if (!damaged && sum == SaveChecksum::None && previousReads && prevSum == SaveChecksum::Matches) {
     damaged = true;
     why = "is cut short";
   }
   if (!damaged) {
-    // Without a checksum line (a file of an older version, or one cut short): what it lacks comes
-    // from the last good save, apart from what was settled once.
+    // Without a checksum line (a file of an older version): what it lacks comes from the last
+    // good save, apart from what was settled once.
     if (options.fillMissing && sum == SaveChecksum::None && previousReads) {
       if constexpr (std::is_same_v<Text, std::string>) {
         std::string added;
@@ -385,24 +434,27 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
         }
       }
     }
+    // A value out of range is read from the last good save where that copy holds it in range
+    // (else clamped); every other value is the file's own. The file stays as it is: its next save
+    // writes what was read.
     const int ranged = saved::OutOfRangeCount(rangeKey);
+    saved::HoldLines(rangeKey);
     const TextRead how = read(text, why);
     if (how != TextRead::Whole) {
+      saved::DropHeldLines();
       damaged = true;
       usable = how == TextRead::Partly;
     } else if (saved::OutOfRangeCount(rangeKey) != ranged && previousReads && previous != text) {
-      // A value out of range: the last good save's, when it reads in range.
-      const int before = saved::OutOfRangeCount(rangeKey);
+      saved::DropHeldLines();
       std::string ignored;
-      if (read(previous, ignored) == TextRead::Whole && saved::OutOfRangeCount(rangeKey) == before) {
-        const std::string kept = KeepAside(fileName, true);
-        LogDebug("%s holds a value out of range; its last good save %s is used%s\n", shown,
-                 prevShown.c_str(), kept.empty() ? "" : ("; the file is kept as " + kept).c_str());
-        States()[Store::LookupKey(fileName)] = FileState::Clean;
-        WriteBack(fileName, previous);
-        return SaveLoad::Recovered;
-      }
+      saved::NoteValues(rangeKey);
+      const bool noted = read(previous, ignored) == TextRead::Whole;
+      if (noted) saved::TakeNotedValues(rangeKey, prevShown);
+      else saved::EndNotedValues();
       read(text, ignored);
+      saved::EndNotedValues();
+    } else {
+      saved::WriteHeldLines();
     }
   }
   if (!damaged) {
@@ -411,19 +463,25 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   }
 
   // Damaged: recovered from the last good save when it reads, once and for good.
-  std::string prevReadWhy;
-  if (previousReads && read(previous, prevReadWhy) == TextRead::Whole) {
-    const std::string kept = KeepAside(fileName, false);
-    LogDebug("%s %s; %sits last good save %s is used\n", shown, why.c_str(),
-             kept.empty() ? "" : ("kept as " + kept + ", ").c_str(), prevShown.c_str());
-    States()[Store::LookupKey(fileName)] = FileState::Clean;
-    WriteBack(fileName, previous);
-    return SaveLoad::Recovered;
+  if (previousReads) {
+    if (read(previous, prevWhy) == TextRead::Whole) {
+      const std::string kept = KeepAside(fileName, false);
+      LogDebug("%s %s; %sits last good save %s is used\n", shown, why.c_str(),
+               kept.empty() ? "" : ("kept as " + kept + ", ").c_str(), prevShown.c_str());
+      States()[Store::LookupKey(fileName)] = FileState::Clean;
+      WriteBack(fileName, previous);
+      return SaveLoad::Recovered;
+    }
+    if (prevWhy.empty()) prevWhy = "is damaged";
   }
-  // Nothing to recover from: what could be read, or the defaults. The last good save (if any)
-  // is left as it is.
+  // No usable copy: what could be read, or the defaults, and nothing written over the file kept
+  // aside. A last good save that is no save is kept aside as well, so the next start is quiet.
   const bool partly = usable && !IsBlank(text);
-  if (hasPrevious && !previousReads) LogDebug("%s: its last good save %s does not read\n", shown, prevShown.c_str());
+  LogDebug("%s: no usable copy of it (%s %s)\n", shown, prevShown.c_str(), prevWhy.c_str());
+  if (hasPrevious) {
+    const std::string prevKept = KeepAside(prevName, false);
+    if (!prevKept.empty()) LogDebug("%s is kept as %s\n", prevShown.c_str(), prevKept.c_str());
+  }
   if (got == Got::Missing) {
     LogDebug("%s is missing; the defaults are used\n", shown);
     NoteDamaged(fileName);
@@ -445,10 +503,21 @@ SaveLoad LoadSaveW(const std::string& fileName, const SaveTextReaderW& read) {
   return LoadSaveOf<WString>(fileName, read, SaveLoadOptions{});
 }
 
+namespace {
+int g_batches = 0;  // SaveBatch scopes open
+}  // namespace
+
+SaveBatch::SaveBatch() { ++g_batches; }
+
+SaveBatch::~SaveBatch() {
+  if (--g_batches == 0) Store::SyncChangedFolders();
+}
+
 bool WriteSaveText(const std::string& fileName, const std::string& text) {
   Store& store = GetStore();
   const bool ok = store.WriteText(store.SaveRoot(), fileName, WithChecksum(text), true);
   AfterWrite(fileName, ok);
+  if (g_batches == 0) Store::SyncChangedFolders();
   return ok;
 }
 
@@ -456,6 +525,7 @@ bool WriteSaveTextW(const std::string& fileName, const WString& text) {
   Store& store = GetStore();
   const bool ok = store.WriteTextW(store.SaveRoot(), fileName, WithChecksum(text));
   AfterWrite(fileName, ok);
+  if (g_batches == 0) Store::SyncChangedFolders();
   return ok;
 }
 

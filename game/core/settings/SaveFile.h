@@ -2,18 +2,24 @@
 // Whole-text reads and writes of the player's save files through the resource store, scrambled
 // on disk, and the care of saves that do not read:
 // - a file that is there and does not read is kept aside as "NAME.bad" (then "NAME.bad.2", ...,
-//   up to kBadCopies; an older copy is never replaced), logged once;
+//   up to kBadCopies; the oldest copies are kept: with every name taken nothing more is kept),
+//   logged once;
 // - every save of a file that loaded cleanly (or was recovered) in this run is also kept as
 //   "NAME.prev", the last good save;
 // - a save that cannot be written is told to the player once per run, on screen, with the folder.
 //
 // Every save written ends with a checksum line of its text ("// crc32 1a2b3c4d"). A file whose
-// checksum does not match, or that is missing, empty, not a regular file, does not read, or that
-// its store finds damaged while "NAME.prev" exists, is recovered from "NAME.prev" once: logged,
-// the damaged file kept as "NAME.bad", and the recovered text written back at once, so the next
-// start reads it cleanly. "NAME.prev" is replaced only by saves of a state that loaded cleanly or
-// was recovered; never by defaults standing in for a lost file. A file without a checksum line
-// (written before the line existed) reads as before.
+// checksum does not match, or that is missing, empty, not a regular file, does not read, lacks
+// the checksum line beside a "NAME.prev" that has one (cut at any point), or that its store finds
+// damaged, is recovered from "NAME.prev" once: logged, the damaged file kept as "NAME.bad", and the
+// recovered text written back at once, so the next start reads it cleanly. "NAME.prev" is usable
+// only when it passes the file's own checks (its checksum line, or without one a tagged text that
+// reads line by line; its store's reader); one that does not is logged as no usable copy and kept
+// aside as "NAME.prev.bad", and what could be read, or the defaults, is used without a word
+// written over the damaged copy. "NAME.prev" is replaced only by saves of a state that loaded
+// cleanly or was recovered; never by defaults standing in for a lost file. A file without a
+// checksum line beside a last good save without one (both from before the line existed) reads as
+// before.
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,7 +80,7 @@ using SaveTextReaderW = std::function<TextRead(const WString& text, std::string&
 
 struct SaveLoadOptions {
   // Tagged text: a file without a checksum line that lacks values or blocks its last good save
-  // holds takes them from there.
+  // holds takes them from there, and a last good save without one must read line by line.
   bool fillMissing = false;
   // Blocks never taken from the last good save: those whose presence means something (a prize
   // not given yet, an offer's state), which a save removes on purpose.
@@ -82,8 +88,9 @@ struct SaveLoadOptions {
 };
 
 // Reads a save file through its store's reader, with the care above. `fileName` is the path in
-// the save folder ("levels/level001.lvl_d"). A value out of range (SavedRange.h) where the last
-// good save reads in range is read from there.
+// the save folder ("levels/level001.lvl_d"). A value out of range (SavedRange.h) is read alone
+// from the last good save where that copy holds it in range (else clamped); every other value
+// stays the file's, and the file stays as it is until its next save.
 SaveLoad LoadSave(const std::string& fileName, const SaveTextReader& read, const SaveLoadOptions& options = {});
 SaveLoad LoadSaveW(const std::string& fileName, const SaveTextReaderW& read);
 // A tagged-text reader's first test: true, with `why` "is damaged", for a text SaveTextIsDamaged
@@ -101,9 +108,19 @@ WString WithChecksum(const WString& text);
 SaveChecksum TakeChecksum(std::string& text);
 SaveChecksum TakeChecksum(WString& text);
 
-// Write into the save folder; false when the store refused or the write failed.
+// Write into the save folder; false when the store refused or the write failed. The file and its
+// last good copy are synced, then the folder (their renames), so a power loss keeps the save.
 bool WriteSaveText(const std::string& fileName, const std::string& text);
 bool WriteSaveTextW(const std::string& fileName, const WString& text);
+
+// Saves written together (a level's end) sync the save folder once, when the outermost batch ends.
+class SaveBatch {
+ public:
+  SaveBatch();
+  ~SaveBatch();
+  SaveBatch(const SaveBatch&) = delete;
+  SaveBatch& operator=(const SaveBatch&) = delete;
+};
 
 // True once a save failed in this run; the first failure leaves a notice for the player.
 bool SaveWriteFailed();

@@ -27,6 +27,7 @@
 #include "game/core/model/LevelWithType.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/GameFXHost.h"
 #include "game/core/graphics/AnimationRegistry.h"
@@ -225,6 +226,7 @@ void GameScene::ChooseEndScene() {
 // ---- End of the level ----
 
 void GameScene::FinishLevel() {
+  const SaveBatch saves;  // the level end's files: one folder sync
   const LevelWithType k = CurrentLevelKey();
   SetMapAvatarMove(k, k);
   const std::string file = k.ToString() + ".lvl";

@@ -1,0 +1,84 @@
+// What a save costs the frame that makes it, on the disk of the save folder: one settings save
+// (the file and its last good copy, each written, synced and renamed, then the folder synced), and
+// the level end's files saved together. The save folder is a temporary one (PQ_BENCH_SAVE_DIR for
+// another disk); "max_ms" is the slowest iteration, the one a player would see as a stalled frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "Engine/Store/Store.h"
+#include "Engine/Text/ScriptReader.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "game/board/LevelPack.h"
+#include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SettingsStore.h"
+#include "game/meta/Scores.h"
+#include "game/online/Players.h"
+#include "game/online/Statistics.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path BenchFolder() {
+  const char* dir = std::getenv("PQ_BENCH_SAVE_DIR");
+  return (dir && *dir ? fs::path(dir) : fs::temp_directory_path()) / "pq_bench_saves";
+}
+
+// A save folder with a played game's files, loaded cleanly.
+void PlayedSave(const fs::path& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  SaveFolder() = folder.string() + "/";
+  GetStore().Init();
+  ResetSaveFileState();
+  SetLogCapture([](const std::string&) {});
+  ClearLevelPacks();
+  LoadLevelPacks(ScriptReader("<LevelPack>\n{\n Name = {p}\n Levels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}\n}\n"));
+  SettingsStore::LoadFrom(SettingsStore::kFileName);
+  LoadPlayers("players.txt");
+  LoadScores("scores.txt");
+  LoadStatistics();
+  SettingsStore::Money[kMoneyFirst] = 150;
+  for (int level = 1; level <= 10; ++level) SetPlayerScore("OfflinePlayerId", "level00" + std::to_string(level) + ".lvl", 1000 * level);
+}
+
+template <class Save>
+void Measure(benchmark::State& state, Save save) {
+  const fs::path folder = BenchFolder();
+  PlayedSave(folder);
+  save();  // every file and its last good copy there
+  double slowest = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    save();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    slowest = std::max(slowest, ms);
+  }
+  state.counters["max_ms"] = slowest;
+  SetLogCapture(nullptr);
+  fs::remove_all(folder);
+}
+
+void BM_SettingsSave(benchmark::State& state) { Measure(state, [] { SettingsStore::Save(); }); }
+BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The level end: scores, players, settings and statistics, one folder sync.
+void BM_LevelEndSaves(benchmark::State& state) {
+  Measure(state, [] {
+    const SaveBatch batch;
+    SaveScores("scores.txt");
+    SavePlayers("players.txt");
+    SettingsStore::Save();
+    statistics.WriteFile();
+  });
+}
+BENCHMARK(BM_LevelEndSaves)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+
+BENCHMARK_MAIN();
