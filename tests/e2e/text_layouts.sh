@@ -3,7 +3,8 @@
 # 1920x1080 windows and full screen on a 1280x1024 screen), with friends in "players.txt" (the
 # messages pop-up's rows), then a level with the continue offer over it (the goal panel): each
 # text the pop-ups, the map's level numbers, the rows and the panels log lies inside the control
-# it was fitted into, and their buttons stay in the window without overlapping. Screenshots of
+# it was fitted into and reads at the window's size, and their buttons stay in the window without
+# overlapping. Screenshots of
 # each pop-up are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -3,7 +3,8 @@
 # the booster choice, a level and the level end of one game run each. Every button and resource
 # counter the scene logs stays inside the window and none overlaps another; every counter and button
 # of the resource bar stands on the booster choice and the level end where it stands on the map;
-# their texts stay inside their controls; the level's board frame keeps clear of the HUD's columns.
+# their texts (the badges, the notice and the tutorial's included) stay inside their controls and
+# read at the window's size; the level's board frame keeps clear of the HUD's columns.
 # The booster choice's video asks for the network: the "No connection" notice covers none of the
 # scene's buttons nor its title. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail

@@ -105,7 +105,8 @@ class FittedTextTest : public ::testing::Test {
   void SetUp() override {
     DestroyFonts();
     const std::string glyphs = "char id=97 x=0 y=0 width=10 height=20 xoffset=0 yoffset=5 xadvance=12 page=0\n"
-                               "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=6 page=0\n";
+                               "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=6 page=0\n"
+                               "char id=48 x=0 y=0 width=10 height=20 xoffset=0 yoffset=5 xadvance=12 page=0\n";
     for (int i = 0; i < 2; ++i) {
       Font* f = new Font();
       f->loadFontText("common lineHeight=30 base=25 scaleW=64 scaleH=64\npage id=0 file=\"none.png\"\n" + glyphs +
@@ -162,6 +163,10 @@ TEST_F(FittedTextTest, TextFillsItsRectangleAsFarAsItFitsAndWrapsWhenTooSmall) {
     EXPECT_NEAR(f.centre.y + drawn.y1, f.box.y1, 1e-3f);
   }
   SetFont(0, Color(1, 1, 1, 1));
+  // How large it reads: the height a "0" takes at its scale (a 20 px glyph at scale 2).
+  EXPECT_NEAR(FitTextInRect(u"aa", {0, 0, 400, 40}).size, 40, 1e-3f);
+  EXPECT_NEAR(FitTextInRect(u"aaaaa", {0, 0, 58, 40}).size, 20, 1e-3f);
+  EXPECT_EQ(FitTextInRect(u"", {0, 0, 100, 40}).size, 0);
   EXPECT_EQ(FitTextInRect(u"", {0, 0, 100, 40}).scale, 0);
   EXPECT_EQ(FitTextInRect(u"aa", {0, 0, 0, 40}).scale, 0);
 }

@@ -40,8 +40,10 @@ uint32_t Count(int id) { return id >= 0 && id < BoosterHost::kBoosterCount ? boo
 // inner square 0.57.
 constexpr float kRingTextShare = 0.55f;
 constexpr float kDiscShare = 0.8f;
+// Along an oval's long sides the rim runs flatter and the text's corners may reach further out.
+constexpr float kOvalDiscShare = 0.9f;
 // The share of the action panel's width its rim takes on either side.
-constexpr float kPanelRimShare = 0.06f;
+constexpr float kPanelRimShare = 0.03f;
 }  // namespace
 
 int GameScene::CountShownActions() const {
@@ -141,10 +143,11 @@ void GameScene::DrawActionButtons() {
     const FloatRect room = ActionPanelRoom();
     const float most = room.Width() > 0 ? room.Width() / 2 : 2.2f * half.x;
     // The text's corners stay on the ring's disc, which widens with the piece.
-    const float disc = ring ? kDiscShare : 1.0f;
-    const game_rules::BadgeFit fit = game_rules::FitBadge(ph * disc, textHalf, digitScale, most * disc);
+    const Vec2 disc = ring ? Vec2(kOvalDiscShare, kDiscShare) : Vec2(1, 1);
+    const game_rules::BadgeFit fit =
+        game_rules::FitBadge(Vec2(ph.x * disc.x, ph.y * disc.y), textHalf, digitScale, most * disc.x);
     if (!(fit.scale > 0)) continue;
-    const float rx = fit.halfWidth / disc;
+    const float rx = fit.halfWidth / disc.x;
     Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(rx, ph.y), Vec2(ScreenWidth, ScreenHeight),
                                              a.button->position);
     if (room.Width() > 0) c.x = std::clamp(c.x, std::min(room.x0 + rx, room.Center().x), std::max(room.x1 - rx, room.Center().x));

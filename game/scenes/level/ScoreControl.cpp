@@ -1,10 +1,12 @@
 #include "game/scenes/level/ScoreControl.h"
 
 #include <cmath>
+#include <string>
 
 #include "Engine/Font/Font.h"
 #include "game/board/Level.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/WrappedText.h"
 #include "game/core/loop/Frame.h"
 
@@ -72,12 +74,15 @@ void ScoreControl::Draw() {
   SetFont(0, color);
   if (FontsLoaded)
     if (Font* font = GetCurrentFont()) font->ClearCache(false);
-  for (const Digit& d : digits) {
+  for (size_t i = 0; i < digits.size(); ++i) {
+    const Digit& d = digits[i];
     if (outlineWidth > 0)
       SetFontWithOutline(0, color, outlineColor, outlineWidth);
     else
       SetFont(0, color);
     d.Draw();
+    // Each digit's box is that of a "0" in its place.
+    if (scene && FontsLoaded) LogTextPlacement(*scene, "score_digit" + std::to_string(i), FitTextInRect(u"0", d.rect), d.rect);
   }
   if (FontsLoaded)
     if (Font* font = GetCurrentFont()) font->DrawCache(false);
