@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--start-booster") {
       double kind = 0;
-      if (!hasValue || !ParseNumber(argv[++i], kind) || kind != (int)kind || !IsBooster((int)kind))
+      if (!hasValue || !ParseNumber(argv[++i], kind) || kind < 0 || kind >= kBoosterKindCount || kind != (int)kind)
         return Fail("--start-booster needs a kind 0 to 12");
       start.startBoosters.push_back((int)kind);
     } else if (arg == "--expert") {
