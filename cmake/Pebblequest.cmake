@@ -56,12 +56,12 @@ function(pq_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   # Everything the test needs comes with it: no system message box (it would wait for a click),
-  # and a home and save folder of its own in the build folder, never the player's.
+  # and a home, save folder and temporary folder of its own in the build folder, never the player's.
   set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
-  file(MAKE_DIRECTORY ${home})
+  file(MAKE_DIRECTORY ${home} ${home}/tmp)
   set_tests_properties(${name} PROPERTIES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    ENVIRONMENT "PQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};PQ_BINARY_DIR=${PROJECT_BINARY_DIR};SDL_AUDIODRIVER=dummy;PQ_NO_MESSAGEBOX=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config"
+    ENVIRONMENT "PQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};PQ_BINARY_DIR=${PROJECT_BINARY_DIR};SDL_AUDIODRIVER=dummy;PQ_NO_MESSAGEBOX=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;TMPDIR=${home}/tmp"
     TIMEOUT 600)
   if(labels)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}")

@@ -102,7 +102,7 @@ void BM_HintSearchShare(benchmark::State& state) {
     for (const std::string& text : levels) {
       GameSrand(seed);
       ShadowSearch events;
-      SilentFieldTutorial tutorial;
+      NullFieldTutorial tutorial;
       HeadlessStart start;
       start.fastMode = true;
       start.autoPlay = true;

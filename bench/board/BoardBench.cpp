@@ -38,7 +38,7 @@ const char* kSampleLevel = R"(<Level>
 )";
 
 SilentBoardServices silent;
-SilentFieldTutorial silentTutorial;
+NullFieldTutorial silentTutorial;
 SilentFieldEvents silentEvents;
 
 std::unique_ptr<PQField> StartSample() {

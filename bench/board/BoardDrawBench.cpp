@@ -36,7 +36,7 @@
 namespace {
 constexpr int kW = 1280, kH = 720;
 std::unique_ptr<PQField> g_field;
-SilentFieldTutorial g_tutorial;
+NullFieldTutorial g_tutorial;
 SilentFieldEvents g_events;
 bool g_gl = false;
 
@@ -65,14 +65,14 @@ bool PrepareBoard() {
   // The preview: three linked cells of the top row, the cells a bonus would blast, a bonus icon.
   Tile* prev = nullptr;
   for (int c = 0; c < 3; ++c) {
-    Tile& t = *f.GetTile(0, c);
+    Tile& t = *Probe(f).GetTile(0, c);
     t.chainState = kChainIn;
     t.prevInChain = prev;
     if (prev) prev->nextInChain = &t;
     prev = &t;
   }
   Probe(f).lastCell = TileIdx(0, 2);
-  for (int c = 0; c < kBoardSize; ++c) f.GetTile(1, c)->predicted = 1;
+  for (int c = 0; c < kBoardSize; ++c) Probe(f).GetTile(1, c)->predicted = 1;
   Probe(f).pendingBonuses[1] = 1;
   Probe(f).chainColourMarks[0] = 1;
   return true;

@@ -65,7 +65,6 @@ const GlobalSlot kSlots[] = {
        vocab::CloudTableAccountName() = std::string();
        vocab::CloudTableAccessToken() = std::string();
      }},
-    {"BoosterTypeByName", [] { (void)vocab::BoosterTypeByName(); }, [] {}},
     {"TextureHost", [] { InitTextureHost(); },
      [] {
        DestroyTextures();

@@ -124,6 +124,7 @@ int AlchemyField::NextStateAfter(int from) const {
   }
 }
 
+// Entry actions, one a state; the longer ones have their own Enter functions below.
 void AlchemyField::OnEnterState() {
   AFReactionSettings* group = CurrentGroup();
   switch (state) {
@@ -143,19 +144,7 @@ void AlchemyField::OnEnterState() {
       services->Match3Sound(kMatch3SoundIntro);
       break;
     case kALIntroPass: NextState(); break;
-    case kALTaskStart: {
-      startStep = 0;
-      reservedSlots.clear();
-      float appear = 0, length = 0;
-      // Without a start rectangle from the animation the units come from the base row's edge.
-      if (startReactionRect.Width() <= 0)
-        startReactionRect = FloatRect(bounds.Center().x - 1, bounds.y0, bounds.Center().x + 1, bounds.y0 + 2);
-      services->StartAlchemyLevelFX(bounds.Center(), appear, length, startReactionRect);
-      services->AlchemySound(kSoundLevelStart);
-      spawnTimer = appear;
-      stateTime = appear + std::max(800.0f, length) + 50.0f;
-      break;
-    }
+    case kALTaskStart: EnterTaskStart(); break;
     case kALStartSettle:
       if (group)
         for (auto& element : group->elements) element->count = 1;
@@ -164,17 +153,9 @@ void AlchemyField::OnEnterState() {
     case kALReactionRuns: StartReaction(); break;
     case kALElementCreated: Combine(); break;
     case kALNewElementPopup:
-    case kALTaskCompletePopup:
-      if (AFElement* newest = NewestElement()) newest->StartCongratulation();
-      services->PlaySound(kSoundCongratulationStart);
-      popupTimer = timerBase;
-      break;
+    case kALTaskCompletePopup: EnterPopup(); break;
     case kALNewElementClose:
-    case kALTaskCompleteClose:
-      popupTimer = timerBase;
-      if (AFElement* newest = NewestElement()) newest->PlayAnimation(kAFCongratulationDeactivate, false);
-      services->PlaySound(kSoundCongratulationStop);
-      break;
+    case kALTaskCompleteClose: EnterPopupClose(); break;
     case kALFinalToGoal:
       SendFinalElementToGoal();
       services->Match3Sound(kMatch3SoundTaskDone);
@@ -188,20 +169,7 @@ void AlchemyField::OnEnterState() {
       services->RecordLevelScore();
       services->AlchemySound(kSoundLevelComplete1);
       break;
-    case kALLevelEnd2:
-      for (AFReactionSettings& each : groups) {
-        if (each.elements.empty()) continue;
-        AFElement& newest = *each.elements.back();
-        newest.StartComplete(newest.scale);
-        services->IntersceneFX(newest);
-      }
-      {
-        // The completion shows the level's goal: the last task's final element.
-        const AFElement* goal = groups.empty() ? nullptr : groups.back().finalElement;
-        stateTime = services->AlchemyCompleteFX(bounds.Center(), goal && goal->element ? goal->element->name : "");
-      }
-      services->AlchemySound(kSoundLevelComplete2);
-      break;
+    case kALLevelEnd2: EnterLevelEnd2(); break;
     case kALWon:
       CountMove();
       CurrentLevel.score = 100;
@@ -213,6 +181,44 @@ void AlchemyField::OnEnterState() {
       break;
     default: break;
   }
+}
+
+void AlchemyField::EnterTaskStart() {
+  startStep = 0;
+  reservedSlots.clear();
+  float appear = 0, length = 0;
+  // Without a start rectangle from the animation the units come from the base row's edge.
+  if (startReactionRect.Width() <= 0)
+    startReactionRect = FloatRect(bounds.Center().x - 1, bounds.y0, bounds.Center().x + 1, bounds.y0 + 2);
+  services->StartAlchemyLevelFX(bounds.Center(), appear, length, startReactionRect);
+  services->AlchemySound(kSoundLevelStart);
+  spawnTimer = appear;
+  stateTime = appear + std::max(800.0f, length) + 50.0f;
+}
+
+void AlchemyField::EnterPopup() {
+  if (AFElement* newest = NewestElement()) newest->StartCongratulation();
+  services->PlaySound(kSoundCongratulationStart);
+  popupTimer = timerBase;
+}
+
+void AlchemyField::EnterPopupClose() {
+  popupTimer = timerBase;
+  if (AFElement* newest = NewestElement()) newest->PlayAnimation(kAFCongratulationDeactivate, false);
+  services->PlaySound(kSoundCongratulationStop);
+}
+
+void AlchemyField::EnterLevelEnd2() {
+  for (AFReactionSettings& each : groups) {
+    if (each.elements.empty()) continue;
+    AFElement& newest = *each.elements.back();
+    newest.StartComplete(newest.scale);
+    services->IntersceneFX(newest);
+  }
+  // The completion shows the level's goal: the last task's final element.
+  const AFElement* goal = groups.empty() ? nullptr : groups.back().finalElement;
+  stateTime = services->AlchemyCompleteFX(bounds.Center(), goal && goal->element ? goal->element->name : "");
+  services->AlchemySound(kSoundLevelComplete2);
 }
 
 void AlchemyField::OnLeaveState() {

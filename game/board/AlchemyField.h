@@ -241,6 +241,11 @@ class AlchemyField : public BaseField {
   bool heldMoved_ = false;  // the held element was dragged since the press
   unsigned stateChanges_ = 0;
   void RemoveFromGroup(AFElement* element);
+  // The longer entry actions of OnEnterState.
+  void EnterTaskStart();
+  void EnterPopup();       // a new element's or a finished task's pop-up opens
+  void EnterPopupClose();  // and closes
+  void EnterLevelEnd2();
 };
 
 // The current board when it is an alchemy board, else null.

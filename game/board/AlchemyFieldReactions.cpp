@@ -10,14 +10,13 @@
 #include "game/board/AlchemyField.h"
 #include "game/board/AlchemyLog.h"
 #include "game/board/LevelRunning.h"
+#include "game/core/model/BoosterKinds.h"
 
 namespace {
 const char* const kSoundNoReaction = "alch_no_reaction.ogg";
 const char* const kSoundStartReaction = "alch_start_reaction.ogg";
 constexpr float kCarrierTravelMs = 800.0f;
 constexpr float kFlyingStartScale = 0.3f;
-constexpr int kBoosterRestart = 9;
-constexpr int kBoosterReaction = 8;
 constexpr float kPi = 3.14159265358979f;
 
 bool IsBaseElement(AEType e) { return e >= 1 && e <= 4; }
@@ -338,10 +337,10 @@ int AlchemyField::FindHintReaction() const {
 
 void AlchemyField::UseActiveBooster() {
   const int booster = GetActiveBooster();
-  if (booster == kBoosterRestart) {
+  if (HasBoosterRule(booster, BoosterRule::kRestartLevel)) {
     SetupLevel();
     StartLevel();
-  } else if (booster == kBoosterReaction) {
+  } else if (HasBoosterRule(booster, BoosterRule::kNextReaction)) {
     const int key = FindHintReaction();
     AFReactionSettings* group = CurrentGroup();
     AFElement *a = nullptr, *b = nullptr;

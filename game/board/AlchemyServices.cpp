@@ -21,7 +21,6 @@
 #include "game/effects/GameFXHost.h"
 
 namespace {
-constexpr int kBoosterEventKind = 5;
 constexpr float kCarrierStartScale = 0.5f;
 constexpr float kCompleteFallbackMs = 1500.0f;
 
@@ -72,7 +71,7 @@ class GameAlchemyServicesImpl : public AlchemyServices {
   }
 
   void BoosterUsed(int booster) override {
-    if (PlayRecords* records = GetPlayRecords()) records->RecordInGameAction(booster);  // counts boosters 3 to 9
+    if (PlayRecords* records = GetPlayRecords()) records->RecordInGameAction(booster);  // counts the in-game boosters
     CurrentLevel.snapshot.actionsUsed.push_back(booster);
     GameEventBus::NotifyInGameAction(CurrentLevel.snapshot, booster, CurrentLevel.payer);
     if (BoosterStock* stock = GetBoosterStock()) stock->UseOne(booster);
@@ -80,7 +79,7 @@ class GameAlchemyServicesImpl : public AlchemyServices {
     if (!field || !field->tutorial->HidesBoosterUse()) {
       LevelWithType key;
       GetCurrentLevel(key);
-      GameEventBus::NotifyBoosterUsed(booster, key.level, kBoosterEventKind, key);
+      GameEventBus::NotifyBoosterUsed(booster, key.level, kSinkLevel, key);
     }
     SettingsStore::SaveTo("settings.txt");
   }

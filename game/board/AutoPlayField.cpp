@@ -29,8 +29,8 @@ void AutoPlayField::Update(float step) {
   if (state == kStateWaitInput && hints->IsFinished()) PlayBestChain();
 }
 
-float AutoPlayField::GetMoveDuration(int length) const {
-  (void)length;
+// One delay for every length: the automatic player's moves never wait on their distance.
+float AutoPlayField::GetMoveDuration(int /*length*/) const {
   return stateDurations[kStateSettle] + kItemDelayExtraMs;
 }
 
@@ -56,13 +56,13 @@ void AutoPlayField::PlayBestChain() {
   if (index < 0 || index >= n) return;
   playing_ = hints->ranked[index].chain;
   if (playing_.empty()) return;
-  const Tile* first = GetTile(playing_.front());
+  const Tile* first = CellAt(playing_.front());
   StartChain(first->centre.x, first->centre.y);
   for (size_t i = 1; i < playing_.size(); ++i) {
-    const Tile* t = GetTile(playing_[i]);
+    const Tile* t = CellAt(playing_[i]);
     DragChain(t->centre.x, t->centre.y);
   }
   lastCell = playing_.back();
   OnTouchUp(0, 0);
-  for (const TileIdx& cell : playing_) GetTile(cell)->destroyDelay = 0;
+  for (const TileIdx& cell : playing_) CellAt(cell)->destroyDelay = 0;
 }

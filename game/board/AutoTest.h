@@ -19,7 +19,6 @@ struct AutoTest {
   int32_t runsDone = 0;
   std::vector<std::string> lines;  // the header, then one line per finished run
 
-  static constexpr int32_t kBoosterLimit = 13;  // numbers from here on are listed, not applied
   static const char* const kHeader;
 
   AutoTest() = default;

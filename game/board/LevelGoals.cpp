@@ -8,6 +8,7 @@
 #include "game/board/AlchemyField.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
+#include "game/core/model/BoosterKinds.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/LevelRunning.h"
 #include "game/board/PQField.h"
@@ -18,8 +19,6 @@
 
 namespace {
 constexpr int kStarSound = 1;  // "m3_star_achieved.ogg"
-constexpr int kExtraMovesBooster = 1;
-constexpr int kNoStartBooster = 13;
 
 PQField* Match3Field() { return dynamic_cast<PQField*>(CurrentField); }
 
@@ -79,7 +78,7 @@ void ApplyExtraMovesBooster() {
   Level& level = CurrentLevel;
   ApplyLevelBonusFlags(level.snapshot.startBoosters);
   for (int booster : level.snapshot.startBoosters) {
-    if (booster != kExtraMovesBooster) continue;
+    if (!HasBoosterRule(booster, BoosterRule::kExtraMovesAtStart)) continue;
     if (level.moveLimit < 1)
       level.timeLimit += (float)gameplayParams.ExtraTimeValue;
     else
@@ -87,9 +86,20 @@ void ApplyExtraMovesBooster() {
   }
 }
 
+void ChooseStartBoosters(const std::vector<int32_t>& boosters) {
+  std::vector<int>& chosen = CurrentLevel.snapshot.startBoosters;
+  chosen.clear();
+  for (int32_t b : boosters)
+    if (b < kNoBooster) chosen.push_back(b);
+}
+
+void AddStartBooster(int32_t booster) {
+  if (IsBooster(booster)) CurrentLevel.snapshot.startBoosters.push_back(booster);
+}
+
 int32_t GetFirstStartBooster() {
   const std::vector<int>& chosen = CurrentLevel.snapshot.startBoosters;
-  return chosen.empty() ? kNoStartBooster : chosen.front();
+  return chosen.empty() ? kNoBooster : chosen.front();
 }
 
 // ---- End tests and progress ----
@@ -297,6 +307,11 @@ void GetVisibleTasks(std::vector<int32_t>& chainCounts, std::vector<int32_t>& co
 
 void AdvanceTaskWindowWithoutPanel() {
   if (CurrentLevel.goal.taskState == 2) AdvanceTaskWindow();
+}
+
+void StartTaskPanelChange() {
+  LevelGoal& goal = CurrentLevel.goal;
+  if (goal.taskState == 2) goal.taskState = 3;
 }
 
 void AdvanceTaskWindow() {

@@ -15,10 +15,15 @@ int32_t StarsForScore(const Level& level, int32_t score);
 int32_t ScoreTarget(const Level& level);
 
 // ---- Level loader steps ----
-// The chosen start boosters: their start bonuses, and extra moves (or time) for kind 1.
+// The chosen start boosters: their start bonuses, and extra moves (or time) for the extra-moves kind.
 void ApplyExtraMovesBooster();
-// The first chosen start booster kind, 13 when none was chosen.
+// The first chosen start booster kind, kNoBooster (13) when none was chosen.
 int32_t GetFirstStartBooster();
+// The boosters chosen before the level, in the order chosen; numbers from kNoBooster on are listed
+// by the auto-tests, not applied, and are left out. Replaces the earlier choice.
+void ChooseStartBoosters(const std::vector<int32_t>& boosters);
+// One more chosen before the level (the booster selection's choice).
+void AddStartBooster(int32_t booster);
 
 // ---- End tests ----
 // The alchemy board's answers: every final element found; its final elements, found ones first.
@@ -57,6 +62,8 @@ int32_t GetRemainingTaskCount();
 // A completed first task moves the window on once the in-game scene's panel change has played;
 // a run without that scene (the tools, the automatic player without a window) moves it at once.
 void AdvanceTaskWindowWithoutPanel();
+// The in-game scene's panel starts its change for a completed first task (task state 2 -> 3).
+void StartTaskPanelChange();
 // The panel's change has played: the window moves on past the completed first task.
 void AdvanceTaskWindow();
 void GetVisibleChipTasks(std::vector<int32_t>& required, std::vector<int32_t>& collected, std::vector<int32_t>& codes);

@@ -127,7 +127,7 @@ void PQField::SetupLevel() {
   for (int r = 0; r < kBoardSize && r < (int)level.fieldRows.size(); ++r) {
     SplitDescriptors(level.fieldRows[r], words);
     for (int c = 0; c < kBoardSize && c < (int)words.size(); ++c) {
-      Tile& tile = *GetTile(r, c);
+      Tile& tile = *CellAt(r, c);
       tile.ApplyDescriptor(words[c]);
       // A colour the level does not have would index its colour tables out of range.
       if (tile.kind >= colours && tile.kind < kKindWildcard) {
@@ -143,7 +143,7 @@ void PQField::SetupLevel() {
   if (dropsMode) {
     for (int c = 0; c < kBoardSize; ++c)
       for (int r = kBoardSize - 1; r >= 0; --r)
-        if (!GetTile(r, c)->IsOutside()) {
+        if (!CellAt(r, c)->IsOutside()) {
           dropExitRow[c] = r;
           break;
         }
@@ -151,7 +151,7 @@ void PQField::SetupLevel() {
 }
 
 int PQField::GetEdgeLook(TileIdx cell) const {
-  const Tile* tile = GetTile(cell);
+  const Tile* tile = CellAt(cell);
   if (!tile) return 0;
   const int mask = tile->IsOutside() ? GetOuterEdgeMask(cell) : GetFrameEdgeMask(cell);
   if (mask & 128) return 3;

@@ -24,6 +24,7 @@
 
 #include "Engine/Effects/FX.h"
 #include "game/board/BaseField.h"
+#include "game/core/model/BoosterKinds.h"
 #include "game/board/FieldSeams.h"
 #include "game/board/HintChainHost.h"
 #include "game/board/Obstacle.h"
@@ -101,12 +102,9 @@ class PQField : public BaseField, public ObstacleBoard {
   float BonusAccumulator() const { return bonusAccumulator; }
 
   // ---- Cells ----
-  Tile* GetTile(unsigned row, unsigned column) { return row < kBoardSize && column < kBoardSize ? &tiles[row * kBoardSize + column] : nullptr; }
-  const Tile* GetTile(unsigned row, unsigned column) const {
-    return row < kBoardSize && column < kBoardSize ? &tiles[row * kBoardSize + column] : nullptr;
-  }
-  Tile* GetTile(TileIdx cell) { return GetTile((unsigned)cell.row, (unsigned)cell.column); }
-  const Tile* GetTile(TileIdx cell) const { return GetTile((unsigned)cell.row, (unsigned)cell.column); }
+  // Read only: the board alone changes its cells (tests through FieldProbe).
+  const Tile* GetTile(unsigned row, unsigned column) const { return CellAt(row, column); }
+  const Tile* GetTile(TileIdx cell) const { return CellAt(cell); }
   TileIdx FindTileCell(const Tile* tile) const;
   // The board cell size, never under 1.
   float CellSize() const;
@@ -117,9 +115,7 @@ class PQField : public BaseField, public ObstacleBoard {
   void StartLevel() override;
 
   // ---- State machine ----
-  void SetState(int s);
   void RestartStateTimer();
-  void NextState();
   virtual void OnEnterState();
   void OnLeaveState();
   int NextStateAfter(int from);
@@ -265,7 +261,6 @@ class PQField : public BaseField, public ObstacleBoard {
 
   // ---- Hints, reshuffle and the end of a level ----
   static constexpr int kMaxShuffleAttempts = 100;
-  Tile* TileAt(unsigned row, unsigned column) { return GetTile(row, column); }
   // Weighs list[from..] both ways, keeping the better order of each chain.
   void WeighHintChains(std::vector<WeightedTileChain>& list, size_t from);
   // A dry run of the chain's destruction; the board is left exactly as it was. `items`: the
@@ -327,9 +322,11 @@ class PQField : public BaseField, public ObstacleBoard {
   void UpdateOwnEffects(float dt);
   void DrawOwnEffects();
   // ---- Bonuses and boosters (PQFieldBonuses.cpp) ----
-  // The record of the booster being used (10 with no cells when none).
+  // The record of the booster being used (kNoActiveBooster with no cells when none).
+  static constexpr int32_t kNoActiveBooster = 10;
+  static_assert(!IsInGameBooster(kNoActiveBooster), "none must be a number the board does not apply");
   struct ActiveBooster {
-    int32_t booster = 10;
+    int32_t booster = kNoActiveBooster;
     TileIdx cell1, cell2;
     int32_t cell1Flag = 0, cell2Flag = 0;
     void SetTargetCell(TileIdx cell);
@@ -370,7 +367,6 @@ class PQField : public BaseField, public ObstacleBoard {
   void OnBoosterTap(TileIdx cell);
   void EndBoosterTargeting();
   void StopLocateEffects();
-  void FireAllBonuses();
   void FireAllSingles();
   // End-of-level bonus (PQFieldEndBonus.cpp).
   void EndBonusStep();
@@ -381,6 +377,19 @@ class PQField : public BaseField, public ObstacleBoard {
   friend class AutoPlayField;
   // Tests read and set up the state directly.
   friend struct FieldProbe;
+
+  // The cell at (row, column) or `cell`; null outside the board.
+  Tile* CellAt(unsigned row, unsigned column) { return row < kBoardSize && column < kBoardSize ? &tiles[row * kBoardSize + column] : nullptr; }
+  const Tile* CellAt(unsigned row, unsigned column) const {
+    return row < kBoardSize && column < kBoardSize ? &tiles[row * kBoardSize + column] : nullptr;
+  }
+  Tile* CellAt(TileIdx cell) { return CellAt((unsigned)cell.row, (unsigned)cell.column); }
+  const Tile* CellAt(TileIdx cell) const { return CellAt((unsigned)cell.row, (unsigned)cell.column); }
+  // The state machine's own moves; from outside, ResumeIn and SkipToNextState.
+  void SetState(int s);
+  void NextState();
+  // Every bonus on the board fires where it lies (the end of a level).
+  void FireAllBonuses();
 
   std::array<Tile, kCellCount> tiles;         // row-major, row 0 at the top
   std::array<Tile, kCellCount> shuffleTiles;  // the reshuffle's working copy

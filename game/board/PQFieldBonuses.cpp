@@ -27,16 +27,22 @@ namespace {
 constexpr int kWildcardBonus = 6;
 constexpr int kCrossBonus = 3;
 constexpr int kClickSound = 0;
-constexpr int kBoosterNone = 10;
-constexpr int kShuffle = 3, kAddLightning = 4, kSwapChips = 5, kColorBomb = 6, kSetWildcard = 7;
-constexpr int kBoosterSpendTarget = 5;
 constexpr float kSwapBend = 0.35f;  // of the distance between the cells, at right angles
 
 int EntryOf(const std::vector<int>& list, int index) {
   return index >= 0 && (size_t)index < list.size() ? list[index] : 0;
 }
 
-bool TakesOneCell(int booster) { return booster == kAddLightning || booster == kColorBomb || booster == kSetWildcard; }
+using R = BoosterRule;
+
+int TargetCells(int booster) {
+  const BoosterKind* kind = FindBoosterKind(booster);
+  return kind && kind->board == BoosterBoard::kMatch3 ? kind->targetCells : 0;
+}
+bool TakesOneCell(int booster) { return TargetCells(booster) == 1; }
+bool TakesTwoCells(int booster) { return TargetCells(booster) == 2; }
+// The match-3 actions that take cells wait for their targets.
+bool TakesCells(int booster) { return TargetCells(booster) > 0; }
 
 // Direction code of the step a -> b: 0 up, 1 down, 2 left, 3 right, 4..7 diagonals, 8 none.
 int StepDirection(TileIdx a, TileIdx b) {
@@ -74,7 +80,7 @@ void PQField::ComputePendingBonuses(bool dryRun) {
   bonusAccumulator -= (float)whole;
   if (amount == 0) bonusAccumulator = 0;
   if (dryRun) bonusAccumulator = before;
-  const Tile* last = GetTile(lastCell);
+  const Tile* last = CellAt(lastCell);
   bonusFlyStart = last ? last->centre : bounds.Center();
 }
 
@@ -93,7 +99,7 @@ void PQField::PlacePendingBonuses() {
     while (pendingBonuses[k] > 0 && !candidates.empty()) {
       const TileIdx cell = candidates.back();
       candidates.pop_back();
-      const Tile& t = *GetTile(cell);
+      const Tile& t = *CellAt(cell);
       if (t.obstacle || (k == kWildcardBonus && t.kind == kKindWildcard)) continue;
       StartBonusFlight(cell, k);
       --pendingBonuses[k];
@@ -104,7 +110,7 @@ void PQField::PlacePendingBonuses() {
 }
 
 void PQField::StartBonusFlight(TileIdx cell, int kind) {
-  const Tile* t = GetTile(cell);
+  const Tile* t = CellAt(cell);
   if (!t) return;
   // Over the far side of the board: the two corners away from the start.
   const Vec2 centre = bounds.Center();
@@ -121,7 +127,7 @@ void PQField::StartBonusFlight(TileIdx cell, int kind) {
 }
 
 void PQField::SetTileBonus(TileIdx cell, int32_t kind) {
-  Tile* t = GetTile(cell);
+  Tile* t = CellAt(cell);
   if (!t || t->IsOutside()) return;
   if (kind == kWildcardBonus) {
     t->kind = kKindWildcard;
@@ -161,7 +167,7 @@ void PQField::PlaceStartBonuses() {
 void PQField::ActiveBooster::SetTargetCell(TileIdx cell) {
   if (TakesOneCell(booster)) {
     cell1 = cell;
-  } else if (booster == kSwapChips) {
+  } else if (TakesTwoCells(booster)) {
     if (!cell1.IsValid()) {
       cell1 = cell;
     } else if (cell == cell1) {
@@ -175,21 +181,21 @@ void PQField::ActiveBooster::SetTargetCell(TileIdx cell) {
   }
 }
 
-// Booster 5 passes with its first cell alone; CanUseBooster asks for both.
+// A two-cell booster passes with its first cell alone; CanUseBooster asks for both.
 bool PQField::ActiveBooster::HasTarget() const { return cell1.IsValid(); }
 
 void PQField::ActiveBooster::GetTargetFlags(bool& first, bool& second) const {
   first = second = false;
-  if (booster < kAddLightning || booster > kSetWildcard) return;
+  if (!TakesCells(booster)) return;
   first = cell1.IsValid() && cell1Flag == 0;
-  if (booster == kSwapChips) second = cell2.IsValid() && cell2Flag == 0;
+  if (TakesTwoCells(booster)) second = cell2.IsValid() && cell2Flag == 0;
 }
 
 // ---- Boosters ----
 
 void PQField::SetActiveBooster(int booster) {
   boosterTarget.booster = booster;
-  if (booster - 3 >= 0 && booster - 3 <= 6 && state == kStateWaitInput) SetState(kStateTargetBooster);
+  if (IsInGameBooster(booster) && state == kStateWaitInput) SetState(kStateTargetBooster);
 }
 
 namespace {
@@ -197,8 +203,8 @@ bool Selectable(const Tile* t) { return t && !t->IsOutside() && t->IsSelectable(
 
 bool ValidTarget(const Tile* t, int booster) {
   if (!Selectable(t)) return false;
-  if (booster == kAddLightning) return !(t->bonusBits & (1 << kCrossBonus));
-  if (booster == kColorBomb || booster == kSetWildcard) return t->kind != kKindWildcard;
+  if (HasBoosterRule(booster, R::kAddLightning)) return !(t->bonusBits & (1 << kCrossBonus));
+  if (HasBoosterRule(booster, R::kColorBomb) || HasBoosterRule(booster, R::kSetWildcard)) return t->kind != kKindWildcard;
   return true;
 }
 }  // namespace
@@ -210,7 +216,7 @@ void PQField::StartBoosterTargeting() {
   for (int i = 0; i < kCellCount; ++i) {
     const int index = (r0 * kBoardSize + c0 + i) % kCellCount;
     const TileIdx cell(index / kBoardSize, index % kBoardSize);
-    if (!ValidTarget(GetTile(cell), booster)) continue;
+    if (!ValidTarget(CellAt(cell), booster)) continue;
     OnBoosterTap(cell);
     return;
   }
@@ -219,11 +225,11 @@ void PQField::StartBoosterTargeting() {
 void PQField::OnBoosterTap(TileIdx cell) {
   if (!cell.IsValid() || tutorial->IsCellLocked(cell)) return;
   for (TileIdx old : {boosterTarget.cell1, boosterTarget.cell2})
-    if (Tile* t = GetTile(old)) ResetChainFields(*t);
+    if (Tile* t = CellAt(old)) ResetChainFields(*t);
   boosterTarget.SetTargetCell(cell);
   StopLocateEffects();
   for (TileIdx target : {boosterTarget.cell1, boosterTarget.cell2})
-    if (Tile* t = GetTile(target); t && !t->IsOutside()) {
+    if (Tile* t = CellAt(target); t && !t->IsOutside()) {
       t->chainState = kChainTarget;
       AddLocateBoosterFX(boosterTarget.booster, t->centre);
     }
@@ -234,24 +240,24 @@ void PQField::OnBoosterTap(TileIdx cell) {
 void PQField::StopLocateEffects() {
   const std::string skeleton = GetBoosterLocateAnimationNames(true).skeleton;
   for (TileIdx target : {boosterTarget.cell1, boosterTarget.cell2})
-    if (const Tile* t = GetTile(target)) FXHostInstance.StopAnimationFXAt(skeleton, t->centre);
+    if (const Tile* t = CellAt(target)) FXHostInstance.StopAnimationFXAt(skeleton, t->centre);
 }
 
 void PQField::EndBoosterTargeting() {
   StopLocateEffects();
   for (TileIdx target : {boosterTarget.cell1, boosterTarget.cell2})
-    if (Tile* t = GetTile(target); t && t->chainState == kChainTarget) ResetChainFields(*t);
+    if (Tile* t = CellAt(target); t && t->chainState == kChainTarget) ResetChainFields(*t);
   boosterTarget.Reset();
 }
 
 bool PQField::CanUseBooster() const {
   if (!(state == kStateWaitInput || tutorial->StepRunning() || state == kStateTargetBooster)) return false;
   const ActiveBooster& b = boosterTarget;
-  if (b.booster < kAddLightning || b.booster > kSetWildcard) return true;
+  if (!TakesCells(b.booster)) return true;
   if (!b.HasTarget()) return false;
-  const Tile* first = GetTile(b.cell1);
-  if (b.booster == kSwapChips) {
-    const Tile* second = GetTile(b.cell2);
+  const Tile* first = CellAt(b.cell1);
+  if (TakesTwoCells(b.booster)) {
+    const Tile* second = CellAt(b.cell2);
     return Selectable(first) && Selectable(second) && first->kind != second->kind;
   }
   return ValidTarget(first, b.booster);
@@ -265,7 +271,7 @@ void PQField::UseActiveBooster() {
   LevelWithType level;
   GetCurrentLevel(level);
   if (!(tutorial->StepRunning() && tutorial->HidesBoosterUse()))
-    GameEventBus::NotifyBoosterUsed(booster, 1, kBoosterSpendTarget, level);
+    GameEventBus::NotifyBoosterUsed(booster, 1, kSinkLevel, level);
   SettingsStore::Save();  // a failed write is logged by the save
   if (tutorial->StepRunning()) tutorial->AdvanceOnAction(GetTutorialTextKey());
   NextState();
@@ -273,34 +279,37 @@ void PQField::UseActiveBooster() {
 
 void PQField::ApplyBooster() {
   const int booster = boosterTarget.booster;
-  Tile* first = GetTile(boosterTarget.cell1);
-  switch (booster) {
-    case kShuffle:
+  Tile* first = CellAt(boosterTarget.cell1);
+  const BoosterKind* kind = FindBoosterKind(booster);
+  const bool match3 = kind && kind->board == BoosterBoard::kMatch3;
+  // Only the match-3 board's own rules act here.
+  switch (match3 ? kind->rule : R::kNextReaction) {
+    case R::kShuffle:
       reshuffleRequest = true;
       if (state != kStateWaitInput) NextState();
       break;
-    case kAddLightning:
+    case R::kAddLightning:
       if (!first) break;
       AddBombBoomFX(first->centre);
       first->bonusBits |= 1 << kCrossBonus;
       break;
-    case kSwapChips: {
-      Tile* second = GetTile(boosterTarget.cell2);
+    case R::kSwapChips: {
+      Tile* second = CellAt(boosterTarget.cell2);
       if (!first || !second) break;
       for (Tile* t : {first, second}) ResetChainFields(*t);
       StartSwapFlight(boosterTarget.cell1, boosterTarget.cell2);
       break;
     }
-    case kColorBomb:
+    case R::kColorBomb:
       if (!first) break;
       CollectNeighbours(boosterTarget.cell1, neighbours_, false, true, true);
       for (const TileIdx& cell : neighbours_) {
-        Tile& t = *GetTile(cell);
+        Tile& t = *CellAt(cell);
         if (t.kind == kKindWildcard || t.mayFireAlone || t.kind == kKindDiamond || t.IsItem()) continue;
         t.kind = first->kind;
       }
       break;
-    case kSetWildcard:
+    case R::kSetWildcard:
       if (!first) break;
       first->kind = kKindWildcard;
       ResetChainFields(*first);
@@ -308,11 +317,12 @@ void PQField::ApplyBooster() {
     default: break;
   }
   for (Tile& t : tiles)
-    if (t.view && (t.view->kind != t.kind || booster == kAddLightning || booster == kSwapChips))
+    if (t.view && (t.view->kind != t.kind || HasBoosterRule(booster, R::kAddLightning) ||
+                   HasBoosterRule(booster, R::kSwapChips)))
       t.view->SetLook(t.kind, t.bonusBits);
   if (first && TakesOneCell(booster)) AddBoosterFX(booster, 0, first->centre);
-  if (booster != kShuffle && booster >= kAddLightning && booster <= kSetWildcard) events->ActionSound(booster - 3);
-  if (booster >= 3 && booster <= 9) {
+  if (match3 && kind->actionSound >= 0) events->ActionSound(kind->actionSound);
+  if (IsInGameBooster(booster)) {
     if (PlayRecords* records = GetPlayRecords()) records->RecordInGameAction(booster);
     FireBoosterUsedEvent(booster);
   }
@@ -322,8 +332,8 @@ void PQField::ApplyBooster() {
 
 void PQField::StartSwapFlight(TileIdx first, TileIdx second) {
   if (SwapFlying()) FinishSwapFlight();
-  const Tile* a = GetTile(first);
-  const Tile* b = GetTile(second);
+  const Tile* a = CellAt(first);
+  const Tile* b = CellAt(second);
   if (!a || !b) return;
   // Each bends to its own side of the line between the cells, so the two pass each other.
   const Vec2 d = b->centre - a->centre;
@@ -340,8 +350,8 @@ void PQField::UpdateSwapFlight(float dt) {
     return;
   }
   swapFlight.timeLeft -= dt;
-  Tile& a = *GetTile(swapFlight.first);
-  Tile& b = *GetTile(swapFlight.second);
+  Tile& a = *CellAt(swapFlight.first);
+  Tile& b = *CellAt(swapFlight.second);
   const float u = 1.0f - swapFlight.timeLeft / SwapFlight::kMs;
   auto curve = [u](Vec2 from, Vec2 to, Vec2 bend) {
     const Vec2 control = (from + to) * 0.5f + bend;
@@ -354,8 +364,8 @@ void PQField::UpdateSwapFlight(float dt) {
 void PQField::FinishSwapFlight() {
   if (!SwapFlying()) return;
   swapFlight.timeLeft = 0;
-  Tile* a = GetTile(swapFlight.first);
-  Tile* b = GetTile(swapFlight.second);
+  Tile* a = CellAt(swapFlight.first);
+  Tile* b = CellAt(swapFlight.second);
   if (!a || !b) return;
   std::swap(a->kind, b->kind);
   std::swap(a->bonusBits, b->bonusBits);

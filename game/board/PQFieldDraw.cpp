@@ -157,7 +157,7 @@ void PQField::DrawOwnEffects() {
 // ---- The lit rule ----
 
 bool PQField::IsChipLit(TileIdx cell) const {
-  const Tile* tile = GetTile(cell);
+  const Tile* tile = CellAt(cell);
   if (!tile) return true;
   if (tile->obstacle && state != kStateTargetBooster) return false;
   if (HasNoChainColour()) return true;
@@ -166,7 +166,7 @@ bool PQField::IsChipLit(TileIdx cell) const {
   if (tile->kind == kKindDiamond)
     for (int r = cell.row - 1; r <= cell.row + 1; ++r)
       for (int c = cell.column - 1; c <= cell.column + 1; ++c)
-        if (const Tile* n = GetTile(r, c); n && n != tile && n->IsInChain()) return true;
+        if (const Tile* n = CellAt(r, c); n && n != tile && n->IsInChain()) return true;
   return false;
 }
 
@@ -216,7 +216,7 @@ void PQField::DrawCellBackgrounds() {
   quads.Begin(field);
   for (int r = 0; r < kBoardSize; ++r)
     for (int c = 0; c < kBoardSize; ++c) {
-      const Tile& tile = *GetTile(r, c);
+      const Tile& tile = *CellAt(r, c);
       if (!IsInField(tile) || tile.layers > 0) continue;
       const bool even = (r + c) % 2 == 0;
       quads.AddCentred(tile.centre, tile.scale * s, even ? FloatRect(0, 0, 0.5f, 1) : FloatRect(0.5f, 0, 1, 1), kWhite);
@@ -289,7 +289,7 @@ void PQField::DrawDropExits() {
   quads.Begin(exit);
   for (int c = 0; c < kBoardSize; ++c) {
     if (dropExitRow[c] < 0) continue;
-    const Tile& tile = *GetTile(dropExitRow[c], c);
+    const Tile& tile = *CellAt(dropExitRow[c], c);
     const float side = tile.scale * s;
     quads.AddRect(FloatRect(tile.centre.x - side / 2, tile.centre.y + side * 0.35f, tile.centre.x + side / 2,
                             tile.centre.y + side * 0.65f),
@@ -301,7 +301,7 @@ void PQField::DrawDropExits() {
 // The chain's connectors back from its last cell, and the pulse at its end; none while the
 // released chain resolves.
 void PQField::DrawChain() {
-  const Tile* last = GetTile(lastCell);
+  const Tile* last = CellAt(lastCell);
   if (state == kStateResolve || !last || !last->IsInChain()) return;
   const float s = CellSize();
   QuadList& quads = Quads();
@@ -329,7 +329,7 @@ void PQField::DrawChain() {
 
 // The first bonus the drawn chain will create, at its last cell's upper-right corner.
 void PQField::DrawPendingBonusIcon() {
-  const Tile* last = GetTile(lastCell);
+  const Tile* last = CellAt(lastCell);
   if (!last || !last->IsInChain()) return;
   for (int kind = 1; kind < (int)pendingBonuses.size(); ++kind) {
     if (pendingBonuses[kind] <= 0) continue;
@@ -374,7 +374,7 @@ void PQField::DrawChips() {
     return tile.scattered && !tile.path.points.empty() ? 1.0f - tile.path.GetProgress(progress) : 1.0f;
   };
   auto swapping = [&](const Tile& tile) {
-    return SwapFlying() && (&tile == GetTile(swapFlight.first) || &tile == GetTile(swapFlight.second));
+    return SwapFlying() && (&tile == CellAt(swapFlight.first) || &tile == CellAt(swapFlight.second));
   };
   auto draw = [&](Tile& tile, bool overlayOnly) {
     const TileIdx cell = FindTileCell(&tile);

@@ -30,7 +30,7 @@ constexpr int kCornerTL = 16, kCornerTR = 32, kCornerBL = 64, kCornerBR = 128;
 
 int PQField::GetFrameEdgeMask(TileIdx cell) const {
   auto out = [this](int r, int c) {
-    const Tile* t = GetTile(r, c);
+    const Tile* t = CellAt(r, c);
     return !t || t->IsOutside();
   };
   const int r = cell.row, c = cell.column;
@@ -49,11 +49,11 @@ int PQField::GetFrameEdgeMask(TileIdx cell) const {
 
 int PQField::GetOuterEdgeMask(TileIdx cell) const {
   auto in = [this](int r, int c) {
-    const Tile* t = GetTile(r, c);
+    const Tile* t = CellAt(r, c);
     return t && !t->IsOutside();
   };
   const int r = cell.row, c = cell.column;
-  const Tile* self = GetTile(r, c);
+  const Tile* self = CellAt(r, c);
   if (!self || !self->IsOutside()) return 0;
   int mask = 0;
   if (in(r - 1, c) && in(r, c - 1)) mask |= kCornerTL;
@@ -83,7 +83,7 @@ void PQField::BuildFrameGeometry() {
   std::vector<Decoration> kept;
   kept.swap(decorations);
   auto in = [this](int r, int c) {
-    const Tile* t = GetTile(r, c);
+    const Tile* t = CellAt(r, c);
     return t && !t->IsOutside();
   };
   auto rectOf = [&](const Tile& t) {
@@ -96,31 +96,31 @@ void PQField::BuildFrameGeometry() {
 
   for (int r = 0; r < kBoardSize; ++r)
     for (int c = 0; c < kBoardSize; ++c) {
-      const Tile& tile = *GetTile(r, c);
+      const Tile& tile = *CellAt(r, c);
       if (tile.IsOutside()) {
         // Inner corners, in the quarter of this outside cell between its two in-field neighbours.
         const int outer = GetOuterEdgeMask({r, c});
         if (!outer) continue;
         if (outer & kCornerTL) {
-          const FloatRect a = rectOf(*GetTile(r - 1, c));
+          const FloatRect a = rectOf(*CellAt(r - 1, c));
           const float t = a.Width() / 2;
           piece(frameCorners, a.x0, a.y1, a.x0 + t, a.y1 + t, kInnerTL);
           AddFrameCorner(Vec2(a.x0, a.y1), kDecorationSize * s);
         }
         if (outer & kCornerTR) {
-          const FloatRect a = rectOf(*GetTile(r - 1, c));
+          const FloatRect a = rectOf(*CellAt(r - 1, c));
           const float t = a.Width() / 2;
           piece(frameCorners, a.x1 - t, a.y1, a.x1, a.y1 + t, kInnerTR);
           AddFrameCorner(Vec2(a.x1, a.y1), kDecorationSize * s);
         }
         if (outer & kCornerBL) {
-          const FloatRect b = rectOf(*GetTile(r + 1, c));
+          const FloatRect b = rectOf(*CellAt(r + 1, c));
           const float t = b.Width() / 2;
           piece(frameCorners, b.x0, b.y0 - t, b.x0 + t, b.y0, kInnerBL);
           AddFrameCorner(Vec2(b.x0, b.y0), kDecorationSize * s);
         }
         if (outer & kCornerBR) {
-          const FloatRect b = rectOf(*GetTile(r + 1, c));
+          const FloatRect b = rectOf(*CellAt(r + 1, c));
           const float t = b.Width() / 2;
           piece(frameCorners, b.x1 - t, b.y0 - t, b.x1, b.y0, kInnerBR);
           AddFrameCorner(Vec2(b.x1, b.y0), kDecorationSize * s);

@@ -34,7 +34,7 @@ void PQField::ApplyGravity(bool refill) {
   for (int c = 0; c < kBoardSize; ++c) {
     run_.clear();
     for (int r = kBoardSize - 1; r >= 0; --r) {
-      if (IsFixedCell(*GetTile(r, c))) {
+      if (IsFixedCell(*CellAt(r, c))) {
         SettleRun(run_, false, newCells_);
         run_.clear();
       } else {
@@ -43,7 +43,7 @@ void PQField::ApplyGravity(bool refill) {
     }
     SettleRun(run_, refill, newCells_);
   }
-  for (const TileIdx& cell : newCells_) GetTile(cell)->fell = 1;
+  for (const TileIdx& cell : newCells_) CellAt(cell)->fell = 1;
   if (dropsMode) PlaceDropItem(newCells_);
   PlaceSpecialChips(newCells_);
   const Level& level = CurrentLevel;
@@ -59,9 +59,9 @@ void PQField::SettleRun(const std::vector<TileIdx>& run, bool refill, std::vecto
   // Survivors close up from the bottom, in their order.
   int survivors = 0;
   for (int i = 0; i < n; ++i) {
-    Tile& source = *GetTile(run[i]);
+    Tile& source = *CellAt(run[i]);
     if (IsLeaving(source)) continue;
-    if (i != survivors) MoveContent(source, *GetTile(run[survivors]));
+    if (i != survivors) MoveContent(source, *CellAt(run[survivors]));
     ++survivors;
   }
   if (survivors == n) return;
@@ -70,7 +70,7 @@ void PQField::SettleRun(const std::vector<TileIdx>& run, bool refill, std::vecto
   const float s = CellSize();
   for (int j = 0; j < fresh; ++j) {
     const TileIdx cell = run[survivors + j];
-    Tile& t = *GetTile(cell);
+    Tile& t = *CellAt(cell);
     t.kind = refill ? CurrentLevel.NextBagColour() : kKindEmpty;
     t.bonusBits = t.redirectBits = 0;
     t.mayFireAlone = 0;
@@ -99,7 +99,7 @@ void PQField::PlaceDropItem(std::vector<TileIdx>& newCells) {
   int pick = (int)GameplayRandom().Below((uint32_t)topCells);
   for (size_t i = 0; i < newCells.size(); ++i) {
     if (newCells[i].row != 0 || pick-- > 0) continue;
-    GetTile(newCells[i])->kind = kKindItem + level.TakeNextDrop();
+    CellAt(newCells[i])->kind = kKindItem + level.TakeNextDrop();
     newCells.erase(newCells.begin() + (long)i);
     return;
   }
@@ -114,7 +114,7 @@ void PQField::PlaceSpecialChips(std::vector<TileIdx>& newCells) {
     int kind = 0;
     while (pendingSpecialChips[kind] <= 0) ++kind;
     --pendingSpecialChips[kind];
-    Tile& t = *GetTile(newCells.back());
+    Tile& t = *CellAt(newCells.back());
     t.kind = kind;
     t.mayFireAlone = 1;
     newCells.pop_back();
@@ -124,18 +124,18 @@ void PQField::PlaceSpecialChips(std::vector<TileIdx>& newCells) {
 void PQField::PlaceDiamond(std::vector<TileIdx>& newCells) {
   if (newCells.size() < 2) return;
   ShuffleWith(newCells.begin(), newCells.end(), GameplayRandom());
-  GetTile(newCells.back())->kind = kKindDiamond;
+  CellAt(newCells.back())->kind = kKindDiamond;
   newCells.pop_back();
 }
 
 // ---- Diagonal slides ----
 
 bool PQField::CanSlide(TileIdx cell, TileIdx& source) const {
-  const Tile* t = GetTile(cell);
+  const Tile* t = CellAt(cell);
   if (!t || t->kind != kKindEmpty || t->obstacle) return false;
   for (int dc : {-1, 1}) {
     const TileIdx from(cell.row - 1, cell.column + dc);
-    const Tile* s = GetTile(from);
+    const Tile* s = CellAt(from);
     if (s && !s->IsOutside() && s->kind != kKindEmpty && !s->obstacle) {
       source = from;
       return true;
@@ -172,8 +172,8 @@ void PQField::SlideAll() {
 }
 
 void PQField::SlideTile(TileIdx source, TileIdx target) {
-  Tile* from = GetTile(source);
-  Tile* to = GetTile(target);
+  Tile* from = CellAt(source);
+  Tile* to = CellAt(target);
   if (!from || !to || from == to) return;
   MoveContent(*from, *to);
   if (source.column != target.column) to->movedSideways = 1;

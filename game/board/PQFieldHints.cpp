@@ -60,7 +60,7 @@ int32_t PQField::EvaluateChain(const std::vector<TileIdx>& chain, const std::vec
   const TileIdx savedLast = lastCell, savedPrev = prevCell;
   const int savedExtra = lineBonusExtra;
 
-  for (const TileIdx& cell : chain) GetTile(cell)->chainState = kChainHint;
+  for (const TileIdx& cell : chain) CellAt(cell)->chainState = kChainHint;
   lastCell = chain.back();
   prevCell = chain.size() > 1 ? chain[chain.size() - 2] : TileIdx();
   MergeChainBonuses(false);
@@ -71,7 +71,7 @@ int32_t PQField::EvaluateChain(const std::vector<TileIdx>& chain, const std::vec
   int marked = 0, plates = 0, obstacleHits = 0, otherHits = 0;
   std::array<int, kKindWildcard> colours{};
   auto isMarked = [this](int r, int c) {
-    const Tile* t = GetTile((unsigned)r, (unsigned)c);
+    const Tile* t = CellAt((unsigned)r, (unsigned)c);
     return t && t->chainState == kChainHint;
   };
   for (int i = 0; i < kCellCount; ++i) {

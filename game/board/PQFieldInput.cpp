@@ -37,7 +37,7 @@ void PQField::PlaceTiles() {
     const FloatRect& row = rowRects[r];
     const float h = row.y1 - row.y0;
     for (int c = 0; c < kBoardSize; ++c) {
-      Tile& tile = *GetTile(r, c);
+      Tile& tile = *CellAt(r, c);
       tile.centre = Vec2(row.x0 + h / 2 + (float)c * h, row.y1 - h / 2);
       tile.scale = RowScale(r);
       tile.position = tile.centre;
@@ -66,7 +66,7 @@ TileIdx PQField::HitTestTile(Vec2 point) const {
     const int first = (int)(u - kColumnSlack * h) / step;
     const int last = (int)(u + kColumnSlack * h) / step;
     for (int c = std::max(first, 0); c <= std::min(last, kBoardSize - 1); ++c) {
-      const Tile& tile = *GetTile(r, c);
+      const Tile& tile = *CellAt(r, c);
       if (tile.IsOutside()) continue;
       const float dx = point.x - tile.centre.x, dy = point.y - tile.centre.y;
       if (tile.IsInChain()) {
@@ -121,7 +121,7 @@ bool PQField::TakesChainCell(TileIdx cell) const {
 
 void PQField::StartChain(float x, float y) {
   const TileIdx cell = HitTestTile(Vec2(x, y));
-  if (!TakesChainCell(cell) || !GetTile(cell)->IsSelectable()) return;
+  if (!TakesChainCell(cell) || !CellAt(cell)->IsSelectable()) return;
   chainActive = true;
   AddToChain(cell);
   chainStartTimer = kChainStartMs;
@@ -130,8 +130,8 @@ void PQField::StartChain(float x, float y) {
 void PQField::DragChain(float x, float y) {
   const TileIdx cell = HitTestTile(Vec2(x, y));
   if (!TakesChainCell(cell)) return;
-  Tile& t = *GetTile(cell);
-  const Tile* last = GetTile(lastCell);
+  Tile& t = *CellAt(cell);
+  const Tile* last = CellAt(lastCell);
   if (!last) return;
   if (t.IsInChain()) {
     if (last->prevInChain == &t) RemoveLastFromChain(cell);  // moving back takes back one link
@@ -145,7 +145,7 @@ void PQField::DragChain(float x, float y) {
   }
   bool joins = t.kind == last->kind || t.kind == kKindWildcard || last->kind == kKindWildcard;
   if (!joins) {
-    const Tile* prev = GetTile(prevCell);
+    const Tile* prev = CellAt(prevCell);
     joins = prev && TileIdx::IsNeighbour(prevCell, cell) && t.kind == prev->kind;
   }
   if (joins) AddToChain(cell);
@@ -154,7 +154,7 @@ void PQField::DragChain(float x, float y) {
 void PQField::PlayChainSelectSound(int count, int kind) { events->ChainSelectSound(count, kind); }
 
 void PQField::AddToChain(TileIdx cell) {
-  Tile* t = GetTile(cell);
+  Tile* t = CellAt(cell);
   if (!t) return;
   if (cell != lastCell) {
     prevCell = lastCell;
@@ -163,7 +163,7 @@ void PQField::AddToChain(TileIdx cell) {
   if (t->IsInChainOrPassed()) return;
   PlayChainSelectSound(CountChainTiles(true) + 1, t->kind);
   if (!t->IsOutside()) {
-    Tile* prev = GetTile(prevCell);
+    Tile* prev = CellAt(prevCell);
     t->chainState = kChainIn;
     t->prevInChain = prev;
     // A passed-over cell has no delay of its own: the chain's timing starts again there.
@@ -175,7 +175,7 @@ void PQField::AddToChain(TileIdx cell) {
 }
 
 void PQField::RemoveLastFromChain(TileIdx cell) {
-  Tile* t = GetTile(cell);
+  Tile* t = CellAt(cell);
   if (!t) return;
   for (Tile* after = t->nextInChain; after;) {
     Tile* next = after->nextInChain;
@@ -204,7 +204,7 @@ void PQField::FinishChain() {
     accepted = true;
   } else {
     accepted = length > 0;
-    for (const TileIdx& cell : scratchCells_) accepted = accepted && GetTile(cell)->mayFireAlone;
+    for (const TileIdx& cell : scratchCells_) accepted = accepted && CellAt(cell)->mayFireAlone;
   }
   if (accepted)
     SetState(kStateResolve);
@@ -250,7 +250,7 @@ void PQField::CollectChain(bool inChainOnly, bool passedOnly, std::vector<TileId
 
 void PQField::CollectChainFromLast(std::vector<TileIdx>& out) const {
   out.clear();
-  const Tile* tile = GetTile(lastCell);
+  const Tile* tile = CellAt(lastCell);
   for (int guard = 0; tile && guard < kCellCount; ++guard, tile = tile->prevInChain) out.push_back(FindTileCell(tile));
 }
 
@@ -271,7 +271,7 @@ void PQField::CollectBonusTargetCells(std::vector<TileIdx>& out) const {
   out.clear();
   GetBonusFXTargets(bonusTargets_);
   auto fits = [this](const TileIdx& cell) {
-    const Tile& t = *GetTile(cell);
+    const Tile& t = *CellAt(cell);
     return !t.IsOutside() && t.kind != kKindEmpty && t.bonusBits == 0 && t.kind < kKindItem && t.kind != kKindDiamond &&
            !Tile::ContainsTileIdx(bonusTargets_, cell);
   };

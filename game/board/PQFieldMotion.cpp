@@ -29,7 +29,7 @@ void PQField::StartOpeningDrop() {
   int order = 0;
   for (int r = kBoardSize - 1; r >= 0; --r)
     for (int c : kOpeningColumns) {
-      Tile& tile = *GetTile(r, c);
+      Tile& tile = *CellAt(r, c);
       if (tile.IsOutside() || tile.obstacle) continue;
       const Vec2 start(tile.centre.x, bounds.y0 - s * (float)(1 + order++));
       tile.path.points.clear();
@@ -53,7 +53,7 @@ void PQField::StartFallAnimations() {
   std::array<float, kBoardSize> columnFactor;
   for (int c = 0; c < kBoardSize; ++c) {
     bool fell = false;
-    for (int r = 0; r < kBoardSize; ++r) fell |= GetTile(r, c)->fell != 0;
+    for (int r = 0; r < kBoardSize; ++r) fell |= CellAt(r, c)->fell != 0;
     columnFactor[c] = fell ? 1.0f : 0.8f + (float)PresentationRand() * 0.2f / (float)kGameRandMax;
   }
   // Nothing fell (or nothing moved at all): the settle keeps its shortest length.
@@ -84,7 +84,7 @@ void PQField::PlayIdleAnimations(float dt) {
   idleTimer = kIdleBaseMs + (float)PresentationRand() * kIdleSpreadMs / (float)kGameRandMax;
   for (int i = 0; i < kIdleTries; ++i) {
     const int r = PresentationRand() % kBoardSize, c = PresentationRand() % kBoardSize;
-    Tile& tile = *GetTile(r, c);
+    Tile& tile = *CellAt(r, c);
     if (tile.IsOutside() || tile.kind == kKindEmpty || tile.IsInChainOrPassed() || tile.bonusBits ||
         tile.redirectBits || tile.view->IsAnimating())
       continue;

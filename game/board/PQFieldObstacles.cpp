@@ -25,7 +25,7 @@ void PQField::CollectNeighbours(TileIdx cell, std::vector<TileIdx>& out, bool on
   for (int r = std::max(cell.row - 1, 0); r <= std::min(cell.row + 1, kBoardSize - 1); ++r) {
     for (int c = std::max(cell.column - 1, 0); c <= std::min(cell.column + 1, kBoardSize - 1); ++c) {
       if (r == cell.row && c == cell.column) continue;
-      const Tile& t = *GetTile(r, c);
+      const Tile& t = *CellAt(r, c);
       if (t.IsOutside()) continue;
       if (!diagonals && r != cell.row && c != cell.column && !t.mayFireAlone) continue;
       if (onlyChain && !t.IsInChain()) continue;
@@ -36,7 +36,7 @@ void PQField::CollectNeighbours(TileIdx cell, std::vector<TileIdx>& out, bool on
 }
 
 void PQField::StartObstacleMove(TileIdx cell) {
-  Tile* from = GetTile(cell);
+  Tile* from = CellAt(cell);
   if (!from || !from->obstacle) return;
   Obstacle& obstacle = *from->obstacle;
   std::vector<TileIdx>& candidates = scratchCells_;
@@ -45,7 +45,7 @@ void PQField::StartObstacleMove(TileIdx cell) {
     candidates.clear();
     for (int r = std::max(cell.row - kType4Reach, 0); r <= std::min(cell.row + kType4Reach, kBoardSize - 1); ++r)
       for (int c = std::max(cell.column - kType4Reach, 0); c <= std::min(cell.column + kType4Reach, kBoardSize - 1); ++c) {
-        const Tile& t = *GetTile(r, c);
+        const Tile& t = *CellAt(r, c);
         if ((r != cell.row || c != cell.column) && !t.IsOutside() && t.IsSelectable() &&
             !IsTargetOfAnyObstacle(*this, &t))
           candidates.emplace_back(r, c);
@@ -55,17 +55,17 @@ void PQField::StartObstacleMove(TileIdx cell) {
   }
   // Kinds 1-4 empty the cell they enter: an item there would be lost for good.
   candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                  [this](const TileIdx& c) { return GetTile(c)->IsItem(); }),
+                                  [this](const TileIdx& c) { return CellAt(c)->IsItem(); }),
                    candidates.end());
   if (obstacle.Type() >= 1 && obstacle.Type() <= 4) {
     scratchPreferred_.clear();
     for (const TileIdx& c : candidates)
-      if (GetTile(c)->bonusBits == 0) scratchPreferred_.push_back(c);
+      if (CellAt(c)->bonusBits == 0) scratchPreferred_.push_back(c);
     if (!scratchPreferred_.empty()) candidates.swap(scratchPreferred_);
   }
   if (candidates.empty()) return;
   const TileIdx to = candidates[(size_t)GameRand() % candidates.size()];
-  obstacle.target = GetTile(to);
+  obstacle.target = CellAt(to);
   obstacle.moving = 1;
   obstacle.moveLeft = (float)obstacle.MoveTime();
   obstacle.idleLeft = (float)obstacle.idlePeriod;

@@ -62,7 +62,7 @@ void PQField::ResolveDestruction(int mode) {
 }
 
 void PQField::FireTileBonuses(TileIdx cell, int mode) {
-  const Tile* t = GetTile(cell);
+  const Tile* t = CellAt(cell);
   if (!t) return;
   const int bits = t->redirectBits ? t->redirectBits : t->bonusBits;
   const int length = (SettingsStore::LightningBonusPower == 2 ? 7 : 5) + 2 * lineBonusExtra;
@@ -105,7 +105,7 @@ int PQField::CollectLineBlast(TileIdx source, bool alongRow, int length, bool wi
   const int centre = alongRow ? source.column : source.row;
   auto at = [&](int i) { return alongRow ? TileIdx(source.row, i) : TileIdx(i, source.column); };
   auto outside = [&](int i) {
-    const Tile* t = GetTile(at(i));
+    const Tile* t = CellAt(at(i));
     return !t || t->IsOutside();
   };
   int first = std::min(kBoardSize - length, std::max(0, centre - length / 2));
@@ -130,7 +130,7 @@ int PQField::CollectLineBlast(TileIdx source, bool alongRow, int length, bool wi
 // column of it lies outside the field.
 int PQField::CollectSquareBlast(TileIdx source, TileIdx* cells, int* distances) const {
   auto in = [this](int r, int c) {
-    const Tile* t = GetTile(r, c);
+    const Tile* t = CellAt(r, c);
     return t && !t->IsOutside();
   };
   int row0 = std::min(std::max(source.row - 1, 0), kBoardSize - 3);
@@ -153,11 +153,11 @@ int PQField::CollectSquareBlast(TileIdx source, TileIdx* cells, int* distances) 
 }
 
 void PQField::MarkBlastCells(TileIdx source, const TileIdx* cells, const int* distances, int count, int mode) {
-  const Tile* from = GetTile(source);
+  const Tile* from = CellAt(source);
   // A source with no delay of its own goes at once.
   const float sourceDelay = from && from->destroyDelay != kDelayUnset ? from->destroyDelay : 0.0f;
   for (int i = 0; i < count; ++i) {
-    Tile* t = GetTile(cells[i]);
+    Tile* t = CellAt(cells[i]);
     if (!t || t->IsOutside()) continue;
     if (mode == kResolvePredict) {
       t->predicted = 1;
@@ -173,8 +173,8 @@ void PQField::MarkBlastCells(TileIdx source, const TileIdx* cells, const int* di
 
 // A line chip swept along its own line by another line fires across it.
 void PQField::RedirectLineBonus(TileIdx source, TileIdx target) {
-  const Tile* from = GetTile(source);
-  Tile* t = GetTile(target);
+  const Tile* from = CellAt(source);
+  Tile* t = CellAt(target);
   if (!from || !t) return;
   const int fires = from->bonusBits | from->redirectBits;
   const bool rowTarget = (t->bonusBits & kRowLine) && !(t->bonusBits & kCross);
@@ -204,7 +204,7 @@ void PQField::MergeChainBonuses(bool onlyChain) {
     t.redirectBits = 0;
     for (int k = 1; k <= 6; ++k) counts[k] += (t.bonusBits >> k) & 1;
   }
-  Tile* last = GetTile(lastCell);
+  Tile* last = CellAt(lastCell);
   if (!last || !any) return;
   CombineChainBonuses(counts, lineBonusExtra);
   for (int k = 1; k <= 6; ++k)
@@ -235,7 +235,7 @@ void PQField::CombineChainBonuses(std::array<int, 7>& c, int& extra) {
 
 void PQField::UpdateChainColours() {
   chainColourMarks.fill(0);
-  const Tile* last = GetTile(lastCell);
+  const Tile* last = CellAt(lastCell);
   if (!last) return;
   auto mark = [this](int kind) {
     if (kind >= 0 && kind < (int)chainColourMarks.size()) chainColourMarks[kind] = 1;
@@ -246,7 +246,7 @@ void PQField::UpdateChainColours() {
   }
   CollectNeighbours(lastCell, neighbours_, false, true, true);
   for (const TileIdx& cell : neighbours_) {
-    const Tile& t = *GetTile(cell);
+    const Tile& t = *CellAt(cell);
     if (t.kind != kKindWildcard && !t.IsInChainOrPassed()) mark(t.kind);
   }
 }
@@ -276,7 +276,7 @@ void PQField::MarkAdjacentHits(bool flagsOnly) {
     if (flagsOnly) continue;
     float nearest = kDelayUnset;
     for (const TileIdx& cell : neighbours_) {
-      const float d = GetTile(cell)->destroyDelay;
+      const float d = CellAt(cell)->destroyDelay;
       if (d != kDelayUnset && (nearest == kDelayUnset || d < nearest)) nearest = d;
     }
     if (nearest == kDelayUnset) nearest = 0;
@@ -290,7 +290,7 @@ void PQField::HitMarkedCell(TileIdx cell) {
 }
 
 void PQField::CountMarkedHits(TileIdx cell, bool dryRun, int& obstaclesOut, int& othersOut) {
-  Tile* t = GetTile(cell);
+  Tile* t = CellAt(cell);
   if (!t || !adjacentHit[cell.row * kBoardSize + cell.column]) return;
   if (t->obstacle) {
     ++obstaclesOut;

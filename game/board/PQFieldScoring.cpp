@@ -50,7 +50,7 @@ void PQField::CountTileKinds(const std::vector<TileIdx>& cells, std::vector<int3
   const int n = (int)CurrentLevel.chipColourNames.size();
   tally.assign((size_t)TallySize(), 0);
   for (const TileIdx& cell : cells) {
-    const Tile* t = GetTile(cell);
+    const Tile* t = CellAt(cell);
     if (!t || t->obstacle) continue;
     if (t->kind >= 0 && t->kind < 2 * n) ++tally[t->kind];
     if (t->kind == kKindWildcard) ++tally[2 * n];
@@ -102,7 +102,7 @@ void PQField::ListItemCells(std::vector<TileIdx>& out) const {
 }
 
 FloatRect PQField::CellRect(TileIdx cell) const {
-  const Tile* t = GetTile(cell);
+  const Tile* t = CellAt(cell);
   const Vec2 c = t ? t->centre : bounds.Center();
   const float h = CellSize() / 2;
   return FloatRect(c.x - h, c.y - h, c.x + h, c.y + h);
@@ -128,7 +128,7 @@ void PQField::ScoreChain() {
   int bonusKinds = 0;
   const int n = (int)scratchCells_.size();
   for (int i = 0; i < n; ++i) {
-    Tile& t = *GetTile(scratchCells_[i]);
+    Tile& t = *CellAt(scratchCells_[i]);
     t.score = GetScorePerTile(i);
     for (int k = 1; k < 6; ++k)
       if (t.bonusBits & (1 << k)) ++counts[k], ++bonusKinds;
@@ -152,7 +152,7 @@ int PQField::QueueScoreFlights(const std::vector<TileIdx>& cells, int fixedPoint
                      level.score < ScoreTarget(level);
   int sum = 0;
   for (const TileIdx& cell : cells) {
-    const Tile* t = GetTile(cell);
+    const Tile* t = CellAt(cell);
     if (!t) continue;
     ScoreFlyFXTile record;
     record.row = cell.row;
@@ -245,7 +245,7 @@ void PQField::StartCollectFlights() {
 // ---- When a tile goes ----
 
 void PQField::PlayTileFlights(TileIdx cell) {
-  const Tile* t = GetTile(cell);
+  const Tile* t = CellAt(cell);
   if (!t) return;
   const Level& level = CurrentLevel;
   for (int i = (int)chipFlights.size() - 1; i >= 0; --i) {
@@ -265,7 +265,7 @@ void PQField::PlayTileFlights(TileIdx cell) {
 }
 
 void PQField::PlayScoreFlight(TileIdx cell) {
-  Tile* t = GetTile(cell);
+  Tile* t = CellAt(cell);
   if (!t || !CurrentLevel.scoreEnabled) return;
   for (size_t i = 0; i < scoreFlights.size(); ++i) {
     const ScoreFlyFXTile record = scoreFlights[i];
@@ -288,7 +288,7 @@ void PQField::PlayScoreFlight(TileIdx cell) {
 bool PQField::AnyItemAtBottom() const {
   for (int c = 0; c < kBoardSize; ++c)
     for (int r = kBoardSize - 1; r >= 0; --r) {
-      const Tile& t = *GetTile(r, c);
+      const Tile& t = *CellAt(r, c);
       if (t.IsOutside()) continue;
       if (t.IsItem()) return true;
       break;
@@ -299,7 +299,7 @@ bool PQField::AnyItemAtBottom() const {
 void PQField::CollectItems() {
   for (int c = 0; c < kBoardSize; ++c)
     for (int r = kBoardSize - 1; r >= 0; --r) {
-      Tile& t = *GetTile(r, c);
+      Tile& t = *CellAt(r, c);
       if (t.IsOutside()) continue;
       if (t.IsItem()) {
         // The next settle removes it.
@@ -316,14 +316,14 @@ void PQField::CollectItems() {
 
 void PQField::GuideBlockedDrops() {
   auto destroyed = [this](int r, int c) {
-    const Tile* t = GetTile(r, c);
+    const Tile* t = CellAt(r, c);
     return t && t->IsInChainOrPassed();
   };
   for (int r = kBoardSize - 2; r >= 0; --r)
     for (int c = 0; c < kBoardSize; ++c) {
-      const Tile& t = *GetTile(r, c);
+      const Tile& t = *CellAt(r, c);
       if (!t.IsItem()) continue;
-      const Tile& below = *GetTile(r + 1, c);
+      const Tile& below = *CellAt(r + 1, c);
       if (!below.obstacle && below.kind != kKindOutsideExit) continue;
       TileIdx target;
       for (int rr = r + 1; rr < kBoardSize && destroyed(rr, c); ++rr) target = TileIdx(rr, c);

@@ -155,7 +155,7 @@ bool PQField::EnterWaitInput() {
   hints->Reset();
   idleTime = 0;
   if (!CheckMovesOrReshuffle(true)) return false;
-  if (boosterTarget.booster >= 3 && boosterTarget.booster <= 9) {
+  if (IsInGameBooster(boosterTarget.booster)) {
     SetState(kStateTargetBooster);
     return false;
   }

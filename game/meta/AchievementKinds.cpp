@@ -6,7 +6,7 @@
 #include "game/board/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/events/AchievementEventList.h"
-#include "game/core/vocab/Vocabulary.h"
+#include "game/core/model/BoosterKinds.h"
 #include "game/online/Statistics.h"
 
 namespace {
@@ -102,7 +102,7 @@ void MatchWithBonusesAchievement::Subscribe() {
 void UseBoosterAchievement::ReadDefinition(const ScriptReader& reader) {
   StepsAchievement::ReadDefinition(reader);
   std::string name;
-  if (reader.GetString("Type", name)) Type = vocab::FindBoosterTypeByName(name);
+  if (reader.GetString("Type", name)) Type = FindAchievementBoosterType(name);
 }
 void UseBoosterAchievement::Subscribe() {
   BoosterUsedEvent.Subscribe([this](int type) {
@@ -120,6 +120,11 @@ void ChainsInRowAchievement::Subscribe() {
   ChainMadeEvent.Subscribe([this](int, int, int) {
     if (statistics.ChainsInARowOf(MinChainLength) >= MinSequenceLength) Triggered = true;
   });
+}
+
+AllBoostersAchievement::AllBoostersAchievement() {
+  for (int id = 0; id < kBoosterKindCount; ++id)
+    if (IsBoardAction(id, false)) used[id] = false;
 }
 
 void AllBoostersAchievement::Subscribe() {

@@ -97,10 +97,11 @@ class ChainsInRowAchievement : public TriggerAchievement {
   void Subscribe() override;
 };
 
-// Triggered when all five in-game boosters (types 3 to 7) are used within one level.
+// Triggered when every in-game booster of the match-3 board (types 3 to 7) is used within one level.
 class AllBoostersAchievement : public TriggerAchievement {
  public:
-  std::unordered_map<int, bool> used = {{3, false}, {4, false}, {5, false}, {6, false}, {7, false}};
+  AllBoostersAchievement();
+  std::unordered_map<int, bool> used;
   void Subscribe() override;
   void OnBoosterUsed(int type);
 };

@@ -16,7 +16,7 @@ BoosterHost boosterHost;
 
 namespace {
 
-bool ValidId(int id) { return id >= 0 && id < BoosterHost::kBoosterCount; }
+bool ValidId(int id) { return IsBooster(id); }
 
 LevelWithType LastOpenLevel() {
   LevelWithType level;
@@ -68,7 +68,9 @@ float BoosterHost::GetTimerProgress(int id) const {
 }
 
 bool BoosterHost::IsAnyStartBoosterUnlocked() const {
-  return IsUnlocked(10) || IsUnlocked(11) || IsUnlocked(12);
+  for (int n = 0; n < CountVideoOfferBoosters(); ++n)
+    if (IsUnlocked(VideoOfferBooster(n))) return true;
+  return false;
 }
 
 bool BoosterHost::IsUnlocked(int id) const {
@@ -96,10 +98,10 @@ void BoosterHost::RefreshAvailability() {
 }
 
 bool BoosterHost::GiveRandom() {
-  int unlocked[5];
+  int unlocked[kBoosterKindCount];
   int n = 0;
-  for (int id = 3; id <= 7; ++id)
-    if (IsUnlocked(id)) unlocked[n++] = id;
+  for (int id = 0; id < kBoosterKindCount; ++id)
+    if (IsBoardAction(id, false) && IsUnlocked(id)) unlocked[n++] = id;
   if (n == 0) return false;
   BoosterState& b = boosters[unlocked[GameRand() % n]];
   b.Add(1);

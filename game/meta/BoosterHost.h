@@ -1,19 +1,20 @@
 #pragma once
-// The player's stock of the thirteen boosters (ids 0 to 12), kept as the "<BoosterHost>" block
-// of "settings.txt" and ticked by the frame.
+// The player's stock of every booster of the booster table (ids 0 to 12), kept as the
+// "<BoosterHost>" block of "settings.txt" and ticked by the frame.
 #include <cstdint>
 
+#include "game/core/model/BoosterKinds.h"
 #include "game/meta/BoosterState.h"
 
 class ScriptWriter;
 
 class BoosterHost {
  public:
-  static constexpr int kBoosterCount = 13;
+  static constexpr int kBoosterCount = kBoosterKindCount;
 
   BoosterHost();
 
-  // Ids above 12 are ignored. Adds, marks owned, stops the refill. The caller saves.
+  // Numbers that are no booster are ignored. Adds, marks owned, stops the refill. The caller saves.
   void Give(int id, uint32_t amount);
   // Per frame: fires due refills, one broadcast per fired id, one save when any fired.
   void Update();
@@ -28,9 +29,9 @@ class BoosterHost {
   bool IsUnlocked(int id) const;
   // Starts the refills that the completed levels enable, stops those they do not.
   void RefreshAvailability();
-  // One unlocked in-game booster, drawn from the gameplay stream; false when none is unlocked.
+  // One unlocked in-game booster of the match-3 board, drawn from the gameplay stream; false when none is unlocked.
   bool GiveRandom();
-  // Writes the thirteen lines into the open "<BoosterHost>" block and closes it.
+  // Writes one line a booster into the open "<BoosterHost>" block and closes it.
   void Save(ScriptWriter& writer, const char* tag) const;
 
   BoosterState boosters[kBoosterCount];

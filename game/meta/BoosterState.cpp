@@ -7,18 +7,23 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "game/core/model/BoosterKinds.h"
 #include "game/core/settings/SavedRange.h"
 #include "game/meta/BoosterBalance.h"
 #include "game/online/GameNotifications.h"
 
 namespace {
 
-bool HasReadyNotification(uint32_t id) { return id >= 3 && id <= 7; }
+// The notification kind that tells a refill came back; -1 for none.
+int ReadyNotification(uint32_t id) {
+  const BoosterKind* kind = FindBoosterKind((int)id);
+  return kind ? kind->readyNotification : -1;
+}
 
 }  // namespace
 
 void BoosterState::CancelReadyNotification() const {
-  if (HasReadyNotification(id) && gameNotifications) gameNotifications->Cancel((int)id + 4);
+  if (ReadyNotification(id) >= 0 && gameNotifications) gameNotifications->Cancel(ReadyNotification(id));
 }
 
 void BoosterState::UseOne() {
@@ -36,11 +41,11 @@ void BoosterState::StartTimer() {
     timer.Update();  // the clock reading may predate the first frame
     timer.time = timer.now;
   }
-  if (!HasReadyNotification(id) || !gameNotifications) return;
+  if (ReadyNotification(id) < 0 || !gameNotifications) return;
   const int64_t period = BoosterRefillSeconds((int)id);
   if (period <= 0) return;  // nothing comes back by time: no "ready" notice
   const int64_t delay = IsTimerRunning() ? std::clamp<int64_t>(period - Elapsed(), 0, INT32_MAX) : 0;
-  gameNotifications->Schedule((int)id + 4, (int)delay);
+  gameNotifications->Schedule(ReadyNotification(id), (int)delay);
 }
 
 bool BoosterState::UpdateTimer() {

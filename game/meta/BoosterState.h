@@ -28,7 +28,7 @@ class BoosterState {
   bool UpdateTimer();
   // Adds to the count, saturating.
   void Add(uint32_t amount);
-  // Cancels the ready notification of an in-game booster (ids 3 to 7).
+  // Cancels the ready notification of a booster that has one (the match-3 actions).
   void CancelReadyNotification() const;
 
   // "Booster<id>" = { count, owned, unlocked, start } of the settings block. Reads the values

@@ -3,7 +3,7 @@
 #include "game/meta/BoosterHost.h"
 
 namespace {
-bool IsStockKind(int kind) { return kind >= 0 && kind < BoosterHost::kBoosterCount; }
+bool IsStockKind(int kind) { return IsBooster(kind); }
 
 class GameBoosterStock : public BoosterStock {
  public:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <memory>
 
 #include "Engine/Text/JsonAccess.h"
@@ -73,7 +74,7 @@ void Statistics::OnLevelStart() {
 
 void Statistics::OnLevelEnd(bool won) {
   SessionStatHost::OnLevelEnd(won);
-  for (int a = 0; a < 10; ++a) RaiseToAtLeast(kStatInGameActionsPerLevel, a, levelActions[a]);
+  for (int a = 0; a < (int)std::size(levelActions); ++a) RaiseToAtLeast(kStatInGameActionsPerLevel, a, levelActions[a]);
 }
 
 // ---- session analytics ----
@@ -135,7 +136,7 @@ void Statistics::RecordObstacleDestroyed(int32_t type) {
 }
 
 void Statistics::RecordInGameAction(int32_t kind) {
-  if (kind < 3 || kind > 9) return;
+  if (!IsInGameBooster(kind)) return;
   Raise(kStatInGameActions, kind, 1);
   levelActions[kind] = Saturate((int64_t)levelActions[kind] + 1);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/model/BoosterKinds.h"
 #include "game/online/GameSessionStatHost.h"
 #include "game/online/SessionStatHost.h"
 
@@ -57,7 +58,7 @@ class Statistics : public SessionStatHost, public GameSessionStatHost {
 
   // Not saved: the current level's chain lengths (clamped) and in-game action counts.
   std::vector<int32_t> levelChains;
-  int32_t levelActions[10] = {};
+  int32_t levelActions[LastInGameBooster() + 1] = {};  // by booster number, up to the last in-game one
 
   void OnLevelStart() override;
   void OnLevelEnd(bool won) override;

@@ -27,7 +27,7 @@ class FieldScoring : public FieldTest {
     field->OnTouchUp(0, 0);
     ASSERT_EQ(field->State(), kStateResolve);
   }
-  int Score(int r, int c) const { return field->GetTile(r, c)->score; }
+  int Score(int r, int c) const { return Probe(*field).GetTile(r, c)->score; }
   // Steps the effects alone until every flight has landed.
   void Land() {
     for (int i = 0; i < 500 && (field->BonusEffectFlying() || ScoreAndChipFlightsInAir() > 0); ++i)
@@ -90,9 +90,9 @@ TEST_F(FieldScoring, EveryResolutionReachesTheStatisticsAndTheChainEvent) {
   // as a chain of its one cell, with its bonus.
   for (int fire : {kStateBoosterBonusA, kStateEndCheck}) {
     ASSERT_TRUE(RunTo(kStateWaitInput));
-    field->GetTile(0, 3)->bonusBits = 1 << 2;
+    Probe(*field).GetTile(0, 3)->bonusBits = 1 << 2;
     if (fire == kStateEndCheck) CurrentLevel.movesUsed = CurrentLevel.moveLimit;
-    field->SetState(fire);
+    Probe(*field).SetState(fire);
     ASSERT_TRUE(RunTo(fire == kStateEndCheck ? kStateLostDone : kStateWaitInput, 2000));
   }
   EXPECT_EQ(made, (std::vector<int>{5, 1, 1}));
@@ -189,7 +189,7 @@ class FieldBonuses : public FieldScoring {
   // Marks a chain in place without playing it: the cells in order, the cursor on the last two.
   void MarkChain(const std::vector<TileIdx>& cells) {
     for (Tile& t : Probe(*field).tiles) t.chainState = kChainNone;
-    for (const TileIdx& c : cells) field->GetTile(c)->chainState = kChainIn;
+    for (const TileIdx& c : cells) Probe(*field).GetTile(c)->chainState = kChainIn;
     Probe(*field).lastCell = cells.back();
     Probe(*field).prevCell = cells.size() > 1 ? cells[cells.size() - 2] : TileIdx();
   }
@@ -258,7 +258,7 @@ TEST_F(FieldBonuses, PlacementServesTheChainEndFirstAndLosesWhatFindsNoCell) {
 
   // More bonuses than free cells: the rest is lost.
   for (Tile& t : Probe(*field).tiles) t.bonusBits = 1 << 2;
-  field->GetTile(0, 0)->bonusBits = 0;
+  Probe(*field).GetTile(0, 0)->bonusBits = 0;
   Probe(*field).lastCell = TileIdx();
   Probe(*field).pendingBonuses = {0, 3, 0, 0, 0, 0, 0};
   field->PlacePendingBonuses();
@@ -372,13 +372,13 @@ TEST_F(FieldBonuses, EachBoosterAndWhenItMayBeUsed) {
 
   // No target on an empty cell, an obstacle or a cross already there.
   field->SetActiveBooster(4);
-  Tile& target = *field->GetTile(Probe(*field).boosterTarget.cell1);
+  Tile& target = *Probe(*field).GetTile(Probe(*field).boosterTarget.cell1);
   target.bonusBits = 1 << 3;
   EXPECT_FALSE(field->CanUseBooster());
   target.bonusBits = 0;
   target.kind = kKindEmpty;
   EXPECT_FALSE(field->CanUseBooster());
-  field->NextState();  // the scene cancels
+  field->SkipToNextState();  // the scene cancels
   EXPECT_EQ(field->State(), kStateWaitInput);
 
   // Shuffle needs no target and asks for a reshuffle.
@@ -396,7 +396,7 @@ TEST_F(FieldBonuses, EachBoosterAndWhenItMayBeUsed) {
 TEST_F(FieldBonuses, SwappedChipsFlyAlongCurvesThenTrade) {
   StartAt(kPlainRows);
   const TileIdx left(3, 2), right(3, 3);
-  field->GetTile(right)->bonusBits = 1 << 5;
+  Probe(*field).GetTile(right)->bonusBits = 1 << 5;
   const int a = field->GetTile(left)->kind, b = field->GetTile(right)->kind;
   ASSERT_NE(a, b);
   field->SetActiveBooster(5);

@@ -230,7 +230,7 @@ TEST_F(LevelLoaderTest, LoaderAndHeadlessStartGiveTheSameBoard) {
   GameSrand(11);
   HeadlessStart start;
   start.cellSize = 100;
-  SilentFieldTutorial tutorial;
+  NullFieldTutorial tutorial;
   SilentFieldEvents events;
   start.tutorial = &tutorial;
   start.events = &events;

@@ -232,7 +232,7 @@ class AlchemyFieldTest : public StoreFixture {
 
   RecordingServices services;
   StatePath path;
-  SilentFieldTutorial tutorial;
+  NullFieldTutorial tutorial;
   std::unique_ptr<AlchemyField> field;
   std::vector<std::string> log;
 };

@@ -82,16 +82,16 @@ TEST_F(EndCharacter, TheGameEventsPlayTheCharacterAndGiveItsLength) {
 TEST_F(EndCharacter, TheBoardsEndStatesLastAsLongAsTheCharacter) {
   PQField field;  // with the game's events
   field.bounds = {0, 0, 700, 700};
-  field.GetTile(3, 3)->kind = 0;
+  Probe(field).GetTile(3, 3)->kind = 0;
   SetCurrentField(&field);
-  field.SetState(kStateWonCharacter);
+  Probe(field).SetState(kStateWonCharacter);
   EXPECT_FLOAT_EQ(Probe(field).stateTimeLeft, 1650);
   EXPECT_FLOAT_EQ(Probe(field).centreEffectTimer, 500);
   ASSERT_NE(OnlyCharacter(), nullptr);
   EXPECT_EQ(OnlyCharacter()->animation->position, Vec2(350, 350));
 
   FXHostInstance.DeleteAll();
-  field.SetState(kStateLost);
+  Probe(field).SetState(kStateLost);
   EXPECT_FLOAT_EQ(Probe(field).stateTimeLeft, 1850);
   ASSERT_NE(OnlyCharacter(), nullptr);
   EXPECT_EQ(OnlyCharacter()->animationName, "fail_level_alchemy");

@@ -142,7 +142,7 @@ TEST_F(FieldDrawTest, LayersInOrderWithTheFrameBeforeTheHighlight) {
   ASSERT_TRUE(RunTo(kStateWaitInput));
   Draw({{6, 0}, {6, 1}, {6, 2}});
   // Cells a bonus of the chain would blast.
-  for (int c = 2; c < 5; ++c) field->GetTile(5, c)->predicted = 1;
+  for (int c = 2; c < 5; ++c) Probe(*field).GetTile(5, c)->predicted = 1;
   DrawNow();
   std::vector<std::string> order;
   for (const auto& l : recorder.layers)
@@ -183,7 +183,7 @@ TEST_F(FieldDrawTest, BonusIconAtTheChainEndAndGoalIconFadingIn) {
 
   Probe(*field).pendingBonuses.fill(0);
   field->OnTouchCancel();
-  field->SetState(kStateIntroEnd);
+  Probe(*field).SetState(kStateIntroEnd);
   Probe(*field).stateTimeLeft = Probe(*field).stateDurations[kStateIntroEnd] / 4;
   DrawNow();
   const auto* goal = recorder.Find("gm_mode0.png");
@@ -271,7 +271,7 @@ TEST_F(ShippedFieldDrawTest, ChipsDrawUntilTheBoardIsWon) {
   ASSERT_TRUE(RunTo(kStateWaitInput));
   DrawNow();
   EXPECT_GT(SkeletonDraws(), 0);
-  field->SetState(kStateWonDone);
+  Probe(*field).SetState(kStateWonDone);
   DrawNow();
   EXPECT_EQ(SkeletonDraws(), 0);
 }
@@ -359,7 +359,7 @@ TEST_F(ShippedFieldDrawTest, AMovingObstacleIsDrawnOnItsWay) {
   Start("1 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 g1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1",
         20, true);
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  Obstacle& obstacle = *field->GetTile(3, 3)->obstacle;
+  Obstacle& obstacle = *Probe(*field).GetTile(3, 3)->obstacle;
   const Vec2 from = field->GetTile(3, 3)->centre, to = field->GetTile(3, 4)->centre;
   auto drawnNear = [&](Vec2 p) {
     for (const auto& l : recorder.layers) {
@@ -374,7 +374,7 @@ TEST_F(ShippedFieldDrawTest, AMovingObstacleIsDrawnOnItsWay) {
   DrawNow();
   EXPECT_TRUE(drawnNear(from));
   EXPECT_FALSE(drawnNear(quarter));
-  obstacle.target = field->GetTile(3, 4);
+  obstacle.target = Probe(*field).GetTile(3, 4);
   obstacle.moving = 1;
   obstacle.moveLeft = 0.75f * (float)obstacle.MoveTime();
   DrawNow();

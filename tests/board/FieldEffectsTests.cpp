@@ -2,6 +2,7 @@
 // under the board, the chain's sound set.
 #include <gtest/gtest.h>
 
+#include "../common/FieldProbe.h"
 #include "../common/SkeletonFixture.h"
 #include "game/board/Board.h"
 #include "game/board/FieldSeams.h"
@@ -37,7 +38,7 @@ class FieldSeams : public skeleton_fixture::SkeletonData {
                 {"list.ani", "Animations = {bomb_explosion, bomb_boom, scene_resources}\nAtlases = {fix, fix, fix}"}});
     LoadAnimationList("list.ani", 1, 1, 1);
     for (int r = 0; r < 7; ++r)
-      for (int c = 0; c < 7; ++c) field.GetTile(r, c)->centre = {100.0f * c + 50, 100.0f * r + 50};
+      for (int c = 0; c < 7; ++c) Probe(field).GetTile(r, c)->centre = {100.0f * c + 50, 100.0f * r + 50};
     field.bounds = {0, 0, 700, 700};
     SetCurrentField(&field);
     savedTile = TileSize;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FieldProbe.h"
 #include "../common/SilentFieldSeams.h"
 #include "BoardFixtures.h"
 #include "Platform/Log.h"
@@ -17,7 +18,7 @@
 #include "game/core/model/TileSize.h"
 #include "game/effects/GameFXHost.h"
 
-struct RecordingTutorial : SilentFieldTutorial {
+struct RecordingTutorial : NullFieldTutorial {
   bool running = false, restricts = false, picks = false, onTap = false, onBoardTap = false, fades = false;
   int chainLength = 0;
   std::vector<TileIdx> locked;

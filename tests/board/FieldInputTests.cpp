@@ -128,7 +128,7 @@ TEST_F(FieldChain, DragRules) {
 TEST_F(FieldChain, PassedCellMovesTheCursorAndThePreviousCellDecides) {
   Start(Bottom("1 3 3 3 3 3 3", "1 2 1 3 3 3 3"));
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  field->GetTile(6, 1)->chainState = kChainHit;
+  Probe(*field).GetTile(6, 1)->chainState = kChainHit;
   Draw({{6, 0}, {6, 1}});
   EXPECT_EQ(Probe(*field).lastCell, TileIdx(6, 1));
   EXPECT_EQ(Probe(*field).prevCell, TileIdx(6, 0));
@@ -185,7 +185,7 @@ TEST_F(FieldChain, ReleaseAcceptsOrRefuses) {
     tutorial = RecordingTutorial{};
     Start(Bottom("3 3 3 3 3 3 3", "1 1 1 1 2 3 3"));
     ASSERT_TRUE(RunTo(kStateWaitInput));
-    for (const TileIdx& cell : c.firesAlone) field->GetTile(cell)->mayFireAlone = 1;
+    for (const TileIdx& cell : c.firesAlone) Probe(*field).GetTile(cell)->mayFireAlone = 1;
     tutorial.running = tutorial.restricts = c.tutorialLength > 0;
     tutorial.chainLength = c.tutorialLength;
     Draw(c.path);
@@ -237,7 +237,7 @@ TEST_F(FieldChain, TutorialFadeFollowsTheStepAndItsFlag) {
   ASSERT_TRUE(RunTo(kStateWaitInput));
   tutorial.running = true;
   tutorial.fades = true;
-  field->SetState(kStateWaitInput);
+  Probe(*field).SetState(kStateWaitInput);
   EXPECT_FLOAT_EQ(field->fadeTimer, field->timerBase);
   field->fadeTimer = field->timerBase / 4;
   EXPECT_FLOAT_EQ(field->GetTutorialFade(), 0.45f);
@@ -250,7 +250,7 @@ TEST_F(FieldChain, TutorialFadeFollowsTheStepAndItsFlag) {
 
 TEST_F(FieldChain, PressInTheIntroSkipsIt) {
   Start();
-  field->SetState(kStateIntro);
+  Probe(*field).SetState(kStateIntro);
   Press(3, 3);
   EXPECT_EQ(field->State(), kStateIntroEnd);
   EXPECT_FALSE(field->ChainActive());

@@ -182,7 +182,7 @@ TEST_F(FieldMotionTest, SettleLengthColumnAndItemFactors) {
   for (const Case& c : cases) {
     for (Tile& t : Probe(*field).tiles) t.path.points.clear(), t.fell = 0;
     if (c.cells > 0) {
-      Tile& t = *field->GetTile(3, 2);
+      Tile& t = *Probe(*field).GetTile(3, 2);
       t.path.points.push_back(Vec2(t.centre.x, t.centre.y - c.cells * s));
       t.fell = 1;
     }
@@ -194,12 +194,12 @@ TEST_F(FieldMotionTest, SettleLengthColumnAndItemFactors) {
   // Half the longest fall takes sqrt(1/2) of the settle in a column with a new cell; a column
   // without one runs at a random 0.8..1.0; an item that fell takes 0.45.
   for (Tile& t : Probe(*field).tiles) t.path.points.clear(), t.fell = 0;
-  Tile& a = *field->GetTile(4, 1);
+  Tile& a = *Probe(*field).GetTile(4, 1);
   a.path.points.push_back(Vec2(a.centre.x, a.centre.y - 4 * s));
   a.fell = 1;
-  Tile& b = *field->GetTile(4, 1 - 1);
+  Tile& b = *Probe(*field).GetTile(4, 1 - 1);
   b.path.points.push_back(Vec2(b.centre.x, b.centre.y - 2 * s));
-  Tile& item = *field->GetTile(3, 5);
+  Tile& item = *Probe(*field).GetTile(3, 5);
   item.kind = kKindItem;
   item.fell = 1;
   item.path.points.push_back(Vec2(item.centre.x, item.centre.y - s));
@@ -216,9 +216,9 @@ TEST_F(FieldMotionTest, IdleAnimationsSkipChainAndBonusCells) {
   ASSERT_TRUE(RunTo(kStateWaitInput));
   // Everything but one cell is in the chain or carries a bonus: only that cell ever plays.
   for (Tile& t : Probe(*field).tiles) t.bonusBits = 2;
-  field->GetTile(6, 6)->bonusBits = 0;
-  field->GetTile(5, 6)->bonusBits = 0;
-  field->GetTile(5, 6)->chainState = kChainIn;
+  Probe(*field).GetTile(6, 6)->bonusBits = 0;
+  Probe(*field).GetTile(5, 6)->bonusBits = 0;
+  Probe(*field).GetTile(5, 6)->chainState = kChainIn;
   for (Tile& t : Probe(*field).tiles) t.view->look = kLookStand;
   for (int i = 0; i < 20000; ++i) field->PlayIdleAnimations(16);
   for (int r = 0; r < kBoardSize; ++r)

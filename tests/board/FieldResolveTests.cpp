@@ -230,7 +230,7 @@ TEST_F(FieldResolve, BlastSpansKeepToTheBoardAndStepInPastOutsideCells) {
     Start(c.rows);
     SettingsStore::LightningBonusPower = c.power;
     Probe(*field).lineBonusExtra = c.extra;
-    field->GetTile(c.source)->bonusBits = 1 << c.kind;
+    Probe(*field).GetTile(c.source)->bonusBits = 1 << c.kind;
     field->FireTileBonuses(c.source, 2);
     std::vector<int> kinds;
     std::vector<Cells> cells;
@@ -250,7 +250,7 @@ TEST_F(FieldResolve, BonusChipsHitByBlastsFireOnceUnlessUnderAnObstacle) {
   // Two squares side by side reach each other; the small cross under a daemon is hit but silent;
   // the item in their reach stays.
   StartTraced(kTop + "2 3 d 3 2 3 2\n3 2 2q 2q 2 3 2\n2 3 2 2pf1 3 2 3");
-  Tile& first = *field->GetTile(5, 2);
+  Tile& first = *Probe(*field).GetTile(5, 2);
   first.chainState = kChainHit;
   first.destroyDelay = 0;
   field->ResolveDestruction(2);

@@ -18,7 +18,7 @@ class FieldSettle : public FieldTest {
   }
   void OneColourBag() { CurrentLevel.ColourBag.assign(kColourBagSize, 0); }
   void Leave(const std::vector<TileIdx>& cells) {
-    for (const TileIdx& cell : cells) field->GetTile(cell)->chainState = kChainIn;
+    for (const TileIdx& cell : cells) Probe(*field).GetTile(cell)->chainState = kChainIn;
   }
   std::string Rows() const {
     std::string out;
@@ -40,8 +40,8 @@ TEST_F(FieldSettle, ColumnKeepsSurvivorOrderAndRefillsFromTheBag) {
       "b 1 2 2 1 1 2\n"
       "3 2 1 1 2 2 1\n"
       "1 1 2 2 1 1 2");
-  field->GetTile(3, 0)->bonusBits = 1 << 1;
-  field->GetTile(3, 0)->mayFireAlone = 1;
+  Probe(*field).GetTile(3, 0)->bonusBits = 1 << 1;
+  Probe(*field).GetTile(3, 0)->mayFireAlone = 1;
   Leave({{2, 0}});  // and (4, 0) is empty
   field->ApplyGravity(true);
   // Survivors 1 3 1j 2 1 (bottom up) close up; two new cells take bag entries 1 then 2.
@@ -135,7 +135,7 @@ TEST_F(FieldSettle, OneSlidePassTakesOnePerFeedingColumn) {
   }
   // The slid tile carries its content and travels from the source's centre.
   StartBoard(cases[0].rows);
-  field->GetTile(4, 0)->bonusBits = 1 << 5;
+  Probe(*field).GetTile(4, 0)->bonusBits = 1 << 5;
   field->SlideAll();
   const Tile& slid = *field->GetTile(5, 1);
   EXPECT_EQ(slid.bonusBits, 1 << 5);

@@ -19,7 +19,7 @@ TEST_F(FieldStates, StartOpensThenPassesTheIntroInOneCall) {
   // The intro without its animation lasts one frame; state 3 enters and leaves in one call.
   EXPECT_EQ(events.trace, "1>0 0>2 2>3 3>4 4>1");
   EXPECT_EQ(Probe(*field).introCount, 1);
-  field->SetState(kStateIntroPass);
+  Probe(*field).SetState(kStateIntroPass);
   EXPECT_EQ(field->State(), kStateIntroEnd);
   EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, 1000);
   EXPECT_TRUE(field->IsIntroSeen());
@@ -61,12 +61,12 @@ TEST_F(FieldStates, FastModeShortensFixedAnimationsAndEndPicturesKeepTheirOwnTim
   for (bool fast : {false, true}) {
     Probe(*field).fastMode = fast;
     for (const Case& c : cases) {
-      field->SetState(c.state);
+      Probe(*field).SetState(c.state);
       EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, fast ? c.fast : c.slow) << StateName(c.state) << " fast " << fast;
     }
   }
   Probe(*field).fastMode = false;
-  field->SetState(kStateWonCharacter);
+  Probe(*field).SetState(kStateWonCharacter);
   EXPECT_FLOAT_EQ(Probe(*field).centreEffectTimer, 500);
 }
 
@@ -82,7 +82,7 @@ TEST_F(FieldStates, ScatterWalksOutwardsOverTheRestOfTheWonState) {
     Start();
     ASSERT_TRUE(RunTo(kStateWaitInput));
     events.characterMs = c.characterMs;
-    field->SetState(kStateWonCharacter);
+    Probe(*field).SetState(kStateWonCharacter);
     const Vec2 centre = field->bounds.Center();
     const Tile& corner = *field->GetTile(0, 0);
     const Tile& inner = *field->GetTile(3, 2);
@@ -125,11 +125,11 @@ TEST_F(FieldStates, NestedChangeEndsTheOuterEntryAction) {
   events.characterMs = 700;
   // Two chips of each of two colours: no chain, and no shuffle gives one.
   for (Tile& tile : Probe(*field).tiles) tile.kind = kKindOutside;
-  field->GetTile(0, 0)->kind = field->GetTile(1, 1)->kind = 0;
-  field->GetTile(0, 1)->kind = field->GetTile(1, 0)->kind = 1;
+  Probe(*field).GetTile(0, 0)->kind = Probe(*field).GetTile(1, 1)->kind = 0;
+  Probe(*field).GetTile(0, 1)->kind = Probe(*field).GetTile(1, 0)->kind = 1;
   Probe(*field).playTime = 500;
   const size_t timesBefore = Probe(*field).moveTimes.size();
-  field->SetState(kStateWaitInput);
+  Probe(*field).SetState(kStateWaitInput);
   // 1 finds no chain -> 8, whose reshuffle fails -> 19 at once; nothing of 1's entry runs after.
   EXPECT_EQ(events.trace, "1>1 1>8 8>19");
   EXPECT_EQ(field->State(), kStateLost);
@@ -238,7 +238,7 @@ TEST_F(FieldStates, MovingObstacleChangingCellCancelsInputAndSettles) {
 
 TEST_F(FieldStates, UntimedObstacleCountsMovesWhenResolvesEnd) {
   Start("2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 g1m2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2");
-  Obstacle& daemon = *field->GetTile(3, 3)->obstacle;
+  Obstacle& daemon = *Probe(*field).GetTile(3, 3)->obstacle;
   EXPECT_FLOAT_EQ(daemon.idleLeft, 2);
   field->TickObstacleTimers();
   EXPECT_FLOAT_EQ(daemon.idleLeft, 1);
@@ -267,7 +267,7 @@ TEST_F(FieldStates, ObstacleMoveTargets) {
   };
   for (const Case& c : cases) {
     Start(c.rows);
-    Obstacle& daemon = *field->GetTile(3, 3)->obstacle;
+    Obstacle& daemon = *Probe(*field).GetTile(3, 3)->obstacle;
     for (int seed = 1; seed <= 6; ++seed) {
       GameSrand((uint32_t)seed);
       daemon.target = nullptr;

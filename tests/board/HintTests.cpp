@@ -50,10 +50,10 @@ TEST_F(Hints, BoardWithoutChainReshufflesIntoOne) {
 
   // The same board again in play: state 1 finds nothing and enters the reshuffle.
   for (int r = 0; r < 7; ++r)
-    for (int c = 0; c < 7; ++c) field->GetTile(r, c)->kind = rows[(r * 7 + c) * 2] - '1';
+    for (int c = 0; c < 7; ++c) Probe(*field).GetTile(r, c)->kind = rows[(r * 7 + c) * 2] - '1';
   ASSERT_FALSE(Probe(*field).hints->ChainExists());
   events.trace.clear();
-  field->SetState(kStateWaitInput);
+  Probe(*field).SetState(kStateWaitInput);
   EXPECT_EQ(events.trace, "1>1 1>8");
   EXPECT_TRUE(Probe(*field).reshuffleDone && Probe(*field).movesFound);
   EXPECT_EQ(Probe(*field).shuffleCount, 1);
@@ -69,7 +69,7 @@ TEST_F(Hints, RestartedSearchFinishesInTheUpdateAndReshufflesAnEmptyBoard) {
   Start(rows, 20);
   ASSERT_TRUE(RunTo(kStateWaitInput));
   for (int r = 0; r < 7; ++r)
-    for (int c = 0; c < 7; ++c) field->GetTile(r, c)->kind = rows[(r * 7 + c) * 2] - '1';
+    for (int c = 0; c < 7; ++c) Probe(*field).GetTile(r, c)->kind = rows[(r * 7 + c) * 2] - '1';
   events.trace.clear();
   field->RestartHintSearch();
   EXPECT_FALSE(Probe(*field).hints->IsFinished());
@@ -265,10 +265,10 @@ TEST_F(Hints, ReshuffledTilesStartAfterTheirOwnDelays) {
   ASSERT_TRUE(RunTo(kStateWaitInput));
   auto reshuffle = [&](int presentationDraws) {
     for (int r = 0; r < 7; ++r)
-      for (int c = 0; c < 7; ++c) field->GetTile(r, c)->kind = rows[(r * 7 + c) * 2] - '1';
+      for (int c = 0; c < 7; ++c) Probe(*field).GetTile(r, c)->kind = rows[(r * 7 + c) * 2] - '1';
     GameSrand(21);
     for (int i = 0; i < presentationDraws; ++i) PresentationRand();  // what drawing may have taken
-    field->SetState(kStateWaitInput);
+    Probe(*field).SetState(kStateWaitInput);
     EXPECT_EQ(field->State(), kStateReshuffle);
     std::vector<int> kinds;
     for (const Tile& t : Probe(*field).tiles) kinds.push_back(t.kind);
@@ -335,11 +335,11 @@ TEST_F(Hints, RemainingBonusesFireOnePerPassTopLeftFirst) {
         true, " Mode = {3}\n DropsToFall = {1, 1}\n");
   ASSERT_TRUE(RunTo(kStateWaitInput));
   ASSERT_TRUE(field->GetTile(0, 0)->IsItem());
-  field->GetTile(0, 0)->bonusBits = 1 << 2;  // as a landing may leave it
+  Probe(*field).GetTile(0, 0)->bonusBits = 1 << 2;  // as a landing may leave it
   Probe(*field).hints->Search();
   CurrentLevel.movesUsed = 1;  // out of moves: each settle leads back to 13 and 14
   events.trace.clear();
-  field->SetState(kStateEndCheck);
+  Probe(*field).SetState(kStateEndCheck);
   EXPECT_EQ(field->State(), kStateResolve);
   EXPECT_EQ(Probe(*field).lastCell, TileIdx(1, 2));
   ASSERT_TRUE(RunTo(kStateEndCheck, 200));
@@ -377,7 +377,7 @@ TEST_F(Hints, EndBonusWithTheGoalUnmetGoesStraightOn) {
   Start(kPlainRows, 5, true);
   ASSERT_TRUE(RunTo(kStateWaitInput));
   events.trace.clear();
-  field->SetState(kStateEndBonus);
+  Probe(*field).SetState(kStateEndBonus);
   EXPECT_EQ(events.trace, "1>13 13>14");
   EXPECT_EQ(Probe(*field).endBonusStep, 0);
   EXPECT_EQ(CurrentLevel.movesUsed, 0);
@@ -395,7 +395,7 @@ TEST_F(Hints, EndBonusCellDrawsItsRowBeforeItsColumn) {
     const int row = GameRand() % 5 + 1;
     const int column = GameRand() % 5 + 1;
     GameSrand(seed);
-    field->SetState(kStateEndBonus);
+    Probe(*field).SetState(kStateEndBonus);
     EXPECT_EQ(Probe(*field).lastCell, TileIdx(row, column)) << seed;
   }
   EXPECT_EQ(Probe(*field).endBonusStep, 3);

@@ -89,15 +89,15 @@ TEST_F(LevelGoals, TilesAndObstaclesCountTheBoardAgainstTheStart) {
   EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_tile2", "goal_tile1"}));
   EXPECT_FALSE(IsLevelGoalReached());
   // One layer-2 cell drops to layer 1, the layer-1 cell clears.
-  field->GetTile(0, 0)->layers = 1;
-  field->GetTile(0, 2)->layers = 0;
+  Probe(*field).GetTile(0, 0)->layers = 1;
+  Probe(*field).GetTile(0, 2)->layers = 0;
   BuildLevelGoalParts();
   EXPECT_EQ(l.goal.parts[0].current, 1);
   EXPECT_EQ(l.goal.parts[1].current, 0);  // 1 - 1 layer-1 cell now
   EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 1.0f - 2.0f / 3.0f);
   // Layer 2 cleared and no layer-1 cell left: the layer-1 part is left out.
-  field->GetTile(0, 0)->layers = 0;
-  field->GetTile(0, 1)->layers = 0;
+  Probe(*field).GetTile(0, 0)->layers = 0;
+  Probe(*field).GetTile(0, 1)->layers = 0;
   BuildLevelGoalParts();
   EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_tile2"}));
   EXPECT_TRUE(IsLevelGoalReached());
@@ -117,12 +117,12 @@ TEST_F(LevelGoals, ObstaclePartsPerTypeAndTheirProgress) {
         false, " Mode = {5}\n");
   BuildLevelGoalParts();
   EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_obstacle1", "goal_obstacle2"}));
-  field->GetTile(0, 0)->RemoveObstacle();
+  Probe(*field).GetTile(0, 0)->RemoveObstacle();
   BuildLevelGoalParts();
   EXPECT_TRUE(CurrentLevel.goal.parts[0].IsDone());
   EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 0.5f);
   EXPECT_FALSE(IsLevelGoalReached());
-  field->GetTile(0, 5)->RemoveObstacle();
+  Probe(*field).GetTile(0, 5)->RemoveObstacle();
   EXPECT_TRUE(IsLevelGoalReached());
 }
 

@@ -62,9 +62,16 @@ struct FieldProbe {
   PQ_FIELD_PROBE_MEMBERS
 #undef X
 #define X(name) name(field.name),
-  explicit FieldProbe(PQField& field) : PQ_FIELD_PROBE_MEMBERS unused(0) {}
+  explicit FieldProbe(PQField& field) : PQ_FIELD_PROBE_MEMBERS board(field) {}
 #undef X
-  int unused;
+  PQField& board;
+
+  // The board's own operations, for setting up a case.
+  Tile* GetTile(unsigned row, unsigned column) { return board.CellAt(row, column); }
+  Tile* GetTile(TileIdx cell) { return board.CellAt(cell); }
+  void SetState(int s) { board.SetState(s); }
+  void NextState() { board.NextState(); }
+  void FireAllBonuses() { board.FireAllBonuses(); }
 };
 
 #undef PQ_FIELD_PROBE_MEMBERS

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "TestTemp.h"
+
 struct ShippedData {
   std::string folder;  // empty when there is none
   std::string temp;    // the temporary folder to remove afterwards, if one was made
@@ -20,7 +22,8 @@ struct ShippedData {
     d.folder = std::string(source) + "/data";
     if (std::filesystem::is_directory(d.folder)) return d;
     d.folder.clear();
-    char tmpl[] = "/tmp/pq_data_XXXXXX";
+    std::string tmplText = TestTempTemplate("pq_data_");
+    char* tmpl = tmplText.data();
     if (!binary || !mkdtemp(tmpl)) return d;
     d.temp = tmpl;
     std::string out = d.temp + "/data";

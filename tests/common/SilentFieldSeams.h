@@ -1,7 +1,7 @@
 #pragma once
-// Board seams that do nothing: no tutorial step ever runs, no sound plays, no effect shows, the
-// end-of-level character lasts no time, nothing is recorded or spent and level files' tutorials
-// are dropped. For headless boards in tests and benchmarks.
+// Board seams that do nothing: no sound plays, no effect shows, the end-of-level character lasts
+// no time, nothing is recorded or spent and level files' tutorials are dropped. For headless
+// boards in tests and benchmarks; with the board's own NullFieldTutorial, no tutorial step runs.
 #include <string>
 #include <vector>
 
@@ -10,29 +10,8 @@
 #include "game/board/BoosterStock.h"
 #include "game/board/FieldSeams.h"
 #include "game/board/LevelTutorials.h"
+#include "game/board/NullFieldTutorial.h"
 #include "game/board/PlayRecords.h"
-
-struct SilentFieldTutorial : AlchemyFieldTutorial {
-  bool StepRunning() const override { return false; }
-  bool RestrictsBoard() const override { return false; }
-  bool PicksTileForAction() const override { return false; }
-  bool AdvancesOnTap() const override { return false; }
-  bool AdvancesOnBoardTap() const override { return false; }
-  bool IsCellLocked(TileIdx) const override { return false; }
-  int ChainLength() const override { return 0; }
-  void BonusTargetCells(std::vector<TileIdx>& out) const override { out.clear(); }
-  void Advance(const std::string&) override {}
-  void AdvanceOnAction(const std::string&) override {}
-  bool HidesBoosterUse() const override { return false; }
-  bool FadesBoard() const override { return false; }
-  void ShowText() override {}
-  void CentreOn(Vec2) override {}
-  std::string TextKey() const override { return {}; }
-  WString Text() const override { return {}; }
-  AEType NamedElement() const override { return 0; }
-  int SlotFor(AEType) const override { return -1; }
-  int StepIndex() const override { return 0; }
-};
 
 struct SilentFieldEvents : FieldEvents {
   void StateEntered(int, int, float) override {}

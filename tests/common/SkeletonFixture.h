@@ -17,6 +17,7 @@
 #include "Engine/Text/Scrambler.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Folders.h"
+#include "TestTemp.h"
 
 namespace skeleton_fixture {
 
@@ -150,7 +151,8 @@ inline void FakeLoad(Texture* t) { t->glName = 7; }
 class SkeletonData : public ::testing::Test {
  protected:
   void WriteFiles(const std::map<std::string, std::string>& files) {
-    char tmpl[] = "/tmp/pq_skel_XXXXXX";
+    std::string tmplText = TestTempTemplate("pq_skel_");
+    char* tmpl = tmplText.data();
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root = tmpl;
     std::filesystem::create_directories(root + "/data");

@@ -18,6 +18,7 @@
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Folders.h"
 #include "../common/ShippedData.h"
+#include "../common/TestTemp.h"
 
 namespace fs = std::filesystem;
 
@@ -91,7 +92,8 @@ TEST_F(DataFolder_, NoTwoFilesShareABareName) {
 }
 
 TEST_F(DataFolder_, EveryFileReadsBackAndParses) {
-  char tmpl[] = "/tmp/pq_datasave_XXXXXX";
+  std::string tmplText = TestTempTemplate("pq_datasave_");
+  char* tmpl = tmplText.data();
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   std::string save = std::string(tmpl) + "/";
   DataFolder() = folder_;

@@ -9,6 +9,7 @@
 #include "Engine/Store/Store.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Folders.h"
+#include "../common/TestTemp.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +26,8 @@ class ScrambleTool : public ::testing::Test {
     if (!binary) GTEST_SKIP() << "PQ_BINARY_DIR unset";
     tool_ = std::string(binary) + "/tools/scramble/scramble";
     if (!fs::exists(tool_)) GTEST_SKIP() << tool_ << " not built";
-    char tmpl[] = "/tmp/pq_scramble_XXXXXX";
+    std::string tmplText = TestTempTemplate("pq_scramble_");
+    char* tmpl = tmplText.data();
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     DataFolder() = dir_ + "/none";

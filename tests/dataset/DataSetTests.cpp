@@ -29,6 +29,7 @@
 #include "game/core/vocab/Vocabulary.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 #include "../common/ShippedData.h"
+#include "../common/TestTemp.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +42,8 @@ class DataSet : public ::testing::Test {
     temp_ = data.temp;
     buildError_ = data.error;
     if (folder_.empty()) return;
-    char save[] = "/tmp/pq_datasetsave_XXXXXX";
+    std::string saveText = TestTempTemplate("pq_datasetsave_");
+    char* save = saveText.data();
     if (!mkdtemp(save)) return;
     save_ = save;
     DataFolder() = folder_;

@@ -36,6 +36,7 @@
 #include "game/board/DescObstacle.h"
 #include "game/app/Globals.h"
 #include "game/core/scene/BaseScene.h"
+#include "game/core/model/BoosterKinds.h"
 #include "game/core/vocab/Vocabulary.h"
 #include "game/effects/AnimationNames.h"
 #include "game/scenes/popups/AlchemyLogScene.h"
@@ -45,6 +46,7 @@
 #include "game/scenes/map/MapDrawables.h"
 #include "game/scenes/map/MapScene.h"
 #include "game/scenes/popups/StartAlchemyLevelScene.h"
+#include "../common/TestTemp.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +64,8 @@ class GameNames : public ::testing::Test {
     const char* source = std::getenv("PQ_SOURCE_DIR");
     if (source) sourceDir_ = source;
     if (data_.folder.empty()) return;
-    char save[] = "/tmp/pq_namessave_XXXXXX";
+    std::string saveText = TestTempTemplate("pq_namessave_");
+    char* save = saveText.data();
     if (!mkdtemp(save)) return;
     save_ = save;
     DataFolder() = data_.folder;
@@ -412,8 +415,10 @@ TEST_F(GameNames, EveryNameTheGameAsksForIsShipped) {
   auto expectKey = [&](const std::string& key, const std::string& who) {
     if (GetLocalizedStringOrEmpty(key).empty()) Missing("string " + key + " (" + who + ")");
   };
-  for (const char* key : vocab::BoosterNameKeys) expectKey(key, "booster names");
-  for (const char* key : vocab::BoosterDescKeys) expectKey(key, "booster descriptions");
+  for (const BoosterKind& kind : kBoosterKinds) {
+    expectKey(kind.nameKey, "booster names");
+    expectKey(kind.descKey, "booster descriptions");
+  }
   for (const char* name : vocab::NotificationNames) expectKey(std::string("notify_") + name, "notifications");
   for (size_t i = 1; i < elements.size(); ++i) expectKey("ae_" + elements[i], "elements");
   int keys = 0;

@@ -14,30 +14,6 @@ std::vector<std::string> Strings(const std::array<const char*, N>& a) {
 
 using V = std::vector<std::string>;
 
-TEST(VocabularyTest, BoosterKeysPairNameAndDescription) {
-  const V stems = {"booster_2lightnings_at_start", "booster_5moves_at_start",
-                   "booster_2wildcards_at_start",  "ingame_action_shuffle_field",
-                   "ingame_action_add_lightning",  "ingame_action_swap_chips",
-                   "ingame_action_color_bomb",     "ingame_action_set_wildcard",
-                   "ingame_action_next_move",      "ingame_action_restart_level",
-                   "start_booster_1_lightning",    "start_booster_2_lightnings",
-                   "start_booster_3_lightnings"};
-  ASSERT_EQ(stems.size(), vocab::BoosterNameKeys.size());
-  for (size_t i = 0; i < stems.size(); ++i) {
-    EXPECT_EQ(vocab::BoosterNameKeys[i], stems[i] + "_name");
-    EXPECT_EQ(vocab::BoosterDescKeys[i], stems[i] + "_desc");
-  }
-}
-
-TEST(VocabularyTest, BoosterTypeByNameHasTheFiveActions) {
-  EXPECT_EQ(vocab::BoosterTypeByName().size(), 5u);
-  struct Case { const char* name; int type; };
-  for (Case c : {Case{"Shuffle", 3}, Case{"AddLightning", 4}, Case{"SwapChips", 5},
-                 Case{"ColorBomb", 6}, Case{"SetWildcard", 7}, Case{"shuffle", -1},
-                 Case{"NextMove", -1}, Case{"", -1}})
-    EXPECT_EQ(vocab::FindBoosterTypeByName(c.name), c.type) << c.name;
-}
-
 TEST(VocabularyTest, NameTables) {
   EXPECT_EQ(Strings(vocab::NotificationNames),
             (V{"lives_full", "ping1", "ping2", "outscored", "daily_bonus1", "daily_bonus2",

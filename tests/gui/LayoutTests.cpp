@@ -18,6 +18,7 @@
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "game/core/scene/BaseScene.h"
+#include "../common/TestTemp.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ constexpr const char* kTitleLayout = R"(
 class Layouts : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pq_gui_XXXXXX";
+    std::string tmplText = TestTempTemplate("pq_gui_");
+    char* tmpl = tmplText.data();
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root = tmpl;
     std::filesystem::create_directories(root + "/data");

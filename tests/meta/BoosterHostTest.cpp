@@ -183,6 +183,22 @@ TEST_F(Boosters, GiveAndGiveRandom) {
   EXPECT_EQ(events.sources, std::vector<int32_t>{7});
 }
 
+// The stock holds one record a row of the booster table, saved under the row's number.
+TEST_F(Boosters, OneRecordPerBoosterKind) {
+  static_assert(BoosterHost::kBoosterCount == kBoosterKindCount);
+  ASSERT_EQ(std::size(boosterHost.boosters), (size_t)kBoosterKindCount);
+  for (int id = 0; id < kBoosterKindCount; ++id) EXPECT_EQ(B(id).id, (uint32_t)id);
+  ScriptWriter w(0);
+  boosterHost.Save(w, "<BoosterHost>");
+  const std::string text = w.Text();
+  for (int id = 0; id <= kBoosterKindCount; ++id)
+    EXPECT_EQ(text.find("Booster" + std::to_string(id) + "=") != std::string::npos, id < kBoosterKindCount) << id;
+  // The video's prizes are the start boosters the selection asks about.
+  EXPECT_FALSE(boosterHost.IsAnyStartBoosterUnlocked());
+  B(VideoOfferBooster(CountVideoOfferBoosters() - 1)).unlocked = true;
+  EXPECT_TRUE(boosterHost.IsAnyStartBoosterUnlocked());
+}
+
 TEST_F(Boosters, SettingsBlockLinesAndDamagedEntries) {
   now = 4100000000LL;  // after 2038
   B(0).count = 4;

@@ -16,6 +16,7 @@
 #include "Platform/IniFile.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
+#include "../common/TestTemp.h"
 
 TEST(Log, LongMessagesAreTruncatedNotOverflowed) {
   std::string captured;
@@ -43,7 +44,8 @@ TEST(Log, EveryLineEndsWithALineBreak) {
 }
 
 TEST(Log, LinesBeforeTheFileOpensStartIt) {
-  char tmpl[] = "/tmp/pq_log_XXXXXX";
+  std::string tmplText = TestTempTemplate("pq_log_");
+  char* tmpl = tmplText.data();
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   std::string path = std::string(tmpl) + "/logfile.log";
   SetLogFile("");
@@ -138,7 +140,8 @@ TEST(Log, TheLogFileIsNeverWrittenThroughALinkOrIntoAFifo) {
 }
 
 TEST(Files, RegularFilesOnlyAndWithinTheLimit) {
-  char tmpl[] = "/tmp/pq_files_XXXXXX";
+  std::string tmplText = TestTempTemplate("pq_files_");
+  char* tmpl = tmplText.data();
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   std::string dir = tmpl;
   std::ofstream(dir + "/five") << "12345";

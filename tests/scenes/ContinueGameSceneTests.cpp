@@ -82,7 +82,7 @@ class ContinueTest : public EconomyFixture {
   ContinueGameScene& offer = GetContinueGameScene();
   PlainScene game{"stand-in game"};
   BaseScene* savedGame = nullptr;
-  SilentFieldTutorial tutorial;
+  NullFieldTutorial tutorial;
   SilentFieldEvents events;
   std::unique_ptr<PQField> field;
 };

@@ -105,7 +105,7 @@ class WheelTest : public EconomyFixture {
   WheelOfFortuneScene& wheel = GetWheelOfFortuneScene();
   PlainScene game{"stand-in game"};
   BaseScene* savedGame = nullptr;
-  SilentFieldTutorial tutorial;
+  NullFieldTutorial tutorial;
   SilentFieldEvents events;
   std::unique_ptr<PQField> field;
   ShippedData shipped;

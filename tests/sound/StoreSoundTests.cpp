@@ -15,6 +15,7 @@
 #include "Platform/Folders.h"
 #include "SoundFixtures.h"
 #include "Synth.h"
+#include "../common/TestTemp.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ struct StoreSoundTest : ::testing::Test {
   SoundMixer* mixer = nullptr;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/pq_sound_XXXXXX";
+    std::string tmplText = TestTempTemplate("pq_sound_");
+    char* tmpl = tmplText.data();
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root = tmpl;
     std::filesystem::create_directories(root + "/data");

@@ -13,11 +13,13 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Store/Store.h"
 #include "Platform/Folders.h"
+#include "../common/TestTemp.h"
 
 class StoreFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pq_store_XXXXXX";
+    std::string tmplText = TestTempTemplate("pq_store_");
+    char* tmpl = tmplText.data();
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root_ = tmpl;
     std::filesystem::create_directories(root_ + "/data");

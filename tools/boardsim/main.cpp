@@ -30,11 +30,13 @@
 #include "game/app/BoardSeams.h"
 #include "game/scenes/level/AutoTestScenes.h"
 #include "game/board/DescObstacle.h"
+#include "game/core/model/BoosterKinds.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/HeadlessLevel.h"
 #include "game/board/Level.h"
 #include "game/board/LevelGoals.h"
 #include "game/board/LevelRunning.h"
+#include "game/board/NullFieldTutorial.h"
 #include "game/board/BoardFlights.h"
 
 namespace fs = std::filesystem;
@@ -152,26 +154,6 @@ struct Printer : FieldEvents {
   float StartEndCharacter(bool, Vec2, float) override { return 0; }
 };
 
-// No tutorial step ever runs.
-struct NoTutorial : FieldTutorial {
-  bool StepRunning() const override { return false; }
-  bool RestrictsBoard() const override { return false; }
-  bool PicksTileForAction() const override { return false; }
-  bool AdvancesOnTap() const override { return false; }
-  bool AdvancesOnBoardTap() const override { return false; }
-  bool IsCellLocked(TileIdx) const override { return false; }
-  int ChainLength() const override { return 0; }
-  void BonusTargetCells(std::vector<TileIdx>& out) const override { out.clear(); }
-  void Advance(const std::string&) override {}
-  void AdvanceOnAction(const std::string&) override {}
-  bool HidesBoosterUse() const override { return false; }
-  bool FadesBoard() const override { return false; }
-  void ShowText() override {}
-  void CentreOn(Vec2) override {}
-  std::string TextKey() const override { return {}; }
-  WString Text() const override { return {}; }
-};
-
 // "moves 3/20  time 4.2 s  score 120 (0 stars)  goal goal_score 120/300, goal_tile1 4/9  pending 0 1 0 0 0 0 0
 //  (+0.50)  state WaitInput"
 void PrintStanding(const PQField& field) {
@@ -230,7 +212,7 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--start-booster") {
       double kind = 0;
-      if (!hasValue || !ParseNumber(argv[++i], kind) || kind < 0 || kind > 12 || kind != (int)kind)
+      if (!hasValue || !ParseNumber(argv[++i], kind) || kind < 0 || kind >= kBoosterKindCount || kind != (int)kind)
         return Fail("--start-booster needs a kind 0 to 12");
       start.startBoosters.push_back((int)kind);
     } else if (arg == "--expert") {
@@ -312,7 +294,7 @@ int main(int argc, char** argv) {
 
   GameSrand((uint32_t)seed);
   Printer printer;
-  NoTutorial tutorial;
+  NullFieldTutorial tutorial;
   start.cellSize = (float)cell;
   start.fastMode = fast;
   start.expert = expert;

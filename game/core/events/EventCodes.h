@@ -2,8 +2,11 @@
 // Codes carried by the game events.
 #include <cstdint>
 
-// In-game actions and boosters: ids 0-12 are the boosters.
+// In-game actions and boosters: ids 0-12 are the boosters (game/core/model/BoosterKinds.h), 13
+// and 14 name two pictures, the rest are no boosters.
 enum EventItem : int32_t {
+  kItemRandomTexture = 13,
+  kItemHeartTexture = 14,
   kItemExtraMovesInGame = 15,
   kItemExtraMovesAfterLevel = 16,
 };

@@ -83,12 +83,13 @@ void GameTextureHost::LoadLevelTextures(const std::string& fieldTexture) {
 
 void GameTextureHost::LoadBoosterTextures() {
   if (!boosterTextures.empty()) return;
-  for (int i = 0; i < kBoosterCount; ++i) {
-    const std::string b = "booster" + std::to_string(i);
+  for (int i = 0; i < kBoosterRecordCount; ++i) {
+    const BoosterKind* kind = FindBoosterKind(i);
+    const std::string b = kind ? std::string(kind->picture) : "booster" + std::to_string(i);
     BoosterTexture r;
     // Every booster has its three looks; the countdown looks are optional. The two records past
     // the last booster stand for none: their pictures are not asked for by name.
-    Texture* (*look)(const std::string&) = i < vocab::kBoosterCount ? RequireTexture : FindTexture;
+    Texture* (*look)(const std::string&) = kind ? RequireTexture : FindTexture;
     r.normal = look(b + ".png");
     r.highlighted = look(b + "_hl.png");
     r.gray = look(b + "_gray.png");

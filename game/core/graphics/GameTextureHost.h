@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Platform/Types.h"
+#include "game/core/events/EventCodes.h"
+#include "game/core/model/BoosterKinds.h"
 #include "game/core/model/LevelWithType.h"
 
 class ScriptReader;
@@ -22,7 +24,10 @@ class GameTextureHost {
     Texture* timeHighlighted = nullptr;  // likewise from highlighted
     Texture* timeGray = nullptr;         // likewise from gray
   };
-  static constexpr int kBoosterCount = 15;
+  // One record per number of the in-game item table up to its two picture entries: the boosters
+  // (0 to 12), then "RANDOM_TEXTURE" and "HEART_TEXTURE" (13, 14), which the data has no pictures for.
+  static constexpr int kBoosterRecordCount = kItemHeartTexture + 1;
+  static_assert(kBoosterKindCount == kItemRandomTexture, "the picture entries follow the last booster");
   static constexpr int kDailyBonusCount = 9;
 
   // The lists of the parsed "textures.preload".

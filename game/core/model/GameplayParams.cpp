@@ -7,6 +7,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
+#include "game/core/model/BoosterKinds.h"
 
 GameplayParams gameplayParams;
 
@@ -181,14 +182,15 @@ void ResetLevelStartSelectors() {
 
 void ApplyLevelBonusFlags(const std::vector<int>& flags) {
   for (int e : flags) {
-    if (e >= 10 && e <= 12) gameplayParams.LightningAtStartSelector = e - 10;
-    else if (e == 0) gameplayParams.LightningAtStartSelector = 1;
-    else if (e == 2) gameplayParams.WildcardAtStartSelector = 1;
+    const BoosterKind* kind = FindBoosterKind(e);
+    if (!kind) continue;
+    if (kind->rule == BoosterRule::kLightningsAtStart) gameplayParams.LightningAtStartSelector = kind->startSelector;
+    else if (kind->rule == BoosterRule::kWildcardsAtStart) gameplayParams.WildcardAtStartSelector = kind->startSelector;
   }
 }
 
 void GetBoosterOffers(int booster, std::vector<int>& prices, std::vector<int>& sizes) {
-  if (booster < 0 || booster >= 13) return;
+  if (!IsBooster(booster)) return;
   const GameplayParams& g = gameplayParams;
   for (int k = 0; k < g.BoosterOfferNumber; ++k) {
     const size_t i = (size_t)booster * (size_t)g.BoosterOfferNumber + (size_t)k;

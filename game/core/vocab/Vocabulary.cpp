@@ -2,26 +2,6 @@
 
 namespace vocab {
 
-const std::array<const char*, kBoosterCount> BoosterNameKeys = {
-    "booster_2lightnings_at_start_name", "booster_5moves_at_start_name",
-    "booster_2wildcards_at_start_name",  "ingame_action_shuffle_field_name",
-    "ingame_action_add_lightning_name",  "ingame_action_swap_chips_name",
-    "ingame_action_color_bomb_name",     "ingame_action_set_wildcard_name",
-    "ingame_action_next_move_name",      "ingame_action_restart_level_name",
-    "start_booster_1_lightning_name",    "start_booster_2_lightnings_name",
-    "start_booster_3_lightnings_name",
-};
-
-const std::array<const char*, kBoosterCount> BoosterDescKeys = {
-    "booster_2lightnings_at_start_desc", "booster_5moves_at_start_desc",
-    "booster_2wildcards_at_start_desc",  "ingame_action_shuffle_field_desc",
-    "ingame_action_add_lightning_desc",  "ingame_action_swap_chips_desc",
-    "ingame_action_color_bomb_desc",     "ingame_action_set_wildcard_desc",
-    "ingame_action_next_move_desc",      "ingame_action_restart_level_desc",
-    "start_booster_1_lightning_desc",    "start_booster_2_lightnings_desc",
-    "start_booster_3_lightnings_desc",
-};
-
 const std::array<const char*, 12> NotificationNames = {
     "lives_full",       "ping1",           "ping2",
     "outscored",        "daily_bonus1",    "daily_bonus2",
@@ -63,19 +43,6 @@ const std::array<const char*, 11> ElementAnimationNames = {
     "complete",
     "interscene",
 };
-
-const std::unordered_map<std::string, int>& BoosterTypeByName() {
-  static const std::unordered_map<std::string, int> table = {
-      {"Shuffle", 3}, {"AddLightning", 4}, {"SwapChips", 5}, {"ColorBomb", 6}, {"SetWildcard", 7},
-  };
-  return table;
-}
-
-int FindBoosterTypeByName(const std::string& name) {
-  const auto& table = BoosterTypeByName();
-  auto it = table.find(name);
-  return it == table.end() ? -1 : it->second;
-}
 
 std::string& CloudTableAccountName() {
   static std::string name;

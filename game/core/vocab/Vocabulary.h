@@ -8,11 +8,7 @@
 
 namespace vocab {
 
-constexpr int kBoosterCount = 13;
-
-// Localised-string keys of the booster names and descriptions, by booster type 0..12.
-extern const std::array<const char*, kBoosterCount> BoosterNameKeys;
-extern const std::array<const char*, kBoosterCount> BoosterDescKeys;
+// The boosters' names and pictures are rows of the booster table (game/core/model/BoosterKinds.h).
 
 // Local notification names; the text key is "notify_" + name.
 extern const std::array<const char*, 12> NotificationNames;
@@ -32,11 +28,6 @@ extern const std::array<const char*, 2> TileAnimationNames;
 extern const std::array<const char*, 4> TileNeighbourSuffixes;
 // Alchemy element animations (entries 0 and 1 are both "idle").
 extern const std::array<const char*, 11> ElementAnimationNames;
-
-// In-game action name -> booster type; five entries ("Shuffle" 3 ... "SetWildcard" 7).
-const std::unordered_map<std::string, int>& BoosterTypeByName();
-// Booster type of an action name, or -1 when the name is not an action.
-int FindBoosterTypeByName(const std::string& name);
 
 // Shared constants of the game's sources.
 inline constexpr const char* kAlchemyLevelEnd = "AlchemyLevelEnd";

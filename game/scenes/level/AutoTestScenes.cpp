@@ -19,6 +19,7 @@
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/board/LevelByKey.h"
+#include "game/board/LevelGoals.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/GameFXHost.h"
@@ -45,10 +46,7 @@ bool PrepareAutoTestRun(const AutoTest& test, bool graphics) {
     gameTextureHost.LoadLevelTextures(CurrentLevel.fieldTexture);
     gameTextureHost.LoadBoosterTextures();
   }
-  std::vector<int>& chosen = CurrentLevel.snapshot.startBoosters;
-  chosen.clear();
-  for (int32_t b : test.boosters)
-    if (b < AutoTest::kBoosterLimit) chosen.push_back(b);
+  ChooseStartBoosters(test.boosters);
   return true;
 }
 
@@ -179,10 +177,7 @@ AutoRunOutcome RunAutoLevel(const std::string& keyOrText, uint32_t seed, const A
   const bool loaded = isText ? LoadLevelFromText(setup.fileName, keyOrText, false)
                              : LoadLevelByKey(LevelWithType::Parse(keyOrText));
   if (!loaded || CurrentLevel.mode == kModeAlchemy) return out;
-  std::vector<int>& chosen = CurrentLevel.snapshot.startBoosters;
-  chosen.clear();
-  for (int32_t b : setup.boosters)
-    if (b < AutoTest::kBoosterLimit) chosen.push_back(b);
+  ChooseStartBoosters(setup.boosters);
   if (TileSize < 1) TileSize = kHeadlessCellSize;
   LevelLoader loader;
   loader.autoPlay = true;

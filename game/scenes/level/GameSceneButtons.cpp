@@ -34,7 +34,7 @@ bool Shown(int id) {
          (boosterHost.IsUnlocked(id) || game_tutorial::StepsTarget(id));
 }
 
-uint32_t Count(int id) { return id >= 0 && id < BoosterHost::kBoosterCount ? boosterHost.boosters[id].count : 0; }
+uint32_t Count(int id) { return IsBooster(id) ? boosterHost.boosters[id].count : 0; }
 
 // The share of the badge ring's half size the digits take: the disc is 0.8 of the piece, its
 // inner square 0.57.

@@ -494,10 +494,9 @@ bool GameScene::PlaceAlchemyGoals() {
 // ---- Task panel ----
 
 void GameScene::UpdateTaskPanel() {
-  LevelGoal& goal = CurrentLevel.goal;
-  if (goal.taskState != 2) return;
+  if (CurrentLevel.goal.taskState != 2) return;
   const std::string name = game_rules::TaskCompleteAnimationName(CurrentLevel.scoreRequired, GetRemainingTaskCount());
-  goal.taskState = 3;
+  StartTaskPanelChange();
   // The end of the state moves the panel on (OnLayoutAnimationEnd); without it there is
   // nothing to wait for.
   if (layoutAnimation && layoutAnimation->HasAnimation(name))

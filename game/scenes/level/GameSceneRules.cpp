@@ -141,11 +141,9 @@ float AnimationScale(Vec2 screen) {
   return screen.x > 0 ? screen.y / screen.x : 1.0f;
 }
 
-bool ActionBelongsToBoard(int32_t id, bool alchemy) {
-  return alchemy ? (id == 8 || id == 9) : (id >= 3 && id <= 7);
-}
+bool ActionBelongsToBoard(int32_t id, bool alchemy) { return IsBoardAction(id, alchemy); }
 
-bool ActionNeedsTarget(int32_t id) { return id >= 4 && id <= 7; }
+bool ActionNeedsTarget(int32_t id) { return IsInGameBooster(id) && kBoosterKinds[(size_t)id].targetCells > 0; }
 
 int32_t FirstActionSlot(int32_t shown) { return 8 - shown; }
 

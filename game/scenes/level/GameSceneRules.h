@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
+#include "game/core/model/BoosterKinds.h"
 
 namespace game_rules {
 
@@ -80,12 +81,12 @@ Vec2 ScoreAnchor(Vec2 screen);
 float AnimationScale(Vec2 screen);
 
 // ---- Action buttons ----
-constexpr int32_t kFirstAction = 3;
-constexpr int32_t kLastAction = 9;
+constexpr int32_t kFirstAction = FirstInGameBooster();
+constexpr int32_t kLastAction = LastInGameBooster();
 constexpr int32_t kActionIdBase = 16;  // control id = booster id + 16
-// Ids 8 and 9 on alchemy levels, 3 to 7 on the others.
+// The alchemy board's actions on alchemy levels (8 and 9), the match-3 board's on the others (3 to 7).
 bool ActionBelongsToBoard(int32_t id, bool alchemy);
-// Ids 4 to 7 wait for a target on the board; the others act at once.
+// The actions that take cells (4 to 7) wait for a target on the board; the others act at once.
 bool ActionNeedsTarget(int32_t id);
 // Slot of the first of n shown buttons: the row ends at slot 7.
 int32_t FirstActionSlot(int32_t shown);

@@ -103,7 +103,8 @@ void LevelEndScene::Suspend() {
   dragging = false;
 }
 
-void LevelEndScene::Leave(bool returningToParent) {
+// The same whether or not the game goes back to the scene below.
+void LevelEndScene::Leave(bool /*returningToParent*/) {
   ReleaseLayoutAnimation();
   Suspend();
   requestedState = kGone;
@@ -113,7 +114,6 @@ void LevelEndScene::Leave(bool returningToParent) {
     FreeAnimation(characterAnimation);
     characterAnimation = nullptr;
   }
-  (void)returningToParent;
   ShareResultOnce();
   GUIElementRegistry::DestroyAll();
   level = {-1, 0};

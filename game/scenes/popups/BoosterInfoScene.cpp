@@ -18,7 +18,6 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/core/vocab/Vocabulary.h"
 #include "game/meta/BoosterHost.h"
 #include "game/scenes/popups/DeveloperPopups.h"
 
@@ -26,7 +25,6 @@ namespace {
 constexpr const char* kLogName = "BoosterInfoScene";
 constexpr int kSpendTargetBooster = 0;
 constexpr int kMoneySourceBuy = 14;
-constexpr uint32_t kFiveMoves = 1;
 
 std::string Numbered(const char* name, size_t n) { return name + std::to_string(n); }
 
@@ -47,6 +45,13 @@ bool PositiveAt(const std::vector<int>& list, size_t i, int32_t& out) {
 bool TimedLevel() { return CurrentLevel.timeLimit > 0; }
 }  // namespace
 
+const char* BoosterInfoScene::LockedTextKey() const {
+  // The boosters chosen before a level in the shop say "booster"; the others (actions and the
+  // video's prizes) "action".
+  const BoosterKind* kind = FindBoosterKind((int)booster);
+  return kind && kind->use == BoosterUse::kBeforeLevel && !kind->videoOffer ? "booster_locked" : "action_locked";
+}
+
 BoosterInfoScene::BoosterInfoScene() : BaseScene(kSceneId) {
   name = "scene_boosterinfo";
   resourceNames = {"common2", "boosterinfo"};  // and "resources", see LoadLayout
@@ -55,7 +60,7 @@ BoosterInfoScene::BoosterInfoScene() : BaseScene(kSceneId) {
   RegisterDeveloperPopup("boosterinfo", [this](const std::string& arg, BaseScene& over) {
     if (arg.empty() || arg.find_first_not_of("0123456789") != std::string::npos || arg.size() > 2) return false;
     const int id = std::stoi(arg);
-    if (id > 12) return false;
+    if (!IsBooster(id)) return false;
     OpenOver(&over, (uint32_t)id);
     return true;
   });
@@ -110,8 +115,9 @@ void BoosterInfoScene::GetBoosterTexts(WString& nameText, WString& descText) con
   nameText.clear();
   descText.clear();
   if (!ValidBooster()) return;
-  std::string nameKey = vocab::BoosterNameKeys[booster], descKey = vocab::BoosterDescKeys[booster];
-  if (booster == kFiveMoves && TimedLevel()) {
+  const BoosterKind& kind = kBoosterKinds[booster];
+  std::string nameKey = kind.nameKey, descKey = kind.descKey;
+  if (kind.rule == BoosterRule::kExtraMovesAtStart && TimedLevel()) {
     nameKey += "_time";
     descKey += "_time";
   }
@@ -240,7 +246,7 @@ void BoosterInfoScene::DrawBooster() {
     }
   if (unlocked && BoosterRefillRunning())
     DrawFittedText(*this, "rect_refill", FormatTime((int32_t)boosterHost.GetTimeLeft((int)booster)));
-  if (!unlocked) DrawFittedText(*this, "rect_text_unlock", GetLocalizedString(booster <= 2 ? "booster_locked" : "action_locked"));
+  if (!unlocked) DrawFittedText(*this, "rect_text_unlock", GetLocalizedString(LockedTextKey()));
 }
 
 void BoosterInfoScene::DrawProducts() {

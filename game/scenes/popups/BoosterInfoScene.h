@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
+#include "game/core/model/BoosterKinds.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/scenes/popups/PopupLayout.h"
 
@@ -45,14 +46,16 @@ class BoosterInfoScene : public BaseScene {
   // An offer without a positive price and count is left out (logged once).
   void BuildProducts();
   void CreateProductButton(size_t position);
-  // The localised name and description; "_time" keys for booster 1 on a timed level. Empty for
-  // ids above 12.
+  // The localised name and description; "_time" keys for the extra moves on a timed level. Empty
+  // for a number that is no booster.
   void GetBoosterTexts(WString& nameText, WString& descText) const;
   // A pack's button released: the shop when the diamonds do not cover it, else the purchase.
   void Buy(const BISProduct& product);
 
  private:
-  bool ValidBooster() const { return booster <= 12; }
+  bool ValidBooster() const { return IsBooster((int)booster); }
+  // "booster_locked" or "action_locked", by kind.
+  const char* LockedTextKey() const;
   bool BoosterRefillRunning() const;
   void DrawBooster();
   void DrawProducts();

@@ -20,10 +20,10 @@
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/board/LevelByKey.h"
+#include "game/board/LevelGoals.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneServices.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/core/vocab/Vocabulary.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/meta/BoosterBalance.h"
 #include "game/meta/BoosterHost.h"
@@ -44,7 +44,6 @@ namespace {
 constexpr const char* kLogName = "SelectBoosterScene";
 constexpr int kSpendTargetLevel = 5;
 constexpr int kMoneySourceVideo = 12;
-constexpr uint32_t kFirstVideoBooster = 10;
 
 void DrawTextureInRect(Texture* texture, const FloatRect& r) {
   if (!texture) return;
@@ -64,7 +63,7 @@ ButtonRectLog& RectLog() {
 }
 }  // namespace
 
-std::vector<int>& LevelStartBoosters() { return CurrentLevel.snapshot.startBoosters; }
+const std::vector<int>& LevelStartBoosters() { return CurrentLevel.snapshot.startBoosters; }
 
 SelectBoosterScene::SelectBoosterScene()
     : FriendsOnLevelScene(kSceneId, "scene_selectbooster", {"common2", "resources", "sb_le", "selectbooster"}) {
@@ -127,7 +126,7 @@ void SelectBoosterScene::Enter() {
 void SelectBoosterScene::Leave(bool returningToParent) {
   if (playPressed) {
     if (chosenBooster < kNoBooster) {
-      LevelStartBoosters().push_back((int)chosenBooster);
+      AddStartBooster((int32_t)chosenBooster);
       GameEventBus::NotifyBoosterUsed((int32_t)chosenBooster, 1, kSpendTargetLevel, CurrentLevelKey());
       LogDebug("SelectBoosterScene: booster %u goes to the level\n", chosenBooster);
     }
@@ -276,7 +275,7 @@ void SelectBoosterScene::RequestVideo() {
 void SelectBoosterScene::OnVideoCompleted() {
   playEnabled = false;
   PlayOnce("booster_after_video", &SelectBoosterScene::OnRewardAnimationDone);
-  chosenBooster = kFirstVideoBooster + (uint32_t)(GameRand() % 3);
+  chosenBooster = (uint32_t)VideoOfferBooster(GameRand() % CountVideoOfferBoosters());
   videoPending = false;
   videoBoosterGranted = true;
   if (videoButton) videoButton->visible = false;
@@ -349,7 +348,7 @@ void SelectBoosterScene::DrawChosenBooster() {
   if (!boosterHost.IsAnyStartBoosterUnlocked() || chosenBooster >= kNoBooster || !videoBoosterGranted) return;
   const bool timed = CurrentLevel.timeLimit > 0;
   DrawTextureInRect(gameTextureHost.GetBoosterTexture((int)chosenBooster, true, timed), GetControlRect("rect_booster"));
-  DrawFittedText(*this, "rect_booster_text", GetLocalizedString(vocab::BoosterDescKeys[chosenBooster]));
+  DrawFittedText(*this, "rect_booster_text", GetLocalizedString(kBoosterKinds[chosenBooster].descKey));
 }
 
 void SelectBoosterScene::DrawBackground(const Color& tint) {

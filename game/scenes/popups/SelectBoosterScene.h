@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
+#include "game/core/model/BoosterKinds.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/meta/Scores.h"
 #include "game/scenes/popups/FriendsOnLevelScene.h"
@@ -15,12 +16,12 @@
 class ButtonWithText;
 
 // The booster ids the next level applies at its start (the level loader reads them).
-std::vector<int>& LevelStartBoosters();
+const std::vector<int>& LevelStartBoosters();
 
 class SelectBoosterScene : public FriendsOnLevelScene {
  public:
   static constexpr int kSceneId = 22;
-  static constexpr uint32_t kNoBooster = 13;
+  static constexpr uint32_t kNoBooster = (uint32_t)::kNoBooster;
   static constexpr int kCloseButtonId = 0;
   static constexpr int kPlayButtonId = 50;
   static constexpr int kVideoButtonId = 51;

@@ -62,7 +62,7 @@ bool TileForActionTutorial::IsCellLocked(TileIdx cell) const { return Outside(ce
 bool ApplyActionTutorial::IsCellLocked(TileIdx cell) const { return Outside(cells, cell); }
 
 void AddActionTutorial::Begin() {
-  if (booster < 0 || booster >= BoosterHost::kBoosterCount || count <= 0) {
+  if (!IsBooster(booster) || count <= 0) {
     LogDebug("tutorial: addaction %d x %d grants nothing\n", booster, count);
     return;
   }
