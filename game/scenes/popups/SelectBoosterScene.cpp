@@ -79,8 +79,8 @@ SelectBoosterScene& GetSelectBoosterScene() {
 
 WString SelectBoosterScene::VideoLockedText() {
   int level = -1;
-  for (int id = kFirstVideoBooster; id < (int)kFirstVideoBooster + 3; ++id) {
-    const int unlock = BoosterUnlockLevel(id);
+  for (int n = 0; n < CountVideoOfferBoosters(); ++n) {
+    const int unlock = BoosterUnlockLevel(VideoOfferBooster(n));
     if (unlock >= 0 && (level < 0 || unlock < level)) level = unlock;
   }
   if (level < 0) return GetLocalizedString("selectbooster_video_locked_later");
