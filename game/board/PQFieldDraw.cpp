@@ -5,6 +5,7 @@
 // Drawing reads the board and never changes it; only the views' presentation follows it. A
 // missing texture, sprite or skeleton leaves its layer out and is named once in the log.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -409,6 +410,33 @@ void PQField::DrawChips() {
   for (Tile* tile : bonusScratch_) draw(*tile, false);
   for (Tile* tile : bonusScratch_)
     if (!tile->obstacle) draw(*tile, true);
-  for (Tile& tile : tiles)
-    if (drawn(tile) && moving(tile)) draw(tile, false);
+  // A chip falling in from above its column shows only below the top of the column's highest
+  // cell (the frame's inner edge there): it comes out from under the frame, never over it.
+  std::array<float, kBoardSize> columnTop;
+  columnTop.fill(-1.0f);
+  const float s = CellSize();
+  for (int c = 0; c < kBoardSize; ++c)
+    for (int r = 0; r < kBoardSize; ++r)
+      if (const Tile* t = GetTile(r, c); t && IsInField(*t)) {
+        columnTop[c] = t->centre.y - t->scale * s / 2;
+        break;
+      }
+  auto entryTop = [&](const Tile& tile) {
+    if (tile.path.points.empty() || tile.scattered) return -1.0f;
+    const int column = FindTileCell(&tile).column;
+    if (column < 0 || column >= kBoardSize || columnTop[column] < 0) return -1.0f;
+    return tile.path.points.front().y < columnTop[column] ? columnTop[column] : -1.0f;
+  };
+  for (Tile& tile : tiles) {
+    if (!drawn(tile) || !moving(tile)) continue;
+    const float top = entryTop(tile);
+    if (top < 0) {
+      draw(tile, false);
+      continue;
+    }
+    const FloatRect below(0, top, ScreenWidth, ScreenHeight);
+    MainRenderer->EnableScissor(&below);
+    draw(tile, false);
+    MainRenderer->DisableScissor();
+  }
 }

@@ -148,6 +148,83 @@ for scene, named in sorted(rects.items()):
     for name, (x0, y0, x1, y1) in named.items():
         if name.startswith("goal ") and (x0 < px0 - 1 or y0 < py0 - 1 or x1 > px1 + 1 or y1 > py1 + 1):
             bad.append(f"{scene}: {name} at {x0},{y0},{x1},{y1} leaves the goal column {px0},{py0},{px1},{py1}")
+
+
+# ---- Counters and the HUD: their parts in their panels, the HUD off the board ----
+
+def overlaps(a, b, slack=1):
+    return a[0] < b[2] - slack and b[0] < a[2] - slack and a[1] < b[3] - slack and b[1] < a[3] - slack
+
+
+def counter_parts_outside(lines):
+    """Each drawn part of a resource counter ("SCENE: counter KIND part NAME at x0,y0,x1,y1 in
+    panel x0,y0,x1,y1": its icon, digits and plus) lies on the counter's back, and a counter whose
+    bar button a scene logs ("SCENE: resource button diamonds|add_life at") draws its plus. The last
+    line of each part in each visit of a scene counts."""
+    found, seen, buttons = [], {}, {}
+    visit = {}
+    for line in lines:
+        m = re.match(r"^(\S+): entered$", line)
+        if m:
+            visit[m.group(1)] = visit.get(m.group(1), 0) + 1
+            continue
+        m = re.match(r"^(\S+): counter (\S+) part (\S+) at " + num + " in panel " + num, line)
+        if m:
+            scene = f"{m.group(1)}#{visit.get(m.group(1), 0)}"
+            v = [int(x) for x in m.groups()[3:]]
+            seen.setdefault(scene, {})[(m.group(2), m.group(3))] = (v[:4], v[4:])
+            continue
+        m = re.match(r"^(\S+): resource button (diamonds|add_life) at ", line)
+        if m:
+            scene = f"{m.group(1)}#{visit.get(m.group(1), 0)}"
+            buttons.setdefault(scene, set()).add("lives" if m.group(2) == "add_life" else "diamonds")
+    for scene, parts in sorted(seen.items()):
+        for (kind, part), (r, p) in sorted(parts.items()):
+            # Logged positions are rounded to whole pixels.
+            if r[0] < p[0] - 1 or r[1] < p[1] - 1 or r[2] > p[2] + 1 or r[3] > p[3] + 1:
+                found.append(f"{scene}: counter {kind}'s {part} at {','.join(map(str, r))} leaves its back "
+                             f"{','.join(map(str, p))}")
+    for scene, kinds in sorted(buttons.items()):
+        for kind in sorted(kinds):
+            if (kind, "plus") not in seen.get(scene, {}):
+                found.append(f"{scene}: counter {kind} has a bar button but draws no plus of its own")
+    return found
+
+
+def hud_over_board(lines):
+    """In each visit of a level ("scene_gamescene: entered"), no HUD control the level logs (its
+    buttons, "GameScene: button NAME at", and the counters drawn over it, "scene_gamescene: counter
+    KIND part ... in panel ...") covers the board's frame ("GameScene: area board at")."""
+    found, board, hud = [], {}, {}
+    visit = 0
+    for line in lines:
+        if line.startswith("scene_gamescene: entered"):
+            visit += 1
+            continue
+        m = re.match(r"^GameScene: area board at " + num, line)
+        if m:
+            board[visit] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^GameScene: (button \S+) at " + num, line)
+        if m:
+            hud.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^scene_gamescene: counter (\S+) part \S+ at " + num + " in panel " + num, line)
+        if m:
+            hud.setdefault(visit, {})["counter " + m.group(1)] = tuple(int(v) for v in m.groups()[5:])
+    for v, named in sorted(hud.items()):
+        if v not in board:
+            continue
+        for name, r in sorted(named.items()):
+            if overlaps(r, board[v]):
+                found.append(f"level #{v}: {name} at {','.join(map(str, r))} covers the board's frame "
+                             f"{','.join(map(str, board[v]))}")
+    return found
+
+
+if not one:
+    bad += counter_parts_outside(lines)
+    bad += hud_over_board(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

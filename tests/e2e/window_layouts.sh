@@ -4,7 +4,8 @@
 # counter the scene logs stays inside the window and none overlaps another; every counter and button
 # of the resource bar stands on the booster choice and the level end where it stands on the map;
 # their texts (the badges, the notice and the tutorial's included) stay inside their controls and
-# read at the window's size; the level's board frame keeps clear of the HUD's columns.
+# read at the window's size; the level's board frame keeps clear of the HUD's columns, its buttons
+# and the counters; each counter's icon, digits and plus stay on its back.
 # The booster choice's video asks for the network: the "No connection" notice covers none of the
 # scene's buttons nor its title. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
@@ -144,8 +145,10 @@ for size in $shapes; do
   same_bar "level end" "scene_levelend"
   check "level end" "scene_levelend"
   stop_game
-  # Every text the scenes fitted into a control lies inside it; the level's areas stay apart.
-  grep -E ": (text|area) " "$log" | python3 "$here/layout_check.py" "$w" "$h" || fail "texts and areas"
+  # Every text the scenes fitted into a control lies inside it; the level's areas stay apart; the
+  # counters' parts stay on their backs, and the level's buttons and counters off its board.
+  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: button |: entered$" "$log" |
+    python3 "$here/layout_check.py" "$w" "$h" || fail "texts, areas, counters"
   echo "$size ok"
 done
 echo "window layouts ok ($shapes)"

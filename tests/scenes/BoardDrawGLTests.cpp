@@ -75,6 +75,23 @@ TEST(BoardDrawGL, CellLooksChipsAndFrameOnScreen) {
     EXPECT_LT(Saturation(p), 30);
   }
 
+  // A chip falling in from above the top row is cut at the frame's inner edge: the frame's band
+  // above the column stays the frame's, the cell below shows the chip.
+  Tile& top = *field->GetTile(0, 3);
+  const Vec2 centre = top.centre;
+  top.path.points = {Vec2(centre.x, centre.y - 2 * s), centre};
+  top.position = Vec2(centre.x, centre.y - 0.6f * s);
+  MainRenderer->Clear(&black);
+  field->Draw();
+  FlushDrawing();
+  const auto band = ReadPixel((int)centre.x, (int)(centre.y - 0.65f * s));
+  EXPECT_NEAR(band[0], 0x6f, 30);
+  EXPECT_NEAR(band[1], 0x78, 30);
+  EXPECT_LT(Saturation(band), 30) << "a falling chip over the frame";
+  EXPECT_GT(Saturation(ReadPixel((int)centre.x, (int)(centre.y - 0.3f * s))), 60) << "the chip below the edge";
+  top.path.points.clear();
+  top.position = centre;
+
   DeleteCurrentField();
   g_soundHost.Shutdown();
   g_soundHost.SetBackendFactory(nullptr);

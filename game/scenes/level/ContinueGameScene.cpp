@@ -238,8 +238,8 @@ void ContinueGameScene::OnTouchUp(float x, float y) {
 // ---- Drawing ----
 
 // The first step speaks of the extra moves and their price, the second of the wheel (turning where
-// its button comes once the tutorial is done). Both keep clear of the progress they speak of (its
-// header and the goals), of the extra moves' picture and of the continue button.
+// its button comes once the tutorial is done). Both keep clear of the title, of the progress they
+// speak of (its header and the goals), of the extra moves' picture and of the continue button.
 std::vector<FloatRect> ContinueGameScene::GetTutorialTargets() const {
   static const std::vector<std::vector<const char*>> kTargets = {
       {"rect_booster1", "rect_button_continue_hl"}, {"rect_button_wheel", "rect_booster1", "rect_button_continue_hl"}};
@@ -248,7 +248,7 @@ std::vector<FloatRect> ContinueGameScene::GetTutorialTargets() const {
   if (step < 0 || step >= (int)kTargets.size()) return targets;
   for (const char* name : kTargets[(size_t)step])
     if (FindControl(name)) targets.push_back(GetControlRect(name));
-  for (const char* name : {"rect_progress_header", "rect_goal_mount1", "rect_goal_mount2", "rect_goal_mount3"})
+  for (const char* name : {"rect_header", "rect_progress_header", "rect_goal_mount1", "rect_goal_mount2", "rect_goal_mount3"})
     if (FindControl(name)) targets.push_back(GetControlRect(name));
   return targets;
 }

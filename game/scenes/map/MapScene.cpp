@@ -612,7 +612,9 @@ void MapScene::DrawContent(const Color& tint) {
   DrawClouds();
   DrawAvatars();
   if (zoomed) PopTransform();
-  if (!ShowsHud()) {
+  // The buttons, the bar and its counters join the map once it has faded in over the alchemy
+  // board it came from, never over that board.
+  if (!ShowsHud() || fadeTimer > 0) {
     drawAlpha = 1.0f;
     return;
   }
