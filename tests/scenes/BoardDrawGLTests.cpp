@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "../common/FieldProbe.h"
 #include "../common/QuietFolders.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/RecordingSoundBackend.h"
@@ -77,7 +78,7 @@ TEST(BoardDrawGL, CellLooksChipsAndFrameOnScreen) {
 
   // A chip falling in from above the top row is cut at the frame's inner edge: the frame's band
   // above the column stays the frame's, the cell below shows the chip.
-  Tile& top = *field->GetTile(0, 3);
+  Tile& top = *FieldProbe(*field).GetTile(0, 3);
   const Vec2 centre = top.centre;
   top.path.points = {Vec2(centre.x, centre.y - 2 * s), centre};
   top.position = Vec2(centre.x, centre.y - 0.6f * s);
