@@ -187,6 +187,8 @@ void AFElement::DrawName(const FloatRect& area, const Color& colour, bool onBoar
   if (Font* current = GetCurrentFont()) current->DrawText(LabelText(), area.Center(), size, size, true, true, true);
 }
 
+FloatRect AFElement::GetLabelRect() const { return GetSlotRect(kStaticSlot); }
+
 FloatRect AFElement::GetSlotRect(const std::string& slotName) const {
   if (!animation->skeleton) return {};
   return animation->skeleton->GetSlotRect(slotName, animation->skeleton->position);

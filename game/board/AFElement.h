@@ -66,6 +66,8 @@ class AFElement {
   Vec2 Centre() const { return GetRect().Center(); }
   // While held and not flying: the element's size centred on drag point + grab offset.
   FloatRect GetRect() const;
+  // Where its name is drawn (below it); empty without a skeleton.
+  FloatRect GetLabelRect() const;
   // Keeps the size, moves the centre.
   void SetCentre(Vec2 centre);
 

@@ -343,7 +343,15 @@ std::vector<FloatRect> AlchemyField::GetTutorialTargets() const {
   const AEType named = tutorial->NamedElement();
   auto add = [&](const std::vector<std::unique_ptr<AFElement>>& elements) {
     for (const auto& element : elements)
-      if (element->count > 0 && (named == 0 || element->Index() == named)) targets.push_back(element->GetRect());
+      if (element->count > 0 && (named == 0 || element->Index() == named)) {
+        // The element with its name below it.
+        FloatRect r = element->GetRect();
+        const FloatRect label = element->GetLabelRect();
+        if (label.Width() != 0 && label.Height() != 0)
+          r = FloatRect(std::min({r.x0, r.x1, label.x0, label.x1}), std::min({r.y0, r.y1, label.y0, label.y1}),
+                        std::max({r.x0, r.x1, label.x0, label.x1}), std::max({r.y0, r.y1, label.y0, label.y1}));
+        targets.push_back(r);
+      }
   };
   add(groups[currentTask].elements);
   add(baseRow);  // the base elements they come from, with their counts

@@ -201,6 +201,10 @@ class AlchemyField : public BaseField {
   void Draw() override;
   void DrawBackground();
   void DrawPopups();
+  // Over the tutorial's veil (its picture `veil`, at `fade`): the elements the running step asks the
+  // player to touch drawn again, lit; the base row, which no step asks for, under a veil of its own.
+  // Answers the lit elements' names and centres ("water@639,242").
+  std::vector<std::string> DrawTutorialLights(Texture* veil, float fade);
   void PlaceElementAnimations();
 
   // ---- Reactions (AlchemyFieldReactions.cpp) ----

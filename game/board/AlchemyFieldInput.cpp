@@ -1,6 +1,8 @@
 // The alchemy board's pointer input (press, move, release, the pick decision) and its drawing.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Font/Font.h"
@@ -258,6 +260,40 @@ void AlchemyField::DrawPopups() {
                 {r.Center().x, r.Center().y - size * 0.95f}, size * 0.3f);
   if (waiting) DrawPopupLine(GetLocalizedString("alchemy_tap_continue"), {r.Center().x, r.Center().y + size * 0.95f}, size * 0.22f);
   FlushTextBatches();
+}
+
+std::vector<std::string> AlchemyField::DrawTutorialLights(Texture* veil, float fade) {
+  std::vector<std::string> lit;
+  if (!tutorial->StepRunning() || fade <= 0) return lit;
+  AFReactionSettings* group = CurrentGroup();
+  if (!group || IsWon()) return lit;
+  if (veil) {
+    // A soft spot of the veil over each base element (the disc over the board leaves the row out).
+    SetTexture(veil);
+    for (const auto& element : baseRow) {
+      if (element->count == 0) continue;
+      // The element and its name below it.
+      const FloatRect r = element->GetRect();
+      const float h = std::fabs(r.Height()), size = std::max(std::fabs(r.Width()), h) * 2.4f;
+      DrawQuadCentered({r.Center().x, r.Center().y + h * 0.4f}, {size, size}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, fade));
+    }
+  }
+  const AEType named = tutorial->NamedElement();
+  for (auto& element : group->elements) {
+    if (element.get() == heldElement || element->count == 0) continue;
+    if (named != 0 && element->Index() != named) continue;
+    element->DrawAnimation();
+    element->DrawLabel();
+    const Vec2 c = element->GetRect().Center();
+    lit.push_back((element->element ? element->element->name : std::string("?")) + "@" + std::to_string((int)c.x) + "," + std::to_string((int)c.y));
+  }
+  FlushTextBatches();
+  if (heldElement) {
+    heldElement->DrawAnimation();
+    heldElement->DrawLabel();
+    FlushTextBatches();
+  }
+  return lit;
 }
 
 void AlchemyField::PlaceElementAnimations() {

@@ -3,8 +3,8 @@
 # full, full screen on a 1280x1024 screen): each goal's icon and name, logged with the HUD's goal
 # column each time the board waits, stays in that column and in the window, clear of the other
 # goals and of the HUD's buttons; the texts (the boosters' countdowns among them) stay in their
-# controls and read at the window's size. The screenshot is kept in
-# $PQ_E2E_SHOTS when set.
+# controls and read at the window's size; the tutorial's veil leaves lit the two elements its first
+# step asks to drag. The screenshot is kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 shape="${PQ_ALCHEMY_SHAPE:-1280x800}"
@@ -41,7 +41,19 @@ fi
 wait_log "^GameScene: alchemy waiting, task 1"
 wait_log "^GameScene: goal label1 at "
 wait_log "^scene_gamescene: text badge9 at "
+# The tutorial's first step asks to drag one element of the task onto another: once its veil has
+# come in, the middle of each (water's white drop, fire's flame, where the veil's line places them)
+# is still lit.
+wait_log "^GameScene: tutorial veil in, alchemy010_tutorial11"
+import -window "$win" "$work/veil.ppm"
 keep_shot "alchemy_$shape"
+for element in water fire; do
+  at="$(grep "GameScene: tutorial veil in" "$log" | tail -1 | tr ' ' '\n' | grep "^$element@" | sed 's/^[a-z]*@//')"
+  [[ -n "$at" ]] || fail "no $element on the board"
+  lit="$(convert "$work/veil.ppm" -crop "12x12+$(( ${at%,*} - 6 ))+$(( ${at#*,} - 6 ))" -format "%[fx:int(255*mean)]" info:)"
+  echo "  $element at $at: $lit"
+  (( lit > 140 )) || fail "$element at $at is darkened by the tutorial's veil ($lit)"
+done
 stop_game
 grep -q "^GameScene: panel goal_column at " "$log" || fail "no goal column logged"
 grep -q "^GameScene: button pause at " "$log" || fail "no HUD button logged"

@@ -169,6 +169,7 @@ class GameScene : public BaseScene {
     bool alchemyWaiting = false;
     bool ended = false;
     bool intro = false;
+    std::string veil;  // the tutorial step whose veil has come in
   } logged;
 
   // Points the board effects aim at.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Engine/Font/Font.h"
 #include "Engine/Math/MathUtil.h"
@@ -597,13 +598,27 @@ void GameScene::LaunchGoalFlight() {
 
 // ---- Tutorial overlay ----
 
+namespace {
+constexpr float kTutorialDim = 0.6f;  // a board's tutorial fade once it has come in
+}  // namespace
+
 void GameScene::DrawTutorialOverlay() {
   if (!CurrentField) return;
   const float fade = CurrentField->GetTutorialFade();
   if (fade <= 0) return;
   const std::string key = CurrentField->GetTutorialTextKey();
-  if (Texture* board = key.empty() ? nullptr : FindTexture(key + "_field.png"))
-    DrawTexturedPart(board, CurrentField->bounds, kWholeTexture, Color(1, 1, 1, fade));
+  Texture* board = key.empty() ? nullptr : FindTexture(key + "_field.png");
+  if (board) DrawTexturedPart(board, CurrentField->bounds, kWholeTexture, Color(1, 1, 1, fade));
+  // The veil over the round board is whole: what the step asks to touch is lit again over it.
+  std::vector<std::string> lit;
+  if (auto* alchemy = dynamic_cast<AlchemyField*>(CurrentField)) lit = alchemy->DrawTutorialLights(board, fade);
+  if (fade >= kTutorialDim - 0.001f && logged.veil != key) {
+    // "GameScene: tutorial veil in, alchemy010_tutorial11, lit: water@639,242 fire@450,702"
+    logged.veil = key;
+    std::string names;
+    for (const std::string& l : lit) names += " " + l;
+    LogDebug("GameScene: tutorial veil in, %s, lit:%s\n", key.c_str(), names.c_str());
+  }
   std::string piece;
   FloatRect target;
   if (game_tutorial::HighlightsMovesTime() && FindControl("moves_tutorial")) {
