@@ -81,7 +81,7 @@ echo "loading screen at the spinner: $r $g $b"
 
 # ---- Later launches: the map through the loading scene ----
 printf 'FullScreen=0\nFirstLaunch=0\n' >"$work/seed.txt"
-"$scramble" "$work/seed.txt" "$save/settings.txt"
+"$scramble" -s "$work/seed.txt" "$save/settings.txt"
 rm -f "$log"
 start_game
 wait_log "mapscene: entered"

@@ -31,7 +31,7 @@ prepare_run() {
   fi
   if [[ -n "$seed" ]]; then
     printf '%s\n' "$seed" > "$work/seed.txt"
-    "$scramble" "$work/seed.txt" "$save/settings.txt"
+    "$scramble" -s "$work/seed.txt" "$save/settings.txt"
   fi
 }
 

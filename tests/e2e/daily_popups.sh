@@ -58,7 +58,7 @@ grep -Eq "^   DailyBonus1=\{ 4, 1, [0-9]+, 0 \}$" "$work/settings.plain" || { ec
 now="$(date +%s)"
 printf 'FullScreen=0\nFirstLaunch=0\n<DailyBonuses>\n{\n   Number=7\n   DailyBonus0={ 1, 1, %d, 3 }\n   DailyBonus1={ 4, 1, %d, 3 }\n   DailyBonus2={ 2, 20, %d, 0 }\n}\n' \
   $((now - 2 * 86400)) $((now - 86400)) $((now - 60)) >"$work/seed.txt"
-"$scramble" "$work/seed.txt" "$save/settings.txt"
+"$scramble" -s "$work/seed.txt" "$save/settings.txt"
 start_game dailybonus
 wait_log "scene_dailybonus: button day 3 (mount_active_big)"
 keep_shot daily_big

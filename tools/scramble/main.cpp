@@ -6,6 +6,9 @@
 //   scramble -w -d IN OUT      such a UTF-16 file (either byte order) -> UTF-8 text
 //   scramble -w -p IN OUT      UTF-8 text -> plain UTF-16 LE with a BOM (localised strings)
 //   scramble -w -p -d IN OUT   plain UTF-16 -> UTF-8 text
+//   scramble -s [-w] IN OUT    readable save text -> the save file, sealed with its checksum line
+//                              as the game writes it (an old checksum line in IN is replaced), so
+//                              a save edited by hand reads as the player's own
 //
 // IN or OUT may be "-" for stdin / stdout; OUT defaults to stdout.
 #include <cstdio>
@@ -18,15 +21,17 @@
 #include "Engine/Store/Store.h"
 #include "Engine/Text/Scrambler.h"
 #include "Engine/Text/StringUtils.h"
+#include "game/core/settings/SaveFile.h"
 
 namespace {
 int Usage() {
   std::fprintf(stderr,
-               "usage: scramble [-w [-p] [-d]] IN [OUT]\n"
+               "usage: scramble [-s] [-w [-p] [-d]] IN [OUT]\n"
                "  (none)  XOR the bytes with the file key (scramble and unscramble alike)\n"
                "  -w      UTF-8 -> scrambled UTF-16 LE with BOM\n"
                "  -w -d   scrambled UTF-16 -> UTF-8\n"
-               "  -p      with -w: plain UTF-16 (no scrambling)\n");
+               "  -p      with -w: plain UTF-16 (no scrambling)\n"
+               "  -s      readable save text -> save file ending with its checksum line\n");
   return 2;
 }
 
@@ -51,10 +56,14 @@ bool WriteAll(const std::string& path, const std::string& bytes) {
   return (bool)out.flush();
 }
 
-std::string EncodeWide(const std::string& utf8, bool scramble) {
+std::string EncodeWide(const std::string& utf8, bool scramble, bool seal) {
   std::string text = utf8;
   if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   WString wide = FromUtf8(text);
+  if (seal) {
+    TakeChecksum(wide);
+    wide = WithChecksum(wide);
+  }
   if (scramble) XorScrambleWide(wide);
   std::string bytes = "\xFF\xFE";
   for (WChar c : wide) {
@@ -76,7 +85,7 @@ bool DecodeWide(const std::string& bytes, bool unscramble, std::string& utf8) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool wide = false, plain = false, decode = false;
+  bool wide = false, plain = false, decode = false, seal = false;
   std::string paths[2] = {"", "-"};
   int npaths = 0;
   for (int i = 1; i < argc; ++i) {
@@ -87,6 +96,8 @@ int main(int argc, char** argv) {
       plain = true;
     } else if (arg == "-d") {
       decode = true;
+    } else if (arg == "-s") {
+      seal = true;
     } else if (arg == "-h" || arg == "--help") {
       return Usage();
     } else if (npaths < 2 && (arg == "-" || arg[0] != '-')) {
@@ -95,7 +106,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (npaths == 0 || ((plain || decode) && !wide)) return Usage();
+  if (npaths == 0 || ((plain || decode) && !wide) || (seal && (decode || plain))) return Usage();
 
   std::string in;
   if (!ReadAll(paths[0], in)) {
@@ -105,9 +116,13 @@ int main(int argc, char** argv) {
   std::string out;
   if (!wide) {
     out = in;
+    if (seal) {
+      TakeChecksum(out);
+      out = WithChecksum(out);
+    }
     XorScramble(out);
   } else if (!decode) {
-    out = EncodeWide(in, !plain);
+    out = EncodeWide(in, !plain, seal);
   } else if (!DecodeWide(in, !plain, out)) {
     std::fprintf(stderr, "scramble: %s is not UTF-16 text (odd or too short)\n", paths[0].c_str());
     return 1;
