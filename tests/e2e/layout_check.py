@@ -49,30 +49,40 @@ if stack_only:
         print("  no pop-up stack logged")
     sys.exit(1 if stack_faults or not stacks else 0)
 num = r"(-?\d+),(-?\d+)[ ,](-?\d+),(-?\d+)"
-texts, rects, visits, panels, areas = {}, {}, {}, {}, {}
-for line in lines:
-    m = re.match(r"^(\S+): entered$", line)
-    if m:
-        visits[m.group(1)] = visits.get(m.group(1), 0) + 1
-        continue
+
+
+def in_visits(log_lines):
+    """Each line but a scene's "SCENE: entered", with the name of a scene's visit at that line
+    ("SCENE#N", the N-th entry; two scenes may share a name)."""
+    visits = {}
+    for line in log_lines:
+        m = re.match(r"^(\S+): entered$", line)
+        if m:
+            visits[m.group(1)] = visits.get(m.group(1), 0) + 1
+            continue
+        yield line, lambda scene: f"{scene}#{visits.get(scene, 0)}"
+
+
+texts, rects, panels, areas = {}, {}, {}, {}
+for line, visit in in_visits(lines):
     m = re.match(r"^(\S+): text (\S+) at " + num + " in control " + num, line)
     if m:
-        scene = f"{m.group(1)}#{visits.get(m.group(1), 0)}"
+        scene = visit(m.group(1))
         texts[(scene, m.group(2))] = [int(v) for v in m.groups()[2:]]
         continue
     m = re.match(r"^(\S+): panel (\S+) at " + num, line)
     if m:
-        scene = f"{m.group(1)}#{visits.get(m.group(1), 0)}"
+        scene = visit(m.group(1))
         panels.setdefault(scene, {})[m.group(2)] = tuple(int(v) for v in m.group(3, 4, 5, 6))
         continue
     m = re.match(r"^(\S+): area (\S+) at " + num, line)
     if m:
-        scene = f"{m.group(1)}#{visits.get(m.group(1), 0)}"
+        scene = visit(m.group(1))
         areas.setdefault(scene, {})[m.group(2)] = tuple(int(v) for v in m.group(3, 4, 5, 6))
         continue
     m = re.match(r"^(\S+): ((?:resource )?(?:button|counter|goal) \S+) at " + num, line)
     if m:
-        scene = one or f"{m.group(1)}#{visits.get(m.group(1), 0)}"
+        scene = one or visit(m.group(1))
         rects.setdefault(scene, {})[m.group(2)] = tuple(int(v) for v in m.group(3, 4, 5, 6))
 
 own = {frozenset({"resource button diamonds", "resource counter diamonds"}),
@@ -120,15 +130,11 @@ READABLE_SHARE = 1 / 60
 
 def text_sizes(log_lines):
     """The last logged size of each text in each visit of its scene ("SCENE#VISIT", NAME)."""
-    sizes, seen = {}, {}
-    for line in log_lines:
-        m = re.match(r"^(\S+): entered$", line)
-        if m:
-            seen[m.group(1)] = seen.get(m.group(1), 0) + 1
-            continue
+    sizes = {}
+    for line, visit in in_visits(log_lines):
         m = re.match(r"^(\S+): text (\S+) at .* in control .* size (\d+)$", line)
         if m:
-            sizes[(f"{m.group(1)}#{seen.get(m.group(1), 0)}", m.group(2))] = int(m.group(3))
+            sizes[(visit(m.group(1)), m.group(2))] = int(m.group(3))
     return sizes
 
 
@@ -162,21 +168,16 @@ def counter_parts_outside(lines):
     bar button a scene logs ("SCENE: resource button diamonds|add_life at") draws its plus. The last
     line of each part in each visit of a scene counts."""
     found, seen, buttons = [], {}, {}
-    visit = {}
-    for line in lines:
-        m = re.match(r"^(\S+): entered$", line)
-        if m:
-            visit[m.group(1)] = visit.get(m.group(1), 0) + 1
-            continue
+    for line, visit in in_visits(lines):
         m = re.match(r"^(\S+): counter (\S+) part (\S+) at " + num + " in panel " + num, line)
         if m:
-            scene = f"{m.group(1)}#{visit.get(m.group(1), 0)}"
+            scene = visit(m.group(1))
             v = [int(x) for x in m.groups()[3:]]
             seen.setdefault(scene, {})[(m.group(2), m.group(3))] = (v[:4], v[4:])
             continue
         m = re.match(r"^(\S+): resource button (diamonds|add_life) at ", line)
         if m:
-            scene = f"{m.group(1)}#{visit.get(m.group(1), 0)}"
+            scene = visit(m.group(1))
             buttons.setdefault(scene, set()).add("lives" if m.group(2) == "add_life" else "diamonds")
     for scene, parts in sorted(seen.items()):
         for (kind, part), (r, p) in sorted(parts.items()):
