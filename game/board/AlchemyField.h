@@ -75,9 +75,9 @@ class AlchemyServices {
   // "rect_start_reaction" rectangle (left as it is when it has none).
   virtual void StartAlchemyLevelFX(Vec2 centre, float& appearMs, float& lengthMs, FloatRect& startReactionRect) = 0;
   // A unit of `baseElement` flies along `path`; `carried` (0: none) is created in `slot` through
-  // AlchemyField::AddReactionElement when it lands.
-  virtual void ReactionFX(AlchemyField& field, AEType baseElement, AEType carried, int slot,
-                          const std::vector<Vec2>& path, float travelMs) = 0;
+  // AlchemyField::AddReactionElement of the board running when it lands.
+  virtual void ReactionFX(AEType baseElement, AEType carried, int slot, const std::vector<Vec2>& path,
+                          float travelMs) = 0;
   // Finishes every carrier at once (each creates its element).
   virtual void ClearReactionFX() = 0;
   virtual void ReactionStartFX(Vec2 centre, bool final, float ms) = 0;
@@ -103,58 +103,30 @@ class AlchemyField : public BaseField {
     AFElement* finalElement = nullptr;                 // set once the task's final element is made
   };
 
-  std::vector<AFReactionSettings> groups;
-  unsigned currentTask = (unsigned)-1;
-  std::vector<std::unique_ptr<AFElement>> baseRow;  // elements 1..4, count = units left
-  int state = kALStart;
-  float stateTime = -1.0f;
-  float spawnTimer = -1.0f;
-  float popupTimer = 0.0f;
-  FloatRect startReactionRect;
-  Vec2 lastPointer;
-  AFElement* firstPick = nullptr;
-  AFElement* secondPick = nullptr;
-  AFElement* heldElement = nullptr;
-  AFElement* dropTarget = nullptr;
-  const AlchemyReaction* currentReaction = nullptr;
-  bool newElement = false;
-  int reactionsMade = 0;
-  int activeBooster = 0;
-  int startStep = 0;
-  FloatRect centreRect;
-  std::vector<FloatRect> slots;
-  int slotCursor = 0;
-  std::vector<int> reservedSlots;
-  Texture* decorationTexture = nullptr;
-  FloatRect decorationRect;
-  bool firstMovePending = false;
-
-  // Set at load (Configure): the game's tutorial, or a test's.
-  AlchemyFieldTutorial* tutorial = nullptr;
-  FieldEvents* events = &TheGameFieldEvents();
-  AlchemyServices* services = &GameAlchemyServices();
-
   AlchemyField();
   ~AlchemyField() override;
   AlchemyField(const AlchemyField&) = delete;
   AlchemyField& operator=(const AlchemyField&) = delete;
   // Configure at load: the tutorial the board asks.
   void Configure(AlchemyFieldTutorial& fieldTutorial) { tutorial = &fieldTutorial; }
+  // A test's or headless run's services and events in place of the game's.
+  void UseServices(AlchemyServices& own) { services = &own; }
+  void UseEvents(FieldEvents& own) { events = &own; }
+  const AlchemyFieldTutorial& Tutorial() const { return *tutorial; }
 
   // ---- Set-up and lifecycle ----
-  void Clear();
   void SetupLevel() override;
   void StartLevel() override;
-  void SetState(int s);
-  void NextState();
-  void OnEnterState();
-  void OnLeaveState();
-  int NextStateAfter(int from) const;
   void Update(float step) override;
   // Changes with every set-up of any board: a carrier started before it lands on nothing.
   uint32_t Generation() const { return generation_; }
 
   // ---- Queries ----
+  int State() const { return state; }
+  // The running task, from 0 (unsigned -1 before the first).
+  unsigned CurrentTask() const { return currentTask; }
+  // Reactions made on this board so far (the level's moves).
+  int ReactionsMade() const { return reactionsMade; }
   AFReactionSettings* CurrentGroup();
   const AFReactionSettings* CurrentGroup() const;
   const AlchemyLevel::ALReactionSettings* CurrentTaskSettings() const;
@@ -191,13 +163,6 @@ class AlchemyField : public BaseField {
   void OnTouchDown(float x, float y) override;
   void OnTouchMove(float x, float y) override;
   void OnTouchUp(float x, float y) override;
-  AFElement* ElementAt(Vec2 point);
-  void PickUp(Vec2 point);
-  void UpdateDropTarget();
-  void Decide();
-  void ReleaseHeld();
-  void DeselectAll(bool withAnimation);
-  void LandFlyingElements();
   void Draw() override;
   void DrawBackground();
   void DrawPopups();
@@ -210,22 +175,13 @@ class AlchemyField : public BaseField {
   // ---- Reactions (AlchemyFieldReactions.cpp) ----
   static int MakeReactionKey(AEType a, AEType b) { return ReactionKey(a, b); }
   bool HasAnyReaction() const;
-  void CheckReaction();
-  void StartReaction();
-  void Combine();
-  void MoveNewestToSlot();
-  bool HandOutStartStep();
   // A carrier landed: `element` lies in `slot` with count 1, and the slot's reservation ends.
   // Ignored when the slot is not reserved: the board restarted since the carrier set off. A
   // carrier finds its board again through the current board at landing time (a board that was
   // left is not reached).
   void AddReactionElement(AEType element, int slot, bool playEffect);
-  void ChooseFreeSlot();
   int FirstSlotCovered(const AFElement& element) const;
   int FindHintReaction() const;
-  void LayOutBaseRow();
-  void SendFinalElementToGoal();
-  void GatherFinalElements();
   // A path from start to end after template `mode` of the alchemy paths (3: narrowed to 1 or 4).
   void BuildAlchemyPath(Vec2 start, Vec2 end, int mode, std::vector<Vec2>& points) const;
   // A headless layout: the board, a ring of `slotCount` slots and the centre rectangle.
@@ -240,7 +196,66 @@ class AlchemyField : public BaseField {
   const std::vector<FloatRect>& GoalMountRects() const { return goalMountRects_; }
 
  private:
+  friend struct AlchemyProbe;
+  std::vector<AFReactionSettings> groups;
+  unsigned currentTask = (unsigned)-1;
+  std::vector<std::unique_ptr<AFElement>> baseRow;  // elements 1..4, count = units left
+  int state = kALStart;
+  float stateTime = -1.0f;
+  float spawnTimer = -1.0f;
+  float popupTimer = 0.0f;
+  FloatRect startReactionRect;
+  Vec2 lastPointer;
+  AFElement* firstPick = nullptr;
+  AFElement* secondPick = nullptr;
+  AFElement* heldElement = nullptr;
+  AFElement* dropTarget = nullptr;
+  const AlchemyReaction* currentReaction = nullptr;
+  bool newElement = false;
+  int reactionsMade = 0;
+  int activeBooster = 0;
+  int startStep = 0;
+  FloatRect centreRect;
+  std::vector<FloatRect> slots;
+  int slotCursor = 0;
+  std::vector<int> reservedSlots;
+  Texture* decorationTexture = nullptr;
+  FloatRect decorationRect;
+  bool firstMovePending = false;
+
+  // Set at load (Configure): the game's tutorial, or a test's.
+  AlchemyFieldTutorial* tutorial = nullptr;
+  FieldEvents* events = &TheGameFieldEvents();
+  AlchemyServices* services = &GameAlchemyServices();
+
   std::vector<FloatRect> goalMountRects_;
+
+  // ---- The board's own steps ----
+  void Clear();
+  void SetState(int s);
+  void NextState();
+  void OnEnterState();
+  void OnLeaveState();
+  int NextStateAfter(int from) const;
+  // Input (AlchemyFieldInput.cpp)
+  AFElement* ElementAt(Vec2 point);
+  void PickUp(Vec2 point);
+  void UpdateDropTarget();
+  void Decide();
+  void ReleaseHeld();
+  void DeselectAll(bool withAnimation);
+  void LandFlyingElements();
+  // Reactions (AlchemyFieldReactions.cpp)
+  void CheckReaction();
+  void StartReaction();
+  void Combine();
+  void MoveNewestToSlot();
+  bool HandOutStartStep();
+  void ChooseFreeSlot();
+  void LayOutBaseRow();
+  void SendFinalElementToGoal();
+  void GatherFinalElements();
+
   uint32_t generation_ = 0;
   bool heldMoved_ = false;  // the held element was dragged since the press
   unsigned stateChanges_ = 0;

@@ -292,7 +292,7 @@ bool AlchemyField::HandOutStartStep() {
     } else {
       const AEType carried = first ? startElement : 0;
       if (carried != 0) reservedSlots.push_back(slot);
-      services->ReactionFX(*this, b, carried, slot, path, kCarrierTravelMs);
+      services->ReactionFX(b, carried, slot, path, kCarrierTravelMs);
     }
   }
   return handedOut;

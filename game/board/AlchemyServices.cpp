@@ -35,15 +35,14 @@ class GameAlchemyServicesImpl : public AlchemyServices {
   void FunnelMove() override {
     PlayRecords* records = GetPlayRecords();
     if (auto* field = dynamic_cast<AlchemyField*>(CurrentField); field && records)
-      records->RecordAlchemyMove(field->reactionsMade, CurrentLevelKey());
+      records->RecordAlchemyMove(field->ReactionsMade(), CurrentLevelKey());
   }
 
   void StartAlchemyLevelFX(Vec2 centre, float& appearMs, float& lengthMs, FloatRect& startReactionRect) override {
     AddStartAlchemyLevelFX(centre, appearMs, lengthMs, startReactionRect);
   }
-  void ReactionFX(AlchemyField& field, AEType baseElement, AEType carried, int slot, const std::vector<Vec2>& path,
+  void ReactionFX(AEType baseElement, AEType carried, int slot, const std::vector<Vec2>& path,
                   float travelMs) override {
-    (void)field;
     AddReactionFX(path, carried, slot, baseElement, travelMs, kCarrierStartScale);
   }
   void ClearReactionFX() override { ::ClearReactionFX(); }
@@ -76,7 +75,7 @@ class GameAlchemyServicesImpl : public AlchemyServices {
     GameEventBus::NotifyInGameAction(CurrentLevel.snapshot, booster, CurrentLevel.payer);
     if (BoosterStock* stock = GetBoosterStock()) stock->UseOne(booster);
     auto* field = dynamic_cast<AlchemyField*>(CurrentField);
-    if (!field || !field->tutorial->HidesBoosterUse()) {
+    if (!field || !field->Tutorial().HidesBoosterUse()) {
       LevelWithType key;
       GetCurrentLevel(key);
       GameEventBus::NotifyBoosterUsed(booster, key.level, kSinkLevel, key);

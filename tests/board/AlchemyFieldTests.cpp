@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "../common/AlchemyProbe.h"
 #include "../common/SilentAlchemyServices.h"
 #include "../common/SilentFieldSeams.h"
 #include "../store/StoreFixture.h"
@@ -88,7 +89,6 @@ Bezier2 = {0, 0, 0.2, 0.4, 0.8, -0.4, 1, 0}
 class RecordingServices : public SilentAlchemyServices {
  public:
   struct Carrier {
-    AlchemyField* field;
     AEType base, carried;
     int slot;
     Vec2 from;
@@ -101,10 +101,9 @@ class RecordingServices : public SilentAlchemyServices {
   bool holdCarriers = false;
 
   void PlaySound(const std::string& name) override { sounds.push_back(name); }
-  void ReactionFX(AlchemyField& field, AEType base, AEType carried, int slot, const std::vector<Vec2>& path,
-                  float travelMs) override {
-    if (!holdCarriers) return SilentAlchemyServices::ReactionFX(field, base, carried, slot, path, travelMs);
-    carriers.push_back({&field, base, carried, slot, path.empty() ? Vec2(-1, -1) : path.front()});
+  void ReactionFX(AEType base, AEType carried, int slot, const std::vector<Vec2>& path, float travelMs) override {
+    if (!holdCarriers) return SilentAlchemyServices::ReactionFX(base, carried, slot, path, travelMs);
+    carriers.push_back({base, carried, slot, path.empty() ? Vec2(-1, -1) : path.front()});
   }
   void StartAlchemyLevelFX(Vec2, float& appearMs, float& lengthMs, FloatRect& rect) override {
     appearMs = lengthMs = 0;
@@ -116,7 +115,7 @@ class RecordingServices : public SilentAlchemyServices {
   }
   void LandAll() {
     for (const Carrier& c : carriers)
-      if (c.carried) c.field->AddReactionElement(c.carried, c.slot, true);
+      if (c.carried) board->AddReactionElement(c.carried, c.slot, true);
     carriers.clear();
   }
   void BoosterUsed(int booster) override { boosters.push_back(booster); }
@@ -164,7 +163,7 @@ class AlchemyFieldTest : public StoreFixture {
   // Builds the board of `levelName` on an 8-slot ring and runs it to state 1.
   void Start(const std::string& levelName, int slotCount = 8) {
     Build(levelName, slotCount);
-    RunUntil([&] { return field->state == kALWaitInput; });
+    RunUntil([&] { return field->State() == kALWaitInput; });
     path.states.clear();
   }
   // Builds the board of `levelName` and starts its level.
@@ -176,20 +175,21 @@ class AlchemyFieldTest : public StoreFixture {
     CurrentLevel.timeLimit = 0;
     CurrentLevel.moveLimit = 2;
     field = std::make_unique<AlchemyField>();
-    field->tutorial = &tutorial;
-    field->services = &services;
-    field->events = &path;
+    field->Configure(tutorial);
+    field->UseServices(services);
+    services.board = field.get();
+    field->UseEvents(path);
     field->LayOutRing(FloatRect(0, 0, 800, 800), slotCount);
     field->SetupLevel();
     field->StartLevel();
   }
   void RunUntil(const std::function<bool()>& done, int maxFrames = 2000) {
     for (int i = 0; i < maxFrames && !done(); ++i) field->Update(16.0f);
-    ASSERT_TRUE(done()) << "state " << field->state;
+    ASSERT_TRUE(done()) << "state " << field->State();
   }
   void Settle() {
-    RunUntil([&] { return field->state == kALWaitInput || field->state == kALNewElementPopup ||
-                          field->state == kALTaskCompletePopup || field->state == kALWon; });
+    RunUntil([&] { return field->State() == kALWaitInput || field->State() == kALNewElementPopup ||
+                          field->State() == kALTaskCompletePopup || field->State() == kALWon; });
   }
   AEType Id(const std::string& name) { return AlchemyElementIdByName(name)->index; }
   AFElement* Find(const std::string& name) {
@@ -222,7 +222,7 @@ class AlchemyFieldTest : public StoreFixture {
     Tap(b->rect.Center());
     for (int i = 0; i < 6; ++i) {
       Settle();
-      if (field->state == kALNewElementPopup || field->state == kALTaskCompletePopup) {
+      if (field->State() == kALNewElementPopup || field->State() == kALTaskCompletePopup) {
         Tap({1, 1});
         continue;
       }
@@ -241,7 +241,7 @@ class AlchemyFieldTest : public StoreFixture {
 
 TEST_F(AlchemyFieldTest, SetUpHandsOutTheStartElementsIntoDifferentSlots) {
   Start("alchemy005");
-  ASSERT_EQ(field->groups.size(), 1u);
+  ASSERT_EQ(ProbeAlchemy(*field).groups.size(), 1u);
   auto& elements = field->CurrentGroup()->elements;
   ASSERT_EQ(elements.size(), 3u);
   std::vector<int> slots;
@@ -256,7 +256,7 @@ TEST_F(AlchemyFieldTest, SetUpHandsOutTheStartElementsIntoDifferentSlots) {
   EXPECT_NE(slots[2], slots[1]);
   // The base row: units left after the hand-out.
   std::vector<int> counts;
-  for (auto& e : field->baseRow) counts.push_back(e->count);
+  for (auto& e : ProbeAlchemy(*field).baseRow) counts.push_back(e->count);
   EXPECT_EQ(counts, (std::vector<int>{0, 0, 0, 0}));
 }
 
@@ -267,11 +267,11 @@ TEST_F(AlchemyFieldTest, TapsSelectAndPickThePair) {
   EXPECT_EQ(field->CurrentGroup()->elements.size(), 3u);
   Tap(At("fire"));  // the same element again stays selected
   EXPECT_TRUE(Find("fire")->selected);
-  EXPECT_EQ(field->state, kALWaitInput);
+  EXPECT_EQ(field->State(), kALWaitInput);
   Tap(At("earth"));
-  EXPECT_EQ(field->state, kALCheckPair);
-  ASSERT_NE(field->currentReaction, nullptr);
-  EXPECT_EQ(field->currentReaction->key, 2003);
+  EXPECT_EQ(field->State(), kALCheckPair);
+  ASSERT_NE(ProbeAlchemy(*field).currentReaction, nullptr);
+  EXPECT_EQ(ProbeAlchemy(*field).currentReaction->key, 2003);
   // A tap on empty board clears a selection.
   Settle();
   Tap({1, 1});
@@ -280,7 +280,7 @@ TEST_F(AlchemyFieldTest, TapsSelectAndPickThePair) {
   EXPECT_TRUE(Find("air")->selected);
   Tap({400, 400});  // the centre: inside the board, no element
   EXPECT_FALSE(Find("air")->selected);
-  EXPECT_EQ(field->firstPick, nullptr);
+  EXPECT_EQ(ProbeAlchemy(*field).firstPick, nullptr);
 }
 
 TEST_F(AlchemyFieldTest, DragsNeedFourPixelsVerticallyAndStrictOverlap) {
@@ -297,25 +297,25 @@ TEST_F(AlchemyFieldTest, DragsNeedFourPixelsVerticallyAndStrictOverlap) {
   field->OnTouchMove(140, 134);
   EXPECT_EQ(fire->GetRect(), FloatRect(110, 104, 170, 164));
   field->OnTouchMove(270, 330);  // the edges touch: no overlap
-  EXPECT_EQ(field->dropTarget, nullptr);
+  EXPECT_EQ(ProbeAlchemy(*field).dropTarget, nullptr);
   field->OnTouchMove(271, 334);
-  EXPECT_EQ(field->dropTarget, earth);
+  EXPECT_EQ(ProbeAlchemy(*field).dropTarget, earth);
   EXPECT_TRUE(earth->held);
   EXPECT_EQ(earth->GetRect(), earth->rect);  // the target keeps its place
   field->OnTouchMove(130, 130);  // away again
-  EXPECT_EQ(field->dropTarget, nullptr);
+  EXPECT_EQ(ProbeAlchemy(*field).dropTarget, nullptr);
   EXPECT_FALSE(earth->held);
   // Released over nothing: springs back, the selection stays as it was.
   field->OnTouchUp(130, 130);
   EXPECT_EQ(fire->GetRect(), rest);
   EXPECT_FALSE(fire->selected);
-  EXPECT_EQ(field->firstPick, nullptr);
-  EXPECT_EQ(field->state, kALWaitInput);
+  EXPECT_EQ(ProbeAlchemy(*field).firstPick, nullptr);
+  EXPECT_EQ(field->State(), kALWaitInput);
 
   Drag({130, 130}, {330, 330});
-  EXPECT_EQ(field->state, kALCheckPair);
-  EXPECT_EQ(field->firstPick, fire);
-  EXPECT_EQ(field->secondPick, earth);
+  EXPECT_EQ(field->State(), kALCheckPair);
+  EXPECT_EQ(ProbeAlchemy(*field).firstPick, fire);
+  EXPECT_EQ(ProbeAlchemy(*field).secondPick, earth);
 }
 
 TEST_F(AlchemyFieldTest, NewKnownAndFinalResultsTakeTheirStatePaths) {
@@ -333,7 +333,7 @@ TEST_F(AlchemyFieldTest, NewKnownAndFinalResultsTakeTheirStatePaths) {
   EXPECT_EQ(path.states, (std::vector<int>{7, 8, 10, 12, 13, 6, 1}));
   EXPECT_EQ(CurrentLevel.movesUsed, 1);  // while a move is left the board stays in state 1
   for (int i = 0; i < 200; ++i) field->Update(16);
-  EXPECT_EQ(field->state, kALWaitInput);
+  EXPECT_EQ(field->State(), kALWaitInput);
   EXPECT_FALSE(Find("lava")->IsFlying());
   EXPECT_GE(field->FirstSlotCovered(*Find("lava")), 0);
 
@@ -358,11 +358,11 @@ TEST_F(AlchemyFieldTest, ADeadEndRestartsTheLevelAndKeepsTheLog) {
   Tap(At("water"));
   Tap(At("earth"));  // mud; mud and fire have no reaction left
   Settle();
-  ASSERT_EQ(field->state, kALNewElementPopup);
+  ASSERT_EQ(field->State(), kALNewElementPopup);
   Tap({1, 1});
-  RunUntil([&] { return field->state == kALDeadEnd; });
+  RunUntil([&] { return field->State() == kALDeadEnd; });
   EXPECT_TRUE(field->IsLosing());
-  RunUntil([&] { return field->state == kALWaitInput; });
+  RunUntil([&] { return field->State() == kALWaitInput; });
   EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{1003}));
   EXPECT_EQ(field->CurrentGroup()->elements.size(), 3u);
   EXPECT_EQ(CurrentLevel.movesUsed, 0);  // the running values start again
@@ -371,7 +371,7 @@ TEST_F(AlchemyFieldTest, ADeadEndRestartsTheLevelAndKeepsTheLog) {
   path.states.clear();
   Tap(At("water"));
   Tap(At("earth"));
-  RunUntil([&] { return field->state == kALDeadEnd; });
+  RunUntil([&] { return field->State() == kALDeadEnd; });
   EXPECT_EQ(path.states, (std::vector<int>{7, 8, 10, 6, 21}));
   EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{1003}));
 }
@@ -381,22 +381,22 @@ TEST_F(AlchemyFieldTest, UnlockLevelAndOrderOfThePicks) {
   EXPECT_EQ(AlchemyField::MakeReactionKey(5, 12), AlchemyField::MakeReactionKey(12, 5));
   Tap(At("air"));
   Tap(At("steam"));
-  ASSERT_NE(field->currentReaction, nullptr);
-  EXPECT_EQ(field->currentReaction->key, 4005);
+  ASSERT_NE(ProbeAlchemy(*field).currentReaction, nullptr);
+  EXPECT_EQ(ProbeAlchemy(*field).currentReaction->key, 4005);
   Settle();
-  EXPECT_TRUE(field->state == kALTaskCompletePopup);
+  EXPECT_TRUE(field->State() == kALTaskCompletePopup);
 
   const_cast<AlchemyLevel*>(FindAlchemyLevel("alchemy007"))->number = 6;
   Start("alchemy007");
   Tap(At("steam"));
   Tap(At("air"));
-  EXPECT_EQ(field->currentReaction, nullptr);
+  EXPECT_EQ(ProbeAlchemy(*field).currentReaction, nullptr);
 }
 
 TEST_F(AlchemyFieldTest, OnlyTheFirstCarrierOfAStepBringsTheStartElement) {
   services.holdCarriers = true;
   Build("alchemy007");
-  RunUntil([&] { return field->state == kALTaskStart; });
+  RunUntil([&] { return field->State() == kALTaskStart; });
   field->Update(16);
   // Step 1: water and fire carriers, only the first carries steam; step 2: air flies itself.
   ASSERT_EQ(services.carriers.size(), 2u);
@@ -404,7 +404,7 @@ TEST_F(AlchemyFieldTest, OnlyTheFirstCarrierOfAStepBringsTheStartElement) {
   EXPECT_EQ(services.carriers[0].carried, Id("steam"));
   EXPECT_EQ(services.carriers[1].base, 2);
   EXPECT_EQ(services.carriers[1].carried, 0);
-  EXPECT_EQ(field->reservedSlots, (std::vector<int>{services.carriers[0].slot}));
+  EXPECT_EQ(ProbeAlchemy(*field).reservedSlots, (std::vector<int>{services.carriers[0].slot}));
   // Without a start rectangle from the animation they leave from the middle of the board's top edge.
   for (const auto& c : services.carriers) EXPECT_EQ(c.from, Vec2(400, 1));
   ASSERT_EQ(field->CurrentGroup()->elements.size(), 1u);
@@ -418,7 +418,7 @@ TEST_F(AlchemyFieldTest, OnlyTheFirstCarrierOfAStepBringsTheStartElement) {
   field->OnTouchDown(1, 1);
   field->OnTouchUp(1, 1);
   EXPECT_EQ(services.cleared, 1);
-  EXPECT_TRUE(field->reservedSlots.empty());
+  EXPECT_TRUE(ProbeAlchemy(*field).reservedSlots.empty());
   ASSERT_EQ(field->CurrentGroup()->elements.size(), 2u);
   for (auto& e : field->CurrentGroup()->elements) EXPECT_FALSE(e->IsFlying());
 }
@@ -428,7 +428,7 @@ TEST_F(AlchemyFieldTest, StartElementsLeaveFromTheStartAnimationsRectangle) {
   services.holdCarriers = true;
   services.startRect = FloatRect(360, 250, 440, 310);
   Build("alchemy007");
-  RunUntil([&] { return field->state == kALTaskStart; });
+  RunUntil([&] { return field->State() == kALTaskStart; });
   field->Update(16);
   ASSERT_EQ(services.carriers.size(), 2u);
   for (const auto& c : services.carriers) EXPECT_EQ(c.from, Vec2(400, 280));
@@ -442,7 +442,7 @@ TEST_F(AlchemyFieldTest, ACarrierLandingAfterARestartChangesNothing) {
   field->SetActiveBooster(9);
   field->UseActiveBooster();  // restarts
   EXPECT_NE(field->Generation(), before);
-  EXPECT_EQ(field->state, kALIntro);  // state 0 moves straight on to the intro
+  EXPECT_EQ(field->State(), kALIntro);  // state 0 moves straight on to the intro
   log.clear();
   services.LandAll();
   EXPECT_TRUE(field->CurrentGroup()->elements.empty());
@@ -456,18 +456,18 @@ TEST_F(AlchemyFieldTest, BoosterEightMakesTheHintedReaction) {
   EXPECT_TRUE(field->CanApplyBooster());
   field->SetActiveBooster(8);
   field->UseActiveBooster();
-  EXPECT_EQ(field->state, kALReactionRuns);
-  EXPECT_EQ(field->heldElement, nullptr);
-  EXPECT_EQ(field->dropTarget, nullptr);
+  EXPECT_EQ(field->State(), kALReactionRuns);
+  EXPECT_EQ(ProbeAlchemy(*field).heldElement, nullptr);
+  EXPECT_EQ(ProbeAlchemy(*field).dropTarget, nullptr);
   Settle();
-  EXPECT_EQ(field->state, kALNewElementPopup);
+  EXPECT_EQ(field->State(), kALNewElementPopup);
   EXPECT_EQ(AlchemyLogReactions, (std::vector<int32_t>{2003}));
   // Boosters 3 to 7 change nothing on the board, but are used.
   Tap({1, 1});
   Settle();
   field->SetActiveBooster(5);
   field->UseActiveBooster();
-  EXPECT_EQ(field->state, kALWaitInput);
+  EXPECT_EQ(field->State(), kALWaitInput);
   EXPECT_EQ(services.boosters, (std::vector<int>{8, 5}));
 }
 
@@ -476,46 +476,46 @@ TEST_F(AlchemyFieldTest, FreeSlotsOnAnEightSlotRing) {
   field->CurrentGroup()->elements.clear();
   auto add = [&](int slot) {
     auto e = std::make_unique<AFElement>(FindAlchemyElement(1));
-    e->rect = field->slots[slot];
+    e->rect = ProbeAlchemy(*field).slots[slot];
     e->count = 1;
     field->CurrentGroup()->elements.push_back(std::move(e));
   };
   add(2);
-  field->ChooseFreeSlot();
-  EXPECT_EQ(field->slotCursor, 5);  // 3 on
+  ProbeAlchemy(*field).ChooseFreeSlot();
+  EXPECT_EQ(ProbeAlchemy(*field).slotCursor, 5);  // 3 on
   field->CurrentGroup()->elements.clear();
-  field->reservedSlots = {6};
-  field->ChooseFreeSlot();
-  EXPECT_EQ(field->slotCursor, 1);  // (3 + 6) mod 8
-  field->reservedSlots.clear();
+  ProbeAlchemy(*field).reservedSlots = {6};
+  ProbeAlchemy(*field).ChooseFreeSlot();
+  EXPECT_EQ(ProbeAlchemy(*field).slotCursor, 1);  // (3 + 6) mod 8
+  ProbeAlchemy(*field).reservedSlots.clear();
   // Two placed: the third goes where the fanned area is largest, across from both.
   add(0);
   add(2);
-  field->ChooseFreeSlot();
-  EXPECT_EQ(field->slotCursor, 5);
+  ProbeAlchemy(*field).ChooseFreeSlot();
+  EXPECT_EQ(ProbeAlchemy(*field).slotCursor, 5);
   // A task of two whose second lies in the centre counts as one.
   field->CurrentGroup()->elements.pop_back();
   auto centre = std::make_unique<AFElement>(FindAlchemyElement(2));
-  centre->rect = field->centreRect;
+  centre->rect = ProbeAlchemy(*field).centreRect;
   field->CurrentGroup()->elements.push_back(std::move(centre));
-  field->ChooseFreeSlot();
-  EXPECT_EQ(field->slotCursor, 3);
+  ProbeAlchemy(*field).ChooseFreeSlot();
+  EXPECT_EQ(ProbeAlchemy(*field).slotCursor, 3);
   // Every slot taken: the slot after the cursor, no crash.
   field->CurrentGroup()->elements.clear();
   for (int s = 0; s < 8; ++s) add(s);
-  field->slotCursor = 7;
-  field->ChooseFreeSlot();
-  EXPECT_EQ(field->slotCursor, 0);
+  ProbeAlchemy(*field).slotCursor = 7;
+  ProbeAlchemy(*field).ChooseFreeSlot();
+  EXPECT_EQ(ProbeAlchemy(*field).slotCursor, 0);
   // No slots: the centre rectangle.
-  field->slots.clear();
-  field->ChooseFreeSlot();
-  EXPECT_EQ(field->slotCursor, -1);
+  ProbeAlchemy(*field).slots.clear();
+  ProbeAlchemy(*field).ChooseFreeSlot();
+  EXPECT_EQ(ProbeAlchemy(*field).slotCursor, -1);
 }
 
 TEST_F(AlchemyFieldTest, PathsFollowTheirTemplateOrFlyStraight) {
   Start("alchemy005");
   std::vector<Vec2> points;
-  const float d = 1.2f * field->slots[0].Width();
+  const float d = 1.2f * ProbeAlchemy(*field).slots[0].Width();
   // Mode 3 near: template 1 (two paths loaded, "Bezier2" exists).
   field->BuildAlchemyPath({100, 100}, {100 + 2 * d, 100}, 3, points);
   ASSERT_EQ(points.size(), 4u);
@@ -541,20 +541,20 @@ TEST_F(AlchemyFieldTest, QueriesFollowTheStateTable) {
   };
   for (const Case& c : {Case{0, true, false}, {1, true, true}, {2, false, false}, {3, true, false}, {12, true, true},
                         {18, false, false}, {19, false, false}, {20, false, false}, {21, false, true}}) {
-    field->state = c.state;
+    ProbeAlchemy(*field).state = c.state;
     EXPECT_EQ(field->AcceptsActions(), c.accepts) << c.state;
     EXPECT_EQ(field->IsIntroSeen(), c.introSeen) << c.state;
   }
-  field->state = kALNewElementPopup;
-  field->popupTimer = 50;
+  ProbeAlchemy(*field).state = kALNewElementPopup;
+  ProbeAlchemy(*field).popupTimer = 50;
   EXPECT_FLOAT_EQ(field->GetDimAlpha(), 0.6f * 0.75f);
-  field->state = kALNewElementClose;
+  ProbeAlchemy(*field).state = kALNewElementClose;
   EXPECT_FLOAT_EQ(field->GetDimAlpha(), 0.6f * 0.25f);
-  field->state = kALWaitInput;
-  field->popupTimer = 0;
+  ProbeAlchemy(*field).state = kALWaitInput;
+  ProbeAlchemy(*field).popupTimer = 0;
   EXPECT_FLOAT_EQ(field->GetDimAlpha(), 0.0f);
-  field->state = kALWaitInput;
-  field->stateTime = -1500;
+  ProbeAlchemy(*field).state = kALWaitInput;
+  ProbeAlchemy(*field).stateTime = -1500;
   EXPECT_FLOAT_EQ(field->GetStateProgress(), 0.5f);
   EXPECT_EQ(field->GetTutorialTextKey(), "alchemy005_tutorial11");
 }
@@ -613,7 +613,7 @@ TEST(AFElementTest, EdgeCases) {
 // won level sends the task's element and the completion effect on to the map.
 TEST_F(AlchemyFieldTest, TheGameServicesSendTheWonElementsToTheMap) {
   Start("alchemy005");
-  field->services = &GameAlchemyServices();
+  field->UseServices(GameAlchemyServices());
   SetCurrentField(field.get());
   field->SetupLevel();
   field->StartLevel();
@@ -621,8 +621,8 @@ TEST_F(AlchemyFieldTest, TheGameServicesSendTheWonElementsToTheMap) {
     field->Update(16.0f);
     FXHostInstance.Update(16.0f);
   };
-  for (int i = 0; i < 2000 && field->state != kALWaitInput; ++i) frame();
-  ASSERT_EQ(field->state, kALWaitInput);
+  for (int i = 0; i < 2000 && field->State() != kALWaitInput; ++i) frame();
+  ASSERT_EQ(field->State(), kALWaitInput);
   ASSERT_EQ(field->CurrentGroup()->elements.size(), 3u);  // the carriers delivered every start element
 
   std::vector<IntersceneFX*> flights;
@@ -638,10 +638,10 @@ TEST_F(AlchemyFieldTest, TheGameServicesSendTheWonElementsToTheMap) {
     ASSERT_TRUE(a && b);
     Tap(a->rect.Center());
     Tap(b->rect.Center());
-    for (int i = 0; i < 3000 && field->state != kALWaitInput; ++i) {
-      if (field->state == kALNewElementPopup || field->state == kALTaskCompletePopup) Tap({1, 1});
+    for (int i = 0; i < 3000 && field->State() != kALWaitInput; ++i) {
+      if (field->State() == kALNewElementPopup || field->State() == kALTaskCompletePopup) Tap({1, 1});
       field->Update(16.0f);
-      if (field->state == kALLevelEnd2) {
+      if (field->State() == kALLevelEnd2) {
         CollectIntersceneFX(flights);
         break;
       }

@@ -1,6 +1,7 @@
 // The flights that credit the board as they land: points, goal chips, bombs and reactions.
 #include <gtest/gtest.h>
 
+#include "../common/AlchemyProbe.h"
 #include "../common/SilentAlchemyServices.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
@@ -120,21 +121,22 @@ TEST_F(Effects, ReactionFlightWaitsAtItsEndForTheLastFivePercent) {
 TEST_F(Effects, ReactionFlightsDeliverToTheAlchemyBoard) {
   AlchemyField field;
   SilentAlchemyServices silent;
-  field.services = &silent;
-  field.groups.resize(1);
-  field.currentTask = 0;
-  field.reservedSlots = {2, 3, 4};
+  field.UseServices(silent);
+  AlchemyProbe probe(field);
+  probe.groups.resize(1);
+  probe.currentTask = 0;
+  probe.reservedSlots = {2, 3, 4};
   SetCurrentField(&field);
   EXPECT_EQ(GetAlchemyField(), &field);
   AddReactionFX({{0, 0}, {100, 0}}, 3, 2, 3, 200, 0.5f);
   AddReactionFX({{0, 0}, {100, 0}}, 0, 3, 1, 200, 0.5f);  // base units only: nothing made
   AddReactionFX({{0, 0}, {100, 0}}, 4, 4, 4, 5000, 0.5f);
   Run(250);
-  EXPECT_EQ(field.groups[0].elements.size(), 1u);
+  EXPECT_EQ(probe.groups[0].elements.size(), 1u);
   ClearReactionFX();  // the long one lands now
   EXPECT_TRUE(FXHostInstance.effects.empty());
-  EXPECT_EQ(field.groups[0].elements.size(), 2u);
-  EXPECT_EQ(field.reservedSlots, std::vector<int>{3});
+  EXPECT_EQ(probe.groups[0].elements.size(), 2u);
+  EXPECT_EQ(probe.reservedSlots, std::vector<int>{3});
   SetCurrentField(nullptr);
   EXPECT_EQ(GetAlchemyField(), nullptr);
 }

@@ -1,16 +1,17 @@
 #pragma once
 // The alchemy board's services with nothing behind them: no sound, effects that last no time,
-// and a start element's carrier that lands at once.
+// and a start element's carrier that lands at once on `board`.
 #include "game/board/AlchemyField.h"
 
 class SilentAlchemyServices : public AlchemyServices {
  public:
+  AlchemyField* board = nullptr;  // where carriers land; none: they land nowhere
   void PlaySound(const std::string&) override {}
   void Match3Sound(int) override {}
   void AlchemySound(int) override {}
   void StartAlchemyLevelFX(Vec2, float& appearMs, float& lengthMs, FloatRect&) override { appearMs = lengthMs = 0; }
-  void ReactionFX(AlchemyField& field, AEType, AEType carried, int slot, const std::vector<Vec2>&, float) override {
-    if (carried != 0) field.AddReactionElement(carried, slot, true);
+  void ReactionFX(AEType, AEType carried, int slot, const std::vector<Vec2>&, float) override {
+    if (board && carried != 0) board->AddReactionElement(carried, slot, true);
   }
   void ClearReactionFX() override {}
   void ReactionStartFX(Vec2, bool, float) override {}

@@ -430,6 +430,7 @@ TEST_F(StatisticsTest, FailedSavesOfTheThreeRecordsAreLoggedAndLeaveTheOldFiles)
 
 }  // namespace
 
+#include "../common/AlchemyProbe.h"
 #include "game/board/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/FieldSeams.h"
@@ -469,7 +470,7 @@ TEST_F(StatisticsTest, TheBoardsSeamsReportMovesEndsAndTiles) {
   recorder.events.clear();
   SetStoredCurrentLevel(LevelWithType(1, 1));
   AlchemyField alchemy;
-  alchemy.reactionsMade = 2;
+  ProbeAlchemy(alchemy).reactionsMade = 2;
   SetCurrentField(&alchemy);
   GameAlchemyServices().FunnelMove();
   SetCurrentField(nullptr);

@@ -119,19 +119,19 @@ void GameScene::DrawAlchemyOverlay() {
   field->PlaceElementAnimations();
   const float dim = field->GetDimAlpha();
   if (dim > 0) scene_services::DrawDimmingQuad(dim);
-  if (field->state >= kALNewElementPopup && field->state <= kALTaskCompleteClose) field->DrawPopups();
+  if (field->State() >= kALNewElementPopup && field->State() <= kALTaskCompleteClose) field->DrawPopups();
 }
 
 void GameScene::LogAlchemyBoard() {
   const AlchemyField* field = CurrentAlchemyField();
   if (!field) return;
-  if (field->reactionsMade != logged.reactions && field->CurrentGroup()) {
+  if (field->ReactionsMade() != logged.reactions && field->CurrentGroup()) {
     const auto& elements = field->CurrentGroup()->elements;
     if (!elements.empty())
       LogDebug("GameScene: alchemy element %s made\n", ElementName(*elements.back()).c_str());
   }
-  logged.reactions = field->reactionsMade;
-  const bool waiting = field->state == kALWaitInput;
+  logged.reactions = field->ReactionsMade();
+  const bool waiting = field->State() == kALWaitInput;
   if (waiting && !logged.alchemyWaiting && field->CurrentGroup()) {
     // name@x,y in window pixels, one per element of the current task.
     std::string line;
@@ -139,7 +139,7 @@ void GameScene::LogAlchemyBoard() {
       const Vec2 c = e->rect.Center();
       line += " " + ElementName(*e) + "@" + std::to_string((int)c.x) + "," + std::to_string((int)c.y);
     }
-    LogDebug("GameScene: alchemy waiting, task %u, moves used %d:%s\n", field->currentTask + 1,
+    LogDebug("GameScene: alchemy waiting, task %u, moves used %d:%s\n", field->CurrentTask() + 1,
              CurrentLevel.movesUsed, line.c_str());
     LogAlchemyGoals();
   }
