@@ -1,13 +1,16 @@
 #include "game/board/BoardServices.h"
 
+#include <algorithm>
+
 #include "Engine/Sound/SoundHost.h"
 #include "game/board/DescObstacle.h"
 #include "game/board/PlayRecords.h"
 #include "game/core/events/AchievementEventList.h"
+#include "game/core/vocab/Vocabulary.h"
 #include "game/effects/BoardEffects.h"
 
 namespace {
-constexpr int32_t kObstacleBreak = 1;  // the obstacle's "break" animation
+constexpr int kObstacleBreak = 1;  // the obstacle's "break" animation
 
 class GameBoardServices : public BoardServices {
  public:
@@ -17,8 +20,7 @@ class GameBoardServices : public BoardServices {
     g_soundHost.PlaySound(name);
   }
   void ObstacleHitFX(Vec2 at, const DescObstacle& desc, int hitPointsBefore) override {
-    (void)hitPointsBefore;
-    AddObstacleFX(at, desc.name, kObstacleBreak);
+    AddObstacleFX(at, desc.name, ObstacleHitAnimation(hitPointsBefore));
   }
   void LockedFX(Vec2 at, int kind) override { AddChipBreakFX(at, kind); }
   // Counted in the statistics first: the achievements read them when the event reaches them.
@@ -31,6 +33,11 @@ class GameBoardServices : public BoardServices {
 GameBoardServices gameServices;
 BoardServices* installed = nullptr;
 }  // namespace
+
+int ObstacleHitAnimation(int hitPointsBefore) {
+  const int last = (int)vocab::ObstacleAnimationNames.size() - 1;
+  return std::clamp(hitPointsBefore, kObstacleBreak, last);
+}
 
 BoardServices& GetBoardServices() { return installed ? *installed : gameServices; }
 void SetBoardServices(BoardServices* services) { installed = services; }

@@ -20,6 +20,11 @@ class BoardServices {
   virtual void ObstacleDestroyed(const DescObstacle& desc) = 0;
 };
 
+// The obstacle animation a hit plays (an index of the obstacle animation names): the one its hit
+// points before the hit name, so the hit that destroys it plays "break" and an earlier one
+// "idle1".."idle4". A child left with no points breaks too; more points than names play "idle4".
+int ObstacleHitAnimation(int hitPointsBefore);
+
 // The installed services; the game's version until SetBoardServices installs another.
 BoardServices& GetBoardServices();
 // Null puts the game's version back. The caller keeps ownership.

@@ -3,6 +3,7 @@
 #include "BoardFixtures.h"
 #include "game/board/Level.h"
 #include "game/board/Tile.h"
+#include "game/core/vocab/Vocabulary.h"
 
 namespace {
 
@@ -107,6 +108,18 @@ TEST(ObstacleHit, ChildBornWithoutHitPointsDiesOnItsFirstHit) {
   EXPECT_TRUE(tile.HitObstacle());
   EXPECT_EQ(table.services.sounds, (std::vector<std::string>{"plate_die.ogg"}));
   EXPECT_EQ(CurrentLevel.destroyedObstacleCounts[1], 1);
+}
+
+// The hit effect's animation follows the points the hit finds: the destroying hit breaks the
+// obstacle, an earlier one only shakes it.
+TEST(ObstacleHit, HitAnimationBreaksOnTheLastPointShakesBefore) {
+  const struct {
+    int hitPointsBefore;
+    const char* animation;
+  } cases[] = {{0, "break"}, {1, "break"}, {2, "idle1"}, {3, "idle2"}, {5, "idle4"}, {9, "idle4"}};
+  for (const auto& c : cases)
+    EXPECT_STREQ(vocab::ObstacleAnimationNames[(size_t)ObstacleHitAnimation(c.hitPointsBefore)], c.animation)
+        << c.hitPointsBefore << " points before the hit";
 }
 
 // Two cells side by side; the obstacle on `from` set moving towards `to`.
