@@ -18,7 +18,7 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
                              : LoadLevel(keyOrText + ".lvl", options.expert);
   if (!loaded || CurrentLevel.mode == kModeAlchemy) return nullptr;
   FXHostInstance.DeleteAll();
-  PrepareLevelData();
+  PrepareLevelData(CurrentLevel);
 
   std::unique_ptr<PQField> field =
       options.autoPlay ? std::make_unique<AutoPlayField>() : std::make_unique<PQField>();

@@ -78,8 +78,7 @@ std::vector<float> ColourBagThresholds(Level& level) {
   return thresholds;
 }
 
-void BuildColourBag() {
-  Level& level = CurrentLevel;
+void BuildColourBag(Level& level) {
   const std::vector<float> thresholds = ColourBagThresholds(level);
   level.ColourBag.assign(kColourBagSize, 0);
   size_t j = 0;
@@ -91,8 +90,7 @@ void BuildColourBag() {
   level.ColourBagPosition = GameRand() % (int)thresholds.size();
 }
 
-void PrepareLevelData() {
-  Level& level = CurrentLevel;
+void PrepareLevelData(Level& level) {
   if (level.mode == kModeChipTasks) {
     level.taskCollected.assign(level.chipTaskCounts.size(), 0);
     while (level.taskCodes.size() < level.chipTaskCounts.size()) level.taskCodes.push_back(1);
@@ -100,12 +98,11 @@ void PrepareLevelData() {
   if (level.mode == kModeChainTasks)
     while (level.taskCodes.size() < level.chainTaskCounts.size()) level.taskCodes.push_back(1);
   if (level.mode == kModeAlchemy) return;
-  BuildColourBag();
+  BuildColourBag(level);
   while (level.fieldRows.size() < 7) level.fieldRows.emplace_back();
 }
 
-void BuildLevelBoosterList() {
-  Level& level = CurrentLevel;
+void BuildLevelBoosterList(Level& level) {
   level.levelBoosters.clear();
   const bool alchemy = level.mode == kModeAlchemy;
   const int32_t lastOpen = GetLastOpenLevel(0);

@@ -121,12 +121,12 @@ void CountCutChip(int32_t chipKind);
 void CountCutChain(int32_t chipKind, int32_t partIndex);
 
 // Level loader step before the board starts: task tallies, the colour bag, 7 field rows.
-void PrepareLevelData();
+void PrepareLevelData(Level& level);
 // Fills the bag from the shares (equal shares when they do not sum to 100) and shuffles it with
 // the gameplay stream.
-void BuildColourBag();
+void BuildColourBag(Level& level);
 // The colour-bag thresholds of a level (pure; warns through the message box when the shares are
 // dropped). Exposed for the level tool and tests.
 std::vector<float> ColourBagThresholds(Level& level);
 // The in-level boosters of the HUD.
-void BuildLevelBoosterList();
+void BuildLevelBoosterList(Level& level);

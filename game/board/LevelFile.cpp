@@ -152,7 +152,7 @@ bool LoadLevelFromText(const std::string& fileName, const std::string& text, boo
   if (expert && reader.blocks.size() > 1 && reader.blocks[1].name == "<LevelExpert>")
     ParseLevelSection(ScriptReader(reader.blocks[1].value), level);
   g_lastHadLevelBlock = hasLevel;
-  BuildLevelBoosterList();
+  BuildLevelBoosterList(level);
   LoadLevelDecals(fileName);
   return true;
 }

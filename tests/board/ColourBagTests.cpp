@@ -38,7 +38,7 @@ TEST_F(LevelTest, BagFollowsTheShares) {
     CurrentLevel.chipColourNames = c.names;
     CurrentLevel.colourShares = c.shares;
     GameSrand(11);
-    BuildColourBag();
+    BuildColourBag(CurrentLevel);
     ASSERT_EQ(CurrentLevel.ColourBag.size(), 49u);
     EXPECT_EQ(CountPerColour(CurrentLevel.ColourBag, c.names.size()), c.counts);
     ASSERT_EQ(boxes.size(), c.warnings);
@@ -52,7 +52,7 @@ TEST_F(LevelTest, BagFollowsTheShares) {
 
 TEST_F(LevelTest, BagWithoutColoursUsesOne) {
   CurrentLevel.snapshot.levelKey = "level042.lvl";
-  BuildColourBag();
+  BuildColourBag(CurrentLevel);
   EXPECT_EQ(CountPerColour(CurrentLevel.ColourBag, 1), std::vector<int>{49});
   EXPECT_EQ(CurrentLevel.ColourBagPosition, 0);
   bool named = false;
@@ -64,12 +64,12 @@ TEST_F(LevelTest, BagIsShuffledReproduciblyAndReadCyclically) {
   CurrentLevel.chipColourNames = {"r", "g", "b"};
   CurrentLevel.colourShares = {50, 30, 20};
   GameSrand(3);
-  BuildColourBag();
+  BuildColourBag(CurrentLevel);
   const std::vector<int32_t> first = CurrentLevel.ColourBag;
   const int32_t position = CurrentLevel.ColourBagPosition;
   GameSrand(3);
   PresentationRand();  // drawing and sound never move the bag
-  BuildColourBag();
+  BuildColourBag(CurrentLevel);
   EXPECT_EQ(CurrentLevel.ColourBag, first);
   EXPECT_EQ(CurrentLevel.ColourBagPosition, position);
   EXPECT_FALSE(std::is_sorted(first.begin(), first.end()));

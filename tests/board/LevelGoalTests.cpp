@@ -194,7 +194,7 @@ TEST_F(LevelGoals, ChipTaskWindowThroughATaskChangeAndTheLastTask) {
   l.chipTaskCounts = {2, 2, 2, 2, 2};
   l.taskCodes = {0, 1, 2, 0, 1};
   l.tasksToShow = 2;
-  PrepareLevelData();
+  PrepareLevelData(CurrentLevel);
   BuildLevelGoalParts();
   EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_chipr", "goal_chipa"}));
   EXPECT_EQ(GetRemainingTaskCount(), 3);
@@ -239,7 +239,7 @@ TEST_F(LevelGoals, ChainTasksCountWholeChainsAndAssignTallies) {
   l.chainTaskCounts = {4, 5, 3};
   l.taskCodes = {0, 100, 1};
   l.tasksToShow = 2;
-  PrepareLevelData();
+  PrepareLevelData(CurrentLevel);
   BuildLevelGoalParts();
   EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_chainr", "goal_chaina"}));
   EXPECT_EQ(l.goal.parts[1].required, 5);

@@ -208,10 +208,10 @@ TEST_F(LevelPackTest, InLevelBoostersFollowUnlocks) {
   boosterHost = BoosterHost{};
   boosterHost.boosters[6].unlocked = true;
   CurrentLevel.mode = 0;
-  BuildLevelBoosterList();
+  BuildLevelBoosterList(CurrentLevel);
   EXPECT_EQ(CurrentLevel.levelBoosters, (std::vector<int32_t>{3, 4, 6}));
   CurrentLevel.mode = 6;
-  BuildLevelBoosterList();
+  BuildLevelBoosterList(CurrentLevel);
   EXPECT_EQ(CurrentLevel.levelBoosters, (std::vector<int32_t>{8}));
   boosterHost = BoosterHost{};
 }

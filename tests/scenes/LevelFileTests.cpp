@@ -195,20 +195,20 @@ TEST_F(LevelTest, AlchemyFileReadsOnlyTutorialsAndBackground) {
 
 TEST_F(LevelTest, PrepareFillsTasksBagAndRows) {
   ASSERT_TRUE(LoadLevelFromText("a.lvl", "<Level>\n{\n Mode = {2}\n Subset = {r, g}\n ChipsToCut = {5, 6, 7}\n ColorsToCut = {2}\n}\n", false));
-  PrepareLevelData();
+  PrepareLevelData(CurrentLevel);
   EXPECT_EQ(CurrentLevel.taskCollected, (std::vector<int32_t>{0, 0, 0}));
   EXPECT_EQ(CurrentLevel.taskCodes, (std::vector<int32_t>{1, 1, 1}));
   EXPECT_EQ(CurrentLevel.ColourBag.size(), 49u);
   EXPECT_EQ(CurrentLevel.fieldRows.size(), 7u);
 
   ASSERT_TRUE(LoadLevelFromText("b.lvl", "<Level>\n{\n Mode = {4}\n Subset = {r}\n ChainsToCut = {3, 4}\n}\n", false));
-  PrepareLevelData();
+  PrepareLevelData(CurrentLevel);
   EXPECT_EQ(CurrentLevel.taskCodes, (std::vector<int32_t>{1, 1}));
 
   // The alchemy board has no bag and no field rows.
   ASSERT_TRUE(LoadAlchemyLevelFromText("alchemy001.lvl", "Background = {none.png}\n"));
   CurrentLevel.ColourBag.clear();
-  PrepareLevelData();
+  PrepareLevelData(CurrentLevel);
   EXPECT_TRUE(CurrentLevel.ColourBag.empty());
   EXPECT_TRUE(CurrentLevel.fieldRows.empty());
 }

@@ -92,7 +92,7 @@ int Show(LevelSource& source, const std::string& key, bool expert, uint32_t seed
     std::fprintf(stderr, "leveltool: %s.lvl not found\n", key.c_str());
     return 1;
   }
-  PrepareLevelData();
+  PrepareLevelData(CurrentLevel);
   const Level& l = CurrentLevel;
   std::printf("level %s%s (seed %u)\n", key.c_str(), l.expert ? " expert" : "", seed);
   std::printf("mode %d, moves %d, time %.1f s, stars %d / %d / %d\n", l.mode, l.moveLimit, l.timeLimit, l.completeScore,

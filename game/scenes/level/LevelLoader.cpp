@@ -113,7 +113,7 @@ void LevelLoader::LoadStep() {
   switch (currentStage) {
     case 0:
       Note("PrepareLevelData");
-      PrepareLevelData();
+      PrepareLevelData(CurrentLevel);
       break;
     case 1:
       Note("ResetChipSlotOrder");
