@@ -7,9 +7,8 @@
 #include "Engine/Texture/Sprite.h"
 #include "Engine/Texture/TextureAtlas.h"
 #include "Engine/Texture/TextureHost.h"
-#include "FakeTextureServices.h"
+#include "../texture/FakeTextureServices.h"
 #include "Platform/Random.h"
-#include "game/board/Level.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/graphics/MapWater.h"
 #include "game/core/model/LevelWithType.h"
@@ -22,7 +21,6 @@ class GameTextureTest : public ::testing::Test {
   void SetUp() override {
     InitTextureHost();
     InitGameTextureHost();
-    CurrentLevel = Level{};
     ChipSlotOrder.clear();
   }
   void TearDown() override {
@@ -94,10 +92,8 @@ TEST_F(GameTextureTest, LevelStartLoadsAndTheNextStartReleases) {
   CreateAllTextures();
   LoadTextureAtlases("", "");
   host.FindFixedTextures();
-  CurrentLevel.fieldTexture = "lv";
-
   host.UnloadTextures();
-  host.LoadLevelTextures(CurrentLevel.fieldTexture);
+  host.LoadLevelTextures("lv");
   host.LoadBoosterTextures();
   host.LoadObstacleAtlas();
   ASSERT_EQ(host.levelTextures.size(), 4u);
@@ -107,7 +103,7 @@ TEST_F(GameTextureTest, LevelStartLoadsAndTheNextStartReleases) {
   EXPECT_FLOAT_EQ(FindTexture("rock.png")->uvScale.x, 0.5f);
 
   for (Texture* t : host.levelTextures) if (t) LoadTexture(t);
-  host.PreloadLevelStartTextures(CurrentLevel.mode == kModeAlchemy);
+  host.PreloadLevelStartTextures(false);
   EXPECT_TRUE(FindTexture("booster3.png")->IsLoaded());
   EXPECT_TRUE(host.match3Field->IsLoaded());
   LoadTexture(host.GetGameModeTexture(2, false));
@@ -124,8 +120,7 @@ TEST_F(GameTextureTest, LevelStartLoadsAndTheNextStartReleases) {
 }
 
 TEST_F(GameTextureTest, ChipSlotOrder) {
-  CurrentLevel.chipColourNames = {"r", "g", "b", "y", "p"};
-  ResetChipSlotOrder((unsigned)CurrentLevel.chipColourNames.size(), CurrentLevel.mode == kModeAlchemy);
+  ResetChipSlotOrder(5, false);
   EXPECT_EQ(ChipSlotOrder, (std::vector<unsigned>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(GetChipSlot(100), 5u);
   EXPECT_EQ(GetChipSlot(6), 0u);
@@ -138,9 +133,7 @@ TEST_F(GameTextureTest, ChipSlotOrder) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<unsigned>{0, 1, 2, 3, 4, 5}));
   }
-  CurrentLevel.mode = 6;  // the alchemy board keeps the order it has
-  CurrentLevel.chipColourNames.clear();
-  ResetChipSlotOrder((unsigned)CurrentLevel.chipColourNames.size(), CurrentLevel.mode == kModeAlchemy);
+  ResetChipSlotOrder(0, true);  // the alchemy board keeps the order it has
   EXPECT_EQ(ChipSlotOrder.size(), 6u);
   ChipSlotOrder.clear();
   EXPECT_EQ(GetChipSlot(100), 0u);

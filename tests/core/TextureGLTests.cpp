@@ -12,7 +12,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Engine/Texture/TextureServices.h"
 #include "GLFixture.h"
-#include "ImageFixtures.h"
+#include "../texture/ImageFixtures.h"
 #include "game/core/graphics/MapWater.h"
 
 namespace {

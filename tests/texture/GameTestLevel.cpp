@@ -1,4 +1,0 @@
-// The current level, without the rest of the board layer.
-#include "game/board/Level.h"
-
-Level CurrentLevel;
