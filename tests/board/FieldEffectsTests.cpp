@@ -1,13 +1,17 @@
 // The match-3 board's effect seams in the game: blasts along their lines, diamonds flying out
-// under the board, the chain's sound set.
+// under the board, obstacle hits, the chain's sound set.
 #include <gtest/gtest.h>
 
 #include "../common/FieldProbe.h"
 #include "../common/SkeletonFixture.h"
+#include "Engine/Text/ScriptReader.h"
 #include "game/board/Board.h"
+#include "game/board/DescObstacle.h"
 #include "game/board/FieldSeams.h"
+#include "game/board/Level.h"
 #include "game/board/LevelByKey.h"
 #include "game/board/PQField.h"
+#include "game/board/Tile.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/core/model/LevelWithType.h"
@@ -27,6 +31,16 @@ const char* kBursts = R"({
 }
 })";
 
+const char* kObstacle = R"({
+"bones": [ { "name": "root" } ],
+"slots": [ { "name": "body", "bone": "root", "attachment": "btn" } ],
+"skins": { "default": { "body": { "btn": { "width": 100, "height": 100 } } } },
+"animations": {
+  "break": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.4, "angle": 0 } ] } } },
+  "idle1": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 1, "angle": -8 } ] } } }
+}
+})";
+
 class FieldSeams : public skeleton_fixture::SkeletonData {
  protected:
   void SetUp() override {
@@ -35,7 +49,9 @@ class FieldSeams : public skeleton_fixture::SkeletonData {
                 {"bomb_explosion.json", kBursts},
                 {"bomb_boom.json", kBursts},
                 {"scene_resources.json", skeleton_fixture::kDiamondResources},
-                {"list.ani", "Animations = {bomb_explosion, bomb_boom, scene_resources}\nAtlases = {fix, fix, fix}"}});
+                {"obstacle_plate.json", kObstacle},
+                {"list.ani", "Animations = {bomb_explosion, bomb_boom, scene_resources, obstacle_plate}\n"
+                             "Atlases = {fix, fix, fix, fix}"}});
     LoadAnimationList("list.ani", 1, 1, 1);
     for (int r = 0; r < 7; ++r)
       for (int c = 0; c < 7; ++c) Probe(field).GetTile(r, c)->centre = {100.0f * c + 50, 100.0f * r + 50};
@@ -95,6 +111,24 @@ TEST_F(FieldSeams, BlastsExplodeAlongTheirLinesAndDiamondsFly) {
   ASSERT_NE(diamond, nullptr);
   EXPECT_EQ(diamond->points.front(), Vec2(550, 250));
   EXPECT_EQ(diamond->points[1], Vec2(350, 700));  // under the board's middle
+}
+
+// The game's obstacle hit: a plate of two points shakes on its first hit and breaks on its second.
+TEST_F(FieldSeams, ObstacleHitsShakeItUntilTheLastBreaksIt) {
+  FreeObstacleDescs();
+  LoadObstacleDescs(ScriptReader("<DescObstacle>\n{\nName = plate\nType = 1\n}\n"));
+  CurrentLevel.ResetRunning();
+  Tile tile;
+  tile.centre = {50, 50};
+  tile.SetObstacle("plate", 2);
+  EXPECT_FALSE(tile.HitObstacle());
+  EXPECT_TRUE(tile.HitObstacle());
+  std::vector<std::string> played;
+  for (FXBase* fx : FXHostInstance.effects)
+    if (auto* animation = dynamic_cast<AnimationFX*>(fx)) played.push_back(animation->animationName);
+  EXPECT_EQ(played, (std::vector<std::string>{"idle1", "break"}));
+  FreeObstacleDescs();
+  CurrentLevel.ResetRunning();
 }
 
 // A board diamond's event names the level the player is on, as the level packs tell it.
