@@ -167,11 +167,11 @@ bool LoadLevel(const std::string& fileName, bool expert) {
     LogDebug("LoadLevel: \"%s\" is damaged (%s); not started\n", fileName.c_str(), damage);
     return false;
   }
-  return CheckLoadedLevel(fileName);
+  return CheckLoadedLevel(CurrentLevel, fileName);
 }
 
-bool CheckLoadedLevel(const std::string& fileName) {
-  const char* damage = LevelDamage(CurrentLevel);
+bool CheckLoadedLevel(const Level& level, const std::string& fileName) {
+  const char* damage = LevelDamage(level);
   if (!damage) return true;
   LogDebug("LoadLevel: \"%s\" does not read as a level (%s); it is damaged and not started\n", fileName.c_str(),
            damage);

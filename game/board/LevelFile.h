@@ -31,9 +31,9 @@ struct Level;
 bool LoadLevel(const std::string& fileName, bool expert);
 // The reading part of LoadLevel over a text already read (no check that it is playable).
 bool LoadLevelFromText(const std::string& fileName, const std::string& text, bool expert);
-// After LoadLevelFromText: false, with one line naming the file, when what was read is no
-// playable level (no leading <Level> block, no "Field" rows or no "Subset" colours).
-bool CheckLoadedLevel(const std::string& fileName);
+// After LoadLevelFromText: false, with one line naming the file, when what was read into `level`
+// is no playable level (no leading <Level> block, no "Field" rows or no "Subset" colours).
+bool CheckLoadedLevel(const Level& level, const std::string& fileName);
 // An alchemy level: always mode 6 with 2 moves; only its tutorials and background are read.
 bool LoadAlchemyLevelFile(const std::string& fileName);
 bool LoadAlchemyLevelFromText(const std::string& fileName, const std::string& text);

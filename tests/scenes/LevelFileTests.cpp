@@ -254,7 +254,7 @@ TEST_F(LevelTest, DamagedLevelTextIsNamedAndRefused) {
   for (const Case& c : cases) {
     logLines.clear();
     LoadLevelFromText("level003.lvl", c.text, false);
-    EXPECT_EQ(CheckLoadedLevel("level003.lvl"), c.why == nullptr) << c.text;
+    EXPECT_EQ(CheckLoadedLevel(CurrentLevel, "level003.lvl"), c.why == nullptr) << c.text;
     if (!c.why) {
       EXPECT_TRUE(logLines.empty()) << c.text;
       continue;

@@ -93,7 +93,7 @@ bool LoadLevelFrom(LevelSource& source, const std::string& key, bool expert) {
   std::string text, decals;
   source.Read(fileName, text);
   const bool found = parsed.type == 1 ? LoadAlchemyLevelFromText(fileName, text)
-                                      : LoadLevelFromText(fileName, text, expert) && CheckLoadedLevel(fileName);
+                                      : LoadLevelFromText(fileName, text, expert) && CheckLoadedLevel(CurrentLevel, fileName);
   // The decals as the game would find them (portrait and landscape are told apart by the gradient only).
   source.Read(fileName + "_d", decals);
   ParseLevelDecals(decals, true, CurrentLevel, fileName + "_d");
