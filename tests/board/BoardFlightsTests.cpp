@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "../common/SilentAlchemyServices.h"
-#include "game/board/AlchemyField.h"
+#include "game/board/play/AlchemyField.h"
 #include "game/board/Board.h"
-#include "game/board/BoardFlights.h"
-#include "game/board/Level.h"
-#include "game/board/LevelGoalPanel.h"
+#include "game/board/play/BoardFlights.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelGoalPanel.h"
 #include "game/core/model/TileSize.h"
 #include "game/effects/GameFXHost.h"
 

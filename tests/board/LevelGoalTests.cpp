@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "FieldFixtures.h"
-#include "game/board/LevelGoalPanel.h"
-#include "game/board/LevelGoals.h"
+#include "game/board/level/LevelGoalPanel.h"
+#include "game/board/play/LevelGoals.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
 

@@ -16,7 +16,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SettingsStore.h"
@@ -430,11 +430,11 @@ TEST_F(StatisticsTest, FailedSavesOfTheThreeRecordsAreLoggedAndLeaveTheOldFiles)
 
 }  // namespace
 
-#include "game/board/AlchemyField.h"
+#include "game/board/play/AlchemyField.h"
 #include "game/board/Board.h"
-#include "game/board/FieldSeams.h"
-#include "game/board/Level.h"
-#include "game/board/LevelByKey.h"
+#include "game/board/play/FieldSeams.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelByKey.h"
 #include "game/core/events/LevelSnapshot.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/scene/SceneHelpers.h"

@@ -1,4 +1,4 @@
 // The current level, without the rest of the board layer.
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 
 Level CurrentLevel;

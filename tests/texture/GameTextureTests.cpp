@@ -9,7 +9,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "FakeTextureServices.h"
 #include "Platform/Random.h"
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/graphics/MapWater.h"
 #include "game/core/model/LevelWithType.h"
