@@ -388,3 +388,12 @@ void AlchemyField::GetGoalElements(std::vector<AEType>& finals, int& done) const
 }
 
 AlchemyField* GetAlchemyField() { return dynamic_cast<AlchemyField*>(CurrentField); }
+
+bool AlchemyField::ListFinalElements(std::vector<int32_t>& elements, int32_t& found) const {
+  int done = 0;
+  GetGoalElements(elements, done);
+  found = done;
+  return true;
+}
+
+void AlchemyField::DeliverReaction(int32_t element, int32_t slot) { AddReactionElement(element, slot, true); }

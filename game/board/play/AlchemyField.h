@@ -186,6 +186,10 @@ class AlchemyField : public BaseField {
   float GetDimAlpha() const;
   // For each task in order its final element; done = tasks complete so far.
   void GetGoalElements(std::vector<AEType>& finals, int& done) const;
+  // The running level's asks: the goal elements as above; a reaction flight's landing
+  // (AddReactionElement with its effect).
+  bool ListFinalElements(std::vector<int32_t>& elements, int32_t& found) const override;
+  void DeliverReaction(int32_t element, int32_t slot) override;
 
   // ---- Input and drawing (AlchemyFieldInput.cpp) ----
   void OnTouchDown(float x, float y) override;

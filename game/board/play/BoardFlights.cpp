@@ -6,12 +6,10 @@
 #include "Engine/Math/MathUtil.h"
 #include "Platform/Log.h"
 #include "game/board/level/AlchemyDesc.h"
-#include "game/board/play/AlchemyField.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelGoalPanel.h"
-#include "game/board/play/PQField.h"
 #include "game/board/tiles/Tile.h"
 #include "game/core/model/TileSize.h"
 #include "game/effects/AnimationNames.h"
@@ -70,11 +68,11 @@ void ChipFlyFX::OnFinish() {
 }
 
 void BonusFX::OnFinish() {
-  if (auto* field = dynamic_cast<PQField*>(CurrentField)) field->SetTileBonus(target, bonusKind);
+  if (CurrentField) CurrentField->SetTileBonus(target, bonusKind);
 }
 
 void ReactionFX::OnFinish() {
-  if (AlchemyField* field = GetAlchemyField(); field && element != 0) field->AddReactionElement(element, slot, true);
+  if (CurrentField && element != 0) CurrentField->DeliverReaction(element, slot);
 }
 
 float ReactionFX::GetValue() const { return 0.5f + 0.5f * Progress(); }

@@ -6,7 +6,6 @@
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/play/FieldSeams.h"
-#include "game/board/play/PQField.h"
 #include "game/board/tiles/Tile.h"
 #include "game/core/model/TileSize.h"
 #include "game/effects/BoardEffects.h"
@@ -15,11 +14,7 @@
 namespace {
 // The centre of a cell of the current match-3 board; false without one.
 bool CellCentre(TileIdx cell, Vec2& out) {
-  auto* field = dynamic_cast<PQField*>(CurrentField);
-  const Tile* tile = field ? field->GetTile(cell) : nullptr;
-  if (!tile) return false;
-  out = tile->centre;
-  return true;
+  return CurrentField && CurrentField->CellCentre(cell, out);
 }
 }  // namespace
 

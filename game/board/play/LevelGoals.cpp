@@ -5,13 +5,11 @@
 #include <algorithm>
 
 #include "Engine/Sound/GameSounds.h"
-#include "game/board/play/AlchemyField.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/core/model/BoosterKinds.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/play/LevelRunning.h"
-#include "game/board/play/PQField.h"
 #include "game/board/PlayRecords.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
@@ -19,8 +17,6 @@
 
 namespace {
 constexpr int kStarSound = 1;  // "m3_star_achieved.ogg"
-
-PQField* Match3Field() { return dynamic_cast<PQField*>(CurrentField); }
 
 bool HasTasks(const Level& level) { return level.mode == kModeChipTasks || level.mode == kModeChainTasks; }
 
@@ -109,8 +105,7 @@ bool IsLevelGoalReached() {
   bool reached = false;
   switch (level.mode) {
     case kModeTiles: {
-      const PQField* field = Match3Field();
-      reached = field && field->NoPlatesLeft();
+      reached = CurrentField && CurrentField->NoPlatesLeft();
       break;
     }
     case kModeChipTasks:
@@ -123,8 +118,7 @@ bool IsLevelGoalReached() {
       reached = std::all_of(level.chainTaskCounts.begin(), level.chainTaskCounts.end(), [](int32_t n) { return n == 0; });
       break;
     case kModeObstacles: {
-      const PQField* field = Match3Field();
-      reached = field && field->NoObstaclesLeft();
+      reached = CurrentField && CurrentField->NoObstaclesLeft();
       break;
     }
     case kModeAlchemy: reached = IsAlchemyGoalReached(); break;
@@ -137,18 +131,13 @@ bool IsLevelGoalReached() {
 void ListAlchemyFinalElements(std::vector<int32_t>& elements, int32_t& found) {
   elements.clear();
   found = 0;
-  const auto* field = dynamic_cast<const AlchemyField*>(CurrentField);
-  if (!field) return;
-  int done = 0;
-  field->GetGoalElements(elements, done);
-  found = done;
+  if (CurrentField) CurrentField->ListFinalElements(elements, found);
 }
 
 bool IsAlchemyGoalReached() {
   std::vector<int32_t> elements;
   int32_t found = 0;
-  ListAlchemyFinalElements(elements, found);
-  return dynamic_cast<const AlchemyField*>(CurrentField) && found >= (int32_t)elements.size();
+  return CurrentField && CurrentField->ListFinalElements(elements, found) && found >= (int32_t)elements.size();
 }
 
 bool IsCurrentFieldWon() { return CurrentField && CurrentField->IsWon(); }
@@ -161,7 +150,7 @@ float GetLevelGoalProgress() {
     case kModeScore: value = Ratio((float)level.score, (float)level.completeScore, done); break;
     case kModeTiles: {
       int32_t now[3] = {0, 0, 0};
-      if (const PQField* field = Match3Field()) field->CountPlatesByLevel(now);
+      if (CurrentField) CurrentField->CountPlatesByLevel(now);
       const int32_t start = std::max(1, level.startLayerCounts[1] + level.startLayerCounts[2]);
       value = std::clamp(1.0f - (float)(now[1] + now[2]) / (float)start, 0.0f, 1.0f);
       break;
@@ -188,8 +177,7 @@ float GetLevelGoalProgress() {
     case kModeObstacles: {
       int32_t start = 0;
       for (int32_t n : level.startObstacleCounts) start += n;
-      const PQField* field = Match3Field();
-      const int32_t now = field ? field->CountObstacles() : 0;
+      const int32_t now = CurrentField ? CurrentField->CountObstacles() : 0;
       value = start > 0 ? 1.0f - std::min(1.0f, (float)now / (float)start) : (now == 0 ? 1.0f : 0.0f);
       break;
     }
@@ -479,7 +467,7 @@ void BuildLevelGoalParts() {
   parts.clear();
   if ((level.mode == kModeScore || level.scoreRequired) && level.scoreEnabled)
     AddPart(parts, "goal_score", ScoreTarget(level), level.score, kGoalCodeScore);
-  const PQField* field = Match3Field();
+  const BaseField* field = CurrentField;
   switch (level.mode) {
     case kModeTiles: {
       int32_t now[3] = {0, 0, 0};

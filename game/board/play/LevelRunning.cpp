@@ -3,7 +3,6 @@
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/play/LevelGoals.h"
-#include "game/board/play/PQField.h"
 #include "game/board/PlayRecords.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/events/LevelSnapshot.h"
@@ -51,8 +50,7 @@ void LevelSnapshot::Capture() {
 
 void UpdateLevel(float step) {
   if (!CurrentField) return;
-  if (auto* field = dynamic_cast<PQField*>(CurrentField); field && field->CanCountLevelTime())
-    CurrentLevel.elapsedTime += step / 1000.0f;
+  if (CurrentField->CanCountLevelTime()) CurrentLevel.elapsedTime += step / 1000.0f;
   CurrentField->Update(step);
   BuildLevelGoalParts();
   if (CurrentLevel.mode == kModeAlchemy) return;

@@ -105,6 +105,7 @@ class PQField : public BaseField, public ObstacleBoard {
   // Read only: the board alone changes its cells (tests through FieldProbe).
   const Tile* GetTile(unsigned row, unsigned column) const { return CellAt(row, column); }
   const Tile* GetTile(TileIdx cell) const { return CellAt(cell); }
+  bool CellCentre(TileIdx cell, Vec2& out) const override;
   TileIdx FindTileCell(const Tile* tile) const;
   // The board cell size, never under 1.
   float CellSize() const;
@@ -147,7 +148,7 @@ class PQField : public BaseField, public ObstacleBoard {
   void OnSpeedUpCheck() override;
   bool CanSpeedUp() const;
   // The level clock runs: playing, past the opening and the intro, no tutorial step.
-  bool CanCountLevelTime() const;
+  bool CanCountLevelTime() const override;
 
   // ---- Layout and input ----
   void SetCenter(Vec2 centre) override { LayoutField(centre); }
@@ -195,8 +196,8 @@ class PQField : public BaseField, public ObstacleBoard {
   void HitMarkedCell(TileIdx cell);
   void CountMarkedHits(TileIdx cell, bool dryRun, int& obstaclesOut, int& othersOut);
   void KeepItemsInChain();
-  bool NoPlatesLeft() const;
-  bool NoObstaclesLeft() const;
+  bool NoPlatesLeft() const override;
+  bool NoObstaclesLeft() const override;
   // After each change of the drawn chain: what it would destroy.
   void PredictChain();
   // State 5 entry: the released chain's destruction is marked and timed.
@@ -252,10 +253,12 @@ class PQField : public BaseField, public ObstacleBoard {
   int CountItems() const;
   void ListItemCells(std::vector<TileIdx>& out) const;
   int CountFieldCells() const;
-  void CountPlatesByLevel(int32_t out[3]) const;
+  void CountPlatesByLevel(int32_t out[3]) const override;
   int CountPlates() const;
-  void CountObstaclesByType(int32_t out[5]) const;
-  int CountObstacles() const;
+  void CountObstaclesByType(int32_t out[5]) const override;
+  int CountObstacles() const override;
+  // Layers 0..2 and obstacle types over every cell, and the cells holding a tile.
+  bool CountStartTallies(int32_t layers[3], int32_t obstacles[5], int32_t& occupied) const override;
   FloatRect CellRect(TileIdx cell) const;
   void RefreshChangedViews();
 
@@ -351,7 +354,7 @@ class PQField : public BaseField, public ObstacleBoard {
   void PlacePendingBonuses();
   void StartBonusFlight(TileIdx cell, int kind);
   // A bonus flight landed on `cell`: kind 6 makes a wildcard, others set the bonus.
-  void SetTileBonus(TileIdx cell, int32_t kind);
+  void SetTileBonus(TileIdx cell, int32_t kind) override;
   void PlaceStartBonuses();
   // A bonus flight is still in the air.
   bool BonusEffectFlying() const;

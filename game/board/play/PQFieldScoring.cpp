@@ -89,6 +89,18 @@ int PQField::CountObstacles() const {
   return n;
 }
 
+bool PQField::CountStartTallies(int32_t layers[3], int32_t obstacles[5], int32_t& occupied) const {
+  for (int k = 0; k < 3; ++k) layers[k] = 0;
+  for (int k = 0; k < 5; ++k) obstacles[k] = 0;
+  occupied = 0;
+  for (const Tile& tile : tiles) {
+    if (tile.layers >= 0 && tile.layers <= 2) ++layers[tile.layers];
+    if (!tile.IsOutside() && tile.kind != kKindEmpty) ++occupied;
+    if (tile.obstacle && tile.obstacle->Type() >= 0 && tile.obstacle->Type() < 5) ++obstacles[tile.obstacle->Type()];
+  }
+  return true;
+}
+
 int PQField::CountItems() const {
   int n = 0;
   for (const Tile& t : tiles) n += t.IsItem();
@@ -99,6 +111,13 @@ void PQField::ListItemCells(std::vector<TileIdx>& out) const {
   out.clear();
   for (int i = 0; i < kCellCount; ++i)
     if (tiles[i].IsItem()) out.emplace_back(i / kBoardSize, i % kBoardSize);
+}
+
+bool PQField::CellCentre(TileIdx cell, Vec2& out) const {
+  const Tile* tile = CellAt(cell);
+  if (!tile) return false;
+  out = tile->centre;
+  return true;
 }
 
 FloatRect PQField::CellRect(TileIdx cell) const {
