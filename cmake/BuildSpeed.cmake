@@ -29,8 +29,8 @@ set(PQ_UNITY_SKIP
   Contrib/Skeletal/src/skeletal/SkeletonData.cpp
   Contrib/Skeletal/src/skeletal/SkeletonJsonAnimation.cpp
   game/board/level/LevelGoalPanel.cpp
-  game/board/play/PQFieldInput.cpp
-  game/board/play/PQFieldResolve.cpp
+  game/board/match3/PQFieldInput.cpp
+  game/board/match3/PQFieldResolve.cpp
   game/core/events/EventLogListener.cpp
   game/effects/DiamondEffects.cpp
   game/meta/DailyBonus.cpp

@@ -21,7 +21,7 @@
 #include "game/core/model/GameplayParams.h"
 #include "game/board/autoplay/HeadlessLevel.h"
 #include "game/board/level/Level.h"
-#include "game/board/play/LevelRunning.h"
+#include "game/board/running/LevelRunning.h"
 #include "../../tests/common/SilentFieldSeams.h"
 
 namespace {

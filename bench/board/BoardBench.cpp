@@ -10,7 +10,7 @@
 #include "game/board/BoardServices.h"
 #include "game/board/autoplay/HeadlessLevel.h"
 #include "game/board/level/Level.h"
-#include "game/board/play/LevelRunning.h"
+#include "game/board/running/LevelRunning.h"
 #include "../../tests/common/CountingNew.h"
 #include "../../tests/common/SilentFieldSeams.h"
 

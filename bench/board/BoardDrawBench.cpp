@@ -29,7 +29,7 @@
 #include "game/board/level/GameDescTables.h"
 #include "game/board/autoplay/HeadlessLevel.h"
 #include "game/board/level/Level.h"
-#include "game/board/play/LevelRunning.h"
+#include "game/board/running/LevelRunning.h"
 #include "game/core/model/TileSize.h"
 #include "../../tests/common/SilentFieldSeams.h"
 

@@ -20,7 +20,7 @@
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
-#include "game/board/play/PQField.h"
+#include "game/board/match3/PQField.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"

@@ -10,7 +10,7 @@
 #include "Engine/Texture/Texture.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
-#include "game/board/play/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 #include "game/board/autoplay/AutoTest.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"

@@ -10,7 +10,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
 #include "game/board/level/AlchemyDesc.h"
-#include "game/board/play/AlchemyLog.h"
+#include "game/board/alchemy/AlchemyLog.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/board/level/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "../common/SilentAlchemyServices.h"
-#include "game/board/play/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 #include "game/board/Board.h"
-#include "game/board/play/BoardFlights.h"
+#include "game/board/running/BoardFlights.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelGoalPanel.h"
 #include "game/core/model/TileSize.h"

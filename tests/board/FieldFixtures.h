@@ -14,7 +14,7 @@
 #include "game/core/model/GameplayParams.h"
 #include "game/board/autoplay/HeadlessLevel.h"
 #include "game/board/level/Level.h"
-#include "game/board/play/LevelRunning.h"
+#include "game/board/running/LevelRunning.h"
 #include "game/core/model/TileSize.h"
 #include "game/effects/GameFXHost.h"
 

@@ -3,7 +3,7 @@
 
 #include "FieldFixtures.h"
 #include "game/board/level/LevelGoalPanel.h"
-#include "game/board/play/LevelGoals.h"
+#include "game/board/running/LevelGoals.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/board/play/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 #include "game/board/BoardServices.h"
 #include "game/board/BoosterStock.h"
-#include "game/board/play/FieldSeams.h"
+#include "game/board/running/FieldSeams.h"
 #include "game/board/level/LevelTutorials.h"
 #include "game/board/autoplay/NullFieldTutorial.h"
 #include "game/board/PlayRecords.h"

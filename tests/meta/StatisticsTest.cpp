@@ -430,9 +430,9 @@ TEST_F(StatisticsTest, FailedSavesOfTheThreeRecordsAreLoggedAndLeaveTheOldFiles)
 
 }  // namespace
 
-#include "game/board/play/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 #include "game/board/Board.h"
-#include "game/board/play/FieldSeams.h"
+#include "game/board/running/FieldSeams.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelByKey.h"
 #include "game/core/events/LevelSnapshot.h"

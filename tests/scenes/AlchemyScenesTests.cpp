@@ -7,7 +7,7 @@
 
 #include "Platform/Log.h"
 #include "game/board/level/AlchemyDesc.h"
-#include "game/board/play/AlchemyLog.h"
+#include "game/board/alchemy/AlchemyLog.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "game/core/loop/Frame.h"

@@ -9,7 +9,7 @@
 #include "EconomyFixture.h"
 #include "LayoutControlFixture.h"
 #include "Engine/Text/Scrambler.h"
-#include "game/board/play/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/autoplay/HeadlessLevel.h"
 #include "game/board/level/Level.h"

@@ -21,7 +21,7 @@
 #include "game/core/model/GameplayParams.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelPack.h"
-#include "game/board/play/PQField.h"
+#include "game/board/match3/PQField.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/TimePartButton.h"

@@ -23,7 +23,7 @@
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/DescObstacle.h"
-#include "game/board/play/FieldSeams.h"
+#include "game/board/running/FieldSeams.h"
 #include "game/board/autoplay/HeadlessLevel.h"
 #include "game/core/model/TileSize.h"
 #include "game/scenes/tutorial/TutorialText.h"

@@ -18,7 +18,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
-#include "game/board/play/AlchemyLog.h"
+#include "game/board/alchemy/AlchemyLog.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelDecals.h"

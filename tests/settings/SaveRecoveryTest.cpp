@@ -17,7 +17,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
-#include "game/board/play/AlchemyLog.h"
+#include "game/board/alchemy/AlchemyLog.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelDecals.h"
 #include "game/board/level/LevelPack.h"

@@ -34,10 +34,10 @@
 #include "game/core/model/GameplayParams.h"
 #include "game/board/autoplay/HeadlessLevel.h"
 #include "game/board/level/Level.h"
-#include "game/board/play/LevelGoals.h"
-#include "game/board/play/LevelRunning.h"
+#include "game/board/running/LevelGoals.h"
+#include "game/board/running/LevelRunning.h"
 #include "game/board/autoplay/NullFieldTutorial.h"
-#include "game/board/play/BoardFlights.h"
+#include "game/board/running/BoardFlights.h"
 
 namespace fs = std::filesystem;
 

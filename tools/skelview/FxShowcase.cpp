@@ -16,7 +16,7 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/AnimationNames.h"
-#include "game/board/play/BoardFlights.h"
+#include "game/board/running/BoardFlights.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"

@@ -2,7 +2,7 @@
 // A match-3 board that plays by itself: it draws the chains the hint search ranks, through the
 // same input operations a finger uses, runs its phases faster, skips the intro and books a
 // simulated drawing time into the level's clock.
-#include "game/board/play/PQField.h"
+#include "game/board/match3/PQField.h"
 
 class AutoPlayField : public PQField {
  public:

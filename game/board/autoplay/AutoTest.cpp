@@ -9,8 +9,8 @@
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
-#include "game/board/play/LevelGoals.h"
-#include "game/board/play/PQField.h"
+#include "game/board/running/LevelGoals.h"
+#include "game/board/match3/PQField.h"
 
 bool AutoTestEnabled = false;
 std::vector<AutoTest> AutoTests;

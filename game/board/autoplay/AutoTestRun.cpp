@@ -1,8 +1,8 @@
 #include "game/board/autoplay/AutoTestRun.h"
 
 #include "Engine/Anim/AnimationPool.h"
-#include "game/board/play/LevelGoals.h"
-#include "game/board/play/LevelRunning.h"
+#include "game/board/running/LevelGoals.h"
+#include "game/board/running/LevelRunning.h"
 #include "game/effects/GameFXHost.h"
 
 bool PlayAutoRun(PQField& field, int frameCap, int& frames) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/play/PQField.h"
+#include "game/board/match3/PQField.h"
 
 struct AutoRunSetup {
   int32_t goodHintsPctg = 0;

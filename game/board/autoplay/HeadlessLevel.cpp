@@ -4,10 +4,10 @@
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelFile.h"
-#include "game/board/play/LevelGoals.h"
-#include "game/board/play/LevelStart.h"
+#include "game/board/running/LevelGoals.h"
+#include "game/board/running/LevelStart.h"
 #include "game/core/model/TileSize.h"
-#include "game/board/play/LevelRunning.h"
+#include "game/board/running/LevelRunning.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/effects/GameFXHost.h"
 

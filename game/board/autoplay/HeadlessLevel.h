@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/play/PQField.h"
+#include "game/board/match3/PQField.h"
 
 struct HeadlessStart {
   float cellSize = 120.0f;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/play/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 
 class NullFieldTutorial : public AlchemyFieldTutorial {
  public:

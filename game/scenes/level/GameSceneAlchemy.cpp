@@ -9,7 +9,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/level/AlchemyDesc.h"
-#include "game/board/play/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/level/GameDescTables.h"
 #include "game/board/level/Level.h"

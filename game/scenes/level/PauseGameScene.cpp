@@ -3,7 +3,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Platform/Log.h"
 #include "game/board/level/Level.h"
-#include "game/board/play/LevelRunning.h"
+#include "game/board/running/LevelRunning.h"
 #include "game/core/events/LevelSnapshot.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"

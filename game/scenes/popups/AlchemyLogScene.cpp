@@ -8,7 +8,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Platform/Log.h"
 #include "game/board/level/AlchemyDesc.h"
-#include "game/board/play/AlchemyLog.h"
+#include "game/board/alchemy/AlchemyLog.h"
 #include "game/board/level/GameDescTables.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"

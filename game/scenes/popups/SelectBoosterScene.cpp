@@ -20,7 +20,7 @@
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/board/level/LevelByKey.h"
-#include "game/board/play/LevelGoals.h"
+#include "game/board/running/LevelGoals.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneServices.h"
 #include "game/core/scene/SceneSwitch.h"

@@ -23,7 +23,7 @@
 #include "Platform/Random.h"
 #include "Platform/Window.h"
 #include "game/board/level/AlchemyDesc.h"
-#include "game/board/play/AlchemyLog.h"
+#include "game/board/alchemy/AlchemyLog.h"
 #include "game/board/autoplay/AutoTest.h"
 #include "game/board/DescObstacle.h"
 #include "game/board/level/GameDescTables.h"

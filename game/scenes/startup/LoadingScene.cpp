@@ -4,7 +4,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Texture/Texture.h"
 #include "Platform/Log.h"
-#include "game/board/play/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 #include "game/board/autoplay/AutoTest.h"
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
