@@ -28,9 +28,9 @@ set(PQ_UNITY_SKIP
   Common_Source/Engine/Texture/TextureHost.cpp
   Contrib/Skeletal/src/skeletal/SkeletonData.cpp
   Contrib/Skeletal/src/skeletal/SkeletonJsonAnimation.cpp
-  game/board/LevelGoalPanel.cpp
-  game/board/PQFieldInput.cpp
-  game/board/PQFieldResolve.cpp
+  game/board/level/LevelGoalPanel.cpp
+  game/board/match3/PQFieldInput.cpp
+  game/board/match3/PQFieldResolve.cpp
   game/core/events/EventLogListener.cpp
   game/effects/DiamondEffects.cpp
   game/meta/DailyBonus.cpp

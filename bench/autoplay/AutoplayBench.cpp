@@ -14,14 +14,14 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
-#include "game/board/AutoPlayField.h"
+#include "game/board/autoplay/AutoPlayField.h"
 #include "game/scenes/level/AutoTestScenes.h"
 #include "game/board/BoardServices.h"
 #include "game/board/DescObstacle.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/HeadlessLevel.h"
-#include "game/board/Level.h"
-#include "game/board/LevelRunning.h"
+#include "game/board/autoplay/HeadlessLevel.h"
+#include "game/board/level/Level.h"
+#include "game/board/running/LevelRunning.h"
 #include "../../tests/common/SilentFieldSeams.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "Platform/Log.h"
 #include "Platform/Random.h"
 #include "game/board/BoardServices.h"
-#include "game/board/HeadlessLevel.h"
-#include "game/board/Level.h"
-#include "game/board/LevelRunning.h"
+#include "game/board/autoplay/HeadlessLevel.h"
+#include "game/board/level/Level.h"
+#include "game/board/running/LevelRunning.h"
 #include "../../tests/common/CountingNew.h"
 #include "../../tests/common/SilentFieldSeams.h"
 

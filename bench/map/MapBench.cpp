@@ -17,7 +17,7 @@
 #include "Engine/Render/RecordingRenderer.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"

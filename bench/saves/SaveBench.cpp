@@ -13,7 +13,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/Scores.h"

@@ -11,7 +11,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/DescObstacle.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/model/LevelWithType.h"

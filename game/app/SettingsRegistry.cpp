@@ -3,7 +3,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Clock.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/settings/MoneyLedger.h"
 #include "game/core/settings/SavedRange.h"
 #include "game/core/settings/SettingsStore.h"

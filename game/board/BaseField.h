@@ -1,11 +1,12 @@
 #pragma once
-// The common base of the game boards. The in-game scene and the level loader hold the current
-// board as a BaseField and drive it only through these virtual operations; the base gives
+// The common base of the game boards. The in-game scene, the level loader and the running level
+// hold the current board as a BaseField and drive it only through these virtual operations; the base gives
 // neutral answers, the board bounds, three countdown timers and the level-goal intro.
 #include <string>
 #include <vector>
 
 #include "Platform/Types.h"
+#include "game/core/model/TileIdx.h"
 
 class BaseField {
  public:
@@ -57,6 +58,34 @@ class BaseField {
   virtual std::vector<FloatRect> GetTutorialTargets() const { return {}; }
   virtual float GetTutorialFade() const { return 0.0f; }
   virtual void OnSpeedUpCheck() {}
+
+  // What the running level (its clock, goals, start and flights) asks of the board. The base
+  // answers as a board with no cells and no final elements, and ignores what lands on it.
+  virtual bool CanCountLevelTime() const { return false; }
+  virtual bool NoPlatesLeft() const { return false; }
+  virtual bool NoObstaclesLeft() const { return false; }
+  // Plates per layer count 0..2 and obstacles per type on the board; left as they are by the base.
+  virtual void CountPlatesByLevel(int32_t out[3]) const { (void)out; }
+  virtual void CountObstaclesByType(int32_t out[5]) const { (void)out; }
+  virtual int CountObstacles() const { return 0; }
+  // The tallies the goals count against, at the level's start: false (nothing written) on a
+  // board without cells.
+  virtual bool CountStartTallies(int32_t layers[3], int32_t obstacles[5], int32_t& occupied) const {
+    (void)layers, (void)obstacles, (void)occupied;
+    return false;
+  }
+  // The centre of a cell on the screen; false without that cell.
+  virtual bool CellCentre(TileIdx cell, Vec2& out) const { (void)cell, (void)out; return false; }
+  // The final elements the level asks for, in task order, and how many are found; false (nothing
+  // written) on a board without them.
+  virtual bool ListFinalElements(std::vector<int32_t>& elements, int32_t& found) const {
+    (void)elements, (void)found;
+    return false;
+  }
+  // A bomb flight landed on `cell` with bonus `kind`.
+  virtual void SetTileBonus(TileIdx cell, int32_t kind) { (void)cell, (void)kind; }
+  // A reaction flight delivers `element` into `slot`.
+  virtual void DeliverReaction(int32_t element, int32_t slot) { (void)element, (void)slot; }
 
   // Plays the level-goal intro ("character_fire": "levelgoal1" then "levelgoal2"); returns its
   // length in ms plus holdTimer, which is all that is left when no skeleton loads.

@@ -1,9 +1,9 @@
 #include "game/meta/AchievementKinds.h"
 
 #include "Engine/Text/ScriptReader.h"
-#include "game/board/Level.h"
-#include "game/board/LevelPack.h"
-#include "game/board/LevelByKey.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelPack.h"
+#include "game/board/level/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/events/AchievementEventList.h"
 #include "game/core/model/BoosterKinds.h"

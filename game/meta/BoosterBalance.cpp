@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/core/model/GameplayParams.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 
 namespace {
 int Entry(const std::vector<int>& list, int id, int missing) {

@@ -5,7 +5,7 @@
 
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Random.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/events/EventCodes.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/model/LevelWithType.h"

@@ -9,7 +9,7 @@
 #include "Platform/Log.h"
 #include "game/core/settings/SavedRange.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/settings/SettingsStore.h"

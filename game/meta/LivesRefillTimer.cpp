@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "Platform/Clock.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/core/events/EventCodes.h"
 #include "game/core/events/GameEventBus.h"

@@ -6,7 +6,7 @@
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SavedRange.h"

@@ -6,7 +6,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/LivesRefillTimer.h"

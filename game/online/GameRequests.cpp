@@ -7,7 +7,7 @@
 #include "Platform/Log.h"
 #include "game/core/events/EventCodes.h"
 #include "game/core/events/GameEventBus.h"
-#include "game/board/LevelByKey.h"
+#include "game/board/level/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/online/CloudTables.h"

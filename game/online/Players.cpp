@@ -8,7 +8,7 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SettingsStore.h"

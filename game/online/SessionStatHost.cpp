@@ -1,6 +1,6 @@
 #include "game/online/SessionStatHost.h"
 
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/online/Funnel.h"

@@ -9,7 +9,7 @@
 #include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Texture/Texture.h"
 #include "Platform/Log.h"
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/Button.h"

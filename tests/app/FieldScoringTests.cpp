@@ -5,9 +5,9 @@
 
 #include "../common/FieldProbe.h"
 #include "../board/FieldFixtures.h"
-#include "game/board/LevelGoals.h"
+#include "game/board/running/LevelGoals.h"
 #include "game/core/events/AchievementEventList.h"
-#include "game/board/BoardFlights.h"
+#include "game/board/running/BoardFlights.h"
 #include "game/online/Statistics.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "../common/RecordingNotifications.h"
 #include "../common/SaveFolderFixture.h"
 #include "Engine/Text/ScriptReader.h"
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/LivesRefillTimer.h"
 #include "game/meta/Offers.h"

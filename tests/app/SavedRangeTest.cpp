@@ -18,7 +18,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/gui/OnScreenNotice.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/settings/SaveFile.h"

@@ -8,7 +8,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Clock.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/model/LevelWithType.h"

@@ -9,10 +9,10 @@
 #include "Engine/Text/Scrambler.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
-#include "game/board/AlchemyDesc.h"
-#include "game/board/AlchemyLog.h"
+#include "game/board/level/AlchemyDesc.h"
+#include "game/board/alchemy/AlchemyLog.h"
 #include "game/core/settings/SaveFile.h"
-#include "game/board/LevelByKey.h"
+#include "game/board/level/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "../common/SaveFolderFixture.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Log.h"
-#include "game/board/AutoTest.h"
-#include "game/board/Level.h"
+#include "game/board/autoplay/AutoTest.h"
+#include "game/board/level/Level.h"
 
 namespace {
 

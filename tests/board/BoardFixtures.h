@@ -6,7 +6,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "game/board/BoardServices.h"
 #include "game/board/DescObstacle.h"
-#include "game/board/Obstacle.h"
+#include "game/board/tiles/Obstacle.h"
 
 struct RecordingServices : BoardServices {
   std::vector<std::string> sounds;

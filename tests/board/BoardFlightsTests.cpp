@@ -3,11 +3,11 @@
 
 #include "../common/AlchemyProbe.h"
 #include "../common/SilentAlchemyServices.h"
-#include "game/board/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 #include "game/board/Board.h"
-#include "game/board/BoardFlights.h"
-#include "game/board/Level.h"
-#include "game/board/LevelGoalPanel.h"
+#include "game/board/running/BoardFlights.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelGoalPanel.h"
 #include "game/core/model/TileSize.h"
 #include "game/effects/GameFXHost.h"
 

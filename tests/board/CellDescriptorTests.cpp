@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixtures.h"
-#include "game/board/CellDescriptor.h"
-#include "game/board/Level.h"
-#include "game/board/Tile.h"
+#include "game/board/tiles/CellDescriptor.h"
+#include "game/board/level/Level.h"
+#include "game/board/tiles/Tile.h"
 
 namespace {
 

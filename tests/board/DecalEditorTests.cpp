@@ -6,7 +6,7 @@
 #include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Texture/Texture.h"
 #include "LevelFixtures.h"
-#include "game/board/DecalEditor.h"
+#include "game/board/editor/DecalEditor.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 

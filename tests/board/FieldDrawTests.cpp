@@ -20,7 +20,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "FieldFixtures.h"
 #include "Platform/Folders.h"
-#include "game/board/GameDescTables.h"
+#include "game/board/level/GameDescTables.h"
 #include "game/core/graphics/GameTextureHost.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "Platform/Log.h"
 #include "Platform/Random.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/HeadlessLevel.h"
-#include "game/board/Level.h"
-#include "game/board/LevelRunning.h"
+#include "game/board/autoplay/HeadlessLevel.h"
+#include "game/board/level/Level.h"
+#include "game/board/running/LevelRunning.h"
 #include "game/core/model/TileSize.h"
 #include "game/effects/GameFXHost.h"
 

@@ -7,7 +7,7 @@
 
 #include "../common/FieldProbe.h"
 #include "FieldFixtures.h"
-#include "game/board/TileAnimations.h"
+#include "game/board/tiles/TileAnimations.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "../common/SkeletonFixture.h"
 #include "Engine/Text/ScriptReader.h"
-#include "game/board/AlchemyDesc.h"
-#include "game/board/GameDescTables.h"
+#include "game/board/level/AlchemyDesc.h"
+#include "game/board/level/GameDescTables.h"
 #include "game/core/model/ChipColors.h"
 #include "game/core/graphics/GameTextureHost.h"
 

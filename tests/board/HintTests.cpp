@@ -4,7 +4,7 @@
 
 #include "../common/FieldProbe.h"
 #include "FieldFixtures.h"
-#include "game/board/HintChainHost.h"
+#include "game/board/match3/HintChainHost.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "LevelCheck.h"
 #include "LevelFixtures.h"
-#include "game/board/LevelFile.h"
+#include "game/board/level/LevelFile.h"
 
 TEST(LevelCheck, Descriptors) {
   struct Case {

@@ -11,7 +11,7 @@
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "LevelFixtures.h"
-#include "game/board/LevelDecals.h"
+#include "game/board/level/LevelDecals.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 

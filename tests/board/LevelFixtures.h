@@ -9,8 +9,8 @@
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/Level.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelPack.h"
 
 class LevelTest : public ::testing::Test {
  protected:

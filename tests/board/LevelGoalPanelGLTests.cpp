@@ -14,8 +14,8 @@
 #include "Engine/Texture/TextureHost.h"
 #include "GLFixture.h"
 #include "Platform/Folders.h"
-#include "game/board/Level.h"
-#include "game/board/LevelGoalPanel.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelGoalPanel.h"
 
 namespace {
 

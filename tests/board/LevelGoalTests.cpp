@@ -2,8 +2,11 @@
 #include <cmath>
 
 #include "FieldFixtures.h"
-#include "game/board/LevelGoalPanel.h"
-#include "game/board/LevelGoals.h"
+#include "game/board/BaseField.h"
+#include "game/board/Board.h"
+#include "game/board/level/LevelGoalPanel.h"
+#include "game/board/running/LevelGoals.h"
+#include "game/board/running/LevelStart.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
 
@@ -110,6 +113,33 @@ TEST_F(LevelGoals, TilesAndObstaclesCountTheBoardAgainstTheStart) {
   EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 0.0f);
   l.score = l.completeScore;
   EXPECT_TRUE(IsLevelGoalReached());
+}
+
+// A board the goals know nothing of answers as one with no cells and no final elements: no
+// board goal is met on it, and its start leaves the start tallies as they were.
+TEST_F(LevelGoals, ABoardWithoutCellsMeetsNoBoardGoal) {
+  BaseField plain;
+  SetCurrentField(&plain);
+  Level& l = CurrentLevel;
+  for (int mode : {kModeTiles, kModeObstacles, kModeAlchemy}) {
+    l = Level{};
+    l.mode = mode;
+    EXPECT_FALSE(IsLevelGoalReached()) << mode;
+  }
+  std::vector<int32_t> elements{5};
+  int32_t found = 3;
+  ListAlchemyFinalElements(elements, found);
+  EXPECT_TRUE(elements.empty());
+  EXPECT_EQ(found, 0);
+
+  l.startLayerCounts[1] = 4;
+  l.startObstacleCounts[0] = 2;
+  l.startOccupiedCells = 9;
+  StartLevelField();
+  EXPECT_EQ(l.startLayerCounts[1], 4);
+  EXPECT_EQ(l.startObstacleCounts[0], 2);
+  EXPECT_EQ(l.startOccupiedCells, 9);
+  SetCurrentField(nullptr);
 }
 
 TEST_F(LevelGoals, ObstaclePartsPerTypeAndTheirProgress) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixtures.h"
-#include "game/board/Level.h"
-#include "game/board/Tile.h"
+#include "game/board/level/Level.h"
+#include "game/board/tiles/Tile.h"
 #include "game/core/vocab/Vocabulary.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/board/Interpolation.h"
+#include "game/board/tiles/Interpolation.h"
 #include "game/core/model/TileIdx.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "BoardFixtures.h"
 #include "Platform/Random.h"
-#include "game/board/Tile.h"
+#include "game/board/tiles/Tile.h"
 
 namespace {
 

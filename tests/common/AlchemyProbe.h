@@ -1,7 +1,7 @@
 #pragma once
 // The alchemy board's private state, opened for tests that set up or inspect it directly:
 // ProbeAlchemy(field).state, ProbeAlchemy(&field).slots[0], ...
-#include "game/board/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 
 #define ALCHEMY_FIELD_PROBE_MEMBERS \
   X(groups) \

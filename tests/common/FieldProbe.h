@@ -1,7 +1,7 @@
 #pragma once
 // The match-3 board's private state, opened for tests that set up or inspect it directly:
 // Probe(field).state, Probe(&field).tiles[0], ...
-#include "game/board/PQField.h"
+#include "game/board/match3/PQField.h"
 
 #define PQ_FIELD_PROBE_MEMBERS \
   X(tiles) \

@@ -1,7 +1,7 @@
 #pragma once
 // The alchemy board's services with nothing behind them: no sound, effects that last no time,
 // and a start element's carrier that lands at once on `board`.
-#include "game/board/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 
 class SilentAlchemyServices : public AlchemyServices {
  public:

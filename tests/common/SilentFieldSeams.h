@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/board/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 #include "game/board/BoardServices.h"
 #include "game/board/BoosterStock.h"
-#include "game/board/FieldSeams.h"
-#include "game/board/LevelTutorials.h"
-#include "game/board/NullFieldTutorial.h"
+#include "game/board/running/FieldSeams.h"
+#include "game/board/level/LevelTutorials.h"
+#include "game/board/autoplay/NullFieldTutorial.h"
 #include "game/board/PlayRecords.h"
 
 struct SilentFieldEvents : FieldEvents {

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "FuzzStore.h"
-#include "game/board/AlchemyLog.h"
+#include "game/board/alchemy/AlchemyLog.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzFolders();

@@ -5,10 +5,10 @@
 
 #include "Engine/Text/ScriptReader.h"
 #include "FuzzStore.h"
-#include "game/board/CellDescriptor.h"
+#include "game/board/tiles/CellDescriptor.h"
 #include "game/board/DescObstacle.h"
-#include "game/board/Level.h"
-#include "game/board/Tile.h"
+#include "game/board/level/Level.h"
+#include "game/board/tiles/Tile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzFolders({"obstacles.desc"});

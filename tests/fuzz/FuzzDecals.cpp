@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "FuzzStore.h"
-#include "game/board/Level.h"
-#include "game/board/LevelDecals.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelDecals.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzFolders();

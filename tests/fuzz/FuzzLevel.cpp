@@ -8,9 +8,9 @@
 #include "Platform/Random.h"
 #include "game/board/DescObstacle.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/HeadlessLevel.h"
-#include "game/board/Level.h"
-#include "game/board/LevelFile.h"
+#include "game/board/autoplay/HeadlessLevel.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzFolders({"obstacles.desc", "gameplay.desc"});

@@ -336,7 +336,7 @@ TEST(ShippedAchievements, OneDefinitionOfEachKind) {
 
 }  // namespace
 
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/core/model/GameplayParams.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/settings/SettingsStore.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/online/GameNotifications.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "../board/LevelFixtures.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
-#include "game/board/LevelByKey.h"
+#include "game/board/level/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/meta/Meta.h"
 

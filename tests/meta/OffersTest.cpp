@@ -11,7 +11,7 @@
 #include "../common/SaveFolderFixture.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/loop/ItemStrings.h"
 #include "game/core/settings/SettingsStore.h"

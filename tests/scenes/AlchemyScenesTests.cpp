@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Platform/Log.h"
-#include "game/board/AlchemyDesc.h"
-#include "game/board/AlchemyLog.h"
+#include "game/board/level/AlchemyDesc.h"
+#include "game/board/alchemy/AlchemyLog.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "game/core/loop/Frame.h"

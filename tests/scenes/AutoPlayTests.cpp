@@ -8,7 +8,7 @@
 
 #include "../common/FieldProbe.h"
 #include "../board/FieldFixtures.h"
-#include "game/board/AutoPlayField.h"
+#include "game/board/autoplay/AutoPlayField.h"
 #include "game/scenes/level/AutoTestScenes.h"
 #include "game/board/DescObstacle.h"
 

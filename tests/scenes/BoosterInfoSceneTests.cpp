@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ShopFixture.h"
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/scenes/popups/AddMoneyScene.h"

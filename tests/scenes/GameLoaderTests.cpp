@@ -16,7 +16,7 @@
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
-#include "game/board/AlchemyLog.h"
+#include "game/board/alchemy/AlchemyLog.h"
 #include "game/core/control/AppControl.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/events/GameEventBus.h"

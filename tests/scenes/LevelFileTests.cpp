@@ -2,8 +2,8 @@
 
 #include "../board/LevelFixtures.h"
 #include "Engine/Text/ScriptReader.h"
-#include "game/board/LevelFile.h"
-#include "game/board/LevelTutorials.h"
+#include "game/board/level/LevelFile.h"
+#include "game/board/level/LevelTutorials.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Engine/Texture/Texture.h"
 #include "Platform/Log.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/events/GameEventBus.h"

@@ -15,7 +15,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/MessageBox.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"

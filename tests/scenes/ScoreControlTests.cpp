@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../font/FontFixture.h"
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/scenes/level/ScoreControl.h"
 #include "game/core/loop/Frame.h"

@@ -7,7 +7,7 @@
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Texture/Texture.h"
-#include "game/board/AutoTest.h"
+#include "game/board/autoplay/AutoTest.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"

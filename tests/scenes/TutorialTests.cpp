@@ -7,7 +7,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
-#include "game/board/AlchemyDesc.h"
+#include "game/board/level/AlchemyDesc.h"
 #include "game/core/events/AnalyticsSystem.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/settings/SettingsStore.h"

@@ -32,12 +32,12 @@
 #include "game/board/DescObstacle.h"
 #include "game/core/model/BoosterKinds.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/HeadlessLevel.h"
-#include "game/board/Level.h"
-#include "game/board/LevelGoals.h"
-#include "game/board/LevelRunning.h"
-#include "game/board/NullFieldTutorial.h"
-#include "game/board/BoardFlights.h"
+#include "game/board/autoplay/HeadlessLevel.h"
+#include "game/board/level/Level.h"
+#include "game/board/running/LevelGoals.h"
+#include "game/board/running/LevelRunning.h"
+#include "game/board/autoplay/NullFieldTutorial.h"
+#include "game/board/running/BoardFlights.h"
 
 namespace fs = std::filesystem;
 

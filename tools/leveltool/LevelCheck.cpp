@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Folders.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/Level.h"
-#include "game/board/LevelFile.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelFile.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/model/LevelWithType.h"
 
 namespace fs = std::filesystem;

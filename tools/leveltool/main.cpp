@@ -17,11 +17,11 @@
 #include "Platform/MessageBox.h"
 #include "Platform/Random.h"
 #include "game/app/BoardSeams.h"
-#include "game/board/CellDescriptor.h"
+#include "game/board/tiles/CellDescriptor.h"
 #include "game/board/DescObstacle.h"
 #include "game/core/model/GameplayParams.h"
-#include "game/board/Level.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelPack.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/board/AutoTest.h"
-#include "game/board/AutoTestRun.h"
+#include "game/board/autoplay/AutoTest.h"
+#include "game/board/autoplay/AutoTestRun.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/scenes/level/GameScene.h"
 

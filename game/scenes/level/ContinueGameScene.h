@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
-#include "game/board/LevelGoalPanel.h"
+#include "game/board/level/LevelGoalPanel.h"
 #include "game/core/scene/BaseScene.h"
 
 class ButtonWithText;

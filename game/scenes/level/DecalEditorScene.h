@@ -8,7 +8,7 @@
 // the edits kept until the level is loaded again.
 #include <string>
 
-#include "game/board/DecalEditor.h"
+#include "game/board/editor/DecalEditor.h"
 #include "game/scenes/level/GameScene.h"
 
 class Button;

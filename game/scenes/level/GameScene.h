@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Engine/Render/CachedLayer.h"
-#include "game/board/LevelGoalPanel.h"
+#include "game/board/level/LevelGoalPanel.h"
 #include "game/effects/ScenePoints.h"
 #include "game/core/scene/BaseScene.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Engine/Font/Font.h"
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/WrappedText.h"

@@ -9,7 +9,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/loop/Frame.h"

@@ -13,7 +13,7 @@
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/loop/Frame.h"
 #include "game/effects/AnimationNames.h"

@@ -12,7 +12,7 @@
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
-#include "game/board/LevelPack.h"
+#include "game/board/level/LevelPack.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/graphics/MapWater.h"
 #include "game/core/gui/SceneDrawing.h"

@@ -6,7 +6,7 @@
 
 #include "Engine/Math/DragInertia.h"
 #include "Platform/Types.h"
-#include "game/board/AFElement.h"
+#include "game/board/alchemy/AFElement.h"
 #include "game/core/gui/GUIElement.h"
 #include "game/core/scene/BaseScene.h"
 

@@ -18,7 +18,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/WrappedText.h"
-#include "game/board/LevelByKey.h"
+#include "game/board/level/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/online/GameFacebook.h"

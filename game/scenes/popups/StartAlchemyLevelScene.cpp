@@ -9,7 +9,7 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "Platform/Log.h"
-#include "game/board/Level.h"
+#include "game/board/level/Level.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"

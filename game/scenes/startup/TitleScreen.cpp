@@ -8,7 +8,7 @@
 #include "Engine/Store/Store.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
-#include "game/board/AutoTest.h"
+#include "game/board/autoplay/AutoTest.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"

@@ -1,5 +1,5 @@
 #pragma once
 // The game's level tutorials: a level file's tutorial blocks go to the tutorial host.
-#include "game/board/LevelTutorials.h"
+#include "game/board/level/LevelTutorials.h"
 
 LevelTutorials& TheGameLevelTutorials();

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "Platform/Log.h"
-#include "game/board/AlchemyDesc.h"
+#include "game/board/level/AlchemyDesc.h"
 #include "game/core/events/GameEventBus.h"
-#include "game/board/LevelByKey.h"
+#include "game/board/level/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/meta/BoosterHost.h"

@@ -1,10 +1,10 @@
 #include "game/scenes/tutorial/TutorialBoard.h"
 
 #include "Engine/Store/LocalizedStrings.h"
-#include "game/board/AlchemyDesc.h"
+#include "game/board/level/AlchemyDesc.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
-#include "game/board/LevelByKey.h"
+#include "game/board/level/LevelByKey.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/online/Funnel.h"

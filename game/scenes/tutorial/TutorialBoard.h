@@ -1,7 +1,7 @@
 #pragma once
 // The running tutorial as both boards see it: every answer comes from the tutorial host's
 // current step. The level loader hands it to the board it builds.
-#include "game/board/AlchemyField.h"
+#include "game/board/alchemy/AlchemyField.h"
 
 class GameFieldTutorial : public AlchemyFieldTutorial {
  public:

@@ -8,7 +8,7 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
 #include "game/core/model/TileSize.h"
-#include "game/board/LevelByKey.h"
+#include "game/board/level/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/graphics/AnimationRegistry.h"

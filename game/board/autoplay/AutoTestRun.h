@@ -1,0 +1,30 @@
+#pragma once
+// One run of the automatic player without a window: its set-up, its outcome, and its frames.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/board/match3/PQField.h"
+
+struct AutoRunSetup {
+  int32_t goodHintsPctg = 0;
+  bool addEndLevelBonus = false;
+  std::vector<int32_t> boosters;
+  std::string fileName = "autorun.lvl";  // names a level given as text
+  int frameCap = 100000;  // about 110 minutes of play: a thousand-move score level fits
+};
+
+struct AutoRunOutcome {
+  bool started = false;   // the level loaded as a board level
+  bool finished = false;  // the board stopped playing within the cap
+  int frames = 0;
+  int finalState = -1;
+  std::string line;  // the report's result line
+};
+
+constexpr float kAutoRunStepMs = 66.0f;
+
+// Plays the running board until it stops playing, each frame the level, the effect host and the
+// animation pools; false when the cap came first. (RunAutoLevel, with the scenes, starts a run.)
+bool PlayAutoRun(PQField& field, int frameCap, int& frames);

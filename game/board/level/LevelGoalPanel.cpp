@@ -1,0 +1,122 @@
+#include "game/board/level/LevelGoalPanel.h"
+
+#include <string>
+#include <utility>
+
+#include "Engine/Font/Font.h"
+#include "Engine/Math/Vec3.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Store/LocalizedStrings.h"
+#include "Engine/Texture/TextureHost.h"
+#include "game/board/level/AlchemyDesc.h"
+#include "game/board/level/GameDescTables.h"
+#include "game/board/level/Level.h"
+#include "game/core/gui/WrappedText.h"
+
+namespace {
+LevelGoalPanel* flightPanel = nullptr;
+
+const FloatRect kFullTexture{0, 0, 1, 1};
+const Color kCounterOutline(130.0f / 255.0f, 50.0f / 255.0f, 0.0f, 1.0f);
+constexpr float kCounterOutlineWidth = 5.0f;
+constexpr float kElementShrink = 0.9f;
+// The counter over a goal's icon is at most as large as three digits that fill the icon's width.
+const char16_t* const kCounterReference = u"000";
+
+WString Widen(const std::string& text) { return WString(text.begin(), text.end()); }
+
+void DrawFilled(Texture* texture, const FloatRect& r, const FloatRect& tex, const Color& tint) {
+  if (!texture) return;
+  SetTexture(texture);
+  DrawQuad({r.x0, r.y0, 2.0f}, {r.x1, r.y0, 2.0f}, {r.x0, r.y1, 2.0f}, {r.x1, r.y1, 2.0f}, tex, tint, tint, tint, tint);
+}
+}  // namespace
+
+Vec2 LevelGoalPanel::GetLayoutOffset(int32_t partCount) const {
+  const int32_t rects = (int32_t)layoutRects_.size();
+  if (!HasLayout() || partCount < 0 || partCount >= rects) return {0, 0};
+  auto centre = [this](int i) { return layoutRects_[i].Center(); };
+  // Each formula only where its rectangles exist.
+  switch (partCount) {
+    case 1:
+      if (rects < 3) return {0, 0};
+      return {(centre(1).x + centre(2).x) / 2 - centre(0).x, (centre(1).y + centre(2).y) / 2 - centre(0).y};
+    case 2: return {centre(1).x - centre(0).x, centre(1).y - centre(0).y};
+    case 3:
+      if (rects < 3) return {0, 0};
+      return {(centre(1).x + centre(2).x) / 2 - centre(1).x, (centre(1).y + centre(2).y) / 2 - centre(1).y};
+    default: return {0, 0};
+  }
+}
+
+void LevelGoalPanel::GetPartRects(int32_t partCount, std::vector<FloatRect>& out) const {
+  out.clear();
+  Vec2 offset = GetLayoutOffset(partCount);
+  for (FloatRect r : layoutRects_) {
+    r.x0 += offset.x;
+    r.x1 += offset.x;
+    r.y0 += offset.y;
+    r.y1 += offset.y;
+    out.push_back(r);
+  }
+}
+
+void LevelGoalPanel::Place(std::vector<FloatRect> parts, std::vector<FloatRect> labels) {
+  layoutRects_ = std::move(parts);
+  labelRects_ = std::move(labels);
+}
+
+void LevelGoalPanel::Draw(const Color& tint) {
+  const Level& level = CurrentLevel;
+  const std::vector<LevelGoalPart>& parts = level.goal.parts;
+  GetPartRects((int32_t)parts.size(), rects_);
+  labels_.clear();
+  Color text(1, 1, 1, tint.a);
+  Color outline = kCounterOutline;
+  outline.a = tint.a;
+  SetFontWithOutline(0, text, outline, kCounterOutlineWidth);
+  Font* font = GetCurrentFont();
+  if (font) font->ClearCache(false);
+  for (size_t i = 0; i < parts.size() && i < rects_.size(); ++i) {
+    const LevelGoalPart& part = parts[i];
+    FloatRect r = rects_[i];
+    const bool element = part.element != 0;
+    if (element) {
+      const Vec2 c = r.Center();
+      const float w = r.Width() * kElementShrink / 2, h = r.Height() * kElementShrink / 2;
+      r = FloatRect(c.x - w, c.y - h, c.x + w, c.y + h);
+      float tex[4] = {0, 0, 1, 1};
+      Texture* sprite = GetAlchemyElementSprite(part.element, tex);
+      DrawFilled(sprite, r, FloatRect(tex[0], tex[1], tex[2], tex[3]), tint);
+    } else {
+      DrawFilled(RequireTexture(part.iconName + ".png"), r, kFullTexture, tint);
+    }
+    SetFontWithOutline(0, text, outline, kCounterOutlineWidth);
+    if (part.current < part.required) {
+      WString label;
+      if (level.mode == kModeAlchemy) {
+        std::string name;
+        GetAlchemyElementName(part.element, name);
+        label = GetLocalizedString("ae_" + name);
+      } else {
+        label = Widen(std::to_string(part.required - part.current));
+      }
+      // In its own place (below or beside the icon) when it has one, as large as that place
+      // takes; else over the icon, every counter of up to three digits at one size, a longer one
+      // shrunk to the icon's width.
+      const bool own = i < labelRects_.size();
+      const FloatRect place = own ? labelRects_[i] : r;
+      const float cap = own ? 0 : FitTextInRect(kCounterReference, place).scale;
+      Label placed{i, own ? FitTextInRect(label, place) : FitTextInRect(label, place, cap), place};
+      DrawFitted(placed.text);
+      labels_.push_back(std::move(placed));
+    } else {
+      SetTexture(FindTexture("goal_tick.png"));
+      DrawQuadCentered(r.Center(), Vec2(r.Width(), r.Height()), kFullTexture, tint);
+    }
+  }
+  if (font) font->DrawCache(false);
+}
+
+LevelGoalPanel* FlightGoalPanel() { return flightPanel; }
+void SetFlightGoalPanel(LevelGoalPanel* panel) { flightPanel = panel; }
