@@ -200,8 +200,7 @@ bool ContinueGameScene::OnBack() {
 
 void ContinueGameScene::OpenWheel() {
   WheelOfFortuneScene& wheel = GetWheelOfFortuneScene();
-  wheel.parent = this;
-  SwitchScene(&wheel);
+  OpenSceneOver(wheel, this);
 }
 
 void ContinueGameScene::AdvanceTutorialOnTap() {

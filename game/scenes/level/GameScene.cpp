@@ -379,8 +379,7 @@ bool GameScene::OnBack() {
   if (pendingScene) return true;
   BaseScene* pause = SceneInSlot(SceneSlot::kPause);
   if (pause) {
-    pause->parent = this;
-    SwitchScene(pause);
+    OpenSceneOver(*pause, this);
     return true;
   }
   LogDebug("GameScene: no pause scene; leaving the level for the map\n");

@@ -223,8 +223,7 @@ void LevelEndScene::HandleRelease(GUIElement* element) {
     OnBack();
   } else if (Is(element, retrySmallButton) || Is(element, retryBigButton)) {
     if (BaseScene* selectBooster = SceneInSlot(SceneSlot::kSelectBooster)) {
-      selectBooster->parent = nullptr;  // no map behind it: it draws the level's background
-      SwitchScene(selectBooster);
+      OpenSceneOver(*selectBooster, nullptr);  // no map behind it: it draws the level's background
     } else {
       LogDebug("LevelEndScene: no booster choice, the level starts again at once\n");
       LevelWithType current;

@@ -124,8 +124,7 @@ void PauseGameScene::Replay() {
     PrepareLevelStart(current);
     SwitchScene(&TheLoadingScene());
   } else {
-    selectBooster->parent = nullptr;  // no map behind it: it draws the level's background
-    SwitchScene(selectBooster);
+    OpenSceneOver(*selectBooster, nullptr);  // no map behind it: it draws the level's background
   }
   LogDebug("PauseGameScene: replay\n");
   EndLevel(LevelExitReason::RestartLevel);

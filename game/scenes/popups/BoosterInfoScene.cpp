@@ -203,8 +203,7 @@ void BoosterInfoScene::Buy(const BISProduct& product) {
       LogDebug("BoosterInfoScene: %d diamonds needed, no shop to open\n", product.price);
       return;
     }
-    shop->parent = this;
-    SwitchScene(shop);
+    OpenSceneOver(*shop, this);
     return;
   }
   // Spend first: a refused spend must not unlock or give anything.
