@@ -23,7 +23,8 @@
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/scenes/level/AutoTestScenes.h"
 #include "game/scenes/startup/ComicsScene.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/startup/FlowScenes.h"
 #include "game/app/CommandLine.h"
 #include "game/online/Player.h"
@@ -536,6 +537,42 @@ TEST(MapSeams, DeveloperPopupsOpenByNameWithTheirArgument) {
   std::vector<std::string> unknown;
   EXPECT_EQ(ParseCommandLine({"--popup", "boosterinfo:3"}, unknown).popup, "boosterinfo:3");
   EXPECT_FALSE(ParseCommandLine({"--popup"}, unknown).error.empty());
+}
+
+// A registered pop-up stands in its slot and opens by name over the scene it is given; one whose
+// argument is refused opens nothing and keeps its parent.
+TEST_F(FlowTest, RegisteredPopupsTakeTheirSlotAndOpenOverTheGivenScene) {
+  BaseScene* const savedSlot = SceneInSlot(SceneSlot::kCredits);
+  StandInScene under(90, "under"), popup(91, "probe_popup"), other(92, "probe_other");
+  std::string seen;
+  RegisterPopup(popup, SceneSlot::kCredits, "probe_popup", [&](const std::string& arg, BaseScene&) {
+    seen = arg;
+    return arg != "no";
+  });
+  RegisterPopupEntry(other, "probe_other");
+  EXPECT_EQ(SceneInSlot(SceneSlot::kCredits), &popup);
+  currentScene = &under;
+
+  EXPECT_FALSE(OpenDeveloperPopup("probe_popup:no", under));
+  EXPECT_EQ(seen, "no");
+  EXPECT_EQ(popup.parent, nullptr);
+  EXPECT_EQ(pendingScene, nullptr);
+
+  EXPECT_TRUE(OpenDeveloperPopup("probe_popup:yes", under));
+  EXPECT_EQ(popup.parent, &under);
+  EXPECT_EQ(pendingScene, &popup);
+
+  EXPECT_TRUE(OpenDeveloperPopup("probe_other:ignored", under));  // no check: any argument goes
+  EXPECT_EQ(other.parent, &under);
+  EXPECT_EQ(pendingScene, &other);
+
+  OpenSceneOver(popup, nullptr);
+  EXPECT_EQ(popup.parent, nullptr);
+  EXPECT_EQ(pendingScene, &popup);
+
+  RegisterSceneSlot(SceneSlot::kCredits, savedSlot);
+  RegisterDeveloperPopup("probe_popup", [](const std::string&, BaseScene&) { return false; });
+  RegisterDeveloperPopup("probe_other", [](const std::string&, BaseScene&) { return false; });
 }
 
 }  // namespace

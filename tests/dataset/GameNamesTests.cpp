@@ -45,7 +45,7 @@
 #include "game/scenes/level/GameScene.h"
 #include "game/scenes/map/MapDrawables.h"
 #include "game/scenes/map/MapScene.h"
-#include "game/scenes/popups/StartAlchemyLevelScene.h"
+#include "game/scenes/level/StartAlchemyLevelScene.h"
 #include "../common/TestTemp.h"
 
 namespace fs = std::filesystem;

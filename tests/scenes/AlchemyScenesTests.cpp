@@ -13,7 +13,7 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/startup/FlowScenes.h"
-#include "game/scenes/popups/StartAlchemyLevelScene.h"
+#include "game/scenes/level/StartAlchemyLevelScene.h"
 #include "game/scenes/popups/AlchemyLogScene.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/scenes/popups/AddMoneyScene.h"
 #include "game/scenes/popups/BoosterInfoScene.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/DeveloperPopups.h"
 
 namespace {
 

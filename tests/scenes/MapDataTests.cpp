@@ -29,7 +29,7 @@
 #include "game/scenes/startup/LoadingScene.h"
 #include "game/scenes/map/MapScene.h"
 #include "game/scenes/popups/SelectBoosterScene.h"
-#include "game/scenes/popups/StartAlchemyLevelScene.h"
+#include "game/scenes/level/StartAlchemyLevelScene.h"
 
 namespace {
 

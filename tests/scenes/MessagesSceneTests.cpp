@@ -30,7 +30,7 @@
 #include "game/online/GameRequests.h"
 #include "game/online/Players.h"
 #include "game/online/Statistics.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/DeveloperPopups.h"
 #include "game/scenes/popups/MessagesScene.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/DeveloperPopups.h"
 #include "game/scenes/startup/LoadingScene.h"
 #include "game/scenes/map/MapLoader.h"
 #include "game/scenes/popups/QuitGameScene.h"

@@ -24,7 +24,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/GameFXHost.h"
 #include "game/scenes/level/LevelLoader.h"
-#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
@@ -86,7 +86,7 @@ void StartAutoTestScene::Update() {
   if (!runReady) return;
   runReady = false;
   CreateLevelLoader();
-  SwitchTo(&GetLoadingScene());
+  SwitchTo(&TheLoadingScene());
 }
 
 // ---- Running it ----

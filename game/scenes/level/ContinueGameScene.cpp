@@ -27,7 +27,8 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/online/RFMHost.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupControls.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 #include "game/scenes/popups/WheelOfFortuneScene.h"
@@ -40,20 +41,22 @@ constexpr int kWheelTutorialStep = 1;
 
 bool TimedLevel() { return CurrentLevel.moveLimit < 1; }
 
-bool OpenOverGame(BaseScene& over, bool duringPlay) {
-  if (&over != SceneInSlot(SceneSlot::kGame) || !CurrentField) return false;
-  GetContinueGameScene().OpenOver(over, duringPlay);
-  return true;
-}
 }  // namespace
 
 ContinueGameScene::ContinueGameScene() : BaseScene(kSceneId) {
   name = "scene_continue";
   resourceNames = {"common2", "continue", "resources"};
   showDiamondsBar = true;
-  RegisterSceneSlot(SceneSlot::kContinueGame, this);
-  RegisterDeveloperPopup("continue", [](const std::string&, BaseScene& over) { return OpenOverGame(over, true); });
-  RegisterDeveloperPopup(kContinueLost, [](const std::string&, BaseScene& over) { return OpenOverGame(over, false); });
+  // The developer entries open it over the level only, as the game does.
+  const auto overGame = [this](bool duringPlay) -> PopupReady {
+    return [this, duringPlay](const std::string&, BaseScene& over) {
+      if (&over != SceneInSlot(SceneSlot::kGame) || !CurrentField) return false;
+      inGame = duringPlay;
+      return true;
+    };
+  };
+  RegisterPopup(*this, SceneSlot::kContinueGame, "continue", overGame(true));
+  RegisterPopupEntry(*this, kContinueLost, overGame(false));
 }
 
 ContinueGameScene& GetContinueGameScene() {
@@ -63,8 +66,7 @@ ContinueGameScene& GetContinueGameScene() {
 
 void ContinueGameScene::OpenOver(BaseScene& gameScene, bool duringPlay) {
   inGame = duringPlay;
-  parent = &gameScene;
-  SwitchScene(this);
+  OpenSceneOver(*this, &gameScene);
 }
 
 // ---- Scene protocol ----
@@ -198,8 +200,7 @@ bool ContinueGameScene::OnBack() {
 
 void ContinueGameScene::OpenWheel() {
   WheelOfFortuneScene& wheel = GetWheelOfFortuneScene();
-  wheel.parent = this;
-  SwitchScene(&wheel);
+  OpenSceneOver(wheel, this);
 }
 
 void ContinueGameScene::AdvanceTutorialOnTap() {

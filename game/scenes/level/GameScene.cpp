@@ -42,13 +42,12 @@
 #include "game/online/RFMHost.h"
 #include "game/online/Statistics.h"
 #include "game/scenes/popups/AlchemyLogScene.h"
-#include "game/scenes/startup/FlowScenes.h"
 #include "game/scenes/level/GameSceneRules.h"
 #include "game/scenes/tutorial/GameSceneTutorial.h"
 #include "game/scenes/level/ContinueGameScene.h"
 #include "game/scenes/level/LevelLoader.h"
-#include "game/scenes/popups/StartAlchemyLevelScene.h"
-#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/level/StartAlchemyLevelScene.h"
+#include "game/scenes/SceneDirectory.h"
 
 int32_t WheelSpinsThisLevel = 0;
 int GameScene::levelStartCounter = 1;
@@ -87,6 +86,8 @@ GameScene& GetGameScene() {
   static GameScene scene;
   return scene;
 }
+
+BaseScene& TheGameScene() { return GetGameScene(); }
 
 const char* GameScene::MusicForCounter(int counter) {
   return counter % 2 == 0 ? "music_gameplay2.ogg" : "music_gameplay1.ogg";
@@ -203,7 +204,7 @@ void GameScene::OpenEndScene(BaseScene* scene, const char* what) {
     return;
   }
   LogDebug("GameScene: no %s scene; back to the map\n", what);
-  SwitchScene(&GetLoadingScene());
+  SwitchScene(&TheLoadingScene());
   CreateMapLoader();
 }
 
@@ -216,7 +217,7 @@ void GameScene::ChooseEndScene() {
              CurrentLevel.movesUsed);
   }
   if (game_rules::ChooseEndScene(level.level, level.type, CurrentField != nullptr, won) == game_rules::EndScene::kMap) {
-    SwitchScene(&GetLoadingScene());
+    SwitchScene(&TheLoadingScene());
     CreateMapLoader();
     return;
   }
@@ -244,12 +245,12 @@ void GameScene::FinishLevel() {
       const LevelPack::LPLevel* record = FindLevelEntry(k);
       if (!record || record->progress < 2) {
         GameEventBus::NotifyLevelCompleteFirstTime(k, GetLevelTries(k), rfmHost.IsPayer());
-        MapScene()->newlyCompletedLevel = k;
+        SetMapNewlyCompletedLevel(k);
       }
       if (LevelPack* pack = GetLevelPackOfLevel(k.level)) pack->RaiseLevelProgress(k, stars);
       LevelWithType next;
       UnlockNextLevel(k, next);
-      MapScene()->previousFurthestLevel = before;
+      SetMapPreviousFurthestLevel(before);
       if (SetPlayerScore(GetLocalPlayerId(), file, level.score)) SaveScores(kScoresFile);
       if (next.IsValid()) UpdateUserCurrentLevel(next.ToString() + ".lvl");  // none after the last level
       boosterHost.RefreshAvailability();
@@ -351,7 +352,7 @@ void GameScene::OnTouchUp(float x, float y) {
         game_tutorial::NextStep();
         game_tutorial::ShowCharacter(CurrentField->GetTutorialTextKey());
       }
-      GetAlchemyLogScene().OpenOver(this);
+      OpenSceneOver(GetAlchemyLogScene(), this);
     } else if (released == applyButton) {
       if (CurrentField->CanApplyBooster()) {
         CurrentField->UseActiveBooster();
@@ -378,12 +379,11 @@ bool GameScene::OnBack() {
   if (pendingScene) return true;
   BaseScene* pause = SceneInSlot(SceneSlot::kPause);
   if (pause) {
-    pause->parent = this;
-    SwitchScene(pause);
+    OpenSceneOver(*pause, this);
     return true;
   }
   LogDebug("GameScene: no pause scene; leaving the level for the map\n");
-  SwitchScene(&GetLoadingScene());
+  SwitchScene(&TheLoadingScene());
   CreateMapLoader();
   return true;
 }

@@ -15,6 +15,7 @@
 #include "game/board/level/Level.h"
 #include "game/core/scene/LayoutControl.h"
 #include "game/core/scene/SceneServices.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/AlchemyLogScene.h"
 #include "game/scenes/level/GameScene.h"
 
@@ -160,6 +161,6 @@ void GameScene::LogAlchemyGoals() const {
 
 bool GameScene::OnAlchemyKey(int virtualKey) {
   if (virtualKey != kKeyL || !CurrentAlchemyField()) return false;
-  GetAlchemyLogScene().OpenOver(this);
+  OpenSceneOver(GetAlchemyLogScene(), this);
   return true;
 }

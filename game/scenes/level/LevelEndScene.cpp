@@ -31,8 +31,7 @@
 #include "game/online/GameNotifications.h"
 #include "game/online/Network.h"
 #include "game/online/Online.h"
-#include "game/scenes/startup/FlowScenes.h"
-#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupButtons.h"
 
 namespace {
@@ -103,8 +102,7 @@ void LevelEndScene::Suspend() {
   dragging = false;
 }
 
-// The same whether or not the game goes back to the scene below.
-void LevelEndScene::Leave(bool /*returningToParent*/) {
+void LevelEndScene::Leave(bool) {
   ReleaseLayoutAnimation();
   Suspend();
   requestedState = kGone;
@@ -225,14 +223,13 @@ void LevelEndScene::HandleRelease(GUIElement* element) {
     OnBack();
   } else if (Is(element, retrySmallButton) || Is(element, retryBigButton)) {
     if (BaseScene* selectBooster = SceneInSlot(SceneSlot::kSelectBooster)) {
-      selectBooster->parent = nullptr;  // no map behind it: it draws the level's background
-      SwitchScene(selectBooster);
+      OpenSceneOver(*selectBooster, nullptr);  // no map behind it: it draws the level's background
     } else {
       LogDebug("LevelEndScene: no booster choice, the level starts again at once\n");
       LevelWithType current;
       GetCurrentLevel(current);
       PrepareLevelStart(current);
-      SwitchScene(&GetLoadingScene());
+      SwitchScene(&TheLoadingScene());
     }
   } else if (Is(element, socialButton)) {
     if (Network::IsAvailable()) GameFacebook::Login();
@@ -244,7 +241,7 @@ bool LevelEndScene::OnBack() {
   if (pendingScene) return true;
   ShareResultOnce();
   CreateMapLoader();
-  SwitchScene(&GetLoadingScene());
+  SwitchScene(&TheLoadingScene());
   return true;
 }
 

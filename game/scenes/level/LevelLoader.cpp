@@ -31,7 +31,7 @@
 #include "game/online/Statistics.h"
 #include "game/scenes/level/AutoTestScenes.h"
 #include "game/scenes/level/GameScene.h"
-#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/tutorial/TutorialBoard.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/loop/BaseLoader.h"
+#include "game/scenes/SceneDirectory.h"
 
 class BaseScene;
 class StagedTextureLoad;
@@ -50,11 +51,6 @@ class LevelLoader : public BaseLoader {
     if (trace) trace(call);
   }
 };
-
-// The loader the loading scene runs; null until one is made.
-BaseLoader* CurrentLoader();
-// Replaces the loading scene's loader by a new level loader at stage 0.
-void CreateLevelLoader();
 
 // Level colours as the colour tables number them: "red", "amber", "green", "blue", "violet",
 // "pearl" are "1".."6"; numbers pass unchanged.

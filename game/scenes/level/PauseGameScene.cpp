@@ -13,7 +13,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/online/Statistics.h"
 #include "game/scenes/level/LevelLoader.h"
-#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupButtons.h"
 
 namespace {
@@ -116,16 +116,15 @@ void PauseGameScene::Replay() {
   BaseScene* selectBooster = SceneInSlot(SceneSlot::kSelectBooster);
   if (CurrentLevel.mode == kModeAlchemy) {
     CreateLevelLoader();
-    SwitchScene(&GetLoadingScene());
+    SwitchScene(&TheLoadingScene());
   } else if (!selectBooster) {
     LogDebug("PauseGameScene: no booster choice, the level starts again at once\n");
     LevelWithType current;
     GetCurrentLevel(current);
     PrepareLevelStart(current);
-    SwitchScene(&GetLoadingScene());
+    SwitchScene(&TheLoadingScene());
   } else {
-    selectBooster->parent = nullptr;  // no map behind it: it draws the level's background
-    SwitchScene(selectBooster);
+    OpenSceneOver(*selectBooster, nullptr);  // no map behind it: it draws the level's background
   }
   LogDebug("PauseGameScene: replay\n");
   EndLevel(LevelExitReason::RestartLevel);
@@ -135,7 +134,7 @@ void PauseGameScene::ExitToMap() {
   if (levelEnding || pendingScene) return;
   levelEnding = true;
   CreateMapLoader();
-  SwitchScene(&GetLoadingScene());
+  SwitchScene(&TheLoadingScene());
   LogDebug("PauseGameScene: back to the map\n");
   EndLevel(LevelExitReason::ExitToMap);
 }

@@ -197,6 +197,9 @@ std::vector<Vec2> FanOutFriendOffsets(const std::vector<LevelWithType>& levels, 
 
 // ---- The scene's avatars ----
 
+void SetMapNewlyCompletedLevel(const LevelWithType& key) { MapScene()->newlyCompletedLevel = key; }
+void SetMapPreviousFurthestLevel(const LevelWithType& key) { MapScene()->previousFurthestLevel = key; }
+
 void SetMapAvatarMove(const LevelWithType& from, const LevelWithType& to) {
   class MapScene* map = MapScene();
   const LevelWithType current = LevelWithType::Parse(GetUserCurrentLevel());

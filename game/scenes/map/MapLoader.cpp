@@ -5,7 +5,7 @@
 #include "Platform/Clock.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/effects/AnimationNames.h"
-#include "game/scenes/startup/FlowScenes.h"
+#include "game/scenes/map/MapScene.h"
 
 void MapLoader::LoadStep() {
   // Stages past the table do nothing; the stage still moves on.

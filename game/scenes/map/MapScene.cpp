@@ -45,14 +45,10 @@
 #include "game/online/GameNotifications.h"
 #include "game/online/Online.h"
 #include "game/online/Players.h"
-#include "game/scenes/startup/ComicsScene.h"
-#include "game/scenes/popups/DeveloperPopups.h"
-#include "game/scenes/level/LevelLoader.h"
-#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/map/MapLoader.h"
 #include "game/scenes/map/MapCrossPromo.h"
-#include "game/scenes/popups/MessagesScene.h"
-#include "game/scenes/popups/StartAlchemyLevelScene.h"
 
 MapScene::MapScene() : BaseScene(kSceneId) {
   name = "mapscene";
@@ -379,8 +375,7 @@ void MapScene::OpenSlot(int slot, const char* what) {
     LogDebug("MapScene: no %s scene yet; nothing opens\n", what);
     return;
   }
-  scene->parent = this;
-  SwitchScene(scene);
+  OpenSceneOver(*scene, this);
 }
 
 void MapScene::OnRelease(float x, float y) {
@@ -397,7 +392,7 @@ void MapScene::OnRelease(float x, float y) {
       case kSocialButtonId:
         if (Network::IsAvailable()) GameFacebook::Login();
         break;
-      case kMessagesButtonId: GetMessagesScene().OpenOver(this, MessagesScene::MapOpeningMode()); break;
+      case kMessagesButtonId: OpenMessagesFromMap(*this); break;
       default: break;
     }
   } else {
@@ -411,8 +406,7 @@ void MapScene::OnRelease(float x, float y) {
       LogDebug("MapScene: level %s tapped\n", key.ToString().c_str());
       if (key.type == 3) {
         GameEventBus::NotifyControlPressed(sceneId, kTapComics);
-        GetComicsScene().parent = nullptr;
-        SwitchScene(&GetComicsScene());
+        OpenSceneOver(TheComicsScene(), nullptr);
       } else {
         SetStoredCurrentLevel(key);
         StartLevel();
@@ -437,7 +431,7 @@ void StartLoadedLevel(const LevelWithType& key) {
   gameTextureHost.LoadBoosterTextures();
   gameTextureHost.backgroundIndex = std::max(0, key.level - 1);
   CreateLevelLoader();
-  SwitchScene(&GetLoadingScene());
+  SwitchScene(&TheLoadingScene());
 }
 
 void MapScene::StartLevel() {
@@ -449,12 +443,9 @@ void MapScene::StartLevel() {
     return;
   }
   if (CurrentLevel.mode == kModeAlchemy) {
-    StartAlchemyLevelScene& start = GetStartAlchemyLevelScene();
-    start.startPoint = GetLevelScreenPosition(key);
-    start.underlyingScene = this;
-    start.parent = this;  // suspended, not left: it stays drawn beneath for a second
+    const Vec2 startPoint = GetLevelScreenPosition(key);
     LogDebug("MapScene: starting alchemy level %s\n", key.ToString().c_str());
-    SwitchScene(&start);
+    OpenAlchemyLevelStart(*this, startPoint);
     return;
   }
   if (key == LevelWithType(1, 0)) {
@@ -469,8 +460,7 @@ void MapScene::StartLevel() {
     return;
   }
   LogDebug("MapScene: choosing boosters for level %s\n", key.ToString().c_str());
-  select->parent = this;
-  SwitchScene(select);
+  OpenSceneOver(*select, this);
 }
 
 // ---- HUD ----

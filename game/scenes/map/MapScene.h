@@ -15,6 +15,7 @@
 #include "Engine/Render/CachedLayer.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/scene/BaseScene.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/map/MapAvatars.h"
 #include "game/scenes/map/MapDrawables.h"
 
@@ -229,9 +230,7 @@ StageBackColumns MeasureStageBackColumns(const FloatRect& rect, int imageWidth, 
 // a clip is already set or the blend is not the alpha blend.
 bool DrawPictureInColumns(const Texture& page, Vec2 centre, Vec2 size, float alpha);
 
-// Sets the map avatar's walk. When the local player's stored current level already lies beyond
-// `to`, the avatar stands on that level instead (no walk).
-void SetMapAvatarMove(const LevelWithType& from, const LevelWithType& to);
+// SetMapAvatarMove, SetMapNewlyCompletedLevel and SetMapPreviousFurthestLevel: SceneDirectory.h.
 
 // Whether arriving on the map with this avatar walk opens the next level by itself: the walk
 // leaves a level listed in "MapAutoOpenNextLevel" for another one.

@@ -18,7 +18,7 @@
 #include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/WrappedText.h"
 #include "game/core/loop/Frame.h"
-#include "game/scenes/level/GameScene.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/map/MapLoader.h"
 #include "game/scenes/map/MapScene.h"
 
@@ -98,7 +98,7 @@ void MapScene::LoadLayout(bool) {
   // The board's prediction ring (entry 2 of the game textures) is a sprite of the ui page, which
   // the map does not draw: the level loads it with its own layout.
   if (gameTextureHost.gameTextures.size() > 2) RequireTexture(gameTextureHost.gameTextures[2]);
-  if (const LayoutControl* circle = GetGameScene().FindControl("alchemy_circle")) SetTexture(circle->texture);
+  if (const LayoutControl* circle = TheGameScene().FindControl("alchemy_circle")) SetTexture(circle->texture);
 }
 
 // ---- Stage chain ----

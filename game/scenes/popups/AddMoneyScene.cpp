@@ -18,10 +18,10 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/online/Network.h"
 #include "game/online/RFMHost.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 
 namespace {
-constexpr const char* kLogName = "AddMoneyScene";
+constexpr const char* kShopLogName = "AddMoneyScene";
 constexpr int kPurchaseKindShop = 0;
 
 std::string Numbered(const char* name, size_t n) { return name + std::to_string(n); }
@@ -31,11 +31,7 @@ AddMoneyScene::AddMoneyScene() : BaseScene(kSceneId) {
   name = "scene_shop";
   resourceNames = {"common2", "shop"};  // and "resources", see LoadLayout
   showDiamondsBar = true;
-  RegisterSceneSlot(SceneSlot::kShop, this);
-  RegisterDeveloperPopup("shop", [this](const std::string&, BaseScene& over) {
-    OpenOver(&over);
-    return true;
-  });
+  RegisterPopup(*this, SceneSlot::kShop, "shop");
 }
 
 AddMoneyScene& GetAddMoneyScene() {
@@ -43,10 +39,6 @@ AddMoneyScene& GetAddMoneyScene() {
   return scene;
 }
 
-void AddMoneyScene::OpenOver(BaseScene* opener) {
-  parent = opener;
-  SwitchScene(this);
-}
 
 bool AddMoneyScene::CoveredByPopup() const { return currentScene && currentScene != this && currentScene->parent == this; }
 
@@ -70,9 +62,9 @@ void AddMoneyScene::UpdateControls() {
                           "rect_button_refresh_text", "rect_button_refresh_hl_text");
   for (size_t i = 0; i < rows.size(); ++i) PlaceRowButton(i);
   controlsExist = true;
-  if (const LayoutControl* border = FindControl("rect_scene_border")) rectLog.LogRect(kLogName, "border", border->rect);
-  rectLog.Log(kLogName, "close", closeButton);
-  rectLog.Log(kLogName, "refresh", refreshButton);
+  if (const LayoutControl* border = FindControl("rect_scene_border")) rectLog.LogRect(kShopLogName, "border", border->rect);
+  rectLog.Log(kShopLogName, "close", closeButton);
+  rectLog.Log(kShopLogName, "refresh", refreshButton);
 }
 
 void AddMoneyScene::PlaceRowButton(size_t index) {
@@ -81,7 +73,7 @@ void AddMoneyScene::PlaceRowButton(size_t index) {
   const std::string rect = Numbered("rect_button_buy", n), price = Numbered("rect_price", n);
   CreateOrPlaceTextButton(*this, row.buyButton, kBuyButtonId, rect, rect + "_hl", "cmn_button_green",
                           "cmn_button_green_hl", row.price, price, price + "_hl");
-  rectLog.Log(kLogName, Numbered("buy", n), row.buyButton);
+  rectLog.Log(kShopLogName, Numbered("buy", n), row.buyButton);
 }
 
 void AddMoneyScene::BuildRows(const std::vector<ProductInfo>& products) {

@@ -44,8 +44,6 @@ class AddMoneyScene : public BaseScene {
   Vec2 GetAnimationPosition() override;
   float GetAnimationScale() override;
 
-  // Opens the shop over `opener`, which it returns to.
-  void OpenOver(BaseScene* opener);
   // Adds a row (and its buy button) for each of the first five products whose id has none.
   void BuildRows(const std::vector<ProductInfo>& products);
   // The one scale of every title: the smallest at which each fits "rect_item1".

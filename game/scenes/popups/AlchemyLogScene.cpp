@@ -15,6 +15,7 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
+#include "game/scenes/SceneDirectory.h"
 #include "Engine/Math/RectUtil.h"
 
 namespace {
@@ -129,10 +130,6 @@ AlchemyLogScene& GetAlchemyLogScene() {
   return scene;
 }
 
-void AlchemyLogScene::OpenOver(BaseScene* parentScene) {
-  parent = parentScene;
-  SwitchScene(this);
-}
 
 FloatRect AlchemyLogScene::SlotOrControl(const char* controlName) { return GetControlRect(controlName); }
 

@@ -58,8 +58,6 @@ class AlchemyLogScene : public BaseScene {
   bool OnBack() override;
   void UpdateControls() override;
 
-  // Opens the log over `parent` (the in-game scene).
-  void OpenOver(BaseScene* parentScene);
   void DrawRow(const AlchemyLogControl::ALCRow& row);
   // A row shows when its horizontal centre lies in the clip's x range and its top or bottom in its y range.
   static bool RowVisible(const FloatRect& clip, const FloatRect& row);

@@ -19,10 +19,10 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/meta/BoosterHost.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 
 namespace {
-constexpr const char* kLogName = "BoosterInfoScene";
+constexpr const char* kBoosterInfoLogName = "BoosterInfoScene";
 constexpr int kSpendTargetBooster = 0;
 constexpr int kMoneySourceBuy = 14;
 
@@ -56,12 +56,11 @@ BoosterInfoScene::BoosterInfoScene() : BaseScene(kSceneId) {
   name = "scene_boosterinfo";
   resourceNames = {"common2", "boosterinfo"};  // and "resources", see LoadLayout
   showDiamondsBar = true;
-  RegisterSceneSlot(SceneSlot::kBoosterInfo, this);
-  RegisterDeveloperPopup("boosterinfo", [this](const std::string& arg, BaseScene& over) {
+  RegisterPopup(*this, SceneSlot::kBoosterInfo, "boosterinfo", [this](const std::string& arg, BaseScene&) {
     if (arg.empty() || arg.find_first_not_of("0123456789") != std::string::npos || arg.size() > 2) return false;
     const int id = std::stoi(arg);
     if (!IsBooster(id)) return false;
-    OpenOver(&over, (uint32_t)id);
+    booster = (uint32_t)id;
     return true;
   });
 }
@@ -73,8 +72,7 @@ BoosterInfoScene& GetBoosterInfoScene() {
 
 void BoosterInfoScene::OpenOver(BaseScene* opener, uint32_t boosterId) {
   booster = boosterId;
-  parent = opener;
-  SwitchScene(this);
+  OpenSceneOver(*this, opener);
 }
 
 bool BoosterInfoScene::BoosterRefillRunning() const {
@@ -162,8 +160,8 @@ void BoosterInfoScene::UpdateControls() {
   placement.Place(*this, FloatRect(0, 0, SceneScreenSize().x, SceneScreenSize().y));
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
   CreateResourceButtons();
-  if (const LayoutControl* border = FindControl("rect_scene_border")) rectLog.LogRect(kLogName, "border", border->rect);
-  rectLog.Log(kLogName, "close", closeButton);
+  if (const LayoutControl* border = FindControl("rect_scene_border")) rectLog.LogRect(kBoosterInfoLogName, "border", border->rect);
+  rectLog.Log(kBoosterInfoLogName, "close", closeButton);
   if (ValidBooster() && boosterHost.IsUnlocked((int)booster))
     for (size_t p = 0; p < 2 && p < products.size(); ++p) CreateProductButton(p);
   buttonsMade = true;
@@ -176,7 +174,7 @@ void BoosterInfoScene::CreateProductButton(size_t position) {
   const std::string price = Numbered("rect_buy_price", position + 1);
   CreateOrPlaceTextButton(*this, product.button, kBuyButtonId, rect, rect + "_hl", "button_buy1", "button_buy1_hl",
                           Widen(std::to_string(product.price)), price, price + "_hl");
-  rectLog.Log(kLogName, Numbered("buy", position + 1), product.button);
+  rectLog.Log(kBoosterInfoLogName, Numbered("buy", position + 1), product.button);
 }
 
 // ---- Input ----
@@ -205,8 +203,7 @@ void BoosterInfoScene::Buy(const BISProduct& product) {
       LogDebug("BoosterInfoScene: %d diamonds needed, no shop to open\n", product.price);
       return;
     }
-    shop->parent = this;
-    SwitchScene(shop);
+    OpenSceneOver(*shop, this);
     return;
   }
   // Spend first: a refused spend must not unlock or give anything.

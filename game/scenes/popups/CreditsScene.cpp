@@ -20,7 +20,7 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "Engine/Math/RectUtil.h"
 
 namespace {
@@ -161,12 +161,7 @@ bool CreditsControl::OnTouchUp(float, float) {
 CreditsScene::CreditsScene() : BaseScene(kSceneId) {
   name = "scene_credits";
   resourceNames = {"common2", "credits"};
-  RegisterSceneSlot(SceneSlot::kCredits, this);
-  RegisterDeveloperPopup("credits", [this](const std::string& arg, BaseScene& over) {
-    if (!arg.empty()) return false;
-    OpenOver(&over);
-    return true;
-  });
+  RegisterPopup(*this, SceneSlot::kCredits, "credits", [](const std::string& arg, BaseScene&) { return arg.empty(); });
 }
 
 CreditsScene& GetCreditsScene() {
@@ -174,10 +169,6 @@ CreditsScene& GetCreditsScene() {
   return scene;
 }
 
-void CreditsScene::OpenOver(BaseScene* parentScene) {
-  parent = parentScene;
-  SwitchScene(this);
-}
 
 void CreditsScene::Resume() {
   BaseScene::Resume();

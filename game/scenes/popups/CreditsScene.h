@@ -73,8 +73,6 @@ class CreditsScene : public BaseScene {
   bool OnBack() override;
   void UpdateControls() override;
 
-  // Opens the credits over `parentScene`.
-  void OpenOver(BaseScene* parentScene);
   // A row is drawn when its centre lies inside the clip.
   static bool RowVisible(const FloatRect& clip, const CreditsControl::CreditsRow& row);
 };

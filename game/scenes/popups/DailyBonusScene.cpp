@@ -17,7 +17,7 @@
 #include "game/core/gui/SceneDrawing.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "Engine/Math/RectUtil.h"
 
 namespace {
@@ -51,12 +51,7 @@ std::string Big(const std::string& name, bool big) { return big ? name + "_big" 
 DailyBonusScene::DailyBonusScene() : BaseScene(kSceneId) {
   name = "scene_dailybonus";
   resourceNames = {"common2", "dailybonus"};
-  RegisterSceneSlot(SceneSlot::kDailyBonus, this);
-  RegisterDeveloperPopup("dailybonus", [this](const std::string& arg, BaseScene& over) {
-    if (!arg.empty()) return false;
-    OpenOver(&over);
-    return true;
-  });
+  RegisterPopup(*this, SceneSlot::kDailyBonus, "dailybonus", [](const std::string& arg, BaseScene&) { return arg.empty(); });
 }
 
 DailyBonusScene& GetDailyBonusScene() {
@@ -64,10 +59,6 @@ DailyBonusScene& GetDailyBonusScene() {
   return scene;
 }
 
-void DailyBonusScene::OpenOver(BaseScene* parentScene) {
-  parent = parentScene;
-  SwitchScene(this);
-}
 
 bool DailyBonusScene::DayExists(int position) const { return position >= 0 && (size_t)position < DailyBonuses.size(); }
 

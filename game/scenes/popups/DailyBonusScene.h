@@ -37,7 +37,6 @@ class DailyBonusScene : public BaseScene {
   bool OnBack() override;
   void UpdateControls() override;
 
-  void OpenOver(BaseScene* parentScene);
   // Offset of day `dayNumber` (from 1) from the first cell.
   Vec2 GetCellOffset(int dayNumber) const;
   void DrawCell(int position);

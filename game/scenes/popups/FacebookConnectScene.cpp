@@ -20,7 +20,7 @@
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/online/GameFacebook.h"
 #include "game/online/Network.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupButtons.h"
 
 namespace {
@@ -81,13 +81,8 @@ WString JoinLines(const std::vector<WString>& lines) {
 FacebookConnectScene::FacebookConnectScene() : BaseScene(kSceneId) {
   name = "scene_fbconnect";
   resourceNames = {"common2", "fbconnect"};
-  RegisterSceneSlot(SceneSlot::kSocialConnect, this);
-  // A tool for screenshots and scripts: --popup fbconnect.
-  RegisterDeveloperPopup("fbconnect", [this](const std::string&, BaseScene& over) {
-    parent = &over;
-    SwitchScene(this);
-    return true;
-  });
+  // --popup fbconnect: a tool for screenshots and scripts.
+  RegisterPopup(*this, SceneSlot::kSocialConnect, "fbconnect");
 }
 
 FacebookConnectScene& GetFacebookConnectScene() {

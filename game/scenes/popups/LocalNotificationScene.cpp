@@ -12,7 +12,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/online/GameNotifications.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/FacebookConnectScene.h"
 #include "game/scenes/popups/PopupButtons.h"
 
@@ -26,11 +26,7 @@ LocalNotificationScene::LocalNotificationScene() : BaseScene(kSceneId) {
   name = "scene_fbconnect";
   resourceNames = {"common2", "fbconnect"};
   // A tool for screenshots and scripts: --popup notifications.
-  RegisterDeveloperPopup("notifications", [this](const std::string&, BaseScene& over) {
-    parent = &over;
-    SwitchScene(this);
-    return true;
-  });
+  RegisterPopupEntry(*this, "notifications");
 }
 
 LocalNotificationScene& GetLocalNotificationScene() {

@@ -29,7 +29,7 @@
 #include "game/online/Backends.h"
 #include "game/online/GameRequests.h"
 #include "game/online/Players.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupButtons.h"
 #include "game/scenes/popups/PopupControls.h"
 #include "game/scenes/popups/PopupLayout.h"
@@ -65,9 +65,8 @@ void FlushText() {
 MessagesScene::MessagesScene() : BaseScene(kSceneId) {
   name = "scene_messages";
   resourceNames = {"common2", "messages", "scroll"};
-  RegisterSceneSlot(SceneSlot::kMessages, this);
   // A test tool: opens on "send" (or the named tab) with its rows ticked.
-  RegisterDeveloperPopup("messages", [this](const std::string& arg, BaseScene& over) {
+  RegisterPopup(*this, SceneSlot::kMessages, "messages", [this](const std::string& arg, BaseScene&) {
     int tab = kSend;
     if (!arg.empty()) {
       const int* found = std::find_if(std::begin(kTabModes), std::end(kTabModes),
@@ -75,7 +74,7 @@ MessagesScene::MessagesScene() : BaseScene(kSceneId) {
       if (found == std::end(kTabModes)) return false;
       tab = *found;
     }
-    OpenOver(&over, tab);
+    mode = tab;
     return true;
   });
   // The first login frees the offline player: open rows are made again from the lists.
@@ -90,10 +89,11 @@ MessagesScene& GetMessagesScene() {
 }
 
 void MessagesScene::OpenOver(BaseScene* over, int tabMode) {
-  parent = over;
   mode = tabMode;
-  SwitchScene(this);
+  OpenSceneOver(*this, over);
 }
+
+void OpenMessagesFromMap(BaseScene& map) { GetMessagesScene().OpenOver(&map, MessagesScene::MapOpeningMode()); }
 
 int MessagesScene::MapOpeningMode() { return IncomingRequests.empty() ? kSend : kInbox; }
 

@@ -12,7 +12,7 @@
 #include "game/core/scene/SceneSwitch.h"
 #include "game/meta/Offers.h"
 #include "game/online/Network.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 
 namespace {
 
@@ -43,11 +43,8 @@ SpecialOfferScene::SpecialOfferScene() : BaseScene(kSceneId) {
   name = "scene_specialoffer";
   resourceNames = {"common2", "resources", "offerpopup"};
   showDiamondsBar = true;
-  RegisterSceneSlot(SceneSlot::kSpecialOffer, this);
-  RegisterDeveloperPopup("specialoffer", [this](const std::string&, BaseScene& over) {
+  RegisterPopup(*this, SceneSlot::kSpecialOffer, "specialoffer", [](const std::string&, BaseScene&) {
     if (GetCurrentOfferName().empty()) LogDebug("SpecialOfferScene: no offer runs; the pop-up closes again\n");
-    parent = &over;
-    SwitchScene(this);
     return true;
   });
 }

@@ -9,6 +9,7 @@
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
+#include "game/scenes/SceneDirectory.h"
 #include "Engine/Math/RectUtil.h"
 
 namespace popup_controls {
@@ -76,8 +77,7 @@ void OpenShopOver(BaseScene& returnTo) {
     LogDebug("%s: no shop scene to open\n", returnTo.name.c_str());
     return;
   }
-  shop->parent = &returnTo;
-  SwitchScene(shop);
+  OpenSceneOver(*shop, &returnTo);
 }
 
 }  // namespace popup_controls

@@ -7,7 +7,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupButtons.h"
 
 namespace {
@@ -20,13 +20,8 @@ const TextButtonSpec kNoSpec{QuitGameScene::kNoId, "rect_button_no", "rect_butto
 QuitGameScene::QuitGameScene() : BaseScene(kSceneId) {
   name = "scene_quitgame";
   resourceNames = {"common2", "quitgame"};
-  RegisterSceneSlot(SceneSlot::kQuitGame, this);
-  // A tool for scripts and screenshots: --popup quit.
-  RegisterDeveloperPopup("quit", [this](const std::string&, BaseScene& over) {
-    parent = &over;
-    SwitchScene(this);
-    return true;
-  });
+  // --popup quit: a tool for scripts and screenshots.
+  RegisterPopup(*this, SceneSlot::kQuitGame, "quit");
 }
 
 QuitGameScene& GetQuitGameScene() {

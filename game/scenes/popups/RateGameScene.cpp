@@ -16,7 +16,7 @@
 #include "game/effects/AnimationNames.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/DiamondEffects.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupButtons.h"
 
 namespace {
@@ -44,14 +44,13 @@ void ReleaseCharacter(SkeletalAnimation*& a) {
 RateGameScene::RateGameScene() : BaseScene(kSceneId) {
   name = "scene_rate";
   resourceNames = {"common2", "resources", "rate"};
-  RegisterSceneSlot(SceneSlot::kRateGame, this);
   // A tool for screenshots: --popup rate, --popup survey.
-  RegisterDeveloperPopup("rate", [this](const std::string&, BaseScene& over) {
-    OpenOver(over, false);
+  RegisterPopup(*this, SceneSlot::kRateGame, "rate", [this](const std::string&, BaseScene&) {
+    requestedMode = 0;
     return true;
   });
-  RegisterDeveloperPopup("survey", [this](const std::string&, BaseScene& over) {
-    OpenOver(over, true);
+  RegisterPopupEntry(*this, "survey", [this](const std::string&, BaseScene&) {
+    requestedMode = 1;
     return true;
   });
 }
@@ -63,8 +62,7 @@ RateGameScene& GetRateGameScene() {
 
 void RateGameScene::OpenOver(BaseScene& over, bool survey) {
   requestedMode = survey ? 1 : 0;
-  parent = &over;
-  SwitchScene(this);
+  OpenSceneOver(*this, &over);
 }
 
 void RateGameScene::Enter() {

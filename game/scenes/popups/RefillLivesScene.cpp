@@ -23,7 +23,7 @@
 #include "game/online/GameAdHost.h"
 #include "game/online/Network.h"
 #include "game/online/Statistics.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/MessagesScene.h"
 #include "game/scenes/popups/PopupControls.h"
 
@@ -33,13 +33,8 @@ RefillLivesScene::RefillLivesScene() : BaseScene(kSceneId) {
   name = "scene_refilllives";
   resourceNames = {"common2", "refilllives", "resources"};
   showDiamondsBar = showLivesBar = true;
-  RegisterSceneSlot(SceneSlot::kRefillLives, this);
+  RegisterPopup(*this, SceneSlot::kRefillLives, "refill");
   gameAdHost.SetPlacementHandlers(kPlacementAddLife, {[this] { OnVideoCompleted(); }, [this] { OnVideoFailed(); }});
-  RegisterDeveloperPopup("refill", [this](const std::string&, BaseScene& over) {
-    parent = &over;
-    SwitchScene(this);
-    return true;
-  });
 }
 
 RefillLivesScene& GetRefillLivesScene() {

@@ -35,13 +35,12 @@
 #include "game/online/Network.h"
 #include "game/online/Player.h"
 #include "game/online/Players.h"
-#include "game/scenes/map/MapScene.h"
-#include "game/scenes/startup/LoadingScene.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupLayout.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
-constexpr const char* kLogName = "SelectBoosterScene";
+constexpr const char* kSelectBoosterLogName = "SelectBoosterScene";
 constexpr int kSpendTargetLevel = 5;
 constexpr int kMoneySourceVideo = 12;
 
@@ -102,7 +101,7 @@ void SelectBoosterScene::Enter() {
   if (!LoadLevelByKey(key)) {
     LogDebug("SelectBoosterScene: level %s did not load; back to the map\n", key.ToString().c_str());
     CreateMapLoader();
-    SwitchScene(&GetLoadingScene());
+    SwitchScene(&TheLoadingScene());
     return;
   }
   gameTextureHost.UnloadTextures();
@@ -202,9 +201,9 @@ void SelectBoosterScene::UpdateControls() {
   if (thirdControl) thirdControl->visible = !videoBoosterGranted;
   // Logged once the pop-up stands still (the buttons ride its appearing animation).
   if (state != kShown) return;
-  RectLog().Log(kLogName, "close", closeButton);
-  RectLog().Log(kLogName, "play", playButton);
-  if (videoButton) RectLog().Log(kLogName, "video", videoButton);
+  RectLog().Log(kSelectBoosterLogName, "close", closeButton);
+  RectLog().Log(kSelectBoosterLogName, "play", playButton);
+  if (videoButton) RectLog().Log(kSelectBoosterLogName, "video", videoButton);
 }
 
 void SelectBoosterScene::CreateCharacterAnimation() {
@@ -223,7 +222,7 @@ void SelectBoosterScene::OnTouchUp(float x, float y) {
   if (released && released == playButton) {
     if (playEnabled) {
       CreateLevelLoader();
-      SwitchScene(&GetLoadingScene());
+      SwitchScene(&TheLoadingScene());
       LogFunnelBoosterStart(CurrentLevelKey());
       playPressed = true;
       LogDebug("SelectBoosterScene: play\n");
@@ -258,7 +257,7 @@ bool SelectBoosterScene::OnBack() {
   const LevelWithType key = CurrentLevelKey();
   SetMapAvatarMove(key, key);
   CreateMapLoader();
-  SwitchScene(&GetLoadingScene());
+  SwitchScene(&TheLoadingScene());
   return true;
 }
 

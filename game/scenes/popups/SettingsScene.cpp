@@ -22,20 +22,14 @@
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
 #include "game/scenes/popups/FriendsOnLevelScene.h"
-#include "game/scenes/startup/LoadingScene.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupButtons.h"
 
 SettingsScene::SettingsScene() : BaseScene(kSceneId) {
   name = "scene_settings";
   resourceNames = {"common2", "settings"};
-  RegisterSceneSlot(SceneSlot::kSettings, this);
-  // A tool for scripts and screenshots: --popup settings.
-  RegisterDeveloperPopup("settings", [this](const std::string&, BaseScene& over) {
-    parent = &over;
-    SwitchScene(this);
-    return true;
-  });
+  // --popup settings: a tool for scripts and screenshots.
+  RegisterPopup(*this, SceneSlot::kSettings, "settings");
 }
 
 SettingsScene& GetSettingsScene() {
@@ -149,7 +143,7 @@ void SettingsScene::ToggleFullScreen() {
   LoadAnimationsFile("common.ani");
   gameTextureHost.FindFixedTextures();
   // Made current directly: nothing is left to wait for.
-  currentScene = &GetLoadingScene();
+  currentScene = &TheLoadingScene();
   LogDebug("%s: entered\n", currentScene->name.c_str());
   currentScene->Enter();
 }

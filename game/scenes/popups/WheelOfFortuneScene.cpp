@@ -26,7 +26,7 @@
 #include "game/core/settings/SettingsStore.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/meta/BoosterHost.h"
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupControls.h"
 
 namespace pc = popup_controls;
@@ -42,11 +42,8 @@ WheelOfFortuneScene::WheelOfFortuneScene() : BaseScene(kSceneId) {
   name = kSkeleton;
   resourceNames = {"common2", "resources", "wheel"};
   showDiamondsBar = showLivesBar = true;
-  RegisterSceneSlot(SceneSlot::kWheelOfFortune, this);
-  RegisterDeveloperPopup("wheel", [this](const std::string&, BaseScene& over) {
+  RegisterPopup(*this, SceneSlot::kWheelOfFortune, "wheel", [this](const std::string&, BaseScene&) {
     PrepareForOffer();
-    parent = &over;
-    SwitchScene(this);
     return true;
   });
 }

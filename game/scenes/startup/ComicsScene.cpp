@@ -70,6 +70,8 @@ ComicsScene& GetComicsScene() {
   return scene;
 }
 
+BaseScene& TheComicsScene() { return GetComicsScene(); }
+
 void ComicsScene::StartPage() {
   if (currentPage >= ComicsPages().size()) return;
   const ComicsPage& page = ComicsPages()[currentPage];

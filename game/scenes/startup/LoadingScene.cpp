@@ -33,6 +33,7 @@ LoadingScene& GetLoadingScene() {
 void CreateLevelLoader() { GetLoadingScene().CurrentLoader = std::make_unique<LevelLoader>(); }
 void CreateMapLoader() { GetLoadingScene().CurrentLoader = std::make_unique<MapLoader>(); }
 BaseLoader* CurrentLoader() { return GetLoadingScene().CurrentLoader.get(); }
+BaseScene& TheLoadingScene() { return GetLoadingScene(); }
 
 bool PrepareLevelStart(const LevelWithType& key) {
   SetStoredCurrentLevel(key);

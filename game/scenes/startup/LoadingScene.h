@@ -7,6 +7,7 @@
 #include "game/core/loop/BaseLoader.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/scene/BaseScene.h"
+#include "game/scenes/SceneDirectory.h"
 
 struct Texture;
 
@@ -35,16 +36,4 @@ class LoadingScene : public BaseScene {
 };
 
 LoadingScene& GetLoadingScene();
-
-// Replace the loading scene's loader by a new one at stage 0. Callers make the loader, then
-// switch to the loading scene.
-void CreateLevelLoader();
-void CreateMapLoader();
-// The loading scene's loader; null until one is made.
-BaseLoader* CurrentLoader();
-
-// Readies a level start through the loading scene: the key becomes the current level, its file
-// is read, the level textures are refreshed, the background index is 0 and a level loader is
-// made. A level that does not load (missing or empty file) gets one log line naming it and the
-// map loader instead, never a board built from defaults; then false.
-bool PrepareLevelStart(const LevelWithType& key);
+// CreateLevelLoader, CreateMapLoader, CurrentLoader and PrepareLevelStart: SceneDirectory.h.

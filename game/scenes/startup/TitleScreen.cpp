@@ -16,7 +16,7 @@
 #include "game/scenes/startup/GameLoader.h"
 #include "game/scenes/startup/ComicsScene.h"
 #include "game/scenes/level/LevelLoader.h"
-#include "game/scenes/popups/StartAlchemyLevelScene.h"
+#include "game/scenes/level/StartAlchemyLevelScene.h"
 #include "game/scenes/startup/LoadingScene.h"
 #include "game/scenes/startup/TitleOverlay.h"
 

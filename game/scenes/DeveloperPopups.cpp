@@ -1,4 +1,4 @@
-#include "game/scenes/popups/DeveloperPopups.h"
+#include "game/scenes/DeveloperPopups.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "game/scenes/popups/StartAlchemyLevelScene.h"
+#include "game/scenes/level/StartAlchemyLevelScene.h"
 
 #include <algorithm>
 
@@ -13,9 +13,9 @@
 #include "game/effects/BoardEffects.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/effects/GameFXHost.h"
+#include "game/scenes/SceneDirectory.h"
 #include "game/scenes/level/GameScene.h"
 #include "game/scenes/level/LevelLoader.h"
-#include "game/scenes/startup/LoadingScene.h"
 
 namespace {
 constexpr float kIntroMs = 1000.0f;
@@ -146,8 +146,15 @@ void StartAlchemyLevelScene::Leave(bool returningToParent) {
 }
 
 BaseScene* DevLevelScene() {
-  if (CurrentLevel.mode != kModeAlchemy) return &GetLoadingScene();
+  if (CurrentLevel.mode != kModeAlchemy) return &TheLoadingScene();
   StartAlchemyLevelScene& scene = GetStartAlchemyLevelScene();
   scene.startPoint = {ScreenWidth * 0.5f, ScreenHeight * 0.5f};
   return &scene;
+}
+
+void OpenAlchemyLevelStart(BaseScene& map, Vec2 startPoint) {
+  StartAlchemyLevelScene& start = GetStartAlchemyLevelScene();
+  start.startPoint = startPoint;
+  start.underlyingScene = &map;
+  OpenSceneOver(start, &map);  // suspended, not left: the map stays drawn beneath for a second
 }
