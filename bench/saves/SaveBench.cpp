@@ -2,6 +2,9 @@
 // (the file and its last good copy, each written, synced and renamed, then the folder synced), and
 // the level end's files saved together. The save folder is a temporary one (PQ_BENCH_SAVE_DIR for
 // another disk); "max_ms" is the slowest iteration, the one a player would see as a stalled frame.
+// Argument 0: the file work done on the frame (no writer thread); 1: handed to the save writer
+// thread as the game does, which is let finish between iterations (untimed), as between saves
+// during play; "write_ms" is then the mean time the writer took to land one iteration's saves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,25 +50,39 @@ void PlayedSave(const fs::path& folder) {
   for (int level = 1; level <= 10; ++level) SetPlayerScore("OfflinePlayerId", "level00" + std::to_string(level) + ".lvl", 1000 * level);
 }
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 template <class Save>
 void Measure(benchmark::State& state, Save save) {
+  const bool writer = state.range(0) != 0;
   const fs::path folder = BenchFolder();
   PlayedSave(folder);
   save();  // every file and its last good copy there
-  double slowest = 0;
+  if (writer) StartSaveWriter();
+  double slowest = 0, writing = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     save();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    slowest = std::max(slowest, ms);
+    slowest = std::max(slowest, MsSince(start));
+    if (writer) {
+      state.PauseTiming();
+      const auto queued = std::chrono::steady_clock::now();
+      WaitForSave("settings.txt");
+      writing += MsSince(queued);
+      state.ResumeTiming();
+    }
   }
+  FinishSaves();
   state.counters["max_ms"] = slowest;
+  if (writer) state.counters["write_ms"] = writing / (double)state.iterations();
   SetLogCapture(nullptr);
   fs::remove_all(folder);
 }
 
 void BM_SettingsSave(benchmark::State& state) { Measure(state, [] { SettingsStore::Save(); }); }
-BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMillisecond)->Iterations(100)->Arg(0)->Arg(1);
 
 // The level end: scores, players, settings and statistics, one folder sync.
 void BM_LevelEndSaves(benchmark::State& state) {
@@ -77,7 +94,7 @@ void BM_LevelEndSaves(benchmark::State& state) {
     statistics.WriteFile();
   });
 }
-BENCHMARK(BM_LevelEndSaves)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_LevelEndSaves)->Unit(benchmark::kMillisecond)->Iterations(50)->Arg(0)->Arg(1);
 
 }  // namespace
 
