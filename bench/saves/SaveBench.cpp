@@ -5,10 +5,13 @@
 // Argument 0: the file work done on the frame (no writer thread); 1: handed to the save writer
 // thread as the game does, which is let finish between iterations (untimed), as between saves
 // during play; "write_ms" is then the mean time the writer took to land one iteration's saves.
+// "max_cpu_ms" is the slowest iteration in the frame thread's own CPU time: where "max_ms" is far
+// above it, the thread was waiting (on the disk, or for a core on a busy machine).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 
@@ -54,6 +57,12 @@ double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
+}
+
 template <class Save>
 void Measure(benchmark::State& state, Save save) {
   const bool writer = state.range(0) != 0;
@@ -61,11 +70,13 @@ void Measure(benchmark::State& state, Save save) {
   PlayedSave(folder);
   save();  // every file and its last good copy there
   if (writer) StartSaveWriter();
-  double slowest = 0, writing = 0;
+  double slowest = 0, slowestCpu = 0, writing = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuMs();
     save();
     slowest = std::max(slowest, MsSince(start));
+    slowestCpu = std::max(slowestCpu, ThreadCpuMs() - cpu);
     if (writer) {
       state.PauseTiming();
       const auto queued = std::chrono::steady_clock::now();
@@ -76,6 +87,7 @@ void Measure(benchmark::State& state, Save save) {
   }
   FinishSaves();
   state.counters["max_ms"] = slowest;
+  state.counters["max_cpu_ms"] = slowestCpu;
   if (writer) state.counters["write_ms"] = writing / (double)state.iterations();
   SetLogCapture(nullptr);
   fs::remove_all(folder);
