@@ -145,12 +145,19 @@ TEST_F(SaveWriterTest, EachFilesSavesLandInTheOrderTheyWereMade) {
 // A write that fails on the writer's thread is told on the main thread as a failed save is: one
 // log line per failure, the notice once, and a first save that failed leaves no file indexed.
 TEST_F(SaveWriterTest, AFailedWriteIsToldOnTheMainThread) {
-  Store::SetSaveFaultHook([](Store::SaveStep step) { return step != Store::SaveStep::Write; });
+  Store::SetSaveFaultHook([this](Store::SaveStep step) {
+    if (step != Store::SaveStep::Write) return true;
+    gate.Pass();
+    return false;
+  });
   std::vector<std::string> shown;
   SetMessageBoxHandler([&](const std::string& title, const std::string&) { shown.push_back(title); });
   const bool fontsWere = FontsLoaded;
   FontsLoaded = true;
   EXPECT_TRUE(WriteSaveText("scores.txt", Value(1)));  // handed over: not known yet
+  gate.WaitReached(1);
+  EXPECT_EQ(Lines("Cannot write"), 0);
+  gate.Open();
   EXPECT_FALSE(WaitForSave("scores.txt"));
   EXPECT_EQ(Lines("Cannot write scores.txt"), 1);
   EXPECT_TRUE(SaveWriteFailed());
