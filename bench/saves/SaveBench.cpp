@@ -2,10 +2,16 @@
 // (the file and its last good copy, each written, synced and renamed, then the folder synced), and
 // the level end's files saved together. The save folder is a temporary one (PQ_BENCH_SAVE_DIR for
 // another disk); "max_ms" is the slowest iteration, the one a player would see as a stalled frame.
+// Argument 0: the file work done on the frame (no writer thread); 1: handed to the save writer
+// thread as the game does, which is let finish between iterations (untimed), as between saves
+// during play; "write_ms" is then the mean time the writer took to land one iteration's saves.
+// "max_cpu_ms" is the slowest iteration in the frame thread's own CPU time: where "max_ms" is far
+// above it, the thread was waiting (on the disk, or for a core on a busy machine).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 
@@ -47,25 +53,48 @@ void PlayedSave(const fs::path& folder) {
   for (int level = 1; level <= 10; ++level) SetPlayerScore("OfflinePlayerId", "level00" + std::to_string(level) + ".lvl", 1000 * level);
 }
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
+}
+
 template <class Save>
 void Measure(benchmark::State& state, Save save) {
+  const bool writer = state.range(0) != 0;
   const fs::path folder = BenchFolder();
   PlayedSave(folder);
   save();  // every file and its last good copy there
-  double slowest = 0;
+  if (writer) StartSaveWriter();
+  double slowest = 0, slowestCpu = 0, writing = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuMs();
     save();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    slowest = std::max(slowest, ms);
+    slowest = std::max(slowest, MsSince(start));
+    slowestCpu = std::max(slowestCpu, ThreadCpuMs() - cpu);
+    if (writer) {
+      state.PauseTiming();
+      const auto queued = std::chrono::steady_clock::now();
+      WaitForSave("settings.txt");
+      writing += MsSince(queued);
+      state.ResumeTiming();
+    }
   }
+  FinishSaves();
   state.counters["max_ms"] = slowest;
+  state.counters["max_cpu_ms"] = slowestCpu;
+  if (writer) state.counters["write_ms"] = writing / (double)state.iterations();
   SetLogCapture(nullptr);
   fs::remove_all(folder);
 }
 
 void BM_SettingsSave(benchmark::State& state) { Measure(state, [] { SettingsStore::Save(); }); }
-BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMillisecond)->Iterations(100)->Arg(0)->Arg(1);
 
 // The level end: scores, players, settings and statistics, one folder sync.
 void BM_LevelEndSaves(benchmark::State& state) {
@@ -77,7 +106,7 @@ void BM_LevelEndSaves(benchmark::State& state) {
     statistics.WriteFile();
   });
 }
-BENCHMARK(BM_LevelEndSaves)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_LevelEndSaves)->Unit(benchmark::kMillisecond)->Iterations(50)->Arg(0)->Arg(1);
 
 }  // namespace
 

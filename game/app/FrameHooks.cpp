@@ -34,6 +34,7 @@ bool PlayerSceneShown() {
 
 void UpdateSettings(float frameStep) {
   SettingsStore::Update(frameStep);
+  CollectSaveFailures();  // the save writer's, told on the frame
   // Shown while loading, the notice of a save folder that cannot be written would be gone before
   // the map appears: it waits for the scene the player plays in.
   if (PlayerSceneShown()) ShowPendingSaveNotice();

@@ -31,6 +31,7 @@
 #include "game/app/Input.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
+#include "game/core/settings/SaveFile.h"
 #include "game/scenes/startup/Scenes.h"
 
 bool DecodePngRgba(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& rgba);
@@ -191,12 +192,14 @@ int mainLoop() {
   g_pacer.SetRefreshRate(DisplayRefreshRate(created ? window.sdl : nullptr));
 
   if (created) {
+    StartSaveWriter();
     StartGame();
     frame_hooks::ChooseLanguage();
     StartSession();
     while (!QuitRequested()) RunLoopPass();
     EndSession();
     ReleaseHosts();
+    FinishSaves();  // every save made is on disk before the game ends
   } else {
     ShowMessageBox("Pebblequest", "The game window could not be created.");
     SetExitStatus(1);

@@ -1,6 +1,8 @@
 #include "Engine/Store/Store.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +10,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "Engine/Store/Language.h"
 #include "Engine/Text/Scrambler.h"
@@ -17,6 +23,8 @@
 #include "Platform/Log.h"
 
 namespace {
+// The test seam and the changed folders are shared with the save writer's thread.
+std::mutex g_hookMutex, g_foldersMutex;
 std::function<bool(Store::SaveStep)>& FaultHook() {
   static std::function<bool(Store::SaveStep)> hook;
   return hook;
@@ -31,6 +39,7 @@ void NoteChangedFolder(const std::string& path) {
   size_t slash = path.find_last_of('/');
   while (slash != std::string::npos && slash > 0 && path[slash - 1] == '/') --slash;  // "save//x"
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::lock_guard<std::mutex> lock(g_foldersMutex);
   auto& folders = ChangedFolders();
   if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
 }
@@ -63,6 +72,9 @@ std::string Store::Entry::FullPath() const {
 bool Store::Entry::Load(size_t maxBytes) {
   if (!isFile) return false;
   if (!data.empty()) return true;
+  const Entry* root = this;
+  while (root->parent) root = root->parent;
+  if (root == GetStore().SaveRoot()) WaitForSaves();
   FileRead result = ReadRegularFile(FullPath(), maxBytes, data);
   if (result != FileRead::Ok && result != lastRead) {
     if (result == FileRead::TooLarge)
@@ -102,23 +114,33 @@ bool Store::Entry::DecodeTextW(WString& out, bool unscramble) const {
   return true;
 }
 
-bool Store::Entry::WriteText(const std::string& text, bool scramble) const {
+std::string Store::EncodeText(const std::string& text, bool scramble) {
   std::string copy = text;
   if (scramble) XorScramble(copy);
-  return WriteBytes(copy.data(), copy.size());
+  return copy;
+}
+
+std::string Store::EncodeTextW(const WString& text) {
+  WString copy = text;
+  XorScrambleWide(copy);
+  std::string bytes;
+  bytes.reserve(2 * copy.size() + 2);
+  bytes.push_back((char)0xFF);
+  bytes.push_back((char)0xFE);
+  for (WChar c : copy) {
+    bytes.push_back((char)(c & 0xFF));
+    bytes.push_back((char)(c >> 8));
+  }
+  return bytes;
+}
+
+bool Store::Entry::WriteText(const std::string& text, bool scramble) const {
+  const std::string bytes = EncodeText(text, scramble);
+  return WriteBytes(bytes.data(), bytes.size());
 }
 
 bool Store::Entry::WriteTextW(const WString& text) const {
-  WString copy = text;
-  XorScrambleWide(copy);
-  std::vector<uint8_t> bytes;
-  bytes.reserve(2 * copy.size() + 2);
-  bytes.push_back(0xFF);
-  bytes.push_back(0xFE);
-  for (WChar c : copy) {
-    bytes.push_back((uint8_t)(c & 0xFF));
-    bytes.push_back((uint8_t)(c >> 8));
-  }
+  const std::string bytes = EncodeTextW(text);
   return WriteBytes(bytes.data(), bytes.size());
 }
 
@@ -167,13 +189,26 @@ bool Store::Entry::WriteBytes(const void* bytes, size_t count) const {
 Store::Store() = default;
 Store::~Store() = default;
 
-void Store::SetSaveFaultHook(std::function<bool(SaveStep)> hook) { FaultHook() = std::move(hook); }
+void Store::SetSaveFaultHook(std::function<bool(SaveStep)> hook) {
+  const std::lock_guard<std::mutex> lock(g_hookMutex);
+  FaultHook() = std::move(hook);
+}
 
-bool Store::SaveStepAllowed(SaveStep step) { return !FaultHook() || FaultHook()(step); }
+bool Store::SaveStepAllowed(SaveStep step) {
+  std::function<bool(SaveStep)> hook;
+  {
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    hook = FaultHook();
+  }
+  return !hook || hook(step);
+}
 
 void Store::SyncChangedFolders() {
   std::vector<std::string> folders;
-  folders.swap(ChangedFolders());
+  {
+    const std::lock_guard<std::mutex> lock(g_foldersMutex);
+    folders.swap(ChangedFolders());
+  }
   for (const std::string& folder : folders) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) continue;  // gone since
@@ -217,6 +252,7 @@ void RemoveStaleSaveTemps(const std::string& folder) {
 }  // namespace
 
 void Store::Init() {
+  WaitForSaves();
   dataPath_ = DataFolder();
   savePath_ = SaveFolder();
   index_.clear();
@@ -491,6 +527,7 @@ bool Store::ReadTextW(const std::string& name, WString& out, bool unscramble) {
 }
 
 bool Store::RenameAside(const std::string& name, const std::string& suffix) {
+  WaitForSaves();
   Entry* e = FindInIndex(LookupKey(name));
   if (!e || suffix.empty() || suffix.find_first_of("/\\") != std::string::npos) return false;
   const Entry* root = e;
@@ -524,6 +561,7 @@ bool Store::RenameAside(const std::string& name, const std::string& suffix) {
 }
 
 bool Store::CopyAside(const std::string& name, const std::string& suffix) {
+  WaitForSaves();
   Entry* e = FindInIndex(LookupKey(name));
   if (!e || suffix.empty() || suffix.find_first_of("/\\") != std::string::npos) return false;
   const Entry* root = e;
@@ -557,6 +595,7 @@ void Store::RemoveTreeFromIndex(const Entry* entry) {
 }
 
 bool Store::RenameFolderAside(const std::string& path, const std::string& suffix) {
+  WaitForSaves();
   if (path.empty() || suffix.empty() || suffix.find_first_of("/\\") != std::string::npos ||
       path.find("..") != std::string::npos || path[0] == '/')
     return false;
@@ -689,4 +728,204 @@ bool Store::WriteData(Entry* folder, const std::string& name, const void* bytes,
 Store& GetStore() {
   static Store store;
   return store;
+}
+
+// ---- The save writer ----
+
+namespace {
+struct SaveJob {
+  std::string name;      // as queued, for the failures told
+  std::string path;      // the file; empty for a folder sync alone
+  std::string copyPath;  // its copy, or empty
+  std::string bytes;
+  bool syncFolders = false;
+};
+
+struct SaveWriter {
+  std::mutex mutex;
+  std::condition_variable wake;  // a job queued, or the end asked for
+  std::condition_variable done;  // the queue ran dry
+  std::deque<SaveJob> queue;
+  bool busy = false;  // a job taken from the queue and not finished
+  bool stopping = false;
+  bool running = false;
+  std::thread thread;
+  std::vector<std::string> failed;     // names told by TakeFailedSaves
+  std::vector<std::string> recheck;    // paths a failed write may have left out of the index
+};
+
+// Never destroyed: a writer still running at exit would otherwise end the process.
+SaveWriter& Writer() {
+  static SaveWriter* writer = new SaveWriter;
+  return *writer;
+}
+
+void RunSaveJob(const SaveJob& job) {
+  bool ok = true;
+  if (!job.path.empty()) {
+    ok = WriteFileAtomically(job.path, job.bytes.data(), job.bytes.size(), true);
+    if (ok && !job.copyPath.empty() && !WriteFileAtomically(job.copyPath, job.bytes.data(), job.bytes.size(), false)) {
+      const std::lock_guard<std::mutex> lock(Writer().mutex);
+      Writer().recheck.push_back(job.copyPath);
+    }
+  }
+  if (job.syncFolders) Store::SyncChangedFolders();
+  if (!ok) {
+    const std::lock_guard<std::mutex> lock(Writer().mutex);
+    Writer().failed.push_back(job.name);
+    Writer().recheck.push_back(job.path);
+    if (!job.copyPath.empty()) Writer().recheck.push_back(job.copyPath);
+  }
+}
+
+void WriterLoop() {
+  // Signals (a SIGTERM asking the game to quit) go to the other threads.
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  SaveWriter& w = Writer();
+  std::unique_lock<std::mutex> lock(w.mutex);
+  for (;;) {
+    w.wake.wait(lock, [&] { return w.stopping || !w.queue.empty(); });
+    if (w.queue.empty()) return;  // stopping, with everything written
+    SaveJob job = std::move(w.queue.front());
+    w.queue.pop_front();
+    w.busy = true;
+    lock.unlock();
+    RunSaveJob(job);
+    lock.lock();
+    w.busy = false;
+    if (w.queue.empty()) w.done.notify_all();
+  }
+}
+
+void Enqueue(SaveJob job) {
+  SaveWriter& w = Writer();
+  {
+    std::unique_lock<std::mutex> lock(w.mutex);
+    if (w.running) {
+      SaveJob* last = w.queue.empty() ? nullptr : &w.queue.back();
+      if (last && !job.path.empty() && last->path == job.path) {
+        // The same file saved again before its last save started: the newer text alone is written.
+        last->bytes = std::move(job.bytes);
+        last->copyPath = std::move(job.copyPath);
+        last->syncFolders = last->syncFolders || job.syncFolders;
+      } else if (last && job.path.empty() && last->path.empty()) {
+        // A folder sync already waits at the end.
+      } else {
+        w.queue.push_back(std::move(job));
+      }
+      w.wake.notify_one();
+      return;
+    }
+  }
+  RunSaveJob(job);
+}
+}  // namespace
+
+void Store::StartSaveWriter() {
+  SaveWriter& w = Writer();
+  const std::lock_guard<std::mutex> lock(w.mutex);
+  if (w.running) return;
+  w.stopping = false;
+  w.running = true;
+  w.thread = std::thread(WriterLoop);
+}
+
+void Store::StopSaveWriter() {
+  SaveWriter& w = Writer();
+  {
+    const std::lock_guard<std::mutex> lock(w.mutex);
+    if (!w.running) return;
+    w.stopping = true;
+    w.wake.notify_one();
+  }
+  w.thread.join();
+  const std::lock_guard<std::mutex> lock(w.mutex);
+  w.running = false;
+  w.stopping = false;
+}
+
+bool Store::SaveWriterRunning() {
+  const std::lock_guard<std::mutex> lock(Writer().mutex);
+  return Writer().running;
+}
+
+void Store::WaitForSaves() {
+  SaveWriter& w = Writer();
+  std::unique_lock<std::mutex> lock(w.mutex);
+  if (!w.running || std::this_thread::get_id() == w.thread.get_id()) return;
+  w.done.wait(lock, [&] { return w.queue.empty() && !w.busy; });
+}
+
+void Store::QueueFolderSync() {
+  SaveJob job;
+  job.syncFolders = true;
+  Enqueue(std::move(job));
+}
+
+bool Store::QueueSave(Entry* folder, const std::string& name, std::string bytes, const std::string& copySuffix,
+                      bool syncFolders) {
+  if (bytes.empty() || copySuffix.find_first_of("/\\") != std::string::npos) return false;
+  std::unique_ptr<Entry> created;
+  Entry* target = ResolveWriteTarget(folder, name, created);
+  if (!target) return false;
+  SaveJob job;
+  job.name = name;
+  job.path = target->FullPath();
+  job.copyPath = copySuffix.empty() ? std::string() : job.path + copySuffix;
+  job.bytes = std::move(bytes);
+  job.syncFolders = syncFolders;
+  // Indexed now, as the file will be once written; a failed first save takes it out again.
+  Entry* parent = target->parent;
+  if (created) {
+    parent->children.insert(ChildLowerBound(parent, created->key), std::move(created));
+    AddToIndex(target);
+  }
+  if (!copySuffix.empty()) {
+    const std::string copyName = target->name + copySuffix, copyKey = ToLowerCopy(copyName);
+    auto at = ChildLowerBound(parent, copyKey);
+    if (at != parent->children.end() && (*at)->key == copyKey) {
+      (*at)->Unload();
+    } else {
+      auto copy = std::make_unique<Entry>();
+      copy->parent = parent;
+      copy->isFile = true;
+      copy->name = copyName;
+      copy->key = copyKey;
+      Entry* raw = copy.get();
+      parent->children.insert(at, std::move(copy));
+      AddToIndex(raw);
+    }
+  }
+  Enqueue(std::move(job));
+  return true;
+}
+
+std::vector<std::string> Store::TakeFailedSaves() {
+  std::vector<std::string> failed, recheck;
+  {
+    const std::lock_guard<std::mutex> lock(Writer().mutex);
+    failed.swap(Writer().failed);
+    recheck.swap(Writer().recheck);
+  }
+  for (const std::string& path : recheck) ForgetIfGone(path);
+  return failed;
+}
+
+void Store::ForgetIfGone(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) return;
+  const std::string key = LookupKey(path);
+  for (auto it = std::lower_bound(index_.begin(), index_.end(), key,
+                                  [](const Entry* e, const std::string& k) { return e->key < k; });
+       it != index_.end() && (*it)->key == key; ++it) {
+    Entry* e = *it;
+    if (!e->isFile || e->FullPath() != path) continue;
+    index_.erase(it);
+    Entry* parent = e->parent;
+    parent->children.erase(std::find_if(parent->children.begin(), parent->children.end(),
+                                        [&](const auto& c) { return c.get() == e; }));
+    return;
+  }
 }

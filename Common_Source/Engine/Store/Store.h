@@ -128,6 +128,35 @@ class Store {
   // save wrote together).
   static void SyncChangedFolders();
 
+  // ---- Saves written in order by one writer thread ----
+  // Once StartSaveWriter has run, QueueSave hands a save's file work to one writer thread that
+  // does it in the order the saves were queued; before that (and after StopSaveWriter) the work
+  // is done at once on the calling thread. A save queued while the one before it, of the same
+  // file, is still waiting (not started) takes its place: the older text is never written.
+  // Whatever reads or moves a save-folder file through the store (Load, Init, the renames and
+  // copies aside) waits for the queued saves first.
+  static void StartSaveWriter();
+  // Waits for every queued save, then ends the thread.
+  static void StopSaveWriter();
+  static bool SaveWriterRunning();
+  // The bytes WriteText and WriteTextW write.
+  static std::string EncodeText(const std::string& text, bool scramble);
+  static std::string EncodeTextW(const WString& text);
+  // Writes `bytes` to the file `name` in `folder` as WriteData does (a temporary file synced and
+  // renamed over it); once that is done, the same bytes to `name` + `copySuffix` beside it when
+  // the suffix is not empty; then, when `syncFolders`, the changed folders are synced. The file
+  // and its copy are indexed at once. False when refused (as WriteData refuses); a failed write
+  // is told later by TakeFailedSaves.
+  bool QueueSave(Entry* folder, const std::string& name, std::string bytes, const std::string& copySuffix,
+                 bool syncFolders);
+  // Syncs the changed folders once the saves queued so far are done.
+  static void QueueFolderSync();
+  // Blocks until every queued save is done (at once when none is).
+  static void WaitForSaves();
+  // The names of queued saves whose file could not be written, since the last call, in order.
+  // A file or copy that a failed first save left absent leaves the index.
+  std::vector<std::string> TakeFailedSaves();
+
   // Test seam: asked before each step of a save; returning false fails that step (a folder sync
   // asked for is then left out).
   enum class SaveStep { Write, Rename, SyncFolder };
@@ -136,6 +165,8 @@ class Store {
 
  private:
   void ScanDirectory(Entry* folder);
+  // Removes a save-folder file from the index when it is not on disk.
+  void ForgetIfGone(const std::string& name);
   void AddToIndex(Entry* entry);
   void RemoveFromIndex(const Entry* entry);
   void RemoveTreeFromIndex(const Entry* entry);

@@ -108,7 +108,8 @@ std::string BuildLevelDecalsText(const Level& level) {
 
 bool SaveLevelDecals(const std::string& fileName) {
   const std::string name = "levels/" + fileName + "_d";
-  const bool ok = WriteSaveText(name, BuildLevelDecalsText(CurrentLevel));
+  // The editor's line says the file is on disk.
+  const bool ok = WriteSaveText(name, BuildLevelDecalsText(CurrentLevel)) && WaitForSave(name);
   LogDebug("SaveLevelDecals: %s %s\n", name.c_str(), ok ? "saved" : "save failed");
   return ok;
 }

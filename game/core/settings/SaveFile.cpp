@@ -63,19 +63,32 @@ Store::Entry* SaveEntry(const std::string& fileName) {
   return root == GetStore().SaveRoot() ? e : nullptr;
 }
 
-void AfterWrite(const std::string& fileName, bool ok) {
-  if (ok) {
-    if (LoadedClean(fileName)) GetStore().CopyAside(fileName, ".prev");
-    return;
-  }
+void TellWriteFailed(const std::string& fileName) {
   LogDebug("Cannot write %s\n", fileName.c_str());
   if (!g_writeFailed) g_noticePending = true;
   g_writeFailed = true;
 }
 
+// Tells the saves the writer could not write; false when `fileName` is among them.
+bool CollectFailures(const std::string& fileName = std::string()) {
+  bool ok = true;
+  for (const std::string& name : GetStore().TakeFailedSaves()) {
+    TellWriteFailed(name);
+    if (name == fileName) ok = false;
+  }
+  return ok;
+}
+
+// Whatever reads a save file, or moves one aside, first lets the queued saves land.
+void WaitForQueuedSaves() {
+  Store::WaitForSaves();
+  CollectFailures();
+}
+
 }  // namespace
 
 SaveRead ReadSave(const std::string& fileName, std::string& out) {
+  WaitForQueuedSaves();
   Store& store = GetStore();
   Store::Entry* e = store.Find(fileName);
   // A save file that does not exist yet is normal: one line of its own, not the store's miss.
@@ -93,6 +106,7 @@ SaveRead ReadSave(const std::string& fileName, std::string& out) {
 }
 
 SaveRead ReadSaveW(const std::string& fileName, WString& out) {
+  WaitForQueuedSaves();
   Store& store = GetStore();
   Store::Entry* e = store.Find(fileName);
   if (!e) {
@@ -112,7 +126,10 @@ SaveRead ReadSaveW(const std::string& fileName, WString& out) {
   return SaveRead::Read;
 }
 
-bool IsInSaveFolder(const std::string& fileName) { return SaveEntry(fileName) != nullptr; }
+bool IsInSaveFolder(const std::string& fileName) {
+  WaitForQueuedSaves();
+  return SaveEntry(fileName) != nullptr;
+}
 
 bool ReadSaveText(const std::string& fileName, std::string& out) {
   std::string text;
@@ -139,6 +156,7 @@ namespace {
 // Keeps a damaged save aside under the first free "NAME.bad" name (moved, or copied when
 // `stillUsed`). "" when nothing was kept.
 std::string KeepAside(const std::string& fileName, bool stillUsed) {
+  WaitForQueuedSaves();
   NoteDamaged(fileName);
   Store::Entry* e = SaveEntry(fileName);
   const std::string path = e ? e->FullPath() : PathInSaveFolder(fileName);
@@ -364,6 +382,7 @@ bool ReadsLineByLine(const Text& text) {
 template <class Text>
 SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(const Text&, std::string&)>& read,
                     const SaveLoadOptions& options) {
+  WaitForQueuedSaves();
   const std::string prevName = fileName + ".prev";
   const std::string rangeKey = BaseName(fileName);
   const char* shown = rangeKey.c_str();  // as the log names it
@@ -510,26 +529,50 @@ int g_batches = 0;  // SaveBatch scopes open
 SaveBatch::SaveBatch() { ++g_batches; }
 
 SaveBatch::~SaveBatch() {
-  if (--g_batches == 0) Store::SyncChangedFolders();
+  if (--g_batches == 0) Store::QueueFolderSync();
 }
 
-bool WriteSaveText(const std::string& fileName, const std::string& text) {
+namespace {
+// The text's file work goes to the save writer, in the order saves are made: the file, then its
+// last good copy when the file loaded cleanly, then the folder sync unless a batch is open.
+bool QueueSaveBytes(const std::string& fileName, std::string bytes) {
   Store& store = GetStore();
-  const bool ok = store.WriteText(store.SaveRoot(), fileName, WithChecksum(text), true);
-  AfterWrite(fileName, ok);
-  if (g_batches == 0) Store::SyncChangedFolders();
-  return ok;
+  const std::string copy = LoadedClean(fileName) ? ".prev" : "";
+  if (!store.QueueSave(store.SaveRoot(), fileName, std::move(bytes), copy, g_batches == 0)) {
+    TellWriteFailed(fileName);
+    return false;
+  }
+  // Without the writer thread the work is done: its failure is known now.
+  return CollectFailures(fileName);
+}
+}  // namespace
+
+bool WriteSaveText(const std::string& fileName, const std::string& text) {
+  return QueueSaveBytes(fileName, Store::EncodeText(WithChecksum(text), true));
 }
 
 bool WriteSaveTextW(const std::string& fileName, const WString& text) {
-  Store& store = GetStore();
-  const bool ok = store.WriteTextW(store.SaveRoot(), fileName, WithChecksum(text));
-  AfterWrite(fileName, ok);
-  if (g_batches == 0) Store::SyncChangedFolders();
-  return ok;
+  return QueueSaveBytes(fileName, Store::EncodeTextW(WithChecksum(text)));
 }
 
-bool SaveWriteFailed() { return g_writeFailed; }
+void StartSaveWriter() { Store::StartSaveWriter(); }
+
+bool WaitForSave(const std::string& fileName) {
+  Store::WaitForSaves();
+  return CollectFailures(fileName);
+}
+
+void FinishSaves() {
+  Store::StopSaveWriter();
+  CollectFailures();
+}
+
+void CollectSaveFailures() { CollectFailures(); }
+
+bool SaveWriteFailed() {
+  CollectFailures();
+  return g_writeFailed;
+}
 
 std::string UnwritableSaveTitle() { return "Progress cannot be saved"; }
 
@@ -540,6 +583,7 @@ std::string UnwritableSaveText(const std::string& folder) {
 }
 
 void ShowPendingSaveNotice() {
+  CollectFailures();
   if (!g_noticePending || !FontsLoaded) return;
   g_noticePending = false;
   ShowMessageBox(UnwritableSaveTitle(), UnwritableSaveText(SaveFolder()));
@@ -548,6 +592,8 @@ void ShowPendingSaveNotice() {
 void NoteNewSave(const std::string& fileName) { NoteClean(fileName); }
 
 void ResetSaveFileState() {
+  Store::WaitForSaves();
+  GetStore().TakeFailedSaves();
   States().clear();
   g_writeFailed = false;
   g_noticePending = false;

@@ -108,10 +108,24 @@ WString WithChecksum(const WString& text);
 SaveChecksum TakeChecksum(std::string& text);
 SaveChecksum TakeChecksum(WString& text);
 
-// Write into the save folder; false when the store refused or the write failed. The file and its
-// last good copy are synced, then the folder (their renames), so a power loss keeps the save.
+// Write into the save folder. The caller's thread only makes the text; the file work goes to the
+// store's save writer (Store::QueueSave), which writes and syncs the file, then its last good
+// copy, then syncs the folder (their renames), in the order the saves were made, so a power loss
+// keeps the save and a kill leaves each file whole, older or newer. False when the store refused;
+// with the writer thread running a failed write is told later (the frame, a read, WaitForSave),
+// without it at once, by a false return.
 bool WriteSaveText(const std::string& fileName, const std::string& text);
 bool WriteSaveTextW(const std::string& fileName, const WString& text);
+
+// Starts the save writer thread (the game, at its start). Until then saves are written at once.
+void StartSaveWriter();
+// Waits until every save made so far is on disk (or failed) and tells the failures; false when a
+// save of `fileName` failed.
+bool WaitForSave(const std::string& fileName);
+// The game's end: every save made is written, the thread ends, failures are told.
+void FinishSaves();
+// Tells the saves that failed since the last look (the frame calls this).
+void CollectSaveFailures();
 
 // Saves written together (a level's end) sync the save folder once, when the outermost batch ends.
 class SaveBatch {
