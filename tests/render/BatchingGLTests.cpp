@@ -404,7 +404,7 @@ TEST_F(BatchingGL, ZeroAlphaDrawsAreLeftOutOnlyWhereTheyChangeNoPixel) {
     }
     SetBlendMode(kBlendModeAlpha);
     const bool same = ReadScreen() == without;
-    if (DrawsNothing(mode, 0)) EXPECT_TRUE(same);
+    if (DrawsNothing(mode, 0)) { EXPECT_TRUE(same); }
     // Premultiplied and copy add or replace colour whatever the alpha.
     if (mode == kBlendModePremultiplied || mode == kBlendModePremultiplied2 || mode == kBlendModeCopy) {
       EXPECT_FALSE(same);

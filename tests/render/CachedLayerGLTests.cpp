@@ -297,8 +297,9 @@ TEST_F(CachedLayerGL, PulsingChipsUnderAWalkingCharacterCostTheirOwnAreas) {
     EXPECT_EQ(difference, "") << "frame " << k << ", outcome " << layer.LastOutcome();
     // Copies back into the textures cost as much as drawing: when the chips start or stop
     // pulsing, their areas are copied back a few in each frame, not all six (twice) in one.
-    if (layer.LastOutcome() == CachedLayer::kUpdated)
+    if (layer.LastOutcome() == CachedLayer::kUpdated) {
       EXPECT_LE(gl->TextureChanges() - changesBefore, 4u) << "frame " << k;
+    }
     if (k >= 5 && k < 19) {
       // Pulsing (after the first frames, which make the textures).
       EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << k;
@@ -497,7 +498,7 @@ TEST_F(CachedLayerGL, AreasFromTheClearedScreenUnderACopyInPiecesJoinedDownTheCo
     const std::vector<uint8_t> direct = ReadScreen();
     MainRenderer->Clear(&black);
     layer.Draw(layerCalls);
-    if (frame >= 3) EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << frame;
+    if (frame >= 3) { EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << frame; }
     EXPECT_EQ(Difference(direct, ReadScreen()), "") << "frame " << frame;
   }
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);

@@ -233,7 +233,7 @@ TEST_F(LayerRecordTest, PlayedUnderAClipTheCallsScissorsAreCutToIt) {
     EXPECT_EQ(r.draws.size(), c.draws);
     EXPECT_EQ(drawn, c.customs);
     EXPECT_EQ(r.scissorOn, c.scissorOn);
-    if (c.scissorOn) EXPECT_EQ(r.scissor, c.lastScissor);
+    if (c.scissorOn) { EXPECT_EQ(r.scissor, c.lastScissor); }
   }
   // The first scissor, cut to the clip.
   RecordingRenderer r;
