@@ -223,7 +223,29 @@ def hud_over_board(lines):
     return found
 
 
+# ---- The alchemy board's element names ----
+
+def element_labels_overlapping(lines):
+    """The names the alchemy board draws under its elements at rest ("SCENE: text label_... at ...
+    in control ...": the base row's and the task's) keep clear of one another; the new element's
+    pop-up ("label_new") stands apart. The last line of each name in each visit of a scene counts."""
+    found, boxes = [], {}
+    for line, visit in in_visits(lines):
+        m = re.match(r"^(\S+): text (label_\S+) at " + num + " in control ", line)
+        if m and m.group(2) != "label_new":
+            boxes.setdefault(visit(m.group(1)), {})[m.group(2)] = tuple(int(v) for v in m.groups()[2:])
+    for scene, named in sorted(boxes.items()):
+        names = sorted(named)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                if overlaps(named[a], named[b]):
+                    found.append(f"{scene}: text {a} at {','.join(map(str, named[a]))} overlaps text {b} at "
+                                 f"{','.join(map(str, named[b]))}")
+    return found
+
+
 if not one:
+    bad += element_labels_overlapping(lines)
     bad += counter_parts_outside(lines)
     bad += hud_over_board(lines)
 if one:

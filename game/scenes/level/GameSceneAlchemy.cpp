@@ -13,6 +13,7 @@
 #include "game/board/Board.h"
 #include "game/board/GameDescTables.h"
 #include "game/board/Level.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/scene/LayoutControl.h"
 #include "game/core/scene/SceneServices.h"
 #include "game/scenes/popups/AlchemyLogScene.h"
@@ -131,6 +132,9 @@ void GameScene::LogAlchemyBoard() {
       LogDebug("GameScene: alchemy element %s made\n", ElementName(*elements.back()).c_str());
   }
   logged.reactions = field->reactionsMade;
+  // The elements' names where the board last drew them (their slots are the shapes they fit).
+  for (const AlchemyField::DrawnLabel& label : field->DrawnLabels())
+    LogTextPlacement(*this, label.control, label.text, label.area);
   const bool waiting = field->state == kALWaitInput;
   if (waiting && !logged.alchemyWaiting && field->CurrentGroup()) {
     // name@x,y in window pixels, one per element of the current task.
