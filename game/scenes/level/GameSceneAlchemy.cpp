@@ -154,6 +154,8 @@ void GameScene::LogAlchemyGoals() const {
   auto logRect = [](const char* what, const std::string& name, const FloatRect& r) {
     LogDebug("GameScene: %s %s at %.0f,%.0f,%.0f,%.0f\n", what, name.c_str(), r.x0, r.y0, r.x1, r.y1);
   };
+  if (const FloatRect actions = ActionPanelRect(); actions.Width() != 0 || actions.Height() != 0)
+    logRect("panel", "actions", actions);
   if (BoardGoalMounts()) return;
   logRect("panel", "goal_column", GoalColumnRect());
   const std::vector<FloatRect>& icons = hudGoalPanel.LayoutRects();
