@@ -98,9 +98,9 @@ AlchemyServices& GameAlchemyServices();
 
 class AlchemyField : public BaseField {
  public:
-  // A name the last draw placed under an element at rest (neither flying nor held): `control`
-  // names it ("label_base_water" in the base row, "label_2_steam" for the task's third element,
-  // "label_new" in the new element's pop-up), `area` is its slot.
+  // A name the last draw placed under an element at rest (neither flying nor held, playing
+  // "idle"): `control` names it ("label_base_water" in the base row, "label_2_steam" for the
+  // task's third element), `area` is its slot.
   struct DrawnLabel {
     std::string control;
     FittedText text;

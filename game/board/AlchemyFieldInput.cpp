@@ -211,8 +211,10 @@ std::string LabelName(const AFElement& element) { return element.element ? eleme
 }  // namespace
 
 void AlchemyField::NoteLabel(const AFElement& element, const FittedText& text, std::string control) {
-  if (!(text.scale > 0) || element.IsFlying() || element.held) return;
-  // The pop-up draws apart from the board: its entry is replaced, not added again.
+  // At rest: neither flying nor held, nor growing or pulsing with an animation of its own.
+  const int playing = element.CurrentAnimation();
+  if (!(text.scale > 0) || element.IsFlying() || element.held || (playing != kAFIdle && playing != kAFIdle2)) return;
+  // Drawn again over the tutorial's veil: one entry.
   for (DrawnLabel& l : drawnLabels)
     if (l.control == control) {
       l = {std::move(control), text, element.GetLabelRect()};
@@ -267,7 +269,7 @@ void AlchemyField::DrawPopups() {
   if (!newest || !newest->animation->skeleton) return;
   newest->PlaceAnimation();
   newest->animation->skeleton->Draw(false, Color(1, 1, 1, 1));
-  NoteLabel(*newest, newest->DrawLabel(), "label_new");
+  newest->DrawLabel();
   FlushTextBatches();
   const FloatRect r = newest->GetRect();
   const float size = std::fabs(r.Height());

@@ -227,12 +227,12 @@ def hud_over_board(lines):
 
 def element_labels_overlapping(lines):
     """The names the alchemy board draws under its elements at rest ("SCENE: text label_... at ...
-    in control ...": the base row's and the task's) keep clear of one another; the new element's
-    pop-up ("label_new") stands apart. The last line of each name in each visit of a scene counts."""
+    in control ...": the base row's and the task's) keep clear of one another. The last line of
+    each name in each visit of a scene counts."""
     found, boxes = [], {}
     for line, visit in in_visits(lines):
         m = re.match(r"^(\S+): text (label_\S+) at " + num + " in control ", line)
-        if m and m.group(2) != "label_new":
+        if m:
             boxes.setdefault(visit(m.group(1)), {})[m.group(2)] = tuple(int(v) for v in m.groups()[2:])
     for scene, named in sorted(boxes.items()):
         names = sorted(named)
