@@ -424,6 +424,28 @@ TEST_F(AlchemyFieldTest, OnlyTheFirstCarrierOfAStepBringsTheStartElement) {
 }
 
 // The start animation's rectangle is where the task's start elements leave from.
+// Frames long enough to end the task's start as its elements set off, and the settling after it
+// (a busy machine): the board still waits with every element landed in its slot at full size, none
+// left small at the start.
+TEST_F(AlchemyFieldTest, ALongFrameOverTheTaskStartStillLandsItsElements) {
+  for (float step : {16.0f, 3000.0f, 20000.0f}) {
+    SCOPED_TRACE(step);
+    Build("alchemy005");
+    RunUntil([&] { return field->state == kALTaskStart; });
+    field->Update(step);
+    field->Update(step);
+    RunUntil([&] { return field->state == kALWaitInput; });
+    field->Update(16.0f);
+    auto& elements = field->CurrentGroup()->elements;
+    ASSERT_EQ(elements.size(), 3u);
+    for (auto& e : elements) {
+      EXPECT_FALSE(e->IsFlying());
+      EXPECT_FLOAT_EQ(e->scale, 1.0f);
+      EXPECT_GE(field->FirstSlotCovered(*e), 0);
+    }
+  }
+}
+
 TEST_F(AlchemyFieldTest, StartElementsLeaveFromTheStartAnimationsRectangle) {
   services.holdCarriers = true;
   services.startRect = FloatRect(360, 250, 440, 310);

@@ -4,7 +4,8 @@
 # column each time the board waits, stays in that column and in the window, clear of the other
 # goals and of the HUD's buttons; the texts (the boosters' countdowns among them) stay in their
 # controls and read at the window's size; the tutorial's veil leaves lit the two elements its first
-# step asks to drag. The screenshot is kept in $PQ_E2E_SHOTS when set.
+# step asks to drag; the names under the elements fit their slots clear of one another, and the
+# boosters' badges stay on the action panel as drawn. The screenshot is kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 shape="${PQ_ALCHEMY_SHAPE:-1280x800}"
@@ -22,12 +23,11 @@ take_args "$@"
 boosters=$'<LevelPackProgress>\n{\n   Name=fern_hollow\n   ProgressMain={ 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1 }\n}\n<BoosterHost>\n{\n   Booster8={ 0, 0, 1, 0 }\n   Booster9={ 0, 0, 1, 0 }\n}'
 mode=$'FirstLaunch=0\nFullScreen=0\n'
 [[ "$shape" == full ]] && mode=$'FirstLaunch=0\nFullScreen=1\n'
-prepare_run "$scramble" "$root" "$mode"
+prepare_run "$scramble" "$root" "$mode$boosters"
 [[ "$shape" == full ]] || printf '[Window]\nWidth=%s\nHeight=%s\n' "${shape%x*}" "${shape#*x}" > "$work/game/Pebblequest.ini"
 log="$save/logfile.log"
 fail() { echo "FAIL ($shape): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 
-# First start, the player still before the alchemy boosters: the tutorial's first step.
 launch_game --level alchemy010
 if [[ "$shape" == full ]]; then
   # The window becomes full screen after it first shows: the screen is its size.
@@ -38,11 +38,14 @@ else
   w="${geometry%x*}"; h="${geometry#*x}"
 fi
 wait_log "^GameScene: alchemy waiting, task 1"
+wait_log "^GameScene: goal label1 at "
+wait_log "^scene_gamescene: text badge9 at "
 # The tutorial's first step asks to drag one element of the task onto another: once its veil has
 # come in, the middle of each (water's white drop, fire's flame, where the veil's line places them)
 # is still lit.
 wait_log "^GameScene: tutorial veil in, alchemy010_tutorial11"
 import -window "$win" "$work/veil.ppm"
+keep_shot "alchemy_$shape"
 for element in water fire; do
   at="$(grep "GameScene: tutorial veil in" "$log" | tail -1 | tr ' ' '\n' | grep "^$element@" | sed 's/^[a-z]*@//')"
   [[ -n "$at" ]] || fail "no $element on the board"
@@ -51,19 +54,12 @@ for element in water fire; do
   (( lit > 140 )) || fail "$element at $at is darkened by the tutorial's veil ($lit)"
 done
 stop_game
-
-# Second start, on a save with both boosters counting down: the goals, buttons and texts.
-printf '%s\n' "$mode$boosters" > "$work/seed.txt"
-"$scramble" -s "$work/seed.txt" "$save/settings.txt"
-mv "$log" "$work/veil.log"
-launch_game --level alchemy010
-wait_log "^GameScene: alchemy waiting, task 1"
-wait_log "^GameScene: goal label1 at "
-wait_log "^scene_gamescene: text badge9 at "
-keep_shot "alchemy_$shape"
-stop_game
 grep -q "^GameScene: panel goal_column at " "$log" || fail "no goal column logged"
 grep -q "^GameScene: button pause at " "$log" || fail "no HUD button logged"
-python3 "$here/layout_check.py" "$w" "$h" < "$work/veil.log" || fail "the alchemy board's goals and buttons (first start)"
-python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the alchemy board's goals and buttons"
+grep -q "^GameScene: panel actions at " "$log" || fail "no action panel logged"
+# The elements' names: the base row's and the task's two.
+for label in label_base_water label_base_fire label_0_water label_1_fire; do
+  grep -q "^scene_gamescene: text $label at " "$log" || fail "no name $label logged"
+done
+python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the alchemy board's goals, buttons and names"
 echo "alchemy layouts ok ($shape)"

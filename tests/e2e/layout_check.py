@@ -223,7 +223,50 @@ def hud_over_board(lines):
     return found
 
 
+# ---- The alchemy board's element names ----
+
+def element_labels_overlapping(lines):
+    """The names the alchemy board draws under its elements at rest ("SCENE: text label_... at ...
+    in control ...": the base row's and the task's) keep clear of one another. The last line of
+    each name in each visit of a scene counts."""
+    found, boxes = [], {}
+    for line, visit in in_visits(lines):
+        m = re.match(r"^(\S+): text (label_\S+) at " + num + " in control ", line)
+        if m:
+            boxes.setdefault(visit(m.group(1)), {})[m.group(2)] = tuple(int(v) for v in m.groups()[2:])
+    for scene, named in sorted(boxes.items()):
+        names = sorted(named)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                if overlaps(named[a], named[b]):
+                    found.append(f"{scene}: text {a} at {','.join(map(str, named[a]))} overlaps text {b} at "
+                                 f"{','.join(map(str, named[b]))}")
+    return found
+
+
+def badges_off_panel(lines):
+    """Each booster badge's oval ("scene_gamescene: text badgeN at ... in control OVAL") lies on
+    the action buttons' panel as drawn ("GameScene: panel actions at ..."); the last line of each
+    counts."""
+    panel, ovals = None, {}
+    for line in lines:
+        m = re.match(r"^GameScene: panel actions at " + num, line)
+        if m:
+            panel = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^scene_gamescene: text (badge\d+) at .* in control " + num, line)
+        if m:
+            ovals[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+    if not panel:
+        return []
+    return [f"{name}'s oval {','.join(map(str, o))} leaves the action panel {','.join(map(str, panel))}"
+            for name, o in sorted(ovals.items())
+            if o[0] < panel[0] - 1 or o[1] < panel[1] - 1 or o[2] > panel[2] + 1 or o[3] > panel[3] + 1]
+
+
 if not one:
+    bad += element_labels_overlapping(lines)
+    bad += badges_off_panel(lines)
     bad += counter_parts_outside(lines)
     bad += hud_over_board(lines)
 if one:

@@ -1,5 +1,6 @@
 #include "game/board/alchemy/AFElement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Engine/Anim/AnimationPool.h"
@@ -7,6 +8,7 @@
 #include "Engine/Font/Font.h"
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/effects/AnimationNames.h"
 #include "game/core/graphics/AnimationRegistry.h"
 
@@ -165,26 +167,32 @@ WString AFElement::LabelText() const {
   return text;
 }
 
-void AFElement::DrawLabel() {
-  if (count < 1 || CurrentAnimation() == kAFCongratulationDeactivate) return;
-  if (!animation->skeleton) return;
+FittedText AFElement::DrawLabel() {
+  if (count < 1 || CurrentAnimation() == kAFCongratulationDeactivate) return {};
+  if (!animation->skeleton) return {};
   PlaceAnimation();
   FloatRect slot = GetSlotRect(kStaticSlot);
   // The slot's corners are top-left and bottom-right of the label area on the screen.
   Color colour = animation->skeleton->GetSlotColor(kColourSlot);
   colour.a = 1.0f;  // the colour slot itself is an invisible carrier
-  DrawName(slot, colour, true);
+  return DrawName(slot, colour, true);
 }
 
-void AFElement::DrawName(const FloatRect& area, const Color& colour, bool onBoard) {
-  Font* font = GetFont(0);
-  if (!font || font->base <= 0) return;
-  float size = std::fabs(area.Height()) / font->base;
-  if (held) size *= kHeldTextScale;
-  if (!(size > 0)) return;
-  AFLabelStyle style = AFLabelStyleFor(onBoard);
+FittedText AFElement::DrawName(const FloatRect& area, const Color& colour, bool onBoard) {
+  FloatRect place(std::min(area.x0, area.x1), std::min(area.y0, area.y1), std::max(area.x0, area.x1),
+                  std::max(area.y0, area.y1));
+  if (held) {
+    // A lifted element's name grows with it, about the same centre.
+    const Vec2 c = place.Center(), half(place.Width() * kHeldTextScale / 2, place.Height() * kHeldTextScale / 2);
+    place = FloatRect(c.x - half.x, c.y - half.y, c.x + half.x, c.y + half.y);
+  }
+  if (!(place.Width() > 0 && place.Height() > 0)) return {};
+  const AFLabelStyle style = AFLabelStyleFor(onBoard);
   SetFontWithOutline(0, colour, style.outline, style.outlineWidth);
-  if (Font* current = GetCurrentFont()) current->DrawText(LabelText(), area.Center(), size, size, true, true, true);
+  if (!GetCurrentFont()) return {};
+  const FittedText fitted = FitTextInRect(LabelText(), place);
+  DrawFitted(fitted);
+  return fitted;
 }
 
 FloatRect AFElement::GetLabelRect() const { return GetSlotRect(kStaticSlot); }

@@ -10,6 +10,7 @@
 #include "Engine/Math/BezierSpline.h"
 #include "Platform/Types.h"
 #include "game/board/level/AlchemyDesc.h"
+#include "game/core/gui/WrappedText.h"
 
 class SkeletalAnimation;
 
@@ -90,9 +91,11 @@ class AFElement {
 
   void PlaceAnimation(Vec2 offset = {});
   void DrawAnimation();
-  void DrawLabel();
-  // The localised name centred on `rect`: board style (onBoard) or pop-up style.
-  void DrawName(const FloatRect& rect, const Color& colour, bool onBoard);
+  // The name in its slot below the element; returns where it went (scale 0: not drawn).
+  FittedText DrawLabel();
+  // The localised name fitted into `rect` (grown to its height, shrunk to its width, larger
+  // while held) and drawn there: board style (onBoard) or pop-up style.
+  FittedText DrawName(const FloatRect& rect, const Color& colour, bool onBoard);
   // Name (and count when above 1), as the label shows it.
   WString LabelText() const;
   FloatRect GetSlotRect(const std::string& slotName) const;

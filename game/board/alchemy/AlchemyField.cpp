@@ -259,6 +259,9 @@ void AlchemyField::Update(float step) {
       for (auto& element : group.elements) element->Update(progress);
   } else if (AFReactionSettings* group = CurrentGroup()) {
     for (size_t i = 0; i < group->elements.size(); ++i) group->elements[i]->Update(progress);
+    // A waiting board has no state time to fly by: an element still on its way (its flight
+    // started late in a long frame, the state that carried it over) lands.
+    if (state == kALWaitInput) LandFlyingElements();
   }
   if (spawnTimer >= 0) {
     spawnTimer -= dt;

@@ -98,6 +98,14 @@ AlchemyServices& GameAlchemyServices();
 
 class AlchemyField : public BaseField {
  public:
+  // A name the last draw placed under an element at rest (neither flying nor held, playing
+  // "idle"): `control` names it ("label_base_water" in the base row, "label_2_steam" for the
+  // task's third element), `area` is its slot.
+  struct DrawnLabel {
+    std::string control;
+    FittedText text;
+    FloatRect area;
+  };
   struct AFReactionSettings {
     std::vector<std::unique_ptr<AFElement>> elements;  // arrival order, newest last
     AFElement* finalElement = nullptr;                 // set once the task's final element is made
@@ -170,6 +178,7 @@ class AlchemyField : public BaseField {
   void Draw() override;
   void DrawBackground();
   void DrawPopups();
+  const std::vector<DrawnLabel>& DrawnLabels() const { return drawnLabels; }
   // Over the tutorial's veil (its picture `veil`, at `fade`): the elements the running step asks the
   // player to touch drawn again, lit; the base row, which no step asks for, under a veil of its own.
   // Answers the lit elements' names and centres ("water@639,242").
@@ -221,6 +230,8 @@ class AlchemyField : public BaseField {
   int startStep = 0;
   FloatRect centreRect;
   std::vector<FloatRect> slots;
+  std::vector<DrawnLabel> drawnLabels;
+  void NoteLabel(const AFElement& element, const FittedText& text, std::string control);
   int slotCursor = 0;
   std::vector<int> reservedSlots;
   Texture* decorationTexture = nullptr;

@@ -206,22 +206,41 @@ void AlchemyField::DrawBackground() {
   }
 }
 
+namespace {
+std::string LabelName(const AFElement& element) { return element.element ? element.element->name : "none"; }
+}  // namespace
+
+void AlchemyField::NoteLabel(const AFElement& element, const FittedText& text, std::string control) {
+  // At rest: neither flying nor held, nor growing or pulsing with an animation of its own.
+  const int playing = element.CurrentAnimation();
+  if (!(text.scale > 0) || element.IsFlying() || element.held || (playing != kAFIdle && playing != kAFIdle2)) return;
+  // Drawn again over the tutorial's veil: one entry.
+  for (DrawnLabel& l : drawnLabels)
+    if (l.control == control) {
+      l = {std::move(control), text, element.GetLabelRect()};
+      return;
+    }
+  drawnLabels.push_back({std::move(control), text, element.GetLabelRect()});
+}
+
 void AlchemyField::Draw() {
   DrawBackground();
+  drawnLabels.clear();
   if (AFReactionSettings* group = CurrentGroup(); group && !IsWon()) {
     AFElement* newest = group->elements.empty() ? nullptr : group->elements.back().get();
     const bool popupShowsNewest = (state >= kALNewElementPopup && state <= kALTaskCompleteClose) ||
                                   state == kALLevelEnd1 || state == kALLevelEnd2;
-    for (auto& element : group->elements) {
-      if (element.get() == heldElement || element->count == 0) continue;
-      if (popupShowsNewest && element.get() == newest) continue;
-      element->DrawAnimation();
-      element->DrawLabel();
+    for (size_t i = 0; i < group->elements.size(); ++i) {
+      AFElement& element = *group->elements[i];
+      if (&element == heldElement || element.count == 0) continue;
+      if (popupShowsNewest && &element == newest) continue;
+      element.DrawAnimation();
+      NoteLabel(element, element.DrawLabel(), "label_" + std::to_string(i) + "_" + LabelName(element));
     }
     for (auto& element : baseRow) {
       if (element->count == 0) continue;
       element->DrawAnimation();
-      element->DrawLabel();
+      NoteLabel(*element, element->DrawLabel(), "label_base_" + LabelName(*element));
     }
   }
   FlushTextBatches();

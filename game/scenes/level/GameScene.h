@@ -126,6 +126,10 @@ class GameScene : public BaseScene {
   void DrawActionButtons();
   // Where a badge may reach on the panel the action buttons stand on (empty without one).
   FloatRect ActionPanelRoom() const;
+  // The panel the action buttons stand on as it is drawn: the lower (or right) band's piece,
+  // shortened to the buttons (and the alchemy log's) it holds; empty without buttons.
+  FloatRect ActionPanelRect() const;
+  int ActionPanelPlaces() const;
   void DrawApplyIcon();
   // The highlight piece and screen rectangle of the HUD control the current tutorial step
   // points at; false (name empty) when none.

@@ -13,6 +13,7 @@
 #include "game/board/Board.h"
 #include "game/board/level/GameDescTables.h"
 #include "game/board/level/Level.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/scene/LayoutControl.h"
 #include "game/core/scene/SceneServices.h"
 #include "game/scenes/SceneDirectory.h"
@@ -132,6 +133,9 @@ void GameScene::LogAlchemyBoard() {
       LogDebug("GameScene: alchemy element %s made\n", ElementName(*elements.back()).c_str());
   }
   logged.reactions = field->ReactionsMade();
+  // The elements' names where the board last drew them (their slots are the shapes they fit).
+  for (const AlchemyField::DrawnLabel& label : field->DrawnLabels())
+    LogTextPlacement(*this, label.control, label.text, label.area);
   const bool waiting = field->State() == kALWaitInput;
   if (waiting && !logged.alchemyWaiting && field->CurrentGroup()) {
     // name@x,y in window pixels, one per element of the current task.
@@ -151,6 +155,8 @@ void GameScene::LogAlchemyGoals() const {
   auto logRect = [](const char* what, const std::string& name, const FloatRect& r) {
     LogDebug("GameScene: %s %s at %.0f,%.0f,%.0f,%.0f\n", what, name.c_str(), r.x0, r.y0, r.x1, r.y1);
   };
+  if (const FloatRect actions = ActionPanelRect(); actions.Width() != 0 || actions.Height() != 0)
+    logRect("panel", "actions", actions);
   if (BoardGoalMounts()) return;
   logRect("panel", "goal_column", GoalColumnRect());
   const std::vector<FloatRect>& icons = hudGoalPanel.LayoutRects();

@@ -150,7 +150,10 @@ void GameScene::DrawActionButtons() {
     const float rx = fit.halfWidth / disc.x;
     Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(rx, ph.y), Vec2(ScreenWidth, ScreenHeight),
                                              a.button->position);
-    if (room.Width() > 0) c.x = std::clamp(c.x, std::min(room.x0 + rx, room.Center().x), std::max(room.x1 - rx, room.Center().x));
+    if (room.Width() > 0) {
+      c.x = std::clamp(c.x, std::min(room.x0 + rx, room.Center().x), std::max(room.x1 - rx, room.Center().x));
+      c.y = std::clamp(c.y, std::min(room.y0 + ph.y, room.Center().y), std::max(room.y1 - ph.y, room.Center().y));
+    }
     const FloatRect oval(c.x - rx, c.y - ph.y, c.x + rx, c.y + ph.y);
     if (ring) DrawPieceIn("ingame_plus", oval);
     FittedText text;
@@ -166,10 +169,20 @@ void GameScene::DrawActionButtons() {
   }
 }
 
+int GameScene::ActionPanelPlaces() const { return (int)actionButtons.size() + (alchemyLogButton ? 1 : 0); }
+
+FloatRect GameScene::ActionPanelRect() const {
+  const int m = ActionPanelPlaces();
+  if (m >= 5) return FindControl("mount_down") ? HudRect("mount_down") : FloatRect();
+  const std::string shortened = "rect_mount_down" + std::to_string(m);
+  if (m >= 1 && FindControl(shortened)) return HudRect(shortened);
+  return {};
+}
+
 FloatRect GameScene::ActionPanelRoom() const {
-  // The HUD's band the action buttons stand in (the lower or right one), less its panel's rim.
-  if (!FindControl("mount_down")) return {};
-  const FloatRect band = HudRect("mount_down");
+  // The panel the action buttons stand on, as drawn, less its rim.
+  const FloatRect band = ActionPanelRect();
+  if (band.Width() == 0 && band.Height() == 0) return {};
   const float x0 = std::min(band.x0, band.x1), x1 = std::max(band.x0, band.x1);
   const float rim = (x1 - x0) * kPanelRimShare;
   return FloatRect(x0 + rim, std::min(band.y0, band.y1), x1 - rim, std::max(band.y0, band.y1));

@@ -374,11 +374,13 @@ void GameScene::DrawHudFrame() {
   }
   if (FindControl("mount_up")) DrawPieceIn("mount_up", Moved(HudRect("mount_up"), goalMountOffset));
   if (FindControl("rect_mount_pause")) DrawPieceIn("mount_down", HudRect("rect_mount_pause"));
-  const int m = (int)actionButtons.size() + (alchemyLogButton ? 1 : 0);
+  // The action buttons' panel: whole for five places, shortened to fewer (its piece drawn over
+  // "rect_mount_downN", N the places, which the badges keep on too).
+  const int m = ActionPanelPlaces();
   if (m == 5)
     DrawPiece("mount_down");
-  else if (m >= 1 && m <= 4 && FindControl("rect_mount_down" + std::to_string(m)))
-    DrawPieceIn("mount_down", HudRect("rect_mount_down" + std::to_string(m)));
+  else if (const FloatRect panel = ActionPanelRect(); m >= 1 && m <= 4 && (panel.Width() != 0 || panel.Height() != 0))
+    DrawPieceIn("mount_down", panel);
   if (!IsAlchemyLevel() && CurrentLevel.scoreEnabled && FindControl("rect_mount_score"))
     DrawPieceIn("score_mount", HudRect("rect_mount_score"));
 }
