@@ -431,10 +431,10 @@ TEST_F(AlchemyFieldTest, ALongFrameOverTheTaskStartStillLandsItsElements) {
   for (float step : {16.0f, 3000.0f, 20000.0f}) {
     SCOPED_TRACE(step);
     Build("alchemy005");
-    RunUntil([&] { return field->state == kALTaskStart; });
+    RunUntil([&] { return field->State() == kALTaskStart; });
     field->Update(step);
     field->Update(step);
-    RunUntil([&] { return field->state == kALWaitInput; });
+    RunUntil([&] { return field->State() == kALWaitInput; });
     field->Update(16.0f);
     auto& elements = field->CurrentGroup()->elements;
     ASSERT_EQ(elements.size(), 3u);
