@@ -187,8 +187,9 @@ void LogPlacement(const std::string& owner, const std::string& control, const Fi
     if (!moved) return;
   }
   logged[key] = now;
-  LogDebug("%s: text %s at %.0f,%.0f,%.0f,%.0f in control %.0f,%.0f,%.0f,%.0f size %.0f\n", owner.c_str(),
-           control.c_str(), now[0], now[1], now[2], now[3], now[4], now[5], now[6], now[7], now[8]);
+  LogDebug("%s: text %s at %.0f,%.0f,%.0f,%.0f in control %.0f,%.0f,%.0f,%.0f size %.0f%s\n", owner.c_str(),
+           control.c_str(), now[0], now[1], now[2], now[3], now[4], now[5], now[6], now[7], now[8],
+           text.held ? " held" : "");
 }
 }  // namespace
 
