@@ -39,13 +39,14 @@ std::string LevelKeyText() {
   return dot == std::string::npos ? key : key.substr(0, dot);
 }
 
-// Text fitted into a band 0.4 of a cell tall from `pos` (its top-left corner) to a quarter cell
-// from the window's right edge, left-aligned, and logged under `name`.
+// Text fitted into a band 0.3 of a cell tall (the glyphs of a line 0.4 of a cell high) from `pos`
+// (its top-left corner) to a quarter cell from the window's right edge, left-aligned, and logged
+// under `name`.
 void DrawNote(const BaseScene& scene, const char* name, const std::string& text, Vec2 pos, const Color& colour) {
   if (!FontsLoaded || text.empty()) return;
   SetFont(0, colour);
   const float cell = DecalCellSize();
-  const FloatRect band(pos.x, pos.y, std::max(pos.x + cell, ScreenWidth - cell / 4), pos.y + 0.4f * cell);
+  const FloatRect band(pos.x, pos.y, std::max(pos.x + cell, ScreenWidth - cell / 4), pos.y + 0.3f * cell);
   FittedText fitted = FitTextInRect(Widen(text), band);
   AlignFittedLeft(fitted, band);
   DrawFitted(fitted);
@@ -135,7 +136,7 @@ void DecalEditorScene::Draw(const Color& tint) {
   GUIElementRegistry::Draw(this, 0);
   const float cell = DecalCellSize();
   const Color white(1, 1, 1, 1);
-  DrawNote(*this, "help", kHelpText, Vec2(cell / 4, ScreenHeight - cell / 4 - 0.4f * cell), white);
+  DrawNote(*this, "help", kHelpText, Vec2(cell / 4, ScreenHeight - cell / 4 - 0.3f * cell), white);
   DrawNote(*this, "level", LevelKeyText(), Vec2(cell / 4, cell / 4), white);
   if (statusTimeLeft > 0) {
     const FloatRect r = GetControlRect("rect_de_res_status");
