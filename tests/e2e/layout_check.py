@@ -16,6 +16,9 @@ With --stack only the pop-ups' stacking is checked (below) and nothing else is r
 Pop-ups over pop-ups: a scene logs what is drawn beneath it once it is shown ("SCENE: drawn over
 A, B (pop-up)", bottom first); a pop-up under the current one is hidden, so the list never holds
 one marked "(pop-up)": drawn, it would show through around and under the one above.
+A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHAPE at x0,y0,x1,y1")
+lies where that picture shows, and no text is much smaller than its control's height unless it
+nearly fills its width: the fitting rule grows it that far.
 Usage: layout_check.py W H [--one SCENE | --stack] < log"""
 import re
 import sys
@@ -63,12 +66,13 @@ def in_visits(log_lines):
         yield line, lambda scene: f"{scene}#{visits.get(scene, 0)}"
 
 
-texts, rects, panels, areas = {}, {}, {}, {}
+texts, held, rects, panels, areas = {}, {}, {}, {}, {}
 for line, visit in in_visits(lines):
     m = re.match(r"^(\S+): text (\S+) at " + num + " in control " + num, line)
     if m:
         scene = visit(m.group(1))
         texts[(scene, m.group(2))] = [int(v) for v in m.groups()[2:]]
+        held[(scene, m.group(2))] = line.rstrip("\n").endswith(" held")
         continue
     m = re.match(r"^(\S+): panel (\S+) at " + num, line)
     if m:
@@ -132,7 +136,7 @@ def text_sizes(log_lines):
     """The last logged size of each text in each visit of its scene ("SCENE#VISIT", NAME)."""
     sizes = {}
     for line, visit in in_visits(log_lines):
-        m = re.match(r"^(\S+): text (\S+) at .* in control .* size (\d+)$", line)
+        m = re.match(r"^(\S+): text (\S+) at .* in control .* size (\d+)(?: held)?$", line)
         if m:
             sizes[(visit(m.group(1)), m.group(2))] = int(m.group(3))
     return sizes
@@ -264,6 +268,60 @@ def badges_off_panel(lines):
             if o[0] < panel[0] - 1 or o[1] < panel[1] - 1 or o[2] > panel[2] + 1 or o[3] > panel[3] + 1]
 
 
+# ---- Texts on the pictures they stand on, and grown as the fitting rule grows them ----
+# A text drawn on a picture (a title on its ribbon) logs where that picture shows ("SCENE: text
+# NAME on shape SHAPE at x0,y0,x1,y1": the drawn quad cut to its visible pixels); its box lies in it.
+# The fitting rule grows a text to its control's height unless the width stops it, or breaks it
+# into lines: a text less than SMALL_SHARE of that height that leaves more than a fifth of the
+# width free was not fitted there. A text held to a reference's size (" held" after its size: a
+# count as large as "000", a clock as "00:00") is smaller by design, but not less than
+# HELD_SMALL_SHARE of the height unless it takes half the width.
+SMALL_SHARE = 0.5
+WIDTH_LIMITED_SHARE = 0.8
+HELD_SMALL_SHARE = 0.3
+HELD_WIDTH_SHARE = 0.5
+
+
+def text_shapes(log_lines):
+    """The last logged picture under each text in each visit of its scene: (SCENE#VISIT, NAME) ->
+    (SHAPE, rectangle)."""
+    shapes = {}
+    for line, visit in in_visits(log_lines):
+        m = re.match(r"^(\S+): text (\S+) on shape (\S+) at " + num, line)
+        if m:
+            shapes[(visit(m.group(1)), m.group(2))] = (m.group(3), [int(v) for v in m.groups()[3:]])
+    return shapes
+
+
+def texts_off_their_shapes(texts, shapes):
+    found = []
+    for key, (shape, (sx0, sy0, sx1, sy1)) in sorted(shapes.items()):
+        if key not in texts:
+            continue
+        x0, y0, x1, y1 = texts[key][:4]
+        # Logged positions are rounded to whole pixels.
+        if x0 < sx0 - 1 or y0 < sy0 - 1 or x1 > sx1 + 1 or y1 > sy1 + 1:
+            found.append(f"{key[0]}: text {key[1]} at {x0},{y0},{x1},{y1} leaves the picture {shape} it stands on, "
+                         f"shown at {sx0},{sy0},{sx1},{sy1}")
+    return found
+
+
+def texts_smaller_than_fitted(texts, held):
+    found = []
+    for key, v in sorted(texts.items()):
+        x0, y0, x1, y1, cx0, cy0, cx1, cy1 = v
+        if cy1 - cy0 <= 0 or cx1 - cx0 <= 0:
+            continue
+        tall, wide = (HELD_SMALL_SHARE, HELD_WIDTH_SHARE) if held.get(key) else (SMALL_SHARE, WIDTH_LIMITED_SHARE)
+        if y1 - y0 < tall * (cy1 - cy0) and x1 - x0 < wide * (cx1 - cx0):
+            found.append(f"{key[0]}: text {key[1]} is {y1 - y0} px tall by {x1 - x0} in its control "
+                         f"{cx0},{cy0},{cx1},{cy1}: smaller than the fitting rule draws it")
+    return found
+
+
+shapes = text_shapes(lines)
+bad += texts_off_their_shapes(texts, shapes)
+bad += texts_smaller_than_fitted(texts, held)
 if not one:
     bad += element_labels_overlapping(lines)
     bad += badges_off_panel(lines)

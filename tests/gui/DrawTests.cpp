@@ -180,10 +180,13 @@ TEST_F(FittedTextTest, ALimitKeepsTextsOfOneSizeAndLeftAlignmentKeepsTheBox) {
   ASSERT_LT(limit, FitTextInRect(u"aa", r).scale);
   const FittedText small = FitTextInRect(u"aa", r, limit);
   EXPECT_FLOAT_EQ(small.scale, limit);
+  EXPECT_TRUE(small.held) << "kept smaller than the rectangle allows";
+  EXPECT_FALSE(FitTextInRect(u"aa", r).held);
   EXPECT_NEAR(small.box.x0 + small.box.x1, r.x0 + r.x1, 1e-3f) << "still centred";
   // A text too wide for the rectangle still shrinks below the limit, into its width.
   const FittedText wide = FitTextInRect(u"aaaaaaaaaaaaaaaaaaaa", {0, 0, 100, 40}, 10.0f);
   EXPECT_NEAR(wide.box.x1 - wide.box.x0, 100.0f, 1e-3f);
+  EXPECT_FALSE(wide.held) << "the width, not the limit, sets its size";
   // Under a limit it wraps as without one, when the one line is too small beside the limit.
   const FittedText wrapped = FitTextInRect(u"aaaa aaaa aaaa aaaa", {0, 0, 100, 80}, 10.0f);
   EXPECT_NE(wrapped.text.find(u'\n'), WString::npos);

@@ -12,6 +12,7 @@
 #include "Platform/Log.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/WrappedText.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneHelpers.h"
@@ -81,6 +82,8 @@ void DrawCounter(const BaseScene& scene, SkeletalAnimation* counter, const char*
   const FittedText fitted = FitTextInRect(Widen(value), text);
   DrawFitted(fitted);
   if (fitted.scale > 0) parts.push_back({"digits", fitted.box});
+  if (counter->GetAnimationName().rfind("active", 0) == 0)
+    LogTextPlacement(scene, std::string("counter_") + kind, fitted, text);
   LogCounterParts(scene, *counter, kind, back, parts);
 }
 }  // namespace

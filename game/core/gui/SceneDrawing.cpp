@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "Engine/Anim/Animations.h"
 #include "Engine/Render/DrawHelpers.h"
+#include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/core/gui/ButtonText.h"
@@ -27,11 +29,23 @@ void DrawTexturedRect(Texture* texture, const FloatRect& r, const Color& color) 
 
 void SceneLayoutControl::DrawCentered(Vec2 centre, float alpha) const {
   SetTexture(texture);
-  DrawQuadCentered(centre, {std::fabs(rect.Width()), std::fabs(rect.Height())}, kFullTexture, Color(1, 1, 1, alpha));
+  const Vec2 size(std::fabs(rect.Width()), std::fabs(rect.Height()));
+  DrawQuadCentered(centre, size, kFullTexture, Color(1, 1, 1, alpha));
+  drawnRect = FloatRect(centre.x - size.x / 2, centre.y - size.y / 2, centre.x + size.x / 2, centre.y + size.y / 2);
+  drawn = true;
 }
 
 void SceneLayoutControl::DrawInRect(const FloatRect& r, const Color& color) const {
   DrawTexturedRect(texture, r, color);
+  drawnRect = FloatRect(std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1));
+  drawn = true;
+}
+
+bool SceneLayoutControl::TakeDrawnRect(FloatRect& out) const {
+  if (!drawn) return false;
+  drawn = false;
+  out = drawnRect;
+  return true;
 }
 
 void BaseScene::DrawControl(const std::string& controlName) {
@@ -91,10 +105,58 @@ void BaseScene::DrawControlText(const std::string& controlName, const WString& t
   DrawTextInControl(*this, controlName, text, GetControlRect(controlName));
 }
 
+namespace {
+// The pictures texts stand on: a title on its ribbon.
+const std::pair<const char*, const char*> kTextShapes[] = {{"rect_header", "cmn_mount_ribbon"}};
+
+// The part of `drawn` where the picture shows: its quad cut to the cells of the picture that hold
+// visible pixels (the whole quad when those were not measured).
+FloatRect VisiblePart(const Texture* texture, const FloatRect& drawn) {
+  const Texture* page = texture ? texture->PageTexture() : nullptr;
+  if (!page) return drawn;
+  const FloatRect uv = texture->atlas ? FloatRect(texture->uvOffset.x, texture->uvOffset.y,
+                                                  texture->uvOffset.x + texture->uvScale.x,
+                                                  texture->uvOffset.y + texture->uvScale.y)
+                                      : kFullTexture;
+  FloatRect seen;
+  if (!page->VisiblePartOf(uv, seen) || !(uv.Width() > 0) || !(uv.Height() > 0)) return drawn;
+  const float sx = drawn.Width() / uv.Width(), sy = drawn.Height() / uv.Height();
+  return FloatRect(drawn.x0 + (seen.x0 - uv.x0) * sx, drawn.y0 + (seen.y0 - uv.y0) * sy, drawn.x0 + (seen.x1 - uv.x0) * sx,
+                   drawn.y0 + (seen.y1 - uv.y0) * sy);
+}
+
+// "<scene>: text CONTROL on shape SHAPE at x0,y0,x1,y1": where the picture the text stands on
+// shows, logged when it moves, for the layout check to find the text's box inside it.
+void LogTextShape(const BaseScene& scene, const std::string& control) {
+  for (const auto& [text, shape] : kTextShapes) {
+    if (control != text) continue;
+    const BaseScene::LayoutControl* c = scene.FindControl(shape);
+    FloatRect drawn;
+    if (!c || !c->texture || !c->TakeDrawnRect(drawn)) return;
+    static std::map<std::string, FloatRect> logged;
+    const std::string key = scene.name + "/" + control;
+    if (scene.state != BaseScene::kShown) {
+      logged.erase(key);
+      return;
+    }
+    const FloatRect r = VisiblePart(c->texture, drawn);
+    auto it = logged.find(key);
+    if (it != logged.end() && std::fabs(it->second.x0 - r.x0) <= 2.5f && std::fabs(it->second.y0 - r.y0) <= 2.5f &&
+        std::fabs(it->second.x1 - r.x1) <= 2.5f && std::fabs(it->second.y1 - r.y1) <= 2.5f)
+      return;
+    logged[key] = r;
+    LogDebug("%s: text %s on shape %s at %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), control.c_str(), shape, r.x0, r.y0,
+             r.x1, r.y1);
+    return;
+  }
+}
+}  // namespace
+
 void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect) {
   const FittedText fitted = FitTextInRect(text, rect);
   DrawFitted(fitted);
   LogTextPlacement(scene, control, fitted, rect);
+  LogTextShape(scene, control);
 }
 
 void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect,
@@ -102,6 +164,7 @@ void DrawTextInControl(const BaseScene& scene, const std::string& control, const
   const FittedText fitted = FitTextInRect(text, rect, limit);
   DrawFitted(fitted);
   LogTextPlacement(scene, control, fitted, rect);
+  LogTextShape(scene, control);
 }
 
 namespace {
@@ -124,8 +187,9 @@ void LogPlacement(const std::string& owner, const std::string& control, const Fi
     if (!moved) return;
   }
   logged[key] = now;
-  LogDebug("%s: text %s at %.0f,%.0f,%.0f,%.0f in control %.0f,%.0f,%.0f,%.0f size %.0f\n", owner.c_str(),
-           control.c_str(), now[0], now[1], now[2], now[3], now[4], now[5], now[6], now[7], now[8]);
+  LogDebug("%s: text %s at %.0f,%.0f,%.0f,%.0f in control %.0f,%.0f,%.0f,%.0f size %.0f%s\n", owner.c_str(),
+           control.c_str(), now[0], now[1], now[2], now[3], now[4], now[5], now[6], now[7], now[8],
+           text.held ? " held" : "");
 }
 }  // namespace
 

@@ -20,7 +20,8 @@ void DrawTextInControl(const BaseScene& scene, const std::string& control, const
 void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect,
                        float limit);
 // "<scene>: text CONTROL at x0,y0,x1,y1 in control x0,y0,x1,y1 size S": the drawn text's box, the
-// rectangle (the shape) it was fitted into and the height a "0" takes at its scale, logged once the
+// rectangle (the shape) it was fitted into and the height a "0" takes at its scale (followed by
+// " held" when a limit kept it smaller than the rectangle allows), logged once the
 // scene is shown (each time it opens) and again when any of them changes.
 void LogTextPlacement(const BaseScene& scene, const std::string& control, const FittedText& text, const FloatRect& rect);
 // The same for a text drawn outside any scene (a notice, a tutorial step), under `owner`.

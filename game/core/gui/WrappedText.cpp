@@ -50,7 +50,9 @@ FittedText FitOne(const Font& font, const WString& text, const FloatRect& r, flo
   const FloatRect b = font.GetDrawnBox(text, 1.0f, 1.0f);
   const float bw = b.x1 - b.x0, bh = b.y1 - b.y0;
   if (!(bw > 0) || !(bh > 0)) return f;
-  f.scale = std::min({(r.x1 - r.x0) / bw, (r.y1 - r.y0) / bh, limit});
+  const float fit = std::min((r.x1 - r.x0) / bw, (r.y1 - r.y0) / bh);
+  f.scale = std::min(fit, limit);
+  f.held = limit < fit;
   if (!(f.scale > 0)) {
     f.scale = 0;
     return f;

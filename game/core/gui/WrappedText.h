@@ -16,6 +16,7 @@ struct FittedText {
   Vec2 centre;
   FloatRect box;
   float size = 0;  // the height a "0" takes at `scale` (outline included): how large the text reads
+  bool held = false;  // kept smaller than the rectangle allows by a limit (a reference text's scale)
 };
 // The largest scale at which the current font and style draw the text inside `rect`, centred
 // in it: a short text grows to the rectangle's height, a long one shrinks to its width. When one

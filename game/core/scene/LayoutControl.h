@@ -20,6 +20,12 @@ struct SceneLayoutControl {
   void DrawCentered(Vec2 centre, float alpha) const;
   // The texture stretched over `rect`.
   void DrawInRect(const FloatRect& rect, const Color& color) const;
+  // Where the control's picture was last drawn (x0 < x1, y0 < y1), until TakeDrawnRect reads it.
+  bool TakeDrawnRect(FloatRect& out) const;
+
+  // Set by the two draws above; read through TakeDrawnRect.
+  mutable FloatRect drawnRect{};
+  mutable bool drawn = false;
 };
 
 // Layouts are authored for 1536 pixels on the shorter screen side.

@@ -20,6 +20,8 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/board/level/LevelByKey.h"
 #include "game/board/running/LevelGoals.h"
+#include "game/core/gui/SceneDrawing.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/GameFXHost.h"
@@ -141,8 +143,6 @@ void RunAutoTestScene::Draw(const Color& tint) {
   GameScene::Draw(tint);
   if (!FontsLoaded) return;
   SetFont(0, Color(1, 1, 1, 1));
-  Font* font = GetCurrentFont();
-  if (!font) return;
   const float centreX = CurrentField ? CurrentField->bounds.Center().x : ScreenWidth / 2;
   const float lineHeight = ScreenHeight * 0.06f;
   const std::string lines[2] = {StatusLine(), HintsLine()};
@@ -150,8 +150,9 @@ void RunAutoTestScene::Draw(const Color& tint) {
     const WString text = Widen(lines[i]);
     const float y = ScreenHeight * 0.3f + (float)i * lineHeight * 1.5f;
     const FloatRect box(centreX - ScreenWidth * 0.45f, y - lineHeight / 2, centreX + ScreenWidth * 0.45f, y + lineHeight / 2);
-    const float scale = GetTextScaleToFit(text, box);
-    if (scale > 0) font->DrawText(text, box.Center(), scale, scale, true, true, false);
+    const FittedText fitted = FitTextInRect(text, box);
+    DrawFitted(fitted);
+    LogTextPlacement(*this, i == 0 ? "status" : "hints", fitted, box);
   }
 }
 

@@ -16,6 +16,8 @@
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/tutorial/TutorialHost.h"
@@ -37,14 +39,18 @@ std::string LevelKeyText() {
   return dot == std::string::npos ? key : key.substr(0, dot);
 }
 
-// Text at 0.4 of a cell, its top-left corner at `pos`.
-void DrawNote(const std::string& text, Vec2 pos, const Color& colour) {
-  if (!FontsLoaded) return;
+// Text fitted into a band 0.3 of a cell tall (the glyphs of a line 0.4 of a cell high) from `pos`
+// (its top-left corner) to a quarter cell from the window's right edge, left-aligned, and logged
+// under `name`.
+void DrawNote(const BaseScene& scene, const char* name, const std::string& text, Vec2 pos, const Color& colour) {
+  if (!FontsLoaded || text.empty()) return;
   SetFont(0, colour);
-  Font* font = GetCurrentFont();
-  if (!font || font->lineHeight <= 0) return;
-  const float scale = 0.4f * DecalCellSize() / font->lineHeight;
-  font->DrawText(Widen(text), pos, scale, scale, false, false, false);
+  const float cell = DecalCellSize();
+  const FloatRect band(pos.x, pos.y, std::max(pos.x + cell, ScreenWidth - cell / 4), pos.y + 0.3f * cell);
+  FittedText fitted = FitTextInRect(Widen(text), band);
+  AlignFittedLeft(fitted, band);
+  DrawFitted(fitted);
+  LogTextPlacement(scene, name, fitted, band);
 }
 }  // namespace
 
@@ -130,11 +136,11 @@ void DecalEditorScene::Draw(const Color& tint) {
   GUIElementRegistry::Draw(this, 0);
   const float cell = DecalCellSize();
   const Color white(1, 1, 1, 1);
-  DrawNote(kHelpText, Vec2(cell / 4, ScreenHeight - cell / 4 - 0.4f * cell), white);
-  DrawNote(LevelKeyText(), Vec2(cell / 4, cell / 4), white);
+  DrawNote(*this, "help", kHelpText, Vec2(cell / 4, ScreenHeight - cell / 4 - 0.3f * cell), white);
+  DrawNote(*this, "level", LevelKeyText(), Vec2(cell / 4, cell / 4), white);
   if (statusTimeLeft > 0) {
     const FloatRect r = GetControlRect("rect_de_res_status");
-    DrawNote(status, Vec2(r.x0, r.y0), status == "saved" ? white : Color(1, 0.3f, 0.3f, 1));
+    DrawNote(*this, "status", status, Vec2(r.x0, r.y0), status == "saved" ? white : Color(1, 0.3f, 0.3f, 1));
   }
 }
 

@@ -164,6 +164,7 @@ void GameScene::DrawActionButtons() {
                          text.centre.x + fit.scale * drawn.x1, text.centre.y + fit.scale * drawn.y1);
     const FloatRect zero = font->GetDrawnBox(u"0", fit.scale, fit.scale);
     text.size = zero.y1 - zero.y0;
+    text.held = true;  // never larger than a digit filling the ring's disc
     DrawFitted(text);
     LogTextPlacement(*this, "badge" + std::to_string(a.action), text, oval);
   }

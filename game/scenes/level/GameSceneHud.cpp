@@ -37,6 +37,7 @@
 #include "game/board/match3/PQField.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/gui/SceneDrawing.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/TimePartButton.h"
 #include "game/core/gui/ButtonText.h"
@@ -329,22 +330,34 @@ void GameScene::DrawTaskPanel() {
   }
   const std::vector<game_rules::ChainPreviewPart> parts = game_rules::ChainPreviewParts(tally, kinds, needed);
   if (parts.empty()) return;
-  // A label one cell high, a cell above the pointer (clear of the finger): its text half the
-  // label's height, each part in its kind's colour.
+  // A label one cell high, a cell above the pointer (clear of the finger): its text fitted into
+  // the label's middle half, up to five cells wide and inside the window, each part in its kind's
+  // colour.
   const float labelHeight = TileSize;
-  const float lineHeight = font->GetTextHeight(u"0", 1.0f);
-  if (labelHeight <= 0 || lineHeight <= 0) return;
-  const float scale = labelHeight * 0.5f / lineHeight;
+  if (labelHeight <= 0) return;
+  WString joined;
   std::vector<WString> texts;
-  const float gap = font->GetLineWidth(u" ", scale);
-  float width = gap * (float)(parts.size() - 1);
   for (const game_rules::ChainPreviewPart& p : parts) {
     texts.push_back(game_rules::ChainPreviewText(p));
-    width += font->GetLineWidth(texts.back(), scale);
+    joined += (joined.empty() ? u"" : u" ") + texts.back();
   }
+  const float halfWidth = std::min(labelHeight * 2.5f, ScreenWidth / 2);
+  const float cx = std::clamp(pointerPos.x, halfWidth, ScreenWidth - halfWidth);
+  const float cy = std::max(pointerPos.y - labelHeight, labelHeight * 0.25f);
+  const FloatRect label(cx - halfWidth, cy - labelHeight * 0.25f, cx + halfWidth, cy + labelHeight * 0.25f);
+  const FittedText fitted = FitTextInRect(joined, label);
+  if (!(fitted.scale > 0)) return;
+  LogTextPlacement(*this, "chain_preview", fitted, label);
+  if (fitted.text != joined) {  // broken into lines: drawn in one colour
+    DrawFitted(fitted);
+    return;
+  }
+  const float scale = fitted.scale;
+  const float gap = font->GetLineWidth(u" ", scale);
+  float width = gap * (float)(parts.size() - 1);
+  for (const WString& t : texts) width += font->GetLineWidth(t, scale);
   const int32_t colours = (int32_t)CurrentLevel.chipColourNames.size();
-  float x = pointerPos.x - width / 2;
-  const float y = pointerPos.y - labelHeight;
+  float x = fitted.centre.x - width / 2;
   for (size_t k = 0; k < parts.size(); ++k) {
     SceneLayoutControl tinted = *style;
     const int32_t kind = parts[k].tallyIndex < colours ? parts[k].tallyIndex
@@ -353,7 +366,7 @@ void GameScene::DrawTaskPanel() {
     if (kind >= 0 && GetChipColorIndex((unsigned)kind) >= 0) tinted.textColor = GetChipColor((unsigned)kind);
     gui_text::ApplyControlStyle(tinted, false, 1.0f);
     const float w = font->GetLineWidth(texts[k], scale);
-    if (Font* f = GetCurrentFont()) f->DrawText(texts[k], {x + w / 2, y}, scale, scale, true, true, false);
+    if (Font* f = GetCurrentFont()) f->DrawText(texts[k], {x + w / 2, fitted.centre.y}, scale, scale, true, true, false);
     x += w + gap;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Engine/Font/Font.h"
 #include "Engine/Render/DrawHelpers.h"
@@ -17,6 +18,8 @@
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -280,14 +283,16 @@ void CreditsScene::Draw(const Color&) {
         continue;
       }
       if (row.text.empty()) continue;
+      // A line's text fills a band half a line unit tall (times its size factor) across the
+      // list, shrinking to the list's width when it is wider.
       ApplyTextStyle("rect_text_line", false, 1.0f);
-      Font* font = GetCurrentFont();
-      if (!font || font->lineHeight <= 0) continue;
-      float size = 0.5f * u / font->lineHeight * row.scale;
-      // A line wider than the list shrinks to its width instead of being cut at both sides.
-      const float fit = GetTextScaleToFit(row.text, FloatRect(0, 0, row.width * 0.96f, 1e6f));
-      if (fit > 0) size = std::min(size, fit);
-      if (size > 0) gui_text::DrawCentred(row.text, centre, size, size);
+      const float half = 0.25f * u * row.scale, inset = row.width * 0.02f;
+      const FloatRect band(row.x + inset, centre.y - half, row.x + row.width - inset, centre.y + half);
+      const FittedText fitted = FitTextInRect(row.text, band);
+      DrawFitted(fitted);
+      // Logged while the list stands at its rest place, before it scrolls.
+      if (control->scroll == control->startScroll)
+        LogTextPlacement(*this, "row" + std::to_string(&row - control->rows.data()), fitted, band);
     }
     FlushDrawing();
     SetScissorRect(previous);

@@ -14,6 +14,7 @@
 #include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/WrappedText.h"
 #include "game/core/graphics/AnimationRegistry.h"
+#include "game/core/loop/Frame.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
@@ -22,6 +23,8 @@ const char* const kOverlayAnimation = "idle";
 const char* const kTextSlot = "rect_tutorial_text";
 const Color kTextColour{0.18f, 0.12f, 0.06f, 1.0f};
 const float kScreenMargin = 8.0f;
+// How long (ms) the panel stands at one place before its place is logged.
+const float kStillBeforeLog = 300.0f;
 
 // The shift that keeps [lo, hi] inside [0, limit] with the margin (centred when wider).
 float ShiftOnScreen(float lo, float hi, float limit) {
@@ -146,12 +149,19 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
   overlay->position = point;
   overlay->Draw(false, Color(1, 1, 1, 1));
   const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);
-  // Once per step and again when the box moves away from what it points at, for scripts.
+  // Once per step and again when the box has moved away from what it points at, for scripts:
+  // while the panel slides to its new place nothing is logged, once it has stood still for a
+  // moment one line.
   static int loggedStep = -1;
-  static Vec2 loggedAt{-1, -1};
+  static Vec2 loggedAt{-1, -1}, lastAt{-1, -1};
+  static float stillFor = 0;
   const FloatRect rest = SetupSlotRect(*overlay, kTextSlot, point);
   const Vec2 at{std::round(rest.Center().x), std::round(rest.Center().y)};
-  if (loggedStep != TutorialHost::CurrentIndex() || std::fabs(loggedAt.x - at.x) > 4 || std::fabs(loggedAt.y - at.y) > 4) {
+  stillFor = std::fabs(lastAt.x - at.x) < 1 && std::fabs(lastAt.y - at.y) < 1 ? stillFor + frameStep : 0;
+  lastAt = at;
+  const bool still = stillFor >= kStillBeforeLog;
+  if (still && (loggedStep != TutorialHost::CurrentIndex() || std::fabs(loggedAt.x - at.x) > 4 ||
+                std::fabs(loggedAt.y - at.y) > 4)) {
     loggedStep = TutorialHost::CurrentIndex();
     loggedAt = at;
     LogDebug("tutorial: text box at %d,%d, character at %d,%d, %zu targets\n", (int)at.x, (int)at.y,
@@ -165,5 +175,5 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
   // A short text grows no larger than one of three lines that fill the panel.
   const FittedText fitted = FitTextInRect(text, inner, FitTextInRect(u"0\n0\n0", inner).scale);
   DrawFitted(fitted);
-  LogTextPlacement("tutorial", "panel", fitted, inner);
+  if (still) LogTextPlacement("tutorial", "panel", fitted, inner);
 }

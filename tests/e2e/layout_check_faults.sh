@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The layout check on logs recorded from layouts that were wrong: it fails each with the fault
+# named, and passes the same scenes as they are drawn now. No game runs.
+set -euo pipefail
+check="$(cd "$(dirname "$0")" && pwd)/layout_check.py"
+status=0
+
+# expect_fault W H MESSAGE: the log on stdin fails the check with a line holding MESSAGE.
+expect_fault() {
+  local out
+  if out="$(python3 "$check" "$1" "$2")"; then
+    echo "passed, but should fail with: $3"; echo "$out"; status=1
+  elif ! grep -qF -- "$3" <<<"$out"; then
+    echo "failed without: $3"; echo "$out"; status=1
+  fi
+}
+expect_pass() {
+  local out
+  out="$(python3 "$check" "$1" "$2")" || { echo "failed:"; echo "$out"; status=1; }
+}
+
+# The wheel's title above its ribbon (1920x1080): the text's control reached past the band.
+expect_fault 1920 1080 "text rect_header at 749,66,1171,131 leaves the picture cmn_mount_ribbon" <<'LOG'
+scene_wheel: entered
+scene_wheel: text rect_header at 749,66,1171,131 in control 749,56,1171,141 size 53
+scene_wheel: text rect_header on shape cmn_mount_ribbon at 644,74,1276,182
+LOG
+expect_pass 1920 1080 <<'LOG'
+scene_wheel: entered
+scene_wheel: text rect_header at 715,89,1205,165 in control 715,88,1205,165 size 61
+scene_wheel: text rect_header on shape cmn_mount_ribbon at 644,74,1276,182
+LOG
+
+# A goal counter held at the size of six digits over its icon (1024x768): a "9" a fifth of the
+# icon's height (logged before held texts were marked, and marked).
+expect_fault 1024 768 "text goal1 is 12 px tall by 9 in its control 13,559,65,619: smaller than the fitting rule" <<'LOG'
+scene_gamescene: entered
+scene_gamescene: text goal1 at 34,583,43,595 in control 13,559,65,619 size 11
+LOG
+expect_fault 1024 768 "text goal1 is 12 px tall by 9 in its control 13,559,65,619: smaller than the fitting rule" <<'LOG'
+scene_gamescene: entered
+scene_gamescene: text goal1 at 34,583,43,595 in control 13,559,65,619 size 11 held
+LOG
+# A title a size above the readable minimum in a control twice its height, not held: too small.
+expect_fault 1024 768 "text rect_header is 20 px tall by 60 in its control 400,80,700,130: smaller than the fitting rule" <<'LOG'
+scene_quitgame: entered
+scene_quitgame: text rect_header at 520,95,580,115 in control 400,80,700,130 size 16
+LOG
+# A long text held by the width, a short one grown to the height and a count held at three
+# digits' size are as the rule draws them.
+expect_pass 1920 1080 <<'LOG'
+scene_fbconnect: entered
+scene_fbconnect: text rect_desc_line1 at 658,538,1262,564 in control 658,522,1262,581 size 20
+scene_gamescene: entered
+scene_gamescene: text goal1 at 26,560,52,618 in control 13,559,65,619 size 40
+scene_continue: entered
+scene_continue: text goal1 at 515,334,591,386 in control 493,300,613,420 size 46 held
+LOG
+[[ $status -eq 0 ]] && echo "layout check faults ok"
+exit $status
