@@ -571,22 +571,25 @@ bool Store::CopyAside(const std::string& name, const std::string& suffix) {
   const std::string from = e->FullPath(), to = from + suffix;
   if (ReadRegularFile(from, kMaxTextBytes, bytes) != FileRead::Ok || bytes.empty()) return false;
   if (!WriteFileAtomically(to, bytes.data(), bytes.size(), false)) return false;
-  Entry* parent = e->parent;
-  const std::string newName = e->name + suffix, newKey = ToLowerCopy(newName);
-  auto at = ChildLowerBound(parent, newKey);
-  if (at != parent->children.end() && (*at)->key == newKey) {
+  ListWrittenFile(e->parent, e->name + suffix);
+  return true;
+}
+
+void Store::ListWrittenFile(Entry* parent, const std::string& name) {
+  const std::string key = ToLowerCopy(name);
+  auto at = ChildLowerBound(parent, key);
+  if (at != parent->children.end() && (*at)->key == key) {
     (*at)->Unload();
-    return true;
+    return;
   }
   auto copy = std::make_unique<Entry>();
   copy->parent = parent;
   copy->isFile = true;
-  copy->name = newName;
-  copy->key = newKey;
+  copy->name = name;
+  copy->key = key;
   Entry* raw = copy.get();
   parent->children.insert(at, std::move(copy));
   AddToIndex(raw);
-  return true;
 }
 
 void Store::RemoveTreeFromIndex(const Entry* entry) {
@@ -882,22 +885,7 @@ bool Store::QueueSave(Entry* folder, const std::string& name, std::string bytes,
     parent->children.insert(ChildLowerBound(parent, created->key), std::move(created));
     AddToIndex(target);
   }
-  if (!copySuffix.empty()) {
-    const std::string copyName = target->name + copySuffix, copyKey = ToLowerCopy(copyName);
-    auto at = ChildLowerBound(parent, copyKey);
-    if (at != parent->children.end() && (*at)->key == copyKey) {
-      (*at)->Unload();
-    } else {
-      auto copy = std::make_unique<Entry>();
-      copy->parent = parent;
-      copy->isFile = true;
-      copy->name = copyName;
-      copy->key = copyKey;
-      Entry* raw = copy.get();
-      parent->children.insert(at, std::move(copy));
-      AddToIndex(raw);
-    }
-  }
+  if (!copySuffix.empty()) ListWrittenFile(parent, target->name + copySuffix);
   Enqueue(std::move(job));
   return true;
 }

@@ -168,6 +168,8 @@ class Store {
   // Removes a save-folder file from the index when it is not on disk.
   void ForgetIfGone(const std::string& name);
   void AddToIndex(Entry* entry);
+  // Lists a file NAME written beside PARENT's others (unloaded), or unloads the one listed.
+  void ListWrittenFile(Entry* parent, const std::string& name);
   void RemoveFromIndex(const Entry* entry);
   void RemoveTreeFromIndex(const Entry* entry);
   // The entry, or null with one log line per name.
