@@ -262,6 +262,31 @@ bool CreditsScene::RowVisible(const FloatRect& clip, const CreditsControl::Credi
   return cx >= clip.x0 && cx <= clip.x1 && cy >= clip.y0 && cy <= clip.y1;
 }
 
+// Where a text row's line is fitted.
+static FloatRect CreditsTextBand(const CreditsControl::CreditsRow& row, float unit) {
+  const float half = 0.25f * unit * row.scale, inset = row.width * 0.02f;
+  const float cy = row.y + row.height / 2;
+  return FloatRect(row.x + inset, cy - half, row.x + row.width - inset, cy + half);
+}
+
+float CreditsScene::SharedLineScale(float factor, float unit) {
+  if (unit != sharedUnit_ || control->rect.Width() != sharedWidth_ || control->rows.size() != sharedRows_) {
+    sharedUnit_ = unit;
+    sharedWidth_ = control->rect.Width();
+    sharedRows_ = control->rows.size();
+    sharedScales_.clear();
+    ApplyTextStyle("rect_text_line", false, 1.0f);
+    for (const CreditsControl::CreditsRow& row : control->rows) {
+      if (row.image || row.text.empty()) continue;
+      const float scale = FitTextInRect(row.text, CreditsTextBand(row, unit)).scale;
+      auto [at, added] = sharedScales_.emplace(row.scale, scale);
+      if (!added) at->second = std::min(at->second, scale);
+    }
+  }
+  const auto at = sharedScales_.find(factor);
+  return at == sharedScales_.end() ? 1e9f : at->second;
+}
+
 void CreditsScene::Draw(const Color&) {
   if (const LayoutControl* mount = FindControl("cmn_mount_medium")) {
     if (layoutAnimation)
@@ -284,11 +309,11 @@ void CreditsScene::Draw(const Color&) {
       }
       if (row.text.empty()) continue;
       // A line's text fills a band half a line unit tall (times its size factor) across the
-      // list, shrinking to the list's width when it is wider.
+      // list, shrinking to the list's width when it is wider; lines of one size factor keep one
+      // size, that of the widest.
       ApplyTextStyle("rect_text_line", false, 1.0f);
-      const float half = 0.25f * u * row.scale, inset = row.width * 0.02f;
-      const FloatRect band(row.x + inset, centre.y - half, row.x + row.width - inset, centre.y + half);
-      const FittedText fitted = FitTextInRect(row.text, band);
+      const FittedText fitted = FitTextInRect(row.text, CreditsTextBand(row, u), SharedLineScale(row.scale, u));
+      const FloatRect band = CreditsTextBand(row, u);
       DrawFitted(fitted);
       // Logged while the list stands at its rest place, before it scrolls.
       if (control->scroll == control->startScroll)

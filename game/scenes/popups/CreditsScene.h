@@ -2,6 +2,7 @@
 // The credits pop-up: the lines and pictures of "credits.txt" in a clipped window that starts
 // scrolling up by itself one second after the pop-up is shown and can be dragged by hand.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,13 @@ class CreditsScene : public BaseScene {
 
   // A row is drawn when its centre lies inside the clip.
   static bool RowVisible(const FloatRect& clip, const CreditsControl::CreditsRow& row);
+
+ private:
+  // The scale the lines of one size factor share: the smallest their bands fit them at.
+  float SharedLineScale(float factor, float unit);
+  float sharedUnit_ = 0, sharedWidth_ = 0;
+  size_t sharedRows_ = 0;
+  std::map<float, float> sharedScales_;
 };
 
 CreditsScene& GetCreditsScene();
