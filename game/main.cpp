@@ -3,6 +3,7 @@
 #include <malloc.h>
 #endif
 
+#include "Platform/Log.h"
 #include "game/app/CommandLine.h"
 #include "game/app/MainLoop.h"
 #include "game/scenes/level/DecalEditorScene.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetDevLevelKey(GameOptions().levelKey);
+  SetLogStop(GameOptions().stopAtText, GameOptions().stopAtCount);
   if (GameOptions().decalEditor) SetDevSceneAfterLoad(&GetDecalEditorScene());
   for (const std::string& arg : unknown) fprintf(stderr, "Unknown option ignored: %s\n", arg.c_str());
   return mainLoop();

@@ -1,6 +1,7 @@
 #include "Platform/Log.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@ std::function<void(const std::string&)> g_capture;
 std::string g_early;
 constexpr size_t kEarlyMax = 64 * 1024;
 std::mutex g_logMutex;  // the audio thread may log too
+std::string g_stopText;
+int g_stopCount = 0;
 }  // namespace
 
 void FormatLogLine(char* buffer, size_t size, const char* format, ...) {
@@ -55,6 +58,17 @@ void LogDebug(const char* format, ...) {
       g_logWritten += n;
     }
   }
+  if (!g_stopText.empty() && strstr(g_logBuffer, g_stopText.c_str()) && --g_stopCount == 0) {
+    fflush(stderr);
+    g_stopText.clear();
+    raise(SIGSTOP);
+  }
+}
+
+void SetLogStop(const std::string& text, int count) {
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  g_stopText = count > 0 ? text : std::string();
+  g_stopCount = count;
 }
 
 namespace {

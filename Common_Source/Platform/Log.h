@@ -18,6 +18,10 @@ void SetLogFile(const std::string& path, size_t maxBytes = 4 * 1024 * 1024);
 // `note` says what was found and done; empty when the file opened as it was.
 FILE* OpenLogFile(const std::string& path, std::string& note);
 
+// A test tool: the process stops itself (SIGSTOP) right after writing the `count`-th line that
+// holds `text`, so a script can look at that moment before it sends SIGCONT. Empty text: never.
+void SetLogStop(const std::string& text, int count);
+
 // Tests capture log lines here; pass nullptr to stop. While set, stderr stays quiet.
 void SetLogCapture(std::function<void(const std::string&)> sink);
 

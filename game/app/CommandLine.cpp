@@ -13,7 +13,7 @@ bool IsBoardLevelKey(const std::string& key) {
 }  // namespace
 
 const char* CommandLineUsage() {
-  return "usage: pebblequest [--log-events] [--log-textures] [--trace-draws N] [--no-layer-cache] [--check-layer-cache] [--frames N] [--level KEY [--decal-editor]] [--popup NAME[:ARG]]  (KEY like level001, "
+  return "usage: pebblequest [--log-events] [--log-textures] [--trace-draws N] [--no-layer-cache] [--check-layer-cache] [--frames N] [--level KEY [--decal-editor]] [--popup NAME[:ARG]] [--stop-at [N:]TEXT]  (KEY like level001, "
          "level042branch or alchemy010)";
 }
 
@@ -50,6 +50,16 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
         options.popup = name;
       else
         options.error = "--popup needs a pop-up name";
+    } else if (arg == "--stop-at") {
+      // "N:TEXT" stops at the Nth line holding TEXT; a TEXT without a count, at the first.
+      const std::string value = i + 1 < args.size() ? args[++i] : std::string();
+      const size_t colon = value.find(':');
+      char* end = nullptr;
+      const long n = colon == std::string::npos ? 0 : std::strtol(value.substr(0, colon).c_str(), &end, 10);
+      const bool counted = colon != std::string::npos && colon > 0 && end && !*end && n >= 1 && n <= 1000000;
+      options.stopAtText = counted ? value.substr(colon + 1) : value;
+      options.stopAtCount = counted ? (int)n : 1;
+      if (options.stopAtText.empty()) options.error = "--stop-at needs a log text";
     } else if (arg == "--decal-editor") {
       options.decalEditor = true;
     } else {

@@ -537,6 +537,24 @@ TEST(MapSeams, DeveloperPopupsOpenByNameWithTheirArgument) {
   std::vector<std::string> unknown;
   EXPECT_EQ(ParseCommandLine({"--popup", "boosterinfo:3"}, unknown).popup, "boosterinfo:3");
   EXPECT_FALSE(ParseCommandLine({"--popup"}, unknown).error.empty());
+
+  // --stop-at [N:]TEXT: the count before the first colon when it is a number, else 1.
+  const struct {
+    std::string value, text;
+    int count;
+  } stops[] = {
+      {"2:MapScene: arrival state 1,", "MapScene: arrival state 1,", 2},
+      {"MapScene: zoom on", "MapScene: zoom on", 1},
+      {"0:x", "0:x", 1},
+      {":x", ":x", 1},
+  };
+  for (const auto& c : stops) {
+    const CommandLineOptions options = ParseCommandLine({"--stop-at", c.value}, unknown);
+    EXPECT_EQ(options.stopAtText, c.text) << c.value;
+    EXPECT_EQ(options.stopAtCount, c.count) << c.value;
+  }
+  EXPECT_FALSE(ParseCommandLine({"--stop-at"}, unknown).error.empty());
+  EXPECT_FALSE(ParseCommandLine({"--stop-at", "3:"}, unknown).error.empty());
 }
 
 // A registered pop-up stands in its slot and opens by name over the scene it is given; one whose

@@ -24,7 +24,9 @@ drag() {
   xdotool mousemove --window "$win" "$1" "$2" mousedown 1 "${steps[@]}" mouseup 1
 }
 
-launch_game
+# The game stops itself as the second arrival's reveal shows (below): the zoom on the bridge
+# follows it by half a second of game time, which a busy machine may pass before a script looks.
+launch_game --stop-at "2:MapScene: arrival state 1,"
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 w="${geometry%x*}"; h="${geometry#*x}"
 wait_log "MapScene: arrival state 7"
@@ -104,14 +106,13 @@ grep -q "GameScene: level ended, won" "$log" || { echo "level 1 was not won"; gr
 wait_long "mapscene: entered" 2
 # The second arrival: the reveal (state 1), the bridge's completion and zoom, the avatar's walk;
 # level 1 is listed to open the next level by itself, so state 6 starts level 2.
-# The reveal's picture: the zoom on the bridge follows it by half a second of game time, so the
-# game is stopped as soon as the state shows and while the picture is taken.
-for _ in $(seq 1 12000); do
-  (( $(grep -c "MapScene: arrival state 1," "$log") >= 2 )) && break
-  sleep 0.01
+# The reveal's picture: the game has stopped itself right after logging the state (--stop-at).
+wait_log "MapScene: arrival state 1," 2
+for _ in $(seq 1 600); do
+  [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] && break
+  sleep 0.05
 done
-kill -STOP "$pid"
-grep -q "MapScene: zoom on" "$log" && echo "the zoom began before the reveal's picture"
+[[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] || { echo "the game did not stop at the reveal"; exit 1; }
 import -window "$win" "$work/back_reveal.ppm" || true
 kill -CONT "$pid"
 wait_log "MapScene: arrival state 1," 2

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,36 @@ TEST(Log, LongMessagesAreTruncatedNotOverflowed) {
   LogDebug("%s", big.c_str());
   SetLogCapture(nullptr);
   EXPECT_EQ(captured.size(), 1023u);
+}
+
+// A run told to stop at a log text stops itself right after that text's Nth line, not before.
+TEST(Log, StopsItselfAfterTheCountedLine) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    SetLogStop("stop here", 2);
+    LogDebug("stop here, once");
+    (void)!write(fds[1], "a", 1);
+    LogDebug("something else");
+    LogDebug("stop here, twice");
+    (void)!write(fds[1], "b", 1);
+    _exit(0);
+  }
+  close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  char seen[4] = {};
+  EXPECT_EQ(read(fds[0], seen, sizeof seen), 1);
+  EXPECT_EQ(seen[0], 'a');
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  close(fds[0]);
 }
 
 TEST(Log, EveryLineEndsWithALineBreak) {

@@ -13,6 +13,8 @@ struct CommandLineOptions {
   std::string levelKey;     // --level KEY: the title hands over straight to this board level
   bool decalEditor = false;  // --decal-editor (with --level): that level opens in the decal editor
   std::string popup;         // --popup NAME[:ARG]: the map opens this pop-up over itself on arrival
+  std::string stopAtText;    // --stop-at [N:]TEXT: the game stops itself after the Nth log line holding TEXT
+  int stopAtCount = 0;
   std::string error;        // a bad value of an option that must not be ignored; main exits on it
 };
 
