@@ -54,9 +54,10 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
       // "N:TEXT" stops at the Nth line holding TEXT; a TEXT without a count, at the first.
       const std::string value = i + 1 < args.size() ? args[++i] : std::string();
       const size_t colon = value.find(':');
+      const std::string count = colon == std::string::npos ? std::string() : value.substr(0, colon);
       char* end = nullptr;
-      const long n = colon == std::string::npos ? 0 : std::strtol(value.substr(0, colon).c_str(), &end, 10);
-      const bool counted = colon != std::string::npos && colon > 0 && end && !*end && n >= 1 && n <= 1000000;
+      const long n = count.empty() ? 0 : std::strtol(count.c_str(), &end, 10);
+      const bool counted = !count.empty() && end && !*end && n >= 1 && n <= 1000000;
       options.stopAtText = counted ? value.substr(colon + 1) : value;
       options.stopAtCount = counted ? (int)n : 1;
       if (options.stopAtText.empty()) options.error = "--stop-at needs a log text";
