@@ -416,6 +416,82 @@ TEST_F(GameSceneLayout, EveryBoosterBadgeIsDrawnInsideTheWindow) {
   boosterHost = saved;
 }
 
+TEST_F(GameSceneLayout, TheDiamondsCounterStandsByTheRestingHudWhateverTheSlide) {
+  // The counter is placed once as the scene comes in: from the HUD's hidden pose (back from the
+  // pause) or half-way in, it stands where it stands with the HUD at rest, off the pause button.
+  GameScene& scene = GetGameScene();
+  auto* field = new PQField();
+  Probe(*field).tutorial = &TheGameFieldTutorial();
+  for (Tile& tile : Probe(*field).tiles) tile.kind = 0;
+  SetCurrentField(field);
+  const struct {
+    int w, h;
+  } screens[] = {{1280, 800}, {1024, 768}, {1600, 1000}, {1920, 1080}, {800, 1280}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    UseScreen(s.w, s.h);
+    scene.PlaceBoard();
+    field->OnLayoutChanged();
+    scene.PlayStateAnimation({"active", 0, true});
+    scene.layoutAnimation->AdvanceAndApply(0.1f);
+    const Vec2 atRest = scene.GetDiamondsBarPosition();
+    for (const char* state : {"inactive", "activate"}) {
+      scene.PlayStateAnimation({state, 0, false});
+      scene.layoutAnimation->AdvanceAndApply(0.05f);
+      const Vec2 sliding = scene.GetDiamondsBarPosition();
+      EXPECT_NEAR(sliding.x, atRest.x, 0.5f) << state;
+      EXPECT_NEAR(sliding.y, atRest.y, 0.5f) << state;
+    }
+    scene.ReleaseLayoutAnimation();
+  }
+}
+
+TEST(GameSceneGoals, TheAlchemyColumnEndsWhereTheBandEnds) {
+  const FloatRect column(5, 4, 148, 796), bar(4, 5, 1276, 150);
+  const struct {
+    const char* what;
+    FloatRect band;
+    Vec2 offset;
+    FloatRect expected;
+  } cases[] = {
+      {"two goals: starts lower", column, {0, 125}, {5, 129, 148, 796}},
+      {"four goals: the whole band", column, {0, 0}, column},
+      {"more goals than places: never longer", column, {0, -60}, column},
+      {"an offset past the band: empty", column, {0, 900}, {5, 796, 148, 796}},
+      {"a bar along the top: starts further right", bar, {300, 0}, {304, 5, 1276, 150}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(game_rules::ShortenedGoalColumn(c.band, c.offset), c.expected) << c.what;
+}
+
+TEST(GameSceneGoals, AShortenedBandShowsBothEndsUnstretched) {
+  const FloatRect full(5, 4, 148, 796);
+  // Two halves at the picture's own scale: the top half of the picture over the shown top half,
+  // its bottom half over the shown bottom half.
+  const FloatRect shown(5, 129, 148, 796);
+  const std::vector<game_rules::PiecePart> parts = game_rules::ShortenedPieceParts(shown, full);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0].rect.y0, shown.y0);
+  EXPECT_EQ(parts[0].uv.y0, 0);
+  EXPECT_EQ(parts[1].rect.y1, shown.y1);
+  EXPECT_EQ(parts[1].uv.y1, 1);
+  EXPECT_EQ(parts[0].rect.y1, parts[1].rect.y0);
+  for (const game_rules::PiecePart& p : parts) {
+    EXPECT_NEAR(p.rect.Height(), p.uv.Height() * full.Height(), 1e-3f);
+    EXPECT_EQ(p.rect.x0, shown.x0);
+    EXPECT_EQ(p.rect.x1, shown.x1);
+  }
+  // A bar shortened from its left end is cut across.
+  const std::vector<game_rules::PiecePart> across = game_rules::ShortenedPieceParts({304, 5, 1276, 150}, {4, 5, 1276, 150});
+  ASSERT_EQ(across.size(), 2u);
+  EXPECT_NEAR(across[0].rect.Width(), across[0].uv.Width() * 1272, 1e-2f);
+  EXPECT_EQ(across[1].uv.x1, 1);
+  // Not shortened: the whole picture.
+  const std::vector<game_rules::PiecePart> whole = game_rules::ShortenedPieceParts(full, full);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0].rect, full);
+  EXPECT_EQ(whole[0].uv, FloatRect(0, 0, 1, 1));
+}
+
 TEST(GameSceneBadge, MovesInOnlyAsFarAsTheScreenNeeds) {
   const Vec2 screen(1000, 800), half(20, 10);
   const struct {
@@ -520,6 +596,56 @@ TEST(GameSceneBadge, ACountdownFitsItsOvalAndTheOvalItsPanel) {
     EXPECT_LE((tx / fit.halfWidth) * (tx / fit.halfWidth) + (ty / ring.y) * (ty / ring.y), 1.0f + 1e-4f);
   }
   EXPECT_EQ(game_rules::FitBadge(ring, {0, 0}, 0.7f, 40).scale, 0);
+}
+
+// A countdown's ring widens into a pill whose rim keeps its thickness: the text keeps the digits'
+// scale while the pill fits the room, its corners a margin inside the rim (a stadium of the ring's
+// inner radius); one too long for the room shrinks, and the pill never passes the room.
+TEST(GameSceneBadge, ACountdownStaysInsideItsPillWithAMargin) {
+  const float ry = 14.5f, inner = 0.68f, r = ry * inner;
+  const struct {
+    const char* what;
+    Vec2 text;  // half size at scale 1
+    float digitScale, most;
+    bool shrunk, round;
+  } cases[] = {
+      {"one digit keeps the round ring", {6, 10}, 0.7f, 60, false, true},
+      {"a countdown widens the ring (1024x768's alchemy panel)", {67, 9.3f}, 0.7f, 64.5f, false, false},
+      {"a long countdown in a narrow panel shrinks", {120, 9.3f}, 0.7f, 40, true, false},
+      {"a panel narrower than the ring leaves the ring", {120, 9.3f}, 0.7f, 5, true, true},
+      {"a text too tall for the rim shrinks to its inside", {6, 20}, 0.7f, 60, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const game_rules::BadgeFit fit = game_rules::FitPillBadge(ry, inner, c.text, c.digitScale, c.most);
+    ASSERT_GT(fit.scale, 0);
+    EXPECT_LE(fit.scale, c.digitScale);
+    EXPECT_EQ(fit.scale < c.digitScale, c.shrunk);
+    EXPECT_EQ(fit.halfWidth <= ry + 1e-3f, c.round);
+    EXPECT_GE(fit.halfWidth, ry);
+    EXPECT_LE(fit.halfWidth, std::max(c.most, ry) + 1e-3f);
+    // The text's corner lies within the inner radius of the pill's end's centre.
+    const float tx = c.text.x * fit.scale, ty = c.text.y * fit.scale;
+    const float end = fit.halfWidth - ry;
+    const float dx = std::max(tx - end, 0.0f);
+    EXPECT_LE(dx * dx + ty * ty, r * r * (1 + 1e-3f));
+  }
+  EXPECT_EQ(game_rules::FitPillBadge(ry, inner, {0, 0}, 0.7f, 40).scale, 0);
+}
+
+TEST(GameSceneBadge, APillIsTheRingsHalvesAroundItsStretchedMiddle) {
+  const std::vector<game_rules::PiecePart> round = game_rules::PillParts({100, 10, 130, 40});
+  ASSERT_EQ(round.size(), 2u);
+  EXPECT_EQ(round[0].rect, FloatRect(100, 10, 115, 40));
+  EXPECT_EQ(round[1].rect, FloatRect(115, 10, 130, 40));
+  const std::vector<game_rules::PiecePart> pill = game_rules::PillParts({100, 10, 230, 40});
+  ASSERT_EQ(pill.size(), 3u);
+  EXPECT_EQ(pill[0].rect, FloatRect(100, 10, 115, 40));
+  EXPECT_EQ(pill[0].uv, FloatRect(0, 0, 0.5f, 1));
+  EXPECT_EQ(pill[1].rect, FloatRect(115, 10, 215, 40));
+  EXPECT_EQ(pill[1].uv, FloatRect(0.5f, 0, 0.5f, 1));
+  EXPECT_EQ(pill[2].rect, FloatRect(215, 10, 230, 40));
+  EXPECT_EQ(pill[2].uv, FloatRect(0.5f, 0, 1, 1));
 }
 
 TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {

@@ -448,6 +448,7 @@ std::vector<FloatRect> GameScene::TutorialTargets() const {
 // ---- Log lines for scripts ----
 
 void GameScene::LogBoardState() {
+  LogHudAtRest();
   LogAlchemyBoard();
   const auto* field = dynamic_cast<const PQField*>(CurrentField);
   if (!field) return;
@@ -475,11 +476,26 @@ void GameScene::LogCells() const {
     }
     LogDebug("GameScene: row %d:%s\n", r, line.c_str());
   }
+  // While the HUD slides in, its places come once it rests (LogHudAtRest).
+  if (state == kShown) LogAreas();
+}
+
+void GameScene::LogAreas() const {
   // The board's frame and the HUD's two bands, which keep apart.
   auto logArea = [](const char* name, const FloatRect& r) {
     LogDebug("GameScene: area %s at %.0f,%.0f,%.0f,%.0f\n", name, r.x0, r.y0, r.x1, r.y1);
   };
-  logArea("board", field->FrameBounds());
+  if (const auto* field = dynamic_cast<const PQField*>(CurrentField)) logArea("board", field->FrameBounds());
   for (const char* band : {"mount_up", "mount_down"})
     if (FindControl(band)) logArea(band, HudRect(band));
+}
+
+void GameScene::LogHudAtRest() {
+  const bool rest = state == kShown;
+  if (rest && !logged.hudAtRest) {
+    LogDebug("GameScene: resting HUD\n");
+    LogButtons();
+    LogAreas();
+  }
+  logged.hudAtRest = rest;
 }

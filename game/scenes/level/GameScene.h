@@ -19,6 +19,7 @@
 #include "Engine/Render/CachedLayer.h"
 #include "game/board/level/LevelGoalPanel.h"
 #include "game/effects/ScenePoints.h"
+#include "game/scenes/level/GameSceneRules.h"
 #include "game/core/scene/BaseScene.h"
 
 class Button;
@@ -107,11 +108,15 @@ class GameScene : public BaseScene {
   // A layout piece's screen rectangle: the layout animation's slot when there is one, else the
   // layout rectangle, either one standing on the anchor of its side of the screen.
   FloatRect HudRect(const std::string& controlName) const;
+  // The same piece where it stands once the layout animation rests: its layout rectangle.
+  FloatRect RestingHudRect(const std::string& controlName) const;
   // What moves a control from where the base places it (GetControlRect) to its HudRect.
   Vec2 PlacementOffset(const std::string& controlName) const;
   // Draws a piece centred in its rectangle; a missing piece or texture is logged once by name.
   bool DrawPiece(const std::string& controlName);
   bool DrawPieceIn(const std::string& textureControl, const FloatRect& rect, float alpha = 1.0f);
+  // A piece's picture in parts, each part of the picture (uv) in its rectangle.
+  bool DrawPieceParts(const std::string& textureControl, const std::vector<game_rules::PiecePart>& parts);
   // Layout queries of the board and the effects.
   FloatRect GetGoalMountRect(int index, bool placed) const;
   FloatRect GetGoalMountInnerRect(int index) const;
@@ -173,6 +178,7 @@ class GameScene : public BaseScene {
     bool alchemyWaiting = false;
     bool ended = false;
     bool intro = false;
+    bool hudAtRest = false;
     std::string veil;  // the tutorial step whose veil has come in
   } logged;
 
@@ -195,6 +201,11 @@ class GameScene : public BaseScene {
  private:
   void LogBoardState();
   void LogCells() const;
+  // Once the scene is shown (after entry and after every pop-up over it), with the HUD at rest:
+  // "GameScene: resting HUD", its buttons and areas.
+  void LogHudAtRest();
+  void LogButtons() const;
+  void LogAreas() const;
   void OpenEndScene(BaseScene* scene, const char* what);
   bool OnAlchemyKey(int virtualKey);
   Points points_{*this};

@@ -36,12 +36,12 @@ bool Shown(int id) {
 
 uint32_t Count(int id) { return IsBooster(id) ? boosterHost.boosters[id].count : 0; }
 
-// The share of the badge ring's half size the digits take: the disc is 0.8 of the piece, its
-// inner square 0.57.
+// The share of the badge ring's half size the digits take: the rim's inside is 0.77 of the
+// piece, its inner square 0.54.
 constexpr float kRingTextShare = 0.55f;
-constexpr float kDiscShare = 0.8f;
-// Along an oval's long sides the rim runs flatter and the text's corners may reach further out.
-constexpr float kOvalDiscShare = 0.9f;
+// How far from the centre a text's corners may reach, as a share of the ring's half size: the
+// rim's inside less a margin.
+constexpr float kRingInnerShare = 0.68f;
 // The share of the action panel's width its rim takes on either side.
 constexpr float kPanelRimShare = 0.03f;
 }  // namespace
@@ -142,12 +142,12 @@ void GameScene::DrawActionButtons() {
     // A countdown's oval stays inside the panel the buttons stand on, its rim left clear.
     const FloatRect room = ActionPanelRoom();
     const float most = room.Width() > 0 ? room.Width() / 2 : 2.2f * half.x;
-    // The text's corners stay on the ring's disc, which widens with the piece.
-    const Vec2 disc = ring ? Vec2(kOvalDiscShare, kDiscShare) : Vec2(1, 1);
-    const game_rules::BadgeFit fit =
-        game_rules::FitBadge(Vec2(ph.x * disc.x, ph.y * disc.y), textHalf, digitScale, most * disc.x);
+    // The text's corners stay inside the ring's rim with a margin; the ring widens into a pill
+    // whose rim keeps its thickness.
+    const game_rules::BadgeFit fit = ring ? game_rules::FitPillBadge(ph.y, kRingInnerShare, textHalf, digitScale, most)
+                                          : game_rules::FitBadge(ph, textHalf, digitScale, most);
     if (!(fit.scale > 0)) continue;
-    const float rx = fit.halfWidth / disc.x;
+    const float rx = fit.halfWidth;
     Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(rx, ph.y), Vec2(ScreenWidth, ScreenHeight),
                                              a.button->position);
     if (room.Width() > 0) {
@@ -155,7 +155,7 @@ void GameScene::DrawActionButtons() {
       c.y = std::clamp(c.y, std::min(room.y0 + ph.y, room.Center().y), std::max(room.y1 - ph.y, room.Center().y));
     }
     const FloatRect oval(c.x - rx, c.y - ph.y, c.x + rx, c.y + ph.y);
-    if (ring) DrawPieceIn("ingame_plus", oval);
+    if (ring) DrawPieceParts("ingame_plus", game_rules::PillParts(oval));
     FittedText text;
     text.text = badge;
     text.scale = fit.scale;

@@ -122,6 +122,11 @@ FloatRect GameScene::HudRect(const std::string& controlName) const {
     const FloatRect slot = layoutAnimation->GetSlotRect(controlName, {0, 0});
     if (slot.Width() != 0 || slot.Height() != 0) return Moved(slot, AnchorOf(c ? c->rect : slot));
   }
+  return RestingHudRect(controlName);
+}
+
+FloatRect GameScene::RestingHudRect(const std::string& controlName) const {
+  const LayoutControl* c = FindControl(controlName);
   if (!c) {
     LogMissingOnce("layout control", controlName);
     return {};
@@ -143,6 +148,16 @@ bool GameScene::DrawPieceIn(const std::string& textureControl, const FloatRect& 
   return true;
 }
 
+bool GameScene::DrawPieceParts(const std::string& textureControl, const std::vector<game_rules::PiecePart>& parts) {
+  const LayoutControl* c = FindControl(textureControl);
+  if (!c || !c->texture) {
+    LogMissingOnce(c ? "texture of" : "HUD piece", textureControl);
+    return false;
+  }
+  for (const game_rules::PiecePart& p : parts) DrawTexturedPart(c->texture, p.rect, p.uv, Color(1, 1, 1, 1));
+  return true;
+}
+
 bool GameScene::DrawPiece(const std::string& controlName) {
   if (!FindControl(controlName)) {
     LogMissingOnce("HUD piece", controlName);
@@ -155,6 +170,8 @@ Vec2 GameScene::GetAnimationPosition() { return {ScreenWidth / 2, ScreenHeight /
 
 float GameScene::GetAnimationScale() { return game_rules::AnimationScale(Screen()); }
 
+// The counter is placed once as the scene comes in, while the HUD may still be sliding (back
+// from a pop-up): it stands by the HUD's resting layout.
 Vec2 GameScene::GetDiamondsBarPosition() {
   if (!Tall()) {
     // The bar's place unless the counter would cover the board's frame (a window shape whose
@@ -162,10 +179,10 @@ Vec2 GameScene::GetDiamondsBarPosition() {
     const Vec2 anchor(ScreenWidth, 0);
     const auto* field = dynamic_cast<const PQField*>(CurrentField);
     if (!field) return anchor;
-    const FloatRect pause = FindControl("pause") ? HudRect("pause") : FloatRect();
+    const FloatRect pause = FindControl("pause") ? RestingHudRect("pause") : FloatRect();
     return anchor + game_rules::CounterShiftClearOfBoard(DiamondsCounterBounds(anchor), field->FrameBounds(), pause, Screen());
   }
-  const FloatRect up = FindControl("mount_up") ? HudRect("mount_up") : FloatRect();
+  const FloatRect up = FindControl("mount_up") ? RestingHudRect("mount_up") : FloatRect();
   return {ScreenWidth, up.Height()};
 }
 
@@ -263,15 +280,19 @@ void GameScene::UpdateControls() {
     const Vec2 pause = pauseButton ? pauseButton->position : Vec2();
     LogDebug("GameScene: HUD pause %.0f,%.0f moves %.0f,%.0f,%.0f,%.0f score bar %.0f,%.0f,%.0f,%.0f\n", pause.x, pause.y,
              moves.x0, moves.y0, moves.x1, moves.y1, bar.x0, bar.y0, bar.x1, bar.y1);
-    auto logButton = [](const Button* b, const std::string& label) {
-      if (!b) return;
-      const FloatRect r = b->NormalRect();
-      LogDebug("GameScene: button %s at %.0f,%.0f,%.0f,%.0f\n", label.c_str(), r.x0, r.y0, r.x1, r.y1);
-    };
-    logButton(pauseButton, "pause");
-    logButton(alchemyLogButton, "alchemy_log");
-    for (const InGameActionButton& a : actionButtons) logButton(a.button, "booster" + std::to_string(a.action));
+    LogButtons();
   }
+}
+
+void GameScene::LogButtons() const {
+  auto logButton = [](const Button* b, const std::string& label) {
+    if (!b) return;
+    const FloatRect r = b->NormalRect();
+    LogDebug("GameScene: button %s at %.0f,%.0f,%.0f,%.0f\n", label.c_str(), r.x0, r.y0, r.x1, r.y1);
+  };
+  logButton(pauseButton, "pause");
+  logButton(alchemyLogButton, "alchemy_log");
+  for (const InGameActionButton& a : actionButtons) logButton(a.button, "booster" + std::to_string(a.action));
 }
 
 // ---- HUD panels ----
@@ -385,7 +406,10 @@ void GameScene::DrawHudFrame() {
     const FloatRect mount = FindControl("rect_goal_mount1") ? HudRect("rect_goal_mount1") : FloatRect();
     goalMountOffset = Tall() ? Vec2((4 - c) * mount.Width(), 0) : Vec2(0, (4 - c) * mount.Height());
   }
-  if (FindControl("mount_up")) DrawPieceIn("mount_up", Moved(HudRect("mount_up"), goalMountOffset));
+  // On the alchemy board the band starts lower (further right) by the goals' unused room and
+  // still ends where it does: both its rounded ends show.
+  if (FindControl("mount_up"))
+    DrawPieceParts("mount_up", game_rules::ShortenedPieceParts(GoalColumnRect(), HudRect("mount_up")));
   if (FindControl("rect_mount_pause")) DrawPieceIn("mount_down", HudRect("rect_mount_pause"));
   // The action buttons' panel: whole for five places, shortened to fewer (its piece drawn over
   // "rect_mount_downN", N the places, which the badges keep on too).
@@ -484,7 +508,7 @@ void GameScene::LayoutGoalPanel() {
 }
 
 FloatRect GameScene::GoalColumnRect() const {
-  return FindControl("mount_up") ? Moved(HudRect("mount_up"), goalMountOffset) : FloatRect();
+  return FindControl("mount_up") ? game_rules::ShortenedGoalColumn(HudRect("mount_up"), goalMountOffset) : FloatRect();
 }
 
 bool GameScene::PlaceAlchemyGoals() {

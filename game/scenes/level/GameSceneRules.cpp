@@ -181,6 +181,28 @@ Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& colum
   return {axis(box.x0, box.x1, column.x0, column.x1), axis(box.y0, box.y1, column.y0, column.y1)};
 }
 
+FloatRect ShortenedGoalColumn(const FloatRect& band, Vec2 offset) {
+  FloatRect r = band;
+  r.x0 += std::clamp(offset.x, 0.0f, std::max(band.Width(), 0.0f));
+  r.y0 += std::clamp(offset.y, 0.0f, std::max(band.Height(), 0.0f));
+  return r;
+}
+
+std::vector<PiecePart> ShortenedPieceParts(const FloatRect& shown, const FloatRect& full) {
+  const float w = full.Width(), h = full.Height();
+  if (shown.Height() < h && h > 0) {
+    const float half = shown.Height() / 2;
+    return {{{shown.x0, shown.y0, shown.x1, shown.y0 + half}, {0, 0, 1, half / h}},
+            {{shown.x0, shown.y0 + half, shown.x1, shown.y1}, {0, 1 - half / h, 1, 1}}};
+  }
+  if (shown.Width() < w && w > 0) {
+    const float half = shown.Width() / 2;
+    return {{{shown.x0, shown.y0, shown.x0 + half, shown.y1}, {0, 0, half / w, 1}},
+            {{shown.x0 + half, shown.y0, shown.x1, shown.y1}, {1 - half / w, 0, 1, 1}}};
+  }
+  return {{shown, {0, 0, 1, 1}}};
+}
+
 Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, const FloatRect& pause, Vec2 screen) {
   const float w = counter.Width(), h = counter.Height();
   const bool overlaps = counter.x0 < frame.x1 && frame.x0 < counter.x1 && counter.y0 < frame.y1 && frame.y0 < counter.y1;
@@ -218,6 +240,40 @@ BadgeFit FitBadge(Vec2 ring, Vec2 text, float digitScale, float maxHalfWidth) {
   fit.scale = std::min(digitScale, 1.0f / std::sqrt(a * a + b * b));
   fit.halfWidth = std::min(most, std::max(ring.x, BadgeRingHalfWidth(ring, text * fit.scale)));
   return fit;
+}
+
+BadgeFit FitPillBadge(float ringHalf, float innerShare, Vec2 text, float digitScale, float maxHalfWidth) {
+  BadgeFit fit;
+  const float r = ringHalf * innerShare;
+  if (!(digitScale > 0) || !(text.x > 0) || !(text.y > 0) || !(r > 0)) return fit;
+  const float most = std::max(maxHalfWidth, ringHalf);
+  // The pill's half width whose inner ends pass the corners of the text at scale s.
+  auto halfWidth = [&](float s) {
+    const float tx = s * text.x, ty = s * text.y;
+    return std::max(ringHalf, ringHalf + tx - std::sqrt(std::max(r * r - ty * ty, 0.0f)));
+  };
+  // The text's height stays inside the rim's straight sides.
+  float s = std::min(digitScale, r / text.y);
+  if (halfWidth(s) > most) {
+    float lo = 0, hi = s;
+    for (int i = 0; i < 40; ++i) {
+      const float mid = (lo + hi) / 2;
+      (halfWidth(mid) <= most ? lo : hi) = mid;
+    }
+    s = lo;
+  }
+  if (!(s > 0)) return fit;
+  fit.scale = s;
+  fit.halfWidth = halfWidth(s);
+  return fit;
+}
+
+std::vector<PiecePart> PillParts(const FloatRect& pill) {
+  const float cap = std::min(pill.Height(), pill.Width()) / 2;
+  std::vector<PiecePart> parts{{{pill.x0, pill.y0, pill.x0 + cap, pill.y1}, {0, 0, 0.5f, 1}}};
+  if (pill.Width() > 2 * cap) parts.push_back({{pill.x0 + cap, pill.y0, pill.x1 - cap, pill.y1}, {0.5f, 0, 0.5f, 1}});
+  parts.push_back({{pill.x1 - cap, pill.y0, pill.x1, pill.y1}, {0.5f, 0, 1, 1}});
+  return parts;
 }
 
 Vec2 BadgeCentreOnScreen(Vec2 centre, Vec2 half, Vec2 screen, Vec2 button) {

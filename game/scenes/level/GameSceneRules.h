@@ -51,6 +51,18 @@ int32_t TimeLeftSeconds(float timeLimit, float timeUsed);
 // across it.
 void AlchemyGoalPlaces(const FloatRect& column, Vec2 iconSize, int count, std::vector<FloatRect>& icons,
                        std::vector<FloatRect>& labels);
+// The alchemy board's goal column: the HUD's upper band with its leading end (the top of a column,
+// the left end of a bar along the top of a tall screen) moved in by `offset` (the room of the
+// goals the level does not have), its far end where the band ends. An offset below 0 moves
+// nothing; one past the band's length leaves it empty.
+FloatRect ShortenedGoalColumn(const FloatRect& band, Vec2 offset);
+// A band's picture drawn over `shown`, a shortened `full` band, without stretching: its leading
+// and its far half at the picture's own scale, the middle of the picture left out (both rounded
+// ends show). One part, the whole picture, when `shown` is not shorter.
+struct PiecePart {
+  FloatRect rect, uv;
+};
+std::vector<PiecePart> ShortenedPieceParts(const FloatRect& shown, const FloatRect& full);
 // Moves left: limit - used, not below 0.
 int32_t MovesLeft(int32_t moveLimit, int32_t movesUsed);
 // The "buy more" hint: past the diamonds unlock, never on alchemy, at most 5 moves or (timed)
@@ -112,6 +124,14 @@ struct BadgeFit {
 // one (a countdown) widens it into an oval whose edge passes the text's corners, at most
 // `maxHalfWidth` wide (the room its panel leaves); a text too long for that shrinks until it fits.
 BadgeFit FitBadge(Vec2 ring, Vec2 text, float digitScale, float maxHalfWidth);
+// The same for a ring picture widened into a pill: its ends are the ring's halves at its own size
+// (`ringHalf` the ring's half height) and its middle the ring's centre column stretched, so the rim
+// keeps its thickness. The text's corners stay within `innerShare` of the ring's radius from the
+// rim's inside (a margin clear of the rim); `halfWidth` is the pill's, at least the ring's.
+BadgeFit FitPillBadge(float ringHalf, float innerShare, Vec2 text, float digitScale, float maxHalfWidth);
+// The pieces of a ring picture drawn as the pill `pill`: its left half, its centre column
+// stretched (when the pill is wider than tall) and its right half.
+std::vector<PiecePart> PillParts(const FloatRect& pill);
 
 // Where a badge of half size `half` (its text's) is drawn: its place beside the button, moved in
 // as far as needed to show whole on the screen while the button's centre is on it.
