@@ -8,6 +8,8 @@
 #     goal; the level-fail tutorial shows after 1.5 s, two taps read it, the wheel opens, its
 #     free stop gives 2 moves and "to game", and the board waits for input again. The offer is
 #     hidden under the wheel (the layout check's pop-up stacking).
+#  After 1 and 2 the HUD back at rest has its buttons and the diamonds counter in the window,
+#  apart from one another (the layout check's HUD rests).
 #  3. On a copy with eight 2s: the free spin, then a paid one, and SIGKILL during its run-out.
 #     A restart adds that diamond once; a second restart adds nothing.
 set -euo pipefail
@@ -21,6 +23,19 @@ seed="$save/settings.txt.seed"
 cp "$save/settings.txt" "$seed"
 
 rect() { grep "$1 at" "$log" | tail -1 | sed 's/.* at //'; }
+# counted PATTERN: the number of lines of $log matching PATTERN.
+counted() { grep -c -- "$1" "$log" || true; }
+# hud_back COUNTER_LINES: once the level is back from the pop-ups over it, its HUD rests and the
+# diamonds counter is logged again (COUNTER_LINES were logged before); the HUD's buttons and the
+# counter then stand in the window, apart from one another.
+hud_back() {
+  wait_log "^GameScene: resting HUD" 2
+  wait_log "^scene_gamescene: counter diamonds part icon at " $(( $1 + 1 ))
+  local size
+  size="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+  python3 "$(dirname "$0")/layout_check.py" "${size%x*}" "${size#*x}" --hud < "$log" ||
+    { echo "the HUD after the pop-ups"; exit 1; }
+}
 centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }
 click() { local x y; read -r x y <<<"$(centre "$1")"; xdotool mousemove --window "$win" "$x" "$y" click 1; }
 start() {  # start ARGS...: the game in the run folder, fresh log
@@ -68,9 +83,11 @@ stop_game
 start --level level003 --popup continue
 wait_log "scene_continue: button continue at"
 wait_log "ContinueGameScene: offered in game"
+counters=$(counted "^scene_gamescene: counter diamonds part icon at ")
 click "scene_continue: button continue"
 wait_log "ContinueGameScene: continue bought for 90 + 0 diamonds, moves now 27"
 wait_log "gamescene: resumed"
+hud_back "$counters"
 # The HUD shows the bought moves: its counter no longer looks as it did at the start.
 raised=0
 for _ in $(seq 1 50); do
@@ -150,9 +167,11 @@ python3 "$(dirname "$0")/layout_check.py" 0 0 --stack < "$log" || { echo "the of
 click "scene_wheel: button spin"
 wait_log "WheelOfFortune: prize 5 gives 2 more moves"
 keep_shot wheel_prize
+counters=$(counted "^scene_gamescene: counter diamonds part icon at ")
 click "scene_wheel: button togame"
 wait_log "gamescene: resumed"
 wait_log "GameScene: board waiting, moves used 1"
+hud_back "$counters"
 stop_game
 
 # ---- 3. A paid prize over a crash

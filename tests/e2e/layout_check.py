@@ -12,20 +12,22 @@ window without overlapping one another. The last line of each name in each visit
 starts one; two scenes may share a name) counts. With --one SCENE every button and counter read
 belongs to that one scene (lines of the several names one scene logs under, picked out by the
 caller), each is printed, texts are not required and at least two rectangles are.
-With --stack only the pop-ups' stacking is checked (below) and nothing else is required.
+With --stack only the pop-ups' stacking is checked (below) and nothing else is required; with
+--hud only a level's HUD each time it comes to rest (below), and at least one rest is required.
 Pop-ups over pop-ups: a scene logs what is drawn beneath it once it is shown ("SCENE: drawn over
 A, B (pop-up)", bottom first); a pop-up under the current one is hidden, so the list never holds
 one marked "(pop-up)": drawn, it would show through around and under the one above.
 A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHAPE at x0,y0,x1,y1")
 lies where that picture shows, and no text is much smaller than its control's height unless it
 nearly fills its width: the fitting rule grows it that far.
-Usage: layout_check.py W H [--one SCENE | --stack] < log"""
+Usage: layout_check.py W H [--one SCENE | --stack | --hud] < log"""
 import re
 import sys
 
 w, h = int(sys.argv[1]), int(sys.argv[2])
 one = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--one" else None
 stack_only = len(sys.argv) > 3 and sys.argv[3] == "--stack"
+hud_only = len(sys.argv) > 3 and sys.argv[3] == "--hud"
 
 
 def stacked_popups(lines):
@@ -227,6 +229,75 @@ def hud_over_board(lines):
     return found
 
 
+# ---- The HUD each time it comes to rest: at entry and after every resume ----
+
+def hud_apart_after_resume(lines, w, h):
+    """Each time a level comes in ("scene_gamescene: entered") or back from a pop-up over it
+    ("scene_gamescene: resumed"), the HUD's controls as they then stand (its buttons, "GameScene:
+    button NAME at", and the backs of the counters drawn over it, "scene_gamescene: counter KIND
+    part ... in panel ...", the last line of each since the visit began) lie in the W x H window
+    and apart from one another."""
+    found, named, moments = [], {}, []
+    visit, resumes = 0, 0
+
+    def check():
+        if not named:
+            return
+        when = f"level #{visit} " + (f"after resume {resumes}" if resumes else "at entry")
+        for name, r in sorted(named.items()):
+            # Logged positions are rounded to whole pixels.
+            if r[0] < -1 or r[1] < -1 or r[2] > w + 1 or r[3] > h + 1:
+                found.append(f"{when}: {name} at {','.join(map(str, r))} leaves the {w}x{h} window")
+        names = sorted(named)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                if overlaps(named[a], named[b]):
+                    found.append(f"{when}: {a} at {','.join(map(str, named[a]))} overlaps {b} at "
+                                 f"{','.join(map(str, named[b]))}")
+
+    for line in lines:
+        if line.startswith("scene_gamescene: entered") or line.startswith("scene_gamescene: resumed"):
+            check()
+            if "entered" in line:
+                visit, resumes, named = visit + 1, 0, {}
+            else:
+                resumes += 1
+            continue
+        m = re.match(r"^GameScene: (button \S+) at " + num, line)
+        if m:
+            named[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^scene_gamescene: counter (\S+) part \S+ at " + num + " in panel " + num, line)
+        if m:
+            named["counter " + m.group(1)] = tuple(int(v) for v in m.groups()[5:])
+    check()
+    return found
+
+
+def goal_columns_outside(lines, w, h):
+    """The HUD's goal column ("SCENE: panel goal_column at ...", the alchemy board's) ends inside
+    the W x H window; the last line in each visit of a scene counts."""
+    columns = {}
+    for line, visit in in_visits(lines):
+        m = re.match(r"^(\S+): panel goal_column at " + num, line)
+        if m:
+            columns[visit(m.group(1))] = tuple(int(v) for v in m.groups()[1:])
+    # Logged positions are rounded to whole pixels.
+    return [f"{scene}: goal column at {','.join(map(str, r))} leaves the {w}x{h} window"
+            for scene, r in sorted(columns.items()) if r[0] < -1 or r[1] < -1 or r[2] > w + 1 or r[3] > h + 1]
+
+
+if hud_only:
+    rests = sum(1 for line in lines if re.match(r"^scene_gamescene: (entered|resumed)$", line.rstrip("\n")))
+    hud_faults = hud_apart_after_resume(lines, w, h)
+    print(f"  {rests} HUD rests")
+    for b in hud_faults:
+        print("  " + b)
+    if not rests:
+        print("  no level entered or resumed")
+    sys.exit(1 if hud_faults or not rests else 0)
+
+
 # ---- The alchemy board's element names ----
 
 def element_labels_overlapping(lines):
@@ -327,6 +398,8 @@ if not one:
     bad += badges_off_panel(lines)
     bad += counter_parts_outside(lines)
     bad += hud_over_board(lines)
+    bad += hud_apart_after_resume(lines, w, h)
+    bad += goal_columns_outside(lines, w, h)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

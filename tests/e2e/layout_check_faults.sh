@@ -56,5 +56,60 @@ scene_gamescene: text goal1 at 26,560,52,618 in control 13,559,65,619 size 40
 scene_continue: entered
 scene_continue: text goal1 at 515,334,591,386 in control 493,300,613,420 size 46 held
 LOG
+# A level paused and resumed (1024x768 and 1280x800, level 2): the diamonds counter came back
+# placed by the HUD's pose as it slid in, onto the pause button; placed by the resting HUD it
+# stands where it stood before the pause.
+expect_fault 1024 768 "level #1 after resume 1: button pause at 938,14,998,84 overlaps counter diamonds at 900,10,1015,44" <<'LOG'
+scene_gamescene: entered
+GameScene: button pause at 938,14,998,84
+scene_gamescene: text counter_diamonds at 942,99,960,120 in control 928,99,974,120 size 21
+scene_gamescene: counter diamonds part icon at 893,95,922,124 in panel 893,93,1009,127
+scene_gamescene: resumed
+scene_gamescene: text counter_diamonds at 949,16,967,37 in control 935,16,981,37 size 21
+scene_gamescene: counter diamonds part icon at 900,12,929,41 in panel 900,10,1015,44
+LOG
+expect_fault 1280 800 "level #1 after resume 1: button pause at 1190,15,1253,88 overlaps counter diamonds at 1151,10,1271,46" <<'LOG'
+scene_gamescene: entered
+GameScene: button pause at 1190,15,1253,88
+scene_gamescene: counter diamonds part icon at 1055,13,1085,43 in panel 1055,10,1175,46
+scene_gamescene: resumed
+scene_gamescene: text counter_diamonds at 1201,17,1221,39 in control 1187,17,1235,39 size 22
+scene_gamescene: counter diamonds part icon at 1151,13,1181,43 in panel 1151,10,1271,46
+LOG
+# The same HUD, its buttons logged again once it rests after the resume, passes; a button logged
+# while it slid (past the window's edge) does not.
+expect_pass 1024 768 <<'LOG'
+scene_gamescene: entered
+GameScene: button pause at 938,14,998,84
+scene_gamescene: counter diamonds part icon at 893,95,922,124 in panel 893,93,1009,127
+scene_gamescene: text counter_diamonds at 942,99,960,120 in control 928,99,974,120 size 21
+scene_gamescene: resumed
+GameScene: button pause at 938,14,998,84
+scene_gamescene: counter diamonds part icon at 893,95,922,124 in panel 893,93,1009,127
+LOG
+expect_fault 1024 768 "level #1 after resume 1: button pause at 1180,14,1240,84 leaves the 1024x768 window" <<'LOG'
+scene_gamescene: entered
+GameScene: button pause at 938,14,998,84
+scene_gamescene: text counter_diamonds at 942,99,960,120 in control 928,99,974,120 size 21
+scene_gamescene: resumed
+GameScene: button pause at 1180,14,1240,84
+LOG
+
+# The alchemy board's goal column moved down by the room of the goals it does not have, and so
+# past the window's bottom (1280x800); ending where its band ends it stays inside.
+expect_fault 1280 800 "goal column at 5,129,148,921 leaves the 1280x800 window" <<'LOG'
+scene_gamescene: entered
+GameScene: panel goal_column at 5,129,148,921
+GameScene: goal icon1 at 49,151,103,214
+GameScene: goal label1 at 16,214,136,234
+scene_gamescene: text goal1 at 26,560,52,618 in control 13,559,65,619 size 40
+LOG
+expect_pass 1280 800 <<'LOG'
+scene_gamescene: entered
+GameScene: panel goal_column at 5,129,148,796
+GameScene: goal icon1 at 49,151,103,214
+GameScene: goal label1 at 16,214,136,234
+scene_gamescene: text goal1 at 26,560,52,618 in control 13,559,65,619 size 40
+LOG
 [[ $status -eq 0 ]] && echo "layout check faults ok"
 exit $status
