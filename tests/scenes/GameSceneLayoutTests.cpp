@@ -427,6 +427,7 @@ TEST_F(GameSceneLayout, TheDiamondsCounterStandsByTheRestingHudWhateverTheSlide)
   const struct {
     int w, h;
   } screens[] = {{1280, 800}, {1024, 768}, {1600, 1000}, {1920, 1080}, {800, 1280}};
+  LoadAnimationsFile("common.ani");  // the resource bar's counters
   for (const auto& s : screens) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     UseScreen(s.w, s.h);
