@@ -11,11 +11,13 @@
 #include "Engine/Render/CachedLayer.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RendererOpenGL.h"
+#include "Engine/Store/Store.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "Platform/ProcessTime.h"
+#include "Platform/QuitSignals.h"
 #include "Platform/Window.h"
 #include "game/core/GameVersion.h"
 #include "game/core/model/TileSize.h"
@@ -98,6 +100,25 @@ void ApplyWindowScreenSize() {
     for (BaseScene* scene : SceneList()) scene->ReloadLayout();
 }
 
+// From the session's start to its end: an exit the loop does not reach still ends it.
+bool g_sessionOpen = false;
+
+// The session's end where the loop cannot reach it (the display lost, an exit() from a library):
+// the saves already queued land first, then the session's own are made, and all of them are on
+// disk before the process goes.
+void EndSessionBeforeExit() {
+  if (!g_sessionOpen) return;
+  g_sessionOpen = false;
+  Store::WaitForSaves();
+  EndSession();
+  FinishSaves();
+}
+
+void OnDisplayLost() {
+  LogDebug("Window: the connection to the display was lost; the last saves are made before the game ends\n");
+  EndSessionBeforeExit();
+}
+
 void SwitchWindowFullScreen(bool on) {
   if (!g_mainWindow) return;
   g_mainWindow->SwitchFullScreen(on);
@@ -170,6 +191,8 @@ int mainLoop() {
   ResetQuit();
   g_framesDrawn = 0;
   g_firstFramePresented = false;
+  // The quit signals are the game's own (main installed them): SDL leaves them alone.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
     return 1;
@@ -193,10 +216,16 @@ int mainLoop() {
 
   if (created) {
     StartSaveWriter();
+    SetDisplayLostHandler(OnDisplayLost);
+    static const bool endAtExit = std::atexit(EndSessionBeforeExit) == 0;  // runs before the writer's drain
+    (void)endAtExit;
     StartGame();
     frame_hooks::ChooseLanguage();
     StartSession();
+    g_sessionOpen = true;
     while (!QuitRequested()) RunLoopPass();
+    if (int signal = QuitSignalReceived()) LogDebug("Quitting on %s\n", QuitSignalName(signal));
+    g_sessionOpen = false;
     EndSession();
     ReleaseHosts();
     FinishSaves();  // every save made is on disk before the game ends
