@@ -205,13 +205,18 @@ int mainLoop() {
     SDL_ShowWindow(window.sdl);
   }
   DataFolder() = cwd + "/data";
-  SaveFolder() = MakeSaveFolder();
+  std::string refused;
+  SaveFolder() = MakeSaveFolder(&refused);
   // The first lines of the log file (it opens later, in the loader's first stage).
   LogDebug("Pebblequest %s\n", kGameVersion);
   LogDebug("Data folder: %s\n", DataFolder().c_str());
   LogDebug("Save folder: %s\n", SaveFolder().c_str());
   const char* video = SDL_GetCurrentVideoDriver();
   LogDebug("Video driver: %s\n", video ? video : "none");
+  if (!refused.empty())
+    ShowMessageBox("Pebblequest", "There is no safe folder to save in: " + refused +
+                                      " (neither XDG_DATA_HOME nor HOME is set).\n\nThe game runs, but this run's "
+                                      "progress is not saved.");
   g_pacer.SetRefreshRate(DisplayRefreshRate(created ? window.sdl : nullptr));
 
   if (created) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -215,6 +216,58 @@ TEST(SaveFolder, VariablesFallbackAndAbsolutePaths) {
   std::string relative = SaveFolderFor("rel", nullptr, "pq", fellBack);
   EXPECT_EQ(relative.front(), '/');
   EXPECT_EQ(relative, AbsolutePath("rel/Fernhollow/pq/"));
+}
+
+// The save folder under the shared temporary folder: made as this user's alone, or refused when
+// someone else could have chosen where it leads.
+TEST(SaveFolder, PrivateFoldersUnderASharedFolder) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& base)> plant;  // what stands there before the game
+    bool made;
+    const char* why;       // part of the refusal
+    bool needsRoot = false;  // giving a folder to another user
+  };
+  const std::vector<Case> cases = {
+      {"nothing there", [](const fs::path&) {}, true, ""},
+      {"our own folders", [](const fs::path& b) { fs::create_directories(b / "Fern" / "pq"); fs::permissions(b / "Fern", fs::perms::owner_all); fs::permissions(b / "Fern" / "pq", fs::perms::owner_all); }, true, ""},
+      {"a link planted for the first", [](const fs::path& b) { fs::create_directory(b / "elsewhere"); fs::create_directory_symlink(b / "elsewhere", b / "Fern"); }, false, "/Fern is a link"},
+      {"a link planted for the second", [](const fs::path& b) { fs::create_directories(b / "Fern"); fs::permissions(b / "Fern", fs::perms::owner_all); fs::create_directory(b / "elsewhere"); fs::create_directory_symlink(b / "elsewhere", b / "Fern" / "pq"); }, false, "/Fern/pq is a link"},
+      {"a dangling link", [](const fs::path& b) { fs::create_directory_symlink(b / "elsewhere", b / "Fern"); }, false, "/Fern is a link"},
+      {"a file", [](const fs::path& b) { std::ofstream(b / "Fern") << "x"; }, false, "/Fern is not a folder"},
+      {"writable by all", [](const fs::path& b) { fs::create_directory(b / "Fern"); fs::permissions(b / "Fern", fs::perms::all); }, false, "/Fern can be written by other users"},
+      {"writable by the group", [](const fs::path& b) { fs::create_directory(b / "Fern"); fs::permissions(b / "Fern", fs::perms::owner_all | fs::perms::group_all); }, false, "can be written by other users"},
+      {"readable by others (an older version's)", [](const fs::path& b) { fs::create_directories(b / "Fern" / "pq"); fs::permissions(b / "Fern", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec); }, true, ""},
+      {"another user's", [](const fs::path& b) { fs::create_directory(b / "Fern"); fs::permissions(b / "Fern", fs::perms::owner_all); if (chown((b / "Fern").c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown"; }, false, "/Fern belongs to another user", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && geteuid() != 0) continue;  // only root can give a folder away
+    std::string made = TestTempTemplate("pq_private_");
+    ASSERT_NE(mkdtemp(made.data()), nullptr);
+    const fs::path base = made;
+    c.plant(base);
+    std::string why;
+    EXPECT_EQ(MakePrivateFolders(base.string(), {"Fern", "pq"}, why), c.made) << why;
+    if (c.made) {
+      EXPECT_EQ(why, "");
+      for (const fs::path& folder : {base / "Fern", base / "Fern" / "pq"}) {
+        struct stat st {};
+        ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+        EXPECT_EQ(st.st_uid, geteuid());
+      }
+    } else {
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+      // Nothing was made through a link.
+      if (fs::exists(base / "elsewhere")) {
+        EXPECT_TRUE(fs::is_empty(base / "elsewhere"));
+      }
+    }
+    fs::remove_all(base);
+  }
 }
 
 TEST(ExecutableName, BaseNameWithoutExtension) {
