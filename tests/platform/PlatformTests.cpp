@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +92,66 @@ TEST(Log, LinesBeforeTheFileOpensStartIt) {
   std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("Data folder: early\nafter\n"), std::string::npos) << text;
   std::filesystem::remove_all(tmpl);
+}
+
+// A log file that cannot grow (a full disk: here a file size limit, which fails the writes the
+// same way) keeps its lines and writes them once it can; lines past what it keeps are counted.
+TEST(Log, ResumesOnceTheFileCanBeWrittenAgain) {
+  namespace fs = std::filesystem;
+  std::string made = TestTempTemplate("pq_log_");
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  const std::string path = made + "/logfile.log";
+  auto readAll = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct rlimit limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto oldXfsz = signal(SIGXFSZ, SIG_IGN);
+  const int oldStderr = dup(2), quiet = open("/dev/null", O_WRONLY);
+  dup2(quiet, 2);  // every line goes to stderr too
+  const std::string block(900, 'x');
+  struct Case {
+    int linesWhileFull;
+    bool someLost;
+  } cases[] = {{3, false}, {200, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linesWhileFull);
+    SetLogFile("");
+    SetLogFile(path);
+    LogDebug("before");
+    struct rlimit full = limit;
+    full.rlim_cur = fs::file_size(path);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    for (int i = 1; i <= c.linesWhileFull; ++i) LogDebug("while full %d %s", i, block.c_str());
+    EXPECT_EQ(readAll(), "before\n");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);  // space again
+    LogDebug("after");
+    SetLogFile("");
+    const std::string text = readAll();
+    EXPECT_EQ(text.rfind("before\nwhile full 1 x", 0), 0u) << text.substr(0, 200);
+    EXPECT_EQ(text.size() - text.rfind("after\n"), 6u) << "the line after comes last";
+    const size_t lostAt = text.find(" lines were lost while the log file could not be written\n");
+    if (c.someLost) {
+      ASSERT_NE(lostAt, std::string::npos);
+      EXPECT_LT(text.size(), 70u * 1024);  // what waits stays bounded
+      // Whole lines only, in order: the last kept line, then the count, then the line after.
+      const size_t kept = (size_t)std::count(text.begin(), text.end(), '\n') - 3;
+      EXPECT_NE(text.find("while full " + std::to_string(kept) + " x"), std::string::npos);
+      EXPECT_EQ(text.find("while full " + std::to_string(kept + 1) + " x"), std::string::npos);
+      EXPECT_NE(text.find("\nLog: " + std::to_string(c.linesWhileFull - (int)kept) + " lines were lost"),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(lostAt, std::string::npos);
+      for (int i = 1; i <= c.linesWhileFull; ++i)
+        EXPECT_NE(text.find("while full " + std::to_string(i) + " " + block + "\n"), std::string::npos) << i;
+    }
+  }
+  dup2(oldStderr, 2);
+  close(oldStderr);
+  close(quiet);
+  signal(SIGXFSZ, oldXfsz);
+  fs::remove_all(made);
 }
 
 // The log is the save folder's own file: whatever else stands at its name (a link to a file
