@@ -61,4 +61,43 @@ os.execv(sys.argv[2], sys.argv[2:])' "$signal" "$exe" >"$work/out.log" 2>&1 || s
   rm -rf "$work"
 done
 
+# ---- The X server gone with a save queued: the save lands, then the session's end ----
+exe="$game"
+prepare_run "$scramble" "$root" "$played"
+log="$save/logfile.log"
+shim="$build/tests/e2e/libpq_hold_save.so"
+[[ -f "$shim" ]] || { echo "no $shim: build the target pq_hold_save"; exit 1; }
+# An X server of this run's own, to be killed under the game.
+Xvfb -displayfd 3 -screen 0 640x512x24 -noreset -nolisten tcp 3>"$work/xdisplay" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill -9 "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 1 300); do [[ -s "$work/xdisplay" ]] && break; sleep 0.1; done
+[[ -s "$work/xdisplay" ]] || { echo "the second Xvfb gave no display"; cat "$work/xvfb.log"; exit 1; }
+own_display="$DISPLAY"
+export DISPLAY=":$(head -1 "$work/xdisplay")"
+mkdir -p "$work/hold"
+# The session's first statistics save (as the game loads) waits at its rename.
+PQ_HOLD_NAME=statistics.txt PQ_HOLD_DIR="$work/hold" LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}" \
+  launch_game --log-events
+wait_log "mapscene: entered"
+[[ -e "$work/hold/held" ]] || { echo "the statistics save was not held"; exit 1; }
+[[ ! -e "$save/statistics.txt" ]] || { echo "statistics.txt landed before its release"; exit 1; }
+kill -9 "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+export DISPLAY="$own_display"
+# The game meets the lost connection; its save is released only then, as a slow disk would.
+wait_log "the connection to the display was lost"
+touch "$work/hold/release"
+status=0
+wait "$pid" || status=$?
+[[ "$status" == 1 ]] || { echo "exit status $status after the display was lost"; tail -20 "$work/out.log"; exit 1; }
+grep -q "event: SessionEnd" "$log" || { echo "the session did not end"; tail -20 "$log"; exit 1; }
+"$scramble" "$save/statistics.txt" "$work/statistics.plain" || { echo "statistics.txt is not on disk"; exit 1; }
+session="$(python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).read().split("// crc32")[0])["CurrentGameSession"])' "$work/statistics.plain")"
+[[ "$session" == 1 ]] || { echo "statistics.txt holds session $session"; exit 1; }
+left="$(find "$save" -name '*.saving-*')"
+[[ -z "$left" ]] || { echo "left in the save folder: $left"; exit 1; }
+echo "X server lost: the held save and the session's end on disk, exit 1"
+rm -rf "$work"
+
 echo "e2e ways out ok"
