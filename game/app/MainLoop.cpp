@@ -210,7 +210,7 @@ int mainLoop() {
   // The first lines of the log file (it opens later, in the loader's first stage).
   LogDebug("Pebblequest %s\n", kGameVersion);
   LogDebug("Data folder: %s\n", DataFolder().c_str());
-  LogDebug("Save folder: %s\n", SaveFolder().c_str());
+  LogDebug("Save folder: %s\n", SaveFolder().empty() ? "none (this run saves nothing)" : SaveFolder().c_str());
   const char* video = SDL_GetCurrentVideoDriver();
   LogDebug("Video driver: %s\n", video ? video : "none");
   if (!refused.empty())
