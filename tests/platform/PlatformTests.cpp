@@ -19,6 +19,7 @@
 #include "Platform/Folders.h"
 #include "Platform/IniFile.h"
 #include "Platform/Log.h"
+#include "Platform/QuitSignals.h"
 #include "Platform/Random.h"
 #include "../common/TestTemp.h"
 
@@ -329,6 +330,28 @@ TEST(SaveFolder, PrivateFoldersUnderASharedFolder) {
     }
     fs::remove_all(base);
   }
+}
+
+// A quit signal is only noted (the first one), whenever it comes; one sent while the signals
+// were blocked (before the game could take it) is taken as the handlers go in.
+TEST(QuitSignals, NotedNotFatalAndTakenWhenWaiting) {
+  for (int first : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(QuitSignalName(first));
+    ResetQuitSignal();
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, first);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    raise(first);  // waits, as one sent to a game started with it blocked
+    EXPECT_EQ(QuitSignalReceived(), 0);
+    InstallQuitSignalHandlers();
+    EXPECT_EQ(QuitSignalReceived(), first);
+    raise(first == SIGTERM ? SIGHUP : SIGTERM);  // a second one changes nothing
+    raise(SIGPIPE);
+    EXPECT_EQ(QuitSignalReceived(), first);
+  }
+  ResetQuitSignal();
+  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) signal(s, SIG_DFL);
 }
 
 TEST(ExecutableName, BaseNameWithoutExtension) {
