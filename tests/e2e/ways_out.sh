@@ -80,6 +80,8 @@ mkdir -p "$work/hold"
 PQ_HOLD_NAME=statistics.txt PQ_HOLD_DIR="$work/hold" LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}" \
   launch_game --log-events
 wait_log "mapscene: entered"
+# The writer reaches that rename after the saves queued before it (each synced to disk).
+for _ in $(seq 1 1200); do [[ -e "$work/hold/held" ]] && break; sleep 0.1; done
 [[ -e "$work/hold/held" ]] || { echo "the statistics save was not held"; exit 1; }
 [[ ! -e "$save/statistics.txt" ]] || { echo "statistics.txt landed before its release"; exit 1; }
 kill -9 "$xvfb"
