@@ -4,12 +4,15 @@
 #endif
 
 #include "Platform/Log.h"
+#include "Platform/QuitSignals.h"
 #include "game/app/CommandLine.h"
 #include "game/app/MainLoop.h"
 #include "game/scenes/level/DecalEditorScene.h"
 #include "game/scenes/level/LevelLoader.h"
 
 int main(int argc, char** argv) {
+  // First: a SIGTERM or SIGHUP from here on ends the game through its orderly quit.
+  InstallQuitSignalHandlers();
 #if defined(__GLIBC__)
   // Large blocks (decoded pictures, and a software GL's textures and buffers) are mapped on their
   // own, so freeing one gives its pages back. By default glibc raises this threshold to the size

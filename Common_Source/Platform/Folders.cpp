@@ -71,11 +71,66 @@ std::string SaveFolderFor(const char* xdgDataHome, const char* home, const std::
   return AbsolutePath(base + "/Fernhollow/" + exeBase + "/");
 }
 
-std::string MakeSaveFolder() {
+bool MakePrivateFolders(const std::string& base, const std::vector<std::string>& parts, std::string& why) {
+  why.clear();
+  int dir = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    why = base + ": " + strerror(errno);
+    return false;
+  }
+  std::string path = base;
+  for (const std::string& part : parts) {
+    path += (path.empty() || path.back() == '/' ? "" : "/") + part;
+    // Each step from the folder opened before it, so nothing swapped in between is walked into.
+    if (part.empty() || part.find('/') != std::string::npos || part == "." || part == "..") {
+      why = path + " is not a folder name";
+    } else if (mkdirat(dir, part.c_str(), 0700) != 0 && errno != EEXIST) {
+      why = "cannot make " + path + ": " + strerror(errno);
+    }
+    const int next = why.empty() ? openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    struct stat st {};
+    if (why.empty() && next < 0) {
+      const int error = errno;
+      const bool there = fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      why = there && S_ISLNK(st.st_mode)  ? path + " is a link"
+            : there && !S_ISDIR(st.st_mode) ? path + " is not a folder"
+                                            : "cannot open " + path + ": " + strerror(error);
+    } else if (why.empty() && fstat(next, &st) != 0) {
+      why = path + ": " + strerror(errno);
+    } else if (why.empty() && st.st_uid != geteuid()) {
+      why = path + " belongs to another user";
+    } else if (why.empty() && (st.st_mode & (S_IWGRP | S_IWOTH))) {
+      why = path + " can be written by other users";
+    } else if (why.empty() && (st.st_mode & 077) && fchmod(next, 0700) != 0) {
+      why = path + " cannot be closed to other users: " + strerror(errno);
+    }
+    ::close(dir);
+    if (!why.empty()) {
+      if (next >= 0) ::close(next);
+      return false;
+    }
+    dir = next;
+  }
+  ::close(dir);
+  return true;
+}
+
+std::string MakeSaveFolder(std::string* refused) {
   bool fellBack = false;
-  std::string path = SaveFolderFor(getenv("XDG_DATA_HOME"), getenv("HOME"), ExecutableBaseName(ExecutablePath()), fellBack);
-  if (fellBack) LogDebug("Save folder: neither XDG_DATA_HOME nor HOME is set; saving to %s\n", path.c_str());
-  CreateFolder(path);
+  const std::string exeBase = ExecutableBaseName(ExecutablePath());
+  std::string path = SaveFolderFor(getenv("XDG_DATA_HOME"), getenv("HOME"), exeBase, fellBack);
+  if (!fellBack) {
+    CreateFolder(path);
+    return path;
+  }
+  // The shared temporary folder: anyone may have put something at these names first.
+  std::string why;
+  if (!MakePrivateFolders("/tmp", {"Fernhollow", exeBase}, why)) {
+    LogDebug("Save folder: neither XDG_DATA_HOME nor HOME is set, and %s; this run saves nothing\n", why.c_str());
+    if (refused) *refused = why;
+    return {};
+  }
+  LogDebug("Save folder: neither XDG_DATA_HOME nor HOME is set; saving to %s\n", path.c_str());
   return path;
 }
 

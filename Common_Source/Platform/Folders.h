@@ -12,11 +12,20 @@ std::string& DataFolder();
 std::string& SaveFolder();
 
 // $XDG_DATA_HOME (else $HOME/.local/share, else /tmp, which is logged) + "/Fernhollow/" +
-// executable base name + "/", made absolute and created when missing.
-std::string MakeSaveFolder();
+// executable base name + "/", made absolute and created when missing. Under /tmp, shared with
+// every user, both folders must be this user's alone (MakePrivateFolders); when they are not,
+// the result is empty, the run saves nothing, and `refused` (when given) says why.
+std::string MakeSaveFolder(std::string* refused = nullptr);
 // The same rule on given values, without creating anything; `fellBack` tells when neither
 // variable was usable.
 std::string SaveFolderFor(const char* xdgDataHome, const char* home, const std::string& exeBase, bool& fellBack);
+
+// Makes `parts`, one inside the other, in the existing folder `base`, as folders of this user
+// alone: each is made here (mode 0700), or found as a folder of this user (a link is never
+// followed) that no one else can write into; one that others can read is closed to them (0700).
+// Else false, nothing made past the refused part, with `why` naming it ("/tmp/Fernhollow is a
+// link").
+bool MakePrivateFolders(const std::string& base, const std::vector<std::string>& parts, std::string& why);
 
 // Base name of the running executable without extension ("default" when unknown).
 WString GetExecutableName();

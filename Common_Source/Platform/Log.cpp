@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -22,6 +23,64 @@ constexpr size_t kEarlyMax = 64 * 1024;
 std::mutex g_logMutex;  // the audio thread may log too
 std::string g_stopText;
 int g_stopCount = 0;
+// Lines the log file could not take (a full disk): they go first once it takes lines again, up
+// to kBacklogMax; lines past that are only counted, and the count is written when it resumes.
+std::string g_backlog;
+size_t g_linesLost = 0;
+constexpr size_t kBacklogMax = 64 * 1024;
+
+// Writes what it can of `bytes` to the log file; the count written.
+size_t WriteSome(const char* bytes, size_t count) {
+  const int fd = fileno(g_logFile);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += (size_t)n;
+  }
+  g_logWritten += done;
+  return done;
+}
+
+// Keeps what the file did not take, in order; the first line kept of a failing spell says so on
+// standard error, once.
+void KeepForLater(const char* bytes, size_t count, bool wholeLine) {
+  if (g_backlog.empty() && g_linesLost == 0)
+    fprintf(stderr, "Log: the log file cannot be written (%s); its lines wait until it can\n", strerror(errno));
+  if (g_backlog.size() + count <= kBacklogMax || !wholeLine)
+    g_backlog.append(bytes, count);
+  else
+    ++g_linesLost;
+}
+
+// Once the kept lines are written, the line itself: a write that fails never stops the log for
+// good, each line tries again.
+void AppendToLogFile(const char* line, size_t length) {
+  if (g_logWritten + g_backlog.size() + length > g_logMax) return;
+  if (!g_backlog.empty()) {
+    g_backlog.erase(0, WriteSome(g_backlog.data(), g_backlog.size()));
+    if (!g_backlog.empty()) {
+      KeepForLater(line, length, true);
+      return;
+    }
+    if (g_linesLost > 0) {
+      char note[160];
+      const int n = snprintf(note, sizeof note, "Log: %zu lines were lost while the log file could not be written\n",
+                             g_linesLost);
+      g_linesLost = 0;
+      const size_t noteLength = std::min(sizeof note - 1, (size_t)std::max(n, 0));
+      const size_t wrote = WriteSome(note, noteLength);
+      if (wrote < noteLength) {
+        KeepForLater(note + wrote, noteLength - wrote, false);
+        KeepForLater(line, length, true);
+        return;
+      }
+    }
+  }
+  const size_t wrote = WriteSome(line, length);
+  if (wrote < length) KeepForLater(line + wrote, length - wrote, false);
+}
 }  // namespace
 
 void FormatLogLine(char* buffer, size_t size, const char* format, ...) {
@@ -50,14 +109,7 @@ void LogDebug(const char* format, ...) {
   }
   fputs(g_logBuffer, stderr);
   if (!g_logFile && g_early.size() + length <= kEarlyMax) g_early.append(g_logBuffer, length);
-  if (g_logFile) {
-    size_t n = length;
-    if (g_logWritten + n <= g_logMax) {
-      fwrite(g_logBuffer, 1, n, g_logFile);
-      fflush(g_logFile);
-      g_logWritten += n;
-    }
-  }
+  if (g_logFile) AppendToLogFile(g_logBuffer, length);
   if (!g_stopText.empty() && strstr(g_logBuffer, g_stopText.c_str()) && --g_stopCount == 0) {
     fflush(stderr);
     g_stopText.clear();
@@ -131,15 +183,16 @@ void SetLogFile(const std::string& path, size_t maxBytes) {
   std::string note;
   {
     std::lock_guard<std::mutex> lock(g_logMutex);
-    if (g_logFile) fclose(g_logFile);
+    if (g_logFile) {
+      if (!g_backlog.empty()) g_backlog.erase(0, WriteSome(g_backlog.data(), g_backlog.size()));  // a last try
+      fclose(g_logFile);
+    }
+    g_backlog.clear();
+    g_linesLost = 0;
     g_logFile = path.empty() ? nullptr : OpenLogFile(path, note);
     g_logWritten = 0;
     g_logMax = maxBytes;
-    if (g_logFile && !g_early.empty() && g_early.size() <= g_logMax) {
-      fwrite(g_early.data(), 1, g_early.size(), g_logFile);
-      fflush(g_logFile);
-      g_logWritten = g_early.size();
-    }
+    if (g_logFile && !g_early.empty() && g_early.size() <= g_logMax) AppendToLogFile(g_early.data(), g_early.size());
     std::string().swap(g_early);
   }
   if (!note.empty()) LogDebug("%s\n", note.c_str());

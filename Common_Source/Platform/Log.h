@@ -9,6 +9,8 @@
 void LogDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Opens (truncating) the log file; an empty path closes it. Lines beyond maxBytes are dropped.
+// Lines the file cannot take (a full disk) wait, up to 64 KB of them, and are written before the
+// next line once it can; the log never stops for good after a failed write.
 // Opened as OpenLogFile does; what it had to say is the first line logged after.
 void SetLogFile(const std::string& path, size_t maxBytes = 4 * 1024 * 1024);
 

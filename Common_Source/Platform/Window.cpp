@@ -1,6 +1,7 @@
 #include "Platform/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -304,4 +305,37 @@ void Window::SetCursorSize(int size) {
   customCursor = replacement;
   if (customCursorOn) SDL_SetCursor(customCursor ? customCursor : defaultCursor);
   if (old) SDL_FreeCursor(old);
+}
+
+// ---- The display lost ----
+
+namespace {
+// Xlib's handler type, without its headers: SDL has loaded the library, which is all this needs.
+using XIOErrorHandler = int (*)(void* display);
+void (*g_displayLost)() = nullptr;
+XIOErrorHandler g_xlibHandler = nullptr;  // the one before ours: Xlib's message and exit
+
+int OnXConnectionLost(void* display) {
+  static bool told = false;
+  if (!told && g_displayLost) {
+    told = true;  // the handler may meet the lost connection again
+    g_displayLost();
+  }
+  return g_xlibHandler ? g_xlibHandler(display) : 0;
+}
+}  // namespace
+
+bool SetDisplayLostHandler(void (*handler)()) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || strcmp(driver, "x11") != 0) return false;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return false;
+  using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  dlclose(xlib);  // still held by SDL
+  if (!set) return false;
+  g_displayLost = handler;
+  XIOErrorHandler previous = set(OnXConnectionLost);
+  if (previous != OnXConnectionLost) g_xlibHandler = previous;
+  return true;
 }

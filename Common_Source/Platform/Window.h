@@ -57,3 +57,9 @@ int SelectDisplayModeIndex(const std::vector<DisplayModeInfo>& modes);
 
 // Cursor size for a board cell size: half the cell against 32, 48, 64, 96, else 128.
 int CursorSizeForCell(float cellSize);
+
+// Calls `handler` when the connection to the X display is lost (the server went away), from
+// inside the event pump where Xlib finds it; once the handler returns the process ends with
+// status 1 (Xlib's own exit). Needs the video system started; nothing on other video drivers.
+// False when no handler could be set.
+bool SetDisplayLostHandler(void (*handler)());

@@ -11,11 +11,13 @@
 #include "Engine/Render/CachedLayer.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RendererOpenGL.h"
+#include "Engine/Store/Store.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "Platform/ProcessTime.h"
+#include "Platform/QuitSignals.h"
 #include "Platform/Window.h"
 #include "game/core/GameVersion.h"
 #include "game/core/model/TileSize.h"
@@ -98,6 +100,25 @@ void ApplyWindowScreenSize() {
     for (BaseScene* scene : SceneList()) scene->ReloadLayout();
 }
 
+// From the session's start to its end: an exit the loop does not reach still ends it.
+bool g_sessionOpen = false;
+
+// The session's end where the loop cannot reach it (the display lost, an exit() from a library):
+// the saves already queued land first, then the session's own are made, and all of them are on
+// disk before the process goes.
+void EndSessionBeforeExit() {
+  if (!g_sessionOpen) return;
+  g_sessionOpen = false;
+  Store::WaitForSaves();
+  EndSession();
+  FinishSaves();
+}
+
+void OnDisplayLost() {
+  LogDebug("Window: the connection to the display was lost; the last saves are made before the game ends\n");
+  EndSessionBeforeExit();
+}
+
 void SwitchWindowFullScreen(bool on) {
   if (!g_mainWindow) return;
   g_mainWindow->SwitchFullScreen(on);
@@ -170,6 +191,8 @@ int mainLoop() {
   ResetQuit();
   g_framesDrawn = 0;
   g_firstFramePresented = false;
+  // The quit signals are the game's own (main installed them): SDL leaves them alone.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
     return 1;
@@ -182,21 +205,32 @@ int mainLoop() {
     SDL_ShowWindow(window.sdl);
   }
   DataFolder() = cwd + "/data";
-  SaveFolder() = MakeSaveFolder();
+  std::string refused;
+  SaveFolder() = MakeSaveFolder(&refused);
   // The first lines of the log file (it opens later, in the loader's first stage).
   LogDebug("Pebblequest %s\n", kGameVersion);
   LogDebug("Data folder: %s\n", DataFolder().c_str());
-  LogDebug("Save folder: %s\n", SaveFolder().c_str());
+  LogDebug("Save folder: %s\n", SaveFolder().empty() ? "none (this run saves nothing)" : SaveFolder().c_str());
   const char* video = SDL_GetCurrentVideoDriver();
   LogDebug("Video driver: %s\n", video ? video : "none");
+  if (!refused.empty())
+    ShowMessageBox("Pebblequest", "There is no safe folder to save in: " + refused +
+                                      " (neither XDG_DATA_HOME nor HOME is set).\n\nThe game runs, but this run's "
+                                      "progress is not saved.");
   g_pacer.SetRefreshRate(DisplayRefreshRate(created ? window.sdl : nullptr));
 
   if (created) {
     StartSaveWriter();
+    SetDisplayLostHandler(OnDisplayLost);
+    static const bool endAtExit = std::atexit(EndSessionBeforeExit) == 0;  // runs before the writer's drain
+    (void)endAtExit;
     StartGame();
     frame_hooks::ChooseLanguage();
     StartSession();
+    g_sessionOpen = true;
     while (!QuitRequested()) RunLoopPass();
+    if (int signal = QuitSignalReceived()) LogDebug("Quitting on %s\n", QuitSignalName(signal));
+    g_sessionOpen = false;
     EndSession();
     ReleaseHosts();
     FinishSaves();  // every save made is on disk before the game ends

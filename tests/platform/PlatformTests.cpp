@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "Platform/Folders.h"
 #include "Platform/IniFile.h"
 #include "Platform/Log.h"
+#include "Platform/QuitSignals.h"
 #include "Platform/Random.h"
 #include "../common/TestTemp.h"
 
@@ -90,6 +93,66 @@ TEST(Log, LinesBeforeTheFileOpensStartIt) {
   std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("Data folder: early\nafter\n"), std::string::npos) << text;
   std::filesystem::remove_all(tmpl);
+}
+
+// A log file that cannot grow (a full disk: here a file size limit, which fails the writes the
+// same way) keeps its lines and writes them once it can; lines past what it keeps are counted.
+TEST(Log, ResumesOnceTheFileCanBeWrittenAgain) {
+  namespace fs = std::filesystem;
+  std::string made = TestTempTemplate("pq_log_");
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  const std::string path = made + "/logfile.log";
+  auto readAll = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct rlimit limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto oldXfsz = signal(SIGXFSZ, SIG_IGN);
+  const int oldStderr = dup(2), quiet = open("/dev/null", O_WRONLY);
+  dup2(quiet, 2);  // every line goes to stderr too
+  const std::string block(900, 'x');
+  struct Case {
+    int linesWhileFull;
+    bool someLost;
+  } cases[] = {{3, false}, {200, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linesWhileFull);
+    SetLogFile("");
+    SetLogFile(path);
+    LogDebug("before");
+    struct rlimit full = limit;
+    full.rlim_cur = fs::file_size(path);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    for (int i = 1; i <= c.linesWhileFull; ++i) LogDebug("while full %d %s", i, block.c_str());
+    EXPECT_EQ(readAll(), "before\n");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);  // space again
+    LogDebug("after");
+    SetLogFile("");
+    const std::string text = readAll();
+    EXPECT_EQ(text.rfind("before\nwhile full 1 x", 0), 0u) << text.substr(0, 200);
+    EXPECT_EQ(text.size() - text.rfind("after\n"), 6u) << "the line after comes last";
+    const size_t lostAt = text.find(" lines were lost while the log file could not be written\n");
+    if (c.someLost) {
+      ASSERT_NE(lostAt, std::string::npos);
+      EXPECT_LT(text.size(), 70u * 1024);  // what waits stays bounded
+      // Whole lines only, in order: the last kept line, then the count, then the line after.
+      const size_t kept = (size_t)std::count(text.begin(), text.end(), '\n') - 3;
+      EXPECT_NE(text.find("while full " + std::to_string(kept) + " x"), std::string::npos);
+      EXPECT_EQ(text.find("while full " + std::to_string(kept + 1) + " x"), std::string::npos);
+      EXPECT_NE(text.find("\nLog: " + std::to_string(c.linesWhileFull - (int)kept) + " lines were lost"),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(lostAt, std::string::npos);
+      for (int i = 1; i <= c.linesWhileFull; ++i)
+        EXPECT_NE(text.find("while full " + std::to_string(i) + " " + block + "\n"), std::string::npos) << i;
+    }
+  }
+  dup2(oldStderr, 2);
+  close(oldStderr);
+  close(quiet);
+  signal(SIGXFSZ, oldXfsz);
+  fs::remove_all(made);
 }
 
 // The log is the save folder's own file: whatever else stands at its name (a link to a file
@@ -215,6 +278,80 @@ TEST(SaveFolder, VariablesFallbackAndAbsolutePaths) {
   std::string relative = SaveFolderFor("rel", nullptr, "pq", fellBack);
   EXPECT_EQ(relative.front(), '/');
   EXPECT_EQ(relative, AbsolutePath("rel/Fernhollow/pq/"));
+}
+
+// The save folder under the shared temporary folder: made as this user's alone, or refused when
+// someone else could have chosen where it leads.
+TEST(SaveFolder, PrivateFoldersUnderASharedFolder) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& base)> plant;  // what stands there before the game
+    bool made;
+    const char* why;       // part of the refusal
+    bool needsRoot = false;  // giving a folder to another user
+  };
+  const std::vector<Case> cases = {
+      {"nothing there", [](const fs::path&) {}, true, ""},
+      {"our own folders", [](const fs::path& b) { fs::create_directories(b / "Fern" / "pq"); fs::permissions(b / "Fern", fs::perms::owner_all); fs::permissions(b / "Fern" / "pq", fs::perms::owner_all); }, true, ""},
+      {"a link planted for the first", [](const fs::path& b) { fs::create_directory(b / "elsewhere"); fs::create_directory_symlink(b / "elsewhere", b / "Fern"); }, false, "/Fern is a link"},
+      {"a link planted for the second", [](const fs::path& b) { fs::create_directories(b / "Fern"); fs::permissions(b / "Fern", fs::perms::owner_all); fs::create_directory(b / "elsewhere"); fs::create_directory_symlink(b / "elsewhere", b / "Fern" / "pq"); }, false, "/Fern/pq is a link"},
+      {"a dangling link", [](const fs::path& b) { fs::create_directory_symlink(b / "elsewhere", b / "Fern"); }, false, "/Fern is a link"},
+      {"a file", [](const fs::path& b) { std::ofstream(b / "Fern") << "x"; }, false, "/Fern is not a folder"},
+      {"writable by all", [](const fs::path& b) { fs::create_directory(b / "Fern"); fs::permissions(b / "Fern", fs::perms::all); }, false, "/Fern can be written by other users"},
+      {"writable by the group", [](const fs::path& b) { fs::create_directory(b / "Fern"); fs::permissions(b / "Fern", fs::perms::owner_all | fs::perms::group_all); }, false, "can be written by other users"},
+      {"readable by others (an older version's)", [](const fs::path& b) { fs::create_directories(b / "Fern" / "pq"); fs::permissions(b / "Fern", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec); }, true, ""},
+      {"another user's", [](const fs::path& b) { fs::create_directory(b / "Fern"); fs::permissions(b / "Fern", fs::perms::owner_all); if (chown((b / "Fern").c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown"; }, false, "/Fern belongs to another user", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && geteuid() != 0) continue;  // only root can give a folder away
+    std::string made = TestTempTemplate("pq_private_");
+    ASSERT_NE(mkdtemp(made.data()), nullptr);
+    const fs::path base = made;
+    c.plant(base);
+    std::string why;
+    EXPECT_EQ(MakePrivateFolders(base.string(), {"Fern", "pq"}, why), c.made) << why;
+    if (c.made) {
+      EXPECT_EQ(why, "");
+      for (const fs::path& folder : {base / "Fern", base / "Fern" / "pq"}) {
+        struct stat st {};
+        ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+        EXPECT_EQ(st.st_uid, geteuid());
+      }
+    } else {
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+      // Nothing was made through a link.
+      if (fs::exists(base / "elsewhere")) {
+        EXPECT_TRUE(fs::is_empty(base / "elsewhere"));
+      }
+    }
+    fs::remove_all(base);
+  }
+}
+
+// A quit signal is only noted (the first one), whenever it comes; one sent while the signals
+// were blocked (before the game could take it) is taken as the handlers go in.
+TEST(QuitSignals, NotedNotFatalAndTakenWhenWaiting) {
+  for (int first : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(QuitSignalName(first));
+    ResetQuitSignal();
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, first);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    raise(first);  // waits, as one sent to a game started with it blocked
+    EXPECT_EQ(QuitSignalReceived(), 0);
+    InstallQuitSignalHandlers();
+    EXPECT_EQ(QuitSignalReceived(), first);
+    raise(first == SIGTERM ? SIGHUP : SIGTERM);  // a second one changes nothing
+    raise(SIGPIPE);
+    EXPECT_EQ(QuitSignalReceived(), first);
+  }
+  ResetQuitSignal();
+  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) signal(s, SIG_DFL);
 }
 
 TEST(ExecutableName, BaseNameWithoutExtension) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -23,17 +24,18 @@
 #include "Platform/Log.h"
 
 namespace {
-// The test seam and the changed folders are shared with the save writer's thread.
+// The test seam and the changed folders are shared with the save writer's thread. Never
+// destroyed: an exit() waits for the writer (DrainSaveWriterAtExit), which may use them until then.
 std::mutex g_hookMutex, g_foldersMutex;
 std::function<bool(Store::SaveStep)>& FaultHook() {
-  static std::function<bool(Store::SaveStep)> hook;
-  return hook;
+  static auto* hook = new std::function<bool(Store::SaveStep)>;
+  return *hook;
 }
 
 // Folders a rename changed since the last sync.
 std::vector<std::string>& ChangedFolders() {
-  static std::vector<std::string> folders;
-  return folders;
+  static auto* folders = new std::vector<std::string>;
+  return *folders;
 }
 void NoteChangedFolder(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -826,7 +828,23 @@ void Enqueue(SaveJob job) {
 }
 }  // namespace
 
+namespace {
+// Any exit() (a library's, Xlib's when the display is lost) first lets every queued save land,
+// while what the writer uses still stands: registered after every static it reaches was built.
+void DrainSaveWriterAtExit() {
+  {
+    const std::lock_guard<std::mutex> lock(Writer().mutex);
+    if (!Writer().running || std::this_thread::get_id() == Writer().thread.get_id()) return;
+  }
+  Store::StopSaveWriter();
+}
+}  // namespace
+
 void Store::StartSaveWriter() {
+  FaultHook();
+  ChangedFolders();
+  static const bool drainAtExit = std::atexit(DrainSaveWriterAtExit) == 0;
+  (void)drainAtExit;
   SaveWriter& w = Writer();
   const std::lock_guard<std::mutex> lock(w.mutex);
   if (w.running) return;

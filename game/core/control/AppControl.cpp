@@ -3,6 +3,7 @@
 #include "Engine/Sound/SoundHost.h"
 #include "Platform/Folders.h"
 #include "Platform/MessageBox.h"
+#include "Platform/QuitSignals.h"
 
 namespace {
 bool g_quit = false;
@@ -17,7 +18,8 @@ void ResetQuit() {
 }
 void SetExitStatus(int status) { g_exitStatus = status; }
 int ExitStatus() { return g_exitStatus; }
-bool QuitRequested() { return g_quit; }
+// A quit signal counts from whenever it came, even before the loop began.
+bool QuitRequested() { return g_quit || QuitSignalReceived() != 0; }
 std::string DataRebuildAdvice() {
   return "Start the game with ./run from the source folder, or make the data with tools/build-data.sh build data "
          "and start build/game/pebblequest from the folder that holds data/.";

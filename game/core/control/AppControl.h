@@ -6,6 +6,7 @@
 
 // Ends the loop after the current pass (the quit message).
 void RequestQuit();
+// True once a quit was asked for, or a quit signal came (Platform/QuitSignals.h).
 bool QuitRequested();
 void ResetQuit();
 // The status the program exits with once the loop ends (0 unless something failed to start).

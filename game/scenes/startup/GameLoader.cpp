@@ -189,7 +189,7 @@ bool GameLoader::StartRendererAndTextures() {
     Note("Store::Init");
     GetStore().Init();
     storeInitialised_ = true;
-    SetLogFile(SaveFolder() + "logfile.log");
+    if (!SaveFolder().empty()) SetLogFile(SaveFolder() + "logfile.log");  // none: a run that saves nothing
     // Every file the data was made with: a removed one is named now, a damaged text when read.
     if (GetStore().CheckDataFileList("files.list")) GetStore().VerifyDataFile("cursor.cur");
   }
