@@ -60,7 +60,7 @@ Money={ 30, 20, 5 }
 {
    Booster3={ 0, 0, 1, 0 }
 }"
-trap 'rm -rf "$first_work" "$work"' EXIT
+trap 'chmod u+w "$save" 2>/dev/null; rm -rf "$first_work" "$work"' EXIT  # a run stopped while read-only
 log="$save/logfile.log"
 rect() { grep "$1 at " "$log" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\),\([0-9-]*\)$/\1 \2 \3 \4/'; }
 centre() { set -- $(rect "$1"); echo $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )); }
