@@ -17,6 +17,7 @@
 #include "game/core/model/LevelWithType.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/online/Statistics.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/startup/GameLoader.h"
 #include "game/scenes/startup/LoadingScene.h"
@@ -69,8 +70,8 @@ void NotifySessionEnd(int sceneId, int64_t sessionSeconds, int32_t sessionCount,
 
 void BroadcastSessionClosed() { GameEventBus::BroadcastSessionClosed(); }
 
-void WriteStatistics(const std::string& text) {
-  if (GetStore().IsInitialised()) WriteSaveText("statistics.txt", text);
+void WriteStatistics() {
+  if (GetStore().IsInitialised()) statistics.WriteFile();
 }
 
 void ReleaseGraphicsAndSound() {

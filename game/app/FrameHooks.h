@@ -18,7 +18,7 @@ void NotifySessionCount(int32_t count);
 void NotifySessionStart();
 void NotifySessionEnd(int sceneId, int64_t sessionSeconds, int32_t sessionCount, int32_t levelsStarted);
 void BroadcastSessionClosed();
-void WriteStatistics(const std::string& text);
+void WriteStatistics();
 void ReleaseGraphicsAndSound();
 void SetupScreenProjection();
 void ReloadTextureAtlasesIfStoreReady();

@@ -10,10 +10,12 @@
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SettingsStore.h"
 #include "game/meta/Meta.h"
 #include "game/online/GameNotifications.h"
 #include "game/online/Network.h"
 #include "game/online/Online.h"
+#include "game/scenes/startup/GameLoader.h"
 #include "game/scenes/startup/Scenes.h"
 
 namespace {
@@ -125,12 +127,16 @@ void EndSession() {
   if (currentScene) currentScene->OnAppExit();
   rfmHost.UpdatePlayingDays();
   rfmHost.Save();
-  if (statistics.sessionCount > 0) frame_hooks::WriteStatistics(statistics.Save());
+  if (statistics.sessionCount > 0) frame_hooks::WriteStatistics();
   frame_hooks::NotifySessionEnd(currentScene ? currentScene->sceneId : 32,
                                 (int64_t)(GetTimeNow() - statistics.sessionStartTime), statistics.sessionCount,
                                 statistics.levelsThisSession);
   frame_hooks::BroadcastSessionClosed();
   WriteAchievementProgress();
+  // The settings as the player leaves them (a quit before the loading ended has nothing to keep),
+  // and every file whose save failed in this run, made again now that the quit waits for them.
+  if (GameLoaderFinished()) SettingsStore::Save();
+  MakeOwedSaves();
 }
 
 void ReleaseHosts() {

@@ -120,5 +120,5 @@ std::string AchievementProgressText() {
 
 void WriteAchievementProgress() {
   if (Registry().empty()) return;
-  WriteSaveText(vocab::kAchievementProgressFile, AchievementProgressText());
+  WriteSaveText(vocab::kAchievementProgressFile, [] { return AchievementProgressText(); });
 }

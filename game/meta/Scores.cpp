@@ -148,7 +148,7 @@ std::string ScoresText() {
 }
 
 void SaveScores(const std::string& fileName) {
-  WriteSaveText(fileName, ScoresText());
+  WriteSaveText(fileName, [] { return ScoresText(); });
 }
 
 void GetLevelPlayerScores(const std::string& levelKey, std::vector<PlayerScore>& out) {

@@ -161,7 +161,7 @@ WString PlayersText() {
 }
 
 void SavePlayers(const std::string& fileName) {
-  WriteSaveTextW(fileName, PlayersText());
+  WriteSaveTextW(fileName, [] { return PlayersText(); });
 }
 
 std::string GetLocalPlayerId() { return LocalPlayer ? LocalPlayer->Id : std::string(vocab::kOfflinePlayerId); }

@@ -151,5 +151,9 @@ void RFMHost::Save() {
   }
   SortAndDedupe();
   DropOld(GetTimeNow());
-  WriteSaveText(RFMFileName, BuildText());
+  // A failed save is made again from the game's record, which lives as long as the game.
+  if (this == &rfmHost)
+    WriteSaveText(RFMFileName, [] { return rfmHost.BuildText(); });
+  else
+    WriteSaveText(RFMFileName, BuildText());
 }

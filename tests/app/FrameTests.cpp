@@ -158,3 +158,50 @@ TEST(SaveNotice, WaitsForTheSceneThePlayerPlaysIn) {
   ResetSaveFileState();
   std::filesystem::remove_all(root);
 }
+
+// The quit saves the settings as the player leaves them (from the map too, where nothing else
+// saves them), and makes again every save that failed in the run; a quit before the loading
+// ended keeps what is on disk.
+TEST(SessionEnd, SavesTheSettingsAndEverySaveOwed) {
+  const std::filesystem::path root = UseFreshFolders("session_end");
+  GetStore().Init();
+  ResetSaveFileState();
+  SetLogCapture([](const std::string&) {});
+  GameLoader& loader = GetGameLoader();
+  const int stageWas = loader.currentStage;
+  BaseScene* const sceneWas = currentScene;
+  currentScene = nullptr;
+  const int32_t counterWas = SettingsStore::FacebookRequestCounter;
+  const auto settingsOnDisk = [&] {
+    std::string text;
+    ReadSaveText(SettingsStore::kFileName, text);
+    return text;
+  };
+
+  loader.currentStage = 0;  // still loading
+  SettingsStore::FacebookRequestCounter = 11;
+  EndSession();
+  EXPECT_EQ(settingsOnDisk(), "");
+
+  loader.currentStage = loader.stageCount;
+  bool full = true;
+  Store::SetSaveFaultHook([&](Store::SaveStep step) { return !full || step != Store::SaveStep::Write; });
+  WriteSaveText("scores.txt", "Scores={ }\n");  // fails: owed
+  SettingsStore::FacebookRequestCounter = 12;  // a change whose save fails
+  SettingsStore::Save();
+  full = false;
+  SettingsStore::FacebookRequestCounter = 13;
+  EndSession();
+  Store::SetSaveFaultHook(nullptr);
+  EXPECT_NE(settingsOnDisk().find("FacebookRequestCounter=13\n"), std::string::npos) << settingsOnDisk();
+  std::string scores;
+  EXPECT_TRUE(ReadSaveText("scores.txt", scores));
+  EXPECT_TRUE(OwedSaves().empty());
+
+  SettingsStore::FacebookRequestCounter = counterWas;
+  loader.currentStage = stageWas;
+  currentScene = sceneWas;
+  SetLogCapture(nullptr);
+  ResetSaveFileState();
+  std::filesystem::remove_all(root);
+}

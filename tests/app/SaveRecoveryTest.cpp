@@ -53,6 +53,7 @@ class SaveRecoveryTest : public SaveFolderFixture {
     SetLogCapture([this](const std::string& line) { log.push_back(line); });
   }
   void TearDown() override {
+    if (Store::SaveWriterRunning()) FinishSaves();  // a run through the writer that stopped early
     SetLogCapture(nullptr);
     ClearPlayers();
     ClearScores();
@@ -91,6 +92,8 @@ class SaveRecoveryTest : public SaveFolderFixture {
     SettingsStore::SetDefaults();
     SettingsStore::LoadFrom(SettingsStore::kFileName);
   }
+  // Every save file, every damage, two starts (below).
+  void EveryDamage();
   std::vector<std::string> log;
 };
 
@@ -292,7 +295,7 @@ size_t ByteAt(size_t i, bool wide) { return wide ? 2 + 2 * i : i; }
 
 // Every save file, every kind of damage, two starts: the player keeps all the first run saved,
 // the damage is told and kept aside on the first start, and the second start reads cleanly.
-TEST_F(SaveRecoveryTest, EverySaveFileComesBackWholeFromEveryDamage) {
+void SaveRecoveryTest::EveryDamage() {
   using Damage = std::function<void(const fs::path&, const SaveKind&)>;
   auto flipAt = [](const fs::path& path, size_t at, char bit) {
     std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -352,15 +355,18 @@ TEST_F(SaveRecoveryTest, EverySaveFileComesBackWholeFromEveryDamage) {
   for (const SaveKind& kind : SaveKinds()) {
     for (const auto& [damageName, damage] : damages) {
       SCOPED_TRACE(kind.file + " " + damageName);
+      Store::WaitForSaves();
       fs::remove_all(root / "save");
       fs::create_directories(root / "save");
       Restart();
       kind.play();
+      Store::WaitForSaves();
       ASSERT_TRUE(fs::exists(SavePath(kind.file + ".prev")));
       Restart();
       kind.load();
       const std::string saved = kind.kept();
 
+      Store::WaitForSaves();
       damage(SavePath(kind.file), kind);
       Restart();
       kind.load();
@@ -376,6 +382,14 @@ TEST_F(SaveRecoveryTest, EverySaveFileComesBackWholeFromEveryDamage) {
       EXPECT_EQ(BadCopies(), copies);
     }
   }
+}
+
+TEST_F(SaveRecoveryTest, EverySaveFileComesBackWholeFromEveryDamage) { EveryDamage(); }
+
+// The same with the saves made on the writer thread, as the game makes them.
+TEST_F(SaveRecoveryTest, EverySaveFileComesBackWholeThroughTheWriter) {
+  StartSaveWriter();
+  EveryDamage();
 }
 
 // The window is chosen before the settings are loaded: a settings file that gives nothing leaves

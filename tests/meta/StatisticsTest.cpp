@@ -87,6 +87,7 @@ class StatisticsTest : public ::testing::Test {
     statistics.levelRecord = &record;
   }
   void TearDown() override {
+    ResetSaveFileState();  // a save failed on purpose is not made again in the next test
     statistics = Statistics{};
     rfmHost = RFMHost{};
     GameEventBus::ResetState();

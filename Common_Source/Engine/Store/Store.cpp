@@ -755,7 +755,8 @@ struct SaveWriter {
   bool stopping = false;
   bool running = false;
   std::thread thread;
-  std::vector<std::string> failed;     // names told by TakeFailedSaves
+  std::string busyPath, busyCopyPath;  // the files of the job taken
+  std::vector<Store::SaveResult> results;  // told by TakeSaveResults
   std::vector<std::string> recheck;    // paths a failed write may have left out of the index
 };
 
@@ -775,9 +776,10 @@ void RunSaveJob(const SaveJob& job) {
     }
   }
   if (job.syncFolders) Store::SyncChangedFolders();
+  if (job.path.empty()) return;
+  const std::lock_guard<std::mutex> lock(Writer().mutex);
+  Writer().results.push_back({job.name, ok});
   if (!ok) {
-    const std::lock_guard<std::mutex> lock(Writer().mutex);
-    Writer().failed.push_back(job.name);
     Writer().recheck.push_back(job.path);
     if (!job.copyPath.empty()) Writer().recheck.push_back(job.copyPath);
   }
@@ -796,10 +798,14 @@ void WriterLoop() {
     SaveJob job = std::move(w.queue.front());
     w.queue.pop_front();
     w.busy = true;
+    w.busyPath = job.path;
+    w.busyCopyPath = job.copyPath;
     lock.unlock();
     RunSaveJob(job);
     lock.lock();
     w.busy = false;
+    w.busyPath.clear();
+    w.busyCopyPath.clear();
     if (w.queue.empty()) w.done.notify_all();
   }
 }
@@ -908,20 +914,41 @@ bool Store::QueueSave(Entry* folder, const std::string& name, std::string bytes,
   return true;
 }
 
-std::vector<std::string> Store::TakeFailedSaves() {
-  std::vector<std::string> failed, recheck;
-  {
-    const std::lock_guard<std::mutex> lock(Writer().mutex);
-    failed.swap(Writer().failed);
-    recheck.swap(Writer().recheck);
-  }
-  for (const std::string& path : recheck) ForgetIfGone(path);
-  return failed;
+bool Store::SavesWaiting() {
+  const std::lock_guard<std::mutex> lock(Writer().mutex);
+  return Writer().busy || !Writer().queue.empty();
 }
 
-void Store::ForgetIfGone(const std::string& path) {
+std::vector<Store::SaveResult> Store::TakeSaveResults() {
+  std::vector<SaveResult> results;
+  std::vector<std::string> recheck;
+  {
+    const std::lock_guard<std::mutex> lock(Writer().mutex);
+    results.swap(Writer().results);
+    recheck.swap(Writer().recheck);
+  }
+  std::vector<std::string> later;
+  for (const std::string& path : recheck)
+    if (!ForgetIfGone(path)) later.push_back(path);
+  if (!later.empty()) {
+    const std::lock_guard<std::mutex> lock(Writer().mutex);
+    Writer().recheck.insert(Writer().recheck.end(), later.begin(), later.end());
+  }
+  return results;
+}
+
+bool Store::ForgetIfGone(const std::string& path) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) == 0) return;
+  if (lstat(path.c_str(), &st) == 0) return true;
+  {
+    // A save of the file still waits, or is being done: looked at again once it is done. Saves
+    // are queued on this thread only, so none comes between this look and the removal.
+    SaveWriter& w = Writer();
+    const std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.busyPath == path || w.busyCopyPath == path) return false;
+    for (const SaveJob& job : w.queue)
+      if (job.path == path || job.copyPath == path) return false;
+  }
   const std::string key = LookupKey(path);
   for (auto it = std::lower_bound(index_.begin(), index_.end(), key,
                                   [](const Entry* e, const std::string& k) { return e->key < k; });
@@ -932,6 +959,7 @@ void Store::ForgetIfGone(const std::string& path) {
     Entry* parent = e->parent;
     parent->children.erase(std::find_if(parent->children.begin(), parent->children.end(),
                                         [&](const auto& c) { return c.get() == e; }));
-    return;
+    return true;
   }
+  return true;
 }

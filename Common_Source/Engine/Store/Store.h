@@ -146,16 +146,22 @@ class Store {
   // renamed over it); once that is done, the same bytes to `name` + `copySuffix` beside it when
   // the suffix is not empty; then, when `syncFolders`, the changed folders are synced. The file
   // and its copy are indexed at once. False when refused (as WriteData refuses); a failed write
-  // is told later by TakeFailedSaves.
+  // is told later by TakeSaveResults.
   bool QueueSave(Entry* folder, const std::string& name, std::string bytes, const std::string& copySuffix,
                  bool syncFolders);
   // Syncs the changed folders once the saves queued so far are done.
   static void QueueFolderSync();
   // Blocks until every queued save is done (at once when none is).
   static void WaitForSaves();
-  // The names of queued saves whose file could not be written, since the last call, in order.
-  // A file or copy that a failed first save left absent leaves the index.
-  std::vector<std::string> TakeFailedSaves();
+  // True while a queued save is not done.
+  static bool SavesWaiting();
+  // How each queued save ended, since the last call, in the order they were done. A file or copy
+  // that a failed first save left absent leaves the index, unless a newer save of it still waits.
+  struct SaveResult {
+    std::string name;  // as queued
+    bool landed = false;
+  };
+  std::vector<SaveResult> TakeSaveResults();
 
   // Test seam: asked before each step of a save; returning false fails that step (a folder sync
   // asked for is then left out).
@@ -165,8 +171,9 @@ class Store {
 
  private:
   void ScanDirectory(Entry* folder);
-  // Removes a save-folder file from the index when it is not on disk.
-  void ForgetIfGone(const std::string& name);
+  // Removes a save-folder file from the index when it is not on disk. False, nothing done, while
+  // a save of it waits or is being done (it is looked at again later).
+  bool ForgetIfGone(const std::string& path);
   void AddToIndex(Entry* entry);
   // Lists a file NAME written beside PARENT's others (unloaded), or unloads the one listed.
   void ListWrittenFile(Entry* parent, const std::string& name);

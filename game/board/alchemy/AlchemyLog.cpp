@@ -78,7 +78,7 @@ std::string AlchemyLogText() {
   return writer.Text();
 }
 
-bool SaveAlchemyLog(const std::string& fileName) { return WriteSaveText(fileName, AlchemyLogText()); }
+bool SaveAlchemyLog(const std::string& fileName) { return WriteSaveText(fileName, [] { return AlchemyLogText(); }); }
 
 bool AddReactionToLog(int32_t key) {
   const bool known = std::find(AlchemyLogReactions.begin(), AlchemyLogReactions.end(), key) != AlchemyLogReactions.end();

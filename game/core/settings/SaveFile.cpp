@@ -63,19 +63,49 @@ Store::Entry* SaveEntry(const std::string& fileName) {
   return root == GetStore().SaveRoot() ? e : nullptr;
 }
 
+// What makes each file's save, by file name: its owner's state as it stands when called.
+using SaveBytesMaker = std::function<std::string()>;
+std::map<std::string, SaveBytesMaker>& Makers() {
+  static std::map<std::string, SaveBytesMaker> makers;
+  return makers;
+}
+// Files whose last save failed, by file name: true while a newer save of it is on its way.
+std::map<std::string, bool>& Owing() {
+  static std::map<std::string, bool> owing;
+  return owing;
+}
+int g_batches = 0;              // SaveBatch scopes open
+bool g_resultWaiting = false;  // a level's result is on its way: a failure tells the player again
+bool g_retrying = false;
+
 void TellWriteFailed(const std::string& fileName) {
   LogDebug("Cannot write %s\n", fileName.c_str());
-  if (!g_writeFailed) g_noticePending = true;
+  // The first file that stops being kept tells the player; so does a level's result that is not.
+  if (Owing().empty() || g_resultWaiting) g_noticePending = true;
+  g_resultWaiting = false;
+  Owing()[fileName] = false;
   g_writeFailed = true;
 }
 
-// Tells the saves the writer could not write; false when `fileName` is among them.
+void NoteLanded(const std::string& fileName) {
+  if (Owing().erase(fileName) == 0) return;
+  LogDebug("Saved %s again: it could not be written before\n", fileName.c_str());
+  if (Owing().empty()) LogDebug("Every save is written again\n");
+}
+
+// Tells how the writer's saves ended; false when a save of `fileName` failed.
 bool CollectFailures(const std::string& fileName = std::string()) {
+  const bool idle = !Store::SavesWaiting();  // looked at first: every save done by then is told now
   bool ok = true;
-  for (const std::string& name : GetStore().TakeFailedSaves()) {
-    TellWriteFailed(name);
-    if (name == fileName) ok = false;
+  for (const Store::SaveResult& result : GetStore().TakeSaveResults()) {
+    if (result.landed) {
+      NoteLanded(result.name);
+      continue;
+    }
+    TellWriteFailed(result.name);
+    if (result.name == fileName) ok = false;
   }
+  if (idle && g_batches == 0) g_resultWaiting = false;
   return ok;
 }
 
@@ -522,11 +552,10 @@ SaveLoad LoadSaveW(const std::string& fileName, const SaveTextReaderW& read) {
   return LoadSaveOf<WString>(fileName, read, SaveLoadOptions{});
 }
 
-namespace {
-int g_batches = 0;  // SaveBatch scopes open
-}  // namespace
-
-SaveBatch::SaveBatch() { ++g_batches; }
+SaveBatch::SaveBatch(BatchOf kind) {
+  ++g_batches;
+  if (kind == BatchOf::LevelResult) g_resultWaiting = true;
+}
 
 SaveBatch::~SaveBatch() {
   if (--g_batches == 0) Store::QueueFolderSync();
@@ -535,7 +564,8 @@ SaveBatch::~SaveBatch() {
 namespace {
 // The text's file work goes to the save writer, in the order saves are made: the file, then its
 // last good copy when the file loaded cleanly, then the folder sync unless a batch is open.
-bool QueueSaveBytes(const std::string& fileName, std::string bytes) {
+bool QueueMadeSave(const std::string& fileName, std::string bytes) {
+  if (auto owed = Owing().find(fileName); owed != Owing().end()) owed->second = true;
   Store& store = GetStore();
   const std::string copy = LoadedClean(fileName) ? ".prev" : "";
   if (!store.QueueSave(store.SaveRoot(), fileName, std::move(bytes), copy, g_batches == 0)) {
@@ -545,14 +575,57 @@ bool QueueSaveBytes(const std::string& fileName, std::string bytes) {
   // Without the writer thread the work is done: its failure is known now.
   return CollectFailures(fileName);
 }
+
+// Every file owing a save whose newer save is not on its way is saved again, from its owner's
+// state now.
+void RetryOwedSaves() {
+  if (g_retrying) return;
+  g_retrying = true;
+  std::vector<std::string> due;
+  for (const auto& [name, onItsWay] : Owing())
+    if (!onItsWay) due.push_back(name);
+  for (const std::string& name : due)
+    if (auto maker = Makers().find(name); maker != Makers().end()) QueueMadeSave(name, maker->second());
+  g_retrying = false;
+}
+
+bool QueueSave(const std::string& fileName, SaveBytesMaker make) {
+  CollectFailures();  // the files the writer could not write owe a save from now on
+  // This save makes its own file again; the others owed are made again first.
+  if (auto owed = Owing().find(fileName); owed != Owing().end()) owed->second = true;
+  RetryOwedSaves();
+  std::string bytes = make();
+  Makers()[fileName] = std::move(make);
+  return QueueMadeSave(fileName, std::move(bytes));
+}
 }  // namespace
 
 bool WriteSaveText(const std::string& fileName, const std::string& text) {
-  return QueueSaveBytes(fileName, Store::EncodeText(WithChecksum(text), true));
+  return QueueSave(fileName, [bytes = Store::EncodeText(WithChecksum(text), true)] { return bytes; });
 }
 
 bool WriteSaveTextW(const std::string& fileName, const WString& text) {
-  return QueueSaveBytes(fileName, Store::EncodeTextW(WithChecksum(text)));
+  return QueueSave(fileName, [bytes = Store::EncodeTextW(WithChecksum(text))] { return bytes; });
+}
+
+bool WriteSaveText(const std::string& fileName, std::function<std::string()> makeText) {
+  return QueueSave(fileName, [make = std::move(makeText)] { return Store::EncodeText(WithChecksum(make()), true); });
+}
+
+bool WriteSaveTextW(const std::string& fileName, std::function<WString()> makeText) {
+  return QueueSave(fileName, [make = std::move(makeText)] { return Store::EncodeTextW(WithChecksum(make())); });
+}
+
+void MakeOwedSaves() {
+  WaitForQueuedSaves();
+  RetryOwedSaves();
+}
+
+std::vector<std::string> OwedSaves() {
+  CollectFailures();
+  std::vector<std::string> names;
+  for (const auto& owed : Owing()) names.push_back(owed.first);
+  return names;
 }
 
 void StartSaveWriter() { Store::StartSaveWriter(); }
@@ -578,8 +651,8 @@ std::string UnwritableSaveTitle() { return "Progress cannot be saved"; }
 
 std::string UnwritableSaveText(const std::string& folder) {
   return "The game cannot write its save files in " + folder +
-         " (read-only, full, or a folder where a file belongs). Progress made now will be lost when the game "
-         "ends.";
+         " (read-only, full, or a folder where a file belongs). Progress is not being kept while this lasts; the "
+         "game saves it again once it can.";
 }
 
 void ShowPendingSaveNotice() {
@@ -593,8 +666,11 @@ void NoteNewSave(const std::string& fileName) { NoteClean(fileName); }
 
 void ResetSaveFileState() {
   Store::WaitForSaves();
-  GetStore().TakeFailedSaves();
+  GetStore().TakeSaveResults();
   States().clear();
+  Makers().clear();
+  Owing().clear();
   g_writeFailed = false;
   g_noticePending = false;
+  g_resultWaiting = false;
 }

@@ -6,7 +6,8 @@
 //   logged once;
 // - every save of a file that loaded cleanly (or was recovered) in this run is also kept as
 //   "NAME.prev", the last good save;
-// - a save that cannot be written is told to the player once per run, on screen, with the folder.
+// - a save that cannot be written is told to the player on screen, with the folder, and made
+//   again until it lands (WriteSaveText).
 //
 // Every save written ends with a checksum line of its text ("// crc32 1a2b3c4d"). A file whose
 // checksum does not match, or that is missing, empty, not a regular file, does not read, lacks
@@ -116,6 +117,16 @@ SaveChecksum TakeChecksum(WString& text);
 // without it at once, by a false return.
 bool WriteSaveText(const std::string& fileName, const std::string& text);
 bool WriteSaveTextW(const std::string& fileName, const WString& text);
+// The same, with the text made by the file's owner from its state: called now, and again when
+// a failed save of the file is made again. A file whose save failed owes a save until one lands:
+// the next save of any file, the level end and the quit make it again (the text given with its
+// last save when that was a plain text), and the log says when it lands.
+bool WriteSaveText(const std::string& fileName, std::function<std::string()> makeText);
+bool WriteSaveTextW(const std::string& fileName, std::function<WString()> makeText);
+// The quit: once the saves on their way are done, every file that owes a save is saved again.
+void MakeOwedSaves();
+// The files that owe a save, by name.
+std::vector<std::string> OwedSaves();
 
 // Starts the save writer thread (the game, at its start). Until then saves are written at once.
 void StartSaveWriter();
@@ -128,15 +139,18 @@ void FinishSaves();
 void CollectSaveFailures();
 
 // Saves written together (a level's end) sync the save folder once, when the outermost batch ends.
+// A level's result that cannot be saved tells the player again, who may have missed the notice.
+enum class BatchOf { Saves, LevelResult };
 class SaveBatch {
  public:
-  SaveBatch();
+  explicit SaveBatch(BatchOf kind = BatchOf::Saves);
   ~SaveBatch();
   SaveBatch(const SaveBatch&) = delete;
   SaveBatch& operator=(const SaveBatch&) = delete;
 };
 
-// True once a save failed in this run; the first failure leaves a notice for the player.
+// True once a save failed in this run. The failure that makes the first file owe a save leaves
+// a notice for the player, and so does a level's result that cannot be saved.
 bool SaveWriteFailed();
 // Shows the notice left by a failed save once text can be drawn (the frame calls this).
 void ShowPendingSaveNotice();

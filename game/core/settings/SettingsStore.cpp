@@ -190,7 +190,7 @@ SettingsBlock SettingsStore::RemotePushTimerPart() {
 
 void SettingsStore::Save() { SaveTo(kFileName); }
 
-void SettingsStore::SaveTo(const std::string& fileName) { WriteSaveText(fileName, BuildText()); }
+void SettingsStore::SaveTo(const std::string& fileName) { WriteSaveText(fileName, [] { return BuildText(); }); }
 
 bool SettingsTextIsDamaged(const std::string& text) { return SaveTextIsDamaged(text); }
 

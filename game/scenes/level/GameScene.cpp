@@ -227,7 +227,7 @@ void GameScene::ChooseEndScene() {
 // ---- End of the level ----
 
 void GameScene::FinishLevel() {
-  const SaveBatch saves;  // the level end's files: one folder sync
+  const SaveBatch saves(BatchOf::LevelResult);  // the level end's files: one folder sync
   const LevelWithType k = CurrentLevelKey();
   SetMapAvatarMove(k, k);
   const std::string file = k.ToString() + ".lvl";
