@@ -4,7 +4,8 @@
 # outright (SIGKILL, as CTest stops a run at its timeout; its children are then no longer its own).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-tmp="$(mktemp -d)"
+mkdir -p "${PQ_E2E_TMP:-${TMPDIR:-/tmp}}"
+tmp="$(mktemp -d -p "${PQ_E2E_TMP:-${TMPDIR:-/tmp}}")"
 trap 'rm -rf "$tmp"' EXIT
 export PQ_E2E_TMP="$tmp/runs" PQ_E2E_RUNS="$tmp/records" PQ_E2E_SCREEN=640x512x24
 failed=0
