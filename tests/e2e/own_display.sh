@@ -3,8 +3,9 @@
 # first free display number, screen $PQ_E2E_SCREEN, 1280x1024x24 by default) with a home, save
 # and temporary folder of its own, so that runs can go side by side and never touch the player's
 # files. The server, the folders and every process the script started go when the script ends, or
-# when this script is stopped (CTest's timeout kills it with SIGKILL): run_guard.sh, outside the
-# run's process tree, sees this script's end and cleans up what it could not.
+# when this script is stopped (CTest's timeout kills it and the processes it finds under it with
+# SIGKILL; a process whose parent ended is no longer under it): run_guard.sh, outside the run's
+# process tree, sees this script's end and cleans up what it could not.
 # With $PQ_E2E_RUNS (the build's e2e-runs/) the run's closing line also goes to
 # $PQ_E2E_RUNS/$PQ_E2E_NAME.txt (the CTest name; else the script's), which tools/e2e-times reads.
 set -euo pipefail
