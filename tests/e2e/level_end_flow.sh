@@ -30,27 +30,31 @@ fail() { echo "FAIL: $*"; tail -40 "$log"; kill -9 "$pid" 2>/dev/null || true; e
 mark=0
 set_mark() { mark="$(wc -l <"$log")"; }
 since() { tail -n +"$((mark + 1))" "$log" 2>/dev/null || true; }
+# wait_since PATTERN SECONDS: whether a line after the mark matches within SECONDS. One grep reads
+# the log as tail follows it (as follow_log does), not a tail and a grep every 50 ms: processor
+# time the game lacks on two busy cores.
+wait_since() {
+  local fd follower found=1
+  exec {fd}< <(exec tail -n +"$((mark + 1))" -s 0.1 --pid=$$ -F -- "$log" 2>/dev/null)
+  follower=$!
+  timeout "$2" grep -q -m 1 -- "$1" <&"$fd" || found=0
+  kill "$follower" 2>/dev/null || true
+  exec {fd}<&-
+  (( found ))
+}
 # wait_long PATTERN: until a line after the mark matches (slow steps: a timed level, a loading;
 # three minutes at most).
 wait_long() {
-  local deadline=$(( SECONDS + 180 ))
-  while (( SECONDS < deadline )); do
-    since | grep -q -- "$1" && { echo "${SECONDS} s: $1"; return 0; }
-    sleep 0.05
-  done
+  wait_since "$1" 180 && { echo "${SECONDS} s: $1"; return 0; }
   fail "log never showed: $1"
 }
 # The centre of the last logged place of a scene's button: "scene_x: button NAME at x0,y0,x1,y1".
 # A pop-up logs its buttons on the frame after its opening has ended ("active"): waits for the line
 # (two minutes at most, then prints nothing).
 button() {
-  local line="" deadline=$(( SECONDS + 120 ))
-  while :; do
-    line="$(grep -o "$1: button $2 at [-0-9]*,[-0-9]*,[-0-9]*,[-0-9]*" "$log" | tail -1)" || true
-    [[ -n "$line" ]] && break
-    (( SECONDS < deadline )) || return 0
-    sleep 0.05
-  done
+  local line=""
+  follow_log "$1: button $2 at [-0-9]*,[-0-9]*,[-0-9]*,[-0-9]*" 1 120 || return 0
+  line="$(grep -o "$1: button $2 at [-0-9]*,[-0-9]*,[-0-9]*,[-0-9]*" "$log" | tail -1)" || true
   sed 's/.* at //' <<<"$line" | awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }'
 }
 click() {  # click SCENE BUTTON
@@ -116,7 +120,7 @@ set_mark
 click scene_levelend retry
 
 # ---- Retry (through the booster choice when there is one), then a win: the stars one by one ----
-for _ in $(seq 1 1200); do since | grep -q "gamescene: entered\|scene_selectbooster: entered" && break; sleep 0.05; done
+wait_since "gamescene: entered\|scene_selectbooster: entered" 60 || true
 if since | grep -q "scene_selectbooster: entered"; then
   wait_long "SelectBoosterScene: button play at"
   # No map lies behind a retry's booster choice: the level's background shows, not black.
@@ -132,14 +136,21 @@ if since | grep -q "scene_selectbooster: entered"; then
 fi
 wait_long "gamescene: entered"
 wait_long "GameScene: board waiting, moves used 0"
+# A chain is drawn on each board that waits after the chains drawn so far; the next board is
+# looked at once it waits (a drawn chain the board refused is never counted: the level then runs
+# out of time).
 chains=0
 while ! since | grep -q "GameScene: level ended"; do
+  wait_since "GameScene: board waiting, moves used $chains\b\|GameScene: level ended" 180 ||
+    fail "the board never waited after $chains chains"
+  since | grep -q "GameScene: level ended" && break
   chain="$(next_chain)"
-  if [[ -n "$chain" ]] && since | grep -q "GameScene: board waiting, moves used $chains\b"; then
+  if [[ -n "$chain" ]]; then
     draw_chain "$chain"
     chains=$((chains + 1))
+  else
+    sleep 0.1
   fi
-  sleep 0.1
 done
 wait_long "GameScene: level ended, won"
 wait_long "LevelEndScene: level level002 won"
@@ -173,19 +184,49 @@ all_stars() {
 }
 shot_until "$work/shot$shots.ppm" all_stars || fail "the three stars never showed together"
 shots=$((shots + 1))
-counts=""
-for ((i = 0; i < shots; i++)); do
+# gold_stars SHOTS CROPS...: for each screenshot shot0.ppm... of $work, a line of 0/1 a crop, 1
+# where gold covers more than 5% of it (as gold above), all in one pass.
+gold_stars() {
+  python3 - "$work" "$@" <<'EOF2'
+import re, sys
+folder, shots, crops = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+for i in range(shots):
+    with open(f"{folder}/shot{i}.ppm", "rb") as f:
+        data = f.read()
+    # Binary PPM: "P6", width, height, the largest value, one white space, the pixels (a sample
+    # in two bytes, the high one first, when the largest value is above 255).
+    head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    width, top = int(head.group(1)), int(head.group(3))
+    size = 2 if top > 255 else 1
+    pixels = data[head.end():]
+    flags = ""
+    for crop in crops:
+        w, h, x0, y0 = map(int, re.match(r"(\d+)x(\d+)\+(\d+)\+(\d+)", crop).groups())
+        gold = 0
+        for y in range(y0, y0 + h):
+            row = pixels[3 * size * (y * width + x0):3 * size * (y * width + x0 + w)]
+            values = row if size == 1 else [row[k] << 8 | row[k + 1] for k in range(0, len(row), 2)]
+            for k in range(0, 3 * w, 3):
+                if values[k] > 0.75 * top and values[k + 1] > 0.4 * top and values[k + 2] < 0.4 * top:
+                    gold += 1
+        flags += "1" if 100 * gold // (w * h) > 5 else "0"
+    print(flags)
+EOF2
+}
+counts="" i=0
+while read -r flags; do
   n=0 prefix=1
   for star in 1 2 3; do
-    if (( $(gold "$work/shot$i.ppm" "${crops[$((star - 1))]}") > 5 )); then
+    if [[ "${flags:$((star - 1)):1}" == 1 ]]; then
       (( prefix )) || fail "star $star on screen before an earlier one (shot $i)"
       n=$star
     else
       prefix=0
     fi
   done
-  counts="$counts$n"
-done
+  counts="$counts$n" i=$((i + 1))
+done < <(gold_stars "$shots" "${crops[@]}")
+(( i == shots )) || fail "the screenshots' stars were not all read ($i of $shots)"
 [[ "$counts" =~ ^0*1*2*3+$ ]] || fail "stars not one after the other ($counts)"
 echo "stars in the screenshots: $counts"
 

@@ -6,12 +6,15 @@
  * of them fails as for an offline core (Mesa then leaves that core out).
  * It also keeps the game's own processor time: each game process appends "start PID" as it starts
  * and "end PID USER_S SYSTEM_S" as it exits to $PQ_E2E_GAME_TIMES (one killed outright has no end
- * line), for the run's closing line. */
+ * line), for the run's closing line. A game of a run ends with the process that started it (the
+ * script, or a tool of it): killed at its parent's end, even if stopped (SIGSTOP) then. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <pthread.h>
@@ -22,10 +25,16 @@
 static cpu_set_t g_allowed;
 static int g_known;
 
+/* Whether this process is a game started by a run (own_display.sh sets $PQ_E2E_GAME_TIMES). */
+static int IsRunGame(void) {
+  const char* path = getenv("PQ_E2E_GAME_TIMES");
+  return path && *path && strcmp(program_invocation_short_name, "pebblequest") == 0;
+}
+
 /* Appends a line to $PQ_E2E_GAME_TIMES when this process is the game. */
 static void NoteGameTime(const char* line) {
+  if (!IsRunGame()) return;
   const char* path = getenv("PQ_E2E_GAME_TIMES");
-  if (!path || !*path || strcmp(program_invocation_short_name, "pebblequest") != 0) return;
   int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
   ssize_t written = write(fd, line, strlen(line)); /* one write: lines of games side by side stay whole */
@@ -38,6 +47,7 @@ __attribute__((constructor)) static void TakeStartCores(void) {
   char line[64];
   snprintf(line, sizeof line, "start %d\n", (int)getpid());
   NoteGameTime(line);
+  if (IsRunGame()) prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
 __attribute__((destructor)) static void KeepGameTime(void) {

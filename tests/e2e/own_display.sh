@@ -2,7 +2,12 @@
 # own_display.sh SCRIPT ARGS...: runs an end-to-end script on an X server of its own (Xvfb on the
 # first free display number, screen $PQ_E2E_SCREEN, 1280x1024x24 by default) with a home, save
 # and temporary folder of its own, so that runs can go side by side and never touch the player's
-# files. The server and the folders go when the script ends.
+# files. The server, the folders and every process the script started go when the script ends, or
+# when this script is stopped (CTest's timeout kills it and the processes it finds under it with
+# SIGKILL; a process whose parent ended is no longer under it): run_guard.sh, outside the run's
+# process tree, sees this script's end and cleans up what it could not.
+# With $PQ_E2E_RUNS (the build's e2e-runs/) the run's closing line also goes to
+# $PQ_E2E_RUNS/$PQ_E2E_NAME.txt (the CTest name; else the script's), which tools/e2e-times reads.
 set -euo pipefail
 screen="${PQ_E2E_SCREEN:-1280x1024x24}"
 # Scratch space under $PQ_E2E_TMP when given (the build folder: there the scripts' copies of the
@@ -11,9 +16,25 @@ base="${PQ_E2E_TMP:-${TMPDIR:-/tmp}}"
 mkdir -p "$base"
 scratch="$(mktemp -d -p "$base")"
 xvfb=""
+child=""
 started=$SECONDS
+record=""
+if [[ -n "${PQ_E2E_RUNS:-}" ]]; then
+  mkdir -p "$PQ_E2E_RUNS"
+  record="$PQ_E2E_RUNS/${PQ_E2E_NAME:-$(basename "${1:-run}" .sh)}.txt"
+  rm -f "$record"
+fi
+# The guard holds the pipe's other end; none of this script's children keeps this end open
+# ({guard}>&- on each long-lived one), so the pipe ends exactly when this script does.
+exec {guard}> >(exec setsid -f bash "$(dirname "$0")/run_guard.sh" >/dev/null 2>&1)
+tell_guard() { echo "$*" >&"$guard" 2>/dev/null || true; }
+tell_guard scratch "$scratch"
+tell_guard record "$record"
 load_start="$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo '?')"
 cleanup() {
+  local status=$?
+  # What the script left (a game it stopped or did not wait for, a tool) goes with it.
+  [[ -z "$child" ]] || kill -KILL -- "-$child" 2>/dev/null || true
   # The X server's own processor time, read while it still runs (clock ticks of /proc's stat).
   local xserver="?" ticks
   if [[ -n "$xvfb" ]]; then
@@ -33,17 +54,22 @@ cleanup() {
   game="$(awk '$1 == "start" { s++ } $1 == "end" { e++; u += $3; y += $4 }
     END { printf "game user %.1f system %.1f in %d of %d starts", u, y, e, s }' "$scratch/game_times" 2>/dev/null ||
     echo "game user 0.0 system 0.0 in 0 of 0 starts")"
-  echo "e2e run: $((SECONDS - started)) s, processor user $user system $sys, $game," \
-    "X server $xserver s, load $load_start to $(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo '?')"
+  local line result=passed
+  (( status == 0 )) || result="failed (status $status)"
+  line="e2e run: $((SECONDS - started)) s, processor user $user system $sys, $game, X server $xserver s, load $load_start to $(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo '?')"
+  echo "$line"
+  [[ -z "$record" ]] || echo "$line, $result" >"$record"
   rm -rf "$scratch"
+  tell_guard done
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT  # until the script runs
 # -displayfd: the server picks a free number itself and writes it back once it accepts clients,
 # so two runs starting together never reach for the same display. -noreset: no reset when the
 # last client leaves (a game started right after another would meet it).
-Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" {guard}>&- &
 xvfb=$!
+tell_guard xvfb "$xvfb"
 for _ in $(seq 1 300); do
   [[ -s "$scratch/display" ]] && break
   kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
@@ -71,10 +97,15 @@ fi
 if [[ -n "${PQ_E2E_PRELOAD:-}" && -f "$PQ_E2E_PRELOAD" ]]; then
   export LD_PRELOAD="$PQ_E2E_PRELOAD${LD_PRELOAD:+:$LD_PRELOAD}"
 fi
-# The script runs in the background so that a stop (CTest's timeout) reaches it at once.
-bash "$@" &
+# The script runs in the background so that a stop reaches it at once, in a process group of its
+# own (setsid: not a group leader, so no fork) that everything it starts shares, whether it waits
+# for it or not.
+setsid bash "$@" {guard}>&- &
 child=$!
-trap 'kill -TERM "$child" 2>/dev/null || true' TERM INT
+tell_guard group "$child"
+# A stop (SIGTERM, SIGINT) goes to the whole group: a script waiting on a command would act on it
+# only once that command ended.
+trap 'kill -TERM -- "-$child" 2>/dev/null || true' TERM INT
 status=0
 wait "$child" || status=$?
 if kill -0 "$child" 2>/dev/null; then wait "$child" || status=$?; fi

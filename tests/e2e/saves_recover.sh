@@ -110,16 +110,15 @@ mode_of() { echo "${modes[$(( ($2 * 3 + $1) % ${#modes[@]} ))]}"; }
 # screen (every save read by then) and a quit (SIGTERM, which saves as a quit does); waits on the
 # log file the game keeps in that folder (its output to a file comes in blocks).
 start_one() {
-  local out="$1" home="$2" game status=0 deadline=$((SECONDS + 240)) log
+  local out="$1" home="$2" game status=0 log
   log="$home/Fernhollow/pebblequest/logfile.log"
   rm -f "$log"
   (cd "$work/run" && exec env XDG_DATA_HOME="$home" "$exe" >"$out" 2>&1) &
   game=$!
-  while (( SECONDS < deadline )); do
-    grep -aq "loadingscene: entered" "$log" 2>/dev/null && break
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.05
-  done
+  # One grep reads the log as tail follows it, until the line, the game's end (tail --pid) or four
+  # minutes: six games start side by side, and a poll a game every 50 ms would take processor
+  # time from them.
+  timeout 240 grep -aq -m 1 "loadingscene: entered" < <(exec tail -n +1 -s 0.1 --pid="$game" -F -- "$log" 2>/dev/null) || true
   grep -aq "loadingscene: entered" "$log" 2>/dev/null || { echo "no loading screen"; kill -9 "$game" 2>/dev/null || true; }
   kill -TERM "$game" 2>/dev/null || true
   wait "$game" || status=$?

@@ -68,8 +68,9 @@ awk '/Layout animation titlescreen: deactivate/ { t = NR } /comics: entered/ { c
   { echo "title transition not played"; cat "$save/logfile.log"; exit 1; }
 # Music: the captured output holds non-zero samples.
 [[ -s "$work/audio.raw" ]] || { echo "no audio captured"; exit 1; }
-nonzero="$(od -An -tx1 -v "$work/audio.raw" | tr -s ' ' '\n' | grep -vc '^00$' || true)"
-echo "audio bytes non-zero: $nonzero"
+# One pass that stops at the 1001st non-zero byte (the capture is megabytes long).
+nonzero="$(tr -d '\000' <"$work/audio.raw" | head -c 1001 | wc -c || true)"
+echo "audio bytes non-zero: $nonzero (counted up to 1001)"
 (( nonzero > 1000 )) || { echo "captured audio is silent"; exit 1; }
 # Settings: scrambled on disk, readable through the tool.
 if grep -q "FullScreen=" "$save/settings.txt"; then echo "settings.txt is plain text"; exit 1; fi
