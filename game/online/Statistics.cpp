@@ -238,11 +238,13 @@ void LoadStatistics() {
   // A damaged or lost file comes back from its last good save (SaveFile.h).
   // What this run counted before the load stays; each text read starts from there.
   const Statistics before = statistics;
+  SaveLoadOptions options;
+  options.save = [] { statistics.WriteFile(); };
   LoadSave(Statistics::kFileName, [&](const std::string& text, std::string& why) {
     statistics = before;
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return TextRead::Whole;
     if (statistics.LoadJson(text)) return TextRead::Whole;
     why = "is not a JSON object";
     return TextRead::Damaged;
-  });
+  }, options);
 }

@@ -53,6 +53,7 @@ void LoadAlchemyLog(const std::string& fileName) {
   // its last good save; what a log without a checksum lacks is taken from there.
   SaveLoadOptions options;
   options.fillMissing = true;
+  options.save = [&] { SaveAlchemyLog(fileName); };
   // What the file leaves out stays as it is in memory; each text read starts from there.
   const std::vector<int32_t> reactions = AlchemyLogReactions;
   const bool duplicates = AllowDuplicateReactions;

@@ -72,6 +72,7 @@ void LoadLevelDecals(const std::string& fileName) {
   if (IsInSaveFolder(name) || IsInSaveFolder(name + ".prev")) {
     SaveLoadOptions options;
     options.fillMissing = true;
+    options.save = [&] { WriteSaveText("levels/" + name, BuildLevelDecalsText(CurrentLevel)); };
     const SaveLoad how = LoadSave(
         "levels/" + name,
         [&](const std::string& text, std::string& why) {
