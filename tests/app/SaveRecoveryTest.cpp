@@ -517,6 +517,67 @@ TEST_F(SaveRecoveryTest, AFolderAtTheLastGoodCopyIsSaidOnce) {
   }
 }
 
+// Values a save may not hold are dropped or clamped with one line each, and the file is saved as
+// read, so a file no ordinary run saves says it once, not at every start.
+TEST_F(SaveRecoveryTest, ValuesOutOfRangeAreSaidOnce) {
+  struct Case {
+    std::string file, text;
+    std::function<void()> load;
+    std::vector<std::string> lines;
+    std::function<bool()> used;  // what was read
+  };
+  const auto loadStatistics = [] {
+    statistics.ResetCounters();
+    LoadStatistics();
+  };
+  const auto loadLog = [] {
+    AlchemyLogReactions.clear();
+    LoadAlchemyLog("alchemylog.txt");
+  };
+  const auto loadDecals = [] {
+    CurrentLevel.decals.clear();
+    LoadLevelDecals("level001.lvl");
+  };
+  const auto decal = [](const char* scale) {
+    return std::string("<Decal>\n{\n   Name=flower1.png\n   Pos={ 1.50, 2.00 }\n   Scale={ ") + scale + " }\n}\n";
+  };
+  const std::vector<Case> cases = {
+      {"statistics.txt", R"({"AcceptedRequests": [0, -2000000000, 3]})", loadStatistics,
+       {"AcceptedRequests[1] -2000000000 out of range, read as 0"},
+       [] { return statistics.Get(kStatAcceptedRequests, 2) == 3; }},
+      {"statistics.txt", R"({"AcceptedRequests": [-2000000000, 0, 3]})", loadStatistics,
+       {"AcceptedRequests[0] -2000000000 out of range, read as 0"},
+       [] { return statistics.Get(kStatAcceptedRequests, 2) == 3; }},
+      {"statistics.txt", R"({"AcceptedRequests": -2000000000, "Chains": [0, "x", 4]})", loadStatistics,
+       {"AcceptedRequests is not a list", "Chains[1] is not a whole number"},
+       [] { return statistics.Get(kStatChains, 2) == 4; }},
+      {"alchemylog.txt", "Reactions={ 2000000000, 1002, -7 }\n", loadLog,
+       {"reaction 2000000000 is no reaction id, dropped", "reaction -7 is no reaction id, dropped"},
+       [] { return AlchemyLogReactions == std::vector<int32_t>{1002}; }},
+      {"levels/level001.lvl_d", decal("100000, 5"), loadDecals,
+       {"<Decal> 1 Scale[0] 100000 out of range, read as 50"},
+       [] { return CurrentLevel.decals.size() == 1 && CurrentLevel.decals[0].scale.x == LevelDecal::kMaxCells; }},
+      {"levels/level001.lvl_d", decal("100000, -5") + decal("1, 1"), loadDecals,
+       {"<Decal> 1 skipped: a width or height of 0 or less"},
+       [] { return CurrentLevel.decals.size() == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + ": " + c.text);
+    fs::remove_all(root / "save");
+    fs::create_directories(SavePath(c.file).parent_path());
+    WritePlain(c.file, WithChecksum(c.text));
+    Restart();
+    c.load();
+    for (const std::string& line : c.lines) EXPECT_EQ(Lines(line), 1) << "first start";
+    EXPECT_TRUE(c.used()) << "first start";
+    EXPECT_EQ(BadCopies(), 0);
+    Restart();
+    c.load();
+    EXPECT_TRUE(log.empty()) << "second start: " << log.front();
+    EXPECT_TRUE(c.used()) << "second start";
+  }
+}
+
 // The window is chosen before the settings are loaded: a settings file that gives nothing leaves
 // the choice to its last good save, not to the defaults (a full screen the player turned off).
 TEST_F(SaveRecoveryTest, TheWindowComesFromTheLastGoodSaveBeforeTheLoad) {
