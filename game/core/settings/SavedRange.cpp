@@ -134,6 +134,10 @@ void Refuse(const std::string& file, const std::string& line) {
   Say(file, "%s\n", line.c_str());
 }
 
+void Tell(const std::string& file, const std::string& line) {
+  if (!Noting(file)) Say(file, "%s\n", line.c_str());
+}
+
 bool CheckTime(const std::string& file, const std::string& key, int64_t& time, int64_t reset, int64_t ahead) {
   const int64_t now = GetTimeNow();
   const int64_t latest = now + (ahead > 0 && ahead < INT64_MAX / 4 && now < INT64_MAX / 4 ? ahead : 0);

@@ -27,6 +27,8 @@ bool Clamp(const std::string& file, const std::string& key, float& value, float 
 // Something `file` may not hold, dropped or read otherwise, that its reader says in `line` (a whole
 // log line): said as the values above are, and counted as out of range.
 void Refuse(const std::string& file, const std::string& line);
+// A whole log line about `file` said as the values above are, not counted (a time ahead of now).
+void Tell(const std::string& file, const std::string& line);
 // A time (seconds since 1970): 0 (unset) or within [0, now, plus `ahead` seconds for times that
 // lie ahead on purpose]. Negative, it becomes `reset` (out of range); ahead of that, it reads as
 // now. True when it was in range.
