@@ -253,7 +253,7 @@ void LoadStatistics() {
   // What this run counted before the load stays; each text read starts from there.
   const Statistics before = statistics;
   SaveLoadOptions options;
-  options.save = [] { statistics.WriteFile(); };
+  options.save = [] { statistics.SaveIfStarted(); };  // written only once a session has counted
   LoadSave(Statistics::kFileName, [&](const std::string& text, std::string& why) {
     statistics = before;
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return TextRead::Whole;

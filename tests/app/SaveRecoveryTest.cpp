@@ -542,13 +542,13 @@ TEST_F(SaveRecoveryTest, ValuesOutOfRangeAreSaidOnce) {
     return std::string("<Decal>\n{\n   Name=flower1.png\n   Pos={ 1.50, 2.00 }\n   Scale={ ") + scale + " }\n}\n";
   };
   const std::vector<Case> cases = {
-      {"statistics.txt", R"({"AcceptedRequests": [0, -2000000000, 3]})", loadStatistics,
+      {"statistics.txt", R"({"CurrentGameSession": 2, "AcceptedRequests": [0, -2000000000, 3]})", loadStatistics,
        {"AcceptedRequests[1] -2000000000 out of range, read as 0"},
        [] { return statistics.Get(kStatAcceptedRequests, 2) == 3; }},
-      {"statistics.txt", R"({"AcceptedRequests": [-2000000000, 0, 3]})", loadStatistics,
+      {"statistics.txt", R"({"CurrentGameSession": 2, "AcceptedRequests": [-2000000000, 0, 3]})", loadStatistics,
        {"AcceptedRequests[0] -2000000000 out of range, read as 0"},
        [] { return statistics.Get(kStatAcceptedRequests, 2) == 3; }},
-      {"statistics.txt", R"({"AcceptedRequests": -2000000000, "Chains": [0, "x", 4]})", loadStatistics,
+      {"statistics.txt", R"({"CurrentGameSession": 2, "AcceptedRequests": -2000000000, "Chains": [0, "x", 4]})", loadStatistics,
        {"AcceptedRequests is not a list", "Chains[1] is not a whole number"},
        [] { return statistics.Get(kStatChains, 2) == 4; }},
       {"alchemylog.txt", "Reactions={ 2000000000, 1002, -7 }\n", loadLog,
