@@ -530,8 +530,8 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
       }
     }
     // A value out of range is read from the last good save where that copy holds it in range
-    // (else clamped); every other value is the file's own. The file stays as it is: its next save
-    // writes what was read.
+    // (else clamped); every other value is the file's own. The file is saved as read at once (its
+    // store's save, below), so the line comes once.
     ranged = saved::OutOfRangeCount(rangeKey);
     saved::HoldLines(rangeKey);
     const TextRead how = read(text, why);
@@ -572,9 +572,9 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
     }
     if (prevWhy.empty()) prevWhy = "is damaged";
   }
-  // No usable copy: what could be read, or the defaults, and nothing written over the file kept
-  // aside. A last good save that is no save is kept aside as well, so the next start is quiet.
-  // A text its reader finds of no use at all is moved aside, as a file that does not read.
+  // No usable copy: what could be read, or the defaults. A last good save that is no save is kept
+  // aside as well, so the next start is quiet. A text its reader finds of no use at all is moved
+  // aside, as a file that does not read; one it reads is copied aside and then saved as read.
   std::string ignored;
   bool partly = usable && !IsBlank(text) && read(text, ignored) != TextRead::Damaged;
   LogDebug("%s: no usable copy of it (%s %s)\n", shown, prevShown.c_str(), prevWhy.c_str());
@@ -589,10 +589,13 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   } else {
     kept = KeepDamagedSave(fileName, why, partly);
   }
-  if (!partly) read(Text(), ignored);
-  // What was read is saved over the file kept aside, so the next start reads it quietly; the
-  // last good copies start again with the saves after that one.
-  else if (!kept.empty() && options.save) options.save();
+  if (!partly) {
+    read(Text(), ignored);
+  } else if (!kept.empty() && options.save) {
+    // Sealed over the copy kept aside, so the next start reads it quietly; the last good copies
+    // start again with the saves after that one. Nothing is written over a copy not kept.
+    options.save();
+  }
   return SaveLoad::Damaged;
 }
 
