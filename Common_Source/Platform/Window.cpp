@@ -41,14 +41,38 @@ WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH) {
 }
 
 std::string ReadIniWindowSize(const IniFile& ini, int& width, int& height) {
-  const bool given = !ini.GetString("Window", "Width").empty() || !ini.GetString("Window", "Height").empty();
+  const std::string widthText = ini.GetString("Window", "Width"), heightText = ini.GetString("Window", "Height");
   width = ini.GetInt("Window", "Width", 0);
   height = ini.GetInt("Window", "Height", 0);
-  if (!given || (width >= kMinWindowWidth && height >= kMinWindowHeight)) return {};
-  char line[160];
-  snprintf(line, sizeof line, "Window: Pebblequest.ini size %d x %d is below %d x %d; using the default size\n", width,
-           height, kMinWindowWidth, kMinWindowHeight);
+  if (widthText.empty() && heightText.empty()) return {};
+  // As IniFile::GetInt reads a number: a sign, then a digit.
+  const auto notANumber = [](const std::string& text) {
+    const size_t digit = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    return !text.empty() && (digit >= text.size() || text[digit] < '0' || text[digit] > '9');
+  };
+  std::string why;
+  for (const auto& [key, text] : {std::pair{"Width", &widthText}, std::pair{"Height", &heightText}}) {
+    if (notANumber(*text)) why += (why.empty() ? "" : ", ") + std::string(key) + " \"" + text->substr(0, 40) + "\" is not a number";
+    if (text->empty()) why += (why.empty() ? "" : ", ") + std::string(key) + " is not given";
+  }
+  if (why.empty() && width >= kMinWindowWidth && height >= kMinWindowHeight) return {};
+  char line[256];
+  if (why.empty())
+    snprintf(line, sizeof line, "Window: Pebblequest.ini size %d x %d is below %d x %d; using the default size\n", width,
+             height, kMinWindowWidth, kMinWindowHeight);
+  else
+    snprintf(line, sizeof line, "Window: Pebblequest.ini size: %s; using the default size\n", why.c_str());
   width = height = 0;
+  return line;
+}
+
+std::string IniWindowSizeClampedLine(int screenW, int screenH, int iniW, int iniH) {
+  if (iniW < kMinWindowWidth || iniH < kMinWindowHeight) return {};  // not taken
+  if ((screenW <= 0 || iniW <= screenW) && (screenH <= 0 || iniH <= screenH)) return {};
+  const WindowSize s = ComputeWindowSize(screenW, screenH, iniW, iniH);
+  char line[160];
+  snprintf(line, sizeof line, "Window: Pebblequest.ini size %d x %d is larger than the screen %d x %d; clamped to %d x %d\n",
+           iniW, iniH, screenW, screenH, s.width, s.height);
   return line;
 }
 
@@ -172,6 +196,8 @@ static void ReadWindowSettings(Window& w) {
       if (!problem.empty()) LogDebug("%s", problem.c_str());
     }
   }
+  const std::string clamped = IniWindowSizeClampedLine(sw, sh, iniW, iniH);
+  if (!clamped.empty()) LogDebug("%s", clamped.c_str());
   WindowSize s = ComputeWindowSize(sw, sh, iniW, iniH);
   w.width = s.width;
   w.height = s.height;

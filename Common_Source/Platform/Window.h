@@ -45,8 +45,12 @@ constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
 class IniFile;
 // The "[Window]" size of "Pebblequest.ini" into width and height (0 when a key is absent). A size
 // given (either key) that is not a number of at least 320 x 240 is ignored (both become 0) and
-// the log line saying so is returned; else an empty text.
+// the log line saying so is returned, naming a key not given or not a number as written; else an
+// empty text.
 std::string ReadIniWindowSize(const IniFile& ini, int& width, int& height);
+// The log line for an ini size taken but larger than the screen (ComputeWindowSize clamps it),
+// else an empty text.
+std::string IniWindowSizeClampedLine(int screenW, int screenH, int iniW, int iniH);
 
 struct DisplayModeInfo {
   int bitsPerPixel = 0, width = 0, height = 0;

@@ -98,6 +98,7 @@ void ReadAchievementProgress() {
   // A save file: absent until the first save. A damaged one comes back from its last good save.
   SaveLoadOptions options;
   options.fillMissing = true;
+  options.save = WriteAchievementProgress;
   LoadSave(
       vocab::kAchievementProgressFile,
       [](const std::string& text, std::string& why) {

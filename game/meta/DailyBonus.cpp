@@ -161,6 +161,32 @@ void SaveDailyBonuses(ScriptWriter& writer, const char* tag) {
   writer.EndBlock(block);
 }
 
+namespace {
+// After the clock was set back every time of the week lies ahead by the same amount: the week
+// moves back as a whole, keeping its days' order and spacing, until no day still to come lies
+// further ahead than play could have put it (the k-th at most k days, as a claim or a fresh week
+// leaves them). Days out of order, or times no clock reaches, are left to the check of each day.
+void MoveWeekBack(const std::vector<size_t>& timed, int64_t now) {
+  constexpr int64_t kLatest = 100 * 366 * saved::kDaySeconds;
+  int64_t excess = 0, previous = 0, toCome = 0;
+  for (size_t i : timed) {
+    const int64_t t = DailyBonuses[i].unlockTime;
+    if (t <= 0) continue;  // unset, or out of range
+    if (t < previous || t - now > kLatest) return;
+    previous = t;
+    if (DailyBonuses[i].state == kDailyBonusDone) continue;
+    excess = std::max(excess, t - (now + ++toCome * saved::kDaySeconds));
+  }
+  if (excess <= 0) return;
+  for (size_t i : timed)
+    if (DailyBonuses[i].unlockTime > 0) DailyBonuses[i].unlockTime -= excess;
+  const std::string days = "DailyBonus" + std::to_string(timed.front()) +
+                           (timed.size() > 1 ? " to DailyBonus" + std::to_string(timed.back()) : std::string());
+  saved::Tell("settings.txt", "settings.txt: " + days + " unlock time lie up to " + std::to_string(excess) +
+                                  " s further ahead than play puts them (the clock was set back); moved back by as much, in order");
+}
+}  // namespace
+
 void LoadDailyBonuses(const ScriptReader& reader) {
   const int64_t now = GetTimeNow();
   int32_t number = 0;
@@ -184,6 +210,7 @@ void LoadDailyBonuses(const ScriptReader& reader) {
   fresh.unlockTime = now;
   DailyBonuses.resize((size_t)number, fresh);
 
+  std::vector<size_t> timed;  // days whose list holds a time
   for (int32_t i = 0; i < number; ++i) {
     std::vector<int64_t> v;
     if (!reader.GetInt64List("DailyBonus" + std::to_string(i), v) || v.empty()) continue;
@@ -197,8 +224,7 @@ void LoadDailyBonuses(const ScriptReader& reader) {
     if (v.size() > 2) {
       // Day i of a sequence unlocks i days after its start.
       day.unlockTime = v[2];
-      saved::CheckTime("settings.txt", "DailyBonus" + std::to_string(i) + " unlock time", day.unlockTime, now,
-                       (int64_t)number * saved::kDaySeconds);
+      timed.push_back((size_t)i);
     }
     if (v.size() > 3) {
       const int64_t state = v[3];
@@ -207,6 +233,10 @@ void LoadDailyBonuses(const ScriptReader& reader) {
                                                                            : kDailyBonusLocked;
     }
   }
+  MoveWeekBack(timed, now);
+  for (size_t i : timed)
+    saved::CheckTime("settings.txt", "DailyBonus" + std::to_string(i) + " unlock time", DailyBonuses[i].unlockTime, now,
+                     (int64_t)number * saved::kDaySeconds);
 }
 
 bool SettleDailyBonusesAfterLoad() {

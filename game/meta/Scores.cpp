@@ -121,10 +121,13 @@ TextRead ReadScoresText(const std::string& fileName, const std::string& text, st
 void LoadScores(const std::string& fileName) {
   // No scores yet on a first run: nothing to read, nothing missing. A damaged file comes back
   // from its last good save (SaveFile.h).
+  SaveLoadOptions options;
+  options.taggedText = true;
+  options.save = [&] { SaveScores(fileName); };
   LoadSave(fileName, [&](const std::string& text, std::string& why) {
     ClearScores();
     return ReadScoresText(fileName, text, why);
-  });
+  }, options);
   // A score of a level the list does not hold (a hand edit, a level since removed) is dropped,
   // and the file saved without it.
   if (LevelPacks.packs.empty()) return;

@@ -112,6 +112,9 @@ bool ReconcileLocalPlayerLevel(const std::string& fileName) {
 void LoadPlayers(const std::string& fileName) {
   // No players yet on a first run; a file without a usable local player is damaged and comes
   // back from its last good save (SaveFile.h).
+  SaveLoadOptions options;
+  options.taggedText = true;
+  options.save = [&] { SavePlayers(fileName); };
   LoadSaveW(fileName, [&](const WString& text, std::string& why) {
     ClearPlayers();
     if (PlayersTextIsDamaged(text)) {
@@ -132,7 +135,7 @@ void LoadPlayers(const std::string& fileName) {
       return TextRead::Damaged;
     }
     return TextRead::Whole;
-  });
+  }, options);
   // The files agree again on disk too.
   if (ReconcileLocalPlayerLevel(fileName)) SavePlayers(fileName);
   if (LocalPlayer) return;

@@ -213,19 +213,33 @@ bool Statistics::LoadJson(const std::string& text) {
     const Json::Value* v = root.find(key, key + std::char_traits<char>::length(key));
     if (!v || v->isNull()) continue;
     const StatisticShape& shape = StatisticShapes[id];
+    // A counter that is no whole number, or a list where one number belongs (or the other way
+    // round), is said and read as 0.
+    const auto counter = [&](const Json::Value& item, const std::string& name, int32_t& value) {
+      if (!JsonInt32(item, value) && !item.isNull())
+        saved::Refuse(kFileName, std::string(kFileName) + ": " + name + " is not a whole number, read as 0");
+    };
     if (shape.scalar) {
       int32_t value = 0;
-      JsonInt32(*v, value);
+      counter(*v, key, value);
       saved::Clamp(kFileName, key, value);
       RaiseToAtLeast((StatisticId)id, 0, value);
       continue;
     }
-    if (!v->isArray()) continue;
+    if (!v->isArray()) {
+      saved::Refuse(kFileName, std::string(kFileName) + ": " + key + " is not a list, read as 0s");
+      continue;
+    }
     for (Json::ArrayIndex j = 0; j < v->size(); ++j) {
-      if ((int64_t)j < shape.firstValid || (int64_t)j > shape.lastValid) continue;
+      const std::string name = std::string(key) + "[" + std::to_string(j) + "]";
       int32_t value = 0;
-      JsonInt32((*v)[j], value);
-      saved::Clamp(kFileName, std::string(key) + "[" + std::to_string(j) + "]", value);
+      counter((*v)[j], name, value);
+      // Places the game never counts in hold 0.
+      if ((int64_t)j < shape.firstValid || (int64_t)j > shape.lastValid) {
+        saved::Clamp(kFileName, name, value, 0, 0);
+        continue;
+      }
+      saved::Clamp(kFileName, name, value);
       RaiseToAtLeast((StatisticId)id, (int)j, value);
     }
   }
@@ -242,11 +256,13 @@ void LoadStatistics() {
   // A damaged or lost file comes back from its last good save (SaveFile.h).
   // What this run counted before the load stays; each text read starts from there.
   const Statistics before = statistics;
+  SaveLoadOptions options;
+  options.save = [] { statistics.SaveIfStarted(); };  // written only once a session has counted
   LoadSave(Statistics::kFileName, [&](const std::string& text, std::string& why) {
     statistics = before;
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return TextRead::Whole;
     if (statistics.LoadJson(text)) return TextRead::Whole;
     why = "is not a JSON object";
     return TextRead::Damaged;
-  });
+  }, options);
 }

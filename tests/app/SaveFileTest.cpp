@@ -172,7 +172,13 @@ TEST_F(SaveFileTest, DamagedRecordsAreKeptWhileTheRestIsUsed) {
   LoadScores("scores.txt");
   EXPECT_EQ(GetPlayerScore("OfflinePlayerId", "level002.lvl"), 70);
   EXPECT_EQ(Bytes("scores.txt.bad"), bytes);
-  EXPECT_EQ(Bytes("scores.txt"), bytes);  // still there until the next save
+  // Saved as it was read, so the next start neither says it again nor keeps another copy.
+  EXPECT_EQ(ReadPlain("scores.txt"), WithChecksum(ScoresText()));
+  Restart();
+  ClearScores();
+  LoadScores("scores.txt");
+  EXPECT_EQ(GetPlayerScore("OfflinePlayerId", "level002.lvl"), 70);
+  EXPECT_FALSE(fs::exists(SavePath("scores.txt.bad.2")));
 }
 
 TEST_F(SaveFileTest, ACutPlayersFileFallsBackToItsLastGoodSave) {

@@ -392,6 +392,206 @@ TEST_F(SaveRecoveryTest, EverySaveFileComesBackWholeThroughTheWriter) {
   EveryDamage();
 }
 
+// A file whose checksum differs, beside a last good save that cannot serve (junk, a folder, none):
+// the first start says so and keeps it aside once; the file is then sealed as it was read, so
+// later starts are quiet and the slots for damaged copies stay free.
+TEST_F(SaveRecoveryTest, ADamagedFileBesideNoUsableCopyIsKeptAsideOnce) {
+  const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> prevs = {
+      {"junk", [](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "\x01\x9c junk \x7f"; }},
+      {"folder",
+       [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_directories(p / "inside");
+       }},
+      {"missing", [](const fs::path& p) { fs::remove(p); }},
+  };
+  for (const SaveKind& kind : SaveKinds()) {
+    for (const auto& [prevName, spoil] : prevs) {
+      SCOPED_TRACE(kind.file + " beside a .prev " + prevName);
+      fs::remove_all(root / "save");
+      fs::create_directories(root / "save");
+      Restart();
+      kind.play();
+      // One digit changed into another: the text reads, its checksum does not match.
+      std::string bytes = Bytes(kind.file);
+      const std::string plain = PlainOf(bytes, kind.wide);
+      const size_t at = plain.find_last_of("0123456789", plain.rfind("// crc32"));
+      ASSERT_NE(at, std::string::npos);
+      bytes[ByteAt(at, kind.wide)] ^= 0x01;
+      PutBytes(kind.file, bytes);
+      spoil(SavePath(kind.file + ".prev"));
+      const std::string shown = fs::path(kind.file).filename().string();
+
+      Restart();
+      kind.load();
+      const std::string used = kind.kept();
+      EXPECT_EQ(Lines(shown + " does not match its checksum; kept as " + shown + ".bad"), 1);
+      EXPECT_EQ(Bytes(kind.file + ".bad"), bytes);
+      const int copies = BadCopies();
+      for (int start = 2; start <= 3; ++start) {
+        Restart();
+        kind.load();
+        EXPECT_EQ(kind.kept(), used) << "start " << start;
+        EXPECT_EQ(Lines(shown), 0) << "start " << start << ": " << (log.empty() ? "" : log.front());
+        EXPECT_EQ(BadCopies(), copies) << "start " << start;
+      }
+    }
+  }
+}
+
+// A settings file without its checksum line and no last good save to compare with: cut inside a
+// block or inside a line, it is named and kept aside before a save seals what was read; a whole
+// file of an older version reads as before, without a word.
+TEST_F(SaveRecoveryTest, ASettingsFileCutWithoutItsChecksumIsNamed) {
+  StartSettings();
+  SettingsStore::Money[kMoneyFirst] = 127;
+  boosterHost.Give(0, 4);
+  SettingsStore::Save();
+  std::string whole = ReadPlain("settings.txt");
+  ASSERT_EQ(TakeChecksum(whole), SaveChecksum::Matches);
+  const size_t block = whole.find("<BoosterHost>");
+  ASSERT_NE(block, std::string::npos);
+  const size_t insideBlock = whole.find('\n', whole.find("Booster0", block)) + 1;
+  const std::vector<std::pair<std::string, std::string>> cuts = {
+      {"an unclosed block", whole.substr(0, insideBlock)},
+      {"a line cut", whole.substr(0, insideBlock - 4)},
+      {"a list cut", whole.substr(0, whole.find("Money={") + 11) + "\n"},
+  };
+  for (const char* prev : {"missing", "junk"}) {
+    for (const auto& [cutName, cut] : cuts) {
+      SCOPED_TRACE(cutName + std::string(" beside a .prev ") + prev);
+      fs::remove_all(root / "save");
+      fs::create_directories(root / "save");
+      WritePlain("settings.txt", cut);
+      if (std::string(prev) == "junk") PutBytes("settings.txt.prev", "\x01\x9c junk \x7f");
+      const std::string bytes = Bytes("settings.txt");
+      StartSettings();
+      EXPECT_EQ(Lines("settings.txt is cut short; kept as settings.txt.bad, what could be read is used"), 1);
+      EXPECT_EQ(Bytes("settings.txt.bad"), bytes);
+      const int32_t money = SettingsStore::Money[kMoneyFirst];  // a list cut reads as none
+      EXPECT_EQ(money, cutName == "a list cut" ? 0 : 127);
+      StartSettings();
+      EXPECT_EQ(Lines("settings.txt"), 0) << "second start";
+      EXPECT_EQ(SettingsStore::Money[kMoneyFirst], money);
+      EXPECT_FALSE(fs::exists(SavePath("settings.txt.bad.2")));
+    }
+  }
+  fs::remove_all(root / "save");
+  fs::create_directories(root / "save");
+  WritePlain("settings.txt", whole);
+  StartSettings();
+  EXPECT_EQ(Lines("settings.txt"), 0);
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 127);
+  EXPECT_EQ(BadCopies(), 0);
+}
+
+// The log says what happened: random bytes are damaged, not cut short; a damaged copy that
+// finds every name for a copy taken is said not to be kept.
+TEST_F(SaveRecoveryTest, TheLogNamesTheDamageAsItIs) {
+  for (const SaveKind& kind : SaveKinds()) {
+    SCOPED_TRACE(kind.file);
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+    Restart();
+    kind.play();
+    std::mt19937 random(5);
+    std::string bytes(fs::file_size(SavePath(kind.file)), '\0');
+    for (char& c : bytes) c = (char)(' ' + random() % 90);  // no NUL once unscrambled, as a rule
+    if (kind.wide) bytes.replace(0, 2, "\xff\xfe");
+    PutBytes(kind.file, bytes);
+    for (int n = 1; n <= kBadCopies; ++n) PutBytes(kind.file + (n == 1 ? ".bad" : ".bad." + std::to_string(n)), "older");
+    Restart();
+    kind.load();
+    EXPECT_EQ(Lines("is cut short"), 0);
+    EXPECT_EQ(Lines("; not kept (5 copies are kept already), its last good save"), 1);
+  }
+}
+
+// A folder standing where a file's last good copy belongs is said once, in the words of the
+// notice, and moved aside, so the copies are kept again from the next save on.
+TEST_F(SaveRecoveryTest, AFolderAtTheLastGoodCopyIsSaidOnce) {
+  for (const SaveKind& kind : SaveKinds()) {
+    SCOPED_TRACE(kind.file);
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+    Restart();
+    kind.play();
+    fs::remove(SavePath(kind.file + ".prev"));
+    fs::create_directories(SavePath(kind.file + ".prev") / "inside");
+    const std::string shown = fs::path(kind.file).filename().string();
+    Restart();
+    kind.load();
+    EXPECT_EQ(Lines(shown + ".prev is a folder where a file belongs; kept as " + shown + ".prev.bad"), 1);
+    EXPECT_TRUE(fs::exists(SavePath(kind.file + ".prev.bad") / "inside"));
+    kind.play();
+    EXPECT_TRUE(fs::is_regular_file(SavePath(kind.file + ".prev")));
+    Restart();
+    kind.load();
+    EXPECT_EQ(Lines(shown), 0) << "second start";
+  }
+}
+
+// Values a save may not hold are dropped or clamped with one line each, and the file is saved as
+// read, so a file no ordinary run saves says it once, not at every start.
+TEST_F(SaveRecoveryTest, ValuesOutOfRangeAreSaidOnce) {
+  struct Case {
+    std::string file, text;
+    std::function<void()> load;
+    std::vector<std::string> lines;
+    std::function<bool()> used;  // what was read
+  };
+  const auto loadStatistics = [] {
+    statistics.ResetCounters();
+    LoadStatistics();
+  };
+  const auto loadLog = [] {
+    AlchemyLogReactions.clear();
+    LoadAlchemyLog("alchemylog.txt");
+  };
+  const auto loadDecals = [] {
+    CurrentLevel.decals.clear();
+    LoadLevelDecals("level001.lvl");
+  };
+  const auto decal = [](const char* scale) {
+    return std::string("<Decal>\n{\n   Name=flower1.png\n   Pos={ 1.50, 2.00 }\n   Scale={ ") + scale + " }\n}\n";
+  };
+  const std::vector<Case> cases = {
+      {"statistics.txt", R"({"CurrentGameSession": 2, "AcceptedRequests": [0, -2000000000, 3]})", loadStatistics,
+       {"AcceptedRequests[1] -2000000000 out of range, read as 0"},
+       [] { return statistics.Get(kStatAcceptedRequests, 2) == 3; }},
+      {"statistics.txt", R"({"CurrentGameSession": 2, "AcceptedRequests": [-2000000000, 0, 3]})", loadStatistics,
+       {"AcceptedRequests[0] -2000000000 out of range, read as 0"},
+       [] { return statistics.Get(kStatAcceptedRequests, 2) == 3; }},
+      {"statistics.txt", R"({"CurrentGameSession": 2, "AcceptedRequests": -2000000000, "Chains": [0, "x", 4]})", loadStatistics,
+       {"AcceptedRequests is not a list", "Chains[1] is not a whole number"},
+       [] { return statistics.Get(kStatChains, 2) == 4; }},
+      {"alchemylog.txt", "Reactions={ 2000000000, 1002, -7 }\n", loadLog,
+       {"reaction 2000000000 is no reaction id, dropped", "reaction -7 is no reaction id, dropped"},
+       [] { return AlchemyLogReactions == std::vector<int32_t>{1002}; }},
+      {"levels/level001.lvl_d", decal("100000, 5"), loadDecals,
+       {"<Decal> 1 Scale[0] 100000 out of range, read as 50"},
+       [] { return CurrentLevel.decals.size() == 1 && CurrentLevel.decals[0].scale.x == LevelDecal::kMaxCells; }},
+      {"levels/level001.lvl_d", decal("100000, -5") + decal("1, 1"), loadDecals,
+       {"<Decal> 1 skipped: a width or height of 0 or less"},
+       [] { return CurrentLevel.decals.size() == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + ": " + c.text);
+    fs::remove_all(root / "save");
+    fs::create_directories(SavePath(c.file).parent_path());
+    WritePlain(c.file, WithChecksum(c.text));
+    Restart();
+    c.load();
+    for (const std::string& line : c.lines) EXPECT_EQ(Lines(line), 1) << "first start";
+    EXPECT_TRUE(c.used()) << "first start";
+    EXPECT_EQ(BadCopies(), 0);
+    Restart();
+    c.load();
+    EXPECT_TRUE(log.empty()) << "second start: " << log.front();
+    EXPECT_TRUE(c.used()) << "second start";
+  }
+}
+
 // The window is chosen before the settings are loaded: a settings file that gives nothing leaves
 // the choice to its last good save, not to the defaults (a full screen the player turned off).
 TEST_F(SaveRecoveryTest, TheWindowComesFromTheLastGoodSaveBeforeTheLoad) {
@@ -514,7 +714,12 @@ TEST_F(SaveRecoveryTest, ARepairKeepsEveryNewerValue) {
   WritePlain("settings.txt", WithChecksum(damaged));
   check("one value out of range", 4);
   EXPECT_EQ(Lines("Money[1] (diamonds) -7 out of range, read from settings.txt.prev as 4"), 1);
+  // Saved as read at once: the next start says nothing of it.
+  StartSettings();
+  EXPECT_EQ(SettingsStore::Money[kMoneySecond], 4);
+  EXPECT_EQ(Lines("out of range"), 0);
 
+  WritePlain("settings.txt", WithChecksum(damaged));
   PutBytes("settings.txt.prev", Bytes("settings.txt"));
   check("out of range in both", 0);
   EXPECT_EQ(Lines("Money[1] (diamonds) -7 out of range, read as 0"), 1);

@@ -59,6 +59,34 @@ TEST(WindowSize, AnIniSizeTheWindowCannotTakeIsNamed) {
   }
 }
 
+// The line says what is wrong with the size as it was written, and a size larger than the screen
+// is clamped with a line.
+TEST(WindowSize, TheLineSaysWhatIsWrong) {
+  struct Case {
+    const char* ini;
+    const char* said;
+  } cases[] = {
+      {"[Window]\nWidth=abc\nHeight=600\n", "Width \"abc\" is not a number; using the default size"},
+      {"[Window]\nWidth=1000\n", "Height is not given; using the default size"},
+      {"[Window]\nHeight=700\n", "Width is not given; using the default size"},
+      {"[Window]\nWidth=big\nHeight=-\n", "Width \"big\" is not a number, Height \"-\" is not a number"},
+      {"[Window]\nWidth=100\nHeight=80\n", "size 100 x 80 is below 320 x 240"},
+  };
+  for (const Case& c : cases) {
+    IniFile ini;
+    ini.Parse(c.ini);
+    int w = -1, h = -1;
+    const std::string line = ReadIniWindowSize(ini, w, h);
+    EXPECT_NE(line.find(c.said), std::string::npos) << c.ini << " said: " << line;
+    EXPECT_EQ(line.find(" 0 x"), std::string::npos) << line;
+  }
+  EXPECT_EQ(IniWindowSizeClampedLine(1920, 1080, 40000, 30000),
+            "Window: Pebblequest.ini size 40000 x 30000 is larger than the screen 1920 x 1080; clamped to 1920 x 1080\n");
+  EXPECT_NE(IniWindowSizeClampedLine(1920, 1080, 800, 1200).find("clamped to 800 x 1080"), std::string::npos);
+  EXPECT_EQ(IniWindowSizeClampedLine(1920, 1080, 1920, 1080), "");
+  EXPECT_EQ(IniWindowSizeClampedLine(1920, 1080, 100, 100000), "");  // not taken: the default size
+}
+
 TEST(DisplayMode, DepthThenWidthThenHeightFirstOfEqualsWins) {
   EXPECT_EQ(SelectDisplayModeIndex({}), 0);
   EXPECT_EQ(SelectDisplayModeIndex({{16, 1920, 1080}, {32, 800, 600}, {32, 1024, 768}, {24, 4000, 3000}}), 2);

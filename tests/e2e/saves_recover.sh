@@ -9,7 +9,9 @@
 # whose times are 3 days ahead (a clock set back) beside an older last good save keeps its progress
 # and diamonds with nothing repaired; players.txt cut at a line end gets its friends back from its
 # last good save; a damaged settings.txt beside a junk last good save is told as having no usable
-# copy, nothing is taken from the junk, and the next start is quiet.
+# copy, nothing is taken from the junk, and the next start is quiet. Files no start saves again
+# (scores.txt beside a junk last good save, players.txt beside a folder there), their checksum
+# not matching, are kept aside once, on the first of three starts; the later two are quiet.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -179,9 +181,9 @@ open(path, "wb").write(bytes(out))
 EOF2
 }
 
-# ---- Three more saves, started with the copies: a clock set back, a cut at a line end, a junk
-# last good copy ----
-extras=(clock cut junk)
+# ---- Four more saves, started with the copies: a clock set back, a cut at a line end, a junk
+# last good copy, damage sealed once beside no usable last good copy ----
+extras=(clock cut junk sealed)
 for x in "${extras[@]}"; do mkdir -p "$work/copy_$x/Fernhollow" && cp -a "$work/played" "$(saves_of "$x")"; done
 # Every saved time 3 days ahead of now (what the clock set back 3 days leaves), beside a last good
 # save from before the level was won (no progress, no diamonds).
@@ -213,7 +215,30 @@ cp "$d/settings.txt" "$work/junk.damaged"
 head -c 600 /dev/urandom | base64 >"$work/junk.prev.plain"
 "$scramble" "$work/junk.prev.plain" "$d/settings.txt.prev"
 cp "$d/settings.txt.prev" "$work/junk.prev"
+# scores.txt and players.txt whose checksum does not match (one value changed), beside a junk
+# last good save and a folder where it belongs.
+d="$(saves_of sealed)"
+for f in scores.txt players.txt; do damage value "$d/$f"; done
+head -c 300 /dev/urandom >"$d/scores.txt.prev"
+rm "$d/players.txt.prev" && mkdir -p "$d/players.txt.prev/inside"
 bads() { find "$1" -name "${2:-}*.bad*" | wc -l; }
+# sealed_start ROUND: what a start of the sealed copy said and kept.
+sealed_start() {
+  local round="$1" home out f
+  home="$(home_of sealed)"
+  out="$home.out$round"
+  for f in scores.txt players.txt; do
+    if [[ $round == 1 ]]; then
+      grep -aq "$f does not match its checksum; kept as $f.bad, what could be read is used" "$out" || { fail "sealed $f: not told"; grep -a "$f" "$out"; }
+      (( $(bads "$home" "$f") == 2 )) || fail "sealed $f: not one copy of the file and one of its last good save"
+    else
+      ! grep -a "$f\(:\| \).*\(checksum\|kept as\|no usable copy\|is missing\|is damaged\)" "$out" || fail "sealed $f: start $round is not quiet"
+      (( $(bads "$home" "$f") == 2 )) || fail "sealed $f: start $round kept another copy"
+    fi
+  done
+  kept "$(saves_of sealed)" >"$home.kept$round"
+  grep -q "ProgressMain={ [2-9]" "$home.kept$round" || fail "sealed: start $round loses the level's progress"
+}
 declare -A copied
 for round in 1 2; do
   began=$SECONDS
@@ -273,7 +298,11 @@ for round in 1 2; do
     ! grep -a "settings.txt.*\(last good save\|no usable copy\|is missing\|kept as\)" "$home.out2" || fail "junk last good save: the second start is not quiet"
   fi
   ! grep -a "settings.txt.*last good save settings.txt.prev is used" "$home.out$round" || fail "junk last good save: taken as the last good save"
+  sealed_start "$round"
 done
+# A third start of the sealed copy: still quiet.
+start_one "$(home_of sealed).out3" "$(home_of sealed)" || fail "sealed: start 3 failed"
+sealed_start 3
 
 [[ $failed -eq 0 ]] || exit 1
 echo "e2e saves recover ok (${#files[@]} files damaged three ways each, in three copies started twice)"

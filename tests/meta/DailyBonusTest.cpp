@@ -204,6 +204,14 @@ TEST_F(DailyBonusTest, LoadRules) {
            Case{"unlock times past the sequence's days ahead restart now",
                 "Number=2\nDailyBonus0={ 1, 1, 9223372036854775807, 0 }\nDailyBonus1={ 1, 1, -5, 0 }\n",
                 {{1, 1, t, 1}, {1, 1, t, 0}}},
+           Case{"a week ahead as a whole (the clock set back) moves back as a whole, in order",
+                "Number=3\nDailyBonus0={ 1, 1, " + std::to_string(t + 2 * kDay) + ", 0 }\nDailyBonus1={ 1, 2, " +
+                    std::to_string(t + 3 * kDay) + ", 0 }\nDailyBonus2={ 1, 3, " + std::to_string(t + 4 * kDay) + ", 0 }\n",
+                {{1, 1, t + kDay, 0}, {1, 2, t + 2 * kDay, 0}, {1, 3, t + 3 * kDay, 0}}},
+           Case{"set back by years, a day done: the days to come move as one",
+                "Number=3\nDailyBonus0={ 1, 1, " + std::to_string(t + 800 * kDay) + ", 3 }\nDailyBonus1={ 1, 2, " +
+                    std::to_string(t + 801 * kDay) + ", 0 }\nDailyBonus2={ 1, 3, " + std::to_string(t + 802 * kDay) + ", 0 }\n",
+                {{1, 1, t, 3}, {1, 2, t + kDay, 0}, {1, 3, t + 2 * kDay, 0}}},
            Case{"a negative count gives none", "Number=-4\nDailyBonus0={ 1, 3, 1, 3 }\n", {}},
            Case{"no count gives none", "DailyBonus0={ 1, 3, 1, 3 }\n", {}},
            Case{"finished yesterday: a new sequence from today",

@@ -7,6 +7,7 @@
 #include "Engine/Text/ScriptWriter.h"
 #include "Platform/Log.h"
 #include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SavedRange.h"
 
 std::vector<int32_t> AlchemyLogReactions;
 bool AllowDuplicateReactions = false;
@@ -46,6 +47,21 @@ std::string DamagedReaction(const std::string& text) {
   return std::string();
 }
 
+// A reaction id is the key of two element indexes a <= b, 1 to 999 each: a * 1000 + b.
+bool IsReactionId(int32_t id) {
+  const int32_t a = id / 1000, b = id % 1000;
+  return id > 0 && a >= 1 && a <= b && b <= 999;
+}
+
+// Drops the ids no reaction can have, one line each.
+void DropStrangeReactions(const std::string& fileName) {
+  auto& ids = AlchemyLogReactions;
+  for (int32_t id : ids)
+    if (!IsReactionId(id))
+      saved::Refuse(fileName, fileName + ": reaction " + std::to_string(id) + " is no reaction id, dropped");
+  ids.erase(std::remove_if(ids.begin(), ids.end(), [](int32_t id) { return !IsReactionId(id); }), ids.end());
+}
+
 }  // namespace
 
 void LoadAlchemyLog(const std::string& fileName) {
@@ -53,6 +69,7 @@ void LoadAlchemyLog(const std::string& fileName) {
   // its last good save; what a log without a checksum lacks is taken from there.
   SaveLoadOptions options;
   options.fillMissing = true;
+  options.save = [&] { SaveAlchemyLog(fileName); };
   // What the file leaves out stays as it is in memory; each text read starts from there.
   const std::vector<int32_t> reactions = AlchemyLogReactions;
   const bool duplicates = AllowDuplicateReactions;
@@ -63,6 +80,7 @@ void LoadAlchemyLog(const std::string& fileName) {
         AllowDuplicateReactions = duplicates;
         if (RefuseDamagedSaveText(text, why)) return TextRead::Damaged;
         ParseAlchemyLog(text);
+        DropStrangeReactions(fileName);
         const std::string item = DamagedReaction(text);
         if (item.empty()) return TextRead::Whole;
         why = "holds a reaction that is not a number ('" + item + "')";

@@ -119,9 +119,13 @@ void LevelDecal::Set(const std::string& newName, Vec2 screenCentre, Vec2 boardCe
 
 void LevelDecal::Resize(Vec2 boardCentre, float delta) {
   const float oldWidth = scale.x;
-  const float width = std::max(kMinWidth, oldWidth + delta);
+  float width = std::clamp(oldWidth + delta, kMinWidth, kMaxCells);
   // A size read from nowhere (0 wide) keeps its height rather than dividing by it.
-  const float height = oldWidth > 0 ? scale.y * width / oldWidth : scale.y;
+  float height = oldWidth > 0 ? scale.y * width / oldWidth : scale.y;
+  if (height > kMaxCells) {
+    width *= kMaxCells / height;
+    height = kMaxCells;
+  }
   Set(name, rect.Center(), boardCentre, Vec2(width, height));
 }
 

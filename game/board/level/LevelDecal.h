@@ -22,6 +22,7 @@ struct Texture;
 
 struct LevelDecal {
   static constexpr float kMinWidth = 0.1f;  // cells; Resize never goes below it
+  static constexpr float kMaxCells = 50.0f;  // size and distance from the board centre, in cells
 
   std::string name;            // decal texture, matched without extension
   Vec2 pos{0, 0};              // centre relative to the board centre, in cells

@@ -13,6 +13,7 @@
 #include "game/board/level/Level.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SavedRange.h"
 
 namespace {
 bool IsBlank(const std::string& text) {
@@ -57,10 +58,19 @@ void ParseLevelDecals(const std::string& text, bool landscape, Level& level, con
     LevelDecal decal;
     std::string problems;
     const bool usable = decal.Read(ScriptReader(block.value), &problems);
+    // Said once: a saved file is saved again as read (SaveFile.h).
     if (!problems.empty())
-      LogDebug("Level decals %s: <Decal> %d%s: %s\n", source.c_str(), number, usable ? "" : " skipped",
-               problems.c_str());
-    if (usable) level.decals.push_back(decal);
+      saved::Refuse(source, "Level decals " + source + ": <Decal> " + std::to_string(number) + (usable ? "" : " skipped") +
+                                ": " + problems);
+    if (!usable) continue;
+    // A decal far off the board or larger than any screen would only cost drawing.
+    const std::string key = "<Decal> " + std::to_string(number) + " ";
+    const float far = LevelDecal::kMaxCells;
+    saved::Clamp(source, key + "Pos[0]", decal.pos.x, -far, far);
+    saved::Clamp(source, key + "Pos[1]", decal.pos.y, -far, far);
+    saved::Clamp(source, key + "Scale[0]", decal.scale.x, 0, far);
+    saved::Clamp(source, key + "Scale[1]", decal.scale.y, 0, far);
+    level.decals.push_back(decal);
   }
 }
 
@@ -72,6 +82,7 @@ void LoadLevelDecals(const std::string& fileName) {
   if (IsInSaveFolder(name) || IsInSaveFolder(name + ".prev")) {
     SaveLoadOptions options;
     options.fillMissing = true;
+    options.save = [&] { WriteSaveText("levels/" + name, BuildLevelDecalsText(CurrentLevel)); };
     const SaveLoad how = LoadSave(
         "levels/" + name,
         [&](const std::string& text, std::string& why) {

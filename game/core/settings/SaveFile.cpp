@@ -41,6 +41,13 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+// Why something that is there is no file to read, in the words of the notice for a save folder.
+const char* NotAFileWhy(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? "is a folder where a file belongs"
+                                                                : "is not a regular file";
+}
+
 // "levels/x.lvl_d" as given; a bare name is looked up in the save folder.
 std::string RelativeSavePath(const std::string& fileName) {
   std::string path = fileName;
@@ -210,6 +217,13 @@ bool AllCopiesTaken(const std::string& fileName) {
   return Exists((e ? e->FullPath() : PathInSaveFolder(fileName)) + ".bad." + std::to_string(kBadCopies));
 }
 
+// "kept as NAME.bad, ", or that it was not kept when every name for a copy is taken, for a log line.
+std::string KeptPhrase(const std::string& fileName, const std::string& kept) {
+  if (!kept.empty()) return "kept as " + kept + ", ";
+  if (AllCopiesTaken(fileName)) return "not kept (" + std::to_string(kBadCopies) + " copies are kept already), ";
+  return std::string();
+}
+
 }  // namespace
 
 std::string KeepDamagedSave(const std::string& fileName, const std::string& why, bool stillUsed) {
@@ -338,7 +352,7 @@ Got ReadWhole(const std::string& fileName, Text& text, SaveChecksum& sum, std::s
   Store::Entry* e = SaveEntry(fileName);
   if (!e) {
     if (Exists(PathInSaveFolder(fileName))) {
-      why = "is not a regular file";
+      why = NotAFileWhy(PathInSaveFolder(fileName));
       return Got::Unreadable;
     }
     return Got::Missing;
@@ -366,13 +380,16 @@ bool WriteBack(const std::string& fileName, const std::string& text) { return Wr
 bool WriteBack(const std::string& fileName, const WString& text) { return WriteSaveTextW(fileName, text.empty() ? WString(u"\n") : text); }
 
 // Every line of a tagged text reads as the game writes it: blank, a comment, "<Tag>", "{", "}",
-// or "Key=value" (a list may go on over lines up to its "}"). Random text does not.
+// or "Key=value" (a list may go on over lines up to its "}"). Random text does not. `closed`:
+// whether every block and list is closed at its end.
 template <class Text>
-bool ReadsLineByLine(const Text& text) {
+bool ReadsLineByLine(const Text& text, bool* closed = nullptr) {
   using Char = typename Text::value_type;
   const auto isName = [](Char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
   const auto isBlank = [](Char c) { return c == ' ' || c == '\t' || c == '\r'; };
   bool inList = false;
+  long depth = 0;  // blocks open
+  if (closed) *closed = false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find(Char('\n'), start);
@@ -390,7 +407,11 @@ bool ReadsLineByLine(const Text& text) {
       inList = !has(Char('}'), a);
       continue;
     }
-    if (a == b || (b - a == 1 && (text[a] == Char('{') || text[a] == Char('}')))) continue;
+    if (b - a == 1 && (text[a] == Char('{') || text[a] == Char('}'))) {
+      depth += text[a] == Char('{') ? 1 : -1;
+      continue;
+    }
+    if (a == b) continue;
     if (b - a >= 2 && text[a] == Char('/') && text[a + 1] == Char('/')) continue;
     size_t i = a + (text[a] == Char('<') ? 1 : 0);
     const size_t nameStart = i;
@@ -406,13 +427,60 @@ bool ReadsLineByLine(const Text& text) {
     while (i < b && isBlank(text[i])) ++i;
     inList = i < b && text[i] == Char('{') && !has(Char('}'), i);
   }
+  if (closed) *closed = !inList && depth == 0;
   return true;
+}
+
+// A tagged text as this version writes it, whole: every line read, ending with its line break,
+// every block and list closed.
+template <class Text>
+bool IsWholeTaggedText(const Text& text) {
+  bool closed = false;
+  return !text.empty() && text.back() == typename Text::value_type('\n') && ReadsLineByLine(text, &closed) && closed;
+}
+
+// Why a text without its checksum line is no save of this version: cut short when what it holds
+// reads as a save up to its last line (a tagged text line by line, another kind without
+// control characters), else damaged (random bytes).
+template <class Text>
+const char* WhyNotWhole(const Text& text, bool tagged) {
+  using Char = typename Text::value_type;
+  for (Char c : text)
+    if ((c < Char(0x20) && c != Char('\n') && c != Char('\r') && c != Char('\t')) || c == Char(0x7F)) return "is damaged";
+  if (!tagged) return "is cut short";
+  const size_t lastBreak = text.rfind(Char('\n'));
+  const size_t cutLine = lastBreak == Text::npos ? 0 : lastBreak + 1;
+  if (!ReadsLineByLine(text.substr(0, cutLine))) return "is damaged";
+  // The line cut starts as a line of a save does.
+  const Char blanks[] = {Char(' '), Char('\t'), Char(0)};
+  const size_t first = text.find_first_not_of(blanks, cutLine);
+  if (first == Text::npos) return "is cut short";
+  const Char c = text[first];
+  const bool starts = (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z')) ||
+                      (c >= Char('0') && c <= Char('9')) || c == Char('_') || c == Char('<') || c == Char('{') ||
+                      c == Char('}') || c == Char('/');
+  return starts ? "is cut short" : "is damaged";
+}
+
+// Something that is no file (a folder) standing where the last good copy of a file that reads
+// belongs: no copy could ever be kept there. Said once and kept aside, so the copies go on.
+void KeepNoFileAside(const std::string& prevName, const std::string& prevShown, const char* shown) {
+  const std::string path = PathInSaveFolder(prevName);
+  if (SaveEntry(prevName) || !Exists(path)) return;
+  const std::string why = NotAFileWhy(path);
+  const std::string kept = KeepAside(prevName, false);
+  if (!kept.empty())
+    LogDebug("%s %s; kept as %s, the last good copies of %s are kept again\n", prevShown.c_str(), why.c_str(),
+             kept.c_str(), shown);
+  else
+    LogDebug("%s %s; the last good copies of %s cannot be kept\n", prevShown.c_str(), why.c_str(), shown);
 }
 
 template <class Text>
 SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(const Text&, std::string&)>& read,
                     const SaveLoadOptions& options) {
   WaitForQueuedSaves();
+  const bool tagged = options.taggedText || options.fillMissing;
   const std::string prevName = fileName + ".prev";
   const std::string rangeKey = BaseName(fileName);
   const char* shown = rangeKey.c_str();  // as the log names it
@@ -461,8 +529,15 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   // has one, the text was cut short, wherever the cut fell.
   if (!damaged && sum == SaveChecksum::None && previousReads && prevSum == SaveChecksum::Matches) {
     damaged = true;
-    why = "is cut short";
+    why = WhyNotWhole(text, tagged);
   }
+  // Without a last good save to compare with, a tagged text is cut short when it is not whole
+  // (a line cut, a block or list left open); a whole one of an older version reads as before.
+  if (!damaged && tagged && sum == SaveChecksum::None && !previousReads && !IsBlank(text) && !IsWholeTaggedText(text)) {
+    damaged = true;
+    why = WhyNotWhole(text, tagged);
+  }
+  int ranged = -1;  // values out of range before the text was read
   if (!damaged) {
     // Without a checksum line (a file of an older version): what it lacks comes from the last
     // good save, apart from what was settled once.
@@ -473,8 +548,9 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
         if (!added.empty()) {
           if (added.size() > 300) added = added.substr(0, 300) + "...";
           const std::string kept = KeepAside(fileName, true);
-          LogDebug("%s lacks %s; read from %s%s\n", shown, added.c_str(), prevShown.c_str(),
-                   kept.empty() ? "" : ("; the file is kept as " + kept).c_str());
+          std::string keptPhrase = KeptPhrase(fileName, kept);
+          if (!keptPhrase.empty()) keptPhrase = "; the file is " + keptPhrase.substr(0, keptPhrase.size() - 2);
+          LogDebug("%s lacks %s; read from %s%s\n", shown, added.c_str(), prevShown.c_str(), keptPhrase.c_str());
           std::string ignored;
           read(merged, ignored);
           States()[Store::LookupKey(fileName)] = FileState::Clean;  // repaired: its save is the last good one
@@ -484,9 +560,9 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
       }
     }
     // A value out of range is read from the last good save where that copy holds it in range
-    // (else clamped); every other value is the file's own. The file stays as it is: its next save
-    // writes what was read.
-    const int ranged = saved::OutOfRangeCount(rangeKey);
+    // (else clamped); every other value is the file's own. The file is saved as read at once (its
+    // store's save, below), so the line comes once.
+    ranged = saved::OutOfRangeCount(rangeKey);
     saved::HoldLines(rangeKey);
     const TextRead how = read(text, why);
     if (how != TextRead::Whole) {
@@ -508,6 +584,9 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   }
   if (!damaged) {
     States().emplace(Store::LookupKey(fileName), FileState::Clean);
+    KeepNoFileAside(prevName, prevShown, shown);
+    // Values clamped or read from the last good save: saved as read, said once.
+    if (saved::OutOfRangeCount(rangeKey) != ranged && options.save) options.save();
     return SaveLoad::Clean;
   }
 
@@ -515,30 +594,38 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   if (previousReads) {
     if (read(previous, prevWhy) == TextRead::Whole) {
       const std::string kept = KeepAside(fileName, false);
-      LogDebug("%s %s; %sits last good save %s is used\n", shown, why.c_str(),
-               kept.empty() ? "" : ("kept as " + kept + ", ").c_str(), prevShown.c_str());
+      LogDebug("%s %s; %sits last good save %s is used\n", shown, why.c_str(), KeptPhrase(fileName, kept).c_str(),
+               prevShown.c_str());
       States()[Store::LookupKey(fileName)] = FileState::Clean;
       WriteBack(fileName, previous);
       return SaveLoad::Recovered;
     }
     if (prevWhy.empty()) prevWhy = "is damaged";
   }
-  // No usable copy: what could be read, or the defaults, and nothing written over the file kept
-  // aside. A last good save that is no save is kept aside as well, so the next start is quiet.
-  const bool partly = usable && !IsBlank(text);
+  // No usable copy: what could be read, or the defaults. A last good save that is no save is kept
+  // aside as well, so the next start is quiet. A text its reader finds of no use at all is moved
+  // aside, as a file that does not read; one it reads is copied aside and then saved as read.
+  std::string ignored;
+  bool partly = usable && !IsBlank(text) && read(text, ignored) != TextRead::Damaged;
   LogDebug("%s: no usable copy of it (%s %s)\n", shown, prevShown.c_str(), prevWhy.c_str());
   if (hasPrevious) {
     const std::string prevKept = KeepAside(prevName, false);
     if (!prevKept.empty()) LogDebug("%s is kept as %s\n", prevShown.c_str(), prevKept.c_str());
   }
+  std::string kept;
   if (got == Got::Missing) {
     LogDebug("%s is missing; the defaults are used\n", shown);
     NoteDamaged(fileName);
   } else {
-    KeepDamagedSave(fileName, why, partly);
+    kept = KeepDamagedSave(fileName, why, partly);
   }
-  std::string ignored;
-  read(partly ? text : Text(), ignored);
+  if (!partly) {
+    read(Text(), ignored);
+  } else if (!kept.empty() && options.save) {
+    // Sealed over the copy kept aside, so the next start reads it quietly; the last good copies
+    // start again with the saves after that one. Nothing is written over a copy not kept.
+    options.save();
+  }
   return SaveLoad::Damaged;
 }
 
@@ -548,8 +635,8 @@ SaveLoad LoadSave(const std::string& fileName, const SaveTextReader& read, const
   return LoadSaveOf<std::string>(fileName, read, options);
 }
 
-SaveLoad LoadSaveW(const std::string& fileName, const SaveTextReaderW& read) {
-  return LoadSaveOf<WString>(fileName, read, SaveLoadOptions{});
+SaveLoad LoadSaveW(const std::string& fileName, const SaveTextReaderW& read, const SaveLoadOptions& options) {
+  return LoadSaveOf<WString>(fileName, read, options);
 }
 
 SaveBatch::SaveBatch(BatchOf kind) {

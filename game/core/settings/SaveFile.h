@@ -17,7 +17,10 @@
 // only when it passes the file's own checks (its checksum line, or without one a tagged text that
 // reads line by line; its store's reader); one that does not is logged as no usable copy and kept
 // aside as "NAME.prev.bad", and what could be read, or the defaults, is used without a word
-// written over the damaged copy. "NAME.prev" is replaced only by saves of a state that loaded
+// written over the damaged copy; what was read is then saved over the file (sealed), so the damage
+// is kept aside and said once, and the next start is quiet. A file without a checksum line and no
+// usable "NAME.prev" that is not whole (a line cut, a block or list left open) is cut short. A
+// folder at "NAME.prev" is said once and moved aside as "NAME.prev.bad". "NAME.prev" is replaced only by saves of a state that loaded
 // cleanly or was recovered; never by defaults standing in for a lost file. A file without a
 // checksum line beside a last good save without one (both from before the line existed) reads as
 // before.
@@ -80,20 +83,27 @@ using SaveTextReader = std::function<TextRead(const std::string& text, std::stri
 using SaveTextReaderW = std::function<TextRead(const WString& text, std::string& why)>;
 
 struct SaveLoadOptions {
+  // Tagged text (every line "Key=value", "<Tag>", "{" or "}"): a file without a checksum line
+  // must be whole, every line read and every block and list closed, or it was cut short.
+  bool taggedText = false;
   // Tagged text: a file without a checksum line that lacks values or blocks its last good save
   // holds takes them from there, and a last good save without one must read line by line.
   bool fillMissing = false;
   // Blocks never taken from the last good save: those whose presence means something (a prize
   // not given yet, an offer's state), which a save removes on purpose.
   std::vector<std::string> settledOnce;
+  // The store's save of what it holds. A load that mended the file (kept it aside and used what
+  // read of it, clamped a value out of range) saves at once, so the next start reads it cleanly
+  // and says nothing again; a damaged file that could not be kept aside is not written over.
+  std::function<void()> save;
 };
 
 // Reads a save file through its store's reader, with the care above. `fileName` is the path in
 // the save folder ("levels/level001.lvl_d"). A value out of range (SavedRange.h) is read alone
 // from the last good save where that copy holds it in range (else clamped); every other value
-// stays the file's, and the file stays as it is until its next save.
+// stays the file's, and the file is saved as read at once (options.save), so it is said once.
 SaveLoad LoadSave(const std::string& fileName, const SaveTextReader& read, const SaveLoadOptions& options = {});
-SaveLoad LoadSaveW(const std::string& fileName, const SaveTextReaderW& read);
+SaveLoad LoadSaveW(const std::string& fileName, const SaveTextReaderW& read, const SaveLoadOptions& options = {});
 // A tagged-text reader's first test: true, with `why` "is damaged", for a text SaveTextIsDamaged
 // refuses; the reader then answers TextRead::Damaged.
 bool RefuseDamagedSaveText(const std::string& text, std::string& why);

@@ -112,6 +112,32 @@ bool Clamp(const std::string& file, const std::string& key, uint32_t& value, uin
   return ok;
 }
 
+namespace {
+// The last good save read to note its values: nothing of it is said.
+bool Noting(const std::string& file) { return Notes().phase == Phase::Noting && Notes().file == file; }
+}  // namespace
+
+bool Clamp(const std::string& file, const std::string& key, float& value, float lo, float hi) {
+  if (value >= lo && value <= hi) return true;
+  const float readAs = value < lo ? lo : hi;
+  if (!Noting(file)) {
+    ++Counts()[file];
+    Say(file, "%s: %s %g out of range, read as %g\n", file.c_str(), key.c_str(), (double)value, (double)readAs);
+  }
+  value = readAs;
+  return false;
+}
+
+void Refuse(const std::string& file, const std::string& line) {
+  if (Noting(file)) return;
+  ++Counts()[file];
+  Say(file, "%s\n", line.c_str());
+}
+
+void Tell(const std::string& file, const std::string& line) {
+  if (!Noting(file)) Say(file, "%s\n", line.c_str());
+}
+
 bool CheckTime(const std::string& file, const std::string& key, int64_t& time, int64_t reset, int64_t ahead) {
   const int64_t now = GetTimeNow();
   const int64_t latest = now + (ahead > 0 && ahead < INT64_MAX / 4 && now < INT64_MAX / 4 ? ahead : 0);

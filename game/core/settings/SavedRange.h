@@ -21,6 +21,14 @@ int64_t LatestTime();
 bool Clamp(const std::string& file, const std::string& key, int32_t& value, int32_t lo = 0, int32_t hi = kMaxCount);
 bool Clamp(const std::string& file, const std::string& key, int64_t& value, int64_t lo = 0, int64_t hi = kMaxCount64);
 bool Clamp(const std::string& file, const std::string& key, uint32_t& value, uint32_t hi = (uint32_t)kMaxCount);
+// A measure (a size, a place): clamped into [lo, hi] as the counts are; never read from the last
+// good save.
+bool Clamp(const std::string& file, const std::string& key, float& value, float lo, float hi);
+// Something `file` may not hold, dropped or read otherwise, that its reader says in `line` (a whole
+// log line): said as the values above are, and counted as out of range.
+void Refuse(const std::string& file, const std::string& line);
+// A whole log line about `file` said as the values above are, not counted (a time ahead of now).
+void Tell(const std::string& file, const std::string& line);
 // A time (seconds since 1970): 0 (unset) or within [0, now, plus `ahead` seconds for times that
 // lie ahead on purpose]. Negative, it becomes `reset` (out of range); ahead of that, it reads as
 // now. True when it was in range.

@@ -199,6 +199,7 @@ void SettingsStore::LoadFrom(const std::string& fileName) {
   int reads = 0;
   SaveLoadOptions options;
   options.fillMissing = true;
+  options.save = [&] { SaveTo(fileName); };
   for (const SettingsBlock& part : SettingsBlocks())
     if (part.settledOnce && !part.tag.empty()) options.settledOnce.push_back(part.tag);
   // A file that does not read is recovered from its last good save (SaveFile.h).
