@@ -29,6 +29,13 @@ read -r px py bx by cell sx sy < <(echo "$line" |
   sed -E 's/.*slot 1 at ([0-9]+),([0-9]+); board at ([0-9]+),([0-9]+), cell ([0-9]+); save at ([0-9]+),([0-9]+).*/\1 \2 \3 \4 \5 \6 \7/')
 (( cell > 10 )) || { echo "bad editor line: $line"; exit 1; }
 wait_log "GameScene: board waiting"
+# The keys' help stands clear of the board's frame.
+wait_log "decaleditor: text help at"
+read -r f0 f1 f2 f3 < <(echo "$line" | sed -E 's/.*frame at ([-0-9]+),([-0-9]+),([-0-9]+),([-0-9]+).*/\1 \2 \3 \4/')
+read -r h0 h1 h2 h3 < <(grep "decaleditor: text help at" "$log" | tail -1 | sed -E 's/.*help at ([-0-9]+),([-0-9]+),([-0-9]+),([-0-9]+) .*/\1 \2 \3 \4/')
+if (( h0 < f2 && f0 < h2 && h1 < f3 && f1 < h3 )); then
+  echo "the help at $h0,$h1,$h2,$h3 lies over the board's frame $f0,$f1,$f2,$f3"; exit 1
+fi
 # The drop point: right of the board, a cell clear of its edge.
 dx=$(( bx + cell * 9 / 2 ))
 dy=$by

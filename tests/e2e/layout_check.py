@@ -390,6 +390,117 @@ def texts_smaller_than_fitted(texts, held):
     return found
 
 
+# ---- One size for a tutorial's steps, prices at their captions' size, room inside panels ----
+
+def entered_segments(log_lines):
+    """The log cut at every "SCENE: entered" line: what one scene's showing logged."""
+    segment = []
+    for line in log_lines:
+        if re.match(r"^\S+: entered$", line):
+            if segment:
+                yield segment
+            segment = []
+        else:
+            segment.append(line)
+    if segment:
+        yield segment
+
+
+def tutorial_sizes_differ(log_lines):
+    """The steps of one tutorial ("tutorial: text panel at ... size S", logged once a step; a
+    scene's entry starts another tutorial's lines) read at one size, give or take a pixel."""
+    found = []
+    for segment in entered_segments(log_lines):
+        sizes = []
+        for line in segment:
+            m = re.match(r"^tutorial: text panel at .* size (\d+)(?: held)?$", line)
+            if m:
+                sizes.append(int(m.group(1)))
+        if sizes and max(sizes) - min(sizes) > 1:
+            found.append(f"tutorial: the steps of one panel read at sizes {', '.join(map(str, sizes))}")
+    return found
+
+
+PRICE_SHARE = 0.5
+
+
+def prices_below_captions(log_lines):
+    """A price drawn on a button ("SCENE: text NAME at ... in control C size S", NAME holding
+    "price", C inside the smallest logged button "SCENE: button NAME at ...") reads at least
+    PRICE_SHARE of the size of that button's caption (the other texts whose controls lie in it).
+    Buttons and texts are matched by place within one scene's showing: the scenes log them under
+    different names."""
+    found = []
+
+    def inside(a, b):
+        return a[0] >= b[0] - 1 and a[1] >= b[1] - 1 and a[2] <= b[2] + 1 and a[3] <= b[3] + 1
+
+    for segment in entered_segments(log_lines):
+        buttons, controls, sizes = {}, {}, {}
+        for line in segment:
+            m = re.match(r"^(\S+): button (\S+) at " + num, line)
+            if m:
+                buttons[(m.group(1), m.group(2))] = tuple(int(v) for v in m.groups()[2:])
+                continue
+            m = re.match(r"^(\S+): text (\S+) at " + num + " in control " + num + r" size (\d+)", line)
+            if m:
+                key = (m.group(1), m.group(2))
+                controls[key] = tuple(int(v) for v in m.groups()[6:10])
+                sizes[key] = int(m.group(11))
+        for key, control in sorted(controls.items()):
+            if "price" not in key[1]:
+                continue
+            holding = [b for b in buttons.items() if inside(control, b[1])]
+            if not holding:
+                continue
+            (_, bname), b = min(holding, key=lambda item: (item[1][2] - item[1][0]) * (item[1][3] - item[1][1]))
+            captions = [sizes[k] for k, c in controls.items() if k != key and "price" not in k[1] and inside(c, b)]
+            if captions and sizes[key] < PRICE_SHARE * max(captions):
+                found.append(f"{key[0]}: text {key[1]} is {sizes[key]} px beside its button {bname}'s caption of "
+                             f"{max(captions)} px: less than half")
+    return found
+
+
+EDGE_SHARE = 0.1
+
+
+def texts_crowding_panels(log_lines):
+    """The texts of a panel a scene logs as shown ("SCENE: shown at x0,y0,x1,y1", the notices'
+    banner; "SCENE: text NAME at ...") keep EDGE_SHARE of their height from its edges and from one
+    another."""
+    found = []
+    for segment in entered_segments(log_lines):
+        panels, boxes = {}, {}
+        for line in segment:
+            m = re.match(r"^(\S+): shown at " + num, line)
+            if m:
+                panels[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+                continue
+            m = re.match(r"^(\S+): text (\S+) at " + num + " in control ", line)
+            if m:
+                boxes.setdefault(m.group(1), {})[m.group(2)] = tuple(int(v) for v in m.groups()[2:])
+        for scene, p in sorted(panels.items()):
+            named = boxes.get(scene, {})
+            for name, t in sorted(named.items()):
+                room = EDGE_SHARE * (t[3] - t[1])
+                edge = min(t[0] - p[0], t[1] - p[1], p[2] - t[2], p[3] - t[3])
+                if edge < room:
+                    found.append(f"{scene}: text {name} at {','.join(map(str, t))} is {edge} px from its panel's "
+                                 f"edge {','.join(map(str, p))}, less than a tenth of its height")
+            names = sorted(named)
+            for i, a in enumerate(names):
+                for b in names[i + 1:]:
+                    ta, tb = named[a], named[b]
+                    if ta[0] >= tb[2] or tb[0] >= ta[2]:
+                        continue
+                    gap = max(tb[1] - ta[3], ta[1] - tb[3])
+                    room = EDGE_SHARE * max(ta[3] - ta[1], tb[3] - tb[1])
+                    if gap < room:
+                        found.append(f"{scene}: texts {a} and {b} are {gap} px apart in their panel, less than a "
+                                     f"tenth of the taller one's height")
+    return found
+
+
 shapes = text_shapes(lines)
 bad += texts_off_their_shapes(texts, shapes)
 bad += texts_smaller_than_fitted(texts, held)
@@ -400,6 +511,9 @@ if not one:
     bad += hud_over_board(lines)
     bad += hud_apart_after_resume(lines, w, h)
     bad += goal_columns_outside(lines, w, h)
+    bad += tutorial_sizes_differ(lines)
+    bad += prices_below_captions(lines)
+    bad += texts_crowding_panels(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

@@ -111,5 +111,55 @@ GameScene: goal icon1 at 49,151,103,214
 GameScene: goal label1 at 16,214,136,234
 scene_gamescene: text goal1 at 26,560,52,618 in control 13,559,65,619 size 40
 LOG
+
+# Level 1's tutorial at 1024x768, each step fitted alone: four sizes in one panel. Then the same
+# steps at the one size they share.
+expect_fault 1024 768 "tutorial: the steps of one panel read at sizes 17, 21, 18, 24" <<'LOG'
+scene_gamescene: entered
+tutorial: text panel at 656,480,986,525 in control 656,458,986,546 size 17
+tutorial: text panel at 656,465,986,540 in control 656,459,986,547 size 21
+tutorial: text panel at 701,458,941,546 in control 656,458,986,546 size 18
+tutorial: text panel at 683,458,959,546 in control 656,458,986,546 size 24
+LOG
+expect_pass 1024 768 <<'LOG'
+scene_gamescene: entered
+tutorial: text panel at 656,481,986,525 in control 656,459,986,547 size 17
+tutorial: text panel at 686,472,956,533 in control 656,459,986,547 size 17 held
+tutorial: text panel at 708,461,934,544 in control 656,459,986,547 size 17 held
+scene_continue: entered
+tutorial: text panel at 679,481,963,525 in control 656,459,986,547 size 21 held
+LOG
+
+# The lives pop-up's price squeezed beside its caption (1280x800), and as it reads now.
+expect_fault 1280 800 "text rect_buy_price is 19 px beside its button refill's caption of 52 px" <<'LOG'
+scene_refilllives: entered
+scene_refilllives: button refill at 473,438,807,542
+scene_refilllives: text rect_button_refill_text at 500,463,667,516 in control 500,458,667,521 size 52
+scene_refilllives: text rect_buy_price at 696,480,740,499 in control 696,464,740,516 size 19
+LOG
+expect_pass 1280 800 <<'LOG'
+scene_refilllives: entered
+scene_refilllives: button refill at 473,438,807,542
+scene_refilllives: text rect_button_refill_text at 485,469,612,510 in control 485,458,612,521 size 40
+scene_refilllives: text rect_buy_price at 628,467,735,512 in control 628,461,735,518 size 45
+LOG
+
+# A notice whose message nearly touches its title (1024x768), one whose message reaches the
+# banner's bottom edge, and the notice as it is drawn now.
+expect_fault 1024 768 "OnScreenNotice: texts text and title are 6 px apart in their panel" <<'LOG'
+OnScreenNotice: shown at 154,151,870,304
+OnScreenNotice: text title at 307,169,717,209 in control 172,169,852,209 size 38
+OnScreenNotice: text text at 330,215,694,286 in control 172,215,852,286 size 20
+LOG
+expect_fault 1024 768 "OnScreenNotice: text text at 330,230,694,301 is 3 px from its panel's edge" <<'LOG'
+OnScreenNotice: shown at 154,151,870,304
+OnScreenNotice: text title at 307,169,717,209 in control 172,169,852,209 size 38
+OnScreenNotice: text text at 330,230,694,301 in control 172,230,852,301 size 20
+LOG
+expect_pass 1280 800 <<'LOG'
+OnScreenNotice: shown at 192,152,1088,344
+OnScreenNotice: text title at 403,177,877,223 in control 217,177,1063,223 size 44
+OnScreenNotice: text text at 442,242,838,319 in control 242,242,1038,319 size 21
+LOG
 [[ $status -eq 0 ]] && echo "layout check faults ok"
 exit $status

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Level 1's tutorial from a fresh save folder: after the comics the intro step shows the
-# character and its text; a tap moves on to the first chain step. While a chain step runs a drag
-# over other cells and the pause button do nothing; the step's own chain (the cells each step
-# logs as it begins) moves the tutorial on. Past the last step "settings.txt" holds level 1 in
-# "<Tutorials>" "Complete", and playing level 1 again shows no tutorial.
+# character and its text (every step's at one size); a tap moves on to the first chain step.
+# While a chain step runs a drag over other cells and the pause button do nothing; the step's own
+# chain (the cells each step logs as it begins) moves the tutorial on. Past the last step
+# "settings.txt" holds level 1 in "<Tutorials>" "Complete", and playing level 1 again shows no
+# tutorial.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -95,7 +96,10 @@ grep -q "GameScene: move 3 counted" "$log" && { echo "a locked drag was counted"
 
 wait_log "GameScene: board waiting, moves used 2"
 tap_until "tutorial: level001 complete"
+geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 stop_game
+# The steps' texts lie in their panel and read at one size.
+python3 "$(dirname "$0")/layout_check.py" "${geometry%x*}" "${geometry#*x}" < "$log" || { echo "the tutorial's texts"; exit 1; }
 "$scramble" "$save/settings.txt" "$work/settings.plain"
 awk '/<Tutorials>/ { t = 1 } t && /Complete=\{ 1, 0 \}/ { ok = 1 } END { exit !ok }' "$work/settings.plain" ||
   { echo "level 1 not in the completed tutorials"; cat "$work/settings.plain"; exit 1; }

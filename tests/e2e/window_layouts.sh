@@ -145,9 +145,10 @@ for size in $shapes; do
   same_bar "level end" "scene_levelend"
   check "level end" "scene_levelend"
   stop_game
-  # Every text the scenes fitted into a control lies inside it; the level's areas stay apart; the
+  # Every text the scenes fitted into a control lies inside it (a notice's with room in its banner);
+  # the level's areas stay apart; the
   # counters' parts stay on their backs, and the level's buttons and counters off its board.
-  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: button |: entered$" "$log" |
+  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: button |: entered$|: shown at " "$log" |
     python3 "$here/layout_check.py" "$w" "$h" || fail "texts, areas, counters"
   echo "$size ok"
 done

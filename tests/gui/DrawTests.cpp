@@ -205,3 +205,35 @@ TEST_F(FittedTextTest, ALimitKeepsTextsOfOneSizeAndLeftAlignmentKeepsTheBox) {
   AlignFittedLeft(none, r);
   EXPECT_EQ(none.scale, 0);
 }
+
+TEST_F(FittedTextTest, LargestLayoutBreaksATextWheneverThatReachesTheSharedSize) {
+  SetFont(0, Color(1, 1, 1, 1));
+  const FloatRect r(0, 0, 100, 80);
+  // One line draws "aaaa aaaa" at 100/98 of its size, three fifths of a 1.2 limit and more:
+  // the fitting rule keeps it on one line, below the size its siblings share.
+  const FittedText kept = FitTextInRect(u"aaaa aaaa", r, 1.2f);
+  EXPECT_EQ(kept.text.find(u'\n'), WString::npos);
+  EXPECT_LT(kept.scale, 1.1f);
+  struct Case {
+    const char16_t* text;
+    FloatRect rect;
+    float limit, scale;
+    int lines;
+  };
+  const Case cases[] = {
+      {u"aaaa aaaa", r, 1.2f, 1.2f, 2},                 // two lines reach the shared size
+      {u"aaaa aaaa", r, 10.0f, 80.0f / 44, 2},          // no limit: as large as any layout draws it
+      {u"aa", {0, 0, 400, 40}, 1.0f, 1.0f, 1},          // one line reaches it: no break
+      {u"aaaaaaaaaaaaaaaaaaaa", {0, 0, 50, 80}, 5.0f, 50.0f / 238, 1},  // no blank: shrinks only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+    const FittedText f = FitTextLargest(c.text, c.rect, c.limit);
+    EXPECT_NEAR(f.scale, c.scale, 1e-3f);
+    EXPECT_EQ(std::count(f.text.begin(), f.text.end(), u'\n') + 1, c.lines);
+    EXPECT_TRUE(Inside(f.box, c.rect));
+    EXPECT_NEAR(f.size, 20 * c.scale, 1e-3f);
+  }
+  EXPECT_EQ(FitTextLargest(u"", r, 1.0f).scale, 0);
+  EXPECT_EQ(FitTextLargest(u"aa", r, 0.0f).scale, 0);
+}

@@ -35,8 +35,8 @@ TEST(OnScreenNotice, BannerNearTheTopCentredAndCapped) {
     float w, h;
     FloatRect want;
   } cases[] = {
-      {1000, 800, {150, 32, 850, 192}},
-      {2560, 1440, {830, 57.6f, 1730, 237.6f}},  // capped at 900 x 180
+      {1000, 800, {150, 32, 850, 224}},
+      {2560, 1440, {830, 57.6f, 1730, 273.6f}},  // capped at 900 x 216
   };
   for (const Case& c : cases) {
     const FloatRect r = notice::PanelRect(c.w, c.h);
@@ -48,7 +48,7 @@ TEST(OnScreenNotice, BannerNearTheTopCentredAndCapped) {
 }
 
 TEST(OnScreenNotice, PanelKeepsClearOfButtons) {
-  const FloatRect panel = notice::PanelRect(1000, 800);  // 150,32 850,192
+  const FloatRect panel = notice::PanelRect(1000, 800);  // 150,32 850,224
   // Nothing under it, or buttons beside it: it stays.
   const FloatRect side(900, 40, 980, 120);
   EXPECT_FLOAT_EQ(notice::PanelClearOf(panel, 800, {side}).y0, 32);

@@ -61,7 +61,7 @@ bool Shown() { return g_msLeft > 0; }
 float Alpha(float msLeft) { return std::clamp(msLeft / kFadeMs, 0.0f, 1.0f); }
 
 FloatRect PanelRect(float screenWidth, float screenHeight) {
-  const float w = std::min(screenWidth * 0.7f, 900.0f), h = std::min(screenHeight * 0.2f, 180.0f);
+  const float w = std::min(screenWidth * 0.7f, 900.0f), h = std::min(screenHeight * 0.24f, 216.0f);
   const float x = (screenWidth - w) / 2, y = screenHeight * 0.04f;
   return FloatRect(x, y, x + w, y + h);
 }
@@ -89,9 +89,10 @@ void Draw() {
   SetTexture(nullptr);
   DrawQuadCentered(panel.Center(), size, FloatRect(0, 0, 1, 1), Color(0.96f, 0.9f, 0.76f, 0.95f * a));
   DrawQuadCentered(panel.Center(), {size.x - 8, size.y - 8}, FloatRect(0, 0, 1, 1), Color(0.07f, 0.14f, 0.1f, 0.95f * a));
-  const float pad = size.y * 0.12f;
-  const FloatRect title(panel.x0 + pad, panel.y0 + pad, panel.x1 - pad, panel.y0 + size.y * 0.38f);
-  const FloatRect body(panel.x0 + pad, panel.y0 + size.y * 0.42f, panel.x1 - pad, panel.y1 - pad);
+  // The title and the message each keep a margin from the banner's edges, and a band between them.
+  const float pad = size.y * 0.13f;
+  const FloatRect title(panel.x0 + pad, panel.y0 + pad, panel.x1 - pad, panel.y0 + size.y * 0.37f);
+  const FloatRect body(panel.x0 + pad * 2, panel.y0 + size.y * 0.47f, panel.x1 - pad * 2, panel.y1 - pad);
   // The title fills its band; the message grows no larger than the title and wraps when long.
   gui_text::ApplyLabelStyle(0, Color(1.0f, 0.86f, 0.45f, a), nullptr);
   const FittedText head = FitTextInRect(g_title, title);

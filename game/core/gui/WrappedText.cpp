@@ -112,6 +112,25 @@ FittedText FitTextInRect(const WString& text, const FloatRect& rect, float limit
   return best;
 }
 
+FittedText FitTextLargest(const WString& text, const FloatRect& rect, float limit) {
+  const Font* font = GetCurrentFont();
+  if (!font || text.empty() || !(limit > 0)) return {};
+  const FloatRect r(std::min(rect.x0, rect.x1), std::min(rect.y0, rect.y1), std::max(rect.x0, rect.x1),
+                    std::max(rect.y0, rect.y1));
+  FittedText best = FitOne(*font, text, r, limit);
+  const std::vector<WString> words = Words(text);
+  // Fewest lines first: a layout with more lines replaces it only when it draws larger.
+  for (int lines = 2; lines <= 4 && lines <= (int)words.size() && best.scale < limit; ++lines) {
+    FittedText candidate = FitOne(*font, BreakInto(words, lines), r, limit);
+    if (candidate.scale > best.scale * 1.001f) best = std::move(candidate);
+  }
+  if (best.scale > 0) {
+    const FloatRect zero = font->GetDrawnBox(u"0", best.scale, best.scale);
+    best.size = zero.y1 - zero.y0;
+  }
+  return best;
+}
+
 void AlignFittedLeft(FittedText& fitted, const FloatRect& rect) {
   if (!(fitted.scale > 0)) return;
   const float dx = std::min(rect.x0, rect.x1) - fitted.box.x0;

@@ -26,6 +26,10 @@ FittedText FitTextInRect(const WString& text, const FloatRect& rect);
 // The same, never larger than `limit`: texts that keep one size (the counters of a panel, the
 // lines of a paragraph, a ticking clock) pass the scale their reference text fits at.
 FittedText FitTextInRect(const WString& text, const FloatRect& rect, float limit);
+// The layout (one line, or broken at blanks into up to four) that draws the text largest in
+// `rect`, up to `limit`, the fewest lines of those that reach it. Texts that share one size (the
+// steps of a tutorial) each reach the smallest of their scales this way, whatever their length.
+FittedText FitTextLargest(const WString& text, const FloatRect& rect, float limit);
 // Moves a fitted text to the left edge of `rect` (names in a list row).
 void AlignFittedLeft(FittedText& fitted, const FloatRect& rect);
 // Draws a fitted text with the current font and style.

@@ -19,6 +19,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/SceneDrawing.h"
 #include "game/core/model/LevelWithType.h"
+#include "game/scenes/tutorial/GameSceneTutorial.h"
 #include "game/scenes/tutorial/TutorialText.h"
 #include "game/core/loop/GameOptions.h"
 #include "game/core/loop/Frame.h"
@@ -286,7 +287,10 @@ void ContinueGameScene::Draw(const Color&) {
   GUIElementRegistry::Draw(this, 0);
   DrawControlInRect("cmn_diamond", "rect_diamond");
   if (FindControl("rect_button_wheel")) GetWheelOfFortuneScene().DrawWheelIn(GetControlRect("rect_button_wheel"));
-  if (TutorialRunning()) DrawTutorialText(GetTutorialPoint(), GetLocalizedString(MakeLevelFailTutorialName()), GetTutorialTargets());
+  if (TutorialRunning()) {
+    const std::string key = MakeLevelFailTutorialName();
+    DrawTutorialText(GetTutorialPoint(), GetLocalizedString(key), GetTutorialTargets(), game_tutorial::StepTexts(key));
+  }
 }
 
 // ---- Developer options ----

@@ -12,6 +12,7 @@
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelDecal.h"
 #include "game/board/level/LevelDecals.h"
+#include "game/board/match3/PQField.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/Button.h"
@@ -24,6 +25,7 @@
 
 namespace {
 constexpr const char* kHelpText = "Q/A - scale, W/S - z-order, F - flip, DEL - delete";
+constexpr const char* kHelpLines = "Q/A - scale\nW/S - z-order\nF - flip\nDEL - delete";
 
 Texture* ControlTexture(BaseScene& scene, const char* name) {
   const BaseScene::LayoutControl* c = scene.GetControl(name);
@@ -39,18 +41,46 @@ std::string LevelKeyText() {
   return dot == std::string::npos ? key : key.substr(0, dot);
 }
 
-// Text fitted into a band 0.3 of a cell tall (the glyphs of a line 0.4 of a cell high) from `pos`
-// (its top-left corner) to a quarter cell from the window's right edge, left-aligned, and logged
-// under `name`.
+// The scale of a note's line: its glyphs 0.4 of a cell high, in a band 0.3 of a cell tall.
+float NoteScale(const WString& line) {
+  return FitTextInRect(line, FloatRect(0, 0, 1e9f, 0.3f * DecalCellSize())).scale;
+}
+
+// A fitted note drawn left-aligned in `band` and logged under `name`.
+void DrawNoteIn(const BaseScene& scene, const char* name, FittedText fitted, const FloatRect& band) {
+  AlignFittedLeft(fitted, band);
+  DrawFitted(fitted);
+  LogTextPlacement(scene, name, fitted, band);
+}
+
+// Text fitted into a band 0.3 of a cell tall from `pos` (its top-left corner) to a quarter cell
+// from the window's right edge, left-aligned, and logged under `name`.
 void DrawNote(const BaseScene& scene, const char* name, const std::string& text, Vec2 pos, const Color& colour) {
   if (!FontsLoaded || text.empty()) return;
   SetFont(0, colour);
   const float cell = DecalCellSize();
   const FloatRect band(pos.x, pos.y, std::max(pos.x + cell, ScreenWidth - cell / 4), pos.y + 0.3f * cell);
-  FittedText fitted = FitTextInRect(Widen(text), band);
-  AlignFittedLeft(fitted, band);
-  DrawFitted(fitted);
-  LogTextPlacement(scene, name, fitted, band);
+  DrawNoteIn(scene, name, FitTextInRect(Widen(text), band), band);
+}
+
+// The keys' help, clear of the board's frame: one line in the band below the frame, or one key a
+// line in the column right of it, whichever draws it larger (up to a note's size).
+void DrawHelp(const BaseScene& scene, const FloatRect& frame) {
+  if (!FontsLoaded) return;
+  SetFont(0, Color(1, 1, 1, 1));
+  const float cell = DecalCellSize(), gap = cell / 32, line = 0.3f * cell;
+  const WString oneLine = Widen(kHelpText);
+  const float limit = NoteScale(oneLine);
+  const FloatRect below(cell / 4, std::max(frame.y1 + gap, ScreenHeight - cell / 4 - line), ScreenWidth - cell / 4,
+                        ScreenHeight - gap);
+  const FloatRect column(frame.x1 + 2 * gap, std::max(frame.y1 - 5.5f * line, gap), ScreenWidth - 2 * gap,
+                         ScreenHeight - cell / 4);
+  const FittedText under = below.Height() > 0 ? FitTextInRect(oneLine, below, limit) : FittedText{};
+  const FittedText beside = column.Width() > 0 ? FitTextInRect(Widen(kHelpLines), column, limit) : FittedText{};
+  if (under.scale >= beside.scale)
+    DrawNoteIn(scene, "help", under, below);
+  else
+    DrawNoteIn(scene, "help", beside, column);
 }
 }  // namespace
 
@@ -66,6 +96,12 @@ DecalEditorScene& GetDecalEditorScene() {
 
 // ---- Protocol ----
 
+FloatRect DecalEditorScene::BoardFrame() const {
+  if (const auto* field = dynamic_cast<const PQField*>(CurrentField)) return field->FrameBounds();
+  // No board: the band at the window's bottom stays free.
+  return FloatRect(0, 0, ScreenWidth, ScreenHeight - DecalCellSize() / 2);
+}
+
 void DecalEditorScene::Enter() {
   TutorialHost::Clear();
   GameScene::Enter();
@@ -76,10 +112,11 @@ void DecalEditorScene::Enter() {
   statusTimeLeft = 0;
   // Where things are, for following a run from the log.
   const Vec2 first = editor.PickerSlot(0).Center(), save = GetControlRect("de_save").Center();
+  const FloatRect frame = BoardFrame();
   LogDebug("DecalEditorScene: %zu decal textures, %zu gradients; picker slot 1 at %.0f,%.0f; board at %.0f,%.0f, "
-           "cell %.0f; save at %.0f,%.0f\n",
+           "cell %.0f; save at %.0f,%.0f; frame at %.0f,%.0f,%.0f,%.0f\n",
            editor.pickerDecals.size(), editor.gradientNames.size() - 1, first.x, first.y, editor.boardCentre.x,
-           editor.boardCentre.y, DecalCellSize(), save.x, save.y);
+           editor.boardCentre.y, DecalCellSize(), save.x, save.y, frame.x0, frame.y0, frame.x1, frame.y1);
 }
 
 void DecalEditorScene::Leave(bool returningToParent) {
@@ -136,7 +173,7 @@ void DecalEditorScene::Draw(const Color& tint) {
   GUIElementRegistry::Draw(this, 0);
   const float cell = DecalCellSize();
   const Color white(1, 1, 1, 1);
-  DrawNote(*this, "help", kHelpText, Vec2(cell / 4, ScreenHeight - cell / 4 - 0.3f * cell), white);
+  DrawHelp(*this, BoardFrame());
   DrawNote(*this, "level", LevelKeyText(), Vec2(cell / 4, cell / 4), white);
   if (statusTimeLeft > 0) {
     const FloatRect r = GetControlRect("rect_de_res_status");

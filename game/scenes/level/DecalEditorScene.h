@@ -36,6 +36,8 @@ class DecalEditorScene : public GameScene {
   void Save();
   // The picker and gradient slots from the layout, the board centre from the board.
   void PlaceEditor();
+  // The board's frame as drawn, which the notes keep clear of.
+  FloatRect BoardFrame() const;
 
   DecalEditor editor;
   Button* saveButton = nullptr;

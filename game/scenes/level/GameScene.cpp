@@ -430,7 +430,8 @@ void GameScene::DrawContent() {
   CachedLayer::MarkSteadyPart();
   // A step's text waits for the level's intro: the goal's text stands where the panel would.
   if (CurrentField && !game_tutorial::TextsHidden() && !CurrentField->IsStarting())
-    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), TutorialTargets());
+    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), TutorialTargets(),
+                            CurrentField->GetTutorialTextKey());
   DrawAlchemyOverlay();
   firstFrame = false;
 }

@@ -136,7 +136,27 @@ FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets) {
   return Normalised(SetupSlotRect(*overlay, "panel", PanelPoint(*overlay, point, targets)));
 }
 
-void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets) {
+float TutorialTextScale(const WString& text, const std::vector<WString>& together, const FloatRect& area) {
+  // Kept for the texts and the area it was measured for: the panel does not change between steps.
+  static std::vector<WString> texts;
+  static FloatRect measuredIn;
+  static float scale = 0;
+  std::vector<WString> all = together;
+  if (std::find(all.begin(), all.end(), text) == all.end()) all.push_back(text);
+  // Only the area's size counts: the panel moves between steps.
+  const FloatRect a = Normalised(area);
+  if (all != texts || a.Width() != measuredIn.Width() || a.Height() != measuredIn.Height()) {
+    texts = all;
+    measuredIn = a;
+    scale = FitTextInRect(u"0\n0\n0", a).scale;
+    for (const WString& t : all)
+      if (!t.empty()) scale = std::min(scale, FitTextLargest(t, a, scale).scale);
+  }
+  return scale;
+}
+
+void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets,
+                      const std::vector<WString>& together) {
   SkeletalAnimation* overlay = TutorialHost::IsStepCurrent() && !text.empty() ? Overlay() : nullptr;
   if (!overlay) {
     DrawTutorialCharacter(targets);
@@ -168,12 +188,14 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
              (int)std::round(character.x), (int)std::round(character.y), targets.size());
   }
   if (rect.Width() == 0 || !FontsLoaded) return;
-  // The text stays inside the panel's border and clear of its rounded corners.
-  const FloatRect panel = Normalised(overlay->GetSlotRect("panel", point));
+  // The text stays inside the panel's border and clear of its rounded corners, placed in the panel
+  // at rest: the panel's pulse does not change its size from frame to frame.
+  const FloatRect panel = Normalised(SetupSlotRect(*overlay, "panel", point));
   const FloatRect inner = panel.Width() > 0 ? PanelTextArea(panel) : Normalised(rect);
   gui_text::ApplyLabelStyle(0, kTextColour, nullptr);
-  // A short text grows no larger than one of three lines that fill the panel.
-  const FittedText fitted = FitTextInRect(text, inner, FitTextInRect(u"0\n0\n0", inner).scale);
+  // The steps of one tutorial read at one size: the largest at which each of them fits, no larger
+  // than one of three lines that fill the panel.
+  const FittedText fitted = FitTextLargest(text, inner, TutorialTextScale(text, together, inner));
   DrawFitted(fitted);
   if (still) LogTextPlacement("tutorial", "panel", fitted, inner);
 }

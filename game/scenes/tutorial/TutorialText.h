@@ -8,7 +8,13 @@
 // The tutorial character first (while it shows); then, when a step is current and the text is
 // not empty, the panel and the text, placed clear of `targets` (what the step asks the player to
 // touch). The character keeps clear of the targets and the panel by the panel's rule.
-void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets = {});
+// `together` holds the texts of every step of the running tutorial: all are drawn at one size.
+void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets = {},
+                      const std::vector<WString>& together = {});
+// The one scale of a tutorial's texts (`text` and `together`) in a panel's text `area` with the
+// current font: the largest at which each fits (broken into up to four lines), no larger than one
+// of three lines that fill the area.
+float TutorialTextScale(const WString& text, const std::vector<WString>& together, const FloatRect& area);
 // Where the text goes in a panel drawn over `panel`: inside its border, clear of its corners.
 FloatRect PanelTextArea(const FloatRect& panel);
 // Where the panel stands when drawn for `point` and `targets` (empty without the overlay).
