@@ -2,8 +2,8 @@
 # A returning player's save folder: two lives with the refill started two and a half periods ago,
 # a Shuffle used up long ago whose refill level is completed, and damaged "players.txt" and
 # "scores.txt". After loading and quitting, the settings hold the refilled lives with the start
-# moved on by two periods and the Shuffle back; the log names every skipped entry, and the
-# damaged files are left as they were.
+# moved on by two periods and the Shuffle back; the log names every skipped entry, and each
+# damaged file is either left as it was or kept aside whole (NAME.bad) before what was read is saved.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -42,7 +42,8 @@ printf '%s\n' '<Player>' '{' '   FirstName=Nobody' '}' '<UserPlayer>' '{' '   Id
 "$scramble" -w "$work/players.plain" "$save/players.txt"
 printf '%s\n' 'Scores={ ' 'level003.lvl,fbme,900, ' 'wreck, ' 'level004.lvl,fbme,1200 }' > "$work/scores.plain"
 "$scramble" "$work/scores.plain" "$save/scores.txt"
-before="$(md5sum "$save/players.txt" "$save/scores.txt")"
+sum() { md5sum <"$1" | cut -d' ' -f1; }
+declare -A before=([players.txt]="$(sum "$save/players.txt")" [scores.txt]="$(sum "$save/scores.txt")")
 
 log="$save/logfile.log"
 SDL_AUDIODRIVER=dummy launch_game
@@ -59,6 +60,9 @@ grep -q "^   Time=$((start + 2 * period))$" "$work/settings.plain" || fail "refi
 grep -q "^   Booster3={ 1, 1, 0, 0 }$" "$work/settings.plain" || fail "the Shuffle is not back"
 grep -q "players.txt: <Player> block without a usable id skipped" "$save/logfile.log" || fail "players.txt skip not logged"
 grep -q "scores.txt: 'wreck' is no level file name, skipped" "$save/logfile.log" || fail "scores.txt skip not logged"
-[[ "$(md5sum "$save/players.txt" "$save/scores.txt")" == "$before" ]] || fail "damaged files were rewritten"
+for f in players.txt scores.txt; do
+  [[ "$(sum "$save/$f")" == "${before[$f]}" ]] && continue
+  [[ -f "$save/$f.bad" && "$(sum "$save/$f.bad")" == "${before[$f]}" ]] || fail "$f was rewritten without its copy kept aside"
+done
 "$scramble" -w -d "$save/players.txt" | grep -q "Id=fbme" || fail "players.txt unreadable"
 echo "e2e returning player ok"
