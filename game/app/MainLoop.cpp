@@ -26,6 +26,7 @@
 #include "game/app/Globals.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/loop/CallbackHost.h"
+#include "game/core/loop/Frame.h"
 #include "game/app/CommandLine.h"
 #include "game/app/FrameLoop.h"
 #include "game/app/FrameHooks.h"
@@ -164,6 +165,7 @@ void RunLoopPass() {
   }
   if (g_renderWindow && g_renderWindow->sdl && SDL_GL_GetCurrentContext()) {
     SDL_GL_SwapWindow(g_renderWindow->sdl);
+    LogPresentedLines();
     // The start-up figure bench/startup/first-frame.sh reads.
     if (currentScene && !g_firstFramePresented) {
       g_firstFramePresented = true;

@@ -117,7 +117,7 @@ import -window "$win" "$work/back_reveal.ppm" || true
 kill -CONT "$pid"
 wait_log "MapScene: arrival state 1," 2
 wait_log "MapScene: zoom on"
-sleep 0.3
+wait_log "MapScene: zoomed in on screen"
 import -window "$win" "$work/back_zoom.ppm"
 wait_log "MapScene: arrival state 5," 2
 keep_shot map_back_rest

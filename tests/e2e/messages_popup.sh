@@ -39,10 +39,12 @@ centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]
 crop() { local r; IFS=, read -r -a r <<<"$1"; echo "$(( r[2] - r[0] ))x$(( r[3] - r[1] ))+${r[0]}+${r[1]}"; }
 click() { local x y; read -r x y <<<"$(centre "$1")"; xdotool mousemove --window "$win" "$x" "$y" click 1; }
 
+# rows_shown: until the frame with the rows last listed is on the screen.
+rows_shown() { wait_log "scene_messages: rows on screen" "$(grep -c "scene_messages: [a-z]* tab, " "$log")"; }
 click "button tab ask"
 wait_log "scene_messages: ask tab, 2 rows"
 box="$(rect "row 0 fbamy on, box")"
-sleep 0.3  # the next frame shows the tab
+rows_shown
 import -window "$win" "$work/ticked.ppm"
 click "button all"
 wait_log "scene_messages: acted on 2 rows"
@@ -53,13 +55,10 @@ for id in fbamy fbbob; do
     { echo "no countdown for $id"; grep scene_messages "$log"; exit 1; }
 done
 # The ticked box and the greyed one differ on screen, and the greyed one has no green tick.
-for _ in $(seq 1 40); do
-  sleep 0.05
-  import -window "$win" "$work/disabled.ppm"
-  diff="$(compare -metric AE <(convert "$work/ticked.ppm" -crop "$(crop "$box")" png:-) \
-    <(convert "$work/disabled.ppm" -crop "$(crop "$box")" png:-) null: 2>&1 || true)"
-  [[ "$diff" != 0 ]] && break
-done
+rows_shown
+import -window "$win" "$work/disabled.ppm"
+diff="$(compare -metric AE <(convert "$work/ticked.ppm" -crop "$(crop "$box")" png:-) \
+  <(convert "$work/disabled.ppm" -crop "$(crop "$box")" png:-) null: 2>&1 || true)"
 [[ "$diff" != 0 ]] || { echo "the acted row's box did not change"; exit 1; }
 green() { convert "$1" -crop "$(crop "$box")" -format "%[fx:int(255*(mean.g-mean.r))]" info:; }
 (( $(green "$work/ticked.ppm") > $(green "$work/disabled.ppm") )) || { echo "the box is not greyed"; exit 1; }

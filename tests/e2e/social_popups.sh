@@ -17,7 +17,9 @@ start() {
 }
 
 # ---- Connect: stays open without a network ----
-start --popup fbconnect
+# The game stops itself once the frame with the no-network notice is on the screen (--stop-at):
+# the notice stands for a few seconds of game time, which a busy machine may pass before a look.
+start --popup fbconnect --stop-at "OnScreenNotice: on screen at"
 wait_log "Layout animation scene_fbconnect: active"
 # The buttons' places are logged as they are first drawn, which can come after the layout is active.
 wait_log "scene_fbconnect: button connect at"
@@ -30,16 +32,24 @@ read -r cx cy <<<"$(centre "scene_fbconnect: button connect")"
 xdotool mousemove --window "$win" "$cx" "$cy" click 1
 wait_log "MessageBox: No connection"
 # The message stands over the pop-up: a dark banner near the top, the pop-up still under it.
-wait_log "OnScreenNotice: shown at"
-IFS=, read -r -a n <<<"$(rect "OnScreenNotice: shown")"
+wait_log "OnScreenNotice: on screen at"
+stopped() { [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]]; }
+for _ in $(seq 1 600); do stopped && break; sleep 0.05; done
+stopped || { echo "the game did not stop with the notice on the screen"; kill -9 "$pid"; exit 1; }
+IFS=, read -r -a n <<<"$(rect "OnScreenNotice: on screen")"
 nx=$(( n[0] + 10 )) ny=$(( (n[1] + n[3]) / 2 ))  # inside the border, left of any text
-# The notice is logged as its first frame is drawn and stands for a few seconds: looked at until
-# it is on screen.
 banner() {
   read -r r g b <<<"$(convert "$1" -format "%[fx:int(255*p{$nx,$ny}.r)] %[fx:int(255*p{$nx,$ny}.g)] %[fx:int(255*p{$nx,$ny}.b)]" info:)"
   (( r + g + b < 300 ))
 }
-shot_until "$work/after.ppm" banner || { echo "no notice banner at $nx,$ny ($r $g $b)"; exit 1; }
+# The game stands still: a few looks give the X server time to show the frame the game sent last.
+seen=""
+for _ in $(seq 1 5); do
+  import -window "$win" "$work/after.ppm" && banner "$work/after.ppm" && { seen=1; break; }
+  sleep 0.2
+done
+kill -CONT "$pid"
+[[ -n "$seen" ]] || { echo "no notice banner at $nx,$ny ($r $g $b)"; kill -9 "$pid"; exit 1; }
 ! grep -q "mapscene: resumed" "$log" || { echo "the pop-up closed without a network"; exit 1; }
 (( $(blue "$work/after.ppm") > 15 )) || { echo "the connect button went away"; exit 1; }
 [[ -z "${PQ_E2E_SHOTS:-}" ]] || convert "$work/after.ppm" "$PQ_E2E_SHOTS/social_notice.png" 2>/dev/null || true
@@ -66,7 +76,8 @@ wait_log "MapScene: button 3 at"
 read -r x y <<<"$(centre "MapScene: button 3")"
 xdotool mousemove --window "$win" "$x" "$y" click 1
 wait_log "MessageBox: No connection"
-import -window "$win" "$work/map.ppm"  # a frame or more later: a second box would be logged by now
+# Its notice on the screen: a second box from the same press would be logged by then.
+wait_log "OnScreenNotice: on screen at"
 (( $(grep -c "MessageBox: No connection" "$log") == 1 )) || { echo "not exactly one no-network box"; exit 1; }
 stop_game
 echo "e2e social pop-ups ok"

@@ -41,6 +41,8 @@ printf '%s\n' '<UserPlayer>' '{' '   Id=fbme' '   FirstName=Me' '   CurrentLevel
 
 fail() { echo "FAIL ($size): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 count() { grep -c -- "$1" "$log" 2>/dev/null || true; }
+# wait_after LINE PATTERN: until the log holds a line matching PATTERN after its line LINE.
+wait_after() { wait_log "$2" $(( $(head -n $(( $1 - 1 )) "$log" | grep -c -- "$2" || true) + 1 )); }
 
 sizes=("$PQ_TEXT_PASS")
 [[ "$PQ_TEXT_PASS" == windows ]] && sizes=(1280x800 1024x768 1920x1080)
@@ -68,13 +70,17 @@ for size in "${sizes[@]}"; do
   for popup in "${popups[@]}"; do
     n=$((n + 1))
     wait_log "^--popup: opened $popup" 1
-    # Texts are logged once the pop-up is shown: the first one after the opening will do.
     from=$(grep -n -- "^--popup: opened $popup\$" "$log" | tail -1 | cut -d: -f1)
-    for _ in $(seq 1 600); do
-      tail -n +"$from" "$log" | grep -q "^scene_[a-z]*: text " && break
-      sleep 0.05
+    # The pop-up's scene (the first entered after the opening), once shown, names the counters it
+    # draws; it is closed once each has logged its parts settled. Its texts are logged in its
+    # first frame shown.
+    wait_after "$from" "^[^ :]*: entered\$"
+    scene="$(tail -n +"$from" "$log" | grep -m1 "^[^ :]*: entered\$" | cut -d: -f1)"
+    wait_after "$from" "^$scene: shown with counters"
+    for counter in $(tail -n +"$from" "$log" | grep -m1 "^$scene: shown with counters" | sed 's/.*with counters//'); do
+      [[ "$counter" == none ]] || wait_after "$from" "^$scene: counter $counter settled\$"
     done
-    tail -n +"$from" "$log" | grep -q "^scene_[a-z]*: text " || fail "$popup logged no text"
+    tail -n +"$from" "$log" | grep -q "^$scene: text " || fail "$popup logged no text"
     keep_shot "text_${popup//:/_}_$size"
     echo "$size: $popup shown after $SECONDS s"
     [[ "$popup" == dailybonus ]] && break
@@ -89,6 +95,10 @@ for size in "${sizes[@]}"; do
   # The goal panel, in the HUD and in the continue offer opened over the level.
   launch_game --level level003 --popup continue
   wait_log "^scene_continue: text goal1 "
+  wait_log "^scene_continue: shown with counters"
+  for counter in $(grep -m1 "^scene_continue: shown with counters" "$log" | sed 's/.*with counters//'); do
+    [[ "$counter" == none ]] || wait_log "^scene_continue: counter $counter settled\$"
+  done
   keep_shot "text_continue_$size"
   stop_game
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters over the level"

@@ -16,34 +16,36 @@ pixel() {  # pixel FILE X Y -> "r g b"
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
 }
 
-launch_game
+# The game stops itself once the frame with the notice is on the screen (--stop-at): the notice
+# stands for 3.5 s of game time, which a busy machine may pass before a script looks.
+launch_game --stop-at "OnScreenNotice: on screen at"
 wait_log "Cannot write statistics.txt"
 wait_log "mapscene: entered"
 wait_log "MessageBox: Progress cannot be saved: .*$save"
-wait_log "OnScreenNotice: shown at"
+wait_log "OnScreenNotice: on screen at"
 # Told on the map, not on the title or the loading scene before it.
 entered=$(grep -n "mapscene: entered" "$log" | head -1 | cut -d: -f1)
 told=$(grep -n "MessageBox: Progress cannot be saved" "$log" | head -1 | cut -d: -f1)
-(( told > entered )) || { echo "told at line $told, before the map (line $entered)"; exit 1; }
+(( told > entered )) || { echo "told at line $told, before the map (line $entered)"; kill -9 "$pid"; exit 1; }
+stopped() { [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]]; }
+for _ in $(seq 1 600); do stopped && break; sleep 0.05; done
+stopped || { echo "the game did not stop with the notice on the screen"; kill -9 "$pid"; exit 1; }
 # The banner stands on the map: dark inside its left edge.
-read -r x0 y0 x1 y1 <<<"$(grep "OnScreenNotice: shown at" "$log" | tail -1 | sed 's/.* at //' | tr ',' ' ')"
+read -r x0 y0 x1 y1 <<<"$(grep "OnScreenNotice: on screen at" "$log" | tail -1 | sed 's/.* at //' | tr ',' ' ')"
 banner_drawn() {
   local r g b
   read -r r g b <<<"$(pixel "$1" $((x0 + 8)) $(((y0 + y1) / 2)))"
   (( r < 90 && g < 90 && b < 90 )) || { why="no dark banner at its place ($r $g $b)"; return 1; }
 }
-# It stands for 3.5 s of game time; the game is stopped while each screenshot is taken (a busy
-# machine takes seconds over one), so a frame or two of that passes between them.
+# The game stands still: a few looks give the X server time to show the frame the game sent last.
 seen=""
-for _ in $(seq 1 40); do
-  kill -STOP "$pid"
-  import -window "$win" "$work/banner.ppm" && banner_drawn "$work/banner.ppm" && seen=1
-  [[ -n "$seen" ]] && keep_shot unwritable_saves_map
-  kill -CONT "$pid"
-  [[ -n "$seen" ]] && break
-  sleep 0.05
+for _ in $(seq 1 5); do
+  import -window "$win" "$work/banner.ppm" && banner_drawn "$work/banner.ppm" && { seen=1; break; }
+  sleep 0.2
 done
-[[ -n "$seen" ]] || { echo "$why"; exit 1; }
+[[ -n "$seen" ]] && keep_shot unwritable_saves_map
+kill -CONT "$pid"
+[[ -n "$seen" ]] || { echo "$why"; kill -9 "$pid"; exit 1; }
 stop_game
 n=$(grep -c "MessageBox: Progress cannot be saved" "$log")
 (( n == 1 )) || { echo "told $n times"; exit 1; }

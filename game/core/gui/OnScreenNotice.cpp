@@ -1,6 +1,7 @@
 #include "game/core/gui/OnScreenNotice.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Engine/Font/Font.h"
 #include "Engine/Math/MathUtil.h"
@@ -16,6 +17,7 @@
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/gui/WrappedText.h"
+#include "game/core/loop/Frame.h"
 
 namespace notice {
 namespace {
@@ -82,6 +84,10 @@ void Draw() {
   if (!g_logged) {
     g_panel = PanelClearOf(PanelRect(ScreenWidth, ScreenHeight), ScreenHeight, KeptClear());
     LogDebug("OnScreenNotice: shown at %.0f,%.0f,%.0f,%.0f\n", g_panel.x0, g_panel.y0, g_panel.x1, g_panel.y1);
+    char line[96];
+    snprintf(line, sizeof line, "OnScreenNotice: on screen at %.0f,%.0f,%.0f,%.0f", g_panel.x0, g_panel.y0, g_panel.x1,
+             g_panel.y1);
+    LogWhenPresented(line);
     g_logged = true;
   }
   const FloatRect panel = g_panel;

@@ -24,27 +24,59 @@ struct CounterPart {
   FloatRect rect;
 };
 
-// Each drawn part of a settled counter with the back it belongs on, once per visit of the scene
-// and again when it moves ("mapscene: counter diamonds part plus at x0,y0,x1,y1 in panel ...").
+bool Near(const FloatRect& a, const FloatRect& b, float slack) {
+  return std::fabs(a.x0 - b.x0) < slack && std::fabs(a.y0 - b.y0) < slack && std::fabs(a.x1 - b.x1) < slack &&
+         std::fabs(a.y1 - b.y1) < slack;
+}
+
+// The counter's back and parts as drawn in one frame.
+struct CounterPlacement {
+  FloatRect back;
+  std::vector<CounterPart> parts;
+};
+
+bool SamePlace(const CounterPlacement& a, const CounterPlacement& b, float slack) {
+  if (a.parts.size() != b.parts.size() || !Near(a.back, b.back, slack)) return false;
+  for (size_t i = 0; i < a.parts.size(); ++i)
+    if (std::string(a.parts[i].name) != b.parts[i].name || !Near(a.parts[i].rect, b.parts[i].rect, slack)) return false;
+  return true;
+}
+
+// Each drawn part of a settled counter with the back it belongs on, then a line that it is
+// settled ("mapscene: counter diamonds part plus at x0,y0,x1,y1 in panel ...", "mapscene: counter
+// diamonds settled"): once per visit of the scene and again when it moves. Settled: it plays its
+// "active" loop, it stands where it stood the frame before (the lives' plus, a bar button,
+// follows the skeleton a frame late) and its scene is shown (the map may be shown for one frame
+// between two pop-ups).
+// The placements last logged, by "SCENE/KIND", while they stand.
+std::map<std::string, CounterPlacement>& LoggedCounters() {
+  static std::map<std::string, CounterPlacement> logged;
+  return logged;
+}
+
 void LogCounterParts(const BaseScene& scene, const SkeletalAnimation& counter, const char* kind, const FloatRect& back,
                      const std::vector<CounterPart>& parts) {
-  static std::map<std::string, FloatRect> logged;
-  const bool settled = scene.state == BaseScene::kShown && counter.GetAnimationName().rfind("active", 0) == 0;
+  static std::map<std::string, CounterPlacement> previous;
+  std::map<std::string, CounterPlacement>& logged = LoggedCounters();
+  const std::string key = scene.name + "/" + kind;
+  const CounterPlacement now{back, parts};
+  const bool active = counter.GetAnimationName().rfind("active", 0) == 0;
+  auto before = previous.find(key);
+  const bool still = active && before != previous.end() && SamePlace(before->second, now, 0.5f);
+  if (active) previous[key] = now;
+  else previous.erase(key);
+  const bool shown = scene.state == BaseScene::kShown;
+  if (!shown || !active) logged.erase(key);
+  if (!shown || !still) return;
+  auto it = logged.find(key);
+  if (it != logged.end() && SamePlace(it->second, now, 2.5f)) return;
+  logged[key] = now;
   for (const CounterPart& p : parts) {
-    const std::string key = scene.name + "/" + kind + "/" + p.name;
-    if (!settled) {
-      logged.erase(key);
-      continue;
-    }
     const FloatRect& r = p.rect;
-    auto it = logged.find(key);
-    if (it != logged.end() && std::fabs(it->second.x0 - r.x0) < 2.5f && std::fabs(it->second.y0 - r.y0) < 2.5f &&
-        std::fabs(it->second.x1 - r.x1) < 2.5f && std::fabs(it->second.y1 - r.y1) < 2.5f)
-      continue;
-    logged[key] = r;
     LogDebug("%s: counter %s part %s at %.0f,%.0f,%.0f,%.0f in panel %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), kind,
              p.name, r.x0, r.y0, r.x1, r.y1, back.x0, back.y0, back.x1, back.y1);
   }
+  LogDebug("%s: counter %s settled\n", scene.name.c_str(), kind);
 }
 
 FloatRect Upright(const FloatRect& r) {
@@ -91,6 +123,13 @@ void DrawCounter(const BaseScene& scene, SkeletalAnimation* counter, const char*
 std::string ResourceCountText(int64_t value, int64_t cap) {
   if (value > cap) return std::to_string(cap) + "+";
   return std::to_string(std::max<int64_t>(value, 0));
+}
+
+bool ResourceCountersSettled(const BaseScene& scene) {
+  const auto& logged = LoggedCounters();
+  return scene.state == BaseScene::kShown &&
+         (!scene.showDiamondsBar || logged.count(scene.name + "/diamonds")) &&
+         (!scene.showLivesBar || logged.count(scene.name + "/lives"));
 }
 
 void BaseScene::DrawResourceCounters() {

@@ -1,5 +1,9 @@
 #include "game/core/loop/Frame.h"
 
+#include <vector>
+
+#include "Platform/Log.h"
+
 uint32_t timeNow = 0;
 uint32_t lastTime = 0;
 uint32_t elapsedMs = 0;
@@ -8,7 +12,16 @@ float dailyCheckCountdown = 0.0f;
 
 namespace {
 FrameClock g_clock;
+std::vector<std::string> g_presentedLines;
 }  // namespace
+
+void LogWhenPresented(const std::string& line) { g_presentedLines.push_back(line); }
+
+void LogPresentedLines() {
+  std::vector<std::string> lines;
+  lines.swap(g_presentedLines);
+  for (const std::string& line : lines) LogDebug("%s\n", line.c_str());
+}
 
 void FrameClock::Advance(const TimeOfDay& now) {
   if (!started) {

@@ -1,6 +1,7 @@
 #pragma once
 // The frame's time: written once per frame by the loop, read by everything that moves.
 #include <cstdint>
+#include <string>
 
 #include "Platform/Clock.h"
 
@@ -25,3 +26,9 @@ struct FrameClock {
 void ResetFrameState();
 // Advances the frame clock to the time of day and copies it into the frame-time globals.
 void AdvanceFrameTime();
+
+// A line for the log once the frame being drawn is on the screen (after its buffer swap), for a
+// script to take its picture of what the line names ("OnScreenNotice: on screen at ...").
+void LogWhenPresented(const std::string& line);
+// Logs the lines queued for the frame just presented, in order (the loop, after its swap).
+void LogPresentedLines();

@@ -128,6 +128,10 @@ bool BaseScene::SetTransitionState(int s) {
   } else {
     scene_services::HideUnwantedResourceCounters(*this);
     PlayStateAnimation(word);
+    // Which counters the scene draws: scripts wait for each to log itself settled.
+    if (s == kShown)
+      LogDebug("%s: shown with counters%s%s\n", name.c_str(), showDiamondsBar ? " diamonds" : "",
+               showLivesBar ? " lives" : (showDiamondsBar ? "" : " none"));
   }
   return true;
 }

@@ -162,6 +162,9 @@ class BaseScene {
   void DrawResourceCounters();
 };
 
+// Whether the scene is shown and each counter it shows has logged its parts settled.
+bool ResourceCountersSettled(const BaseScene& scene);
+
 // A resource count as the bar shows it: never below 0, and past `cap` as the cap and "+"
 // (saves may hold anything).
 std::string ResourceCountText(int64_t value, int64_t cap);

@@ -359,6 +359,7 @@ void MapScene::UpdateZoom() {
   if (zoomInTimer > 0) zoomInTimer = std::max(0.0f, zoomInTimer - step);
   if (zoomInTimer <= 0 && zoomStayTimer <= 0 && zoomParams && camera.GetZoomAt(0) > 1.0f) {
     zoomStayTimer = zoomParams->zoomStayTime;
+    LogWhenPresented("MapScene: zoomed in on screen");
   } else if (zoomStayTimer > 0) {
     zoomStayTimer -= step;
     if (zoomStayTimer <= 0) ZoomOut();

@@ -97,7 +97,7 @@ void MapScene::Enter() {
   autoOpen = MapAutoOpensNextLevel(avatarMoveFrom, avatarMoveTo);
   controlsLogged = false;
   StartArrival();
-  OpenNextRequestedDeveloperPopup(*this);
+  developerPopupDue = true;
 }
 
 void MapScene::Resume() {
@@ -109,7 +109,7 @@ void MapScene::Resume() {
   tapPending = false;
   if (gameNotifications) gameNotifications->RequestPermissionOnResume(true);
   PickCrossPromoItems();
-  OpenNextRequestedDeveloperPopup(*this);
+  developerPopupDue = true;
 }
 
 void MapScene::Suspend() {
@@ -169,6 +169,12 @@ void MapScene::Update() {
   UpdateLevelIconReveal(step);
   if (arrivalState == 1 && !LevelIconRevealRunning()) AdvanceArrival();
   UpdateResourceButtons();
+  // A pop-up asked for with --popup opens over the map once the map stands settled, its
+  // counters logged, so that what a script checks of the map is there to check.
+  if (developerPopupDue && ResourceCountersSettled(*this)) {
+    developerPopupDue = false;
+    OpenNextRequestedDeveloperPopup(*this);
+  }
   // The social button starts the login: it goes only once the player is logged in.
   if (IsFacebookLoggedIn()) HideSocialButton();
   UpdateWater();

@@ -23,6 +23,7 @@
 #include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/StateButton.h"
 #include "game/core/gui/WrappedText.h"
+#include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/graphics/AnimationRegistry.h"
@@ -331,6 +332,8 @@ void MessagesScene::LogRows() {
     LogDebug("%s: row %zu %s %s, box at %.0f,%.0f,%.0f,%.0f\n", name.c_str(), i, id.c_str(), state.c_str(), box.x0,
              box.y0, box.x1, box.y1);
   }
+  // Once the frame that draws the rows as listed is on the screen: a script's picture of them.
+  LogWhenPresented(name + ": rows on screen");
 }
 
 // ---- Input ----
