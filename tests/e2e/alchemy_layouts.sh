@@ -9,22 +9,15 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 shape="${PQ_ALCHEMY_SHAPE:-1280x800}"
-# The windows need a screen larger than the widest; full screen its own 1280x1024 screen (CTest
-# gives the run that screen and sets PQ_ALCHEMY_PASS).
-if [[ -z "${PQ_ALCHEMY_PASS:-}" ]]; then
-  screen=2048x1280x24
-  [[ "$shape" == full ]] && screen=1280x1024x24
-  exec env PQ_ALCHEMY_PASS=1 xvfb-run -a -s "-screen 0 $screen -noreset" bash "$0" "$@"
-fi
 source "$here/common.sh"
+own_shape_screen "$shape" 1280x1024 "$0" "$@"
 take_args "$@"
 # Both alchemy boosters unlocked without stock, their refills open (the main levels up to 21
 # won): their badges count down ("03:59:59"), each in the oval its panel leaves room for.
 boosters=$'<LevelPackProgress>\n{\n   Name=fern_hollow\n   ProgressMain={ 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1 }\n}\n<BoosterHost>\n{\n   Booster8={ 0, 0, 1, 0 }\n   Booster9={ 0, 0, 1, 0 }\n}'
-mode=$'FirstLaunch=0\nFullScreen=0\n'
-[[ "$shape" == full ]] && mode=$'FirstLaunch=0\nFullScreen=1\n'
-prepare_run "$scramble" "$root" "$mode$boosters"
-[[ "$shape" == full ]] || printf '[Window]\nWidth=%s\nHeight=%s\n' "${shape%x*}" "${shape#*x}" > "$work/game/Pebblequest.ini"
+prepare_run "$scramble" "$root" "$(shape_settings "$shape")
+$boosters"
+shape_window "$shape"
 log="$save/logfile.log"
 fail() { echo "FAIL ($shape): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 

@@ -261,3 +261,26 @@ played_level1() {
     play_level1 "$1"
   fi
 }
+
+# ---- Runs at one window shape (1280x800, 1024x768, 1920x1080, or full: full screen) ----
+
+# own_shape_screen SHAPE FULL_SCREEN SCRIPT ARGS...: the windows need a screen larger than the
+# widest, full screen a screen of FULL_SCREEN's size (WxH): unless PQ_SHAPE_PASS is set (CTest gives
+# such a run its screen and sets it), runs SCRIPT again on an Xvfb of that size and ends with it.
+own_shape_screen() {
+  local shape="$1" full="$2" screen=2048x1280x24
+  shift 2
+  [[ -n "${PQ_SHAPE_PASS:-}" ]] && return 0
+  [[ "$shape" == full ]] && screen="${full}x24"
+  exec env PQ_SHAPE_PASS=1 xvfb-run -a -s "-screen 0 $screen -noreset" bash "$@"
+}
+
+# shape_settings SHAPE: the first lines of the settings a shape's run is seeded with.
+shape_settings() {
+  [[ "$1" == full ]] && printf 'FirstLaunch=0\nFullScreen=1\n' || printf 'FirstLaunch=0\nFullScreen=0\n'
+}
+
+# shape_window SHAPE: after prepare_run, the window's size beside the game for a windowed shape.
+shape_window() {
+  [[ "$1" == full ]] || printf '[Window]\nWidth=%s\nHeight=%s\n' "${1%x*}" "${1#*x}" > "$work/game/Pebblequest.ini"
+}

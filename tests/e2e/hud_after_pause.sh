@@ -8,20 +8,12 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 shape="${PQ_PAUSE_SHAPE:-1280x800}"
-# The windows need a screen larger than the widest; full screen its own 1600x1000 screen (CTest
-# gives the run its screen and sets PQ_PAUSE_PASS).
-if [[ -z "${PQ_PAUSE_PASS:-}" ]]; then
-  screen=2048x1280x24
-  [[ "$shape" == full ]] && screen=1600x1000x24
-  exec env PQ_PAUSE_PASS=1 xvfb-run -a -s "-screen 0 $screen -noreset" bash "$0" "$@"
-fi
 source "$here/common.sh"
+own_shape_screen "$shape" 1600x1000 "$0" "$@"
 take_args "$@"
-mode=$'FirstLaunch=0\nFullScreen=0\n'
-[[ "$shape" == full ]] && mode=$'FirstLaunch=0\nFullScreen=1\n'
 # Level 2 with its tutorial: the step's panel stands over the board through the pause.
-prepare_run "$scramble" "$root" "$mode"$'<LevelPackProgress>\n{\n   Name=fern_hollow\n   ProgressMain={ 2, 1 }\n}'
-[[ "$shape" == full ]] || printf '[Window]\nWidth=%s\nHeight=%s\n' "${shape%x*}" "${shape#*x}" > "$work/game/Pebblequest.ini"
+prepare_run "$scramble" "$root" "$(shape_settings "$shape")"$'\n<LevelPackProgress>\n{\n   Name=fern_hollow\n   ProgressMain={ 2, 1 }\n}'
+shape_window "$shape"
 log="$save/logfile.log"
 fail() { echo "FAIL ($shape): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 # The last logged rectangle of a line matching PATTERN, as "x0 y0 x1 y1".
