@@ -98,6 +98,16 @@ class GameSceneLayout : public ::testing::Test {
     currentScene = pendingScene = nullptr;
     UseScreen(800, 1280);
   }
+  // A new board running under the scene, with the game's tutorial; a whole one has a chip in
+  // every cell (its widest).
+  static PQField* UseNewField(bool whole = false) {
+    auto* field = new PQField();
+    Probe(*field).tutorial = &TheGameFieldTutorial();
+    if (whole)
+      for (Tile& tile : Probe(*field).tiles) tile.kind = 0;
+    SetCurrentField(field);
+    return field;
+  }
   void TearDown() override {
     if (data_.folder.empty()) return;
     GameScene& scene = GetGameScene();
@@ -217,9 +227,7 @@ TEST_F(GameSceneLayout, TheHiddenStatesTakeTheHudOffTheScreen) {
 
 TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
   GameScene& scene = GetGameScene();
-  auto* field = new PQField();
-  Probe(*field).tutorial = &TheGameFieldTutorial();
-  SetCurrentField(field);
+  PQField* field = UseNewField();
   scene.PlayStateAnimation({"active", 0, true});
   ASSERT_NE(scene.layoutAnimation, nullptr);
   auto run = [&](float seconds) {
@@ -254,9 +262,7 @@ TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
 
 TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
   GameScene& scene = GetGameScene();
-  auto* field = new PQField();
-  Probe(*field).tutorial = &TheGameFieldTutorial();
-  SetCurrentField(field);
+  PQField* field = UseNewField();
   CurrentLevel.gradientTexture = FindTexture("white.png");
   if (!CurrentLevel.gradientTexture) CurrentLevel.gradientTexture = scene.FindControl("mount_up")->texture;
   scene.UpdateControls();
@@ -301,9 +307,7 @@ TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
 
 TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {
   GameScene& scene = GetGameScene();
-  auto* field = new PQField();
-  Probe(*field).tutorial = &TheGameFieldTutorial();
-  SetCurrentField(field);
+  PQField* field = UseNewField();
   scene.UpdateControls();
   scene.firstFrame = false;
   CurrentLevel.goal.taskState = 2;  // a task being replaced: the mount shows whatever remains
@@ -327,10 +331,7 @@ TEST_F(GameSceneLayout, TheBoardsFrameKeepsClearOfTheHudOnEveryShape) {
   // A whole 7 x 7 field (its widest), placed as the scene places it, against the HUD's two
   // columns (bars on a tall window); the frame stays in the window.
   GameScene& scene = GetGameScene();
-  auto* field = new PQField();
-  Probe(*field).tutorial = &TheGameFieldTutorial();
-  for (Tile& tile : Probe(*field).tiles) tile.kind = 0;
-  SetCurrentField(field);
+  PQField* field = UseNewField(true);
   const struct {
     int w, h;
   } screens[] = {{1280, 1024}, {1024, 768}, {1280, 800}, {1920, 1080}, {1000, 1000},
@@ -358,9 +359,7 @@ TEST_F(GameSceneLayout, TheBoardsFrameKeepsClearOfTheHudOnEveryShape) {
 
 TEST_F(GameSceneLayout, TheLevelGoalCharacterPlaysAtTheScreenCentreDuringTheIntro) {
   GameScene& scene = GetGameScene();
-  auto* field = new PQField();
-  Probe(*field).tutorial = &TheGameFieldTutorial();
-  SetCurrentField(field);
+  PQField* field = UseNewField();
   scene.firstFrame = false;
   LoadAnimationsFile("characters.ani");
   Probe(*field).state = kStateIntro;
@@ -377,9 +376,7 @@ TEST_F(GameSceneLayout, EveryBoosterBadgeIsDrawnInsideTheWindow) {
   // Five in-game boosters, the lowest one counting down to a free one; on every window shape
   // each badge's glyphs stay on the screen.
   GameScene& scene = GetGameScene();
-  auto* field = new PQField();
-  Probe(*field).tutorial = &TheGameFieldTutorial();
-  SetCurrentField(field);
+  UseNewField();
   const BoosterHost saved = boosterHost;
   for (int id = 3; id <= 7; ++id) {
     boosterHost.boosters[id].unlocked = true;
@@ -420,10 +417,7 @@ TEST_F(GameSceneLayout, TheDiamondsCounterStandsByTheRestingHudWhateverTheSlide)
   // The counter is placed once as the scene comes in: from the HUD's hidden pose (back from the
   // pause) or half-way in, it stands where it stands with the HUD at rest, off the pause button.
   GameScene& scene = GetGameScene();
-  auto* field = new PQField();
-  Probe(*field).tutorial = &TheGameFieldTutorial();
-  for (Tile& tile : Probe(*field).tiles) tile.kind = 0;
-  SetCurrentField(field);
+  PQField* field = UseNewField(true);
   const struct {
     int w, h;
   } screens[] = {{1280, 800}, {1024, 768}, {1600, 1000}, {1920, 1080}, {800, 1280}};
@@ -677,9 +671,7 @@ TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {
 
 TEST_F(GameSceneLayout, ChainTaskLabelOnlyWhileAChainFeedsATask) {
   GameScene& scene = GetGameScene();
-  auto* field = new PQField();
-  Probe(*field).tutorial = &TheGameFieldTutorial();
-  SetCurrentField(field);
+  PQField* field = UseNewField();
   Level& level = CurrentLevel;
   level.mode = kModeChainTasks;
   level.chipColourNames = {"1", "2", "3"};
