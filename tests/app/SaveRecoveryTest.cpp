@@ -70,6 +70,17 @@ class SaveRecoveryTest : public SaveFolderFixture {
     ResetSaveFileState();
     log.clear();
   }
+  void EmptySaveFolder() {
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+  }
+  // A save folder holding only what one play of KIND saved.
+  template <typename Kind>
+  void PlayAfresh(const Kind& kind) {
+    EmptySaveFolder();
+    Restart();
+    kind.play();
+  }
   int Lines(const std::string& part) const {
     return (int)std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
   }
@@ -122,8 +133,7 @@ TEST_F(SaveRecoveryTest, APrizeGivenIsNeverGivenAgainByARepair) {
       EXPECT_EQ(Lines("unfinished spin given"), 0) << "start " << start;
     }
     EXPECT_EQ(BadCopies(), 0);
-    fs::remove_all(root / "save");
-    fs::create_directories(root / "save");
+    EmptySaveFolder();
   }
 }
 
@@ -132,8 +142,7 @@ TEST_F(SaveRecoveryTest, AKillAtAnyStepOfAPrizeSettlementGivesItOnce) {
   enum Kill { BeforeWrite, BeforeRename, BeforeCopy, None };
   for (Kill kill : {BeforeWrite, BeforeRename, BeforeCopy, None}) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    fs::remove_all(root / "save");
-    fs::create_directories(root / "save");
+    EmptySaveFolder();
     StartSettings();
     WheelPendingPrize() = 3;
     SettingsStore::Save();
@@ -356,10 +365,7 @@ void SaveRecoveryTest::EveryDamage() {
     for (const auto& [damageName, damage] : damages) {
       SCOPED_TRACE(kind.file + " " + damageName);
       Store::WaitForSaves();
-      fs::remove_all(root / "save");
-      fs::create_directories(root / "save");
-      Restart();
-      kind.play();
+      PlayAfresh(kind);
       Store::WaitForSaves();
       ASSERT_TRUE(fs::exists(SavePath(kind.file + ".prev")));
       Restart();
@@ -408,10 +414,7 @@ TEST_F(SaveRecoveryTest, ADamagedFileBesideNoUsableCopyIsKeptAsideOnce) {
   for (const SaveKind& kind : SaveKinds()) {
     for (const auto& [prevName, spoil] : prevs) {
       SCOPED_TRACE(kind.file + " beside a .prev " + prevName);
-      fs::remove_all(root / "save");
-      fs::create_directories(root / "save");
-      Restart();
-      kind.play();
+      PlayAfresh(kind);
       // One digit changed into another: the text reads, its checksum does not match.
       std::string bytes = Bytes(kind.file);
       const std::string plain = PlainOf(bytes, kind.wide);
@@ -460,8 +463,7 @@ TEST_F(SaveRecoveryTest, ASettingsFileCutWithoutItsChecksumIsNamed) {
   for (const char* prev : {"missing", "junk"}) {
     for (const auto& [cutName, cut] : cuts) {
       SCOPED_TRACE(cutName + std::string(" beside a .prev ") + prev);
-      fs::remove_all(root / "save");
-      fs::create_directories(root / "save");
+      EmptySaveFolder();
       WritePlain("settings.txt", cut);
       if (std::string(prev) == "junk") PutBytes("settings.txt.prev", "\x01\x9c junk \x7f");
       const std::string bytes = Bytes("settings.txt");
@@ -476,8 +478,7 @@ TEST_F(SaveRecoveryTest, ASettingsFileCutWithoutItsChecksumIsNamed) {
       EXPECT_FALSE(fs::exists(SavePath("settings.txt.bad.2")));
     }
   }
-  fs::remove_all(root / "save");
-  fs::create_directories(root / "save");
+  EmptySaveFolder();
   WritePlain("settings.txt", whole);
   StartSettings();
   EXPECT_EQ(Lines("settings.txt"), 0);
@@ -490,10 +491,7 @@ TEST_F(SaveRecoveryTest, ASettingsFileCutWithoutItsChecksumIsNamed) {
 TEST_F(SaveRecoveryTest, TheLogNamesTheDamageAsItIs) {
   for (const SaveKind& kind : SaveKinds()) {
     SCOPED_TRACE(kind.file);
-    fs::remove_all(root / "save");
-    fs::create_directories(root / "save");
-    Restart();
-    kind.play();
+    PlayAfresh(kind);
     std::mt19937 random(5);
     std::string bytes(fs::file_size(SavePath(kind.file)), '\0');
     for (char& c : bytes) c = (char)(' ' + random() % 90);  // no NUL once unscrambled, as a rule
@@ -512,10 +510,7 @@ TEST_F(SaveRecoveryTest, TheLogNamesTheDamageAsItIs) {
 TEST_F(SaveRecoveryTest, AFolderAtTheLastGoodCopyIsSaidOnce) {
   for (const SaveKind& kind : SaveKinds()) {
     SCOPED_TRACE(kind.file);
-    fs::remove_all(root / "save");
-    fs::create_directories(root / "save");
-    Restart();
-    kind.play();
+    PlayAfresh(kind);
     fs::remove(SavePath(kind.file + ".prev"));
     fs::create_directories(SavePath(kind.file + ".prev") / "inside");
     const std::string shown = fs::path(kind.file).filename().string();
@@ -607,8 +602,7 @@ TEST_F(SaveRecoveryTest, TheWindowComesFromTheLastGoodSaveBeforeTheLoad) {
   };
   for (const auto& [damageName, damage] : damages) {
     SCOPED_TRACE(damageName);
-    fs::remove_all(root / "save");
-    fs::create_directories(root / "save");
+    EmptySaveFolder();
     StartSettings();
     SettingsStore::FullScreen = false;
     SettingsStore::CustomCursor = false;
@@ -729,10 +723,7 @@ TEST_F(SaveRecoveryTest, ARepairKeepsEveryNewerValue) {
 // file cut at any line end (its checksum line gone) is cut, and comes back from that copy.
 TEST_F(SaveRecoveryTest, AFileCutAtALineEndIsCut) {
   for (const SaveKind& kind : SaveKinds()) {
-    fs::remove_all(root / "save");
-    fs::create_directories(root / "save");
-    Restart();
-    kind.play();
+    PlayAfresh(kind);
     Restart();
     kind.load();
     const std::string saved = kind.kept();
@@ -787,10 +778,7 @@ TEST_F(SaveRecoveryTest, AJunkLastGoodSaveIsNoCopy) {
     for (const auto& [junkName, junk] : junks) {
       for (const bool missing : {false, true}) {
         SCOPED_TRACE(kind.file + " beside " + junkName + (missing ? ", missing" : ", random bytes"));
-        fs::remove_all(root / "save");
-        fs::create_directories(root / "save");
-        Restart();
-        kind.play();
+        PlayAfresh(kind);
         std::string damaged = "\x01\x9c" + std::string(30, '\0') + "\x7f";
         if (missing)
           fs::remove(SavePath(kind.file));
