@@ -22,14 +22,7 @@ log="$save/logfile.log"
 fail() { echo "FAIL ($shape): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 
 launch_game --level alchemy010
-if [[ "$shape" == full ]]; then
-  # The window becomes full screen after it first shows: the screen is its size.
-  read -r w h <<<"$(xdotool getdisplaygeometry)"
-else
-  geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
-  [[ "$geometry" == "$shape" ]] || fail "the window is $geometry"
-  w="${geometry%x*}"; h="${geometry#*x}"
-fi
+shape_size "$shape"
 wait_log "^GameScene: alchemy waiting, task 1"
 wait_log "^GameScene: goal label1 at "
 wait_log "^scene_gamescene: text badge9 at "

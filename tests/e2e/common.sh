@@ -284,3 +284,17 @@ shape_settings() {
 shape_window() {
   [[ "$1" == full ]] || printf '[Window]\nWidth=%s\nHeight=%s\n' "${1%x*}" "${1#*x}" > "$work/game/Pebblequest.ini"
 }
+
+# shape_size SHAPE: $w and $h, the size of $win at SHAPE (full screen: the screen's, which the
+# window takes after it first shows); fails when a window is not of its shape.
+shape_size() {
+  local geometry
+  if [[ "$1" == full ]]; then
+    read -r w h <<<"$(xdotool getdisplaygeometry)"
+    return 0
+  fi
+  geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+  [[ "$geometry" == "$1" ]] || { echo "FAIL ($1): the window is $geometry"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+  w="${geometry%x*}"
+  h="${geometry#*x}"
+}

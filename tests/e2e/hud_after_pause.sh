@@ -20,13 +20,7 @@ fail() { echo "FAIL ($shape): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null |
 rect() { grep "$1" "$log" | tail -1 | sed 's/.* at \([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/'; }
 
 launch_game --level level002
-if [[ "$shape" == full ]]; then
-  read -r w h <<<"$(xdotool getdisplaygeometry)"
-else
-  geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
-  [[ "$geometry" == "$shape" ]] || fail "the window is $geometry"
-  w="${geometry%x*}"; h="${geometry#*x}"
-fi
+shape_size "$shape"
 wait_log "^GameScene: board waiting, moves used 0"
 wait_log "^GameScene: resting HUD"
 wait_log "^scene_gamescene: counter diamonds part icon at "
