@@ -13,5 +13,9 @@ wait_log "mapscene: entered"
 kill -STOP "$pid"
 echo "$pid $$ $(dirname "$HOME")" >"$info.new"
 mv "$info.new" "$info"
-[[ "${PQ_HELD_END:-}" == fail ]] && exit 1
+if [[ "${PQ_HELD_END:-}" == fail ]]; then
+  # Fails once run_ends.sh has noted the run's X server (it is gone as soon as the run ends).
+  while [[ ! -e "$info.go" ]]; do sleep 0.1; done
+  exit 1
+fi
 sleep infinity

@@ -35,6 +35,7 @@ end_case() {
   [[ -s "$info" ]] || { echo "$name: the run did not reach the map"; cat "$tmp/$name.out"; failed=1; return; }
   read -r game script scratch <"$info"
   xvfb="$(ps -o pid=,comm= --ppid "$display" | awk '$2 == "Xvfb" { print $1 }')"
+  touch "$info.go"  # the failing run may end now
   case "$how" in
     term) kill -TERM "$display" ;;
     kill) kill -KILL "$display" ;;
