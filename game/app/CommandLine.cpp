@@ -13,7 +13,7 @@ bool IsBoardLevelKey(const std::string& key) {
 }  // namespace
 
 const char* CommandLineUsage() {
-  return "usage: pebblequest [--log-events] [--log-textures] [--trace-draws N] [--no-layer-cache] [--check-layer-cache] [--frames N] [--level KEY [--decal-editor]] [--popup NAME[:ARG]] [--stop-at [N:]TEXT]  (KEY like level001, "
+  return "usage: pebblequest [--log-events] [--log-textures] [--trace-draws N] [--no-layer-cache] [--check-layer-cache] [--frames N] [--level KEY [--decal-editor]] [--popup NAME[:ARG]] [--stop-at [N:]TEXT]...  (KEY like level001, "
          "level042branch or alchemy010)";
 }
 
@@ -58,9 +58,11 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
       char* end = nullptr;
       const long n = count.empty() ? 0 : std::strtol(count.c_str(), &end, 10);
       const bool counted = !count.empty() && end && !*end && n >= 1 && n <= 1000000;
-      options.stopAtText = counted ? value.substr(colon + 1) : value;
-      options.stopAtCount = counted ? (int)n : 1;
-      if (options.stopAtText.empty()) options.error = "--stop-at needs a log text";
+      const LogStopAt stop{counted ? value.substr(colon + 1) : value, counted ? (int)n : 1};
+      if (stop.text.empty())
+        options.error = "--stop-at needs a log text";
+      else
+        options.stopAt.push_back(stop);
     } else if (arg == "--decal-editor") {
       options.decalEditor = true;
     } else {

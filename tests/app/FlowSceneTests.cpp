@@ -550,9 +550,16 @@ TEST(MapSeams, DeveloperPopupsOpenByNameWithTheirArgument) {
   };
   for (const auto& c : stops) {
     const CommandLineOptions options = ParseCommandLine({"--stop-at", c.value}, unknown);
-    EXPECT_EQ(options.stopAtText, c.text) << c.value;
-    EXPECT_EQ(options.stopAtCount, c.count) << c.value;
+    ASSERT_EQ(options.stopAt.size(), 1u) << c.value;
+    EXPECT_EQ(options.stopAt[0].text, c.text) << c.value;
+    EXPECT_EQ(options.stopAt[0].count, c.count) << c.value;
   }
+  // Given again, each stop is kept, in order.
+  const CommandLineOptions two = ParseCommandLine({"--stop-at", "comics: page 1", "--stop-at", "3:spinner"}, unknown);
+  ASSERT_EQ(two.stopAt.size(), 2u);
+  EXPECT_EQ(two.stopAt[0].text, "comics: page 1");
+  EXPECT_EQ(two.stopAt[1].text, "spinner");
+  EXPECT_EQ(two.stopAt[1].count, 3);
   EXPECT_FALSE(ParseCommandLine({"--stop-at"}, unknown).error.empty());
   EXPECT_FALSE(ParseCommandLine({"--stop-at", "3:"}, unknown).error.empty());
 }

@@ -32,7 +32,8 @@ TEST(Log, LongMessagesAreTruncatedNotOverflowed) {
   EXPECT_EQ(captured.size(), 1023u);
 }
 
-// A run told to stop at a log text stops itself right after that text's Nth line, not before.
+// A run told to stop at a log text stops itself right after that text's Nth line, not before;
+// a second stop armed beside it counts its own lines and stops the run again, once.
 TEST(Log, StopsItselfAfterTheCountedLine) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -41,24 +42,35 @@ TEST(Log, StopsItselfAfterTheCountedLine) {
   if (child == 0) {
     close(fds[0]);
     SetLogStop("stop here", 2);
+    AddLogStop("and here", 1);
     LogDebug("stop here, once");
     (void)!write(fds[1], "a", 1);
     LogDebug("something else");
     LogDebug("stop here, twice");
     (void)!write(fds[1], "b", 1);
+    LogDebug("and here");
+    (void)!write(fds[1], "c", 1);
+    LogDebug("stop here and here, no more stops");
+    (void)!write(fds[1], "d", 1);
     _exit(0);
   }
   close(fds[1]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
-  EXPECT_TRUE(WIFSTOPPED(status));
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  char seen[4] = {};
-  EXPECT_EQ(read(fds[0], seen, sizeof seen), 1);
-  EXPECT_EQ(seen[0], 'a');
-  kill(child, SIGCONT);
+  int status = 0;
+  // After each stop, what the child wrote before it.
+  for (const char* before : {"a", "b"}) {
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    EXPECT_TRUE(WIFSTOPPED(status));
+    char seen[4] = {};
+    EXPECT_EQ(read(fds[0], seen, sizeof seen), 1);
+    EXPECT_EQ(seen[0], before[0]);
+    kill(child, SIGCONT);
+  }
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status));
+  char rest[4] = {};
+  EXPECT_EQ(read(fds[0], rest, sizeof rest), 2);
+  EXPECT_EQ(std::string(rest, 2), "cd");
   close(fds[0]);
 }
 
