@@ -1,6 +1,7 @@
 #include "game/effects/BoardEffects.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Font/Font.h"
@@ -166,6 +167,34 @@ void AddAlchemyFailFX(Vec2 position) {
   FXHostInstance.AddAnimationFX(7, position, "character_fire", "", "fail_level_alchemy", 0, false, 0);
 }
 
-void AddLoadingFX(Vec2 position) { FXHostInstance.AddAnimationFX(7, position, "loading", "", "idle", 0, true, 0); }
+namespace {
+// The spinner: the first frame that draws it names it once it is on the screen, for a script to
+// take its picture there ("LoadingFX: spinner on screen at 640,768").
+class LoadingFX : public AnimationFX {
+ public:
+  void Draw() override {
+    AnimationFX::Draw();
+    if (announced || !animation || !animation->playing) return;
+    announced = true;
+    char line[96];
+    snprintf(line, sizeof line, "LoadingFX: spinner on screen at %.0f,%.0f", animation->position.x,
+             animation->position.y);
+    LogWhenPresented(line);
+  }
+
+ private:
+  bool announced = false;
+};
+}  // namespace
+
+void AddLoadingFX(Vec2 position) {
+  SkeletalAnimation* instance = AcquireFXAnimation("loading");
+  if (!instance) return;
+  auto* fx = new LoadingFX;
+  fx->layer = 7;
+  fx->timeLeft = fx->lifetime = 86400000.0f;  // a day: it goes when its scene goes
+  fx->Init(instance, "", "idle", position, true);
+  FXHostInstance.Add(fx);
+}
 
 void RemoveLoadingFX(Vec2 position) { FXHostInstance.StopAnimationFXAt("loading", position); }

@@ -22,34 +22,38 @@ bright() {  # bright "r,g,b" -> 0/1: anything clearly above black
 }
 
 start_game() {
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=10 launch_game
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=10 launch_game "$@"
 }
+# stopped_at TEXT: once the log holds TEXT, until the game has stopped itself there (--stop-at TEXT:
+# the picture on the screen is then the frame the line names); fails after a minute.
+stopped_at() {
+  wait_log "$1"
+  local _
+  for _ in $(seq 1 600); do
+    [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] && return 0
+    sleep 0.1
+  done
+  echo "the game did not stop at: $1"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+log="$save/logfile.log"
+trap 'kill -CONT "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 
 # ---- First run: windowed (seeded setting), first launch ----
-start_game
+# The game stops itself at the two pictures taken: the splash's first frame (drawn while the game
+# loads) and the hand-over scene's first page once its curtains have opened.
+start_game --stop-at "titlescreen: splash 1 on screen" --stop-at "comics: page 1 on screen"
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 w="${geometry%x*}"; h="${geometry#*x}"
 cx=$((10 + w / 2)); cy=$((10 + h / 2))
-# shoot_root FILE X Y: screenshots of the screen into FILE until its pixel X,Y is drawn (a busy
-# machine draws late) or 30 seconds pass.
-shoot_root() {
-  local deadline=$(( SECONDS + 30 ))
-  while :; do
-    import -window root "$1"
-    bright "$(pixel "$1" "$2" "$3")" && return 0
-    (( SECONDS < deadline )) || return 0
-    sleep 0.1
-  done
-}
-# The splash: the first frames drawn while loading.
-shoot_root "$work/splash.ppm" $cx $cy
-# The hand-over scene, once the log says it was entered.
-for _ in $(seq 1 600); do
-  grep -q ": entered" "$save/logfile.log" 2>/dev/null && break
-  sleep 0.1
-done
-shoot_root "$work/later.ppm" $cx $cy
+stopped_at "titlescreen: splash 1 on screen"
+import -window root "$work/splash.ppm"
+keep_shot startup_splash
+kill -CONT "$pid"
+stopped_at "comics: page 1 on screen"
+import -window root "$work/later.ppm"
+keep_shot startup_handover
+kill -CONT "$pid"
 name="$(xdotool getwindowname "$win")"
 stop_game
 cat "$work/out.log"
@@ -81,15 +85,16 @@ done
 
 # ---- Second run: no settings and no last good copy: the defaults go full screen ----
 rm -f "$save/settings.txt" "$save/settings.txt.prev"
-start_game
+: >"$log"
+# The window may open at its windowed size first and take the screen's once full screen is set,
+# which the frames in between follow late: the picture is the comics' first page, well after.
+start_game --stop-at "comics: page 1 on screen"
 screen="$(xdpyinfo | awk '/dimensions:/ {print $2}')"
-# The window may open at its windowed size first; it covers the screen once full screen is set.
-for _ in $(seq 1 600); do
-  geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
-  [[ "$geometry" == "$screen" ]] && break
-  sleep 0.1
-done
-shoot_root "$work/full.ppm" 5 5
+stopped_at "comics: page 1 on screen"
+geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
+import -window root "$work/full.ppm"
+keep_shot startup_full_screen
+kill -CONT "$pid"
 stop_game
 echo "full screen run: window $geometry screen $screen"
 [[ "$geometry" == "$screen" ]] || { echo "not full screen"; exit 1; }

@@ -96,6 +96,7 @@ void ComicsScene::Enter() {
   LoadAnimationsFile("comics.ani");
   currentPage = 0;
   pageTimeLeft = 0;
+  pageOnScreen = SIZE_MAX;
   StartPage();
   if (SettingsStore::FirstLaunch) ReportComicsStarted();
   BaseScene::Enter();
@@ -156,4 +157,8 @@ void ComicsScene::Draw(const Color&) {
     animation->Draw(false, white);
   }
   if (layoutAnimation) layoutAnimation->Draw(false, white);
+  if (state == kShown && !exited && pageOnScreen != currentPage) {
+    pageOnScreen = currentPage;
+    LogWhenPresented("comics: page " + std::to_string(currentPage + 1) + " on screen");
+  }
 }

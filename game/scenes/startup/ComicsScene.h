@@ -2,6 +2,7 @@
 // The picture story: pages of a background picture with a skeletal animation over it, each shown
 // for its time or its animation's length; a tap skips a page. On the first launch the story ends
 // in level 1, otherwise on the map.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class ComicsScene : public BaseScene {
   size_t currentPage = 0;
   float pageTimeLeft = 0;  // ms
   bool exited = false;     // the story ended (or back was pressed) on this visit
+  // The page last named on the screen ("comics: page 2 on screen", once a page is drawn with the
+  // curtains open); past the last page: none yet on this visit.
+  size_t pageOnScreen = SIZE_MAX;
 
   ComicsScene();
   void Enter() override;

@@ -106,6 +106,10 @@ void TitleScreen::Draw(const Color&) {
   DrawQuad({0, 0, 2.0f}, {w, 0, 2.0f}, {0, h, 2.0f}, {w, h, 2.0f}, CoverTexRect(w, h), white, white, white, white);
   if (splashTime <= 0) DrawTitleOverlay(*this);
   if (layoutAnimation) layoutAnimation->Draw(false, white);
+  if (splashTime > 0 && splashOnScreen != splashIndex) {
+    splashOnScreen = splashIndex;
+    LogWhenPresented("titlescreen: splash " + std::to_string(splashIndex) + " on screen");
+  }
 }
 
 // The title is seen once a run: leaving it frees its full-screen pictures too, which would

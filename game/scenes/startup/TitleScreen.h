@@ -13,6 +13,7 @@ class TitleScreen : public BaseScene {
   static constexpr int kSceneId = 27;
   int splashIndex = 0;
   float splashTime = -1.0f;  // ms left for the splash on screen; <= 0: none showing
+  int splashOnScreen = 0;    // the splash last named on the screen ("titlescreen: splash 1 on screen")
   GameLoader* loader = nullptr;  // the game loader; tests drive a fake one
 
   TitleScreen();
