@@ -458,6 +458,35 @@ TEST_F(ComicsTest, FirstLaunchWithoutLevelOneFallsBackToTheMap) {
   EXPECT_NE(dynamic_cast<MapLoader*>(CurrentLoader()), nullptr);
 }
 
+// A page is named on the screen once, with its first frame drawn after the curtains opened (the
+// line comes with the frame's swap): scripts take their picture there.
+TEST_F(ComicsTest, EachPageIsNamedOnTheScreenOnceTheCurtainsAreOpen) {
+  std::vector<std::string> lines;
+  SetLogCapture([&](const std::string& line) {
+    if (line.find("on screen") != std::string::npos) lines.push_back(line);
+  });
+  ComicsPages() = {Page(5000), Page(5000)};
+  ComicsScene& scene = GetComicsScene();
+  currentScene = &scene;
+  scene.Enter();
+  const auto frame = [&] {
+    scene.Draw(Color(1, 1, 1, 1));
+    FlushDrawing();
+    LogPresentedLines();
+  };
+  scene.SetTransitionState(BaseScene::kAppearing);
+  frame();
+  EXPECT_TRUE(lines.empty());  // the curtains still move
+  scene.SetTransitionState(BaseScene::kShown);
+  frame();
+  frame();
+  scene.OnTouchUp(0, 0);
+  frame();
+  frame();
+  EXPECT_EQ(lines, (std::vector<std::string>{"comics: page 1 on screen\n", "comics: page 2 on screen\n"}));
+  scene.Leave(false);
+}
+
 TEST_F(ComicsTest, DrawShowsWhatThePageHas) {
   static Texture back("comics_page1.jpg");
   back.glName = 5;
