@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 char g_logBuffer[1024];
@@ -21,8 +23,12 @@ std::function<void(const std::string&)> g_capture;
 std::string g_early;
 constexpr size_t kEarlyMax = 64 * 1024;
 std::mutex g_logMutex;  // the audio thread may log too
-std::string g_stopText;
-int g_stopCount = 0;
+// The --stop-at texts, each with the count of its lines still to come before the stop.
+struct LogStop {
+  std::string text;
+  int left;
+};
+std::vector<LogStop> g_stops;
 // Lines the log file could not take (a full disk): they go first once it takes lines again, up
 // to kBacklogMax; lines past that are only counted, and the count is written when it resumes.
 std::string g_backlog;
@@ -110,17 +116,24 @@ void LogDebug(const char* format, ...) {
   fputs(g_logBuffer, stderr);
   if (!g_logFile && g_early.size() + length <= kEarlyMax) g_early.append(g_logBuffer, length);
   if (g_logFile) AppendToLogFile(g_logBuffer, length);
-  if (!g_stopText.empty() && strstr(g_logBuffer, g_stopText.c_str()) && --g_stopCount == 0) {
+  bool stop = false;
+  for (LogStop& s : g_stops)
+    if (s.left > 0 && strstr(g_logBuffer, s.text.c_str()) && --s.left == 0) stop = true;
+  if (stop) {
     fflush(stderr);
-    g_stopText.clear();
     raise(SIGSTOP);
   }
 }
 
 void SetLogStop(const std::string& text, int count) {
   std::lock_guard<std::mutex> lock(g_logMutex);
-  g_stopText = count > 0 ? text : std::string();
-  g_stopCount = count;
+  g_stops.clear();
+  if (!text.empty() && count > 0) g_stops.push_back({text, count});
+}
+
+void AddLogStop(const std::string& text, int count) {
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  if (!text.empty() && count > 0) g_stops.push_back({text, count});
 }
 
 namespace {

@@ -58,9 +58,11 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
       char* end = nullptr;
       const long n = count.empty() ? 0 : std::strtol(count.c_str(), &end, 10);
       const bool counted = !count.empty() && end && !*end && n >= 1 && n <= 1000000;
-      options.stopAtText = counted ? value.substr(colon + 1) : value;
-      options.stopAtCount = counted ? (int)n : 1;
-      if (options.stopAtText.empty()) options.error = "--stop-at needs a log text";
+      const std::string text = counted ? value.substr(colon + 1) : value;
+      if (text.empty())
+        options.error = "--stop-at needs a log text";
+      else
+        options.stopAt.push_back({text, counted ? (int)n : 1});
     } else if (arg == "--decal-editor") {
       options.decalEditor = true;
     } else {

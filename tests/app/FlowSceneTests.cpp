@@ -550,9 +550,16 @@ TEST(MapSeams, DeveloperPopupsOpenByNameWithTheirArgument) {
   };
   for (const auto& c : stops) {
     const CommandLineOptions options = ParseCommandLine({"--stop-at", c.value}, unknown);
-    EXPECT_EQ(options.stopAtText, c.text) << c.value;
-    EXPECT_EQ(options.stopAtCount, c.count) << c.value;
+    ASSERT_EQ(options.stopAt.size(), 1u) << c.value;
+    EXPECT_EQ(options.stopAt[0].text, c.text) << c.value;
+    EXPECT_EQ(options.stopAt[0].count, c.count) << c.value;
   }
+  // Given again, each stop is kept, in order.
+  const CommandLineOptions both = ParseCommandLine({"--stop-at", "2:a", "--stop-at", "b"}, unknown);
+  ASSERT_EQ(both.stopAt.size(), 2u);
+  EXPECT_EQ(both.stopAt[0].text, "a");
+  EXPECT_EQ(both.stopAt[1].text, "b");
+  EXPECT_EQ(both.stopAt[1].count, 1);
   EXPECT_FALSE(ParseCommandLine({"--stop-at"}, unknown).error.empty());
   EXPECT_FALSE(ParseCommandLine({"--stop-at", "3:"}, unknown).error.empty());
 }

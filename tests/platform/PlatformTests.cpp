@@ -62,6 +62,43 @@ TEST(Log, StopsItselfAfterTheCountedLine) {
   close(fds[0]);
 }
 
+// Several stops: each stops the run once, at its own line; a line holding both texts stops once.
+TEST(Log, StopsItselfAtEachAddedStop) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    SetLogStop("first", 1);
+    AddLogStop("second", 2);
+    LogDebug("second, once");
+    LogDebug("first");
+    (void)!write(fds[1], "a", 1);
+    LogDebug("first and second");
+    (void)!write(fds[1], "b", 1);
+    LogDebug("second, first again");
+    (void)!write(fds[1], "c", 1);
+    _exit(0);
+  }
+  close(fds[1]);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  char seen[4] = {};
+  int status = 0;
+  for (const char* expected : {"", "a"}) {
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const ssize_t n = read(fds[0], seen, sizeof seen);
+    EXPECT_EQ(std::string(seen, n > 0 ? (size_t)n : 0), expected);
+    kill(child, SIGCONT);
+  }
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(read(fds[0], seen, sizeof seen), 2);
+  EXPECT_EQ(std::string(seen, 2), "bc");
+  close(fds[0]);
+}
+
 TEST(Log, EveryLineEndsWithALineBreak) {
   std::vector<std::string> lines;
   SetLogCapture([&](const std::string& line) { lines.push_back(line); });
