@@ -423,9 +423,10 @@ void MapScene::OnRelease(float x, float y) {
         GameEventBus::NotifyControlPressed(sceneId, kTapLevel);
         LogFunnelMapClick(key);
       }
-    } else {
-      LogDebug("MapScene: level %s is closed; the tap opens nothing\n", pressedLevel.ToString().c_str());
     }
+  } else if (tapPending && pressedStage >= 0 && !pressedLevel.IsValid()) {
+    // The press hit a closed level's mount and did not drag.
+    LogDebug("MapScene: tap on a closed level's mount; nothing opens\n");
   }
   tapPending = false;
 }
