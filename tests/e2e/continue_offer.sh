@@ -56,10 +56,10 @@ edit_data() {
 }
 
 # ---- 1. During play
-# The HUD's moves counter as a crop geometry, from "GameScene: HUD ... moves x0,y0,x1,y1 ...".
+# The HUD's moves counter as a crop geometry, from "GameScene: HUD pause ... moves x0,y0,x1,y1 ...".
 moves_crop() {
   local r
-  IFS=, read -r -a r <<<"$(grep "GameScene: HUD " "$log" | tail -1 | sed 's/.* moves \([0-9,-]*\) .*/\1/')"
+  IFS=, read -r -a r <<<"$(grep "GameScene: HUD pause " "$log" | tail -1 | sed 's/.* moves \([0-9,-]*\) .*/\1/')"
   echo "$(( r[2] - r[0] ))x$(( r[3] - r[1] ))+${r[0]}+${r[1]}"
 }
 shoot_moves() {  # shoot_moves NAME: the moves counter now, as $work/NAME.ppm
@@ -68,16 +68,11 @@ shoot_moves() {  # shoot_moves NAME: the moves counter now, as $work/NAME.ppm
 }
 differs() { [[ "$(compare -metric AE "$work/$1.ppm" "$work/$2.ppm" null: 2>&1 || true)" != 0 ]]; }
 
-# The counter as the level starts (22 moves), once two shots agree.
+# The counter as the level starts (22 moves), once the HUD at rest is on the screen.
 start --level level003
 wait_log "GameScene: board waiting, moves used 0"
+wait_log "GameScene: HUD at rest on screen"
 shoot_moves plain
-for _ in $(seq 1 40); do
-  sleep 0.1
-  cp "$work/plain.ppm" "$work/plain_before.ppm"
-  shoot_moves plain
-  differs plain plain_before || break
-done
 stop_game
 
 start --level level003 --popup continue
@@ -88,14 +83,11 @@ click "scene_continue: button continue"
 wait_log "ContinueGameScene: continue bought for 90 + 0 diamonds, moves now 27"
 wait_log "gamescene: resumed"
 hud_back "$counters"
-# The HUD shows the bought moves: its counter no longer looks as it did at the start.
-raised=0
-for _ in $(seq 1 50); do
-  shoot_moves bought
-  if differs bought plain; then raised=1; break; fi
-  sleep 0.1
-done
-(( raised )) || { echo "the HUD's moves counter did not change after the purchase"; exit 1; }
+# The HUD shows the bought moves: once it is back at rest on the screen, its counter no longer
+# looks as it did at the start.
+wait_log "GameScene: HUD at rest on screen" 2
+shoot_moves bought
+differs bought plain || { echo "the HUD's moves counter did not change after the purchase"; exit 1; }
 stop_game
 
 # ---- 2. After a loss: tutorial, wheel, two more moves
@@ -153,13 +145,12 @@ wait_log "scene_continue: button wheel at"
 click "scene_continue: button wheel"
 wait_log "scene_wheel: entered"
 wait_log "scene_wheel: button spin at"
-# The wheel is on screen: its sector pictures are pale, unlike the dark level under them.
+# The wheel at rest is on screen: its sector pictures are pale, unlike the dark level under them.
+wait_log "scene_wheel: at rest on screen"
 IFS=, read -r -a s <<<"$(rect "scene_wheel: button spin")"
-wheel_shown() {
-  bright="$(convert "$1" -crop "200x100+$(( (s[0] + s[2]) / 2 - 100 ))+$(( s[1] - 260 ))" -format "%[fx:int(255*mean)]" info:)"
-  (( bright > 100 ))
-}
-shot_until "$work/wheel.ppm" wheel_shown || { echo "no wheel above the spin button ($bright)"; exit 1; }
+import -window "$win" "$work/wheel.ppm"
+bright="$(convert "$work/wheel.ppm" -crop "200x100+$(( (s[0] + s[2]) / 2 - 100 ))+$(( s[1] - 260 ))" -format "%[fx:int(255*mean)]" info:)"
+(( bright > 100 )) || { echo "no wheel above the spin button ($bright)"; exit 1; }
 keep_shot wheel_over_offer
 # The offer under the wheel is hidden: the wheel stands over the dimmed level, as after its prize.
 wait_log "scene_wheel: drawn over "
@@ -178,23 +169,30 @@ stop_game
 copy_data
 edit_data gameplay.desc 's/^WheelReward = .*/WheelReward = {2, 2, 2, 2, 2, 2, 2, 2}/'
 money() { "$scramble" "$save/settings.txt" "$work/settings.plain"; sed -n 's/^Money={ \([0-9]*\),.*/\1/p' "$work/settings.plain"; }
-# The run-out starts at the loop's phase, so on a busy machine it may end before the kill lands;
-# then the prize is already given (197, nothing pending) and the crash is tried again.
-for try in 1 2 3; do
-  cp "$seed" "$save/settings.txt"
-  start --popup wheel
-  wait_log "scene_wheel: button spin at"
-  click "scene_wheel: button spin"
-  wait_log "WheelOfFortune: prize 2 given"
-  click "scene_wheel: button spin"
-  wait_log "WheelOfFortune: spin for 5 diamonds, prize 2"
-  click "scene_wheel: button spin"
-  wait_log "WheelOfFortune: stopping, prize 2"
-  kill -KILL "$pid"
-  wait "$pid" 2>/dev/null || true
-  [[ "$(money)" == 197 ]] && ! grep -q "PendingPrize" "$work/settings.plain" && (( try < 3 )) && continue
-  break
+# The paid spin lands in the save while the wheel still turns (the save goes out on the game's
+# writer thread: the script waits for the file); the game stops itself as the paid spin's
+# run-out starts (the second "stopping", the free spin's being the first), and is killed there.
+cp "$seed" "$save/settings.txt"
+start --popup wheel --stop-at "2:WheelOfFortune: stopping, prize 2"
+wait_log "scene_wheel: button spin at"
+click "scene_wheel: button spin"
+wait_log "WheelOfFortune: prize 2 given"
+click "scene_wheel: button spin"
+wait_log "WheelOfFortune: spin for 5 diamonds, prize 2"
+for _ in $(seq 1 600); do
+  [[ "$(money)" == 196 ]] && grep -q "PendingPrize" "$work/settings.plain" && break
+  sleep 0.1
 done
+[[ "$(money)" == 196 ]] || { echo "the paid spin was not saved before the run-out"; cat "$work/settings.plain"; exit 1; }
+click "scene_wheel: button spin"
+wait_log "WheelOfFortune: stopping, prize 2" 2
+for _ in $(seq 1 600); do
+  [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] && break
+  sleep 0.05
+done
+[[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] || { echo "the game did not stop at the run-out"; exit 1; }
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
 [[ "$(money)" == 196 ]] || { echo "the paid spin was not saved before the run-out"; cat "$work/settings.plain"; exit 1; }
 for restart in 1 2; do
   start

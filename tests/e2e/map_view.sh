@@ -17,16 +17,29 @@ pixel() {  # pixel FILE X Y -> "r g b"
 # The last logged rectangle of a mount: "x0 y0 x1 y1".
 mount() { grep "MapScene: mount $1 at" "$log" | tail -1 | sed 's/.* at \([-0-9,]*\) .*/\1/' | tr ',' ' '; }
 position() { grep "MapScene: position" "$log" | tail -1 | sed 's/.*position \([-0-9]*\) (limits \([-0-9]*\)\.\.\([-0-9]*\)).*/\1 \2 \3/'; }
-# drag X Y DY: a press, ten moves, a release, in one go.
+# drag X Y DY: a press, ten moves, a release, in one go (xdotool paces the moves as a hand would,
+# so the map sees a drag over several frames; the script waits for the map's line after it).
 drag() {
   local steps=() i
   for i in $(seq 1 10); do steps+=(sleep 0.02 mousemove --window "$win" "$1" $(( $2 + $3 * i / 10 ))); done
   xdotool mousemove --window "$win" "$1" "$2" mousedown 1 "${steps[@]}" mouseup 1
 }
 
+# stopped_here PATTERN [COUNT]: the game has logged the line it stops itself at (--stop-at) and
+# stands stopped; a picture now shows that very frame.
+stopped_here() {
+  wait_log "$1" "${2:-1}"
+  for _ in $(seq 1 600); do
+    [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] && return 0
+    sleep 0.05
+  done
+  echo "the game did not stop at: $1"; exit 1
+}
+
 # The game stops itself as the second arrival's reveal shows (below): the zoom on the bridge
-# follows it by half a second of game time, which a busy machine may pass before a script looks.
-launch_game --stop-at "2:MapScene: arrival state 1,"
+# follows it by half a second of game time, which a busy machine may pass before a script looks;
+# and again once the zoom's full scale is on the screen, which holds only for a while.
+launch_game --stop-at "2:MapScene: arrival state 1," --stop-at "MapScene: zoomed in on screen"
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 w="${geometry%x*}"; h="${geometry#*x}"
 wait_log "MapScene: arrival state 7"
@@ -34,25 +47,28 @@ wait_log "MapScene: mount level001 at"
 read -r x0 y0 x1 y1 <<<"$(mount level001)"
 echo "level 1 mount: $x0 $y0 $x1 $y1"
 (( x0 > 0 && x1 < w && y0 > 0 && y1 < h )) || { echo "level 1 is not on screen"; exit 1; }
-# Water at the left edge, the stage's meadow beside the open mount (the frame after the log line
-# can still be on its way to the screen).
+# Water at the left edge, the stage's meadow beside the open mount, once the map standing still
+# is on the screen.
 map_drawn() {
   read -r r g b <<<"$(pixel "$1" 4 $((h / 2)))"
   (( b > r + 40 && b > 100 )) || { why="no water beside the stage ($r $g $b)"; return 1; }
   read -r r g b <<<"$(pixel "$1" $((x0 + 6)) $((y0 + (y1 - y0) / 2)))"
   (( g > r && g > b )) || { why="no meadow around the mounts ($r $g $b)"; return 1; }
 }
-shot_until "$work/map.ppm" map_drawn || { echo "$why"; exit 1; }
+wait_log "MapScene: still on screen"
+import -window "$win" "$work/map.ppm"
+map_drawn "$work/map.ppm" || { echo "$why"; exit 1; }
 grep -q "MapScene: mount level002 at .* closed" "$log" || { echo "level 2 is not a closed mount"; exit 1; }
 
 # Escape and a tap on a closed mount: nothing opens. A tapped level is named as the map takes
-# the release (which comes after the Escape), so the log is looked at once the release is in it.
+# the release (which comes after the Escape), and the map says when the release met a closed
+# mount, so the log is looked at once that line is in it.
 xdotool key --window "$win" Escape
 read -r cx0 cy0 cx1 cy1 <<<"$(mount level002)"
 tx=$(( (cx0 + cx1) / 2 )) ty=$(( (cy0 + cy1) / 2 ))
 xdotool mousemove --window "$win" "$tx" "$ty" click 1
 wait_log "mapscene: touch up $tx,$ty"
-sleep 0.3
+wait_log "MapScene: tap on a closed level's mount; nothing opens"
 kill -0 "$pid" || { echo "the game quit"; exit 1; }
 grep -q "MapScene: level .* tapped\|loadingscene: entered.*" <(sed -n '/arrival state 7/,$p' "$log") &&
   { echo "a closed mount or Escape opened something"; exit 1; }
@@ -95,10 +111,7 @@ wait_log "gamescene: entered"
 
 # ---- The level played to its win (its tutorial's chains first), then back on the map ----
 wait_long() {  # wait_long PATTERN [COUNT]: as wait_log, for the level's end bonus and the loadings
-  for _ in $(seq 1 2400); do
-    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= ${2:-1} )) && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
-    sleep 0.05
-  done
+  follow_log "$1" "${2:-1}" 240 && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
 play_level
@@ -107,18 +120,14 @@ wait_long "mapscene: entered" 2
 # The second arrival: the reveal (state 1), the bridge's completion and zoom, the avatar's walk;
 # level 1 is listed to open the next level by itself, so state 6 starts level 2.
 # The reveal's picture: the game has stopped itself right after logging the state (--stop-at).
-wait_log "MapScene: arrival state 1," 2
-for _ in $(seq 1 600); do
-  [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] && break
-  sleep 0.05
-done
-[[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] || { echo "the game did not stop at the reveal"; exit 1; }
+stopped_here "MapScene: arrival state 1," 2
 import -window "$win" "$work/back_reveal.ppm" || true
 kill -CONT "$pid"
-wait_log "MapScene: arrival state 1," 2
 wait_log "MapScene: zoom on"
-wait_log "MapScene: zoomed in on screen"
+# The zoom's picture: stopped again once its full scale is on the screen.
+stopped_here "MapScene: zoomed in on screen"
 import -window "$win" "$work/back_zoom.ppm"
+kill -CONT "$pid"
 wait_log "MapScene: arrival state 5," 2
 keep_shot map_back_rest
 wait_log "MapScene: arrival state 6," 2

@@ -20,7 +20,19 @@ Money={ 60, 50, 2 }
 }"
 log="$save/logfile.log"
 
-launch_game
+# The game stops itself once the lives pop-up stands at rest on the screen with its countdown's
+# first text, and again with its second (the pop-up is opened once), for the pictures below.
+launch_game --stop-at "scene_refilllives: countdown" --stop-at "2:scene_refilllives: countdown"
+# stopped_at COUNT: the game has logged the countdown's COUNTth text on the screen and stands
+# stopped there.
+stopped_at() {
+  wait_log "scene_refilllives: countdown .* on screen" "$1"
+  for _ in $(seq 1 600); do
+    [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] && return 0
+    sleep 0.05
+  done
+  echo "the game did not stop at the countdown's text $1"; exit 1
+}
 # "<scene>: <label> at x0,y0 x1,y1" (or "x0,y0,x1,y1"): the last such line, as four numbers.
 rect() { grep "$1 at" "$log" | tail -1 | sed 's/.* at //' | tr ' ' ','; }
 centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }
@@ -52,25 +64,23 @@ timer="$(rect timer)"
 IFS=, read -r -a t <<<"$timer"
 crop="$(( t[2] - t[0] ))x$(( t[3] - t[1] ))+${t[0]}+${t[1]}"
 
-# The pop-up on screen: its green refill button under its logged place (a busy machine draws late).
+# The pop-up on screen, the game stopped at its countdown's first text: its green refill button
+# under its logged place.
+stopped_at 1
 IFS=, read -r -a b <<<"$(rect "button refill")"
-refill_green() {
-  green="$(convert "$1" -crop "$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}" \
-    -format "%[fx:int(255*(mean.g-mean.r))]" info:)"
-  (( green > 15 ))
-}
-shot_until "$work/first.ppm" refill_green || { echo "no green refill button under its logged place ($green)"; exit 1; }
-# The countdown: shots of the timer until it changes (a second at most, within a few tries).
+import -window "$win" "$work/first.ppm"
+kill -CONT "$pid"
+green="$(convert "$work/first.ppm" -crop "$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}" \
+  -format "%[fx:int(255*(mean.g-mean.r))]" info:)"
+(( green > 15 )) || { echo "no green refill button under its logged place ($green)"; exit 1; }
+# The countdown moves: its next text on the screen no longer looks as the first did.
 convert "$work/first.ppm" -crop "$crop" "$work/timer1.ppm"
-changed=0
-for _ in $(seq 1 40); do
-  sleep 0.1
-  import -window "$win" "$work/second.ppm"
-  convert "$work/second.ppm" -crop "$crop" "$work/timer2.ppm"
-  diff="$(compare -metric AE "$work/timer1.ppm" "$work/timer2.ppm" null: 2>&1 || true)"
-  if [[ "$diff" != 0 ]]; then changed=1; break; fi
-done
-(( changed )) || { echo "the countdown did not move"; exit 1; }
+stopped_at 2
+import -window "$win" "$work/second.ppm"
+kill -CONT "$pid"
+convert "$work/second.ppm" -crop "$crop" "$work/timer2.ppm"
+diff="$(compare -metric AE "$work/timer1.ppm" "$work/timer2.ppm" null: 2>&1 || true)"
+[[ "$diff" != 0 ]] || { echo "the countdown did not move on the screen: $(grep "countdown .* on screen" "$log" | head -2 | tr '\n' ' ')"; exit 1; }
 
 read -r ax ay <<<"$(centre "button ask")"
 xdotool mousemove --window "$win" "$ax" "$ay" click 1

@@ -32,8 +32,7 @@ TEST(Log, LongMessagesAreTruncatedNotOverflowed) {
   EXPECT_EQ(captured.size(), 1023u);
 }
 
-// A run told to stop at a log text stops itself right after that text's Nth line, not before;
-// a second stop armed beside it counts its own lines and stops the run again, once.
+// A run told to stop at a log text stops itself right after that text's Nth line, not before.
 TEST(Log, StopsItselfAfterTheCountedLine) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -42,35 +41,61 @@ TEST(Log, StopsItselfAfterTheCountedLine) {
   if (child == 0) {
     close(fds[0]);
     SetLogStop("stop here", 2);
-    AddLogStop("and here", 1);
     LogDebug("stop here, once");
     (void)!write(fds[1], "a", 1);
     LogDebug("something else");
     LogDebug("stop here, twice");
     (void)!write(fds[1], "b", 1);
-    LogDebug("and here");
+    _exit(0);
+  }
+  close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  char seen[4] = {};
+  EXPECT_EQ(read(fds[0], seen, sizeof seen), 1);
+  EXPECT_EQ(seen[0], 'a');
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  close(fds[0]);
+}
+
+// Several stops: each stops the run once, at its own line; a line holding both texts stops once.
+TEST(Log, StopsItselfAtEachAddedStop) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    SetLogStop("first", 1);
+    AddLogStop("second", 2);
+    LogDebug("second, once");
+    LogDebug("first");
+    (void)!write(fds[1], "a", 1);
+    LogDebug("first and second");
+    (void)!write(fds[1], "b", 1);
+    LogDebug("second, first again");
     (void)!write(fds[1], "c", 1);
-    LogDebug("stop here and here, no more stops");
-    (void)!write(fds[1], "d", 1);
     _exit(0);
   }
   close(fds[1]);
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  char seen[4] = {};
   int status = 0;
-  // After each stop, what the child wrote before it.
-  for (const char* before : {"a", "b"}) {
+  for (const char* expected : {"", "a"}) {
     ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
-    EXPECT_TRUE(WIFSTOPPED(status));
-    char seen[4] = {};
-    EXPECT_EQ(read(fds[0], seen, sizeof seen), 1);
-    EXPECT_EQ(seen[0], before[0]);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const ssize_t n = read(fds[0], seen, sizeof seen);
+    EXPECT_EQ(std::string(seen, n > 0 ? (size_t)n : 0), expected);
     kill(child, SIGCONT);
   }
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status));
-  char rest[4] = {};
-  EXPECT_EQ(read(fds[0], rest, sizeof rest), 2);
-  EXPECT_EQ(std::string(rest, 2), "cd");
+  EXPECT_EQ(read(fds[0], seen, sizeof seen), 2);
+  EXPECT_EQ(std::string(seen, 2), "bc");
   close(fds[0]);
 }
 

@@ -497,6 +497,7 @@ void GameScene::LogHudAtRest() {
     LogDebug("GameScene: resting HUD\n");
     LogButtons();
     LogAreas();
+    LogWhenPresented("GameScene: HUD at rest on screen");
   }
   logged.hudAtRest = rest;
 }

@@ -424,6 +424,9 @@ void MapScene::OnRelease(float x, float y) {
         LogFunnelMapClick(key);
       }
     }
+  } else if (tapPending && pressedStage >= 0 && !pressedLevel.IsValid()) {
+    // The press hit a closed level's mount and did not drag.
+    LogDebug("MapScene: tap on a closed level's mount; nothing opens\n");
   }
   tapPending = false;
 }
@@ -520,6 +523,8 @@ Vec2 MapScene::HudButtonOffset() {
 // One line per mount on screen and per HUD button, in window pixels, for scripts.
 void MapScene::LogScreenRects() {
   LogDebug("MapScene: position %.0f (limits %.0f..%.0f)\n", mapPosition, LowerScrollLimit(), UpperScrollLimit());
+  // The map stands still where it is logged: a script's picture of it.
+  LogWhenPresented("MapScene: still on screen");
   const LayoutControl* mount = FindControl("level_mount_opened");
   if (mount) {
     const Vec2 half(mount->rect.Width() * 0.5f, mount->rect.Height() * 0.5f);

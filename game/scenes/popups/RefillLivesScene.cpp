@@ -13,6 +13,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/WrappedText.h"
+#include "game/core/loop/Frame.h"
 #include "game/board/level/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -204,6 +205,14 @@ void RefillLivesScene::Draw(const Color&) {
     ApplyTextStyle(timer->name, false, 1.0f);
     const FloatRect r = GetControlRect(timer->name);
     DrawTextInControl(*this, timer->name, countdown, r, FitTextInRect(u"00:00", r).scale);
+  }
+  // Each text the countdown shows at rest, once its first frame is on the screen: a script's
+  // picture of it.
+  if (state != kShown) {
+    loggedCountdown_.clear();
+  } else if (countdown != loggedCountdown_) {
+    loggedCountdown_ = countdown;
+    LogWhenPresented(name + ": countdown " + Narrow(countdown) + " on screen");
   }
   DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);

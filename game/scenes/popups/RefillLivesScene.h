@@ -50,6 +50,8 @@ class RefillLivesScene : public BaseScene {
 
  private:
   void ReturnToParent();
+
+  WString loggedCountdown_;  // the countdown's text last logged on screen
 };
 
 RefillLivesScene& GetRefillLivesScene();
