@@ -15,17 +15,6 @@ start_game() {
   : >"$log" 2>/dev/null || true
   SDL_AUDIODRIVER=dummy launch_game "$@"
 }
-# stopped_at TEXT: once the log holds TEXT, until the game has stopped itself there (--stop-at TEXT:
-# the picture on the screen is then the frame the line names); fails after a minute.
-stopped_at() {
-  wait_log "$1"
-  local _
-  for _ in $(seq 1 600); do
-    [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] && return 0
-    sleep 0.1
-  done
-  echo "the game did not stop at: $1"; kill -9 "$pid" 2>/dev/null || true; exit 1
-}
 trap 'kill -CONT "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # ---- First launch: comics, then level 1 without the map ----

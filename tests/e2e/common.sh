@@ -74,6 +74,19 @@ wait_log() {
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
 
+# stopped_at PATTERN [COUNT]: once the log holds the COUNTth line matching PATTERN (1st without
+# COUNT), waits until the game has stopped itself there (it runs with --stop-at on that line), so a
+# picture taken now shows that very frame; after a minute kills $pid and fails.
+stopped_at() {
+  wait_log "$1" "${2:-1}"
+  local _
+  for _ in $(seq 1 1200); do
+    [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] && return 0
+    sleep 0.05
+  done
+  echo "the game did not stop at: $1${2:+ ($2)}"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+
 # follow_log PATTERN COUNT SECONDS: whether $log holds COUNT lines matching PATTERN within SECONDS
 # (no log yet counts as no line). Unless it holds them already, one grep reads the log as the game
 # writes it (tail follows the file by name, woken by inotify, or looking every 0.1 s when the

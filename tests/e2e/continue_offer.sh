@@ -185,12 +185,7 @@ for _ in $(seq 1 600); do
 done
 [[ "$(money)" == 196 ]] || { echo "the paid spin was not saved before the run-out"; cat "$work/settings.plain"; exit 1; }
 click "scene_wheel: button spin"
-wait_log "WheelOfFortune: stopping, prize 2" 2
-for _ in $(seq 1 600); do
-  [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] && break
-  sleep 0.05
-done
-[[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] || { echo "the game did not stop at the run-out"; exit 1; }
+stopped_at "WheelOfFortune: stopping, prize 2" 2
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 [[ "$(money)" == 196 ]] || { echo "the paid spin was not saved before the run-out"; cat "$work/settings.plain"; exit 1; }

@@ -25,17 +25,6 @@ drag() {
   xdotool mousemove --window "$win" "$1" "$2" mousedown 1 "${steps[@]}" mouseup 1
 }
 
-# stopped_here PATTERN [COUNT]: the game has logged the line it stops itself at (--stop-at) and
-# stands stopped; a picture now shows that very frame.
-stopped_here() {
-  wait_log "$1" "${2:-1}"
-  for _ in $(seq 1 600); do
-    [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] && return 0
-    sleep 0.05
-  done
-  echo "the game did not stop at: $1"; exit 1
-}
-
 # The game stops itself as the second arrival's reveal shows (below): the zoom on the bridge
 # follows it by half a second of game time, which a busy machine may pass before a script looks;
 # and again once the zoom's full scale is on the screen, which holds only for a while.
@@ -120,12 +109,12 @@ wait_long "mapscene: entered" 2
 # The second arrival: the reveal (state 1), the bridge's completion and zoom, the avatar's walk;
 # level 1 is listed to open the next level by itself, so state 6 starts level 2.
 # The reveal's picture: the game has stopped itself right after logging the state (--stop-at).
-stopped_here "MapScene: arrival state 1," 2
+stopped_at "MapScene: arrival state 1," 2
 import -window "$win" "$work/back_reveal.ppm" || true
 kill -CONT "$pid"
 wait_log "MapScene: zoom on"
 # The zoom's picture: stopped again once its full scale is on the screen.
-stopped_here "MapScene: zoomed in on screen"
+stopped_at "MapScene: zoomed in on screen"
 import -window "$win" "$work/back_zoom.ppm"
 kill -CONT "$pid"
 wait_log "MapScene: arrival state 5," 2

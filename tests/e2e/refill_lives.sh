@@ -23,16 +23,6 @@ log="$save/logfile.log"
 # The game stops itself once the lives pop-up stands at rest on the screen with its countdown's
 # first text, and again with its second (the pop-up is opened once), for the pictures below.
 launch_game --stop-at "scene_refilllives: countdown" --stop-at "2:scene_refilllives: countdown"
-# stopped_at COUNT: the game has logged the countdown's COUNTth text on the screen and stands
-# stopped there.
-stopped_at() {
-  wait_log "scene_refilllives: countdown .* on screen" "$1"
-  for _ in $(seq 1 600); do
-    [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]] && return 0
-    sleep 0.05
-  done
-  echo "the game did not stop at the countdown's text $1"; exit 1
-}
 # "<scene>: <label> at x0,y0 x1,y1" (or "x0,y0,x1,y1"): the last such line, as four numbers.
 rect() { grep "$1 at" "$log" | tail -1 | sed 's/.* at //' | tr ' ' ','; }
 centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }
@@ -66,7 +56,7 @@ crop="$(( t[2] - t[0] ))x$(( t[3] - t[1] ))+${t[0]}+${t[1]}"
 
 # The pop-up on screen, the game stopped at its countdown's first text: its green refill button
 # under its logged place.
-stopped_at 1
+stopped_at "scene_refilllives: countdown .* on screen" 1
 IFS=, read -r -a b <<<"$(rect "button refill")"
 import -window "$win" "$work/first.ppm"
 kill -CONT "$pid"
@@ -75,7 +65,7 @@ green="$(convert "$work/first.ppm" -crop "$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+
 (( green > 15 )) || { echo "no green refill button under its logged place ($green)"; exit 1; }
 # The countdown moves: its next text on the screen no longer looks as the first did.
 convert "$work/first.ppm" -crop "$crop" "$work/timer1.ppm"
-stopped_at 2
+stopped_at "scene_refilllives: countdown .* on screen" 2
 import -window "$win" "$work/second.ppm"
 kill -CONT "$pid"
 convert "$work/second.ppm" -crop "$crop" "$work/timer2.ppm"

@@ -32,10 +32,7 @@ read -r cx cy <<<"$(centre "scene_fbconnect: button connect")"
 xdotool mousemove --window "$win" "$cx" "$cy" click 1
 wait_log "MessageBox: No connection"
 # The message stands over the pop-up: a dark banner near the top, the pop-up still under it.
-wait_log "OnScreenNotice: on screen at"
-stopped() { [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]]; }
-for _ in $(seq 1 600); do stopped && break; sleep 0.05; done
-stopped || { echo "the game did not stop with the notice on the screen"; kill -9 "$pid"; exit 1; }
+stopped_at "OnScreenNotice: on screen at"
 IFS=, read -r -a n <<<"$(rect "OnScreenNotice: on screen")"
 nx=$(( n[0] + 10 )) ny=$(( (n[1] + n[3]) / 2 ))  # inside the border, left of any text
 banner() {

@@ -24,17 +24,6 @@ bright() {  # bright "r,g,b" -> 0/1: anything clearly above black
 start_game() {
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=10 launch_game "$@"
 }
-# stopped_at TEXT: once the log holds TEXT, until the game has stopped itself there (--stop-at TEXT:
-# the picture on the screen is then the frame the line names); fails after a minute.
-stopped_at() {
-  wait_log "$1"
-  local _
-  for _ in $(seq 1 600); do
-    [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] && return 0
-    sleep 0.1
-  done
-  echo "the game did not stop at: $1"; kill -9 "$pid" 2>/dev/null || true; exit 1
-}
 log="$save/logfile.log"
 trap 'kill -CONT "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 

@@ -22,14 +22,11 @@ launch_game --stop-at "OnScreenNotice: on screen at"
 wait_log "Cannot write statistics.txt"
 wait_log "mapscene: entered"
 wait_log "MessageBox: Progress cannot be saved: .*$save"
-wait_log "OnScreenNotice: on screen at"
+stopped_at "OnScreenNotice: on screen at"
 # Told on the map, not on the title or the loading scene before it.
 entered=$(grep -n "mapscene: entered" "$log" | head -1 | cut -d: -f1)
 told=$(grep -n "MessageBox: Progress cannot be saved" "$log" | head -1 | cut -d: -f1)
 (( told > entered )) || { echo "told at line $told, before the map (line $entered)"; kill -9 "$pid"; exit 1; }
-stopped() { [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == "T" ]]; }
-for _ in $(seq 1 600); do stopped && break; sleep 0.05; done
-stopped || { echo "the game did not stop with the notice on the screen"; kill -9 "$pid"; exit 1; }
 # The banner stands on the map: dark inside its left edge.
 read -r x0 y0 x1 y1 <<<"$(grep "OnScreenNotice: on screen at" "$log" | tail -1 | sed 's/.* at //' | tr ',' ' ')"
 banner_drawn() {
