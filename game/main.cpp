@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetDevLevelKey(GameOptions().levelKey);
-  SetLogStop(GameOptions().stopAtText, GameOptions().stopAtCount);
+  for (const CommandLineOptions::StopAt& stop : GameOptions().stopsAt) AddLogStop(stop.text, stop.count);
   if (GameOptions().decalEditor) SetDevSceneAfterLoad(&GetDecalEditorScene());
   for (const std::string& arg : unknown) fprintf(stderr, "Unknown option ignored: %s\n", arg.c_str());
   return mainLoop();

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 char g_logBuffer[1024];
@@ -21,8 +23,8 @@ std::function<void(const std::string&)> g_capture;
 std::string g_early;
 constexpr size_t kEarlyMax = 64 * 1024;
 std::mutex g_logMutex;  // the audio thread may log too
-std::string g_stopText;
-int g_stopCount = 0;
+// The --stop-at stops still to come: a text and how many more lines holding it before the stop.
+std::vector<std::pair<std::string, int>> g_stops;
 // Lines the log file could not take (a full disk): they go first once it takes lines again, up
 // to kBacklogMax; lines past that are only counted, and the count is written when it resumes.
 std::string g_backlog;
@@ -110,17 +112,33 @@ void LogDebug(const char* format, ...) {
   fputs(g_logBuffer, stderr);
   if (!g_logFile && g_early.size() + length <= kEarlyMax) g_early.append(g_logBuffer, length);
   if (g_logFile) AppendToLogFile(g_logBuffer, length);
-  if (!g_stopText.empty() && strstr(g_logBuffer, g_stopText.c_str()) && --g_stopCount == 0) {
+  // A line that reaches several stops at once stops the process once; a stop reached goes.
+  bool stop = false;
+  for (auto it = g_stops.begin(); it != g_stops.end();) {
+    if (strstr(g_logBuffer, it->first.c_str()) && --it->second == 0) {
+      stop = true;
+      it = g_stops.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (stop) {
     fflush(stderr);
-    g_stopText.clear();
     raise(SIGSTOP);
   }
 }
 
 void SetLogStop(const std::string& text, int count) {
+  {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_stops.clear();
+  }
+  AddLogStop(text, count);
+}
+
+void AddLogStop(const std::string& text, int count) {
   std::lock_guard<std::mutex> lock(g_logMutex);
-  g_stopText = count > 0 ? text : std::string();
-  g_stopCount = count;
+  if (!text.empty() && count > 0) g_stops.emplace_back(text, count);
 }
 
 namespace {

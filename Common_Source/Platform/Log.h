@@ -22,7 +22,10 @@ FILE* OpenLogFile(const std::string& path, std::string& note);
 
 // A test tool: the process stops itself (SIGSTOP) right after writing the `count`-th line that
 // holds `text`, so a script can look at that moment before it sends SIGCONT. Empty text: never.
+// Replaces the stops set so far.
 void SetLogStop(const std::string& text, int count);
+// One more such stop beside those set: each stops the process once, at its own line.
+void AddLogStop(const std::string& text, int count);
 
 // Tests capture log lines here; pass nullptr to stop. While set, stderr stays quiet.
 void SetLogCapture(std::function<void(const std::string&)> sink);

@@ -51,16 +51,19 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
       else
         options.error = "--popup needs a pop-up name";
     } else if (arg == "--stop-at") {
-      // "N:TEXT" stops at the Nth line holding TEXT; a TEXT without a count, at the first.
+      // "N:TEXT" stops at the Nth line holding TEXT; a TEXT without a count, at the first. Each
+      // --stop-at given is a stop of its own.
       const std::string value = i + 1 < args.size() ? args[++i] : std::string();
       const size_t colon = value.find(':');
       const std::string count = colon == std::string::npos ? std::string() : value.substr(0, colon);
       char* end = nullptr;
       const long n = count.empty() ? 0 : std::strtol(count.c_str(), &end, 10);
       const bool counted = !count.empty() && end && !*end && n >= 1 && n <= 1000000;
-      options.stopAtText = counted ? value.substr(colon + 1) : value;
-      options.stopAtCount = counted ? (int)n : 1;
-      if (options.stopAtText.empty()) options.error = "--stop-at needs a log text";
+      const std::string text = counted ? value.substr(colon + 1) : value;
+      if (text.empty())
+        options.error = "--stop-at needs a log text";
+      else
+        options.stopsAt.push_back({text, counted ? (int)n : 1});
     } else if (arg == "--decal-editor") {
       options.decalEditor = true;
     } else {

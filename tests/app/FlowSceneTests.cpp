@@ -550,9 +550,16 @@ TEST(MapSeams, DeveloperPopupsOpenByNameWithTheirArgument) {
   };
   for (const auto& c : stops) {
     const CommandLineOptions options = ParseCommandLine({"--stop-at", c.value}, unknown);
-    EXPECT_EQ(options.stopAtText, c.text) << c.value;
-    EXPECT_EQ(options.stopAtCount, c.count) << c.value;
+    ASSERT_EQ(options.stopsAt.size(), 1u) << c.value;
+    EXPECT_EQ(options.stopsAt[0].text, c.text) << c.value;
+    EXPECT_EQ(options.stopsAt[0].count, c.count) << c.value;
   }
+  // Given again, each is a stop of its own, in order.
+  const CommandLineOptions two = ParseCommandLine({"--stop-at", "star 1 on", "--stop-at", "2:star 2 on"}, unknown);
+  ASSERT_EQ(two.stopsAt.size(), 2u);
+  EXPECT_EQ(two.stopsAt[0].text, "star 1 on");
+  EXPECT_EQ(two.stopsAt[1].text, "star 2 on");
+  EXPECT_EQ(two.stopsAt[1].count, 2);
   EXPECT_FALSE(ParseCommandLine({"--stop-at"}, unknown).error.empty());
   EXPECT_FALSE(ParseCommandLine({"--stop-at", "3:"}, unknown).error.empty());
 }

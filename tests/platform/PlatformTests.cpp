@@ -62,6 +62,44 @@ TEST(Log, StopsItselfAfterTheCountedLine) {
   close(fds[0]);
 }
 
+// Stops added beside each other each stop the run once, at their own lines; a line holding both
+// texts stops it once.
+TEST(Log, StopsAddedStopEachAtTheirLine) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    SetLogStop("first", 1);
+    AddLogStop("second", 1);
+    AddLogStop("third", 1);
+    LogDebug("first line");
+    (void)!write(fds[1], "a", 1);
+    LogDebug("second and third line");
+    (void)!write(fds[1], "b", 1);
+    LogDebug("first, second, third again");
+    (void)!write(fds[1], "c", 1);
+    _exit(0);
+  }
+  close(fds[1]);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  char seen[4] = {};
+  int status = 0;
+  for (const char* expected : {"", "a"}) {
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "after \"" << expected << "\"";
+    const ssize_t n = read(fds[0], seen, sizeof seen);
+    EXPECT_EQ(std::string(seen, n > 0 ? (size_t)n : 0), expected);
+    kill(child, SIGCONT);
+  }
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(read(fds[0], seen, sizeof seen), 2);
+  EXPECT_EQ(std::string(seen, 2), "bc");
+  close(fds[0]);
+}
+
 TEST(Log, EveryLineEndsWithALineBreak) {
   std::vector<std::string> lines;
   SetLogCapture([&](const std::string& line) { lines.push_back(line); });

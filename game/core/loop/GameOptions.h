@@ -2,6 +2,7 @@
 // The developer options of this run (test tools; see the README), set once by main from the
 // command line before anything else runs, read by whoever they steer.
 #include <string>
+#include <vector>
 
 struct CommandLineOptions {
   bool logEvents = false;  // --log-events: one log line per game event
@@ -13,8 +14,12 @@ struct CommandLineOptions {
   std::string levelKey;     // --level KEY: the title hands over straight to this board level
   bool decalEditor = false;  // --decal-editor (with --level): that level opens in the decal editor
   std::string popup;         // --popup NAME[:ARG]: the map opens this pop-up over itself on arrival
-  std::string stopAtText;    // --stop-at [N:]TEXT: the game stops itself after the Nth log line holding TEXT
-  int stopAtCount = 0;
+  struct StopAt {
+    std::string text;
+    int count = 1;
+  };
+  // --stop-at [N:]TEXT, each given: the game stops itself after the Nth log line holding TEXT
+  std::vector<StopAt> stopsAt;
   std::string error;        // a bad value of an option that must not be ignored; main exits on it
 };
 
