@@ -199,8 +199,32 @@ score="$(since | grep -o "LevelEndScene: level level002 won, score [0-9]*, 3 sta
 # is on screen when its place holds gold). The log says when each came, in game time since the
 # scene was entered: 1200, 1700 and 2200 ms, never earlier, and late by no more than a few frames
 # (slow ones on a loaded machine; a stop costs at most one frame's step).
-gold() {  # gold FILE CROP -> the share of gold pixels, in percent
-  convert "$1" -crop "$2" +repage -fx "(r > 0.75 && g > 0.4 && b < 0.4) ? 1 : 0" -format "%[fx:int(100*mean)]" info:
+# gold_stars PICTURE CROPS...: a line of 0/1 a crop of the PPM picture, 1 where gold
+# (r > 0.75, g > 0.4, b < 0.4) covers more than 5% of it.
+gold_stars() {
+  python3 - "$@" <<'EOF2'
+import re, sys
+with open(sys.argv[1], "rb") as f:
+    data = f.read()
+# Binary PPM: "P6", width, height, the largest value, one white space, the pixels (a sample in
+# two bytes, the high one first, when the largest value is above 255).
+head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+width, top = int(head.group(1)), int(head.group(3))
+size = 2 if top > 255 else 1
+pixels = data[head.end():]
+flags = ""
+for crop in sys.argv[2:]:
+    w, h, x0, y0 = map(int, re.match(r"(\d+)x(\d+)\+(\d+)\+(\d+)", crop).groups())
+    gold = 0
+    for y in range(y0, y0 + h):
+        row = pixels[3 * size * (y * width + x0):3 * size * (y * width + x0 + w)]
+        values = row if size == 1 else [row[k] << 8 | row[k + 1] for k in range(0, len(row), 2)]
+        for k in range(0, 3 * w, 3):
+            if values[k] > 0.75 * top and values[k + 1] > 0.4 * top and values[k + 2] < 0.4 * top:
+                gold += 1
+    flags += "1" if 100 * gold // (w * h) > 5 else "0"
+print(flags)
+EOF2
 }
 crops=()
 star_crop() {  # star_crop N: the crop of star N from its "shown" line
@@ -209,11 +233,8 @@ star_crop() {  # star_crop N: the crop of star N from its "shown" line
   [[ -n "$ms" ]] || fail "star $1 not logged"
   crops[$1]="$((x1 - x0))x$((y1 - y0))+$x0+$y0"
 }
-this_star_gold() { (( $(gold "$1" "${crops[$star]}") > 5 )); }
-all_stars() {
-  local n
-  for n in 1 2 3; do (( $(gold "$1" "${crops[$n]}") > 5 )) || return 1; done
-}
+this_star_gold() { [[ "$(gold_stars "$1" "${crops[$star]}")" == 1 ]]; }
+all_stars() { [[ "$(gold_stars "$1" "${crops[1]}" "${crops[2]}" "${crops[3]}")" == 111 ]]; }
 for star in 1 2 3; do
   wait_long "LevelEndScene: star $star on screen"
   star_crop "$star"
@@ -228,36 +249,8 @@ for star in 1 2 3; do
   due=$((700 + 500 * star))
   (( ms >= due && ms <= due + 400 )) || fail "star $star came after $ms ms, not $due"
 done
-# gold_stars SHOTS CROPS...: for each screenshot shot0.ppm... of $work, a line of 0/1 a crop, 1
-# where gold covers more than 5% of it (as gold above), all in one pass.
-gold_stars() {
-  python3 - "$work" "$@" <<'EOF2'
-import re, sys
-folder, shots, crops = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-for i in range(shots):
-    with open(f"{folder}/shot{i}.ppm", "rb") as f:
-        data = f.read()
-    # Binary PPM: "P6", width, height, the largest value, one white space, the pixels (a sample
-    # in two bytes, the high one first, when the largest value is above 255).
-    head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
-    width, top = int(head.group(1)), int(head.group(3))
-    size = 2 if top > 255 else 1
-    pixels = data[head.end():]
-    flags = ""
-    for crop in crops:
-        w, h, x0, y0 = map(int, re.match(r"(\d+)x(\d+)\+(\d+)\+(\d+)", crop).groups())
-        gold = 0
-        for y in range(y0, y0 + h):
-            row = pixels[3 * size * (y * width + x0):3 * size * (y * width + x0 + w)]
-            values = row if size == 1 else [row[k] << 8 | row[k + 1] for k in range(0, len(row), 2)]
-            for k in range(0, 3 * w, 3):
-                if values[k] > 0.75 * top and values[k + 1] > 0.4 * top and values[k + 2] < 0.4 * top:
-                    gold += 1
-        flags += "1" if 100 * gold // (w * h) > 5 else "0"
-    print(flags)
-EOF2
-}
-flags="$(gold_stars 3 "${crops[1]}" "${crops[2]}" "${crops[3]}" | tr '\n' ' ')"
+flags=""
+for shot in 0 1 2; do flags+="$(gold_stars "$work/shot$shot.ppm" "${crops[1]}" "${crops[2]}" "${crops[3]}") "; done
 [[ "$flags" == "100 110 111 " ]] || fail "the stars on screen at stars 1, 2 and 3 were $flags, not 100 110 111"
 echo "stars on screen at each star's line: $flags"
 
