@@ -173,12 +173,13 @@ if since | grep -q "scene_selectbooster: entered"; then
 fi
 wait_long "gamescene: entered"
 wait_long "GameScene: board waiting, moves used 0"
-# A chain is drawn on each board that waits after the chains drawn so far; the next board is
-# looked at once it waits (a drawn chain the board refused is never counted: the level then runs
-# out of time).
+# A chain is drawn on each board that waits after the chains drawn so far, once the scene takes it
+# (the HUD settled: the retried level's scene may still come in while its board waits); the next
+# board is looked at once it waits (a drawn chain the board refused is never counted: the level
+# then runs out of time).
 chains=0
 while ! since | grep -q "GameScene: level ended"; do
-  wait_since "GameScene: board waiting, moves used $chains\b\|GameScene: level ended" 180 ||
+  wait_since "GameScene: HUD settled on screen, moves used $chains\$\|GameScene: level ended" 180 ||
     fail "the board never waited after $chains chains"
   since | grep -q "GameScene: level ended" && break
   # The board's seven rows follow its line.

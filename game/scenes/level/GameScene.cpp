@@ -479,9 +479,9 @@ void GameScene::LogBoardState() {
     logged.hudSettled = CurrentLevel.movesUsed;
     LogWhenPresented("GameScene: HUD settled on screen, moves used " + std::to_string(CurrentLevel.movesUsed));
   }
-  // A tutorial step that a tap on the board moves on, once the frame that shows it ready is on the
-  // screen; again after it has not been ready.
-  const int tapStep = field->TapAdvancesTutorial() ? game_tutorial::StepIndex() : -1;
+  // A tutorial step that a tap on the board moves on (the scene at rest takes it), once the frame
+  // that shows it ready is on the screen; again after it has not been ready.
+  const int tapStep = state == kShown && field->TapAdvancesTutorial() ? game_tutorial::StepIndex() : -1;
   if (tapStep >= 0 && tapStep != logged.tapStep)
     LogWhenPresented("GameScene: tutorial step " + std::to_string(tapStep) + " takes a tap");
   logged.tapStep = tapStep;
