@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "Platform/Log.h"
 #include "game/app/MainLoop.h"
 #include "game/core/scene/SceneSwitch.h"
 
@@ -66,6 +67,9 @@ void HandleEvent(const SDL_Event& e) {
         pointerDown = false;
       } else if (e.window.event == SDL_WINDOWEVENT_ENTER) {
         g_pointerInside = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        // The window's new size as the display has it, for scripts (a switch to full screen).
+        LogDebug("Window: size %dx%d\n", e.window.data1, e.window.data2);
       }
       break;
     case SDL_KEYDOWN: {

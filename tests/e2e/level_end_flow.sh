@@ -48,6 +48,16 @@ wait_long() {
   wait_since "$1" 180 && { echo "${SECONDS} s: $1"; return 0; }
   fail "log never showed: $1"
 }
+# follow_since_count PATTERN COUNT: whether COUNT lines after the mark match within three minutes.
+follow_since_count() {
+  local fd follower n
+  exec {fd}< <(exec tail -n +"$((mark + 1))" -s 0.1 --pid=$$ -F -- "$log" 2>/dev/null)
+  follower=$!
+  n="$(timeout 180 grep -c -m "$2" -- "$1" <&"$fd" 2>/dev/null)" || true
+  kill "$follower" 2>/dev/null || true
+  exec {fd}<&-
+  (( ${n:-0} >= $2 ))
+}
 # The centre of the last logged place of a scene's button: "scene_x: button NAME at x0,y0,x1,y1".
 # A pop-up logs its buttons on the frame after its opening has ended ("active"): waits for the line
 # (two minutes at most, then prints nothing).
@@ -64,6 +74,28 @@ click() {  # click SCENE BUTTON
   xdotool mousemove --window "$win" ${xy% *} ${xy#* } click 1
 }
 crop_sum() { convert "$1" -crop "$2" -format "%#" info:; }
+# stopped_shot PICTURE CHECK: the game has stopped itself at a line (--stop-at): PICTURE is taken
+# of the window until `CHECK PICTURE` holds (a few looks give the X server time to show the frame
+# the game sent last: the game stands still), then the game goes on. Fails as CHECK did.
+stopped_shot() {
+  local seen=""
+  for _ in $(seq 1 1200); do [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] && break; sleep 0.05; done
+  [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] || fail "the game did not stop for $1"
+  for _ in $(seq 1 5); do
+    import -window "$win" "$1" && "$2" "$1" && { seen=1; break; }
+    sleep 0.2
+  done
+  kill -CONT "$pid"
+  [[ -n "$seen" ]]
+}
+# wait_bytes FILE SIZE: until FILE holds SIZE bytes (the game writes it; two minutes at most).
+wait_bytes() {
+  local deadline=$((SECONDS + 120))
+  until (( $(stat -c %s "$1" 2>/dev/null || echo 0) >= $2 )); do
+    (( SECONDS < deadline )) || fail "$(basename "$1") stopped being written at $(stat -c %s "$1") bytes, short of $2"
+    sleep 0.1
+  done
+}
 
 # A same-kind path of 3 to 5 neighbouring cells of the last logged board, as window points.
 next_chain() {
@@ -107,7 +139,11 @@ draw_chain() {
 }
 
 # ---- Level 2: out of time, the failed level end ----
-start_game --level level002
+# The game stops itself (--stop-at) once the retry's booster choice is on the screen at rest, and
+# once each star of the won level end is on the screen at its full size, for their pictures.
+start_game --level level002 --stop-at "SelectBoosterScene: at rest on screen" \
+  --stop-at "LevelEndScene: star 1 on screen" --stop-at "LevelEndScene: star 2 on screen" \
+  --stop-at "LevelEndScene: star 3 on screen"
 wait_long "GameScene: board waiting, moves used 0"
 wait_long "GameScene: level ended, lost"
 wait_long "scene_levelend: entered"
@@ -120,7 +156,7 @@ set_mark
 click scene_levelend retry
 
 # ---- Retry (through the booster choice when there is one), then a win: the stars one by one ----
-wait_since "gamescene: entered\|scene_selectbooster: entered" 60 || true
+wait_long "gamescene: entered\|scene_selectbooster: entered"
 if since | grep -q "scene_selectbooster: entered"; then
   wait_long "SelectBoosterScene: button play at"
   # No map lies behind a retry's booster choice: the level's background shows, not black.
@@ -128,7 +164,8 @@ if since | grep -q "scene_selectbooster: entered"; then
     corner="$(convert "$1" -crop 60x60+4+300 -format "%[fx:int(255*(mean.r+mean.g+mean.b))]" info:)"
     (( corner > 20 ))
   }
-  shot_until "$work/retry_choice.ppm" lit_corner || fail "the retry's booster choice stands on black ($corner)"
+  wait_long "SelectBoosterScene: at rest on screen"
+  stopped_shot "$work/retry_choice.ppm" lit_corner || fail "the retry's booster choice stands on black ($corner)"
   # The rectangle is logged as "x0,y0 x1,y1".
   xy="$(since | grep -o "SelectBoosterScene: button play at [-0-9]*,[-0-9]*[, ][-0-9]*,[-0-9]*" | tail -1 |
     sed 's/.* at //; s/ /,/' | awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }')"
@@ -136,99 +173,87 @@ if since | grep -q "scene_selectbooster: entered"; then
 fi
 wait_long "gamescene: entered"
 wait_long "GameScene: board waiting, moves used 0"
-# A chain is drawn on each board that waits after the chains drawn so far; the next board is
-# looked at once it waits (a drawn chain the board refused is never counted: the level then runs
-# out of time).
+# A chain is drawn on each board that waits after the chains drawn so far, once the scene takes it
+# (the HUD settled: the retried level's scene may still come in while its board waits); the next
+# board is looked at once it waits (a drawn chain the board refused is never counted: the level
+# then runs out of time).
 chains=0
 while ! since | grep -q "GameScene: level ended"; do
-  wait_since "GameScene: board waiting, moves used $chains\b\|GameScene: level ended" 180 ||
+  wait_since "GameScene: HUD settled on screen, moves used $chains\$\|GameScene: level ended" 180 ||
     fail "the board never waited after $chains chains"
   since | grep -q "GameScene: level ended" && break
+  # The board's seven rows follow its line.
+  boards="$(since | grep -c "GameScene: board waiting")"
+  follow_since_count "GameScene: row 6:" "$boards" || fail "the rows of board $boards never came"
   chain="$(next_chain)"
-  if [[ -n "$chain" ]]; then
-    draw_chain "$chain"
-    chains=$((chains + 1))
-  else
-    sleep 0.1
-  fi
+  # A board without a chain stays as it is: the timed level runs out (and is not won, below).
+  [[ -n "$chain" ]] || { wait_long "GameScene: level ended"; break; }
+  draw_chain "$chain"
+  chains=$((chains + 1))
 done
 wait_long "GameScene: level ended, won"
 wait_long "LevelEndScene: level level002 won"
 score="$(since | grep -o "LevelEndScene: level level002 won, score [0-9]*, 3 stars" | sed 's/.*score \([0-9]*\),.*/\1/')"
 [[ -n "$score" ]] || fail "not won with three stars: $(grep "LevelEndScene: level" "$log" | tail -1)"
-# Screenshots one after the other while the stars come: in each, the stars on screen are the
-# first n (a star is on screen when its place holds gold), and the last, taken once the third is
-# shown (looked at until it has come in), shows all three. The log
-# says when each came, in game time since the scene was entered: 1200, 1700 and 2200 ms, never
-# earlier, and late by no more than a few frames (slow ones on a loaded machine).
-gold() {  # gold FILE CROP -> the share of gold pixels, in percent
-  convert "$1" -crop "$2" +repage -fx "(r > 0.75 && g > 0.4 && b < 0.4) ? 1 : 0" -format "%[fx:int(100*mean)]" info:
-}
-shots=0
-while ! since | grep -q "LevelEndScene: star 3 shown"; do
-  import -window "$win" "$work/shot$shots.ppm"
-  shots=$((shots + 1))
-  (( shots < 300 )) || fail "the third star never came"
-done
-crops=()
-for star in 1 2 3; do
-  read -r x0 y0 x1 y1 ms <<<"$(since | grep -o "star $star shown at .*" | sed 's/.* at //; s/ after / /; s/ ms//; s/,/ /g')"
-  [[ -n "$ms" ]] || fail "star $star not logged"
-  due=$((700 + 500 * star))
-  (( ms >= due && ms <= due + 400 )) || fail "star $star came after $ms ms, not $due"
-  crops+=("$((x1 - x0))x$((y1 - y0))+$x0+$y0")
-done
-all_stars() {
-  local crop
-  for crop in "${crops[@]}"; do (( $(gold "$1" "$crop") > 5 )) || return 1; done
-}
-shot_until "$work/shot$shots.ppm" all_stars || fail "the three stars never showed together"
-shots=$((shots + 1))
-# gold_stars SHOTS CROPS...: for each screenshot shot0.ppm... of $work, a line of 0/1 a crop, 1
-# where gold covers more than 5% of it (as gold above), all in one pass.
+# The game stops itself as each star is on the screen at its full size ("star N on screen", after
+# the frame's swap): in the picture of star n the stars on screen are exactly the first n (a star
+# is on screen when its place holds gold). The log says when each came, in game time since the
+# scene was entered: 1200, 1700 and 2200 ms, never earlier, and late by no more than a few frames
+# (slow ones on a loaded machine; a stop costs at most one frame's step).
+# gold_stars PICTURE CROPS...: a line of 0/1 a crop of the PPM picture, 1 where gold
+# (r > 0.75, g > 0.4, b < 0.4) covers more than 5% of it.
 gold_stars() {
-  python3 - "$work" "$@" <<'EOF2'
+  python3 - "$@" <<'EOF2'
 import re, sys
-folder, shots, crops = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-for i in range(shots):
-    with open(f"{folder}/shot{i}.ppm", "rb") as f:
-        data = f.read()
-    # Binary PPM: "P6", width, height, the largest value, one white space, the pixels (a sample
-    # in two bytes, the high one first, when the largest value is above 255).
-    head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
-    width, top = int(head.group(1)), int(head.group(3))
-    size = 2 if top > 255 else 1
-    pixels = data[head.end():]
-    flags = ""
-    for crop in crops:
-        w, h, x0, y0 = map(int, re.match(r"(\d+)x(\d+)\+(\d+)\+(\d+)", crop).groups())
-        gold = 0
-        for y in range(y0, y0 + h):
-            row = pixels[3 * size * (y * width + x0):3 * size * (y * width + x0 + w)]
-            values = row if size == 1 else [row[k] << 8 | row[k + 1] for k in range(0, len(row), 2)]
-            for k in range(0, 3 * w, 3):
-                if values[k] > 0.75 * top and values[k + 1] > 0.4 * top and values[k + 2] < 0.4 * top:
-                    gold += 1
-        flags += "1" if 100 * gold // (w * h) > 5 else "0"
-    print(flags)
+with open(sys.argv[1], "rb") as f:
+    data = f.read()
+# Binary PPM: "P6", width, height, the largest value, one white space, the pixels (a sample in
+# two bytes, the high one first, when the largest value is above 255).
+head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+width, top = int(head.group(1)), int(head.group(3))
+size = 2 if top > 255 else 1
+pixels = data[head.end():]
+flags = ""
+for crop in sys.argv[2:]:
+    w, h, x0, y0 = map(int, re.match(r"(\d+)x(\d+)\+(\d+)\+(\d+)", crop).groups())
+    gold = 0
+    for y in range(y0, y0 + h):
+        row = pixels[3 * size * (y * width + x0):3 * size * (y * width + x0 + w)]
+        values = row if size == 1 else [row[k] << 8 | row[k + 1] for k in range(0, len(row), 2)]
+        for k in range(0, 3 * w, 3):
+            if values[k] > 0.75 * top and values[k + 1] > 0.4 * top and values[k + 2] < 0.4 * top:
+                gold += 1
+    flags += "1" if 100 * gold // (w * h) > 5 else "0"
+print(flags)
 EOF2
 }
-counts="" i=0
-while read -r flags; do
-  n=0 prefix=1
-  for star in 1 2 3; do
-    if [[ "${flags:$((star - 1)):1}" == 1 ]]; then
-      (( prefix )) || fail "star $star on screen before an earlier one (shot $i)"
-      n=$star
-    else
-      prefix=0
-    fi
-  done
-  counts="$counts$n" i=$((i + 1))
-done < <(gold_stars "$shots" "${crops[@]}")
-(( i == shots )) || fail "the screenshots' stars were not all read ($i of $shots)"
-[[ "$counts" =~ ^0*1*2*3+$ ]] || fail "stars not one after the other ($counts)"
-echo "stars in the screenshots: $counts"
+crops=()
+star_crop() {  # star_crop N: the crop of star N from its "shown" line
+  local x0 y0 x1 y1 ms
+  read -r x0 y0 x1 y1 ms <<<"$(since | grep -o "star $1 shown at .*" | sed 's/.* at //; s/ after / /; s/ ms//; s/,/ /g')"
+  [[ -n "$ms" ]] || fail "star $1 not logged"
+  crops[$1]="$((x1 - x0))x$((y1 - y0))+$x0+$y0"
+}
+this_star_gold() { [[ "$(gold_stars "$1" "${crops[$star]}")" == 1 ]]; }
+all_stars() { [[ "$(gold_stars "$1" "${crops[1]}" "${crops[2]}" "${crops[3]}")" == 111 ]]; }
+for star in 1 2 3; do
+  wait_long "LevelEndScene: star $star on screen"
+  star_crop "$star"
+  if (( star < 3 )); then
+    stopped_shot "$work/shot$((star - 1)).ppm" this_star_gold || fail "star $star not on screen at its line"
+  else
+    stopped_shot "$work/shot2.ppm" all_stars || fail "the three stars never showed together"
+  fi
+done
+for star in 1 2 3; do
+  read -r ms <<<"$(since | grep -o "star $star shown at .*" | sed 's/.* after //; s/ ms//')"
+  due=$((700 + 500 * star))
+  (( ms >= due && ms <= due + 400 )) || fail "star $star came after $ms ms, not $due"
+done
+flags=""
+for shot in 0 1 2; do flags+="$(gold_stars "$work/shot$shot.ppm" "${crops[1]}" "${crops[2]}" "${crops[3]}") "; done
+[[ "$flags" == "100 110 111 " ]] || fail "the stars on screen at stars 1, 2 and 3 were $flags, not 100 110 111"
+echo "stars on screen at each star's line: $flags"
 
 # ---- Next: level 3 becomes current, the map loads ----
 click scene_levelend next
@@ -247,11 +272,11 @@ click scene_pause sound
 wait_long "Sound off"
 click scene_pause music
 wait_long "Music off"
-sleep 0.5
-from="$(stat -c %s "$work/audio.raw")"
-sleep 1.5
-loud="$(tail -c +"$((from + 1))" "$work/audio.raw" | tr -d '\000' | wc -c)"
-(( $(stat -c %s "$work/audio.raw") > from )) || fail "the disk audio stopped being written"
+# The disk audio is 44100 frames a second of two 4-byte samples. Past the buffer the mixer had
+# filled before the switch (one second of sound is past it), three seconds of sound are silent.
+from=$(( $(stat -c %s "$work/audio.raw") + 352800 ))
+wait_bytes "$work/audio.raw" $((from + 1058400))
+loud="$(dd if="$work/audio.raw" iflag=skip_bytes,count_bytes skip="$from" count=1058400 status=none | tr -d '\000' | wc -c)"
 (( loud == 0 )) || fail "sound still playing after sound and music were switched off ($loud bytes)"
 click scene_pause resume
 wait_long "gamescene: resumed"
@@ -283,11 +308,9 @@ wait_long "SettingsScene: full screen on"
 wait_long "loadingscene: entered"
 wait_long "mapscene: entered"
 read -r sw sh <<<"$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')"
-for _ in $(seq 1 600); do
-  geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
-  [[ "$geometry" == "${sw}x${sh}" ]] && break
-  sleep 0.05
-done
+# The game logs the window's size as the display reports it changed.
+wait_long "Window: size ${sw}x${sh}"
+geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 [[ "$geometry" == "${sw}x${sh}" ]] || fail "the window is $geometry, not the screen's ${sw}x${sh}"
 stop_game
 settings="$(plain settings.txt)"
@@ -297,18 +320,19 @@ echo "settings ok"
 
 # ---- One run: --popup survey shows the rate prompt; then the quit question goes back to the map
 # on "no" and, asked again, ends the game with status 0 on "yes" ----
-start_game --popup survey,quit,quit
+# The game stops itself once the frame that draws the survey's buttons at rest is on the screen.
+start_game --popup survey,quit,quit --stop-at "scene_rate: at rest on screen"
 wait_long "RateGameScene: survey"
 wait_long "Layout animation scene_rate: active"
 xy="$(button scene_rate action)"
 [[ -n "$xy" ]] || fail "no action button of scene_rate logged"
-# The action button is drawn: green at its centre (the first frames after the log line can still
-# be on their way to the screen).
+# The action button is drawn: green at its centre.
 green_action() {
   read -r r g b <<<"$(convert "$1" -format "%[fx:int(255*p{${xy% *},${xy#* }}.r)] %[fx:int(255*p{${xy% *},${xy#* }}.g)] %[fx:int(255*p{${xy% *},${xy#* }}.b)]" info:)"
   (( g > r + 20 && g > b + 20 ))
 }
-shot_until "$work/survey.ppm" green_action || fail "no green action button at $xy ($r $g $b)"
+wait_long "scene_rate: at rest on screen"
+stopped_shot "$work/survey.ppm" green_action || fail "no green action button at $xy ($r $g $b)"
 echo "survey ok"
 set_mark
 xdotool key --window "$win" Escape
@@ -320,7 +344,10 @@ wait_long "Layout animation scene_quitgame: active"
 set_mark
 click scene_quitgame yes
 status=0
-for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+# The game's own end: running until it is a zombie (ended, not yet reaped) or gone, a minute at most.
+ended() { local st; st="$(ps -o stat= -p "$pid" 2>/dev/null)"; [[ -z "$st" || "$st" == Z* ]]; }
+for _ in $(seq 1 1200); do ended && break; sleep 0.05; done
+ended || fail "the game did not end within a minute of \"yes\""
 wait "$pid" || status=$?
 (( status == 0 )) || fail "quitting ended with status $status"
 grep -q "QuitGameScene: quitting" "$log" || fail "the quit question did not end the game"

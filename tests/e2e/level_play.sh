@@ -50,6 +50,39 @@ wait_long() {
 }
 # A crop's checksum: changes when anything in it is drawn differently.
 crop_sum() { convert "$1" -crop "$2" -format "%#" info:; }
+# wait_long_n PATTERN COUNT: as wait_long, until COUNT lines match.
+wait_long_n() {
+  follow_log "$1" "$2" 180 && return 0
+  echo "log never showed: $1 ($2)"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+# shot_at_stop LINE PICTURE CHECK: the game stops itself right after LINE (--stop-at); PICTURE is
+# taken of the window until `CHECK PICTURE` holds (a few looks give the X server time to show the
+# frame the game sent last: the game stands still), then the game goes on. Fails as CHECK did.
+shot_at_stop() {
+  local seen=""
+  wait_long "$1"
+  for _ in $(seq 1 600); do [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] && break; sleep 0.05; done
+  [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] ||
+    { echo "the game did not stop at: $1"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+  for _ in $(seq 1 5); do
+    import -window "$win" "$2" && "$3" "$2" && { seen=1; break; }
+    sleep 0.2
+  done
+  kill -CONT "$pid"
+  [[ -n "$seen" ]]
+}
+# The pause button is drawn: strongly green at its centre.
+pause_drawn() {
+  read -r r g b <<<"$(convert "$1" -format "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]" info:)"
+  (( g > r + 30 && g > b + 30 ))
+}
+# After the first move of our own: the moves text and the score bar drawn anew.
+hud_changed() {
+  why="the moves text did not change"
+  [[ "$(crop_sum "$1" "$moves_crop")" != "$moves0" ]] || return 1
+  why="the score bar did not change"
+  [[ "$(crop_sum "$1" "$bar_crop")" != "$bar0" ]]
+}
 
 # The longest same-kind path (up to 5 cells, neighbours side by side) of the last logged board,
 # as "x,y x,y ..." window points; the first chain is the bottom row's three red chips (the
@@ -103,23 +136,15 @@ draw_chain() {
 }
 
 # ---- First launch: comics, loading, level 1 played to its end, loading, map ----
-start_game
+# The HUD's two pictures are of the frames the game stops itself at (--stop-at): the first with the
+# HUD settled once the tutorial is over, the one that first shows the count and score of the next
+# move (the level's end bonus moves the HUD on at once after the last).
+start_game --stop-at "GameScene: HUD settled on screen" --stop-at "GameScene: HUD on screen after move"
 wait_log "comics: entered"
 xdotool key --window "$win" Escape  # the comics end at once
 wait_log "gamescene: entered"
 note "level 1 entered"
-# A running tutorial holds the level's start until a tap: tap the board's middle once a second
-# while a step is up and the board has not waited yet.
-geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
-w="${geometry%x*}"; h="${geometry#*x}"
-for i in $(seq 1 2400); do
-  grep -q "GameScene: board waiting, moves used 0" "$log" && break
-  if (( i % 20 == 0 )) && grep -q "tutorial: step" "$log"; then
-    xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
-  fi
-  sleep 0.05
-done
-wait_log "GameScene: board waiting, moves used 0"
+wait_long "GameScene: board waiting, moves used 0"
 read -r px py mx0 my0 mx1 my1 bx0 by0 bx1 by1 <<<"$(grep "GameScene: HUD pause" "$log" | tail -1 |
   sed -E 's/.*pause ([-0-9]+),([-0-9]+) moves ([-0-9]+),([-0-9]+),([-0-9]+),([-0-9]+) score bar ([-0-9]+),([-0-9]+),([-0-9]+),([-0-9]+).*/\1 \2 \3 \4 \5 \6 \7 \8 \9 \10/')"
 read -r bx1 by1 <<<"$(grep "GameScene: HUD pause" "$log" | tail -1 | sed -E 's/.*score bar [-0-9]+,[-0-9]+,([-0-9]+),([-0-9]+).*/\1 \2/')"
@@ -163,50 +188,35 @@ while ! grep -q "GameScene: level ended" "$log"; do
       draw_chain "$(cell_points "$cells")"
       wait_move $((m + 1))
     else
+      # The step takes a tap once its text is up and the board's fade has come in: one tap then.
       steps="$(grep -c "tutorial: step [0-9]* begins" "$log")"
-      tap_until=$((SECONDS + 150))
-      while (( SECONDS < tap_until )); do  # the step takes a tap once its text is up
-        p="$(cell_points 3,3)"
-        p="${p# }"
-        xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" click 1
-        for _ in $(seq 1 40); do
-          (( $(grep -c "tutorial: step [0-9]* begins" "$log") > steps )) && break 2
-          grep -q "tutorial: level001 complete" "$log" && break 2
-          sleep 0.05
-        done
-      done
-      # A step still up holds the board: chains drawn now would only be refused.
-      (( $(grep -c "tutorial: step [0-9]* begins" "$log") > steps )) || grep -q "tutorial: level001 complete" "$log" ||
-        { echo "tutorial step $step did not move on after 150 s of taps"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+      wait_long "GameScene: tutorial step $step takes a tap"
+      p="$(cell_points 3,3)"
+      p="${p# }"
+      xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" click 1
+      follow_log "tutorial: step [0-9]* begins\|tutorial: level001 complete" $((steps + 1)) 150 ||
+        { echo "tutorial step $step did not move on after its tap"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
     fi
     continue
   fi
   m="$(moves_used)"
   if (( own == 0 )); then
-    import -window "$win" "$work/hud0.png"
-    # The pause button is drawn: strongly green at its centre.
-    read -r r g b <<<"$(convert "$work/hud0.png" -format "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]" info:)"
-    (( g > r + 30 && g > b + 30 )) || { echo "no pause button at $px,$py ($r $g $b)"; exit 1; }
+    shot_at_stop "GameScene: HUD settled on screen, moves used $m\$" "$work/hud0.png" pause_drawn ||
+      { echo "no pause button at $px,$py ($r $g $b)"; exit 1; }
     moves0="$(crop_sum "$work/hud0.png" "$moves_crop")"
     bar0="$(crop_sum "$work/hud0.png" "$bar_crop")"
   fi
-  # The seven row lines may still be on their way to the log: read the board again a few times.
-  chain=""
-  for _ in $(seq 1 20); do
-    chain="$(next_chain $(( m == 0 )))"
-    [[ -n "$chain" ]] && break
-    sleep 0.1
-  done
+  # The seven row lines of the waiting board follow its line.
+  wait_long_n "GameScene: row 6:" "$(grep -c "GameScene: board waiting" "$log")"
+  chain="$(next_chain $(( m == 0 )))"
   [[ -n "$chain" ]] || { echo "no chain on the board"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
   note "move $((m + 1)): $chain"
   draw_chain "$chain"
   own=$((own + 1))
-  wait_move $((m + 1))
   if (( own == 1 )); then
-    import -window "$win" "$work/hud1.png"
-    [[ "$(crop_sum "$work/hud1.png" "$moves_crop")" != "$moves0" ]] || { echo "the moves text did not change"; exit 1; }
-    [[ "$(crop_sum "$work/hud1.png" "$bar_crop")" != "$bar0" ]] || { echo "the score bar did not change"; exit 1; }
+    shot_at_stop "GameScene: HUD on screen after move $((m + 1))," "$work/hud1.png" hud_changed || { echo "$why"; exit 1; }
   fi
+  wait_move $((m + 1))
   (( m < 15 )) || { echo "the level did not end after its 15 moves"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
 done
 note "level ended"

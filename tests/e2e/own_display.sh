@@ -67,15 +67,24 @@ trap 'exit 143' TERM INT  # until the script runs
 # -displayfd: the server picks a free number itself and writes it back once it accepts clients,
 # so two runs starting together never reach for the same display. -noreset: no reset when the
 # last client leaves (a game started right after another would meet it).
-Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" {guard}>&- &
-xvfb=$!
-tell_guard xvfb "$xvfb"
-for _ in $(seq 1 300); do
+# A server that has given no number after 30 s (seen once as many runs of several builds started
+# together: it met a display another server was taking and stayed without one) is stopped and
+# another started, three times at most.
+for attempt in 1 2 3; do
+  Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" {guard}>&- &
+  xvfb=$!
+  tell_guard xvfb "$xvfb"
+  for _ in $(seq 1 300); do
+    [[ -s "$scratch/display" ]] && break
+    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+    sleep 0.1
+  done
   [[ -s "$scratch/display" ]] && break
-  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-  sleep 0.1
+  echo "Xvfb gave no display (start $attempt)"; cat "$scratch/xvfb.log"
+  kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true
+  xvfb=""
 done
-[[ -s "$scratch/display" ]] || { echo "Xvfb gave no display"; cat "$scratch/xvfb.log"; exit 1; }
+[[ -s "$scratch/display" ]] || exit 1
 mkdir -p "$scratch/home"
 export DISPLAY=":$(head -1 "$scratch/display")"
 # The drivers' shader cache may be shared between runs ($PQ_E2E_CACHE): it only makes starts faster.

@@ -95,6 +95,8 @@ class PQField : public BaseField, public ObstacleBoard {
   int State() const { return state; }
   const std::array<Tile, kCellCount>& Tiles() const { return tiles; }
   bool ChainActive() const { return chainActive; }
+  // Whether a touch on the board now moves the running tutorial step on (its text is up).
+  bool TapAdvancesTutorial() const;
   bool FastMode() const { return fastMode; }
   int ShuffleCount() const { return shuffleCount; }
   HintChainHost& Hints() const { return *hints; }

@@ -93,9 +93,12 @@ void PQField::OnTouchDown(float x, float y) {
     NextState();
   }
   idleTime = 0;
-  if (state != kStateWaitInput || !tutorial->StepRunning() || tutorial->RestrictsBoard()) return;
-  if ((tutorial->AdvancesOnTap() || tutorial->AdvancesOnBoardTap()) && fadeTimer == 0 && reloadTimer == 0)
-    AdvanceTutorial();
+  if (TapAdvancesTutorial()) AdvanceTutorial();
+}
+
+bool PQField::TapAdvancesTutorial() const {
+  if (state != kStateWaitInput || !tutorial->StepRunning() || tutorial->RestrictsBoard()) return false;
+  return (tutorial->AdvancesOnTap() || tutorial->AdvancesOnBoardTap()) && fadeTimer == 0 && reloadTimer == 0;
 }
 
 void PQField::OnTouchMove(float x, float y) {

@@ -1,5 +1,6 @@
 #include "game/core/loop/Frame.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Platform/Log.h"
@@ -15,7 +16,10 @@ FrameClock g_clock;
 std::vector<std::string> g_presentedLines;
 }  // namespace
 
-void LogWhenPresented(const std::string& line) { g_presentedLines.push_back(line); }
+void LogWhenPresented(const std::string& line) {
+  if (std::find(g_presentedLines.begin(), g_presentedLines.end(), line) == g_presentedLines.end())
+    g_presentedLines.push_back(line);
+}
 
 void LogPresentedLines() {
   std::vector<std::string> lines;

@@ -28,7 +28,8 @@ void ResetFrameState();
 void AdvanceFrameTime();
 
 // A line for the log once the frame being drawn is on the screen (after its buffer swap), for a
-// script to take its picture of what the line names ("OnScreenNotice: on screen at ...").
+// script to take its picture of what the line names ("OnScreenNotice: on screen at ..."); a line
+// already waiting for this frame is not queued twice.
 void LogWhenPresented(const std::string& line);
 // Logs the lines queued for the frame just presented, in order (the loop, after its swap).
 void LogPresentedLines();

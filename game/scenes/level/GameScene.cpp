@@ -14,6 +14,7 @@
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelDecals.h"
 #include "game/board/level/LevelPack.h"
+#include "game/board/running/BoardFlights.h"
 #include "game/board/running/LevelRunning.h"
 #include "game/board/match3/PQField.h"
 #include "game/core/events/AchievementEventList.h"
@@ -454,12 +455,36 @@ void GameScene::LogBoardState() {
   const auto* field = dynamic_cast<const PQField*>(CurrentField);
   if (!field) return;
   if (CurrentLevel.movesUsed != logged.moves) {
+    // A move drawn on the settled HUD (not a tutorial's, not the end's) is followed to its score.
+    logged.hudMove = logged.hudSettled == logged.moves && CurrentLevel.movesUsed == logged.moves + 1
+                         ? CurrentLevel.movesUsed
+                         : -1;
     logged.moves = CurrentLevel.movesUsed;
     LogDebug("GameScene: move %d counted, score %d\n", logged.moves, CurrentLevel.score);
+  }
+  // The first frame that shows that move's count with its score landed (its points fly to the
+  // HUD), once it is on the screen.
+  if (logged.hudMove == CurrentLevel.movesUsed && ScoreAndChipFlightsInAir() == 0) {
+    LogWhenPresented("GameScene: HUD on screen after move " + std::to_string(logged.hudMove) + ", score " +
+                     std::to_string(CurrentLevel.score));
+    logged.hudMove = -1;
   }
   const bool waiting = field->State() == kStateWaitInput;
   if (waiting && !logged.waiting) LogCells();
   logged.waiting = waiting;
+  // The HUD with nothing moving over it while the board waits (the scene at rest, no tutorial step
+  // up and its veil gone), once a move count, after the swap of the frame that shows it.
+  const bool settled = waiting && state == kShown && !game_tutorial::StepRunning() && field->GetTutorialFade() <= 0;
+  if (settled && logged.hudSettled != CurrentLevel.movesUsed) {
+    logged.hudSettled = CurrentLevel.movesUsed;
+    LogWhenPresented("GameScene: HUD settled on screen, moves used " + std::to_string(CurrentLevel.movesUsed));
+  }
+  // A tutorial step that a tap on the board moves on (the scene at rest takes it), once the frame
+  // that shows it ready is on the screen; again after it has not been ready.
+  const int tapStep = state == kShown && field->TapAdvancesTutorial() ? game_tutorial::StepIndex() : -1;
+  if (tapStep >= 0 && tapStep != logged.tapStep)
+    LogWhenPresented("GameScene: tutorial step " + std::to_string(tapStep) + " takes a tap");
+  logged.tapStep = tapStep;
 }
 
 void GameScene::LogCells() const {

@@ -179,6 +179,9 @@ class GameScene : public BaseScene {
     bool ended = false;
     bool intro = false;
     bool hudAtRest = false;
+    int hudSettled = -1;  // the move count the settled HUD was last logged at
+    int tapStep = -1;     // the tutorial step logged as taking a tap, while it does
+    int hudMove = -1;     // a move drawn on the settled HUD, until its score has landed
     std::string veil;  // the tutorial step whose veil has come in
   } logged;
 

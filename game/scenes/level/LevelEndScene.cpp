@@ -81,6 +81,7 @@ void LevelEndScene::Enter() {
   starTimer = won ? kFirstStarMs : 0.0f;
   starsRevealed = 0;
   for (bool& shown : starShown) shown = false;
+  for (bool& logged : starOnScreen) logged = false;
   shared = false;
   visitMs = 0.0f;
   levelName.clear();
@@ -159,6 +160,19 @@ void LevelEndScene::UpdateStars(float stepMs) {
   const FloatRect r = GetControlRect("sble_star" + std::to_string(star));
   LogDebug("LevelEndScene: star %d shown at %.0f,%.0f,%.0f,%.0f after %.0f ms\n", star, r.x0, r.y0, r.x1, r.y1,
            visitMs);
+}
+
+// Each star once a frame shows it grown to its full size (its activation over), for scripts:
+// "LevelEndScene: star N on screen" after that frame's swap.
+void LevelEndScene::LogStarsOnScreen() {
+  for (int i = 1; i <= 3; ++i) {
+    if (!starShown[i - 1] || starOnScreen[i - 1]) continue;
+    const bool growing = layoutAnimation && layoutAnimation->GetAnimationName() == "activate_star" + std::to_string(i) &&
+                         layoutAnimation->GetTrackTime() < layoutAnimation->GetTrackDuration();
+    if (growing) continue;
+    starOnScreen[i - 1] = true;
+    LogWhenPresented("LevelEndScene: star " + std::to_string(i) + " on screen");
+  }
 }
 
 void LevelEndScene::OnStarAnimationEnd() {
@@ -305,6 +319,7 @@ void LevelEndScene::Draw(const Color&) {
   const int stars = won ? LevelStars() : 0;
   for (int i = 1; i <= 3; ++i)
     if (i <= stars && starShown[i - 1]) DrawPiece(*this, "sble_star" + std::to_string(i));
+  LogStarsOnScreen();
   DrawControlText("rect_header", GetLocalizedString(won ? "levelend_complete" : "levelend_failed"));
   DrawSparks();
   DrawPiece(*this, "cmn_character_field");

@@ -35,6 +35,7 @@ class LevelEndScene : public FriendsOnLevelScene {
   // start, every entry sets it again.
   float starTimer = kFirstStarMs;
   bool starShown[3] = {false, false, false};
+  bool starOnScreen[3] = {false, false, false};  // "star N on screen" logged
   int starsRevealed = 0;
   LevelWithType level{-1, 0};
   LevelWithType nextLevel{-1, 0};
@@ -66,6 +67,7 @@ class LevelEndScene : public FriendsOnLevelScene {
   // One step of the star sequence (the per-frame part, apart from the base update).
   void UpdateStars(float stepMs);
   void OnStarAnimationEnd();
+  void LogStarsOnScreen();
   // The "sparks1" slot of the layout animation, with the slot's fade.
   void DrawSparks();
   // Posts the result when the share box is visible and on, at most once per visit.

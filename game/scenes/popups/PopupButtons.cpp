@@ -9,6 +9,7 @@
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/loop/Frame.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/settings/SettingsStore.h"
 
@@ -61,6 +62,8 @@ void LogButtonRect(const BaseScene& scene, const char* buttonName, const GUIElem
     return;
   logged[key] = r;
   LogDebug("%s: button %s at %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), buttonName, r.x0, r.y0, r.x1, r.y1);
+  // The frame that draws the buttons where they were logged, once it is on the screen.
+  LogWhenPresented(scene.name + ": at rest on screen");
 }
 
 void ToggleSound() {

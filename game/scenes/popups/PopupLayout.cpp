@@ -10,6 +10,7 @@
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/loop/Frame.h"
 #include "game/core/gui/SceneDrawing.h"
 #include "game/core/scene/BaseScene.h"
 
@@ -95,6 +96,8 @@ void ButtonRectLog::LogRect(const std::string& scene, const std::string& label, 
   if (it != last.end() && it->second == r) return;
   last[label] = r;
   LogDebug("%s: %s at %.0f,%.0f %.0f,%.0f\n", scene.c_str(), label.c_str(), r.x0, r.y0, r.x1, r.y1);
+  // The frame that draws them where they were logged, once it is on the screen.
+  LogWhenPresented(scene + ": at rest on screen");
 }
 
 WString ReplaceFirstPercentI(const WString& text, int number) {
