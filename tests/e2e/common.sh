@@ -74,17 +74,37 @@ wait_log() {
   echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
 
-# stopped_at PATTERN [COUNT]: once the log holds the COUNTth line matching PATTERN (1st without
-# COUNT), waits until the game has stopped itself there (it runs with --stop-at on that line), so a
-# picture taken now shows that very frame; after a minute kills $pid and fails.
-stopped_at() {
-  wait_log "$1" "${2:-1}"
+# wait_stopped WHAT: waits until the game ($pid) has stopped itself (--stop-at); after a minute
+# kills it and fails, naming WHAT.
+wait_stopped() {
   local _
   for _ in $(seq 1 1200); do
     [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] && return 0
     sleep 0.05
   done
-  echo "the game did not stop at: $1${2:+ ($2)}"; kill -9 "$pid" 2>/dev/null || true; exit 1
+  echo "the game did not stop at: $1"; kill -9 "$pid" 2>/dev/null || true; exit 1
+}
+
+# stopped_at PATTERN [COUNT]: once the log holds the COUNTth line matching PATTERN (1st without
+# COUNT), waits until the game has stopped itself there (it runs with --stop-at on that line), so a
+# picture taken now shows that very frame.
+stopped_at() {
+  wait_log "$1" "${2:-1}"
+  wait_stopped "$1${2:+ ($2)}"
+}
+
+# stopped_shot PICTURE CHECK: once the game has stopped itself, PICTURE is taken of the window
+# until `CHECK PICTURE` holds (a few looks give the X server time to show the frame the game sent
+# last: the game stands still), then the game goes on. Returns as CHECK did.
+stopped_shot() {
+  local seen="" _
+  wait_stopped "$(basename "$1")"
+  for _ in $(seq 1 5); do
+    import -window "$win" "$1" && "$2" "$1" && { seen=1; break; }
+    sleep 0.2
+  done
+  kill -CONT "$pid"
+  [[ -n "$seen" ]]
 }
 
 # follow_log PATTERN COUNT SECONDS: whether $log holds COUNT lines matching PATTERN within SECONDS

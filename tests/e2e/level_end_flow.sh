@@ -74,20 +74,6 @@ click() {  # click SCENE BUTTON
   xdotool mousemove --window "$win" ${xy% *} ${xy#* } click 1
 }
 crop_sum() { convert "$1" -crop "$2" -format "%#" info:; }
-# stopped_shot PICTURE CHECK: the game has stopped itself at a line (--stop-at): PICTURE is taken
-# of the window until `CHECK PICTURE` holds (a few looks give the X server time to show the frame
-# the game sent last: the game stands still), then the game goes on. Fails as CHECK did.
-stopped_shot() {
-  local seen=""
-  for _ in $(seq 1 1200); do [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] && break; sleep 0.05; done
-  [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] || fail "the game did not stop for $1"
-  for _ in $(seq 1 5); do
-    import -window "$win" "$1" && "$2" "$1" && { seen=1; break; }
-    sleep 0.2
-  done
-  kill -CONT "$pid"
-  [[ -n "$seen" ]]
-}
 # wait_bytes FILE SIZE: until FILE holds SIZE bytes (the game writes it; two minutes at most).
 wait_bytes() {
   local deadline=$((SECONDS + 120))

@@ -56,20 +56,10 @@ wait_long_n() {
   echo "log never showed: $1 ($2)"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
 }
 # shot_at_stop LINE PICTURE CHECK: the game stops itself right after LINE (--stop-at); PICTURE is
-# taken of the window until `CHECK PICTURE` holds (a few looks give the X server time to show the
-# frame the game sent last: the game stands still), then the game goes on. Fails as CHECK did.
+# taken as stopped_shot takes it. Fails as CHECK did.
 shot_at_stop() {
-  local seen=""
   wait_long "$1"
-  for _ in $(seq 1 600); do [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] && break; sleep 0.05; done
-  [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] ||
-    { echo "the game did not stop at: $1"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
-  for _ in $(seq 1 5); do
-    import -window "$win" "$2" && "$3" "$2" && { seen=1; break; }
-    sleep 0.2
-  done
-  kill -CONT "$pid"
-  [[ -n "$seen" ]]
+  stopped_shot "$2" "$3"
 }
 # The pause button is drawn: strongly green at its centre.
 pause_drawn() {
