@@ -251,7 +251,6 @@ void LogDrawnBeneath(const BaseScene& scene) {
   if (last == list) return;
   last = list;
   LogDebug("%s: drawn over %s\n", scene.name.c_str(), list.c_str());
-  LogWhenPresented(scene.name + ": at rest on screen");
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "Platform/Log.h"
 #include "game/core/gui/ButtonWithText.h"
+#include "game/core/loop/Frame.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -63,6 +64,8 @@ void LogRect(const BaseScene& scene, const char* name, const FloatRect& r) {
   if (last == line) return;
   last = line;
   LogDebug("%s: %s at %s\n", scene.name.c_str(), name, line);
+  // The frame that draws it where it was logged, once it is on the screen.
+  LogWhenPresented(scene.name + ": at rest on screen");
 }
 
 void LogPlacement(const BaseScene& scene, const char* buttonName, const GUIElement* element) {
