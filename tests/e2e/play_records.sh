@@ -22,7 +22,7 @@ launched=() loaded=()
 start_game() {
   rm -f "$log"
   launched+=("$(date +%s)")
-  launch_game --log-events
+  launch_game --log-events "$@"
 }
 # wait_slow PATTERN [COUNT]: wait_log for the loadings and the level's end (three minutes at most).
 wait_slow() {
@@ -86,7 +86,8 @@ plain statistics.txt >/dev/null
 grep -q "event: SessionCount 1" "$log" || fail "no session count 1 in the log"
 
 # ---- Second run: level 1 won from the map, back to the map, the quit question ----
-start_game
+# The game stops itself at the first frame with the HUD settled after a chain (the tutorial over).
+start_game --stop-at "GameScene: HUD settled on screen"
 wait_slow "MapScene: mount level001 at"
 loaded+=("$(date +%s)")
 click "MapScene: mount level001"
@@ -94,11 +95,18 @@ wait_slow "MapScene: starting level level001"
 wait_slow "gamescene: entered"
 wait_slow "GameScene: HUD pause"
 read -r px py <<<"$(grep "GameScene: HUD pause" "$log" | tail -1 | sed -E 's/.*pause ([-0-9]+),([-0-9]+).*/\1 \2/')"
-after_move() {  # the board after its first chain: its pause button is drawn, strongly green
+pause_green() {
+  read -r r g b <<<"$(pixel "$1" "$px" "$py")"
+  (( g > r + 30 && g > b + 30 ))
+}
+# The board after a chain, once it has settled: its pause button is drawn, strongly green. A
+# tutorial step begun with this chain (play_level's $steps counts those taken) is played first:
+# the HUD settles only once none is up, and the game stops itself at that frame.
+after_move() {
   [[ ! -f "$work/level.ppm" ]] || return 0
-  shot level
-  read -r r g b <<<"$(pixel "$work/level.ppm" "$px" "$py")"
-  (( g > r + 30 && g > b + 30 )) || fail "no pause button at $px,$py ($r $g $b)"
+  (( $(grep -c "tutorial: step [0-9]* begins" "$log" || true) > steps )) && return 0
+  stopped_at "GameScene: HUD settled on screen"
+  stopped_shot "$work/level.ppm" pause_green || fail "no pause button at $px,$py ($r $g $b)"
 }
 play_level
 [[ -f "$work/level.ppm" ]] || fail "the board never waited after a chain"
