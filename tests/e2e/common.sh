@@ -52,7 +52,12 @@ wait_for_window() {
     fi
     sleep 0.1
   done
-  echo "no window appeared"; cat "$work/out.log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1
+  echo "no window appeared"; cat "$work/out.log" 2>/dev/null
+  # Starved or stuck: its state, processor time and where its threads stand.
+  ps -o pid,stat,wchan:24,etime,time -p "$pid" 2>/dev/null || true
+  { command -v gdb >/dev/null && timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null |
+      grep "^#\|^Thread"; } || true
+  kill -9 "$pid" 2>/dev/null || true; exit 1
 }
 
 # launch_game [ARGS...]: starts $exe in the run folder with $work/home for its saves and
