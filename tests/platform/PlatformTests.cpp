@@ -32,71 +32,78 @@ TEST(Log, LongMessagesAreTruncatedNotOverflowed) {
   EXPECT_EQ(captured.size(), 1023u);
 }
 
-// A run told to stop at a log text stops itself right after that text's Nth line, not before.
-TEST(Log, StopsItselfAfterTheCountedLine) {
+namespace {
+// A child that runs `body` with the write end of a pipe, then exits; the parent gets its pid and the
+// read end, not blocking (what the child wrote before it stopped is there to read).
+pid_t ForkWithPipe(int& readEnd, const std::function<void(int)>& body) {
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  if (pipe(fds) != 0) return -1;
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
     close(fds[0]);
-    SetLogStop("stop here", 2);
-    LogDebug("stop here, once");
-    (void)!write(fds[1], "a", 1);
-    LogDebug("something else");
-    LogDebug("stop here, twice");
-    (void)!write(fds[1], "b", 1);
+    body(fds[1]);
     _exit(0);
   }
   close(fds[1]);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  readEnd = fds[0];
+  return child;
+}
+}  // namespace
+
+// A run told to stop at a log text stops itself right after that text's Nth line, not before.
+TEST(Log, StopsItselfAfterTheCountedLine) {
+  int out = -1;
+  const pid_t child = ForkWithPipe(out, [](int in) {
+    SetLogStop("stop here", 2);
+    LogDebug("stop here, once");
+    (void)!write(in, "a", 1);
+    LogDebug("something else");
+    LogDebug("stop here, twice");
+    (void)!write(in, "b", 1);
+  });
+  ASSERT_GE(child, 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
   EXPECT_TRUE(WIFSTOPPED(status));
-  fcntl(fds[0], F_SETFL, O_NONBLOCK);
   char seen[4] = {};
-  EXPECT_EQ(read(fds[0], seen, sizeof seen), 1);
+  EXPECT_EQ(read(out, seen, sizeof seen), 1);
   EXPECT_EQ(seen[0], 'a');
   kill(child, SIGCONT);
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status));
-  close(fds[0]);
+  close(out);
 }
 
 // Several stops: each stops the run once, at its own line; a line holding both texts stops once.
 TEST(Log, StopsItselfAtEachAddedStop) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
+  int out = -1;
+  const pid_t child = ForkWithPipe(out, [](int in) {
     SetLogStop("first", 1);
     AddLogStop("second", 2);
     LogDebug("second, once");
     LogDebug("first");
-    (void)!write(fds[1], "a", 1);
+    (void)!write(in, "a", 1);
     LogDebug("first and second");
-    (void)!write(fds[1], "b", 1);
+    (void)!write(in, "b", 1);
     LogDebug("second, first again");
-    (void)!write(fds[1], "c", 1);
-    _exit(0);
-  }
-  close(fds[1]);
-  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    (void)!write(in, "c", 1);
+  });
+  ASSERT_GE(child, 0);
   char seen[4] = {};
   int status = 0;
   for (const char* expected : {"", "a"}) {
     ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
     ASSERT_TRUE(WIFSTOPPED(status));
-    const ssize_t n = read(fds[0], seen, sizeof seen);
+    const ssize_t n = read(out, seen, sizeof seen);
     EXPECT_EQ(std::string(seen, n > 0 ? (size_t)n : 0), expected);
     kill(child, SIGCONT);
   }
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(read(fds[0], seen, sizeof seen), 2);
+  EXPECT_EQ(read(out, seen, sizeof seen), 2);
   EXPECT_EQ(std::string(seen, 2), "bc");
-  close(fds[0]);
+  close(out);
 }
 
 TEST(Log, EveryLineEndsWithALineBreak) {
