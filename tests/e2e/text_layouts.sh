@@ -72,15 +72,15 @@ for size in "${sizes[@]}"; do
     wait_log "^--popup: opened $popup" 1
     from=$(grep -n -- "^--popup: opened $popup\$" "$log" | tail -1 | cut -d: -f1)
     # The pop-up's scene (the first entered after the opening), once shown, names the counters it
-    # draws; it is closed once each has logged its parts settled. Its texts are logged in its
-    # first frame shown.
+    # draws; it is closed once each has logged its parts settled and its texts are logged (in the
+    # first frame drawn after it is shown, which may come after the counters settle or before).
     wait_after "$from" "^[^ :]*: entered\$"
     scene="$(tail -n +"$from" "$log" | grep -m1 "^[^ :]*: entered\$" | cut -d: -f1)"
     wait_after "$from" "^$scene: shown with counters"
     for counter in $(tail -n +"$from" "$log" | grep -m1 "^$scene: shown with counters" | sed 's/.*with counters//'); do
       [[ "$counter" == none ]] || wait_after "$from" "^$scene: counter $counter settled\$"
     done
-    tail -n +"$from" "$log" | grep -q "^$scene: text " || fail "$popup logged no text"
+    wait_after "$from" "^$scene: text "
     keep_shot "text_${popup//:/_}_$size"
     echo "$size: $popup shown after $SECONDS s"
     [[ "$popup" == dailybonus ]] && break
