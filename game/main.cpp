@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
   if (!GameOptions().error.empty()) {
     fprintf(stderr, "%s\n%s\n", GameOptions().error.c_str(), CommandLineUsage());
     return 2;
+  }
+  if (const char* cap = getenv("PQ_MAX_FPS")) {
+    GameOptions().maxFrameRate = ParseMaxFrameRate(cap);
+    if (!GameOptions().maxFrameRate) fprintf(stderr, "PQ_MAX_FPS ignored: %s\n", cap);
   }
   SetDevLevelKey(GameOptions().levelKey);
   for (const LogStopAt& stop : GameOptions().stopAt) AddLogStop(stop.text, stop.count);

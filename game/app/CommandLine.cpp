@@ -17,6 +17,13 @@ const char* CommandLineUsage() {
          "level042branch or alchemy010)";
 }
 
+int ParseMaxFrameRate(const char* value) {
+  if (!value || !*value) return 0;
+  char* end = nullptr;
+  const long n = std::strtol(value, &end, 10);
+  return end && !*end && n >= 1 && n <= 1000 ? (int)n : 0;
+}
+
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::vector<std::string>& unknown) {
   CommandLineOptions options;
   for (size_t i = 0; i < args.size(); ++i) {

@@ -12,3 +12,7 @@ const char* CommandLineUsage();
 // otherwise ignored. A --level without a board level key ("level001", "level042branch"), and a
 // --decal-editor without a --level, set `error`.
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::vector<std::string>& unknown);
+
+// PQ_MAX_FPS's value (`value` may be null): a whole number of frames a second from 1 to 1000, or 0
+// (no cap) for anything else. The end-to-end runs set it so that their games draw half as often.
+int ParseMaxFrameRate(const char* value);

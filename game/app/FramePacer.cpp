@@ -1,6 +1,10 @@
 #include "game/app/FramePacer.h"
 
-void FramePacer::SetRefreshRate(int refreshHz) { periodMs_ = 1000.0 / (refreshHz > 0 ? refreshHz : 60); }
+void FramePacer::SetRefreshRate(int refreshHz, int capHz) {
+  int hz = refreshHz > 0 ? refreshHz : 60;
+  if (capHz > 0 && capHz < hz) hz = capHz;
+  periodMs_ = 1000.0 / hz;
+}
 
 double FramePacer::DelayAfterFrame(double nowMs) {
   if (!started_ || nowMs >= nextMs_) {

@@ -6,7 +6,8 @@ class FramePacer {
  public:
   // Refresh rates of 0 or less (unknown) count as 60 Hz.
   explicit FramePacer(int refreshHz = 60) { SetRefreshRate(refreshHz); }
-  void SetRefreshRate(int refreshHz);
+  // `capHz` above 0 holds the frames to that rate where it is below the display's.
+  void SetRefreshRate(int refreshHz, int capHz = 0);
   double PeriodMs() const { return periodMs_; }
 
   // Called once per frame just after its swap, with a monotonic time in milliseconds; returns

@@ -219,7 +219,9 @@ int mainLoop() {
     ShowMessageBox("Pebblequest", "There is no safe folder to save in: " + refused +
                                       " (neither XDG_DATA_HOME nor HOME is set).\n\nThe game runs, but this run's "
                                       "progress is not saved.");
-  g_pacer.SetRefreshRate(DisplayRefreshRate(created ? window.sdl : nullptr));
+  g_pacer.SetRefreshRate(DisplayRefreshRate(created ? window.sdl : nullptr), GameOptions().maxFrameRate);
+  if (GameOptions().maxFrameRate)
+    LogDebug("Frames held to %d a second (PQ_MAX_FPS)\n", GameOptions().maxFrameRate);
 
   if (created) {
     StartSaveWriter();

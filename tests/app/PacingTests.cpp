@@ -34,6 +34,21 @@ TEST(FramePacer, UnknownRefreshRatesCountAsSixtyHertz) {
   EXPECT_GE(now, 599 * pacer.PeriodMs());
 }
 
+TEST(FramePacer, CapHoldsFramesBelowTheDisplaysRate) {
+  struct Case {
+    int refresh, cap;
+    double periodMs;
+  } cases[] = {{60, 30, 33.333}, {0, 30, 33.333}, {60, 0, 16.667}, {60, 120, 16.667}, {144, 60, 16.667}};
+  for (const Case& c : cases) {
+    FramePacer pacer;
+    pacer.SetRefreshRate(c.refresh, c.cap);
+    EXPECT_NEAR(pacer.PeriodMs(), c.periodMs, 0.001) << c.refresh << " " << c.cap;
+  }
+  EXPECT_EQ(ParseMaxFrameRate("30"), 30);
+  for (const char* bad : {(const char*)nullptr, "", "0", "-5", "30fps", "1001", "3.5"})
+    EXPECT_EQ(ParseMaxFrameRate(bad), 0) << (bad ? bad : "null");
+}
+
 TEST(CommandLine, FramesCountOrUnknown) {
   struct Case {
     std::vector<std::string> args;

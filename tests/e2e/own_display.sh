@@ -91,6 +91,11 @@ export DISPLAY=":$(head -1 "$scratch/display")"
 export HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" XDG_CACHE_HOME="${PQ_E2E_CACHE:-$scratch/home/cache}"
 export XDG_CONFIG_HOME="$scratch/home/config" PQ_NO_MESSAGEBOX=1 TMPDIR="$scratch/tmp"
 export PQ_E2E_GAME_TIMES="$scratch/game_times"
+# The games draw 30 frames a second, not 60: the software renderer is most of a run's processor
+# time, and every check waits for the game's own lines, never for a count of frames.
+# PQ_E2E_FPS overrides it (0: as fast as the display allows).
+fps="${PQ_E2E_FPS:-30}"
+[[ "$fps" == 0 ]] || export PQ_MAX_FPS="$fps"
 mkdir -p "$TMPDIR"
 unset XAUTHORITY
 # The scripts call python3 often: when the one on the path is a version manager's shim (a second

@@ -21,6 +21,7 @@ struct CommandLineOptions {
   bool decalEditor = false;  // --decal-editor (with --level): that level opens in the decal editor
   std::string popup;         // --popup NAME[:ARG]: the map opens this pop-up over itself on arrival
   std::vector<LogStopAt> stopAt;  // each --stop-at given, in order; each stops the game once
+  int maxFrameRate = 0;      // PQ_MAX_FPS=N in the environment: at most N frames a second
   std::string error;        // a bad value of an option that must not be ignored; main exits on it
 };
 
