@@ -32,6 +32,7 @@ pid=$!
 cd - >/dev/null
 wait_for_window "$pid"
 wait_log "scene_messages: send tab, 2 rows"
+wait_log "scene_messages: row 1 "  # the rows follow the tab's line
 grep -q "scene_messages: row 0 fbamy on," "$log" && grep -q "scene_messages: row 1 fbbob on," "$log" ||
   { echo "the send rows are not ticked"; grep scene_messages "$log"; exit 1; }
 rect() { grep "scene_messages: $1 at" "$log" | tail -1 | sed 's/.* at //'; }
