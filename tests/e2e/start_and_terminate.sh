@@ -33,6 +33,9 @@ if [[ $status -ne 0 ]]; then echo "exit status $status"; exit 1; fi
 grep -q "touch down 100,400" "$save/logfile.log" || { echo "the click did not reach the scene"; exit 1; }
 grep -q "touch up 100,400" "$save/logfile.log" || { echo "the release did not reach the scene"; exit 1; }
 grep -q "key 65" "$save/logfile.log" || { echo "the key did not reach the scene"; exit 1; }
+# own_display.sh holds the runs' games to $PQ_MAX_FPS frames a second.
+[[ -z "${PQ_MAX_FPS:-}" ]] || grep -q "^Frames held to $PQ_MAX_FPS a second" "$save/logfile.log" ||
+  { echo "no frame cap of $PQ_MAX_FPS logged"; exit 1; }
 # 1280x1024 screen -> 1024x768 client area.
 if [[ "$screen" == "1280x1024" && "$geometry" != "1024x768" ]]; then echo "window size $geometry"; exit 1; fi
 echo "e2e start/terminate ok"
