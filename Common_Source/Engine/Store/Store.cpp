@@ -151,7 +151,7 @@ namespace {
 // file as it was. `hooked`: the test seam may fail the steps.
 bool WriteFileAtomically(const std::string& path, const void* bytes, size_t count, bool hooked) {
   std::string temp = path + ".saving-XXXXXX";  // IsSaveTempName knows this pattern
-  int fd = mkstemp(temp.data());
+  int fd = mkostemp(temp.data(), O_CLOEXEC);  // no child started meanwhile inherits it
   if (fd < 0) {
     LogDebug("Store: cannot create a temporary file for %s\n", path.c_str());
     return false;
@@ -938,16 +938,17 @@ std::vector<Store::SaveResult> Store::TakeSaveResults() {
 }
 
 bool Store::ForgetIfGone(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0) return true;
   {
-    // A save of the file still waits, or is being done: looked at again once it is done. Saves
-    // are queued on this thread only, so none comes between this look and the removal.
+    // A save of the file still waits, or is being done: looked at again once it is done. The
+    // disk is looked at under the writer's lock, so no save lands between that look and this
+    // one; saves are queued on this thread only, so none comes before the removal.
     SaveWriter& w = Writer();
     const std::lock_guard<std::mutex> lock(w.mutex);
     if (w.busyPath == path || w.busyCopyPath == path) return false;
     for (const SaveJob& job : w.queue)
       if (job.path == path || job.copyPath == path) return false;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) return true;
   }
   const std::string key = LookupKey(path);
   for (auto it = std::lower_bound(index_.begin(), index_.end(), key,

@@ -84,6 +84,11 @@ std::map<std::string, bool>& Owing() {
 int g_batches = 0;              // SaveBatch scopes open
 bool g_resultWaiting = false;  // a level's result is on its way: a failure tells the player again
 bool g_retrying = false;
+bool g_retriedThisFrame = false;  // the owed saves were made again since the frame began
+
+// A run without a save folder (none could be made safely) saves nothing: no attempt, nothing owed.
+bool SavesNothing() { return SaveFolder().empty(); }
+void RetryOwedSaves(bool always = false);
 
 void TellWriteFailed(const std::string& fileName) {
   LogDebug("Cannot write %s\n", fileName.c_str());
@@ -520,8 +525,9 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   // A text whose checksum differs reads as it stands when there is nothing better.
   bool usable = got == Got::Text || sum == SaveChecksum::Differs;
   if (got == Got::Missing) why = "is missing";
-  // A blank text saved as such carries its checksum line.
-  if (!damaged && IsBlank(text) && sum != SaveChecksum::Matches && hasPrevious) {
+  // A blank text saved as such carries its checksum line. An empty file is damage even without
+  // a last good save (blank lines alone, a hand's edit, read as before).
+  if (!damaged && IsBlank(text) && sum != SaveChecksum::Matches && (hasPrevious || text.empty())) {
     damaged = true;
     why = "is empty";
   }
@@ -645,7 +651,12 @@ SaveBatch::SaveBatch(BatchOf kind) {
 }
 
 SaveBatch::~SaveBatch() {
-  if (--g_batches == 0) Store::QueueFolderSync();
+  // The owed saves are made again once, at the end, with the batch's folder sync.
+  if (g_batches == 1 && !SavesNothing()) {
+    CollectFailures();
+    RetryOwedSaves();
+  }
+  if (--g_batches == 0 && !SavesNothing()) Store::QueueFolderSync();
 }
 
 namespace {
@@ -664,23 +675,27 @@ bool QueueMadeSave(const std::string& fileName, std::string bytes) {
 }
 
 // Every file owing a save whose newer save is not on its way is saved again, from its owner's
-// state now.
-void RetryOwedSaves() {
-  if (g_retrying) return;
-  g_retrying = true;
+// state now: once a frame at most, unless `always` (the quit).
+void RetryOwedSaves(bool always) {
+  if (g_retrying || (g_retriedThisFrame && !always)) return;
   std::vector<std::string> due;
   for (const auto& [name, onItsWay] : Owing())
     if (!onItsWay) due.push_back(name);
+  if (due.empty()) return;
+  g_retrying = true;
+  g_retriedThisFrame = true;
   for (const std::string& name : due)
     if (auto maker = Makers().find(name); maker != Makers().end()) QueueMadeSave(name, maker->second());
   g_retrying = false;
 }
 
 bool QueueSave(const std::string& fileName, SaveBytesMaker make) {
+  if (SavesNothing()) return false;
   CollectFailures();  // the files the writer could not write owe a save from now on
-  // This save makes its own file again; the others owed are made again first.
+  // This save makes its own file again; the others owed are made again first, outside a batch
+  // (a batch makes them again at its end).
   if (auto owed = Owing().find(fileName); owed != Owing().end()) owed->second = true;
-  RetryOwedSaves();
+  if (g_batches == 0) RetryOwedSaves();
   std::string bytes = make();
   Makers()[fileName] = std::move(make);
   return QueueMadeSave(fileName, std::move(bytes));
@@ -705,7 +720,7 @@ bool WriteSaveTextW(const std::string& fileName, std::function<WString()> makeTe
 
 void MakeOwedSaves() {
   WaitForQueuedSaves();
-  RetryOwedSaves();
+  RetryOwedSaves(true);
 }
 
 std::vector<std::string> OwedSaves() {
@@ -719,15 +734,23 @@ void StartSaveWriter() { Store::StartSaveWriter(); }
 
 bool WaitForSave(const std::string& fileName) {
   Store::WaitForSaves();
+  g_retriedThisFrame = false;  // every save settled: the owed ones may be made again
   return CollectFailures(fileName);
 }
 
 void FinishSaves() {
   Store::StopSaveWriter();
   CollectFailures();
+  if (Owing().empty()) return;
+  std::string names;
+  for (const auto& owed : Owing()) names += (names.empty() ? "" : ", ") + owed.first;
+  LogDebug("Not saved at the end: %s could not be written\n", names.c_str());
 }
 
-void CollectSaveFailures() { CollectFailures(); }
+void CollectSaveFailures() {
+  CollectFailures();
+  g_retriedThisFrame = false;
+}
 
 bool SaveWriteFailed() {
   CollectFailures();
@@ -757,6 +780,7 @@ void ResetSaveFileState() {
   States().clear();
   Makers().clear();
   Owing().clear();
+  g_retriedThisFrame = false;
   g_writeFailed = false;
   g_noticePending = false;
   g_resultWaiting = false;
