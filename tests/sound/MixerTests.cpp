@@ -288,7 +288,7 @@ TEST_F(MixerTest, StackedLoudVoicesOverMusicNeverReachFullScale) {
   }
   float peak = 0;
   for (float v : mixed) peak = std::max(peak, std::fabs(v));
-  EXPECT_LE(peak, PeakLimiter::kDefaultCeiling);
+  EXPECT_LT(peak, PeakLimiter::kDefaultCeiling);
   EXPECT_GT(peak, 0.8f) << "limited, not turned down";
   Pull(mixer, 44100);  // the voices end and the gain comes back
   const std::vector<float> after = Pull(mixer, 4410);
@@ -328,25 +328,40 @@ TEST(PeakLimiter, PassesWhatFitsAndHoldsTheRestUnderItsCeiling) {
     float amp;
     bool untouched;
   };
-  for (Case c : {Case{0.5f, true}, Case{0.94f, true}, Case{1.0f, false}, Case{3.0f, false}, Case{40.0f, false}}) {
+  for (Case c : {Case{0.5f, true}, Case{0.69f, true}, Case{0.9f, false}, Case{1.0f, false}, Case{3.0f, false},
+                 Case{40.0f, false}}) {
     PeakLimiter limiter(44100);
     std::vector<float> pcm = Sine(8820, c.amp);
     const std::vector<float> in = pcm;
     limiter.Process(pcm.data(), 8820);
-    EXPECT_LE(Peak(pcm), limiter.Ceiling()) << c.amp;
+    EXPECT_LT(Peak(pcm), limiter.Ceiling()) << c.amp;
     EXPECT_EQ(pcm == in, c.untouched) << c.amp;
-    // Held down, not squashed: after the first peak the wave keeps its shape at one gain.
-    if (!c.untouched) EXPECT_NEAR(Peak(pcm, 2 * 441), limiter.Ceiling(), 0.02f) << c.amp;
+    // Bent, not turned down: loud waves keep their peaks near the ceiling.
+    if (!c.untouched) EXPECT_GT(Peak(pcm, 2 * 441), 0.85f) << c.amp;
   }
+}
+
+TEST(PeakLimiter, SoftClipIsSmoothAndBounded) {
+  PeakLimiter limiter(44100);
+  float last = 0;
+  for (float x = 0; x < 50; x += 0.001f) {
+    const float y = limiter.SoftClip(x);
+    ASSERT_GE(y, last) << x;
+    ASSERT_LE(y, limiter.Ceiling()) << x;
+    ASSERT_LE(y - last, 0.0011f) << x;  // no step: its slope never passes 1
+    ASSERT_EQ(limiter.SoftClip(-x), -y) << x;
+    last = y;
+  }
+  EXPECT_EQ(limiter.SoftClip(limiter.Knee()), limiter.Knee());
 }
 
 TEST(PeakLimiter, GainComesBackAfterABurstAndBrokenFramesAreDropped) {
   PeakLimiter limiter(44100);
-  std::vector<float> burst = Sine(441, 4.0f);
+  std::vector<float> burst = Sine(441, 8.0f);
   limiter.Process(burst.data(), 441);
-  EXPECT_LT(limiter.Gain(), 0.3f);
-  std::vector<float> quiet = Sine(2 * 44100, 0.2f);
-  limiter.Process(quiet.data(), 2 * 44100);
+  EXPECT_LT(limiter.Gain(), 0.2f);
+  std::vector<float> quiet = Sine(44100, 0.2f);
+  limiter.Process(quiet.data(), 44100);
   EXPECT_EQ(limiter.Gain(), 1.0f);
   std::vector<float> broken = {NAN, 0.1f, INFINITY, -INFINITY};
   limiter.Process(broken.data(), 2);

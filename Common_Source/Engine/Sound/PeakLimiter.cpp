@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-PeakLimiter::PeakLimiter(int rate, float ceiling, float holdSeconds, float releaseSeconds)
+PeakLimiter::PeakLimiter(int rate, float ceiling, float knee, float drive, float holdSeconds, float releaseSeconds)
     : ceiling_(ceiling),
+      knee_(std::min(knee, ceiling)),
+      drive_(std::max(drive, ceiling)),
       holdFrames_(std::max(0, (int)std::lround(holdSeconds * (float)rate))),
       release_(1.0f - std::exp(-1.0f / std::max(1.0f, releaseSeconds * (float)rate))) {}
+
+float PeakLimiter::SoftClip(float value) const {
+  const float magnitude = std::fabs(value);
+  if (magnitude <= knee_) return value;
+  const float room = ceiling_ - knee_;
+  const float bent = room > 0 ? knee_ + room * std::tanh((magnitude - knee_) / room) : ceiling_;
+  // tanh rounds to 1 far out: keep strictly what the ceiling allows.
+  return std::copysign(std::min(bent, ceiling_), value);
+}
 
 void PeakLimiter::Process(float* interleaved, int frames) {
   for (int i = 0; i < frames; ++i) {
@@ -17,20 +28,17 @@ void PeakLimiter::Process(float* interleaved, int frames) {
       frame[0] = frame[1] = 0.0f;
       continue;
     }
-    const float needed = peak * gain_ > ceiling_ ? ceiling_ / peak : gain_;
-    if (needed < gain_) {
-      gain_ = needed;  // at once: this frame already must not pass the ceiling
+    if (peak * gain_ > drive_) {
+      gain_ = drive_ / peak;  // at once: this frame already must not overdrive the clip
       held_ = holdFrames_;
     } else if (held_ > 0) {
       --held_;
     } else if (gain_ < 1.0f) {
       gain_ = std::min(1.0f, gain_ + (1.0f - gain_) * release_);
-      // Rising, the gain must not lift this frame past the ceiling either.
-      if (peak * gain_ > ceiling_) gain_ = ceiling_ / peak;
+      if (peak * gain_ > drive_) gain_ = drive_ / peak;
       if (gain_ > 0.999f) gain_ = 1.0f;  // within a hundredth of a decibel
     }
-    // The clamp only takes the rounding of ceiling / peak.
-    frame[0] = std::clamp(frame[0] * gain_, -ceiling_, ceiling_);
-    frame[1] = std::clamp(frame[1] * gain_, -ceiling_, ceiling_);
+    frame[0] = SoftClip(frame[0] * gain_);
+    frame[1] = SoftClip(frame[1] * gain_);
   }
 }
