@@ -252,6 +252,34 @@ TEST_F(SaveFaultsTest, TheEndNamesTheSavesThatNeverLanded) {
   EXPECT_EQ(Lines("Not saved at the end"), 0);
 }
 
+// A file whose owner registered how it is made: a failed save given as a text is made again from
+// the owner's state then; one given its own maker, from that maker.
+TEST_F(SaveFaultsTest, AFailedSaveOfARegisteredFileIsMadeFromItsOwner) {
+  static int ownerValue = 0;
+  static const bool registered = RegisterSaveMaker("owned.txt", [] { return Value(ownerValue); });
+  ASSERT_TRUE(registered);
+  std::string text;
+  ReadSave("owned.txt", text);
+  ReadSave("other.txt", text);
+  bool full = true;
+  FullDisk(full);
+  ownerValue = 1;
+  EXPECT_FALSE(WriteSaveText("owned.txt", Value(ownerValue)));
+  ownerValue = 2;  // changed with no save of its own
+  full = false;
+  CollectSaveFailures();
+  WriteSaveText("other.txt", Value(0));
+  EXPECT_EQ(ReadPlain("owned.txt").rfind(Value(2), 0), 0u) << ReadPlain("owned.txt");
+
+  full = true;
+  EXPECT_FALSE(WriteSaveText("owned.txt", [] { return Value(9); }));
+  full = false;
+  CollectSaveFailures();
+  WriteSaveText("other.txt", Value(0));
+  EXPECT_EQ(ReadPlain("owned.txt").rfind(Value(9), 0), 0u) << ReadPlain("owned.txt");
+  EXPECT_TRUE(OwedSaves().empty());
+}
+
 // The temporary file of a save is closed in a child process started while it is open.
 TEST_F(SaveFaultsTest, TheTemporaryFileOfASaveIsClosedOnExec) {
   std::string text;

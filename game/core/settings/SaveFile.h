@@ -137,9 +137,8 @@ bool WriteSaveTextW(const std::string& fileName, const WString& text);
 bool WriteSaveText(const std::string& fileName, std::function<std::string()> makeText);
 bool WriteSaveTextW(const std::string& fileName, std::function<WString()> makeText);
 // An owner whose state lives as long as the game registers once how its file's text is made: a
-// failed save of the file is then made again from it, whichever object's text was saved last
-// (a file without one is made again from what its last save was made from). True, for a
-// registration made as the program starts.
+// failed save of the file given as a text is then made again from it, not from that text (a save
+// given its maker is made again from that). True, for a registration made as the program starts.
 bool RegisterSaveMaker(const std::string& fileName, std::function<std::string()> makeText);
 // The quit: once the saves on their way are done, every file that owes a save is saved again.
 void MakeOwedSaves();

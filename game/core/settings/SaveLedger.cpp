@@ -22,6 +22,7 @@ using SaveBytesMaker = std::function<std::string()>;
 
 struct Ledger {
   std::map<std::string, SaveBytesMaker> makers;
+  std::map<std::string, bool> madeFromText;  // by file name: its last save was a text given as such
   // Files whose last save failed, by file name: true while a newer save of it is on its way.
   std::map<std::string, bool> owing;
   bool writeFailed = false;       // a save failed in this run
@@ -42,11 +43,13 @@ std::map<std::string, SaveBytesMaker>& Registered() {
   return registered;
 }
 
-// What makes `fileName` again: its owner's registration, else what its last save was made from.
+// What makes `fileName` again: what its last save was made from, unless that was a text given as
+// such and its owner registered how the file is made.
 const SaveBytesMaker* MakerOf(const std::string& fileName) {
+  auto made = L().makers.find(fileName);
+  if (made != L().makers.end() && !L().madeFromText[fileName]) return &made->second;
   if (auto it = Registered().find(fileName); it != Registered().end()) return &it->second;
-  if (auto it = L().makers.find(fileName); it != L().makers.end()) return &it->second;
-  return nullptr;
+  return made != L().makers.end() ? &made->second : nullptr;
 }
 
 void TellWriteFailed(const std::string& fileName) {
@@ -121,7 +124,7 @@ void ExpectLevelResult() { L().resultWaiting = true; }
 void ForgetLedger() { L() = Ledger(); }
 
 namespace {
-bool QueueSave(const std::string& fileName, SaveBytesMaker make) {
+bool QueueSave(const std::string& fileName, SaveBytesMaker make, bool fromText) {
   if (SavesNothing()) return false;
   CollectFailures();  // the files the writer could not write owe a save from now on
   // This save makes its own file again; the others owed are made again first, outside a batch
@@ -130,6 +133,7 @@ bool QueueSave(const std::string& fileName, SaveBytesMaker make) {
   if (OpenBatches() == 0) RetryOwedSaves();
   std::string bytes = make();
   L().makers[fileName] = std::move(make);
+  L().madeFromText[fileName] = fromText;
   return QueueMadeSave(fileName, std::move(bytes));
 }
 
@@ -137,21 +141,23 @@ bool QueueSave(const std::string& fileName, SaveBytesMaker make) {
 }  // namespace save_parts
 
 bool WriteSaveText(const std::string& fileName, const std::string& text) {
-  return save_parts::QueueSave(fileName, [bytes = Store::EncodeText(WithChecksum(text), true)] { return bytes; });
+  std::string bytes = Store::EncodeText(WithChecksum(text), true);
+  return save_parts::QueueSave(fileName, [bytes = std::move(bytes)] { return bytes; }, true);
 }
 
 bool WriteSaveTextW(const std::string& fileName, const WString& text) {
-  return save_parts::QueueSave(fileName, [bytes = Store::EncodeTextW(WithChecksum(text))] { return bytes; });
+  std::string bytes = Store::EncodeTextW(WithChecksum(text));
+  return save_parts::QueueSave(fileName, [bytes = std::move(bytes)] { return bytes; }, true);
 }
 
 bool WriteSaveText(const std::string& fileName, std::function<std::string()> makeText) {
-  return save_parts::QueueSave(fileName,
-                               [make = std::move(makeText)] { return Store::EncodeText(WithChecksum(make()), true); });
+  const auto make = [make = std::move(makeText)] { return Store::EncodeText(WithChecksum(make()), true); };
+  return save_parts::QueueSave(fileName, make, false);
 }
 
 bool WriteSaveTextW(const std::string& fileName, std::function<WString()> makeText) {
-  return save_parts::QueueSave(fileName,
-                               [make = std::move(makeText)] { return Store::EncodeTextW(WithChecksum(make())); });
+  const auto make = [make = std::move(makeText)] { return Store::EncodeTextW(WithChecksum(make())); };
+  return save_parts::QueueSave(fileName, make, false);
 }
 
 bool RegisterSaveMaker(const std::string& fileName, std::function<std::string()> makeText) {
