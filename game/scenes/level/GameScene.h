@@ -2,7 +2,7 @@
 // The scene a level is played in. The level loader builds the board before the scene becomes
 // current; the scene drives it each frame, routes the pointer to it (after the HUD), draws it as
 // its background with the HUD over it, chooses what follows when the board stops playing, and
-// records the level's outcome when it is left.
+// records the level's outcome: a win once its goal is reached, every outcome when it is left.
 //
 //   GameScene.cpp         protocol, the per-frame body, the end of a level, input, drawing order
 //   GameSceneHud.cpp      controls, HUD panels, intro and tutorial overlays, layout queries
@@ -19,6 +19,7 @@
 #include "Engine/Render/CachedLayer.h"
 #include "game/board/level/LevelGoalPanel.h"
 #include "game/effects/ScenePoints.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/scenes/level/GameSceneRules.h"
 #include "game/core/scene/BaseScene.h"
 
@@ -63,8 +64,13 @@ class GameScene : public BaseScene {
   void UpdateCommon();
   // What follows a finished level, once (guarded by the pending scene).
   void ChooseEndScene();
-  // The level's bookkeeping, from Leave only.
+  // The level's bookkeeping, from Leave only. A win recorded at its goal is raised to the final
+  // score and stars; one that was not (a board won at once) is recorded here in full.
   void FinishLevel();
+  // A level is won from the moment its goal is reached: its result is recorded then (won, the
+  // stars and score reached so far, the next level opened, a life back), once per visit, so that
+  // no way out during the finale loses it.
+  void RecordWin();
   // The level's life, once per visit.
   void TakeLevelLife();
   // Cancels a HUD press the board or the tutorial does not allow.
@@ -161,6 +167,8 @@ class GameScene : public BaseScene {
   std::vector<InGameActionButton> actionButtons;
   bool firstFrame = false;
   bool lifePending = false;
+  bool winRecorded = false;  // this visit's win is recorded; the level opened by it:
+  LevelWithType winNext;
   bool hudShown = true;
   Vec2 goalMountOffset;
   // The developer scenes built on this one neither record outcomes nor take lives.
