@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -336,32 +337,58 @@ void Window::SetCursorSize(int size) {
 // ---- The display lost ----
 
 namespace {
-// Xlib's handler type, without its headers: SDL has loaded the library, which is all this needs.
+// Xlib's handler types, without its headers: SDL has loaded the library, which is all this needs.
+struct XErrorReport {  // Xlib's XErrorEvent, as far as it is read here
+  int type;
+  void* display;
+  unsigned long resourceId;
+  unsigned long serial;
+  unsigned char errorCode, requestCode, minorCode;
+};
 using XIOErrorHandler = int (*)(void* display);
-void (*g_displayLost)() = nullptr;
-XIOErrorHandler g_xlibHandler = nullptr;  // the one before ours: Xlib's message and exit
+using XErrorHandler = int (*)(void* display, XErrorReport* error);
+void (*g_displayLost)(const char* why) = nullptr;
 
-int OnXConnectionLost(void* display) {
+// Once: the handler may meet the lost display again while it saves. Then the process ends
+// without running the static destructors, as the threads of the audio and GL still run.
+void EndOnDisplayLost(const char* why) {
   static bool told = false;
-  if (!told && g_displayLost) {
-    told = true;  // the handler may meet the lost connection again
-    g_displayLost();
-  }
-  return g_xlibHandler ? g_xlibHandler(display) : 0;
+  if (told) return;
+  told = true;
+  if (g_displayLost) g_displayLost(why);
+  fflush(stderr);
+  _exit(1);
+}
+
+int OnXConnectionLost(void*) {
+  EndOnDisplayLost("the connection to the display was lost");
+  return 0;
+}
+
+int OnXRequestRefused(void*, XErrorReport* error) {
+  char why[128];
+  snprintf(why, sizeof why, "the display refused a request (X error %d, request %d, resource 0x%lx)",
+           error ? error->errorCode : 0, error ? error->requestCode : 0, error ? error->resourceId : 0UL);
+  EndOnDisplayLost(why);
+  return 0;
 }
 }  // namespace
 
-bool SetDisplayLostHandler(void (*handler)()) {
+bool SetDisplayLostHandler(void (*handler)(const char* why)) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || strcmp(driver, "x11") != 0) return false;
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!xlib) return false;
-  using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
-  auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  using SetIOHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  auto setIO = reinterpret_cast<SetIOHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
   dlclose(xlib);  // still held by SDL
-  if (!set) return false;
+  if (!setIO || !set) return false;
   g_displayLost = handler;
-  XIOErrorHandler previous = set(OnXConnectionLost);
-  if (previous != OnXConnectionLost) g_xlibHandler = previous;
+  // SDL's own handler (in place of Xlib's, which ends the process) is replaced; SDL still sets
+  // its own for the calls whose errors it expects, and puts this one back after them.
+  setIO(OnXConnectionLost);
+  set(OnXRequestRefused);
   return true;
 }

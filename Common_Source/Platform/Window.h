@@ -62,8 +62,10 @@ int SelectDisplayModeIndex(const std::vector<DisplayModeInfo>& modes);
 // Cursor size for a board cell size: half the cell against 32, 48, 64, 96, else 128.
 int CursorSizeForCell(float cellSize);
 
-// Calls `handler` when the connection to the X display is lost (the server went away), from
-// inside the event pump where Xlib finds it; once the handler returns the process ends with
-// status 1 (Xlib's own exit). Needs the video system started; nothing on other video drivers.
+// Calls `handler` once when the X display is lost: the connection to it (the server went away),
+// or a request it refused (the window destroyed by another client), which Xlib would end the
+// process on. It runs from inside the call where Xlib finds it, with `why` for the log; once it
+// returns the process ends with status 1, at once (_exit: no static destructor runs while the
+// audio and GL threads go on). Needs the video system started; nothing on other video drivers.
 // False when no handler could be set.
-bool SetDisplayLostHandler(void (*handler)());
+bool SetDisplayLostHandler(void (*handler)(const char* why));

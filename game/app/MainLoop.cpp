@@ -139,9 +139,42 @@ void EndSessionBeforeExit() {
   FinishSaves();
 }
 
-void OnDisplayLost() {
-  LogDebug("Window: the connection to the display was lost; the last saves are made before the game ends\n");
+void OnDisplayLost(const char* why) {
+  LogDebug("Window: %s; the last saves are made before the game ends\n", why);
   EndSessionBeforeExit();
+}
+
+// After the session's end on an exit(): the process ends with the caller's status at once, the
+// static destructors left alone while the audio and GL threads still run.
+void LeaveWithStatus(int status, void*) {
+  fflush(stderr);
+  _exit(status);
+}
+
+// An exit() on the main thread destroys this thread's objects before any static one, so the
+// session's end made here finds everything it reaches still standing (the scenes, the store,
+// the saves' tables, all built when first used). Registered once it is done, the handler that
+// ends the process is the newest, and runs before every other.
+struct SessionEndOnExit {
+  ~SessionEndOnExit() {
+    if (!g_sessionOpen) return;  // the loop's own end, or the display lost
+    LogDebug("exit() called during the session: its end is made before the game ends\n");
+    EndSessionBeforeExit();
+    on_exit(LeaveWithStatus, nullptr);
+  }
+};
+
+void EndSessionOnExit() {
+  thread_local SessionEndOnExit guard;
+  (void)guard;
+}
+
+// An exit() on another thread: this thread goes on and the static objects are destroyed, some
+// before this runs, so the session's end cannot be made; the saves queued still land (the
+// writer's own handler).
+void SessionOpenAtExit() {
+  if (g_sessionOpen)
+    LogDebug("exit() called on another thread during the session: the saves queued land, the session's end is not made\n");
 }
 
 void SwitchWindowFullScreen(bool on) {
@@ -252,8 +285,9 @@ int mainLoop() {
   if (created) {
     StartSaveWriter();
     SetDisplayLostHandler(OnDisplayLost);
-    static const bool endAtExit = std::atexit(EndSessionBeforeExit) == 0;  // runs before the writer's drain
-    (void)endAtExit;
+    EndSessionOnExit();
+    static const bool toldAtExit = std::atexit(SessionOpenAtExit) == 0;
+    (void)toldAtExit;
     StartGame();
     frame_hooks::ChooseLanguage();
     StartSession();
