@@ -372,6 +372,42 @@ TEST_F(GameSceneLayout, TheLevelGoalCharacterPlaysAtTheScreenCentreDuringTheIntr
   field->StopIntroAnimation();
 }
 
+TEST_F(GameSceneLayout, TheIntroStandsCentredOverTheBoardOnEveryShape) {
+  // The heading, the goals' row and the character share the board's centre across; the layout
+  // places them for a 4:3 screen, the board stands at the window's centre on every shape. A board
+  // whose open cells lie off its centre takes the group along.
+  GameScene& scene = GetGameScene();
+  PQField* field = UseNewField(true);
+  scene.firstFrame = false;
+  LoadAnimationsFile("characters.ani");
+  const struct {
+    int w, h;
+  } screens[] = {{1024, 768}, {1280, 800}, {1920, 1080}, {1600, 1000}, {1280, 1024}, {800, 1280}};
+  for (bool lopsided : {false, true}) {
+    if (lopsided)
+      for (int r = 0; r < kBoardSize; ++r) Probe(*field).tiles[(size_t)(r * kBoardSize)].kind = kKindOutside;
+    for (const auto& s : screens) {
+      SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + (lopsided ? " lopsided" : ""));
+      UseScreen(s.w, s.h);
+      scene.PlaceBoard();
+      field->OnLayoutChanged();
+      const float centre = field->FrameBounds().Center().x;
+      if (!lopsided) EXPECT_NEAR(centre, ScreenWidth / 2, 1.0f);
+      EXPECT_NEAR(scene.IntroRect("rect_ls_goal_header").Center().x, centre, 1.0f);
+      EXPECT_NEAR(scene.IntroRect("rect_ls_goal").Center().x, centre, 1.0f);
+      // Its height on the screen is the layout's.
+      EXPECT_NEAR(scene.IntroRect("rect_ls_goal").Center().y, scene.HudRect("rect_ls_goal").Center().y, 0.01f);
+      Probe(*field).state = kStateIntro;
+      field->StartIntroAnimation();
+      DrawScene();
+      SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
+      ASSERT_NE(character, nullptr);
+      EXPECT_NEAR(character->position.x, centre, 1.0f);
+      field->StopIntroAnimation();
+    }
+  }
+}
+
 TEST_F(GameSceneLayout, EveryBoosterBadgeIsDrawnInsideTheWindow) {
   // Five in-game boosters, the lowest one counting down to a free one; on every window shape
   // each badge's glyphs stay on the screen.

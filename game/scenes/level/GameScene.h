@@ -93,6 +93,10 @@ class GameScene : public BaseScene {
   void DrawTaskPanel();
   void DrawIntroPanel();
   void LayoutIntroGoalPanel();
+  // The board's frame as drawn (its field's box on the alchemy board).
+  FloatRect BoardBox() const;
+  // An intro control's screen rectangle: the group centred across the board.
+  FloatRect IntroRect(const std::string& controlName) const;
   void LaunchGoalFlight();
   void DrawTutorialOverlay();
   void MeasureScoreDigits(std::vector<FloatRect>& rects);
@@ -178,6 +182,7 @@ class GameScene : public BaseScene {
     bool alchemyWaiting = false;
     bool ended = false;
     bool intro = false;
+    bool introPlaced = false;  // the intro's places logged, while it shows
     bool hudAtRest = false;
     int hudSettled = -1;  // the move count the settled HUD was last logged at
     int tapStep = -1;     // the tutorial step logged as taking a tap, while it does

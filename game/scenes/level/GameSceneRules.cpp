@@ -136,6 +136,10 @@ Vec2 LayoutAnchor(Vec2 screen) {
 
 Vec2 ScoreAnchor(Vec2 screen) { return screen.y > screen.x ? Vec2(screen.x / 2, 0) : Vec2(0, screen.y / 2); }
 
+Vec2 CentredAcross(const FloatRect& group, const FloatRect& board) {
+  return {board.Center().x - group.Center().x, 0};
+}
+
 float AnimationScale(Vec2 screen) {
   if (screen.y > screen.x) return 1.0f;
   return screen.x > 0 ? screen.y / screen.x : 1.0f;

@@ -91,6 +91,9 @@ Vec2 LayoutAnchor(Vec2 screen);
 Vec2 ScoreAnchor(Vec2 screen);
 // 1 on a tall screen, height / width otherwise.
 float AnimationScale(Vec2 screen);
+// The shift that centres `group` (the level's intro: its heading, goals and character) across
+// `board`: along the width only, the group keeps its height on the screen.
+Vec2 CentredAcross(const FloatRect& group, const FloatRect& board);
 
 // ---- Action buttons ----
 constexpr int32_t kFirstAction = FirstInGameBooster();
