@@ -368,6 +368,27 @@ def element_labels_overlapping(lines):
     return found
 
 
+def pills_overlapping(lines):
+    """The boosters' badges as drawn ("GameScene: pill badgeN at x0,y0,x1,y1", each pill's pieces
+    together) keep clear of one another; the last line of each in each visit of a level counts."""
+    found, visit, pills = [], 0, {}
+    for line in lines:
+        if line.startswith("scene_gamescene: entered"):
+            visit += 1
+            continue
+        m = re.match(r"^GameScene: pill (\S+) at " + num, line)
+        if m:
+            pills.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+    for v, named in sorted(pills.items()):
+        names = sorted(named)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                if overlaps(named[a], named[b], 0):
+                    found.append(f"level #{v}: pill {a} at {','.join(map(str, named[a]))} overlaps pill {b} at "
+                                 f"{','.join(map(str, named[b]))}")
+    return found
+
+
 def badges_off_panel(lines):
     """Each booster badge's oval ("scene_gamescene: text badgeN at ... in control OVAL") lies on
     the action buttons' panel as drawn ("GameScene: panel actions at ..."); the last line of each
@@ -556,6 +577,7 @@ bad += texts_smaller_than_fitted(texts, held)
 if not one:
     bad += element_labels_overlapping(lines)
     bad += badges_off_panel(lines)
+    bad += pills_overlapping(lines)
     bad += counter_parts_outside(lines)
     bad += hud_over_board(lines)
     bad += hud_apart_after_resume(lines, w, h)

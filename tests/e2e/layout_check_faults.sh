@@ -181,5 +181,21 @@ GameScene: area board at 240,9,1040,792
 scene_gamescene: text rect_ls_goal_header at 380,225,900,283 in control 380,212,900,296 size 46
 GameScene: intro heading at 380,212,900,296 goals at 551,358,723,442 character at 640,400 board at 240,9,1040,792
 LOG
+# The alchemy boosters' countdowns in a tall window (800x1280): each pill grown to its text, the
+# first running under the second; then the two sharing the panel's width.
+expect_fault 800 1280 "level #1: pill badge8 at 563,1200,693,1230 overlaps pill badge9 at 657,1200,788,1230" <<'LOG'
+scene_gamescene: entered
+GameScene: pill badge8 at 563,1200,693,1230
+scene_gamescene: text badge8 at 572,1207,684,1223 in control 563,1200,693,1230 size 17 held
+GameScene: pill badge9 at 657,1200,788,1230
+scene_gamescene: text badge9 at 666,1207,779,1223 in control 657,1200,788,1230 size 17 held
+LOG
+expect_pass 800 1280 <<'LOG'
+scene_gamescene: entered
+GameScene: pill badge8 at 529,1200,657,1230
+scene_gamescene: text badge8 at 538,1207,648,1223 in control 529,1200,657,1230 size 16 held
+GameScene: pill badge9 at 660,1200,788,1230
+scene_gamescene: text badge9 at 669,1207,779,1223 in control 660,1200,788,1230 size 16 held
+LOG
 [[ $status -eq 0 ]] && echo "layout check faults ok"
 exit $status

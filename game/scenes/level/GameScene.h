@@ -13,6 +13,7 @@
 // Whenever the board waits for input the scene logs its cells (kind and window centre) for
 // scripts: "GameScene: row R: C=kind@x,y ...".
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,8 @@ class GameScene : public BaseScene {
   void UpdateActionButtons();
   void ActivateActionButton(int action);
   void DrawActionButtons();
+  // Logs a badge's pill as drawn ("GameScene: pill badgeN at x0,y0,x1,y1") when it has moved.
+  void LogPill(int action, const std::vector<game_rules::PiecePart>& parts);
   // Where a badge may reach on the panel the action buttons stand on (empty without one).
   FloatRect ActionPanelRoom() const;
   // The panel the action buttons stand on as it is drawn: the lower (or right) band's piece,
@@ -188,6 +191,7 @@ class GameScene : public BaseScene {
     int tapStep = -1;     // the tutorial step logged as taking a tap, while it does
     int hudMove = -1;     // a move drawn on the settled HUD, until its score has landed
     std::string veil;  // the tutorial step whose veil has come in
+    std::map<int, FloatRect> pills;  // each badge's pill as last logged
   } logged;
 
   // Points the board effects aim at.
