@@ -5,7 +5,8 @@
 # the other goals and of the HUD's buttons; the texts (the boosters' countdowns among them) stay in
 # their controls and read at the window's size; the tutorial's veil leaves lit the two elements its
 # first step asks to drag; the names under the elements fit their slots clear of one another, and
-# the boosters' badges stay on the action panel as drawn, their pills clear of one another. The screenshot is kept in $PQ_E2E_SHOTS when set.
+# the boosters' badges stay on the action panel as drawn, their pills clear of one another. The
+# screenshot is kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 shape="${PQ_ALCHEMY_SHAPE:-1280x800}"

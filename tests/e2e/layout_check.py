@@ -298,7 +298,7 @@ def intro_off_board(lines):
     """In each visit of a level ("scene_gamescene: entered"), the intro's heading as drawn
     ("scene_gamescene: text rect_ls_goal_header at ...") and the group as placed once it is in
     ("GameScene: intro heading at R goals at R character at X,Y board at R") against the board's
-    frame (that line's board, else the last "GameScene: area board at ..." of the visit)."""
+    frame (that line's board, else the last "GameScene: area board at ..." before it)."""
     found, visit, board, pieces = [], 0, {}, {}
     for line in lines:
         if line.startswith("scene_gamescene: entered"):
@@ -306,7 +306,7 @@ def intro_off_board(lines):
             continue
         m = re.match(r"^GameScene: area board at " + num, line)
         if m:
-            board.setdefault(visit, tuple(int(v) for v in m.groups()))
+            board[visit] = tuple(int(v) for v in m.groups())
             continue
         m = re.match(r"^scene_gamescene: text rect_ls_goal_header at " + num, line)
         if m:

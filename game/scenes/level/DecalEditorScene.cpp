@@ -118,7 +118,8 @@ void DecalEditorScene::Enter() {
   LogDebug("DecalEditorScene: %zu decal textures, %zu gradients; picker slot 1 at %.0f,%.0f; board at %.0f,%.0f, "
            "cell %.0f; save at %.0f,%.0f; frame at %.0f,%.0f,%.0f,%.0f; pickers end at %.0f\n",
            editor.pickerDecals.size(), editor.gradientNames.size() - 1, first.x, first.y, editor.boardCentre.x,
-           editor.boardCentre.y, DecalCellSize(), save.x, save.y, frame.x0, frame.y0, frame.x1, frame.y1, PickersRight());
+           editor.boardCentre.y, DecalCellSize(), save.x, save.y, frame.x0, frame.y0, frame.x1, frame.y1,
+           PickersRight());
 }
 
 void DecalEditorScene::Leave(bool returningToParent) {

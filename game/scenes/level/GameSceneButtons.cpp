@@ -171,14 +171,16 @@ void GameScene::DrawActionButtons() {
     p.centre = game_rules::BadgeCentreOnScreen(p.place, Vec2(p.fit.halfWidth, ph.y), Vec2(ScreenWidth, ScreenHeight),
                                                p.place - offset);
     if (room.Width() > 0)
-      p.centre.y = std::clamp(p.centre.y, std::min(room.y0 + ph.y, room.Center().y), std::max(room.y1 - ph.y, room.Center().y));
+      p.centre.y =
+          std::clamp(p.centre.y, std::min(room.y0 + ph.y, room.Center().y), std::max(room.y1 - ph.y, room.Center().y));
   }
   // Each row's pills kept apart and on the panel, moved as little as that takes.
   for (int row : std::set<int>(rows.begin(), rows.end())) {
     std::vector<size_t> members;
     for (size_t i = 0; i < pills.size(); ++i)
       if (rows[i] == row) members.push_back(i);
-    std::sort(members.begin(), members.end(), [&](size_t a, size_t b) { return pills[a].centre.x < pills[b].centre.x; });
+    std::sort(members.begin(), members.end(),
+              [&](size_t a, size_t b) { return pills[a].centre.x < pills[b].centre.x; });
     std::vector<float> centres, halves;
     for (size_t i : members) centres.push_back(pills[i].centre.x), halves.push_back(pills[i].fit.halfWidth);
     game_rules::SpreadPillRow(centres, halves, gap, room.x0, room.x1);
