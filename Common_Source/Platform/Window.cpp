@@ -36,8 +36,12 @@ WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH) {
   // A window larger than the screen would open partly off it: clamp to the desktop.
   if (screenW > 0) s.width = std::min(s.width, screenW);
   if (screenH > 0) s.height = std::min(s.height, screenH);
-  s.left = (screenW - s.width) / 2;
-  s.top = (screenH - s.height) / 2;
+  // A little off the screen's corner, nearer where the window would not fit there.
+  const auto place = [](int screen, int size) {
+    return screen > 0 ? std::clamp(kWindowOffset, 0, std::max(screen - size, 0)) : kWindowOffset;
+  };
+  s.left = place(screenW, s.width);
+  s.top = place(screenH, s.height);
   return s;
 }
 
@@ -208,7 +212,7 @@ static void ReadWindowSettings(Window& w) {
 
 bool Window::Create() {
   fullScreen = false;
-  frameLeft = frameTop = 10;
+  frameLeft = frameTop = kWindowOffset;
   cursorSize = 32;
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");  // else a drag out of the window never "leaves"
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -222,7 +226,7 @@ bool Window::Create() {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  sdl = SDL_CreateWindow("", 10, 10, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  sdl = SDL_CreateWindow("", frameLeft, frameTop, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!sdl) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
     return false;

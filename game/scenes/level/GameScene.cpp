@@ -199,6 +199,7 @@ void GameScene::UpdateCommon() {
   const bool intro = CurrentField && CurrentField->IsIntro();
   if (logged.intro && !intro && hudShown) LaunchGoalFlight();
   logged.intro = intro;
+  if (!intro) logged.introPlaced = false;
   LogBoardState();
 }
 

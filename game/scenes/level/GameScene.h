@@ -13,6 +13,7 @@
 // Whenever the board waits for input the scene logs its cells (kind and window centre) for
 // scripts: "GameScene: row R: C=kind@x,y ...".
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ class GameScene : public BaseScene {
   void DrawTaskPanel();
   void DrawIntroPanel();
   void LayoutIntroGoalPanel();
+  // The board's frame as drawn (its field's box on the alchemy board).
+  FloatRect BoardBox() const;
+  // An intro control's screen rectangle: the group centred across the board.
+  FloatRect IntroRect(const std::string& controlName) const;
   void LaunchGoalFlight();
   void DrawTutorialOverlay();
   void MeasureScoreDigits(std::vector<FloatRect>& rects);
@@ -135,6 +140,8 @@ class GameScene : public BaseScene {
   void UpdateActionButtons();
   void ActivateActionButton(int action);
   void DrawActionButtons();
+  // Logs a badge's pill as drawn ("GameScene: pill badgeN at x0,y0,x1,y1") when it has moved.
+  void LogPill(int action, const std::vector<game_rules::PiecePart>& parts);
   // Where a badge may reach on the panel the action buttons stand on (empty without one).
   FloatRect ActionPanelRoom() const;
   // The panel the action buttons stand on as it is drawn: the lower (or right) band's piece,
@@ -186,11 +193,13 @@ class GameScene : public BaseScene {
     bool alchemyWaiting = false;
     bool ended = false;
     bool intro = false;
+    bool introPlaced = false;  // the intro's places logged, while it shows
     bool hudAtRest = false;
     int hudSettled = -1;  // the move count the settled HUD was last logged at
     int tapStep = -1;     // the tutorial step logged as taking a tap, while it does
     int hudMove = -1;     // a move drawn on the settled HUD, until its score has landed
     std::string veil;  // the tutorial step whose veil has come in
+    std::map<int, FloatRect> pills;  // each badge's pill as last logged
   } logged;
 
   // Points the board effects aim at.
