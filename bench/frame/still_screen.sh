@@ -9,9 +9,9 @@
 # options, e.g. PQ_GAME_ARGS=--no-layer-cache for the cost without the cached board layer.
 # SCREEN: map, level (level003, no tutorial), tutorial (level004 waiting on its tutorial), comics,
 # booster (the booster choice over the map, opened by a tap on level 2's mount), shop and lives
-# (the diamond shop and the lives pop-up over the map, from --popup), bare (a bare SDL2 + GL
-# window of 1280x800, the yardstick; built as bare_gl_window); all but tutorial and bare by
-# default. Run from the folder that holds data/. Measure on a quiet machine:
+# (the diamond shop and the lives pop-up over the map, from --popup), continue (the continue
+# offer over level 3), bare (a bare SDL2 + GL window of 1280x800, the yardstick; built as
+# bare_gl_window); all but tutorial, continue and bare by default. Run from the folder that holds data/. Measure on a quiet machine:
 # the rasterizer's threads share the cores with everything else. A game that dies (on its own, or
 # on the way out when the script ends it) leaves its log and core in /tmp/pq-bench-kept
 # (PQ_BENCH_KEEP for another folder), and its line says "died".
@@ -100,6 +100,7 @@ for s in "${screens[@]}"; do
       before_wait=tap_level2 measure booster $'FullScreen=0\nFirstLaunch=0\n<LevelPackProgress>\n{\n   Name=fern_hollow\n   ProgressMain={ 2, 1 }\n}' \
         "SelectBoosterScene: at rest on screen" ;;
     shop) measure shop $'FullScreen=0\nFirstLaunch=0' "AddMoneyScene: at rest on screen" --popup shop ;;
+    continue) measure continue $'FullScreen=0\nFirstLaunch=0' "scene_continue: at rest on screen" --level level003 --popup continue ;;
     lives) measure lives $'FullScreen=0\nFirstLaunch=0\nMoney={ 30, 20, 2 }' "scene_refilllives: at rest on screen" --popup refill ;;
     *) echo "unknown screen $s"; exit 2 ;;
   esac
