@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # A still screen's cost on Mesa's software GL (llvmpipe): fragments shaded per frame (Mesa's
 # GALLIUM_HUD pixel-shader invocations, dumped once a second) and the whole process's CPU over a
-# few seconds, for the level map at rest, a level waiting for input and a comics page. Needs a
+# few seconds, for the level map at rest, a level waiting for input, a comics page and pop-ups at
+# rest over the map. Needs a
 # display of 1600x1000 (the game's window is 80% of the screen: 1280x800), e.g.
 #   xvfb-run -a -s "-screen 0 1600x1000x24" bench/frame/still_screen.sh [BUILD_DIR] [SCREEN...]
 # The ratio is to a 1280x800 window (PQ_WINDOW_PIXELS for another size). PQ_GAME_ARGS adds game
 # options, e.g. PQ_GAME_ARGS=--no-layer-cache for the cost without the cached board layer.
 # SCREEN: map, level (level003, no tutorial), tutorial (level004 waiting on its tutorial), comics,
-# bare (a bare SDL2 + GL window of 1280x800, the yardstick; built as bare_gl_window); all but
-# tutorial and bare by default. Run from the folder that holds data/. Measure on a quiet machine:
+# booster (the booster choice over the map, opened by a tap on level 2's mount), shop and lives
+# (the diamond shop and the lives pop-up over the map, from --popup), continue (the continue
+# offer over level 3), bare (a bare SDL2 + GL window of 1280x800, the yardstick; built as
+# bare_gl_window); all but tutorial, continue and bare by default. Run from the folder that holds data/. Measure on a quiet machine:
 # the rasterizer's threads share the cores with everything else. A game that dies (on its own, or
 # on the way out when the script ends it) leaves its log and core in /tmp/pq-bench-kept
 # (PQ_BENCH_KEEP for another folder), and its line says "died".
@@ -17,7 +20,7 @@ root="$(pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 shift || true
 screens=("$@")
-(( ${#screens[@]} )) || screens=(map level comics)
+(( ${#screens[@]} )) || screens=(map level comics booster shop lives)
 game="$build/game/pebblequest"
 [[ -d "$root/data" && -x "$game" ]] || { echo "run from the folder with data/ after building the game"; exit 1; }
 source "$root/tests/e2e/common.sh"
@@ -27,7 +30,16 @@ seconds=${PQ_STILL_SECONDS:-4}
 tck=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-measure() {  # measure NAME SETTINGS WAIT_LINE ARGS...
+# The booster choice is opened as a player does: a tap on level 2's mount once the map is at rest.
+tap_level2() {
+  wait_log "MapScene: arrival state 7"
+  wait_log "MapScene: mount level002 at"
+  wait_for_window "$pid"
+  set -- $(grep "MapScene: mount level002 at " "$log" | tail -1 | sed 's/.* at \([-0-9]*\),\([-0-9]*\)[ ,]\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/')
+  xdotool mousemove --window "$win" $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) click 1
+}
+
+measure() {  # measure NAME SETTINGS WAIT_LINE ARGS... (with $before_wait run before the wait, if set)
   local name="$1" settings="$2" line="$3"
   shift 3
   exe="$game"  # prepare_run points $exe at its own link, gone with the last screen's work folder
@@ -47,6 +59,7 @@ measure() {  # measure NAME SETTINGS WAIT_LINE ARGS...
        exec "$exe" "$@" ${PQ_GAME_ARGS:-} >"$work/out.log" 2>&1) &
   fi
   pid=$!
+  [[ -z "${before_wait:-}" ]] || "$before_wait"
   wait_log "$line"
   sleep 1.5
   local t0 s0 t1 s1
@@ -83,6 +96,12 @@ for s in "${screens[@]}"; do
     level) measure level $'FullScreen=0\nFirstLaunch=0' "GameScene: row 6:" --level level003 ;;
     tutorial) measure tutorial $'FullScreen=0\nFirstLaunch=0' "GameScene: row 6:" --level level004 ;;
     comics) measure comics $'FullScreen=0' "comics: entered" ;;
+    booster)
+      before_wait=tap_level2 measure booster $'FullScreen=0\nFirstLaunch=0\n<LevelPackProgress>\n{\n   Name=fern_hollow\n   ProgressMain={ 2, 1 }\n}' \
+        "SelectBoosterScene: at rest on screen" ;;
+    shop) measure shop $'FullScreen=0\nFirstLaunch=0' "AddMoneyScene: at rest on screen" --popup shop ;;
+    continue) measure continue $'FullScreen=0\nFirstLaunch=0' "scene_continue: at rest on screen" --level level003 --popup continue ;;
+    lives) measure lives $'FullScreen=0\nFirstLaunch=0\nMoney={ 30, 20, 2 }' "scene_refilllives: at rest on screen" --popup refill ;;
     *) echo "unknown screen $s"; exit 2 ;;
   esac
 done

@@ -1,6 +1,8 @@
 #include "game/app/FrameLoop.h"
 
 #include "Engine/Anim/Animations.h"
+#include "Engine/Render/CachedLayer.h"
+#include "Engine/Render/HeldLayer.h"
 #include "game/effects/GameFXHost.h"
 #include "game/board/Board.h"
 #include "game/core/control/AppControl.h"
@@ -20,6 +22,65 @@
 
 namespace {
 constexpr float kDailyCheckInterval = 1800000.0f;  // 30 minutes
+
+// A pop-up and what it covers (the scene beneath and its veil) draw the same every frame once
+// the pop-up has come to rest: they come from one cached layer then, and only what moves (a
+// pop-up's character or counter) is drawn again. The pop-up joins its background there when no
+// effect is drawn between them. While it stands at rest, what it covers is held still: drawn once
+// into a texture of its own, and again only when it changes more than its skeletons idling in
+// place under the veil (a text, a picture, the window's size). The layers are freed once no
+// pop-up is up.
+CachedLayer& PopupLayer() {
+  static CachedLayer layer;
+  return layer;
+}
+HeldLayer& CoveredLayer() {
+  static HeldLayer layer;
+  return layer;
+}
+bool g_sceneInPopupLayer = false;
+
+void ReleasePopupLayers() {
+  PopupLayer().Release();
+  CoveredLayer().Release();
+}
+
+void DrawSceneBackground() {
+  const Color white(1, 1, 1, 1);
+  g_sceneInPopupLayer = false;
+  if (!currentScene->CoversAScene()) {
+    ReleasePopupLayers();
+    currentScene->DrawBackground(white);
+    return;
+  }
+  CachedLayer& layer = PopupLayer();
+  layer.redrawFromClear = true;
+  // Opening and closing, the veil fades and the pop-up moves: what it covers is drawn as it goes.
+  bool held = false;
+  if (currentScene->state == BaseScene::kShown && currentScene->transitionTimeLeft <= 0) {
+    held = CoveredLayer().Update([white] { currentScene->DrawBackground(white); });
+    if (!held) {
+      // Drawn directly (it could not be kept): the pop-up follows it directly too.
+      layer.Invalidate();
+      return;
+    }
+  } else {
+    CoveredLayer().Release();
+  }
+  g_sceneInPopupLayer = !EffectsUnderContent();
+  layer.Draw([white, held] {
+    if (held)
+      CoveredLayer().Blit();
+    else
+      currentScene->DrawBackground(white);
+    if (g_sceneInPopupLayer) currentScene->Draw(white);
+  });
+}
+
+void DrawScene() {
+  if (!g_sceneInPopupLayer) currentScene->Draw(Color(1, 1, 1, 1));
+  g_sceneInPopupLayer = false;
+}
 }  // namespace
 
 static void DefaultServices(FrameServices& s) {
@@ -41,9 +102,9 @@ static void DefaultServices(FrameServices& s) {
   s.updateOffers = [] { UpdateOffers(); };
   s.updateSettings = [] { frame_hooks::UpdateSettings(frameStep); };
   s.beginDraw = [] { frame_hooks::BeginDraw(); };
-  s.drawSceneBackground = [] { currentScene->DrawBackground(Color(1, 1, 1, 1)); };
+  s.drawSceneBackground = [] { DrawSceneBackground(); };
   s.drawEffects = [] { DrawEffects(); };
-  s.drawScene = [] { currentScene->Draw(Color(1, 1, 1, 1)); };
+  s.drawScene = [] { DrawScene(); };
   s.drawEffectLayer = [](int layer) { DrawEffectLayer(layer); };
   s.endDraw = [] { frame_hooks::EndDraw(); };
 }
@@ -146,5 +207,6 @@ void ReleaseHosts() {
   Network::Shutdown();
   if (gameFacebook) gameFacebook->Release();
   if (productHost) productHost->Release();
+  ReleasePopupLayers();
   frame_hooks::ReleaseGraphicsAndSound();  // fonts, obstacles, sprites, animations, textures, renderer
 }

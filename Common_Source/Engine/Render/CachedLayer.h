@@ -98,11 +98,16 @@ class CachedLayer {
   };
   const Counts& Stats() const { return counts_; }
 
+  // A window-sized texture for copies of the screen (kept when it has the size); false when
+  // the device made none.
+  static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
+  // Such a copy on the whole window, texel for pixel and unblended (the matrices, blend and bound
+  // texture left set for it).
+  static void Blit(Renderer& r, Texture* texture);
+
  private:
   struct Frame;  // one Draw's working values
   std::vector<uint8_t> StartState(Renderer& r) const;
-  static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
-  static void Blit(Renderer& r, Texture* texture);
   static void BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings = 2);
   static void BlitAround(Renderer& r, Texture* texture, const std::vector<FloatRect>& areas);
   void Count(Outcome outcome);

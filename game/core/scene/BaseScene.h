@@ -98,6 +98,9 @@ class BaseScene {
 
   // Dimming alpha of the covered scene for the current state and timer.
   float DimmingAlpha() const;
+  // Whether the scene stands over another one, drawn veiled beneath it (a pop-up): the frame
+  // then draws the two through one cached layer.
+  virtual bool CoversAScene() const { return parent != nullptr; }
   // Layout animation name: the scene's name, with "_v"/"_h" for names containing "gamescene" or "friends".
   std::string LayoutAnimationName() const;
 

@@ -430,6 +430,12 @@ void GameScene::DrawBackground(const Color&) {
   // pop-up the content is drawn by the pop-up's background).
   contentWithBoard_ = CurrentField && currentScene == this && !EffectsUnderContent();
   if (!CurrentField) return;
+  // Beneath a pop-up the pop-up's layer holds the board: drawn directly, and the texture freed.
+  if (currentScene && currentScene != this && currentScene->CoversAScene()) {
+    boardLayer_.Release();
+    CurrentField->Draw();
+    return;
+  }
   boardLayer_.Draw([this] {
     CurrentField->Draw();
     if (contentWithBoard_) DrawContent();

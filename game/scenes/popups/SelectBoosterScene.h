@@ -47,6 +47,8 @@ class SelectBoosterScene : public FriendsOnLevelScene {
   void Update() override;
   void Draw(const Color& tint) override;
   void DrawBackground(const Color& tint) override;
+  // Over the map, or over the level's background when a retry comes without it.
+  bool CoversAScene() const override { return true; }
   void OnTouchDown(float x, float y) override;
   void OnTouchUp(float x, float y) override;
   bool OnBack() override;

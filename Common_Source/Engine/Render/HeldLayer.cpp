@@ -1,0 +1,115 @@
+#include "Engine/Render/HeldLayer.h"
+
+#include <utility>
+
+#include "Engine/Render/CachedLayer.h"
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/ShaderHost.h"
+#include "Engine/Texture/Texture.h"
+
+namespace {
+template <class T>
+void AppendHeld(std::vector<uint8_t>& out, const T& value) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&value);
+  out.insert(out.end(), p, p + sizeof(T));
+}
+
+// The draw state the layer starts from, and the window's size.
+std::vector<uint8_t> HeldStartState(Renderer& r) {
+  std::vector<uint8_t> s;
+  s.reserve(512);
+  AppendHeld(s, g_shaderHost.viewMatrix);
+  AppendHeld(s, g_shaderHost.modelMatrix);
+  AppendHeld(s, g_shaderHost.projectionMatrix);
+  AppendHeld(s, BoundTexture);
+  AppendHeld(s, ScissorRect);
+  AppendHeld(s, RenderStateFlags);
+  AppendHeld(s, BlendSrc);
+  AppendHeld(s, BlendDst);
+  AppendHeld(s, ColorMaskMode);
+  AppendHeld(s, ShaderOverride);
+  const int size[2] = {r.GetWidth(), r.GetHeight()};
+  AppendHeld(s, size);
+  return s;
+}
+
+// The same calls and colours: only the vertices' places and texture coordinates differ.
+bool SameCallsAndColours(const LayerRecord& now, const LayerRecord& held) {
+  if (!SameLayerCalls(now, held)) return false;
+  for (size_t i = 0; i < now.vertices.size(); ++i) {
+    const Vertex &a = now.vertices[i], &b = held.vertices[i];
+    if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return false;
+  }
+  return true;
+}
+}  // namespace
+
+HeldLayer::HeldLayer() = default;
+HeldLayer::~HeldLayer() = default;
+
+void HeldLayer::Release() {
+  holds_ = false;
+  held_.Clear();
+  held_.valid = false;
+  heldState_.clear();
+  if (texture_ && texture_->glName != kNoGLTexture && MainRenderer) MainRenderer->DeleteTexture(texture_.get());
+  texture_.reset();
+}
+
+HeldLayer::Start HeldLayer::CurrentStart() {
+  return {g_shaderHost.viewMatrix, g_shaderHost.modelMatrix, g_shaderHost.projectionMatrix, BoundTexture,
+          RenderStateFlags[kStateBlend]};
+}
+
+void HeldLayer::Restore(Renderer& r, const Start& start) {
+  r.SetViewMatrix(&start.view);
+  r.SetModelMatrix(&start.model);
+  r.SetProjectionMatrix(&start.projection);
+  r.BindTexture(start.bound);
+  r.SetRenderState(kStateBlend, start.blend);
+}
+
+bool HeldLayer::Update(const std::function<void()>& draw) {
+  Renderer& r = *MainRenderer;
+  if (!CachedLayer::allowed || !r.KeepsLayers() || g_shaderHost.defaultShaderId < 0) {
+    Release();
+    draw();
+    return false;
+  }
+  const std::vector<uint8_t> state = HeldStartState(r);
+  const Start start = CurrentStart();
+  now_.Clear();
+  const Renderer::LayerRecording recorded = r.RecordLayer(now_, draw);
+  now_.valid = recorded == Renderer::kLayerKept;
+  Restore(r, start);
+  if (holds_ && now_.valid && state == heldState_ && SameCallsAndColours(now_, held_)) {
+    // The device where drawing it would have left it, as after a frame that draws it.
+    ReplayLayer(r, now_, 0, now_.ops.size(), false);
+    return true;
+  }
+  // Drawn as it now stands, and kept when it can be.
+  ReplayLayer(r, now_, 0, now_.ops.size(), true);
+  ++redraws_;
+  const int width = r.GetWidth(), height = r.GetHeight();
+  if (!now_.valid || !CachedLayer::MakeTarget(r, texture_, width, height)) {
+    Release();
+    return false;
+  }
+  r.CopyFramebufferRect(texture_.get(), 0, 0, width, height);
+  // Copying binds the texture: back to what the drawing helpers think is bound.
+  r.BindTexture(BoundTexture);
+  std::swap(held_, now_);
+  heldState_ = state;
+  heldStart_ = start;
+  holds_ = true;
+  return true;
+}
+
+void HeldLayer::Blit() {
+  if (!holds_ || !texture_) return;
+  Renderer& r = *MainRenderer;
+  CachedLayer::Blit(r, texture_.get());
+  // Back to where the layer started, then through its state changes.
+  Restore(r, heldStart_);
+  ReplayLayer(r, held_, 0, held_.ops.size(), false);
+}

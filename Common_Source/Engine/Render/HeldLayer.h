@@ -1,0 +1,62 @@
+#pragma once
+// The bottom of a screen held as it stood: the scene beneath a pop-up at rest, with its veil.
+//
+// Each Update records what the layer hands the renderer. The first time, and whenever the record
+// differs from the held one, the layer is drawn on the screen and the screen copied into a
+// window-sized texture; otherwise nothing is drawn, and Blit puts the texture on the screen.
+// Held means the same calls (textures, state, matrices, the number of vertices), indices, vertex
+// colours and start state (window size included): only the vertices' places and texture
+// coordinates may differ. The skeletons idling beneath a pop-up (an avatar breathing, a
+// sparkle's frames) are held still; a fade, a text of another length, a picture or a draw that
+// comes or goes, a resize draws the layer again.
+//
+// Update must be the first thing drawn after the screen is cleared. A layer that makes a texture,
+// reads the screen or renders to a texture is drawn directly (nothing held). With a renderer that
+// keeps no layers, or cached layers not allowed, Update draws directly.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Engine/Math/Matrix4.h"
+#include "Engine/Render/LayerRecord.h"
+
+class Renderer;
+struct Texture;
+
+class HeldLayer {
+ public:
+  HeldLayer();
+  ~HeldLayer();
+  HeldLayer(const HeldLayer&) = delete;
+  HeldLayer& operator=(const HeldLayer&) = delete;
+
+  // True when the texture holds the layer (it may have been drawn on the screen too): Blit
+  // stands for it this frame. False when it was drawn directly and nothing is held.
+  bool Update(const std::function<void()>& draw);
+  // The held picture on the whole window, then the layer's own state changes, so that what
+  // follows starts where it would have. Through MainRenderer (a cached layer may record it).
+  void Blit();
+  // Frees the texture; the next Update draws again.
+  void Release();
+
+  // How many Updates drew the layer again (a change, or the first).
+  uint32_t Redraws() const { return redraws_; }
+
+ private:
+  // The drawing helpers' state before the layer: matrices, bound texture, blend.
+  struct Start {
+    Matrix4 view, model, projection;
+    Texture* bound = nullptr;
+    bool blend = false;
+  };
+  static Start CurrentStart();
+  static void Restore(Renderer& r, const Start& start);
+
+  LayerRecord held_, now_;
+  std::vector<uint8_t> heldState_;  // the start state and window size the held record began from
+  Start heldStart_;
+  bool holds_ = false;
+  std::unique_ptr<Texture> texture_;
+  uint32_t redraws_ = 0;
+};
