@@ -18,6 +18,11 @@ AchievementMap& Registry() {
   return registry;
 }
 
+// Every save of the progress, and a failed one made again, is made from the achievements as they
+// stand.
+const bool g_progressSaveMade =
+    RegisterSaveMaker(vocab::kAchievementProgressFile, [] { return AchievementProgressText(); });
+
 template <class T>
 std::unique_ptr<Achievement> Make() {
   return std::make_unique<T>();
@@ -121,5 +126,5 @@ std::string AchievementProgressText() {
 
 void WriteAchievementProgress() {
   if (Registry().empty()) return;
-  WriteSaveText(vocab::kAchievementProgressFile, [] { return AchievementProgressText(); });
+  SaveOwnedFile(vocab::kAchievementProgressFile);
 }

@@ -18,6 +18,8 @@ std::vector<LevelScore> LevelScores;
 namespace {
 
 constexpr const char* kScoresFile = "scores.txt";
+// Every save of the file, and a failed one made again, is made from the records as they stand.
+const bool g_scoresSaveMade = RegisterSaveMaker(kScoresFile, [] { return ScoresText(); });
 
 // Ordered by level key, then player id, as bytes: a level's records stand together whatever
 // the keys look like.
@@ -173,9 +175,7 @@ std::string ScoresText() {
   return "Scores=" + (LevelScores.empty() ? std::string("{ }") : "{ " + list + " }") + "\n";
 }
 
-void SaveScores(const std::string& fileName) {
-  WriteSaveText(fileName, [] { return ScoresText(); });
-}
+void SaveScores(const std::string& fileName) { SaveOwnedFile(fileName); }
 
 void GetLevelPlayerScores(const std::string& levelKey, std::vector<PlayerScore>& out) {
   out.clear();

@@ -24,6 +24,7 @@ extern std::vector<LevelScore> LevelScores;
 // Reads "Scores" = { key, id, score, ... }. A piece that is not a level file name starts no
 // record: reading resumes at the next one, so a damaged record never shifts the others.
 void LoadScores(const std::string& fileName);
+// Saves "scores.txt" (the file these records registered, made from them as they stand).
 void SaveScores(const std::string& fileName);
 // The file's text as SaveScores writes it.
 std::string ScoresText();

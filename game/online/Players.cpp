@@ -19,6 +19,8 @@ PlayerList InvitableFriends;
 Player* LocalPlayer = nullptr;
 
 namespace {
+// Every save of the book, and a failed one made again, is made from the players as they stand.
+const bool g_playersSaveMade = RegisterSaveMakerW("players.txt", [] { return PlayersText(); });
 
 PlayerList::iterator LowerBound(PlayerList& list, const std::string& id) {
   return std::lower_bound(list.begin(), list.end(), id,
@@ -163,9 +165,7 @@ WString PlayersText() {
   return w.Text();
 }
 
-void SavePlayers(const std::string& fileName) {
-  WriteSaveTextW(fileName, [] { return PlayersText(); });
-}
+void SavePlayers(const std::string& fileName) { SaveOwnedFile(fileName); }
 
 std::string GetLocalPlayerId() { return LocalPlayer ? LocalPlayer->Id : std::string(vocab::kOfflinePlayerId); }
 

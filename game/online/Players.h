@@ -17,7 +17,8 @@ extern Player* LocalPlayer;           // entry of KnownPlayers; null until loade
 // Reads the file (wide, scrambled); makes the offline local player when none results. Writes
 // nothing. Blocks without a usable id are skipped with a log line.
 void LoadPlayers(const std::string& fileName);
-// The local player first, then every other known player in list order.
+// Saves "players.txt" (the file this book registered, made from it as it stands): the local
+// player first, then every other known player in list order.
 void SavePlayers(const std::string& fileName);
 // The book's text as SavePlayers writes it.
 WString PlayersText();

@@ -19,6 +19,7 @@
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "game/board/alchemy/AlchemyLog.h"
+#include "game/core/events/AchievementEventList.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelDecals.h"
@@ -323,6 +324,66 @@ TEST_F(SaveFileTest, ASaveFolderThatCannotBeWrittenIsToldOnceOnScreen) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("Progress cannot be saved"), std::string::npos);
   EXPECT_NE(shown[0].find(SaveFolder()), std::string::npos);
+}
+
+// Each owner's file is saved by its name, made from what the owner registered: a failed save is
+// made again from the owner's state then, not from the text that failed.
+TEST_F(SaveFileTest, AFailedSaveOfEachOwnersFileIsMadeAgainFromTheOwner) {
+  const auto text = [](const std::string& t) { return Store::EncodeText(WithChecksum(t), true); };
+  struct Case {
+    std::string file;
+    std::function<void()> save, change;
+    std::function<std::string()> bytes;  // the file as the owner makes it now
+  } cases[] = {
+      {"settings.txt", [] { SettingsStore::Save(); }, [] { SettingsStore::FacebookRequestCounter = 77; },
+       [&] { return text(SettingsStore::BuildText()); }},
+      {"players.txt",
+       [] {
+         LoadPlayers("players.txt");
+         SavePlayers("players.txt");
+       },
+       [] { LocalPlayer->FirstName = u"Rowan"; }, [] { return Store::EncodeTextW(WithChecksum(PlayersText())); }},
+      {"scores.txt",
+       [] {
+         SetPlayerScore("me", "level001.lvl", 10);
+         SaveScores("scores.txt");
+       },
+       [] { SetPlayerScore("me", "level001.lvl", 99); }, [&] { return text(ScoresText()); }},
+      {"ap.txt",
+       [] {
+         CreateAchievementsFromText("<DestroyChipsAchievement>\n{\nId=x\nSteps=5\n}\n");
+         WriteAchievementProgress();
+       },
+       [] { ReadAchievementProgressText("<Progress>\n{\nId=x\n   Value=3\n}\n"); },
+       [&] { return text(AchievementProgressText()); }},
+      {"alchemylog.txt", [] { AddReactionToLog(5); }, [] { AlchemyLogReactions.push_back(6); },
+       [&] { return text(AlchemyLogText()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Restart();
+    bool full = true;
+    Store::SetSaveFaultHook([&](Store::SaveStep step) { return !full || step != Store::SaveStep::Write; });
+    c.save();
+    ASSERT_EQ(OwedSaves(), std::vector<std::string>{c.file});
+    const std::string failed = c.bytes();
+    c.change();
+    ASSERT_NE(c.bytes(), failed);
+    full = false;
+    CollectSaveFailures();  // the next frame
+    WriteSaveText("other.txt", "x=1\n");
+    EXPECT_TRUE(OwedSaves().empty());
+    EXPECT_EQ(Lines("Saved " + c.file + " again"), 1);
+    EXPECT_EQ(Bytes(c.file), c.bytes());
+    Store::SetSaveFaultHook(nullptr);
+  }
+  // A file no owner registered is not saved, and says so.
+  EXPECT_FALSE(SaveOwnedFile("nobody.txt"));
+  EXPECT_EQ(Lines("Cannot save nobody.txt: no owner says how it is made"), 1);
+  EXPECT_FALSE(fs::exists(SavePath("nobody.txt")));
+  DestroyAchievements();
+  DestroyAchievementEventLists();
+  AlchemyLogReactions.clear();
 }
 
 TEST_F(SaveFileTest, JsonParseNeverThrows) {

@@ -14,6 +14,8 @@ bool AllowDuplicateReactions = false;
 
 namespace {
 constexpr const char* kAlchemyLogFile = "alchemylog.txt";
+// Every save of the log, and a failed one made again, is made from the log as it stands.
+const bool g_alchemyLogSaveMade = RegisterSaveMaker(kAlchemyLogFile, [] { return AlchemyLogText(); });
 // Every reaction passes its unlock level here: the log asks what exists, not what is open.
 constexpr int32_t kAnyLevel = 9999;
 }  // namespace
@@ -96,7 +98,7 @@ std::string AlchemyLogText() {
   return writer.Text();
 }
 
-bool SaveAlchemyLog(const std::string& fileName) { return WriteSaveText(fileName, [] { return AlchemyLogText(); }); }
+bool SaveAlchemyLog(const std::string& fileName) { return SaveOwnedFile(fileName); }
 
 bool AddReactionToLog(int32_t key) {
   const bool known = std::find(AlchemyLogReactions.begin(), AlchemyLogReactions.end(), key) != AlchemyLogReactions.end();

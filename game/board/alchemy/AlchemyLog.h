@@ -18,7 +18,8 @@ void LoadAlchemyLog(const std::string& fileName);
 void ParseAlchemyLog(const std::string& text);
 // The exact text SaveAlchemyLog stores.
 std::string AlchemyLogText();
-// False (and one log line) when the store refuses the file; the previous file then stays.
+// Saves "alchemylog.txt" (the file the log registered, made from it as it stands). False (and
+// one log line) when the store refuses the file; the previous file then stays.
 bool SaveAlchemyLog(const std::string& fileName);
 // Records the key and saves "alchemylog.txt". False, nothing changed, for a key already recorded
 // while duplicates are off. A failed save is logged; the key stays for the next save.

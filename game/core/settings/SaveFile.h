@@ -136,10 +136,15 @@ bool WriteSaveTextW(const std::string& fileName, const WString& text);
 // owed, false.
 bool WriteSaveText(const std::string& fileName, std::function<std::string()> makeText);
 bool WriteSaveTextW(const std::string& fileName, std::function<WString()> makeText);
-// An owner whose state lives as long as the game registers once how its file's text is made: a
-// failed save of the file given as a text is then made again from it, not from that text (a save
-// given its maker is made again from that). True, for a registration made as the program starts.
+// An owner whose state lives as long as the game registers once, beside that state, how its
+// file's text is made; a save of the file is then its name (SaveOwnedFile), and a failed save of
+// it, by name or given as a text, is made again from the owner's state then (a save given its own
+// maker is made again from that maker). True, for a registration made as the program starts.
 bool RegisterSaveMaker(const std::string& fileName, std::function<std::string()> makeText);
+bool RegisterSaveMakerW(const std::string& fileName, std::function<WString()> makeText);
+// Saves `fileName` as its owner registered it is made, as WriteSaveText does. A file no owner
+// registered is not saved: logged, false.
+bool SaveOwnedFile(const std::string& fileName);
 // The quit: once the saves on their way are done, every file that owes a save is saved again.
 void MakeOwedSaves();
 // The files that owe a save, by name.

@@ -1,6 +1,7 @@
-// The saves handed to the store's writer and what became of them: the owed-save ledger (a file
-// whose save failed owes one until a save of it lands, made again from its owner's state), the
-// notice for the player, the end of the saves (SaveFile.h).
+// The saves handed to the store's writer and what became of them: the owners' registrations of
+// how their files are made, the owed-save ledger (a file whose save failed owes one until a save
+// of it lands, made again from its owner's state), the notice for the player, the end of the
+// saves (SaveFile.h).
 #include <functional>
 #include <map>
 #include <string>
@@ -165,6 +166,22 @@ bool RegisterSaveMaker(const std::string& fileName, std::function<std::string()>
     return Store::EncodeText(WithChecksum(make()), true);
   };
   return true;
+}
+
+bool RegisterSaveMakerW(const std::string& fileName, std::function<WString()> makeText) {
+  save_parts::Registered()[fileName] = [make = std::move(makeText)] {
+    return Store::EncodeTextW(WithChecksum(make()));
+  };
+  return true;
+}
+
+bool SaveOwnedFile(const std::string& fileName) {
+  const auto owner = save_parts::Registered().find(fileName);
+  if (owner == save_parts::Registered().end()) {
+    LogDebug("Cannot save %s: no owner says how it is made\n", fileName.c_str());
+    return false;
+  }
+  return save_parts::QueueSave(fileName, owner->second, false);
 }
 
 void MakeOwedSaves() {

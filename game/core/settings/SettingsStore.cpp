@@ -35,6 +35,8 @@ int32_t SettingsStore::Money[kMoneyCount] = {0, 0, 5, 0, 0, 0, 0};
 std::vector<GameTimerAndId> SettingsStore::RemotePushTimers;
 
 namespace {
+// Every save of the file, and a failed one made again, is made from the values as they stand.
+const bool g_settingsSaveMade = RegisterSaveMaker(SettingsStore::kFileName, [] { return SettingsStore::BuildText(); });
 
 void ResetMoney() {
   std::fill(std::begin(SettingsStore::Money), std::end(SettingsStore::Money), 0);
@@ -190,7 +192,7 @@ SettingsBlock SettingsStore::RemotePushTimerPart() {
 
 void SettingsStore::Save() { SaveTo(kFileName); }
 
-void SettingsStore::SaveTo(const std::string& fileName) { WriteSaveText(fileName, [] { return BuildText(); }); }
+void SettingsStore::SaveTo(const std::string& fileName) { SaveOwnedFile(fileName); }
 
 bool SettingsTextIsDamaged(const std::string& text) { return SaveTextIsDamaged(text); }
 

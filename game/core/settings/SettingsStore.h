@@ -41,6 +41,8 @@ struct SettingsStore {
   static std::vector<GameTimerAndId> RemotePushTimers;
 
   static void SetDefaults();
+  // Saves kFileName, the file the store registered, made from the values as they stand
+  // (SaveOwnedFile); SaveTo names it.
   static void Save();
   static void SaveTo(const std::string& fileName);
   static void LoadFrom(const std::string& fileName);
