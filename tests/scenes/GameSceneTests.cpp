@@ -460,9 +460,10 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
     EXPECT_NE(settings.find("ProgressMain={ 1, " + std::to_string(c.progressAtGoal) + ", 1"), std::string::npos)
         << settings;
     EXPECT_NE(settings.find("Money={ 0, 0, 4,"), std::string::npos);  // the life back
-    if (c.storedAtGoal != c.storedBefore)
+    if (c.storedAtGoal != c.storedBefore) {
       EXPECT_NE(ReadPlain("scores.txt").find("level002.lvl,OfflinePlayerId," + std::to_string(c.storedAtGoal)),
-              std::string::npos);
+                std::string::npos);
+    }
     EXPECT_TRUE(std::filesystem::exists(SavePath("statistics.txt")));
     EXPECT_EQ(LogLinesWith("GameScene: level level002 won and recorded"), 1);
     // The finale's frames record nothing more.

@@ -337,7 +337,9 @@ TEST(PeakLimiter, PassesWhatFitsAndHoldsTheRestUnderItsCeiling) {
     EXPECT_LT(Peak(pcm), limiter.Ceiling()) << c.amp;
     EXPECT_EQ(pcm == in, c.untouched) << c.amp;
     // Bent, not turned down: loud waves keep their peaks near the ceiling.
-    if (!c.untouched) EXPECT_GT(Peak(pcm, 2 * 441), 0.85f) << c.amp;
+    if (!c.untouched) {
+      EXPECT_GT(Peak(pcm, 2 * 441), 0.85f) << c.amp;
+    }
   }
 }
 
