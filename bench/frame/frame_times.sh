@@ -7,7 +7,8 @@
 # booster choice the map opens by itself, until it is at rest. Per phase it prints the frames,
 # the frames over 8 ms of frame-thread processor time and the slowest frames' processor time,
 # busy time (the update and the draws by the wall clock) and swap time. PQ_BENCH_CPUS=6,7 pins
-# the game to those cores (taskset); PQ_FRAME_LOG=FILE keeps the game's log. A level the chains
+# the game to those cores (taskset); PQ_FRAME_LOG=FILE keeps the game's log; PQ_GAME_ARGS adds
+# options to the game's (e.g. --no-layer-cache). A level the chains
 # lose ends at the level end's retry: the run says so and is measured up to there.
 set -euo pipefail
 root="$(pwd)"
@@ -30,7 +31,7 @@ log="$save/logfile.log"
 pin=()
 [[ -n "${PQ_BENCH_CPUS:-}" ]] && pin=(taskset -c "$PQ_BENCH_CPUS")
 cd "$work/run"
-XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 "${pin[@]}" "$exe" --level level002 --log-frame-times \
+XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 "${pin[@]}" "$exe" --level level002 --log-frame-times ${PQ_GAME_ARGS:-} \
   >"$work/out.log" 2>&1 &
 pid=$!
 cd - >/dev/null

@@ -40,6 +40,7 @@ static void DefaultServices(FrameServices& s) {
   s.unlockDailyBonuses = [] { UnlockDueDailyBonuses(); };
   s.updateOffers = [] { UpdateOffers(); };
   s.updateSettings = [] { frame_hooks::UpdateSettings(frameStep); };
+  s.updateLoads = [] { frame_hooks::UpdateLoads(); };
   s.beginDraw = [] { frame_hooks::BeginDraw(); };
   s.drawSceneBackground = [] { currentScene->DrawBackground(Color(1, 1, 1, 1)); };
   s.drawEffects = [] { DrawEffects(); };
@@ -80,6 +81,7 @@ void tick() {
   }
   s.updateOffers();
   s.updateSettings();
+  s.updateLoads();
   notice::Update(frameStep);
 }
 

@@ -1,5 +1,7 @@
 #include "game/core/scene/BaseScene.h"
 
+#include "Engine/Texture/TextureHost.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -271,6 +273,14 @@ void BaseScene::DrawBackground(const Color& tint) {
 }
 
 // ---- Helpers ----
+
+void BaseScene::PrefetchOpening() {
+  scene_services::PrefetchSound(MakeSoundName(LayoutAnimationName(), kStateWords[kAppearing].animation));
+  // The layout's pictures, which its Resume binds: a layout not read yet is read now (its
+  // Resume then keeps it).
+  if (layoutControls.empty()) BaseScene::LoadLayout(true);
+  for (LayoutControl& c : layoutControls) PrefetchTexture(c.texture);
+}
 
 std::string BaseScene::MakeSoundName(const std::string& animationName, const std::string& word) {
   std::string base = animationName;
