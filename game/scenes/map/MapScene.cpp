@@ -591,6 +591,15 @@ void MapScene::DrawBackground(const Color& tint) {
     DrawMapBackground(tint);
     return;
   }
+  // A camera zoom holds still for a moment only: a copy of it would be read back (the frame
+  // thread waiting for the whole frame's drawing) for a few frames' use. The map draws directly
+  // until the zoom is over.
+  if (Zooming()) {
+    contentWithMap_ = false;
+    mapLayer_.Invalidate();
+    DrawMapBackground(tint);
+    return;
+  }
   contentWithMap_ = !EffectsUnderContent();
   mapLayer_.Draw([this, tint] {
     DrawMapBackground(tint);
