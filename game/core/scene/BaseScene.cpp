@@ -276,10 +276,12 @@ void BaseScene::DrawBackground(const Color& tint) {
 
 void BaseScene::PrefetchOpening() {
   scene_services::PrefetchSound(MakeSoundName(LayoutAnimationName(), kStateWords[kAppearing].animation));
-  // The layout's pictures, which its Resume binds: a layout not read yet is read now (its
-  // Resume then keeps it).
+  // The layout's own pictures, which its Resume binds: a layout not read yet is read now (its
+  // Resume then keeps it). Atlas sprites are left to their first draw: the shared pages (the
+  // pop-ups' and the bar's, 8 MB) load only for a scene that draws from them.
   if (layoutControls.empty()) BaseScene::LoadLayout(true);
-  for (LayoutControl& c : layoutControls) PrefetchTexture(c.texture);
+  for (LayoutControl& c : layoutControls)
+    if (c.texture && !c.texture->atlas) PrefetchTexture(c.texture);
 }
 
 std::string BaseScene::MakeSoundName(const std::string& animationName, const std::string& word) {

@@ -75,8 +75,8 @@ class MapScene* MapScene() {
 
 void MapScene::PrefetchOpening() {
   BaseScene::PrefetchOpening();
-  // Its clouds, decorations and avatars, and the sound of a piece landing.
-  for (const char* atlas : {"map_skel", "characters"}) PrefetchAtlasPages(atlas);
+  // Its clouds and decorations, and the sound of a piece landing.
+  PrefetchAtlasPages("map_skel");
   scene_services::PrefetchSound("map_interscene_fx1.ogg");
 }
 
