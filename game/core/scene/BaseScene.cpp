@@ -275,13 +275,15 @@ void BaseScene::DrawBackground(const Color& tint) {
 // ---- Helpers ----
 
 void BaseScene::PrefetchOpening() {
-  scene_services::PrefetchSound(MakeSoundName(LayoutAnimationName(), kStateWords[kAppearing].animation));
-  // The layout's own pictures, which its Resume binds: a layout not read yet is read now (its
-  // Resume then keeps it). Atlas sprites are left to their first draw: the shared pages (the
-  // pop-ups' and the bar's, 8 MB) load only for a scene that draws from them.
+  PrefetchOpeningSound();
+  // The layout's pictures (and the atlas pages of its sprites), which LoadTextures binds as it
+  // resumes: a layout not read yet is read now (its Resume then keeps it).
   if (layoutControls.empty()) BaseScene::LoadLayout(true);
-  for (LayoutControl& c : layoutControls)
-    if (c.texture && !c.texture->atlas) PrefetchTexture(c.texture);
+  for (LayoutControl& c : layoutControls) PrefetchTexture(c.texture);
+}
+
+void BaseScene::PrefetchOpeningSound() {
+  scene_services::PrefetchSound(MakeSoundName(LayoutAnimationName(), kStateWords[kAppearing].animation));
 }
 
 std::string BaseScene::MakeSoundName(const std::string& animationName, const std::string& word) {

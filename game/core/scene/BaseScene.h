@@ -88,6 +88,7 @@ class BaseScene {
   // and shows first is decoded on the background worker meanwhile (its opening sound here; a
   // scene adds its own pictures).
   virtual void PrefetchOpening();
+  void PrefetchOpeningSound();
   virtual Vec2 GetDiamondsBarPosition();
   virtual Vec2 GetLivesBarPosition();
 

@@ -74,7 +74,9 @@ class MapScene* MapScene() {
 // ---- Protocol ----
 
 void MapScene::PrefetchOpening() {
-  BaseScene::PrefetchOpening();
+  // Its own pictures come with its loader, and its layout's atlas sprites (the shared pop-up and
+  // bar pages) only with their first draw, as LoadTextures has it.
+  PrefetchOpeningSound();
   // Its clouds and decorations, and the sound of a piece landing.
   PrefetchAtlasPages("map_skel");
   scene_services::PrefetchSound("map_interscene_fx1.ogg");

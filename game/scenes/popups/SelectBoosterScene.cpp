@@ -99,9 +99,6 @@ const char* SelectBoosterScene::MusicForLevel(int level) {
 
 void SelectBoosterScene::PrefetchOpening() {
   FriendsOnLevelScene::PrefetchOpening();
-  // The pop-up draws from the shared pages at once.
-  for (LayoutControl& c : layoutControls)
-    if (c.texture && c.texture->atlas) PrefetchTexture(c.texture);
   g_soundHost.PrefetchMusic(MusicForLevel(CurrentLevelKey().level));
   PreloadTextureRange(gameTextureHost.selectBoosterTextures);
   if (TextureAtlas* obstacles = FindAtlas("obstacles")) PrefetchTexture(obstacles->page);
