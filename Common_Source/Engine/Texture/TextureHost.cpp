@@ -25,6 +25,7 @@ struct HostState {
   int maxTextureSize = 8192;
   std::set<std::string> loggedMissing;
   std::vector<std::unique_ptr<StagedTextureLoad>> prefetches;  // in the order asked for
+  const StagedTextureLoad* pumping = nullptr;  // the prefetch a pump is stepping
 };
 
 HostState& State() {
@@ -222,7 +223,7 @@ void LoadTexture(Texture* texture) {
   auto& prefetches = State().prefetches;
   for (auto it = prefetches.begin(); it != prefetches.end(); ++it) {
     Texture* page = (*it)->texture()->atlas ? (*it)->texture()->atlas->page : (*it)->texture();
-    if (page != target) continue;
+    if (page != target || it->get() == State().pumping) continue;
     std::unique_ptr<StagedTextureLoad> load = std::move(*it);
     prefetches.erase(it);
     load->Step(0);
@@ -385,7 +386,10 @@ void PrefetchTexture(Texture* texture) {
 void PumpTexturePrefetches(int64_t untilMs) {
   auto& prefetches = State().prefetches;
   for (size_t i = 0; i < prefetches.size();) {
-    if (prefetches[i]->Step(0, untilMs)) {
+    State().pumping = prefetches[i].get();
+    const bool done = prefetches[i]->Step(0, untilMs);
+    State().pumping = nullptr;
+    if (done) {
       prefetches.erase(prefetches.begin() + (ptrdiff_t)i);
       continue;
     }
