@@ -400,6 +400,11 @@ void PumpTexturePrefetches(int64_t untilMs) {
 
 size_t PendingTexturePrefetches() { return State().prefetches.size(); }
 
+bool IsRegisteredTexture(const Texture* texture) {
+  const auto& list = State().textures;
+  return texture && std::find(list.begin(), list.end(), texture) != list.end();
+}
+
 namespace {
 // Textures and atlases about to change under them: prefetches are dropped (a picture mid-upload
 // leaves its device texture to GL's teardown, as a staged load does).

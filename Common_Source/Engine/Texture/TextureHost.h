@@ -77,6 +77,8 @@ void PrefetchTexture(Texture* texture);
 void PumpTexturePrefetches(int64_t untilMs);
 // Prefetched pictures not on the device yet.
 size_t PendingTexturePrefetches();
+// Whether `texture` is one of the host's records (compared by address, never read).
+bool IsRegisteredTexture(const Texture* texture);
 
 void SetAlphaMaskTextures(const std::vector<std::string>& names);
 bool NeedsAlphaMask(const Texture* texture);

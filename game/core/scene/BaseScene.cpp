@@ -278,8 +278,11 @@ void BaseScene::PrefetchOpening() {
   PrefetchOpeningSound();
   // The layout's pictures (and the atlas pages of its sprites), which LoadTextures binds as it
   // resumes: a layout not read yet is read now (its Resume then keeps it).
+  // Only the host's own records: a layout may outlive the records it was read with (the textures
+  // made again, as tests do between runs).
   if (layoutControls.empty()) BaseScene::LoadLayout(true);
-  for (LayoutControl& c : layoutControls) PrefetchTexture(c.texture);
+  for (LayoutControl& c : layoutControls)
+    if (IsRegisteredTexture(c.texture)) PrefetchTexture(c.texture);
 }
 
 void BaseScene::PrefetchOpeningSound() {
