@@ -35,3 +35,9 @@ double MillisecondsSinceProcessStart() {
   const double nowMs = (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1e6;
   return nowMs - (double)startTicks * 1000.0 / (double)ticksPerSecond;
 }
+
+double ThreadCpuMilliseconds() {
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0.0;
+  return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
+}

@@ -1,19 +1,22 @@
 // CPU time of each stage of the level loader (level 1) and the map loader, on the shipped data
-// with the recording renderer: every step gets a frame of its own (a stage that decodes pictures
-// or sounds takes several), so each should stay well under a 16 ms frame. The first run of each
-// loader (files read, pictures and sounds decoded) is timed once and printed before the
-// benchmarks. The benchmarks then time each stage a few times; the map's pictures are dropped
+// with the recording renderer: every step gets a frame of its own (a stage that waits for pictures
+// or sounds the background worker decodes takes several), so each should stay under half a 16 ms
+// frame. The first run of each loader (files read, pictures and sounds decoded) is timed once and
+// printed before the benchmarks: the frame thread's own processor time per step, each step given
+// a 16 ms frame (the worker decodes meanwhile). The benchmarks then time each stage a few times; the map's pictures are dropped
 // before each map stage, so its texture stage decodes them every time.
 // Needs the data folder: $PQ_SOURCE_DIR/data (tools/build-data.sh build data).
 #include <benchmark/benchmark.h>
 
 #include "../common/ShippedGame.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include "Engine/Render/DrawHelpers.h"
@@ -41,9 +44,10 @@ bool LoadGameData() {
   return PrepareLevelStart({1, 0});
 }
 
+// The calling thread's processor time: the frame thread's, not the worker's beside it.
 double CpuMs() {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
@@ -55,13 +59,15 @@ void TimeFirstRun(const char* name) {
   double slowestMs = -1;
   while (!loader.IsDone()) {
     const int stage = loader.currentStage;
+    const auto frame = std::chrono::steady_clock::now() + std::chrono::milliseconds(16);
     const double start = CpuMs();
     loader.LoadStep();
     const double ms = CpuMs() - start;
     std::printf("%s first run, stage %2d: %7.3f ms\n", name, stage, ms);
     if (ms > slowestMs) slowestMs = ms, slowest = stage;
+    std::this_thread::sleep_until(frame);
   }
-  std::printf("%s first run: slowest step %.3f ms, in stage %d (goal: under 16 ms)\n", name, slowestMs, slowest);
+  std::printf("%s first run: slowest step %.3f ms, in stage %d (goal: under 8 ms)\n", name, slowestMs, slowest);
 }
 
 // Runs the loader's stages before `stage` untimed, then times the stage itself.

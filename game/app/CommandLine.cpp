@@ -13,7 +13,7 @@ bool IsBoardLevelKey(const std::string& key) {
 }  // namespace
 
 const char* CommandLineUsage() {
-  return "usage: pebblequest [--log-events] [--log-textures] [--trace-draws N] [--no-layer-cache] [--check-layer-cache] [--frames N] [--level KEY [--decal-editor]] [--popup NAME[:ARG]] [--stop-at [N:]TEXT]...  (KEY like level001, "
+  return "usage: pebblequest [--log-events] [--log-textures] [--log-frame-times] [--trace-draws N] [--no-layer-cache] [--check-layer-cache] [--frames N] [--level KEY [--decal-editor]] [--popup NAME[:ARG]] [--stop-at [N:]TEXT]...  (KEY like level001, "
          "level042branch or alchemy010)";
 }
 
@@ -32,6 +32,8 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args, std::v
       options.logEvents = true;
     } else if (arg == "--log-textures") {
       options.logTextures = true;
+    } else if (arg == "--log-frame-times") {
+      options.logFrameTimes = true;
     } else if (arg == "--no-layer-cache") {
       options.noLayerCache = true;
     } else if (arg == "--check-layer-cache") {

@@ -9,6 +9,7 @@
 #include "Engine/Store/Store.h"
 #include "Engine/Texture/Sprite.h"
 #include "Engine/Texture/TextureHost.h"
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "game/board/DescObstacle.h"
 #include "game/board/level/LevelPack.h"
@@ -24,6 +25,11 @@
 #include "game/scenes/startup/TitleScreen.h"
 
 namespace frame_hooks {
+namespace {
+// A frame's share of uploading prefetched pictures (bands of 64 rows, the clock read between).
+constexpr int64_t kPrefetchUploadMs = 2;
+}  // namespace
+
 void UpdateGui() { GUIElementRegistry::Update(); }
 
 void UpdateSound(float frameStep) { g_soundHost.Update(frameStep); }
@@ -39,6 +45,10 @@ void UpdateSettings(float frameStep) {
   // Shown while loading, the notice of a save folder that cannot be written would be gone before
   // the map appears: it waits for the scene the player plays in.
   if (PlayerSceneShown()) ShowPendingSaveNotice();
+}
+
+void UpdateLoads() {
+  if (MainRenderer && PendingTexturePrefetches() > 0) PumpTexturePrefetches(ClockMilliseconds() + kPrefetchUploadMs);
 }
 
 void BeginDraw() {

@@ -8,6 +8,8 @@ namespace frame_hooks {
 void UpdateGui();
 void UpdateSound(float frameStep);
 void UpdateSettings(float frameStep);
+// The pictures prefetched for a coming scene go to the device, a couple of milliseconds a frame.
+void UpdateLoads();
 // Loading is over and a scene the player plays in is on screen (not the title nor the loading
 // scene): where a notice about their progress is seen.
 bool PlayerSceneShown();

@@ -101,6 +101,7 @@ static void DefaultServices(FrameServices& s) {
   s.unlockDailyBonuses = [] { UnlockDueDailyBonuses(); };
   s.updateOffers = [] { UpdateOffers(); };
   s.updateSettings = [] { frame_hooks::UpdateSettings(frameStep); };
+  s.updateLoads = [] { frame_hooks::UpdateLoads(); };
   s.beginDraw = [] { frame_hooks::BeginDraw(); };
   s.drawSceneBackground = [] { DrawSceneBackground(); };
   s.drawEffects = [] { DrawEffects(); };
@@ -141,6 +142,7 @@ void tick() {
   }
   s.updateOffers();
   s.updateSettings();
+  s.updateLoads();
   notice::Update(frameStep);
 }
 

@@ -28,6 +28,7 @@ struct FrameServices {
   std::function<void()> unlockDailyBonuses;
   std::function<void()> updateOffers;
   std::function<void()> updateSettings;
+  std::function<void()> updateLoads;  // prefetched pictures onto the device, a few bands a frame
   // Drawing.
   std::function<void()> beginDraw;  // viewport, matrices, begin frame, clear to black, counters
   std::function<void()> drawSceneBackground;

@@ -198,6 +198,9 @@ void RunLoopPass() {
     HandleEvent(event);
     return;
   }
+  const bool timed = GameOptions().logFrameTimes && currentScene;
+  const double startMs = timed ? NowMs() : 0.0, startCpu = timed ? ThreadCpuMilliseconds() : 0.0;
+  double drawnMs = startMs, drawnCpu = startCpu;
   if (currentScene) {
     tick();
     // Nothing is drawn without a GL context (it may have failed to start).
@@ -212,6 +215,10 @@ void RunLoopPass() {
     }
     if (GameOptions().logTextures) LogTexturesOnSceneChange();
     ++g_framesDrawn;
+    if (timed) {
+      drawnMs = NowMs();
+      drawnCpu = ThreadCpuMilliseconds();
+    }
     int quitAfter = GameOptions().quitAfterFrames;
     if (quitAfter > 0 && g_framesDrawn >= quitAfter) {
       LogDebug("Quitting after %d frames\n", g_framesDrawn);
@@ -229,6 +236,11 @@ void RunLoopPass() {
       LogDebug("First frame presented %.0f ms after start\n", MillisecondsSinceProcessStart());
     }
   }
+  // --log-frame-times: the frame thread's processor time and wall time for the update and the
+  // draws, and the swap's, after the lines this frame presented.
+  if (timed)
+    LogDebug("Frame %d: cpu %.2f ms, busy %.2f ms, swap %.2f ms (cpu %.2f ms)\n", g_framesDrawn, drawnCpu - startCpu,
+             drawnMs - startMs, NowMs() - drawnMs, ThreadCpuMilliseconds() - drawnCpu);
   double delay = g_pacer.DelayAfterFrame(NowMs());
   if (delay > 0.2) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delay));
 }

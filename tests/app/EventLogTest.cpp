@@ -17,6 +17,8 @@ TEST(CommandLineTest, LogOptionsAreKnownOthersReturned) {
   EXPECT_TRUE(ParseCommandLine({"--log-events"}, unknown).logEvents);
   EXPECT_TRUE(ParseCommandLine({"--log-textures"}, unknown).logTextures);
   EXPECT_FALSE(ParseCommandLine({"--log-events"}, unknown).logTextures);
+  EXPECT_TRUE(ParseCommandLine({"--log-frame-times"}, unknown).logFrameTimes);
+  EXPECT_FALSE(ParseCommandLine({"--log-textures"}, unknown).logFrameTimes);
   EXPECT_TRUE(unknown.empty());
   EXPECT_FALSE(ParseCommandLine({"--log", "x"}, unknown).logEvents);
   EXPECT_EQ(unknown, (std::vector<std::string>{"--log", "x"}));

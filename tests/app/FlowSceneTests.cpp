@@ -1,13 +1,17 @@
 // The loading scene with its level and map loaders, and the comics.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../common/SkeletonFixture.h"
+#include "../texture/ImageFixtures.h"
 #include "Engine/Math/RectUtil.h"
 #include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureServices.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "game/board/alchemy/AlchemyField.h"
@@ -98,21 +102,38 @@ TEST_F(FlowTest, MapLoaderRunsItsFiveStagesOneAFrameThenNothing) {
   EXPECT_EQ(loader.currentStage, 0);
 }
 
-// The texture stage decodes for a few milliseconds a frame and skips pictures already on the device.
-TEST_F(FlowTest, MapTextureStageSpreadsItsPicturesOverFrames) {
-  static int decodes = 0;
-  static int64_t nowMs = 0;
-  decodes = 0;
-  nowMs = 1000000;
-  // Each decode takes 5 ms of the step's 8.
-  SetClockSource([] { return TimeOfDay{nowMs / 1000, (nowMs % 1000) * 1000}; });
-  SetTextureLoader([](Texture* t) {
-    ++decodes;
-    nowMs += 5;
-    t->imageWidth = t->name == "small.png" ? 64 : 1024;
-    t->imageHeight = t->imageWidth;
-    t->glName = 1;
-  });
+// The texture stage hands every picture it needs to the background worker in its first step (each
+// file read once), skips pictures already on the device, and ends once the steps have put them all
+// up as they came.
+namespace {
+// In-memory pictures and a device that only hands out names.
+class PictureFiles : public TextureServices {
+ public:
+  std::map<std::string, Bytes> files;
+  std::vector<std::string> requested;
+  int nextId = 10;
+  PictureFiles() { SetTextureServices(this); }
+  ~PictureFiles() override { SetTextureServices(nullptr); }
+  const uint8_t* GetFileData(const std::string& name, size_t& length) override {
+    requested.push_back(name);
+    auto f = files.find(name);
+    length = f == files.end() ? 0 : f->second.size();
+    return f == files.end() ? nullptr : f->second.data();
+  }
+  void ReleaseFileData(const std::string&) override {}
+  bool SupportsNpot() override { return true; }
+  int32_t CreateTexture(int, int, const void*, int, int, int) override { return nextId++; }
+  bool UploadTextureRows(int32_t, int, int, int, const void*, int) override { return true; }
+  void DeleteTexture(Texture* t) override { t->glName = kNoGLTexture; }
+  int TextureWrapMode() override { return 0; }
+};
+}  // namespace
+
+TEST_F(FlowTest, MapTextureStageDecodesItsPicturesOnTheWorker) {
+  PictureFiles fake;
+  Bytes red(64 * 64 * 4);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+  for (const char* name : {"big1.png", "big2.png", "small.png"}) fake.files[name] = EncodePng(64, 64, 6, 8, red);
   Texture big1("big1.png"), big2("big2.png"), small("small.png"), loaded("loaded.png");
   loaded.glName = 2;
   class MapScene& map = *MapScene();
@@ -120,14 +141,20 @@ TEST_F(FlowTest, MapTextureStageSpreadsItsPicturesOverFrames) {
   map.layoutControls.clear();
   for (Texture* t : {&small, &big1, &loaded, &big2, &small}) map.layoutControls.push_back({"c", t, nullptr, {}});
   MapLoader loader;
-  int steps = 0;
-  while (!loader.IsDone() && steps < 50) loader.LoadStep(), ++steps;
-  // small + big1 (the time is used up), then big2: two texture frames, one decode each.
-  EXPECT_EQ(steps, 6);
-  EXPECT_EQ(decodes, 3);
+  while (loader.currentStage < 3) loader.LoadStep();
+  loader.LoadStep();
+  EXPECT_EQ(fake.requested, (std::vector<std::string>{"small.png", "big1.png", "big2.png"}));
+  int steps = 1;
+  while (loader.currentStage == 3) {
+    loader.LoadStep();
+    ++steps;
+    std::this_thread::yield();
+  }
+  for (Texture* t : {&big1, &big2, &small}) EXPECT_TRUE(t->IsLoaded()) << t->name;
+  EXPECT_EQ(fake.requested.size(), 3u);
+  EXPECT_EQ(loaded.glName, 2);
+  EXPECT_GE(steps, 1);
   map.layoutControls = saved;
-  SetTextureLoader(nullptr);
-  SetClockSource(nullptr);
 }
 
 TEST(UniteRects, GrowsToHoldBoth) {

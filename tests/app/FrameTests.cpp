@@ -74,6 +74,7 @@ class FrameOrder : public ::testing::Test {
     s.unlockDailyBonuses = rec("dailyBonus");
     s.updateOffers = rec("offers");
     s.updateSettings = rec("settings");
+    s.updateLoads = rec("loads");
     s.beginDraw = rec("begin");
     s.drawSceneBackground = rec("background");
     s.drawEffects = rec("effects0-6");
@@ -93,7 +94,7 @@ TEST_F(FrameOrder, TickAndRenderRunTheirStepsInOrder) {
   render();
   std::vector<std::string> expected = {"drain", "applyPending", "scene.Update", "gui", "animations", "effects",
                                        "products", "lives", "sound", "boosters", "dailyBonus", "offers", "settings",
-                                       "begin", "background", "effects0-6", "content", "layer7", "layer8", "end"};
+                                       "loads", "begin", "background", "effects0-6", "content", "layer7", "layer8", "end"};
   EXPECT_EQ(log, expected);
 }
 

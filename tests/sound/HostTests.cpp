@@ -3,10 +3,13 @@
 
 #include <map>
 #include <set>
+#include <thread>
 
 #include "Engine/Sound/GameSounds.h"
 #include "Engine/Sound/RecordingSoundBackend.h"
 #include "Engine/Sound/SoundHost.h"
+#include "Engine/Sound/SoundMixer.h"
+#include "SoundFixtures.h"
 #include "Platform/Random.h"
 
 namespace {
@@ -323,3 +326,52 @@ TEST_F(HostTest, PreloadLoadsWithoutPlaying) {
 }
 
 }  // namespace
+
+// A prefetched sound or music is read at once and decoded on the background worker, where the back
+// end allows it: an Update takes it in once done, or the LoadSound that asks for it first does
+// (without reading or decoding it again); one still on its way at the end goes with the rest. A
+// back end that loads only on the caller's thread loads it at once.
+TEST_F(HostTest, PrefetchedSoundsDecodeOnTheWorker) {
+  host.PrefetchSound("a.ogg");
+  EXPECT_EQ(backend->Count("LoadSample"), 1);
+  EXPECT_TRUE(host.HasSound("a.ogg"));
+  EXPECT_EQ(host.PendingPrefetches(), 0u);
+
+  host.Shutdown();
+  SoundMixer* mixer = nullptr;
+  host.SetBackendFactory([&mixer] {
+    auto m = std::make_unique<SoundMixer>();
+    mixer = m.get();
+    return m;
+  });
+  host.CreateBackend();
+  files["tone.ogg"] = MakeOggTone(4410);
+  files["tune.ogg"] = MakeOggTone(4410);
+  files["tone2.ogg"] = MakeOggTone(2205);
+  asked.clear();
+  host.PrefetchSound("tone.ogg");
+  host.PrefetchSound("tone.ogg");  // once on its way
+  host.PrefetchMusic("tune.ogg");
+  EXPECT_EQ(asked, (std::vector<std::string>{"tone.ogg", "tune.ogg"}));
+  EXPECT_EQ(host.PendingPrefetches(), 2u);
+  while (host.PendingPrefetches() > 0) {
+    host.Update(16);
+    std::this_thread::yield();
+  }
+  ASSERT_TRUE(host.HasSound("tone.ogg"));
+  EXPECT_EQ(mixer->SampleFrames(host.samples["tone.ogg"]), 4410u);
+  EXPECT_EQ(host.musics.count("tune.ogg"), 1u);
+
+  asked.clear();
+  host.PrefetchSound("tone2.ogg");
+  host.LoadSound("tone2.ogg");
+  ASSERT_TRUE(host.HasSound("tone2.ogg"));
+  EXPECT_EQ(mixer->SampleFrames(host.samples["tone2.ogg"]), 2205u);
+  EXPECT_EQ(asked, (std::vector<std::string>{"tone2.ogg"}));
+  EXPECT_FALSE(host.Decoding("tone2.ogg"));
+
+  host.PrefetchSound("b.ogg");  // not an Ogg file: nothing is kept
+  host.Shutdown();
+  EXPECT_EQ(host.PendingPrefetches(), 0u);
+  EXPECT_FALSE(host.HasSound("b.ogg"));
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "Engine/Texture/Sprite.h"
 #include "Engine/Texture/TextureAtlas.h"
@@ -373,9 +374,10 @@ TEST_F(TextureHostTest, StagedLoadUploadsOnceAfterTheLastBand) {
   EXPECT_FALSE(bad->IsLoaded());
 }
 
-// With a time limit the upload goes in bands too: an empty texture first, then the rows a band at
-// a time until the clock reaches the limit, and the texture counts as loaded only once every row
-// is up. A renderer that takes no bands gets the picture whole.
+// With a time limit the picture is decoded on the background worker and the upload goes in bands:
+// an empty texture first, then the rows a band at a time until the clock reaches the limit, and
+// the texture counts as loaded only once every row is up. A renderer that takes no bands gets the
+// picture whole.
 TEST_F(TextureHostTest, TimedStagedLoadUploadsInBandsOfRows) {
   fake.npot = true;
   fake.files["tall.png"] = SolidPng(40, 200, 0xFF0000FF);
@@ -394,13 +396,17 @@ TEST_F(TextureHostTest, TimedStagedLoadUploadsInBandsOfRows) {
     fake.uploadRows = bands;
     StagedTextureLoad load(t);
     int uploadCalls = 0;
-    for (int calls = 0; calls < 1000; ++calls) {
+    // Calls until it is done: the first ones find the worker still decoding.
+    for (;;) {
       const size_t before = fake.uploaded.size();
       const bool done = load.Step(0, ClockMilliseconds() + 3);
       if (fake.uploaded.size() > before) ++uploadCalls;
       if (done) break;
       EXPECT_FALSE(t->IsLoaded()) << "loaded before its last band";
+      std::this_thread::yield();
     }
+    EXPECT_EQ(fake.requested, std::vector<std::string>{"tall.png"});
+    fake.requested.clear();
     ASSERT_TRUE(t->IsLoaded());
     EXPECT_EQ(t->textureHeight, 200);
     if (bands) {
@@ -433,6 +439,62 @@ TEST_F(TextureHostTest, TimedStagedLoadUploadsInBandsOfRows) {
   EXPECT_TRUE(fake.uploaded.empty());
   ASSERT_EQ(fake.created.size(), 1u);
   EXPECT_TRUE(fake.created[0].withPixels);
+  SetClockSource(nullptr);
+}
+
+// A prefetched picture is decoded on the background worker and put up by the frames' pumps, a band
+// at a time; bound before then it is finished at once from that decode (its file read once). The
+// measurements a load makes (the visible box of a clamped RGBA picture) come with it. Textures
+// made again (the atlases read anew) drop what is on its way.
+TEST_F(TextureHostTest, PrefetchedPicturesComeUpFromTheWorker) {
+  fake.npot = true;
+  Bytes tall = SolidPng(40, 200, 0xFF0000FF);
+  fake.files["tall.png"] = tall;
+  fake.files["wide.png"] = SolidPng(30, 10, 0xFF00FF00);
+  int64_t now = 1000000;
+  SetClockSource([&] {
+    const int64_t t = now;
+    now += 1;
+    return TimeOfDay{t / 1000, t % 1000 * 1000};
+  });
+  Texture* t = RegisterTexture("tall.png");
+  PrefetchTexture(t);
+  PrefetchTexture(t);  // once on its way
+  EXPECT_EQ(PendingTexturePrefetches(), 1u);
+  EXPECT_EQ(fake.requested, std::vector<std::string>{"tall.png"});
+  EXPECT_FALSE(t->IsLoaded());
+  int pumps = 0;
+  while (PendingTexturePrefetches() > 0) {
+    PumpTexturePrefetches(ClockMilliseconds() + 2);
+    ++pumps;
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(t->IsLoaded());
+  EXPECT_EQ(t->imageHeight, 200);
+  EXPECT_EQ(t->visibleX1, 40);
+  EXPECT_EQ(t->visibleY1, 200);
+  EXPECT_EQ(fake.uploaded.size(), 4u);
+  EXPECT_GE(pumps, 2);
+  PrefetchTexture(t);  // on the device: nothing to do
+  EXPECT_EQ(PendingTexturePrefetches(), 0u);
+
+  // Bound before any pump: finished from the worker's decode.
+  Texture* w = RegisterTexture("wide.png");
+  fake.requested.clear();
+  PrefetchTexture(w);
+  LoadTexture(w);
+  EXPECT_TRUE(w->IsLoaded());
+  EXPECT_EQ(w->imageWidth, 30);
+  EXPECT_EQ(fake.requested, std::vector<std::string>{"wide.png"});
+  EXPECT_EQ(PendingTexturePrefetches(), 0u);
+
+  // Dropped when the textures are unloaded.
+  UnloadAllTextures();
+  PrefetchTexture(t);
+  EXPECT_EQ(PendingTexturePrefetches(), 1u);
+  UnloadAllTextures();
+  EXPECT_EQ(PendingTexturePrefetches(), 0u);
+  EXPECT_FALSE(t->IsLoaded());
   SetClockSource(nullptr);
 }
 

@@ -141,6 +141,10 @@ SkeletonAtlas* FindSkeletonAtlas(const std::string& name) {
   return at != AtlasPool.end() && (*at)->name == name ? *at : nullptr;
 }
 
+void PrefetchAtlasPages(const std::string& name) {
+  if (SkeletonAtlas* atlas = FindSkeletonAtlas(name)) atlas->PrefetchTextures();
+}
+
 float GetAnimationLengthMs(const std::string& skeletonName, const std::string& animationName) {
   auto at = FirstAnimation(skeletonName);
   if (at == AnimationPool.end() || (*at)->name != skeletonName) return 0;

@@ -29,6 +29,8 @@ SkeletalAnimation* CloneAnimation(SkeletalAnimation* instance);
 // of the first; always Reset. Null for an unknown name.
 SkeletalAnimation* AcquireAnimation(const std::string& name);
 SkeletonAtlas* FindSkeletonAtlas(const std::string& name);
+// The pages of the atlas `name` decoded on the background worker ahead of the first draw.
+void PrefetchAtlasPages(const std::string& name);
 float GetAnimationLengthMs(const std::string& skeletonName, const std::string& animationName);
 void UpdateAnimations(float frameStep);
 void StopAnimations();

@@ -28,6 +28,8 @@ class RecordingSoundBackend : public SoundHostImpl {
   void FreeMusic(uint32_t music) override;
   bool PlayMusic(uint32_t music) override;
   void StopMusic(uint32_t music) override;
+  // Its calls are recorded in order, on the caller's thread.
+  bool LoadsOffThread() const override { return false; }
 
   // Ends a channel as if it had played out.
   void Finish(uint32_t channel) { playing.erase(channel); }

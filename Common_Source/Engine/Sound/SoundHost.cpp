@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "Engine/Sound/SoundHostImpl_Sdl.h"
+#include "Platform/Worker.h"
 
 SoundHost g_soundHost;
 
@@ -53,6 +54,7 @@ void SoundHost::CreateBackend() {
 }
 
 void SoundHost::Shutdown() {
+  DropPrefetches();
   FreeAllSounds();
   FreeAllMusic();
   impl.reset();
@@ -64,7 +66,7 @@ void SoundHost::Shutdown() {
 }
 
 void SoundHost::LoadSound(const std::string& name) {
-  if (!impl || samples.count(name)) return;
+  if (!impl || samples.count(name) || TakePrefetch(name, false)) return;
   int count = 0;
   const uint8_t* bytes = GetData(name, count);
   if (!bytes) return;
@@ -95,6 +97,8 @@ void SoundHost::StopAllSounds() {
 }
 
 void SoundHost::FreeAllSounds() {
+  for (size_t i = prefetches_.size(); i-- > 0;)
+    if (!prefetches_[i].music) TakePrefetchAt(i);
   StopAllSounds();
   if (impl)
     for (auto& [name, handle] : samples) impl->FreeSample(handle);
@@ -102,7 +106,7 @@ void SoundHost::FreeAllSounds() {
 }
 
 void SoundHost::LoadMusic(const std::string& name) {
-  if (!impl || musics.count(name)) return;
+  if (!impl || musics.count(name) || TakePrefetch(name, true)) return;
   int count = 0;
   const uint8_t* bytes = GetData(name, count);
   if (!bytes) return;
@@ -149,6 +153,8 @@ void SoundHost::SetMusicEnabled(bool on) {
 }
 
 void SoundHost::FreeAllMusic() {
+  for (size_t i = prefetches_.size(); i-- > 0;)
+    if (prefetches_[i].music) TakePrefetchAt(i);
   if (impl) impl->StopMusic(musicChannel);
   musicChannel = kSoundNone;
   if (impl)
@@ -165,7 +171,69 @@ void SoundHost::PauseAll() {
   if (impl) impl->PauseAll();
 }
 
+void SoundHost::PrefetchSound(const std::string& name) { Prefetch(name, false); }
+void SoundHost::PrefetchMusic(const std::string& name) { Prefetch(name, true); }
+
+void SoundHost::Prefetch(const std::string& name, bool music) {
+  if (!impl || (music ? musics.count(name) : samples.count(name))) return;
+  for (const PendingLoad& p : prefetches_)
+    if (p.name == name && p.music == music) return;
+  if (!impl->LoadsOffThread()) {
+    music ? LoadMusic(name) : LoadSound(name);
+    return;
+  }
+  int count = 0;
+  const uint8_t* data = GetData(name, count);
+  if (!data) return;
+  auto bytes = std::make_shared<std::vector<uint8_t>>(data, data + count);
+  Release(name);
+  PendingLoad p;
+  p.name = name;
+  p.music = music;
+  p.handle = std::make_shared<uint32_t>(kSoundNone);
+  SoundHostImpl* backend = impl.get();
+  const bool module = IsModuleName(name);
+  // The back end outlives the job: Shutdown waits for every prefetch before it goes.
+  p.done = PostBackgroundJob([backend, bytes, handle = p.handle, music, module] {
+    const int n = (int)bytes->size();
+    *handle = music ? backend->LoadMusic(bytes->data(), n, module) : backend->LoadSample(bytes->data(), n);
+  });
+  prefetches_.push_back(std::move(p));
+}
+
+bool SoundHost::Decoding(const std::string& name) const {
+  for (const PendingLoad& p : prefetches_)
+    if (p.name == name && !p.music) return !JobFinished(p.done);
+  return false;
+}
+
+bool SoundHost::TakePrefetch(const std::string& name, bool music) {
+  for (size_t i = 0; i < prefetches_.size(); ++i)
+    if (prefetches_[i].name == name && prefetches_[i].music == music) {
+      TakePrefetchAt(i);
+      return true;
+    }
+  return false;
+}
+
+void SoundHost::TakePrefetchAt(size_t index) {
+  PendingLoad p = std::move(prefetches_[index]);
+  prefetches_.erase(prefetches_.begin() + (ptrdiff_t)index);
+  p.done.wait();
+  if (IsSoundHandle(*p.handle)) (p.music ? musics : samples)[p.name] = *p.handle;
+}
+
+void SoundHost::DropPrefetches() {
+  for (PendingLoad& p : prefetches_) {
+    p.done.wait();
+    if (impl && IsSoundHandle(*p.handle)) p.music ? impl->FreeMusic(*p.handle) : impl->FreeSample(*p.handle);
+  }
+  prefetches_.clear();
+}
+
 void SoundHost::Update(float stepMs) {
+  for (size_t i = prefetches_.size(); i-- > 0;)
+    if (JobFinished(prefetches_[i].done)) TakePrefetchAt(i);
   // Backwards, so erasing keeps the indices still to visit valid.
   for (size_t i = delayedSounds.size(); i-- > 0;) {
     delayedSounds[i].delay -= stepMs;

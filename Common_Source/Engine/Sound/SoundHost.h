@@ -9,6 +9,7 @@
 // beyond the sum of those steps. The frame passes its frameStep:  g_soundHost.Update(frameStep);
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,16 @@ class SoundHost {
   void FreeAllSounds();
 
   void LoadMusic(const std::string& name);
+  // A sound or music wanted soon (a scene's first frames): its file read now and decoded (a
+  // music opened) on the background worker where the back end allows it, else loaded at once.
+  // Update takes it in once ready; a LoadSound or LoadMusic of it before then waits for the
+  // worker instead of decoding it again.
+  void PrefetchSound(const std::string& name);
+  void PrefetchMusic(const std::string& name);
+  // Prefetches not taken in yet.
+  size_t PendingPrefetches() const { return prefetches_.size(); }
+  // A prefetch of the sound still being decoded (a LoadSound now would wait for it).
+  bool Decoding(const std::string& name) const;
   void PlayMusic(const std::string& name);
   void StartMusic(uint32_t handle, bool force);
   void QueueMusic(const std::string& name, float delayMs);
@@ -92,6 +103,19 @@ class SoundHost {
   const uint8_t* GetData(const std::string& name, int& count);
   void Release(const std::string& name);
 
+  struct PendingLoad {
+    std::string name;
+    bool music = false;
+    std::shared_ptr<uint32_t> handle;  // written by the job
+    std::future<void> done;
+  };
+  void Prefetch(const std::string& name, bool music);
+  // Takes in the prefetch of `name` (waiting for its job); false when there is none.
+  bool TakePrefetch(const std::string& name, bool music);
+  void TakePrefetchAt(size_t index);
+  void DropPrefetches();
+
+  std::vector<PendingLoad> prefetches_;
   SoundFiles files_;
   std::function<std::unique_ptr<SoundHostImpl>()> factory_;
 };

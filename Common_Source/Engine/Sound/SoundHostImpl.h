@@ -33,4 +33,6 @@ class SoundHostImpl {
   // Plays from the start; true when it started.
   virtual bool PlayMusic(uint32_t music) = 0;
   virtual void StopMusic(uint32_t music) = 0;
+  // Whether LoadSample and LoadMusic may run on another thread while the others are called.
+  virtual bool LoadsOffThread() const = 0;
 };

@@ -35,6 +35,7 @@ class SoundMixer : public SoundHostImpl {
   void FreeMusic(uint32_t music) override;
   bool PlayMusic(uint32_t music) override;
   void StopMusic(uint32_t music) override;
+  bool LoadsOffThread() const override { return true; }
 
   // Mixes `frames` interleaved stereo frames into `out` (overwriting it) and advances every voice;
   // the sum goes through the master limiter, so no value reaches full scale.

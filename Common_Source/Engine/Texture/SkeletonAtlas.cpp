@@ -37,6 +37,11 @@ SkeletonAtlas::~SkeletonAtlas() {
   if (atlas) skAtlas_dispose(atlas);
 }
 
+void SkeletonAtlas::PrefetchTextures() {
+  if (!atlas) return;
+  for (skAtlasPage* page = atlas->pages; page; page = page->next) PrefetchTexture(static_cast<Texture*>(page->rendererObject));
+}
+
 void SkeletonAtlas::ReleaseTextures() {
   if (!atlas) return;
   for (skAtlasPage* page = atlas->pages; page; page = page->next) {

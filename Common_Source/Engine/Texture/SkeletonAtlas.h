@@ -18,6 +18,8 @@ class SkeletonAtlas {
 
   // Gives every loaded page texture back to the device; the records reload on next use.
   void ReleaseTextures();
+  // Its page textures not on the device go to the background worker to decode (PrefetchTexture).
+  void PrefetchTextures();
 
   std::string name;
   skAtlas* atlas = nullptr;  // owned; null when no file was found

@@ -13,6 +13,7 @@
 #include "Engine/Texture/TextureServices.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "Platform/Worker.h"
 
 namespace {
 struct HostState {
@@ -23,6 +24,8 @@ struct HostState {
   std::map<std::string, bool> alphaMaskNames;
   int maxTextureSize = 8192;
   std::set<std::string> loggedMissing;
+  std::vector<std::unique_ptr<StagedTextureLoad>> prefetches;  // in the order asked for
+  const StagedTextureLoad* pumping = nullptr;  // the prefetch a pump is stepping
 };
 
 HostState& State() {
@@ -103,9 +106,45 @@ Texture* FindTextureVariant(const std::string& name, const std::string& suffix) 
 }
 
 namespace {
+// What is measured from a decoded picture's pixels for its record, decided by the record before
+// the decode.
+struct ImageMeasures {
+  bool alphaMask = false;
+  bool opaqueColumns = false;
+  bool visibleBox = false;  // a stand-alone picture made to clamp at its edges
+};
+
+ImageMeasures MeasuresFor(const Texture* target) {
+  return {NeedsAlphaMask(target), target->measureOpaqueColumns,
+          !target->atlas && GetTextureServices().TextureWrapMode() == 0};
+}
+
+// The measurements into `into` (its image size set from the picture), and a grey picture packed;
+// touches nothing else, so the background worker runs it on a record of its own.
+void MeasureImage(Texture& into, DecodedImage& image, const ImageMeasures& m) {
+  into.imageWidth = image.width;
+  into.imageHeight = image.height;
+  // Only RGBA data has alpha; RGB is opaque and compressed data cannot be read here.
+  if (m.alphaMask && image.format == kTexFormatRGBA) into.BuildAlphaMask(image.pixels.get(), image.strideBytes);
+  else into.alphaMask.reset();
+  if (m.opaqueColumns) {
+    if (image.format == kTexFormatRGBA) into.MeasureOpaqueColumns(image.pixels.get(), image.strideBytes);
+    else if (image.format == kTexFormatRGB || image.format == kTexFormatRGB2)
+      into.opaqueColumnFrom = into.visibleColumnFrom = 0, into.opaqueColumnTo = into.visibleColumnTo = image.width - 1;
+  }
+  if (image.format == kTexFormatRGBA && image.mipLevels == 0 && m.visibleBox)
+    into.MeasureVisibleBox(image.pixels.get(), image.strideBytes);
+  else
+    into.visibleX0 = into.visibleY0 = into.visibleX1 = into.visibleY1 = 0, into.visibleCells.clear();
+  // Under a software GL a texture's pixels live in the process: a grey picture goes up at half size.
+  PackGreyAlpha(image);
+}
+
 // The record's side of a decoded picture before it goes to the device; false (and the record
-// marked as failed) when it did not decode.
-bool PrepareTextureLoad(Texture* target, DecodedImage& image) {
+// marked as failed) when it did not decode. `measured` holds what the background worker measured
+// (with `m`), or is null: then it is measured here.
+bool PrepareTextureLoad(Texture* target, DecodedImage& image, Texture* measured = nullptr,
+                        const ImageMeasures& m = {}) {
   if (!image) {
     LogDebug("LoadTexture: cannot decode %s; it draws as missing\n", target->name.c_str());
     if (target->glName == kNoGLTexture) target->textureWidth = target->textureHeight = 0;
@@ -114,24 +153,20 @@ bool PrepareTextureLoad(Texture* target, DecodedImage& image) {
   }
   if (image.damaged) LogDebug("LoadTexture: %s is damaged; drawn as far as it decodes\n", target->name.c_str());
   ReleaseOnDevice(target);  // a reload must not leak the previous device texture
-  target->imageWidth = image.width;
-  target->imageHeight = image.height;
-  // Only RGBA data has alpha; RGB is opaque and compressed data cannot be read here.
-  if (NeedsAlphaMask(target) && image.format == kTexFormatRGBA) target->BuildAlphaMask(image.pixels.get(), image.strideBytes);
-  else target->alphaMask.reset();
-  if (target->measureOpaqueColumns) {
-    if (image.format == kTexFormatRGBA) target->MeasureOpaqueColumns(image.pixels.get(), image.strideBytes);
-    else if (image.format == kTexFormatRGB || image.format == kTexFormatRGB2)
-      target->opaqueColumnFrom = target->visibleColumnFrom = 0,
-      target->opaqueColumnTo = target->visibleColumnTo = image.width - 1;
+  if (!measured) {
+    MeasureImage(*target, image, MeasuresFor(target));
+    return true;
   }
-  if (image.format == kTexFormatRGBA && image.mipLevels == 0 && !target->atlas &&
-      GetTextureServices().TextureWrapMode() == 0)
-    target->MeasureVisibleBox(image.pixels.get(), image.strideBytes);
-  else
-    target->visibleX0 = target->visibleY0 = target->visibleX1 = target->visibleY1 = 0, target->visibleCells.clear();
-  // Under a software GL a texture's pixels live in the process: a grey picture goes up at half size.
-  PackGreyAlpha(image);
+  target->imageWidth = measured->imageWidth;
+  target->imageHeight = measured->imageHeight;
+  target->alphaMask = std::move(measured->alphaMask);
+  if (m.opaqueColumns) {
+    target->opaqueColumnFrom = measured->opaqueColumnFrom, target->opaqueColumnTo = measured->opaqueColumnTo;
+    target->visibleColumnFrom = measured->visibleColumnFrom, target->visibleColumnTo = measured->visibleColumnTo;
+  }
+  target->visibleX0 = measured->visibleX0, target->visibleY0 = measured->visibleY0;
+  target->visibleX1 = measured->visibleX1, target->visibleY1 = measured->visibleY1;
+  target->visibleCells = std::move(measured->visibleCells);
   return true;
 }
 
@@ -148,8 +183,9 @@ void RecordTextureMade(Texture* target, const DecodedImage& image, int32_t id) {
 }
 
 // The decoded picture (or its failure) onto the device and into the record.
-void FinishTextureLoad(Texture* target, DecodedImage& image) {
-  if (!PrepareTextureLoad(target, image)) return;
+void FinishTextureLoad(Texture* target, DecodedImage& image, Texture* measured = nullptr,
+                       const ImageMeasures& m = {}) {
+  if (!PrepareTextureLoad(target, image, measured, m)) return;
   TextureServices& services = GetTextureServices();
   RecordTextureMade(target, image,
                     services.CreateTexture(image.textureWidth, image.textureHeight, image.pixels.get(), image.format,
@@ -183,6 +219,17 @@ ImageDecodeOptions DecodeOptions() { return {GetTextureServices().SupportsNpot()
 void LoadTexture(Texture* texture) {
   if (!texture) return;
   Texture* target = texture->atlas ? texture->atlas->page : texture;
+  // On its way from the worker: finished now, not decoded a second time.
+  auto& prefetches = State().prefetches;
+  for (auto it = prefetches.begin(); it != prefetches.end(); ++it) {
+    Texture* page = (*it)->texture()->atlas ? (*it)->texture()->atlas->page : (*it)->texture();
+    if (page != target || it->get() == State().pumping) continue;
+    std::unique_ptr<StagedTextureLoad> load = std::move(*it);
+    prefetches.erase(it);
+    load->Step(0);
+    FinishTextureRecord(texture, target);
+    return;
+  }
   // A damaged picture is decoded once, not on every frame that draws it.
   if (target && target->loadFailed) return;
   if (target) {
@@ -201,6 +248,15 @@ void LoadTexture(Texture* texture) {
   FinishTextureRecord(texture, target);
 }
 
+// A picture decoded whole on the background worker from its own copy of the file.
+struct BackgroundDecode {
+  std::vector<uint8_t> bytes;
+  DecodedImage image;
+  ImageMeasures measures;
+  std::unique_ptr<Texture> measured;  // what the worker measured, on a record of its own
+  std::future<void> done;
+};
+
 StagedTextureLoad::StagedTextureLoad(Texture* texture) : texture_(texture) {}
 // A load dropped in the middle of its upload leaves the device texture to GL's teardown: the record
 // never took it, and the texture may be gone by now.
@@ -210,7 +266,7 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   if (done_) return true;
   Texture* target = texture_ && texture_->atlas ? texture_->atlas->page : texture_;
   if (upload_) return UploadBands(target, untilMs);
-  if (!decode_) {
+  if (!decode_ && !background_) {
     // Already there, or known not to load: nothing to spread.
     if (!target || target->loadFailed || target->glName != kNoGLTexture) {
       done_ = true;
@@ -225,27 +281,53 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
       done_ = true;
       return true;
     }
+    decodedName_ = target->name;
+    if (untilMs > 0) {
+      // Timed: the worker decodes from its own copy, the frames only upload.
+      auto job = std::make_shared<BackgroundDecode>();
+      job->bytes.assign(data, data + length);
+      job->measures = MeasuresFor(target);
+      services.ReleaseFileData(target->name);
+      job->done = PostBackgroundJob([job, name = target->name, options = DecodeOptions()] {
+        job->image = DecodeImageFile(name, job->bytes.data(), job->bytes.size(), options);
+        std::vector<uint8_t>().swap(job->bytes);
+        if (!job->image) return;
+        job->measured = std::make_unique<Texture>(name);
+        MeasureImage(*job->measured, job->image, job->measures);
+      });
+      background_ = std::move(job);
+      return false;
+    }
     // The store's copy is let go at once: the decode reads its own for the frames it spans.
     bytes_.assign(data, data + length);
     services.ReleaseFileData(target->name);
     decode_ = std::make_unique<StagedImageDecode>(target->name, bytes_.data(), bytes_.size(), DecodeOptions());
-    decodedName_ = target->name;
   }
-  if (!decode_->Step(pixels, untilMs)) return false;
-  // The upload is a step of its own when the decode used up the time.
-  if (untilMs > 0 && ClockMilliseconds() >= untilMs && !uploadDue_) {
-    uploadDue_ = true;
-    return false;
+  DecodedImage image;
+  std::shared_ptr<BackgroundDecode> measured;  // the worker's decode, measured there
+  if (background_) {
+    if (untilMs > 0 && !JobFinished(background_->done)) return false;
+    background_->done.wait();
+    image = std::move(background_->image);
+    measured = std::move(background_);
+  } else {
+    if (!decode_->Step(pixels, untilMs)) return false;
+    // The upload is a step of its own when the decode used up the time.
+    if (untilMs > 0 && ClockMilliseconds() >= untilMs && !uploadDue_) {
+      uploadDue_ = true;
+      return false;
+    }
+    image = decode_->Take();
+    decode_.reset();
+    std::vector<uint8_t>().swap(bytes_);
   }
-  DecodedImage image = decode_->Take();
-  decode_.reset();
-  std::vector<uint8_t>().swap(bytes_);
   if (!target || target->name != decodedName_) {
     // The atlases were read again meanwhile (a screen change): load what the texture is now.
     LoadTexture(texture_);
   } else if (untilMs > 0 && UploadsInBands(image)) {
     // Timed: the device gets an empty texture, then the rows a band at a time.
-    if (PrepareTextureLoad(target, image)) {
+    if (PrepareTextureLoad(target, image, measured ? measured->measured.get() : nullptr,
+                           measured ? measured->measures : ImageMeasures{})) {
       TextureServices& services = GetTextureServices();
       uploadName_ = services.CreateTexture(image.textureWidth, image.textureHeight, nullptr, image.format,
                                            services.TextureWrapMode(), 0);
@@ -257,7 +339,8 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
     }
     FinishTextureRecord(texture_, target);
   } else {
-    FinishTextureLoad(target, image);
+    FinishTextureLoad(target, image, measured ? measured->measured.get() : nullptr,
+                      measured ? measured->measures : ImageMeasures{});
     FinishTextureRecord(texture_, target);
   }
   done_ = true;
@@ -287,6 +370,46 @@ bool StagedTextureLoad::UploadBands(Texture* target, int64_t untilMs) {
   done_ = true;
   return true;
 }
+
+void PrefetchTexture(Texture* texture) {
+  if (!texture) return;
+  const Texture* target = texture->atlas ? texture->atlas->page : texture;
+  if (!target || target->glName != kNoGLTexture || target->loadFailed) return;
+  auto& prefetches = State().prefetches;
+  for (const auto& load : prefetches)
+    if ((load->texture()->atlas ? load->texture()->atlas->page : load->texture()) == target) return;
+  auto load = std::make_unique<StagedTextureLoad>(texture);
+  // The first step only reads the file and hands it to the worker; no time limit reached.
+  if (!load->Step(0, INT64_MAX)) prefetches.push_back(std::move(load));
+}
+
+void PumpTexturePrefetches(int64_t untilMs) {
+  auto& prefetches = State().prefetches;
+  for (size_t i = 0; i < prefetches.size();) {
+    State().pumping = prefetches[i].get();
+    const bool done = prefetches[i]->Step(0, untilMs);
+    State().pumping = nullptr;
+    if (done) {
+      prefetches.erase(prefetches.begin() + (ptrdiff_t)i);
+      continue;
+    }
+    if (ClockMilliseconds() >= untilMs) return;
+    ++i;
+  }
+}
+
+size_t PendingTexturePrefetches() { return State().prefetches.size(); }
+
+bool IsRegisteredTexture(const Texture* texture) {
+  const auto& list = State().textures;
+  return texture && std::find(list.begin(), list.end(), texture) != list.end();
+}
+
+namespace {
+// Textures and atlases about to change under them: prefetches are dropped (a picture mid-upload
+// leaves its device texture to GL's teardown, as a staged load does).
+void DropTexturePrefetches() { State().prefetches.clear(); }
+}  // namespace
 
 void SetAlphaMaskTextures(const std::vector<std::string>& names) {
   State().alphaMaskNames.clear();
@@ -324,6 +447,7 @@ TextureAtlas* LoadAtlas(const std::string& fileName, const std::string& variant,
 
 void DestroyAtlas(TextureAtlas* atlas) {
   if (!atlas) return;
+  DropTexturePrefetches();
   for (Texture* t : State().textures) {
     if (t->atlas != atlas) continue;
     // Back to a plain file texture: it loads from its own file if there is one.
@@ -344,6 +468,7 @@ void DestroyAtlas(TextureAtlas* atlas) {
 void LoadTextureAtlases(const std::string& variant, const std::string& pageSuffix) {
   HostState& s = State();
   if (variant == s.atlasVariant) return;
+  DropTexturePrefetches();
   std::string text;
   std::vector<std::string> files;
   if (GetTextureServices().ReadTextFile("textures.atlases", text, false)) {
@@ -374,16 +499,19 @@ const std::string& LoadedAtlasVariant() { return State().atlasVariant; }
 const std::vector<Texture*>& RegisteredTextures() { return State().textures; }
 
 void UnloadAllTextures() {
+  DropTexturePrefetches();
   for (Texture* t : State().textures) ReleaseOnDevice(t);
 }
 
 void DestroyTextures() {
+  DropTexturePrefetches();
   auto& list = State().textures;
   for (Texture* t : list) delete t;
   std::vector<Texture*>().swap(list);
 }
 
 void DestroyTextureAtlases() {
+  DropTexturePrefetches();
   auto& list = State().atlases;
   for (TextureAtlas* a : list) delete a;
   std::vector<TextureAtlas*>().swap(list);

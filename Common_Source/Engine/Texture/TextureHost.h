@@ -33,12 +33,14 @@ void LoadTexture(Texture* texture);
 
 class StagedImageDecode;
 struct DecodedImage;
+struct BackgroundDecode;
 // LoadTexture spread over calls: each decodes about `pixels` pixels of the picture (whole rows of
 // a PNG or JPEG), the last one uploads it. With `untilMs` (the game's clock, milliseconds since
-// 1970; 0 for none) a call also stops between rows once the clock reads that time, and leaves
-// the upload to the next call when the decode ended past it; then the upload too goes in bands
-// of rows, the clock read between bands, and the texture counts as loaded once all are up. A
-// texture already on the device, or known not to load, is done at once.
+// 1970; 0 for none) the picture is decoded whole on the background worker instead (the calls
+// return false until it is), and the upload goes in bands of rows, the clock read between bands;
+// the texture counts as loaded once all are up. A call without `untilMs` after timed ones waits
+// for the worker's decode and uploads the rest at once. A texture already on the device, or known
+// not to load, is done at once.
 class StagedTextureLoad {
  public:
   explicit StagedTextureLoad(Texture* texture);
@@ -56,6 +58,7 @@ class StagedTextureLoad {
   std::vector<uint8_t> bytes_;
   std::string decodedName_;
   std::unique_ptr<StagedImageDecode> decode_;
+  std::shared_ptr<BackgroundDecode> background_;  // the worker's decode, shared with its job
   std::unique_ptr<DecodedImage> upload_;  // the picture going up in bands
   int32_t uploadName_ = -1;                // its texture on the device, the record's once all are up
   int uploadedRows_ = 0;
@@ -63,6 +66,19 @@ class StagedTextureLoad {
   bool uploadDue_ = false;  // decoded past the time: the next call uploads
   bool UploadBands(Texture* target, int64_t untilMs);
 };
+
+// A picture wanted soon (a scene's first frame): decoded on the background worker from now on, and
+// once decoded put on the device in bands of rows by the frames' PumpTexturePrefetches. Binding it
+// before then finishes it at once (waiting for the decode, not decoding). Nothing for a texture
+// on the device, known not to load, or already on its way.
+void PrefetchTexture(Texture* texture);
+// Once a frame: the prefetched pictures decoded so far go to the device, band by band, until the
+// game's clock reads `untilMs` (at least one band when one is waiting).
+void PumpTexturePrefetches(int64_t untilMs);
+// Prefetched pictures not on the device yet.
+size_t PendingTexturePrefetches();
+// Whether `texture` is one of the host's records (compared by address, never read).
+bool IsRegisteredTexture(const Texture* texture);
 
 void SetAlphaMaskTextures(const std::vector<std::string>& names);
 bool NeedsAlphaMask(const Texture* texture);

@@ -160,7 +160,7 @@ Texture* GameTextureHost::FindDecalTexture(const std::string& name) const {
 }
 
 void PreloadTextureRange(const std::vector<std::string>& names) {
-  for (const std::string& n : names) Bind(RequireTexture(n));
+  for (const std::string& n : names) PrefetchTexture(RequireTexture(n));
 }
 
 // ---- Drawing lookups ----

@@ -69,7 +69,7 @@ class GameTextureHost {
 extern GameTextureHost gameTextureHost;
 void InitGameTextureHost();
 
-// Binds (and so loads) the texture of every name that exists.
+// The texture of every name that exists, decoded on the background worker (PrefetchTexture).
 void PreloadTextureRange(const std::vector<std::string>& names);
 
 // ---- Drawing lookups of the boards ----

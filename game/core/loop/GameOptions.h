@@ -14,6 +14,7 @@ struct CommandLineOptions {
   bool logEvents = false;  // --log-events: one log line per game event
   bool logTextures = false;  // --log-textures: device textures made and deleted, and those held per scene
   int traceDrawsFrame = 0;  // --trace-draws N: log every device draw of frame N
+  bool logFrameTimes = false;  // --log-frame-times: one log line per frame with its times
   bool noLayerCache = false;  // --no-layer-cache: static bottom layers drawn afresh every frame
   bool checkLayerCache = false;  // --check-layer-cache: cached frames compared with direct drawing
   int quitAfterFrames = 0;  // --frames N: quit cleanly after N drawn frames; 0 runs on

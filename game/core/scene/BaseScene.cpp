@@ -1,5 +1,7 @@
 #include "game/core/scene/BaseScene.h"
 
+#include "Engine/Texture/TextureHost.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -271,6 +273,21 @@ void BaseScene::DrawBackground(const Color& tint) {
 }
 
 // ---- Helpers ----
+
+void BaseScene::PrefetchOpening() {
+  PrefetchOpeningSound();
+  // The layout's pictures (and the atlas pages of its sprites), which LoadTextures binds as it
+  // resumes: a layout not read yet is read now (its Resume then keeps it).
+  // Only the host's own records: a layout may outlive the records it was read with (the textures
+  // made again, as tests do between runs).
+  if (layoutControls.empty()) BaseScene::LoadLayout(true);
+  for (LayoutControl& c : layoutControls)
+    if (IsRegisteredTexture(c.texture)) PrefetchTexture(c.texture);
+}
+
+void BaseScene::PrefetchOpeningSound() {
+  scene_services::PrefetchSound(MakeSoundName(LayoutAnimationName(), kStateWords[kAppearing].animation));
+}
 
 std::string BaseScene::MakeSoundName(const std::string& animationName, const std::string& word) {
   std::string base = animationName;

@@ -84,6 +84,11 @@ class BaseScene {
   virtual float GetAnimationScale();
   virtual void RestartStateAnimation();
   virtual std::string MakeSoundName(const std::string& animationName, const std::string& word);
+  // Asked for when a switch to the scene is made, before its first frame: what its opening plays
+  // and shows first is decoded on the background worker meanwhile (its opening sound here; a
+  // scene adds its own pictures).
+  virtual void PrefetchOpening();
+  void PrefetchOpeningSound();
   virtual Vec2 GetDiamondsBarPosition();
   virtual Vec2 GetLivesBarPosition();
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/SoundHost.h"
+#include "Engine/Store/Store.h"
 #include "game/core/events/GameEventBus.h"
 #include "Engine/Texture/TextureHost.h"
 #include "game/core/graphics/GameTextureHost.h"
@@ -9,6 +10,9 @@
 
 namespace scene_services {
 void BroadcastSceneShown(int sceneId) { GameEventBus::BroadcastSceneShown(sceneId); }
+void PrefetchSound(const std::string& fileName) {
+  if (GetStore().Find(fileName)) g_soundHost.PrefetchSound(fileName);
+}
 void PlayTransitionSound(const std::string& fileName) {
   g_soundHost.LoadSound(fileName);
   g_soundHost.PlaySound(fileName);

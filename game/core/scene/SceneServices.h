@@ -12,6 +12,8 @@ void RegistryTouchDown(float x, float y);
 void RegistryTouchMove(float x, float y);
 void BroadcastSceneShown(int sceneId);
 void PlayTransitionSound(const std::string& fileName);
+// A sound the data holds, decoded ahead of its first play (SoundHost::PrefetchSound).
+void PrefetchSound(const std::string& fileName);
 // Full-screen quad with "tilelocked.png" at the given alpha.
 void DrawDimmingQuad(float alpha);
 // The first level background as a full-screen cover, when it is loaded.

@@ -28,6 +28,8 @@ void SwitchScene(BaseScene* scene) {
     currentScene = scene;
     EnterScene(scene);
   } else if (scene != currentScene) {
+    // Decoded while the scene on screen closes.
+    if (scene != pendingScene) scene->PrefetchOpening();
     pendingScene = scene;
   }
 }

@@ -125,6 +125,15 @@ void GameScene::Enter() {
   LogDebug("GameScene: music %s\n", music);
 }
 
+void GameScene::PrefetchOpening() {
+  BaseScene::PrefetchOpening();
+  g_soundHost.PrefetchMusic(MusicForCounter(levelStartCounter));
+  PrefetchAtlasPages("characters");  // the fire character at its start
+  // The goal's sound as the level starts and the end's.
+  for (const char* sound : {IsAlchemyLevel() ? "alch_level_start1.ogg" : "m3_show_level_goal.ogg", "m3_level_complete1.ogg"})
+    g_soundHost.PrefetchSound(sound);
+}
+
 void GameScene::Resume() {
   BaseScene::Resume();
   ReloadLayout();

@@ -45,6 +45,7 @@ class GameScene : public BaseScene {
 
   // ---- Protocol (GameScene.cpp) ----
   void Enter() override;
+  void PrefetchOpening() override;
   void Leave(bool returningToParent) override;
   void Resume() override;
   void Suspend() override;

@@ -13,6 +13,7 @@
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelPack.h"
+#include "Engine/Texture/TextureHost.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
@@ -90,6 +91,12 @@ void LevelEndScene::Enter() {
   GetNextLevelKey(level, nextLevel);
   LogDebug("LevelEndScene: level %s %s, score %d, %d stars\n", level.ToString().c_str(), won ? "won" : "lost",
            CurrentLevel.score, won ? LevelStars() : 0);
+}
+
+void LevelEndScene::PrefetchOpening() {
+  FriendsOnLevelScene::PrefetchOpening();
+  if (!gameTextureHost.backgrounds.empty()) PrefetchTexture(gameTextureHost.backgrounds[0]);
+  PreloadTextureRange(gameTextureHost.selectBoosterTextures);
 }
 
 void LevelEndScene::Resume() {

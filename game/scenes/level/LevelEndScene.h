@@ -45,6 +45,7 @@ class LevelEndScene : public FriendsOnLevelScene {
   float visitMs = 0.0f;
 
   void Enter() override;
+  void PrefetchOpening() override;
   // Leaving takes no account of a return to the parent: the level end opens over none and no
   // scene comes back to it.
   void Leave(bool) override;

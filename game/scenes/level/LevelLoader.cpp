@@ -81,6 +81,19 @@ bool LevelLoader::LoadLevelSoundsStep() {
   if (!levelSoundsRead) {
     levelSoundsRead = true;
     if (g_soundHost.Backend()) levelSounds = ReadLevelSounds();
+    decodedOffThread = g_soundHost.Backend() && g_soundHost.Backend()->LoadsOffThread();
+    // All go to the background worker at once; the steps only take them in as they come.
+    if (decodedOffThread)
+      for (const std::string& name : levelSounds)
+        if (!name.empty()) g_soundHost.PrefetchSound(name);
+  }
+  if (decodedOffThread) {
+    for (; nextSound < levelSounds.size(); ++nextSound) {
+      if (g_soundHost.Decoding(levelSounds[nextSound])) return false;
+      if (!levelSounds[nextSound].empty()) g_soundHost.LoadSound(levelSounds[nextSound]);
+    }
+    levelSounds.clear();
+    return true;
   }
   // At least one sound a step, so the stage always moves on.
   const int64_t deadline = ClockMilliseconds() + kSoundMilliseconds;

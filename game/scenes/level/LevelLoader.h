@@ -28,7 +28,8 @@ class LevelLoader : public BaseLoader {
   // many steps as it needs.
   static constexpr int64_t kPixelsPerStep = 1 << 18;
   // Time one step of the sound stage may decode for, by the game's clock, checked between sounds
-  // (each a few milliseconds at most); the stage takes as many steps as it needs.
+  // (each a few milliseconds at most), where the back end cannot decode on the background
+  // worker; the stage takes as many steps as it needs.
   static constexpr int64_t kSoundMilliseconds = 8;
 
   LevelLoader();
@@ -43,6 +44,7 @@ class LevelLoader : public BaseLoader {
   std::vector<std::string> levelSounds;
   size_t nextSound = 0;
   bool levelSoundsRead = false;
+  bool decodedOffThread = false;  // the sounds went to the background worker
   // The mode's atlas pages, a band of rows per call; true once all are on the device.
   bool LoadModeAtlasesStep();
   // The board's sounds, as many as the step's time allows; true once all are loaded.

@@ -18,10 +18,10 @@ class MapLoader : public BaseLoader {
   // Pixels decoded per step of a stage picture brought near while the map scrolls (about a
   // 512 x 512 band of rows).
   static constexpr int64_t kPixelsPerStep = 1 << 18;
-  // Time one step of the texture stage may decode for, by the game's clock, checked between rows
-  // (well under a frame, so a loaded machine stays under one); the stage takes as many steps as
-  // it needs, and a picture whose decode used up the time is uploaded in the next one.
-  static constexpr int64_t kStepMilliseconds = 8;
+  // Time one step of the texture stage may upload for, by the game's clock, checked between bands
+  // of rows (the pictures decode on the background worker meanwhile): with the loading screen's
+  // own drawing, a step stays under half a frame; the stage takes as many steps as it needs.
+  static constexpr int64_t kStepMilliseconds = 4;
   MapLoader() { stageCount = kStageCount; }
   void LoadStep() override;
   void Reset() override {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Engine/Anim/AnimationPool.h"
+#include "game/core/scene/SceneServices.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/GameSounds.h"
@@ -72,6 +73,15 @@ class MapScene* MapScene() {
 
 // ---- Protocol ----
 
+void MapScene::PrefetchOpening() {
+  // Its own pictures come with its loader, and its layout's atlas sprites (the shared pop-up and
+  // bar pages) only with their first draw, as LoadTextures has it.
+  PrefetchOpeningSound();
+  // Its clouds and decorations, and the sound of a piece landing.
+  PrefetchAtlasPages("map_skel");
+  scene_services::PrefetchSound("map_interscene_fx1.ogg");
+}
+
 void MapScene::Enter() {
   BuildStages();
   Resume();
@@ -95,6 +105,8 @@ void MapScene::Enter() {
   if (!newlyCompletedLevel.IsValid() || pending != newlyCompletedLevel) FadeIntersceneFX();
   if (cameFromAlchemy) fadeTimer = 1000.0f;
   autoOpen = MapAutoOpensNextLevel(avatarMoveFrom, avatarMoveTo);
+  // The booster choice it opens by itself: decoded during the arrival.
+  if (BaseScene* select = autoOpen ? SceneInSlot(SceneSlot::kSelectBooster) : nullptr) select->PrefetchOpening();
   controlsLogged = false;
   StartArrival();
   developerPopupDue = true;
@@ -203,6 +215,14 @@ bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget, int64_t until
         if (back->texture && !back->texture->atlas) back->texture->measureOpaqueColumns = true;
   int64_t decoded = 0;
   const size_t controls = layoutControls.size();
+  // Timed alone (the map loader): every picture left goes to the background worker at once, and
+  // the steps put them on the device as they come.
+  const bool prefetched = untilMs > 0 && pixelBudget <= 0;
+  if (prefetched) {
+    for (size_t i = next; i < controls; ++i)
+      if (Texture* t = layoutControls[i].texture; t && !t->atlas) PrefetchTexture(t);
+    PumpTexturePrefetches(untilMs);
+  }
   for (; next < controls + (size_t)MapWaterTextureCount(); ++next) {
     const size_t i = next;
     Texture* t = i < controls ? layoutControls[i].texture : MapWaterTexture((int)(i - controls));
@@ -214,7 +234,9 @@ bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget, int64_t until
     if (!page || page->IsLoaded() || page->loadFailed) continue;
     if (pixelBudget > 0 && decoded >= pixelBudget) return false;
     if (untilMs > 0 && decoded > 0 && ClockMilliseconds() >= untilMs) return false;
-    if (i < controls && (pixelBudget > 0 || untilMs > 0)) {
+    if (i < controls && prefetched) {
+      return false;  // still on its way
+    } else if (i < controls && (pixelBudget > 0 || untilMs > 0)) {
       if (!stagedLoad_ || stagedLoad_->texture() != t) stagedLoad_ = std::make_unique<StagedTextureLoad>(t);
       if (!stagedLoad_->Step(pixelBudget > 0 ? pixelBudget - decoded : 0, untilMs)) return false;
       stagedLoad_.reset();
@@ -568,6 +590,15 @@ void MapScene::DrawBackground(const Color& tint) {
   if (currentScene != this) {
     contentWithMap_ = false;
     mapLayer_.Release();
+    DrawMapBackground(tint);
+    return;
+  }
+  // A camera zoom holds still for a moment only: a copy of it would be read back (the frame
+  // thread waiting for the whole frame's drawing) for a few frames' use. The map draws directly
+  // until the zoom is over.
+  if (Zooming()) {
+    contentWithMap_ = false;
+    mapLayer_.Invalidate();
     DrawMapBackground(tint);
     return;
   }

@@ -42,6 +42,7 @@ class MapScene : public BaseScene {
 
   // ---- Protocol ----
   void Enter() override;
+  void PrefetchOpening() override;
   void Leave(bool returningToParent) override;
   void Resume() override;
   void Suspend() override;

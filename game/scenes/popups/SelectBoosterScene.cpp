@@ -9,6 +9,7 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/TextureBinding.h"
+#include "Engine/Texture/TextureAtlas.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
@@ -92,6 +93,17 @@ WString SelectBoosterScene::HeaderText(const LevelWithType& level) {
 
 // ---- Protocol ----
 
+const char* SelectBoosterScene::MusicForLevel(int level) {
+  return level % 2 == 0 ? "music_gameplay2.ogg" : "music_gameplay1.ogg";
+}
+
+void SelectBoosterScene::PrefetchOpening() {
+  FriendsOnLevelScene::PrefetchOpening();
+  g_soundHost.PrefetchMusic(MusicForLevel(CurrentLevelKey().level));
+  PreloadTextureRange(gameTextureHost.selectBoosterTextures);
+  if (TextureAtlas* obstacles = FindAtlas("obstacles")) PrefetchTexture(obstacles->page);
+}
+
 void SelectBoosterScene::Enter() {
   AddResourceBarLayoutWhenShipped(*this);
   const LevelWithType key = CurrentLevelKey();
@@ -115,7 +127,7 @@ void SelectBoosterScene::Enter() {
   PreloadTextureRange(gameTextureHost.selectBoosterTextures);
   playEnabled = true;
   videoPending = false;
-  const char* music = key.level % 2 == 0 ? "music_gameplay2.ogg" : "music_gameplay1.ogg";
+  const char* music = MusicForLevel(key.level);
   g_soundHost.LoadMusic(music);
   g_soundHost.PlayMusic(music);
   LogDebug("SelectBoosterScene: level %s, play%s\n", key.ToString().c_str(),

@@ -42,6 +42,9 @@ class SelectBoosterScene : public FriendsOnLevelScene {
 
   SelectBoosterScene();
   void Enter() override;
+  void PrefetchOpening() override;
+  // The music the choice plays for a level.
+  static const char* MusicForLevel(int level);
   void Leave(bool returningToParent) override;
   void Resume() override;
   void Update() override;

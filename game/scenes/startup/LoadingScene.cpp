@@ -3,6 +3,7 @@
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "game/board/alchemy/AlchemyField.h"
 #include "game/board/autoplay/AutoTest.h"
@@ -94,6 +95,11 @@ void LoadingScene::Update() {
     MapScene()->cameFromAlchemy = dynamic_cast<AlchemyField*>(CurrentField) != nullptr;
     SwitchScene(MapScene());
   }
+}
+
+void LoadingScene::PrefetchOpening() {
+  BaseScene::PrefetchOpening();
+  PrefetchTexture(LoadingPicture());
 }
 
 Texture* LoadingScene::LoadingPicture() {

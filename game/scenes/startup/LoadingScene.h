@@ -19,6 +19,7 @@ class LoadingScene : public BaseScene {
   LoadingScene();
   void Leave(bool returningToParent) override;
   void Resume() override;
+  void PrefetchOpening() override;
   void Suspend() override;
   void Update() override;
   void Draw(const Color& tint) override;

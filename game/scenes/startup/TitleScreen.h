@@ -23,6 +23,7 @@ class TitleScreen : public BaseScene {
   // Nothing up front: the loading bar's pictures load when the overlay first draws them, after
   // the splash, so the first frame waits for no picture but the splash.
   void LoadTextures() override {}
+  void PrefetchOpening() override { PrefetchOpeningSound(); }
   void UnloadTextures() override;
   void LoadLayout(bool initial) override;
   void OnTouchUp(float, float) override {}
