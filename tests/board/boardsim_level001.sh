@@ -11,8 +11,9 @@ for want in "Opening -> Intro " "Intro -> IntroPass " "IntroPass -> IntroEnd " "
 done
 rows=$(echo "$out" | sed -n '/^moves used 1$/,$p' | grep -cE '^([^ ]+ ){6}[^ ]+$')
 [ "$rows" -eq 7 ] || { echo "board rows: $rows"; exit 1; }
-# The standing after the move: moves of the limit, the score against its goal part, the state.
-echo "$out" | grep -qE '^moves 1/15  time [0-9.]+ s  score [0-9]+ \([0-3] stars?\)  goal goal_score [0-9]+/300  pending( [0-9]+){7} \(\+[0-9.]+\)  state WaitInput$' ||
+# The standing after the move: moves of the limit, the score, the chain's three red chips in their
+# goal part, the state.
+echo "$out" | grep -qE '^moves 1/15  time [0-9.]+ s  score [0-9]+ \([0-3] stars?\)  goal goal_chipr 3/21, goal_chipa 0/21, goal_chipg 0/21  pending( [0-9]+){7} \(\+[0-9.]+\)  state WaitInput$' ||
   { echo "missing: the standing after move 1"; exit 1; }
 # A start booster's wildcards land as the intro ends.
 out=$("$1" $source --level level001 --seed 7 --step 16 --start-booster 2) || { echo "$out"; exit 1; }

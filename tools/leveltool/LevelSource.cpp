@@ -47,6 +47,10 @@ class StoreSource : public LevelSource {
 class PlainSource : public LevelSource {
  public:
   explicit PlainSource(const std::string& folder) {
+    // What a level played from here saves goes to a folder of its own, removed at the end.
+    char save[] = "/tmp/pq_leveltool_XXXXXX";
+    if (mkdtemp(save)) save_ = save;
+    SaveFolder() = save_ + "/";
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
       if (it->is_regular_file()) files_[Store::LookupKey(it->path().filename().string())] = it->path().string();
@@ -60,9 +64,13 @@ class PlainSource : public LevelSource {
     return !text.empty();
   }
   bool Has(const std::string& name) override { return files_.count(Store::LookupKey(name)) != 0; }
+  ~PlainSource() override {
+    if (!save_.empty()) fs::remove_all(save_);
+  }
 
  private:
   std::map<std::string, std::string> files_;
+  std::string save_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 //   leveltool [--data DIR | --plain DIR] packs
 //   leveltool [--data DIR | --plain DIR] show KEY [--expert] [--seed N] [--cells]
 //   leveltool [--data DIR | --plain DIR] check
+//   leveltool [--data DIR | --plain DIR] curve [--seed N] [--runs K]
 // --data reads a built data folder (default "data"), --plain the readable sources (data-src/files).
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/Texture.h"
 #include "LevelCheck.h"
+#include "LevelCurve.h"
 #include "LevelSource.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
@@ -30,7 +32,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: leveltool [--data DIR | --plain DIR] packs\n"
                "       leveltool [--data DIR | --plain DIR] show KEY [--expert] [--seed N] [--cells]\n"
-               "       leveltool [--data DIR | --plain DIR] check\n");
+               "       leveltool [--data DIR | --plain DIR] check\n"
+               "       leveltool [--data DIR | --plain DIR] curve [--seed N] [--runs K]\n");
   return 2;
 }
 
@@ -192,12 +195,28 @@ int Check(LevelSource& source, bool pictures) {
   return 0;
 }
 
+// Each board level in play order played K times by each player; a row that leaves the floor
+// says so, and makes the answer 1.
+int Curve(LevelSource& source, uint32_t seed, int runs) {
+  std::printf("%s\n", CurveHeader().c_str());
+  std::fflush(stdout);
+  int missing = 0;
+  const std::vector<CurveRow> rows = MeasureCurve(source, seed, runs, [&](const CurveRow& row) {
+    std::printf("%s\n", FormatCurveRow(row).c_str());
+    std::fflush(stdout);
+    missing += !CurveFloorMisses(row).empty();
+  });
+  std::printf("%zu levels, seeds %u..%u: %d below the floor\n", rows.size(), seed, seed + (uint32_t)runs - 1, missing);
+  return rows.empty() || missing ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string folder = "data";
   bool plain = false, expert = false, cells = false;
   uint32_t seed = 1;
+  int runs = 20;
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -210,6 +229,9 @@ int main(int argc, char** argv) {
       cells = true;
     } else if (a == "--seed" && i + 1 < argc) {
       seed = (uint32_t)std::strtoul(argv[++i], nullptr, 10);
+    } else if (a == "--runs" && i + 1 < argc) {
+      runs = std::atoi(argv[++i]);
+      if (runs < 1 || runs > 10000) return Usage();
     } else if (!a.empty() && a[0] == '-') {
       return Usage();
     } else {
@@ -229,6 +251,10 @@ int main(int argc, char** argv) {
   if (words[0] == "packs" && words.size() == 1) rc = Packs();
   else if (words[0] == "show" && words.size() == 2) rc = Show(*source, words[1], expert, seed, cells);
   else if (words[0] == "check" && words.size() == 1) rc = Check(*source, !plain);
+  else if (words[0] == "curve" && words.size() == 1) {
+    SetLogCapture([](const std::string&) {});  // the runs' log lines would bury the table
+    rc = Curve(*source, seed, runs);
+  }
   else rc = Usage();
   SetLogCapture(nullptr);
   return rc;

@@ -21,6 +21,12 @@ struct AutoRunOutcome {
   int frames = 0;
   int finalState = -1;
   std::string line;  // the report's result line
+  // The level's standing: moves and time when the goal was reached (-1: never), the steps of the
+  // end-of-level bonus, and the stars of the final score.
+  int movesAtGoal = -1;
+  int timeAtGoal = -1;
+  int endBonusSteps = 0;
+  int stars = 0;
 };
 
 constexpr float kAutoRunStepMs = 66.0f;

@@ -102,6 +102,7 @@ class PQField : public BaseField, public ObstacleBoard {
   HintChainHost& Hints() const { return *hints; }
   const std::array<int, 7>& PendingBonuses() const { return pendingBonuses; }
   float BonusAccumulator() const { return bonusAccumulator; }
+  int EndBonusSteps() const { return endBonusStep; }
 
   // ---- Cells ----
   // Read only: the board alone changes its cells (tests through FieldProbe).

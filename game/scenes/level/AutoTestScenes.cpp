@@ -190,6 +190,10 @@ AutoRunOutcome RunAutoLevel(const std::string& keyOrText, uint32_t seed, const A
     ApplyAutoTestRunSetup(setup.goodHintsPctg, setup.addEndLevelBonus);
     out.finished = PlayAutoRun(*field, setup.frameCap, out.frames);
     out.finalState = field->State();
+    out.movesAtGoal = CurrentLevel.goalReachedMoves;
+    out.timeAtGoal = CurrentLevel.goalReachedTime;
+    out.endBonusSteps = field->EndBonusSteps();
+    out.stars = StarsForScore(CurrentLevel, CurrentLevel.score);
     AutoTest record;
     record.boosters = setup.boosters;
     record.AddResultLine();

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/ShippedData.h"
+#include "LevelCurve.h"
+#include "LevelSource.h"
+#include "Platform/Log.h"
+#include "game/board/level/LevelPack.h"
+#include "game/core/model/GameplayParams.h"
+
+namespace {
+
+class LevelCurveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGameplayParams();
+    ClearLevelPacks();
+    SetLogCapture([](const std::string&) {});  // a thousand runs' log lines
+  }
+  void TearDown() override {
+    SetLogCapture(nullptr);
+    ClearLevelPacks();
+    ResetGameplayParams();
+  }
+};
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string s;
+  for (const std::string& t : texts) s += "; " + t;
+  return s;
+}
+
+// The floor's edges, one row each: what the row misses, by the start of each text.
+TEST(LevelCurveFloor, EachRuleHoldsAtItsEdge) {
+  auto row = [](CurveRow::Limit limit, int position, int casualWins, int weakWins, double used) {
+    CurveRow r;
+    r.key = "level0xx";
+    r.position = position;
+    r.limit = limit;
+    r.casual = {20, casualWins, used, 5, 3};
+    r.weak = {20, weakWins, used, 5, 3};
+    return r;
+  };
+  using L = CurveRow::Limit;
+  struct Case {
+    CurveRow row;
+    std::vector<std::string> misses;  // the start of each text
+  };
+  const std::vector<Case> cases = {
+      {row(L::Moves, 1, 6, 18, 0.40), {}},
+      {row(L::Moves, 1, 5, 18, 0.40), {"casual wins 5 of 20"}},
+      {row(L::Moves, 6, 20, 17, 0.50), {"weak wins 17 of 20"}},
+      {row(L::Moves, 7, 20, 0, 0.50), {}},  // past the first six a weak player may lose
+      {row(L::Moves, 9, 20, 20, 0.39), {"casual wins use 39% of the moves"}},
+      {row(L::Time, 9, 20, 20, 0.39), {"casual wins use 39% of the time"}},
+      {row(L::ScoreTarget, 9, 20, 20, 14.0), {"casual wins take 14.0 moves"}},
+      {row(L::ScoreTarget, 9, 20, 20, 15.0), {}},
+      {row(L::Moves, 9, 0, 0, 0.0), {"casual wins 0 of 20"}},  // no win, no share
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> misses = CurveFloorMisses(c.row);
+    ASSERT_EQ(misses.size(), c.misses.size()) << FormatCurveRow(c.row) << Joined(misses);
+    for (size_t i = 0; i < misses.size(); ++i) EXPECT_EQ(misses[i].rfind(c.misses[i], 0), 0u) << misses[i];
+  }
+}
+
+// A level won by its first chain: the share is one move of the limit, and every move left is a
+// step of the end-of-level bonus.
+TEST_F(LevelCurveTest, AWinByTheFirstChainLeavesTheRestToTheBonus) {
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  std::unique_ptr<LevelSource> source = LevelSource::Plain(std::string(root) + "/data-src/files");
+  LoadPacksAndBalance(*source);  // the chips' points
+  std::string cells;
+  for (int i = 0; i < 49; ++i) cells += i % 7 ? " 0" : (i ? "\n0" : "0");
+  const std::string text =
+      "<Level>\n{\n Mode = {0}\n Subset = {red, amber, green}\n FullMoves = {10}\n"
+      " CompleteScore = {1}\n SilverScore = {2}\n GoldScore = {3}\n Field = {" + cells + "}\n}\n";
+  CurveRow row;
+  ASSERT_TRUE(MeasureLevelCurve("levelcurve", text, 1, 3, row));
+  EXPECT_EQ(row.limit, CurveRow::Limit::Moves);
+  for (const CurvePlayer* p : {&row.casual, &row.weak}) {
+    EXPECT_EQ(p->runs, 3);
+    EXPECT_EQ(p->wins, 3);
+    EXPECT_DOUBLE_EQ(p->used, 0.1);
+    EXPECT_DOUBLE_EQ(p->bonusSteps, 9.0);
+    EXPECT_DOUBLE_EQ(p->stars, 3.0);
+  }
+}
+
+// Every board level of the built data, in play order, keeps the floor with seeds 1..20.
+TEST_F(LevelCurveTest, ShippedLevelsKeepTheFloor) {
+  ShippedData data = ShippedData::Locate();
+  if (data.folder.empty()) GTEST_SKIP() << "no data folder " << data.error;
+  {
+    std::unique_ptr<LevelSource> source = LevelSource::Data(data.folder);
+    LoadPacksAndBalance(*source);
+    const std::vector<CurveRow> rows = MeasureCurve(*source, 1, 20);
+    ASSERT_GE(rows.size(), 25u);
+    EXPECT_EQ(rows.front().key, "level001");
+    EXPECT_EQ(rows[5].key, "level006");
+    for (const CurveRow& row : rows) {
+      EXPECT_EQ(row.casual.runs, 20) << row.key;
+      EXPECT_TRUE(CurveFloorMisses(row).empty()) << FormatCurveRow(row);
+    }
+  }
+  data.Remove();
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "LevelCurve.h"
+
+#include <cstdio>
+
+#include "Engine/Text/ScriptReader.h"
+#include "Engine/Text/StringUtils.h"
+#include "LevelSource.h"
+#include "game/board/DescObstacle.h"
+#include "game/board/autoplay/AutoTestRun.h"
+#include "game/board/match3/PQField.h"
+#include "game/board/level/Level.h"
+#include "game/board/level/LevelFile.h"
+#include "game/board/level/LevelPack.h"
+#include "game/board/running/LevelGoals.h"
+#include "game/core/model/LevelWithType.h"
+#include "game/scenes/level/AutoTestScenes.h"
+
+std::vector<std::string> PlayOrderKeys() {
+  std::vector<std::string> keys;
+  if (LevelPacks.packs.empty() || LevelPacks.packs.front()->Levels.empty()) return keys;
+  LevelWithType key(LevelPacks.packs.front()->GetFirstLevelNumber(), 0);
+  for (int guard = 0; key.level >= 0 && key != LevelPacks.lastLevel && guard < 10000; ++guard) {
+    keys.push_back(key.ToString());
+    // A branch level stands on the map beside its main level and opens with it.
+    if (key.type == 0)
+      for (const auto& pack : LevelPacks.packs)
+        for (const auto& branch : pack->Branches)
+          if (branch.level == key.level) keys.push_back(LevelWithType(key.level, 2).ToString());
+    LevelWithType next;
+    GetNextLevelKey(key, next);
+    key = next;
+  }
+  return keys;
+}
+
+namespace {
+
+void Play(const std::string& key, const std::string& text, uint32_t firstSeed, int runs, int hints,
+          CurveRow& row, CurvePlayer& player) {
+  AutoRunSetup setup;
+  setup.goodHintsPctg = hints;
+  setup.addEndLevelBonus = true;  // as in the game: the finale counts
+  setup.fileName = key + ".lvl";
+  double used = 0, bonus = 0, stars = 0;
+  for (int i = 0; i < runs; ++i) {
+    const AutoRunOutcome out = RunAutoLevel(text, firstSeed + (uint32_t)i, setup);
+    if (!out.started) return;
+    ++player.runs;
+    if (!out.finished || out.finalState != kStateWonDone) continue;
+    ++player.wins;
+    if (row.limit == CurveRow::Limit::Moves) used += (double)out.movesAtGoal / row.moveLimit;
+    else if (row.limit == CurveRow::Limit::Time) used += out.timeAtGoal / row.timeLimit;
+    else used += out.movesAtGoal;
+    bonus += out.endBonusSteps;
+    stars += out.stars;
+  }
+  if (player.wins) {
+    player.used = used / player.wins;
+    player.bonusSteps = bonus / player.wins;
+    player.stars = stars / player.wins;
+  }
+}
+
+}  // namespace
+
+bool MeasureLevelCurve(const std::string& key, const std::string& text, uint32_t firstSeed, int runs, CurveRow& row) {
+  row.key = key;
+  // The limits as the level loads, before any run.
+  if (!LoadLevelFromText(key + ".lvl", text, false) || CurrentLevel.mode == kModeAlchemy) return false;
+  row.moveLimit = CurrentLevel.moveLimit;
+  row.timeLimit = CurrentLevel.timeLimit;
+  row.scoreTarget = ScoreTarget(CurrentLevel);
+  row.limit = row.timeLimit > 0 ? CurveRow::Limit::Time
+              : row.moveLimit >= 1001 ? CurveRow::Limit::ScoreTarget
+                                      : CurveRow::Limit::Moves;
+  Play(key, text, firstSeed, runs, kCasualHints, row, row.casual);
+  Play(key, text, firstSeed, runs, kWeakHints, row, row.weak);
+  return row.casual.runs > 0;
+}
+
+std::vector<CurveRow> MeasureCurve(LevelSource& source, uint32_t firstSeed, int runs,
+                                   const std::function<void(const CurveRow&)>& onRow) {
+  std::vector<CurveRow> rows;
+  std::string obstacles;
+  source.Read("obstacles.desc", obstacles);
+  ReplaceControlChars(obstacles);
+  FreeObstacleDescs();
+  LoadObstacleDescs(ScriptReader(obstacles));
+  for (const std::string& key : PlayOrderKeys()) {
+    if (LevelWithType::Parse(key).type == 1) continue;  // alchemy boards have no automatic player
+    std::string text;
+    if (!source.Read(key + ".lvl", text)) continue;
+    CurveRow row;
+    row.position = (int)rows.size() + 1;
+    if (!MeasureLevelCurve(key, text, firstSeed, runs, row)) continue;
+    rows.push_back(row);
+    if (onRow) onRow(row);
+  }
+  FreeObstacleDescs();
+  return rows;
+}
+
+std::vector<std::string> CurveFloorMisses(const CurveRow& row, const CurveFloor& floor) {
+  std::vector<std::string> misses;
+  char text[160];
+  const CurvePlayer& c = row.casual;
+  if (c.wins < floor.minCasualWinShare * c.runs) {
+    std::snprintf(text, sizeof text, "casual wins %d of %d (at least %.0f%%)", c.wins, c.runs,
+                  floor.minCasualWinShare * 100);
+    misses.push_back(text);
+  }
+  if (row.position <= floor.weakFloorLevels && row.weak.wins < floor.minWeakWinShare * row.weak.runs) {
+    std::snprintf(text, sizeof text, "weak wins %d of %d (at least %.0f%% on the first %d levels)", row.weak.wins,
+                  row.weak.runs, floor.minWeakWinShare * 100, floor.weakFloorLevels);
+    misses.push_back(text);
+  }
+  if (c.wins > 0 && row.limit != CurveRow::Limit::ScoreTarget && c.used < floor.minUsedShare) {
+    std::snprintf(text, sizeof text, "casual wins use %.0f%% of the %s (at least %.0f%%)", c.used * 100,
+                  row.limit == CurveRow::Limit::Time ? "time" : "moves", floor.minUsedShare * 100);
+    misses.push_back(text);
+  }
+  if (c.wins > 0 && row.limit == CurveRow::Limit::ScoreTarget && c.used < floor.minScoreTargetMoves) {
+    std::snprintf(text, sizeof text, "casual wins take %.1f moves (at least %.0f)", c.used,
+                  floor.minScoreTargetMoves);
+    misses.push_back(text);
+  }
+  return misses;
+}
+
+std::string CurveHeader() {
+  return "#   level          limit        |  casual (hints 50)          |  weak (hints 100)\n"
+         "                                |  wins   used  bonus  stars  |  wins   used  bonus  stars";
+}
+
+namespace {
+
+std::string PlayerColumns(const CurveRow& row, const CurvePlayer& p) {
+  char text[80];
+  if (p.wins == 0) {
+    std::snprintf(text, sizeof text, "%2d/%-2d     -      -      -", p.wins, p.runs);
+  } else if (row.limit == CurveRow::Limit::ScoreTarget) {
+    std::snprintf(text, sizeof text, "%2d/%-2d  %3.0f mv     -   %4.1f", p.wins, p.runs, p.used, p.stars);
+  } else {
+    std::snprintf(text, sizeof text, "%2d/%-2d   %3.0f%%  %5.1f   %4.1f", p.wins, p.runs, p.used * 100, p.bonusSteps,
+                  p.stars);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FormatCurveRow(const CurveRow& row) {
+  char limit[32];
+  if (row.limit == CurveRow::Limit::Time) std::snprintf(limit, sizeof limit, "%.0f s", row.timeLimit);
+  else if (row.limit == CurveRow::Limit::ScoreTarget) std::snprintf(limit, sizeof limit, "score %d", row.scoreTarget);
+  else std::snprintf(limit, sizeof limit, "%d moves", row.moveLimit);
+  char text[256];
+  std::snprintf(text, sizeof text, "%-3d %-14s %-12s |  %s  |  %s", row.position, row.key.c_str(), limit,
+                PlayerColumns(row, row.casual).c_str(), PlayerColumns(row, row.weak).c_str());
+  std::string line = text;
+  for (const std::string& miss : CurveFloorMisses(row)) line += "  ! " + miss;
+  return line;
+}
