@@ -15,7 +15,7 @@ start_game() {
   : >"$log" 2>/dev/null || true
   SDL_AUDIODRIVER=dummy launch_game "$@"
 }
-trap 'kill -CONT "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap '{ [[ -z "${pid:-}" ]] || signal_game CONT; } 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # ---- First launch: comics, then level 1 without the map ----
 # The game stops itself at each picture checked: page 1 once the curtains have opened, page 2
@@ -32,7 +32,7 @@ keep_shot comics_page1
 read -r r g b <<<"$(pixel "$work/page1.ppm" $((w / 2)) $((h * 45 / 100)))"
 echo "page 1 centre: $r $g $b"
 (( r > 150 && r > b + 40 )) || { echo "comics page 1 not on screen"; exit 1; }
-kill -CONT "$pid"
+signal_game CONT
 xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
 # Page 2 is green: no warm sun at the same point.
 stopped_at "comics: page 2 on screen"
@@ -41,7 +41,7 @@ keep_shot comics_page2
 read -r r g b <<<"$(pixel "$work/page2.ppm" $((w / 2)) $((h * 45 / 100)))"
 echo "page 2 centre: $r $g $b"
 (( g > r )) || { echo "a tap did not turn to page 2"; exit 1; }
-kill -CONT "$pid"
+signal_game CONT
 xdotool click 1
 # The loading picture with the spinner: a light green leaf over the dimmed picture, centred at
 # three quarters of the height.
@@ -56,7 +56,7 @@ keep_shot loading_spinner
 read -r r g b <<<"$(pixel "$work/loading.ppm" "$sx" "$sy")"
 echo "loading screen at the spinner: $r $g $b"
 (( g > 150 && g > r + 20 )) || { echo "no spinner on the loading screen ($r $g $b)"; exit 1; }
-kill -CONT "$pid"
+signal_game CONT
 wait_log "gamescene: entered"
 wait_log "GameScene: level level001"
 stop_game

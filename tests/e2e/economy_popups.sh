@@ -21,7 +21,7 @@ Money={ 30, 20, 5 }
 }"
 log="$save/logfile.log"
 
-fail() { echo "$1"; cat "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "$1"; cat "$log" 2>/dev/null; kill_game; exit 1; }
 # The centre "X Y" of a logged rectangle: rect LABEL (the last "<label> at x0,y0 x1,y1" line).
 rect() { grep "$1 at " "$log" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\),\([0-9-]*\)$/\1 \2 \3 \4/'; }
 centre() { set -- $(rect "$1"); echo $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )); }
@@ -48,10 +48,9 @@ start() {
   SDL_AUDIODRIVER=dummy launch_game --popup boosterinfo:3
 }
 stop() {
-  kill -TERM "$pid"
-  local status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || fail "exit status $status"
+  signal_game TERM
+  await_game 60 "of SIGTERM"
+  [[ $game_status -eq 0 ]] || fail "exit status $game_status"
   "$scramble" "$save/settings.txt" "$work/settings.plain"
 }
 

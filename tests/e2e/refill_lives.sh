@@ -59,7 +59,7 @@ crop="$(( t[2] - t[0] ))x$(( t[3] - t[1] ))+${t[0]}+${t[1]}"
 stopped_at "scene_refilllives: countdown .* on screen" 1
 IFS=, read -r -a b <<<"$(rect "button refill")"
 import -window "$win" "$work/first.ppm"
-kill -CONT "$pid"
+signal_game CONT
 green="$(convert "$work/first.ppm" -crop "$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}" \
   -format "%[fx:int(255*(mean.g-mean.r))]" info:)"
 (( green > 15 )) || { echo "no green refill button under its logged place ($green)"; exit 1; }
@@ -67,7 +67,7 @@ green="$(convert "$work/first.ppm" -crop "$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+
 convert "$work/first.ppm" -crop "$crop" "$work/timer1.ppm"
 stopped_at "scene_refilllives: countdown .* on screen" 2
 import -window "$win" "$work/second.ppm"
-kill -CONT "$pid"
+signal_game CONT
 convert "$work/second.ppm" -crop "$crop" "$work/timer2.ppm"
 diff="$(compare -metric AE "$work/timer1.ppm" "$work/timer2.ppm" null: 2>&1 || true)"
 [[ "$diff" != 0 ]] || { echo "the countdown did not move on the screen: $(grep "countdown .* on screen" "$log" | head -2 | tr '\n' ' ')"; exit 1; }
@@ -80,10 +80,7 @@ read -r rx ry <<<"$(centre "button refill")"
 xdotool mousemove --window "$win" "$rx" "$ry" click 1
 wait_log "RefillLivesScene: refilled 3 lives for 60 + 40 diamonds"
 wait_log "mapscene: resumed" 2
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+stop_game
 "$scramble" "$save/settings.txt" "$work/settings.plain"
 grep -q "^Money={ 0, 10, 5, " "$work/settings.plain" || { echo "not lives 5 and Money 0, 10"; cat "$work/settings.plain"; exit 1; }
 echo "e2e refill lives ok"

@@ -12,7 +12,7 @@ source "$(dirname "$0")/common.sh"
 take_args "$@"
 shim="$build/tests/e2e/libpq_save_faults.so"
 [[ -f "$shim" ]] || { echo "no $shim: build the target pq_save_faults"; exit 1; }
-fail() { echo "FAIL: $*"; tail -40 "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*"; tail -40 "$log" 2>/dev/null; kill_game; exit 1; }
 plain() { "$scramble" "$save/$1" "$work/$1.plain" 2>/dev/null || : >"$work/$1.plain"; }
 faulty_launch() {
   PQ_FAULT_FOLDER="$save" PQ_FAULT_FLAG="$work/fault" LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}" \

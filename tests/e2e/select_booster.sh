@@ -20,7 +20,7 @@ Money={ 30, 20, 5 }
 }"
 log="$save/logfile.log"
 
-fail() { echo "$1"; cat "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "$1"; cat "$log" 2>/dev/null; kill_game; exit 1; }
 # The last logged rectangle "x0 y0 x1 y1" of LABEL ("<label> at x0,y0 x1,y1" or "x0,y0,x1,y1").
 rect() { grep "$1 at " "$log" | tail -1 | sed 's/.* at \([-0-9]*\),\([-0-9]*\)[ ,]\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/'; }
 centre() { set -- $(rect "$1"); echo $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )); }
@@ -73,6 +73,6 @@ read -r px py < <(centre "SelectBoosterScene: button play")
 click "$px" "$py"
 wait_log "SelectBoosterScene: play"
 wait_log "gamescene: entered"
-kill -TERM "$pid"
-wait "$pid" || true
+signal_game TERM
+await_game 60 "of SIGTERM"
 echo "e2e booster choice ok"

@@ -45,8 +45,8 @@ for _ in $(seq 1 5); do
   import -window "$win" "$work/after.ppm" && banner "$work/after.ppm" && { seen=1; break; }
   sleep 0.2
 done
-kill -CONT "$pid"
-[[ -n "$seen" ]] || { echo "no notice banner at $nx,$ny ($r $g $b)"; kill -9 "$pid"; exit 1; }
+signal_game CONT
+[[ -n "$seen" ]] || { echo "no notice banner at $nx,$ny ($r $g $b)"; kill_game; exit 1; }
 ! grep -q "mapscene: resumed" "$log" || { echo "the pop-up closed without a network"; exit 1; }
 (( $(blue "$work/after.ppm") > 15 )) || { echo "the connect button went away"; exit 1; }
 [[ -z "${PQ_E2E_SHOTS:-}" ]] || convert "$work/after.ppm" "$PQ_E2E_SHOTS/social_notice.png" 2>/dev/null || true

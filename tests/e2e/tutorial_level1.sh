@@ -46,7 +46,7 @@ tap_until() {
     xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" click 1
     for _ in $(seq 1 10); do grep -q -- "$1" "$log" && return 0; sleep 0.05; done
   done
-  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+  echo "log never showed: $1"; cat "$log"; kill_game; exit 1
 }
 # Mean brightness (0..255) and blue minus red of a WxH crop centred on X,Y of a picture.
 crop_stats() {

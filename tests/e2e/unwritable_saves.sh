@@ -26,7 +26,7 @@ stopped_at "OnScreenNotice: on screen at"
 # Told on the map, not on the title or the loading scene before it.
 entered=$(grep -n "mapscene: entered" "$log" | head -1 | cut -d: -f1)
 told=$(grep -n "MessageBox: Progress cannot be saved" "$log" | head -1 | cut -d: -f1)
-(( told > entered )) || { echo "told at line $told, before the map (line $entered)"; kill -9 "$pid"; exit 1; }
+(( told > entered )) || { echo "told at line $told, before the map (line $entered)"; kill_game; exit 1; }
 # The banner stands on the map: dark inside its left edge.
 read -r x0 y0 x1 y1 <<<"$(grep "OnScreenNotice: on screen at" "$log" | tail -1 | sed 's/.* at //' | tr ',' ' ')"
 banner_drawn() {
@@ -41,8 +41,8 @@ for _ in $(seq 1 5); do
   sleep 0.2
 done
 [[ -n "$seen" ]] && keep_shot unwritable_saves_map
-kill -CONT "$pid"
-[[ -n "$seen" ]] || { echo "$why"; kill -9 "$pid"; exit 1; }
+signal_game CONT
+[[ -n "$seen" ]] || { echo "$why"; kill_game; exit 1; }
 stop_game
 n=$(grep -c "MessageBox: Progress cannot be saved" "$log")
 (( n == 1 )) || { echo "told $n times"; exit 1; }
