@@ -33,16 +33,10 @@ banner_drawn() {
   local r g b
   read -r r g b <<<"$(pixel "$1" $((x0 + 8)) $(((y0 + y1) / 2)))"
   (( r < 90 && g < 90 && b < 90 )) || { why="no dark banner at its place ($r $g $b)"; return 1; }
+  keep_shot unwritable_saves_map
 }
-# The game stands still: a few looks give the X server time to show the frame the game sent last.
-seen=""
-for _ in $(seq 1 5); do
-  import -window "$win" "$work/banner.ppm" && banner_drawn "$work/banner.ppm" && { seen=1; break; }
-  sleep 0.2
-done
-[[ -n "$seen" ]] && keep_shot unwritable_saves_map
-signal_game CONT
-[[ -n "$seen" ]] || { echo "$why"; kill_game; exit 1; }
+why="no picture of the window"
+stopped_shot "$work/banner.ppm" banner_drawn || { echo "$why"; kill_game; exit 1; }
 stop_game
 n=$(grep -c "MessageBox: Progress cannot be saved" "$log")
 (( n == 1 )) || { echo "told $n times"; exit 1; }
