@@ -121,11 +121,14 @@ fi
 # for it or not.
 setsid bash "$@" {guard}>&- &
 child=$!
+started_at "$child" || true
+child_start=$proc_start
 tell_guard group "$child"
 # A stop (SIGTERM, SIGINT) goes to the whole group: a script waiting on a command would act on it
 # only once that command ended.
 trap 'kill -TERM -- "-$child" 2>/dev/null || true' TERM INT
 status=0
 wait "$child" || status=$?
-if kill -0 "$child" 2>/dev/null; then wait "$child" || status=$?; fi
+# A wait cut short by the trap: the script, known by its id and start time, is waited for again.
+if started_at "$child" && [[ "$proc_start" == "$child_start" ]]; then wait "$child" || status=$?; fi
 exit "$status"

@@ -126,19 +126,29 @@ start_one() {
   return 1
 }
 # start_all ROUND: one start of every copy, side by side; fails a copy whose start does not get to
-# the loading screen or does not exit with status 0.
+# the loading screen or does not exit with status 0. Each start writes "COPY STATUS" into a pipe
+# this shell reads, not a status a `wait` for its process id would have to find.
 start_all() {
-  local round="$1" j pids=() status
+  local round="$1" j done copy status n=0
+  local -A statuses=()
+  [[ -p "$work/started" ]] || mkfifo "$work/started"
+  exec {done}<>"$work/started"
   for j in "${copies[@]}" "${extras[@]}"; do
-    start_one "$(home_of "$j").out$round" "$(home_of "$j")" &
-    pids+=($!)
+    (
+      status=0
+      ( start_one "$work/copy_$j.out$round" "$work/copy_$j" ) || status=$?  # an exit in it too
+      echo "$j $status" >&"$done"
+    ) &
+    n=$((n + 1))
   done
-  local k=0
+  while (( n > 0 )) && read -r -t 600 copy status <&"$done"; do
+    statuses[$copy]=$status
+    n=$((n - 1))
+  done
+  exec {done}<&-
   for j in "${copies[@]}" "${extras[@]}"; do
-    status=0
-    wait "${pids[$k]}" || status=$?
-    k=$((k + 1))
-    (( status == 0 )) || fail "copy $j: start $round exit status $status"
+    status="${statuses[$j]:-none}"
+    [[ "$status" == 0 ]] || fail "copy $j: start $round exit status $status"
   done
 }
 
