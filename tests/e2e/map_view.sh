@@ -108,15 +108,22 @@ grep -q "GameScene: level ended, won" "$log" || { echo "level 1 was not won"; gr
 wait_long "mapscene: entered" 2
 # The second arrival: the reveal (state 1), the bridge's completion and zoom, the avatar's walk;
 # level 1 is listed to open the next level by itself, so state 6 starts level 2.
-# The reveal's picture: the game has stopped itself right after logging the state (--stop-at).
-stopped_at "MapScene: arrival state 1," 2
-import -window "$win" "$work/back_reveal.ppm" || true
-signal_game CONT
+# The reveal's picture (the game has stopped itself right after logging the state) and the
+# zoom's (stopped once its full scale is on the screen), in the order the game comes to them: on
+# a busy machine the zoom can come first. Before them the log holds the first arrival's state 1.
+revealed=""
+for n in 2 3; do
+  wait_log "MapScene: arrival state 1,\|MapScene: zoomed in on screen" "$n"
+  wait_stopped "the reveal or the zoom"
+  if [[ -z "$revealed" ]] && (( $(grep -c "MapScene: arrival state 1," "$log") == 2 )); then
+    import -window "$win" "$work/back_reveal.ppm" || true
+    revealed=1
+  else
+    import -window "$win" "$work/back_zoom.ppm"
+  fi
+  signal_game CONT
+done
 wait_log "MapScene: zoom on"
-# The zoom's picture: stopped again once its full scale is on the screen.
-stopped_at "MapScene: zoomed in on screen"
-import -window "$win" "$work/back_zoom.ppm"
-signal_game CONT
 wait_log "MapScene: arrival state 5," 2
 keep_shot map_back_rest
 wait_log "MapScene: arrival state 6," 2
