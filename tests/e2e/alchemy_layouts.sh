@@ -20,7 +20,7 @@ prepare_run "$scramble" "$root" "$(shape_settings "$shape")
 $boosters"
 shape_window "$shape"
 log="$save/logfile.log"
-fail() { echo "FAIL ($shape): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL ($shape): $*"; tail -30 "$log"; kill_game; exit 1; }
 
 launch_game --level alchemy010
 shape_size "$shape"

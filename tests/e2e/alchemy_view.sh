@@ -38,8 +38,5 @@ shot_until "$work/made.ppm" changed || { echo "the screen did not change after t
 
 xdotool key --window "$win" l
 wait_log "AlchemyLogScene: row water + fire = steam"
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+stop_game
 echo "alchemy view ok"

@@ -7,7 +7,8 @@
 set -euo pipefail
 exe="$1"
 root="$2"
-scramble="$3/tools/scramble/scramble"
+build="$3"
+scramble="$build/tools/scramble/scramble"
 source "$(dirname "$0")/common.sh"
 prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 printf '%s' '[ "not", "an object"' > "$work/bad.txt"
@@ -25,10 +26,7 @@ run_once() {
   done
   grep -q "event: GameLoaded" "$save/logfile.log" || { echo "the game did not finish loading"; cat "$work/out.log"; exit 1; }
   loaded+=("$(date +%s)")
-  kill -TERM "$pid"
-  status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+  stop_game
   "$scramble" "$save/statistics.txt" "$work/statistics.plain"
 }
 

@@ -26,13 +26,13 @@ geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 w="${geometry%x*}"; h="${geometry#*x}"
 shots=0
 declare -A seen=()
-while kill -0 "$pid" 2>/dev/null && (( shots < 400 )); do
+while ! game_ended && (( shots < 400 )); do
   # The window may go between the test and the capture: the capture never waits for long.
   if grep -q "AutoTest: test" "$log" 2>/dev/null; then
     captured=0
-    kill -STOP "$pid" 2>/dev/null || true
+    signal_game STOP || true
     timeout 5 import -window "$win" "$work/shot.ppm" 2>/dev/null && captured=1
-    kill -CONT "$pid" 2>/dev/null || true
+    signal_game CONT || true
     if (( captured )); then
       sum="$(convert "$work/shot.ppm" -crop "${w}x$((h * 25 / 100))+0+$((h * 15 / 100))" -format "%#" info: 2>/dev/null || true)"
       [[ -n "$sum" ]] && seen["$sum"]=1
@@ -41,9 +41,8 @@ while kill -0 "$pid" 2>/dev/null && (( shots < 400 )); do
   fi
   sleep 0.25
 done
-status=0
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; tail -20 "$log"; exit 1; }
+await_game 600 "of its tests"
+[[ $game_status -eq 0 ]] || { echo "exit status $game_status"; cat "$work/out.log"; tail -20 "$log"; exit 1; }
 echo "status band: ${#seen[@]} different pictures in $shots captures"
 (( ${#seen[@]} >= 3 )) || { echo "the status lines did not change"; exit 1; }
 grep -q "AutoTest: all tests done; quitting" "$log" || { echo "no end of the tests logged"; tail -20 "$log"; exit 1; }

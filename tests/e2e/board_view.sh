@@ -19,16 +19,15 @@ grep -q "usage:" "$work/bad.log" || { echo "no usage line for a bad key"; cat "$
 # A board key whose level file does not exist: it is named, and the loading scene brings the map
 # instead of a board built from defaults.
 # It runs until the map is entered, then is asked to quit (SIGTERM), which must end it cleanly.
-(cd "$work/run" && exec env XDG_DATA_HOME="$work/home" "$exe" --level level099 >"$work/missing.log" 2>&1) &
-pid=$!
+spawn_game env -C "$work/run" XDG_DATA_HOME="$work/home" "$exe" --level level099 >"$work/missing.log" 2>&1
 for _ in $(seq 1 1200); do
   grep -q "mapscene: entered" "$work/missing.log" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
+  game_ended && break
   sleep 0.1
 done
-kill -TERM "$pid" 2>/dev/null || true
-status=0
-wait "$pid" || status=$?
+signal_game TERM
+await_game 60 "of SIGTERM"
+status=$game_status
 [[ $status -eq 0 ]] || { echo "a missing level exited $status"; cat "$work/missing.log"; exit 1; }
 grep -q "Level level099 did not load" "$work/missing.log" ||
   { echo "the missing level is not named"; cat "$work/missing.log"; exit 1; }
@@ -71,7 +70,7 @@ chips_drawn() {
   [[ "$a" != "$b" ]] || { why="cell looks do not alternate ($a, $b)"; return 1; }
 }
 look() { convert "$1" -format "%[fx:int(255*p{$(( xs[$2] - step * 3 / 10 )),$(( ys[$2] - step * 42 / 100 ))}.r)]" info:; }
-shot_until "$work/before.ppm" chips_drawn || { echo "$why"; kill -9 "$pid"; exit 1; }
+shot_until "$work/before.ppm" chips_drawn || { echo "$why"; kill_game; exit 1; }
 
 xdotool mousemove --window "$win" "${xs[0]}" "${ys[0]}" mousedown 1
 for c in 1 2; do
@@ -102,9 +101,6 @@ chips_back() {
 move_drawn() {
   if grep -q "tutorial: step 2 begins" "$log"; then tutorial_cells_clear "$1"; else chips_back "$1"; fi
 }
-shot_until "$work/after.ppm" move_drawn || { echo "$why"; kill -9 "$pid"; exit 1; }
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+shot_until "$work/after.ppm" move_drawn || { echo "$why"; kill_game; exit 1; }
+stop_game
 echo "board view ok"

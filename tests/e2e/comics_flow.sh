@@ -15,7 +15,7 @@ start_game() {
   : >"$log" 2>/dev/null || true
   SDL_AUDIODRIVER=dummy launch_game "$@"
 }
-trap 'kill -CONT "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap '{ [[ -z "${pid:-}" ]] || signal_game CONT; } 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # ---- First launch: comics, then level 1 without the map ----
 # The game stops itself at each picture checked: page 1 once the curtains have opened, page 2
@@ -25,23 +25,26 @@ start_game --stop-at "comics: page 1 on screen" --stop-at "comics: page 2 on scr
   --stop-at "LoadingFX: spinner on screen at"
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 w="${geometry%x*}"; h="${geometry#*x}"
+# Each picture is taken with the game stopped at its line (stopped_shot: a few looks until the
+# check holds); r g b is the pixel looked at last.
+r="?" g="?" b="?"
 # Page 1 is the warm dawn: the sun's glow just above the centre.
+page1() {
+  read -r r g b <<<"$(pixel "$1" $((w / 2)) $((h * 45 / 100)))"
+  (( r > 150 && r > b + 40 )) && keep_shot comics_page1
+}
 stopped_at "comics: page 1 on screen"
-import -window "$win" "$work/page1.ppm"
-keep_shot comics_page1
-read -r r g b <<<"$(pixel "$work/page1.ppm" $((w / 2)) $((h * 45 / 100)))"
+stopped_shot "$work/page1.ppm" page1 || { echo "comics page 1 not on screen ($r $g $b)"; exit 1; }
 echo "page 1 centre: $r $g $b"
-(( r > 150 && r > b + 40 )) || { echo "comics page 1 not on screen"; exit 1; }
-kill -CONT "$pid"
 xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
 # Page 2 is green: no warm sun at the same point.
+page2() {
+  read -r r g b <<<"$(pixel "$1" $((w / 2)) $((h * 45 / 100)))"
+  (( g > r )) && keep_shot comics_page2
+}
 stopped_at "comics: page 2 on screen"
-import -window "$win" "$work/page2.ppm"
-keep_shot comics_page2
-read -r r g b <<<"$(pixel "$work/page2.ppm" $((w / 2)) $((h * 45 / 100)))"
+stopped_shot "$work/page2.ppm" page2 || { echo "a tap did not turn to page 2 ($r $g $b)"; exit 1; }
 echo "page 2 centre: $r $g $b"
-(( g > r )) || { echo "a tap did not turn to page 2"; exit 1; }
-kill -CONT "$pid"
 xdotool click 1
 # The loading picture with the spinner: a light green leaf over the dimmed picture, centred at
 # three quarters of the height.
@@ -51,12 +54,12 @@ IFS=, read -r sx sy <<<"$(grep "LoadingFX: spinner on screen at" "$log" | tail -
 echo "spinner at $sx,$sy"
 (( sx - w / 2 >= -1 && sx - w / 2 <= 1 && sy - h * 3 / 4 >= -1 && sy - h * 3 / 4 <= 1 )) ||
   { echo "the spinner is not at the middle, three quarters down (window $geometry)"; exit 1; }
-import -window "$win" "$work/loading.ppm"
-keep_shot loading_spinner
-read -r r g b <<<"$(pixel "$work/loading.ppm" "$sx" "$sy")"
+spinner() {
+  read -r r g b <<<"$(pixel "$1" "$sx" "$sy")"
+  (( g > 150 && g > r + 20 )) && keep_shot loading_spinner
+}
+stopped_shot "$work/loading.ppm" spinner || { echo "no spinner on the loading screen ($r $g $b)"; exit 1; }
 echo "loading screen at the spinner: $r $g $b"
-(( g > 150 && g > r + 20 )) || { echo "no spinner on the loading screen ($r $g $b)"; exit 1; }
-kill -CONT "$pid"
 wait_log "gamescene: entered"
 wait_log "GameScene: level level001"
 stop_game

@@ -35,6 +35,86 @@ prepare_run() {
   fi
 }
 
+# ---- The run's games, held by the build's pq_game_keeper ----
+# A process id names a process only until its parent reaps it: the shell reaps a child as it ends,
+# and on a machine that starts thousands of processes a second another process soon has the id (a
+# `wait` for it then fails, a `kill` hits that process). So each game is the child of a keeper that
+# holds it, ended or not, until the script has taken its status: until then its id is the game's.
+# Every look at a game, wait for it and signal to it goes through these steps.
+declare -gA game_fds=() game_statuses=()
+
+# spawn_game COMMAND ARGS...: starts COMMAND (the game, or a command that execs it: env) in the
+# current folder as the run's game, with the call's standard output and error; sets $pid.
+spawn_game() {
+  local keeper="${build:?the build folder}/tests/e2e/pq_game_keeper" out fd
+  [[ -x "$keeper" ]] || { echo "no $keeper: build the target pq_game_keeper"; exit 1; }
+  exec {out}>&1
+  exec {fd}< <(exec "$keeper" "$@" 3>&1 1>&"$out" {out}>&- </dev/null)
+  exec {out}>&-
+  pid=""
+  read -r pid <&"$fd" || true
+  [[ -n "$pid" ]] || { echo "the game keeper did not start $1"; exit 1; }
+  game_fds[$pid]=$fd
+}
+
+# started_at PID: sets $proc_start to the start time of process PID (the 22nd field of its /proc
+# stat, clock ticks after boot); fails when there is no such process. An id comes round again; the
+# id with its start time names one process.
+started_at() {
+  local stat fields
+  proc_start=""
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  read -r -a fields <<<"${stat##*) }"
+  proc_start="${fields[19]}"
+}
+
+# signal_own SIGNAL PID START: SIGNAL to process PID if it is still the one started at START (a
+# helper the script started: a game goes through signal_game).
+signal_own() {
+  local proc_start
+  started_at "$2" && [[ "$proc_start" == "$3" ]] && kill "-$1" "$2"
+}
+
+# game_held [PID]: whether the game (default $pid) is still held: its id is its own.
+game_held() { [[ -n "${game_fds[${1:-$pid}]:-}" ]]; }
+
+# wait_game SECONDS [PID]: waits up to SECONDS (0: does not wait) for the game (default $pid) to
+# end; once it has, $game_status is its status (as `wait` gives it) and the game is let go. Fails
+# while the game runs.
+wait_game() {
+  local p="${2:-$pid}" fd line="" took=0
+  if [[ -z "${game_statuses[$p]:-}" ]]; then
+    fd="${game_fds[$p]:-}"
+    [[ -n "$fd" ]] || { echo "not a game of this run: $p"; exit 1; }
+    if [[ "$1" == 0 ]]; then
+      read -t 0 -u "$fd" || return 1
+      read -r line <&"$fd" || took=$?
+    else
+      read -r -t "$1" line <&"$fd" || took=$?
+      (( took <= 128 )) || return 1
+    fi
+    # No line: the keeper was killed; the game went with it.
+    [[ -n "$line" ]] || { echo "the game's keeper ended first"; line=137; }
+    game_statuses[$p]=$line
+    exec {fd}<&-
+    unset "game_fds[$p]"
+  fi
+  game_status=${game_statuses[$p]}
+}
+
+# game_ended [PID]: whether the game (default $pid) has ended (then as wait_game 0).
+game_ended() { wait_game 0 "$@"; }
+
+# signal_game SIGNAL [PID]: sends SIGNAL to the game (default $pid) while it is held; fails when
+# it was let go, or is not a game of this run.
+signal_game() {
+  game_held "${2:-$pid}" || return 1
+  kill "-$1" "${2:-$pid}"
+}
+
+# kill_game [PID]: SIGKILL to the game (default $pid) while it is held; nothing otherwise.
+kill_game() { signal_game KILL "$@" 2>/dev/null || true; }
+
 # wait_for_window PID: sets $win to the game's visible window, or fails.
 # The window is found by the process id it carries; when that search keeps failing on a busy
 # display, by the game's window class, if exactly one such window is showing (each run has a
@@ -46,7 +126,7 @@ wait_for_window() {
     i=$((i + 1))
     win="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)"
     [[ -n "$win" ]] && return 0
-    if (( i > 50 )) && kill -0 "$pid" 2>/dev/null; then
+    if (( i > 50 )) && ! game_ended "$pid"; then
       all="$(xdotool search --onlyvisible --class pebblequest 2>/dev/null || true)"
       if [[ -n "$all" && "$(wc -l <<<"$all")" -eq 1 ]]; then win="$all"; return 0; fi
     fi
@@ -54,19 +134,20 @@ wait_for_window() {
   done
   echo "no window appeared"; cat "$work/out.log" 2>/dev/null
   # Starved or stuck: its state, processor time and where its threads stand.
-  ps -o pid,stat,wchan:24,etime,time -p "$pid" 2>/dev/null || true
-  { command -v gdb >/dev/null && timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null |
-      grep "^#\|^Thread"; } || true
-  kill -9 "$pid" 2>/dev/null || true; exit 1
+  if game_held "$pid"; then
+    ps -o pid,stat,wchan:24,etime,time -p "$pid" 2>/dev/null || true
+    { command -v gdb >/dev/null && timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null |
+        grep "^#\|^Thread"; } || true
+  fi
+  kill_game "$pid"; exit 1
 }
 
 # launch_game [ARGS...]: starts $exe in the run folder with $work/home for its saves and
-# $work/out.log for its output; sets $pid and then $win. Extra environment goes before the call
-# (SDL_AUDIODRIVER=dummy launch_game ...).
+# $work/out.log for its output (spawn_game); sets $pid and then $win. Extra environment goes
+# before the call (SDL_AUDIODRIVER=dummy launch_game ...).
 launch_game() {
   cd "$work/run"
-  XDG_DATA_HOME="$work/home" "$exe" "$@" >"$work/out.log" 2>&1 &
-  pid=$!
+  XDG_DATA_HOME="$work/home" spawn_game "$exe" "$@" >"$work/out.log" 2>&1
   cd - >/dev/null
   wait_for_window "$pid"
 }
@@ -76,18 +157,21 @@ launch_game() {
 # loading on a slow, busy machine takes a good part of one) prints the log, kills $pid and fails.
 wait_log() {
   follow_log "$1" "${2:-1}" 120 && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
-  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+  echo "log never showed: $1"; cat "$log"; kill_game; exit 1
 }
 
-# wait_stopped WHAT: waits until the game ($pid) has stopped itself (--stop-at); after a minute
-# kills it and fails, naming WHAT.
+# wait_stopped WHAT: waits until the game ($pid) has stopped itself (--stop-at); after a minute,
+# or when the game has ended, kills it and fails, naming WHAT.
 wait_stopped() {
-  local _
+  local _ stat
   for _ in $(seq 1 1200); do
-    [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" == T ]] && return 0
+    game_ended && break
+    read -r stat <"/proc/$pid/stat" || break
+    stat="${stat##*) }"
+    [[ "${stat%% *}" == T ]] && return 0
     sleep 0.05
   done
-  echo "the game did not stop at: $1"; kill -9 "$pid" 2>/dev/null || true; exit 1
+  echo "the game did not stop at: $1"; kill_game; exit 1
 }
 
 # stopped_at PATTERN [COUNT]: once the log holds the COUNTth line matching PATTERN (1st without
@@ -108,7 +192,7 @@ stopped_shot() {
     import -window "$win" "$1" && "$2" "$1" && { seen=1; break; }
     sleep 0.2
   done
-  kill -CONT "$pid"
+  signal_game CONT
   [[ -n "$seen" ]]
 }
 
@@ -119,13 +203,14 @@ stopped_shot() {
 # processor time, which on two busy cores the games get instead. The tail ends with the wait, or
 # with this script.
 follow_log() {
-  local fd follower n
+  local fd follower proc_start n
   n="$(grep -c -- "$1" "$log" 2>/dev/null)" || true
   [[ "${n:-0}" -ge "$2" ]] && return 0
   exec {fd}< <(exec tail -n +1 -s 0.1 --pid=$$ -F -- "$log" 2>/dev/null)
   follower=$!
+  started_at "$follower" || true
   n="$(timeout "$3" grep -c -m "$2" -- "$1" <&"$fd" 2>/dev/null)" || true
-  kill "$follower" 2>/dev/null || true
+  signal_own TERM "$follower" "$proc_start" 2>/dev/null || true
   exec {fd}<&-
   [[ "${n:-0}" -ge "$2" ]]
 }
@@ -205,7 +290,7 @@ play_level() {
     # A level ends within its moves and tutorial steps, redrawn refusals included: give up with
     # the game's log instead of running into the test's timeout.
     rounds=$((rounds + 1))
-    (( rounds <= 80 )) || { echo "the level did not end after $((rounds - 1)) rounds"; cat "$log"; kill -9 "$pid"; exit 1; }
+    (( rounds <= 80 )) || { echo "the level did not end after $((rounds - 1)) rounds"; cat "$log"; kill_game; exit 1; }
     now=$(grep -c "tutorial: step [0-9]* begins" "$log" || true)
     points=""
     if (( now > steps )); then
@@ -227,7 +312,7 @@ play_level() {
     else
       points="$(longest_chain)"
     fi
-    [[ -n "${points// /}" ]] || { echo "no chain on the board"; cat "$log"; kill -9 "$pid"; exit 1; }
+    [[ -n "${points// /}" ]] || { echo "no chain on the board"; cat "$log"; kill_game; exit 1; }
     draw_points "$points"
     # A move is counted as the chain is taken (in the next frame, which a busy machine draws
     # late); a drag the board refused is drawn again.
@@ -247,23 +332,21 @@ play_level() {
 # stop_game: asks the game ($pid) to quit with SIGTERM and fails unless it exits with status 0
 # within 60 seconds; a game that hangs on its way out leaves its threads' stacks and its log.
 stop_game() {
-  kill -TERM "$pid"
-  local status=0
-  # Running until it is a zombie (ended, not yet reaped by the wait below) or gone.
-  running() { local st; st="$(ps -o stat= -p "$pid" 2>/dev/null)"; [[ -n "$st" && "$st" != Z* ]]; }
-  for _ in $(seq 1 1200); do
-    running || break
-    sleep 0.05
-  done
-  if running; then
-    echo "the game did not exit within 60 s of SIGTERM"
-    command -v gdb >/dev/null && gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread"
-    tail -40 "${log:-/dev/null}" 2>/dev/null || true
-    kill -9 "$pid" 2>/dev/null || true
-    exit 1
-  fi
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+  signal_game TERM || { echo "the game was let go before its stop"; exit 1; }
+  await_game 60 "of SIGTERM"
+  [[ $game_status -eq 0 ]] || { echo "exit status $game_status"; cat "$work/out.log"; exit 1; }
+}
+
+# await_game SECONDS [WHAT]: waits up to SECONDS for the game ($pid) to end, then $game_status is its
+# status; a game that is still running then leaves its threads' stacks and its log, is killed, and
+# the run fails ("the game did not exit within SECONDS s WHAT").
+await_game() {
+  wait_game "$1" && return 0
+  echo "the game did not exit within $1 s${2:+ $2}"
+  command -v gdb >/dev/null && gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread"
+  tail -40 "${log:-/dev/null}" 2>/dev/null || true
+  kill_game
+  exit 1
 }
 
 # ---- Level 1 played to its win, shared by the runs that start from it ----
@@ -333,7 +416,7 @@ shape_size() {
     return 0
   fi
   geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
-  [[ "$geometry" == "$1" ]] || { echo "FAIL ($1): the window is $geometry"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+  [[ "$geometry" == "$1" ]] || { echo "FAIL ($1): the window is $geometry"; kill_game; exit 1; }
   w="${geometry%x*}"
   h="${geometry#*x}"
 }

@@ -186,8 +186,8 @@ done
 [[ "$(money)" == 196 ]] || { echo "the paid spin was not saved before the run-out"; cat "$work/settings.plain"; exit 1; }
 click "scene_wheel: button spin"
 stopped_at "WheelOfFortune: stopping, prize 2" 2
-kill -KILL "$pid"
-wait "$pid" 2>/dev/null || true
+kill_game
+await_game 60 "of SIGKILL"
 [[ "$(money)" == 196 ]] || { echo "the paid spin was not saved before the run-out"; cat "$work/settings.plain"; exit 1; }
 for restart in 1 2; do
   start

@@ -51,9 +51,9 @@ began=$SECONDS
 for name in "${!expect_exit[@]}"; do
   unset_display=()
   [[ $name == no_display ]] && unset_display=(-u DISPLAY -u WAYLAND_DISPLAY)
-  (cd "$work/$name/run" && env "${unset_display[@]}" XDG_DATA_HOME="$work/$name/save" timeout 300 \
-     "$work/$name/bin/pebblequest" --frames "$frames" >"$work/$name/out.log" 2>&1) &
-  pids[$name]=$!
+  spawn_game env -C "$work/$name/run" "${unset_display[@]}" XDG_DATA_HOME="$work/$name/save" timeout 300 \
+     "$work/$name/bin/pebblequest" --frames "$frames" >"$work/$name/out.log" 2>&1
+  pids[$name]=$pid
 done
 
 failed=0
@@ -62,8 +62,9 @@ has() { grep -qF -- "$2" "$work/$1/out.log"; }
 count() { grep -cF -- "$2" "$work/$1/out.log" || true; }
 
 for name in "${!expect_exit[@]}"; do
-  status=0
-  wait "${pids[$name]}" || status=$?
+  pid="${pids[$name]}"
+  await_game 330 "of its frames"
+  status=$game_status
   [[ $status -eq ${expect_exit[$name]} ]] || fail "$name" "exit status $status, expected ${expect_exit[$name]}"
   if [[ ${expect_exit[$name]} -eq 0 ]]; then has "$name" "Quitting after $frames frames" || fail "$name" "did not run its frames"; fi
 done

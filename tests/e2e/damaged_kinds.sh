@@ -77,9 +77,9 @@ mkfifo "$work/level_cut/save/Fernhollow/pebblequest/logfile.log"
 declare -A pids
 began=$SECONDS
 for name in "${!args[@]}"; do
-  (cd "$work/$name/run" && XDG_DATA_HOME="$work/$name/save" timeout 300 "$work/$name/bin/pebblequest" \
-     ${args[$name]} --frames "$frames" >"$work/$name/out.log" 2>&1) &
-  pids[$name]=$!
+  spawn_game env -C "$work/$name/run" XDG_DATA_HOME="$work/$name/save" timeout 300 "$work/$name/bin/pebblequest" \
+     ${args[$name]} --frames "$frames" >"$work/$name/out.log" 2>&1
+  pids[$name]=$pid
 done
 
 failed=0
@@ -93,8 +93,9 @@ expect() {
 
 declare -A status
 for name in "${!args[@]}"; do
-  status[$name]=0
-  wait "${pids[$name]}" || status[$name]=$?
+  pid="${pids[$name]}"
+  await_game 330 "of its frames"
+  status[$name]=$game_status
 done
 
 echo "the games ran for $((SECONDS - began)) s"

@@ -21,7 +21,7 @@ Money={ 30, 20, 5 }
 }"
 log="$save/logfile.log"
 
-fail() { echo "$1"; cat "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "$1"; cat "$log" 2>/dev/null; kill_game; exit 1; }
 # The centre "X Y" of a logged rectangle: rect LABEL (the last "<label> at x0,y0 x1,y1" line).
 rect() { grep "$1 at " "$log" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\),\([0-9-]*\)$/\1 \2 \3 \4/'; }
 centre() { set -- $(rect "$1"); echo $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )); }
@@ -34,33 +34,28 @@ click() { xdotool mousemove --window "$win" $1 $2 click 1; }
 green_at() {
   convert "$1" -format "%[fx:p{$2,$3}.g > p{$2,$3}.r && p{$2,$3}.g > p{$2,$3}.b ? 1 : 0]" info:
 }
-# Waits until a screenshot shows green at X,Y (the pop-up may not be drawn yet); keeps it as NAME.
-wait_green() {
-  for _ in $(seq 1 100); do
-    import -window "$win" "$work/$3.ppm"
-    [[ "$(green_at "$work/$3.ppm" "$1" "$2")" == 1 ]] && return 0
-    sleep 0.05
-  done
-  fail "no green button at $1,$2 in $3.ppm"
-}
+# Green at $fx,$fy of a picture.
+face_green() { [[ "$(green_at "$1" "$fx" "$fy")" == 1 ]]; }
+# green_at_rest NAME: the game has stopped itself as a pop-up came to rest (--stop-at, given to
+# start); a picture of it, NAME.ppm, shows green at $fx,$fy.
+green_at_rest() { stopped_shot "$work/$1.ppm" face_green || fail "no green button at $fx,$fy in $1.ppm"; }
 start() {
   rm -f "$log"
-  SDL_AUDIODRIVER=dummy launch_game --popup boosterinfo:3
+  SDL_AUDIODRIVER=dummy launch_game --popup boosterinfo:3 "$@"
 }
 stop() {
-  kill -TERM "$pid"
-  local status=0
-  wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || fail "exit status $status"
+  signal_game TERM
+  await_game 60 "of SIGTERM"
+  [[ $game_status -eq 0 ]] || fail "exit status $game_status"
   "$scramble" "$save/settings.txt" "$work/settings.plain"
 }
 
 # First run: the purchase.
-start
+start --stop-at "BoosterInfoScene: at rest on screen"
 wait_log "scene_boosterinfo: entered"
 wait_log "BoosterInfoScene: button buy1 at"
 read -r fx fy < <(face "BoosterInfoScene: button buy1")
-wait_green "$fx" "$fy" info
+green_at_rest info
 read -r bx by < <(centre "BoosterInfoScene: button buy1")
 click "$bx" "$by"
 wait_log "BoosterInfoScene: bought 3 of booster 3 for 40 diamonds (30 + 10)"
@@ -70,14 +65,15 @@ grep -q "^Money={ 0, 10, " "$work/settings.plain" || fail "Money is not 0 and 10
 grep -q "^   Booster3={ 3, 1, 1, 0 }$" "$work/settings.plain" || fail "Booster3 did not gain three"
 
 # Second run: 10 diamonds are too few, so the shop opens over the pop-up.
-start
+start --stop-at "AddMoneyScene: at rest on screen"
 wait_log "BoosterInfoScene: button buy1 at"
+wait_log "BoosterInfoScene: at rest on screen"
 read -r bx by < <(centre "BoosterInfoScene: button buy1")
 click "$bx" "$by"
 wait_log "scene_shop: entered"
 wait_log "AddMoneyScene: button refresh at"
 read -r fx fy < <(face_right "AddMoneyScene: button refresh")
-wait_green "$fx" "$fy" shop
+green_at_rest shop
 read -r rx ry < <(centre "AddMoneyScene: button refresh")
 click "$rx" "$ry"
 wait_log "AddMoneyScene: products refreshed, 0 diamond packs"

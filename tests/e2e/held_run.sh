@@ -10,7 +10,7 @@ prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 log="$save/logfile.log"
 launch_game
 wait_log "mapscene: entered"
-kill -STOP "$pid"
+signal_game STOP
 echo "$pid $$ $(dirname "$HOME")" >"$info.new"
 mv "$info.new" "$info"
 if [[ "${PQ_HELD_END:-}" == fail ]]; then

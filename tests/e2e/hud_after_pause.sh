@@ -15,7 +15,7 @@ take_args "$@"
 prepare_run "$scramble" "$root" "$(shape_settings "$shape")"$'\n<LevelPackProgress>\n{\n   Name=fern_hollow\n   ProgressMain={ 2, 1 }\n}'
 shape_window "$shape"
 log="$save/logfile.log"
-fail() { echo "FAIL ($shape): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL ($shape): $*"; tail -30 "$log"; kill_game; exit 1; }
 # The last logged rectangle of a line matching PATTERN, as "x0 y0 x1 y1".
 rect() { grep "$1" "$log" | tail -1 | sed 's/.* at \([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/'; }
 

@@ -11,7 +11,7 @@ source "$(dirname "$0")/common.sh"
 take_args "$@"
 prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 log="$save/logfile.log"
-fail() { echo "FAIL: $*"; tail -40 "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*"; tail -40 "$log" 2>/dev/null; kill_game; exit 1; }
 
 # ---- One played level: a copy of the save folder before each rename (played_level1) ----
 played_level1 "$work/level1"

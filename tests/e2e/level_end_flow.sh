@@ -25,7 +25,7 @@ start_game() {
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=10 launch_game "$@"
 }
 plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
-fail() { echo "FAIL: $*"; tail -40 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*"; tail -40 "$log"; kill_game; exit 1; }
 # mark: later waits look only at the log lines written after this point.
 mark=0
 set_mark() { mark="$(wc -l <"$log")"; }
@@ -34,11 +34,12 @@ since() { tail -n +"$((mark + 1))" "$log" 2>/dev/null || true; }
 # the log as tail follows it (as follow_log does), not a tail and a grep every 50 ms: processor
 # time the game lacks on two busy cores.
 wait_since() {
-  local fd follower found=1
+  local fd follower proc_start found=1
   exec {fd}< <(exec tail -n +"$((mark + 1))" -s 0.1 --pid=$$ -F -- "$log" 2>/dev/null)
   follower=$!
+  started_at "$follower" || true
   timeout "$2" grep -q -m 1 -- "$1" <&"$fd" || found=0
-  kill "$follower" 2>/dev/null || true
+  signal_own TERM "$follower" "$proc_start" 2>/dev/null || true
   exec {fd}<&-
   (( found ))
 }
@@ -50,11 +51,12 @@ wait_long() {
 }
 # follow_since_count PATTERN COUNT: whether COUNT lines after the mark match within three minutes.
 follow_since_count() {
-  local fd follower n
+  local fd follower proc_start n
   exec {fd}< <(exec tail -n +"$((mark + 1))" -s 0.1 --pid=$$ -F -- "$log" 2>/dev/null)
   follower=$!
+  started_at "$follower" || true
   n="$(timeout 180 grep -c -m "$2" -- "$1" <&"$fd" 2>/dev/null)" || true
-  kill "$follower" 2>/dev/null || true
+  signal_own TERM "$follower" "$proc_start" 2>/dev/null || true
   exec {fd}<&-
   (( ${n:-0} >= $2 ))
 }
@@ -329,13 +331,9 @@ wait_long "mapscene: resumed"
 wait_long "Layout animation scene_quitgame: active"
 set_mark
 click scene_quitgame yes
-status=0
-# The game's own end: running until it is a zombie (ended, not yet reaped) or gone, a minute at most.
-ended() { local st; st="$(ps -o stat= -p "$pid" 2>/dev/null)"; [[ -z "$st" || "$st" == Z* ]]; }
-for _ in $(seq 1 1200); do ended && break; sleep 0.05; done
-ended || fail "the game did not end within a minute of \"yes\""
-wait "$pid" || status=$?
-(( status == 0 )) || fail "quitting ended with status $status"
+# The game's own end, a minute at most.
+wait_game 60 || fail "the game did not end within a minute of \"yes\""
+(( game_status == 0 )) || fail "quitting ended with status $game_status"
 grep -q "QuitGameScene: quitting" "$log" || fail "the quit question did not end the game"
 echo "quit ok"
 echo "e2e level end and pop-ups ok"

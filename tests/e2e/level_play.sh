@@ -15,28 +15,35 @@ log="$save/logfile.log"
 # The game's processor time (clock ticks) tells a game that still draws (the script waits on
 # something that will not come) from one that is stuck: a single look at the stacks does not.
 stage="starting"
-game_ticks() { awk '{ print $14 + $15 }' "/proc/${pid:-0}/stat" 2>/dev/null || echo 0; }
+game_ticks() { { game_held && awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null; } || echo 0; }
 note() { stage="$*"; stage_at=$SECONDS; stage_ticks="$(game_ticks)"; echo "[$SECONDS s] $*"; }
 give_up() {
   echo "[$SECONDS s] still running after: $stage"
-  if [[ -n "${pid:-}" ]] && kill -0 "$pid" 2>/dev/null; then
+  if [[ -n "${pid:-}" ]] && game_held && ! game_ended; then
     echo "the game used $(( ($(game_ticks) - ${stage_ticks:-0}) / $(getconf CLK_TCK) )) s of processor time" \
       "in the $(( SECONDS - ${stage_at:-0} )) s since"
     command -v gdb >/dev/null && timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread" || true
-    kill -9 "$pid" 2>/dev/null || true
+    kill_game
   fi
   tail -40 "$log" 2>/dev/null || true
   exit 1
 }
 trap give_up USR1
+# The watchdog and this script know each other by id and start time (signal_own).
+started_at $$
+script_start=$proc_start
 (
   exec >/dev/null 2>&1
   sleep "${PQ_PLAY_DEADLINE:-440}" &
-  trap 'kill $!; exit 0' TERM
-  wait $! && kill -USR1 $$
+  sleeper=$!
+  started_at "$sleeper"
+  trap 'signal_own TERM "$sleeper" "$proc_start"; exit 0' TERM
+  wait "$sleeper" && signal_own USR1 $$ "$script_start"
 ) &
 watchdog=$!
-trap 'kill "$watchdog" 2>/dev/null || true; rm -rf "$work"' EXIT
+started_at "$watchdog"
+watchdog_start=$proc_start
+trap 'signal_own TERM "$watchdog" "$watchdog_start" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 start_game() {
   : >"$log" 2>/dev/null || true
@@ -46,14 +53,14 @@ plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
 # wait_long PATTERN: wait_log for the slow steps (the level's end bonus, a loading).
 wait_long() {
   follow_log "$1" 1 180 && return 0
-  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+  echo "log never showed: $1"; cat "$log"; kill_game; exit 1
 }
 # A crop's checksum: changes when anything in it is drawn differently.
 crop_sum() { convert "$1" -crop "$2" -format "%#" info:; }
 # wait_long_n PATTERN COUNT: as wait_long, until COUNT lines match.
 wait_long_n() {
   follow_log "$1" "$2" 180 && return 0
-  echo "log never showed: $1 ($2)"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+  echo "log never showed: $1 ($2)"; cat "$log"; kill_game; exit 1
 }
 # shot_at_stop LINE PICTURE CHECK: the game stops itself right after LINE (--stop-at); PICTURE is
 # taken as stopped_shot takes it. Fails as CHECK did.
@@ -145,7 +152,7 @@ bar_crop="$((bx1 - bx0))x$((by1 - by0))+$bx0+$by0"
 moves_used() { grep -o "GameScene: board waiting, moves used [0-9]*" "$log" | tail -1 | sed 's/.* //'; }
 wait_move() {  # wait_move N: the board waits again after N moves, or the level ended
   follow_log "GameScene: board waiting, moves used $1\b\|GameScene: level ended" 1 180 && return 0
-  echo "the board never waited after move $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+  echo "the board never waited after move $1"; cat "$log"; kill_game; exit 1
 }
 cell_points() {  # cell_points "r,c r,c ...": their window points from the last logged board
   local out="" rc spec
@@ -165,7 +172,7 @@ while ! grep -q "GameScene: level ended" "$log"; do
   rounds=$((rounds + 1))
   if (( rounds > 40 || SECONDS > play_until )); then
     echo "the level did not end after $((rounds - 1)) rounds and $((SECONDS - play_until + 280)) s"
-    cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+    cat "$log"; kill_game; exit 1
   fi
   step_line="$(grep "tutorial: step [0-9]* begins" "$log" | tail -1 || true)"
   step="$(sed -E 's/.*step ([0-9]+) begins.*/\1/' <<<"$step_line")"
@@ -185,7 +192,7 @@ while ! grep -q "GameScene: level ended" "$log"; do
       p="${p# }"
       xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" click 1
       follow_log "tutorial: step [0-9]* begins\|tutorial: level001 complete" $((steps + 1)) 150 ||
-        { echo "tutorial step $step did not move on after its tap"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+        { echo "tutorial step $step did not move on after its tap"; cat "$log"; kill_game; exit 1; }
     fi
     continue
   fi
@@ -199,7 +206,7 @@ while ! grep -q "GameScene: level ended" "$log"; do
   # The seven row lines of the waiting board follow its line.
   wait_long_n "GameScene: row 6:" "$(grep -c "GameScene: board waiting" "$log")"
   chain="$(next_chain $(( m == 0 )))"
-  [[ -n "$chain" ]] || { echo "no chain on the board"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+  [[ -n "$chain" ]] || { echo "no chain on the board"; cat "$log"; kill_game; exit 1; }
   note "move $((m + 1)): $chain"
   draw_chain "$chain"
   own=$((own + 1))
@@ -207,7 +214,7 @@ while ! grep -q "GameScene: level ended" "$log"; do
     shot_at_stop "GameScene: HUD on screen after move $((m + 1))," "$work/hud1.png" hud_changed || { echo "$why"; exit 1; }
   fi
   wait_move $((m + 1))
-  (( m < 15 )) || { echo "the level did not end after its 15 moves"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+  (( m < 15 )) || { echo "the level did not end after its 15 moves"; cat "$log"; kill_game; exit 1; }
 done
 note "level ended"
 wait_long "GameScene: level ended, won"

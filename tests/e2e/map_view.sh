@@ -58,7 +58,7 @@ tx=$(( (cx0 + cx1) / 2 )) ty=$(( (cy0 + cy1) / 2 ))
 xdotool mousemove --window "$win" "$tx" "$ty" click 1
 wait_log "mapscene: touch up $tx,$ty"
 wait_log "MapScene: tap on a closed level's mount; nothing opens"
-kill -0 "$pid" || { echo "the game quit"; exit 1; }
+! game_ended || { echo "the game quit"; exit 1; }
 grep -q "MapScene: level .* tapped\|loadingscene: entered.*" <(sed -n '/arrival state 7/,$p' "$log") &&
   { echo "a closed mount or Escape opened something"; exit 1; }
 
@@ -101,22 +101,29 @@ wait_log "gamescene: entered"
 # ---- The level played to its win (its tutorial's chains first), then back on the map ----
 wait_long() {  # wait_long PATTERN [COUNT]: as wait_log, for the level's end bonus and the loadings
   follow_log "$1" "${2:-1}" 240 && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
-  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+  echo "log never showed: $1"; cat "$log"; kill_game; exit 1
 }
 play_level
 grep -q "GameScene: level ended, won" "$log" || { echo "level 1 was not won"; grep "GameScene: level ended" "$log"; exit 1; }
 wait_long "mapscene: entered" 2
 # The second arrival: the reveal (state 1), the bridge's completion and zoom, the avatar's walk;
 # level 1 is listed to open the next level by itself, so state 6 starts level 2.
-# The reveal's picture: the game has stopped itself right after logging the state (--stop-at).
-stopped_at "MapScene: arrival state 1," 2
-import -window "$win" "$work/back_reveal.ppm" || true
-kill -CONT "$pid"
+# The reveal's picture (the game has stopped itself right after logging the state) and the
+# zoom's (stopped once its full scale is on the screen), in the order the game comes to them: on
+# a busy machine the zoom can come first. Before them the log holds the first arrival's state 1.
+revealed=""
+for n in 2 3; do
+  wait_log "MapScene: arrival state 1,\|MapScene: zoomed in on screen" "$n"
+  wait_stopped "the reveal or the zoom"
+  if [[ -z "$revealed" ]] && (( $(grep -c "MapScene: arrival state 1," "$log") == 2 )); then
+    import -window "$win" "$work/back_reveal.ppm" || true
+    revealed=1
+  else
+    import -window "$win" "$work/back_zoom.ppm"
+  fi
+  signal_game CONT
+done
 wait_log "MapScene: zoom on"
-# The zoom's picture: stopped again once its full scale is on the screen.
-stopped_at "MapScene: zoomed in on screen"
-import -window "$win" "$work/back_zoom.ppm"
-kill -CONT "$pid"
 wait_log "MapScene: arrival state 5," 2
 keep_shot map_back_rest
 wait_log "MapScene: arrival state 6," 2
@@ -150,6 +157,5 @@ grep -q "MapScene: mount level006 at" <<<"$second" && { echo "level 6 shows duri
   { echo "the zoom did not show"; exit 1; }
 # Level 2 opened by itself: its booster choice waits for the player.
 wait_long "SelectBoosterScene: level level002, play"
-kill -TERM "$pid"
-wait "$pid" || { echo "exit status $?"; cat "$work/out.log"; exit 1; }
+stop_game
 echo "map view ok"

@@ -27,8 +27,7 @@ printf '[Window]\nWidth=1024\nHeight=768\n[Services]\nTableAccount=pqdummyaccoun
   "$token" > "$work/bin/Pebblequest.ini"
 
 cd "$work/run"
-XDG_DATA_HOME="$work/home" "$work/bin/pebblequest" --popup messages >"$work/out.log" 2>&1 &
-pid=$!
+XDG_DATA_HOME="$work/home" spawn_game "$work/bin/pebblequest" --popup messages >"$work/out.log" 2>&1
 cd - >/dev/null
 wait_for_window "$pid"
 wait_log "scene_messages: send tab, 2 rows"
@@ -64,10 +63,7 @@ diff="$(compare -metric AE <(convert "$work/ticked.ppm" -crop "$(crop "$box")" p
 green() { convert "$1" -crop "$(crop "$box")" -format "%[fx:int(255*(mean.g-mean.r))]" info:; }
 (( $(green "$work/ticked.ppm") > $(green "$work/disabled.ppm") )) || { echo "the box is not greyed"; exit 1; }
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+stop_game
 
 # The timers of both ask requests (kind 1), and two ask requests counted.
 "$scramble" -w -d "$save/players.txt" "$work/players.out"

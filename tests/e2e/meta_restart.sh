@@ -48,10 +48,7 @@ declare -A before=([players.txt]="$(sum "$save/players.txt")" [scores.txt]="$(su
 log="$save/logfile.log"
 SDL_AUDIODRIVER=dummy launch_game
 wait_log ": entered"
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+stop_game
 
 "$scramble" "$save/settings.txt" "$work/settings.plain"
 fail() { echo "$1"; cat "$work/settings.plain"; cat "$save/logfile.log"; exit 1; }

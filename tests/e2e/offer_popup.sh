@@ -35,11 +35,10 @@ read -r x0 y0 x1 y1 < <(grep -o "SpecialOfferScene: button buy at [0-9,-]*" "$lo
 xdotool mousemove --window "$win" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) mousedown 1 mouseup 1
 wait_log "SpecialOfferScene: no store sells the offer; nothing bought"
 wait_log "mapscene: resumed"
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
+signal_game TERM
+await_game 60 "of SIGTERM"
 fail() { echo "$1"; cat "$log"; exit 1; }
-[[ $status -eq 0 ]] || fail "exit status $status"
+[[ $game_status -eq 0 ]] || fail "exit status $game_status"
 
 grep -q "MessageBox: .*" "$log" && fail "a box opened for an offer no store sells"
 grep -q "SendWebRequest: dropped https://stats.example.org/emberglyph/stats.php?cmd=get_config&store=desktop&game_id=pebblequest&" "$log" \

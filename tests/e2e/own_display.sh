@@ -9,13 +9,14 @@
 # With $PQ_E2E_RUNS (the build's e2e-runs/) the run's closing line also goes to
 # $PQ_E2E_RUNS/$PQ_E2E_NAME.txt (the CTest name; else the script's), which tools/e2e-times reads.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 screen="${PQ_E2E_SCREEN:-1280x1024x24}"
 # Scratch space under $PQ_E2E_TMP when given (the build folder: there the scripts' copies of the
 # data and the game can be hard links), else under the system's.
 base="${PQ_E2E_TMP:-${TMPDIR:-/tmp}}"
 mkdir -p "$base"
 scratch="$(mktemp -d -p "$base")"
-xvfb=""
+xvfb="" xvfb_start=""
 child=""
 started=$SECONDS
 record=""
@@ -39,8 +40,9 @@ cleanup() {
   local xserver="?" ticks
   if [[ -n "$xvfb" ]]; then
     ticks="$(getconf CLK_TCK 2>/dev/null || echo 100)"
-    xserver="$(awk -v t="$ticks" '{ sub(/.*\) /, ""); printf "%.1f", ($12 + $13) / t }' "/proc/$xvfb/stat" 2>/dev/null || echo '?')"
-    kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true
+    started_at "$xvfb" && [[ "$proc_start" == "$xvfb_start" ]] &&
+      xserver="$(awk -v t="$ticks" '{ sub(/.*\) /, ""); printf "%.1f", ($12 + $13) / t }' "/proc/$xvfb/stat" 2>/dev/null || echo '?')"
+    signal_own TERM "$xvfb" "$xvfb_start" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true
   fi
   # The run's cost, steadier than its length on a busy machine: the processor time of the script,
   # the games and the X server (the second line of `times`: every process waited for; taken in
@@ -73,15 +75,18 @@ trap 'exit 143' TERM INT  # until the script runs
 for attempt in 1 2 3; do
   Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" {guard}>&- &
   xvfb=$!
-  tell_guard xvfb "$xvfb"
+  # Known by its id and start time: the id of a server that ended comes round again.
+  started_at "$xvfb" || true
+  xvfb_start=$proc_start
+  tell_guard xvfb "$xvfb $xvfb_start"
   for _ in $(seq 1 300); do
     [[ -s "$scratch/display" ]] && break
-    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+    started_at "$xvfb" && [[ "$proc_start" == "$xvfb_start" ]] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
     sleep 0.1
   done
   [[ -s "$scratch/display" ]] && break
   echo "Xvfb gave no display (start $attempt)"; cat "$scratch/xvfb.log"
-  kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true
+  signal_own TERM "$xvfb" "$xvfb_start" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true
   xvfb=""
 done
 [[ -s "$scratch/display" ]] || exit 1
@@ -116,11 +121,14 @@ fi
 # for it or not.
 setsid bash "$@" {guard}>&- &
 child=$!
+started_at "$child" || true
+child_start=$proc_start
 tell_guard group "$child"
 # A stop (SIGTERM, SIGINT) goes to the whole group: a script waiting on a command would act on it
 # only once that command ended.
 trap 'kill -TERM -- "-$child" 2>/dev/null || true' TERM INT
 status=0
 wait "$child" || status=$?
-if kill -0 "$child" 2>/dev/null; then wait "$child" || status=$?; fi
+# A wait cut short by the trap: the script, known by its id and start time, is waited for again.
+if started_at "$child" && [[ "$proc_start" == "$child_start" ]]; then wait "$child" || status=$?; fi
 exit "$status"

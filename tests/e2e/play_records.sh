@@ -16,7 +16,7 @@ log="$save/logfile.log"
 printf '%s' '[ "not", "an object"' > "$work/bad.txt"
 "$scramble" "$work/bad.txt" "$save/statistics.txt"
 
-fail() { echo "FAIL: $*"; tail -60 "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*"; tail -60 "$log" 2>/dev/null; kill_game; exit 1; }
 plain() { "$scramble" "$save/$1" "$work/$1.plain" && cat "$work/$1.plain"; }
 launched=() loaded=()
 start_game() {
@@ -55,10 +55,8 @@ quit_from_map() {
   read -r r g b <<<"$(pixel "$work/quit.ppm" $(centre "scene_quitgame: button yes"))"
   (( r + g + b > 150 )) || fail "the quit question's yes button is not drawn ($r $g $b)"
   click "scene_quitgame: button yes"
-  local status=0
-  for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  wait "$pid" || status=$?
-  (( status == 0 )) || fail "quitting ended with status $status"
+  await_game 60 'of "yes"'
+  (( game_status == 0 )) || fail "quitting ended with status $game_status"
   grep -q "QuitGameScene: quitting" "$log" || fail "the quit question did not end the game"
 }
 statistic() {  # statistic KEY: the member of the last read "statistics.txt", as JSON

@@ -6,19 +6,19 @@
 set -euo pipefail
 exe="$1"
 root="$2"
-scramble="$3/tools/scramble/scramble"
+build="$3"
+scramble="$build/tools/scramble/scramble"
 supp="$4"
 source "$(dirname "$0")/common.sh"
 prepare_run "$scramble" "$root" 'FullScreen=0'
 cd "$work/run"
 XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy PQ_TRACE_GLOBALS=1 \
   ASAN_OPTIONS=detect_leaks=1:exitcode=23 LSAN_OPTIONS="suppressions=$supp:exitcode=0" \
-  "$exe" >"$work/out.log" 2>&1 &
-pid=$!
+  spawn_game "$exe" >"$work/out.log" 2>&1
 wait_for_window "$pid"
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
+signal_game TERM
+await_game 120 "of SIGTERM"
+status=$game_status
 if [[ $status -ne 0 ]] || grep -q "ERROR: AddressSanitizer\|runtime error:" "$work/out.log"; then
   echo "exit $status"; cat "$work/out.log"; exit 1
 fi

@@ -58,19 +58,22 @@ crop="$(( t[2] - t[0] ))x$(( t[3] - t[1] ))+${t[0]}+${t[1]}"
 # under its logged place.
 stopped_at "scene_refilllives: countdown .* on screen" 1
 IFS=, read -r -a b <<<"$(rect "button refill")"
-import -window "$win" "$work/first.ppm"
-kill -CONT "$pid"
-green="$(convert "$work/first.ppm" -crop "$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}" \
-  -format "%[fx:int(255*(mean.g-mean.r))]" info:)"
-(( green > 15 )) || { echo "no green refill button under its logged place ($green)"; exit 1; }
+green="?"
+refill_green() {
+  green="$(convert "$1" -crop "$(( b[2] - b[0] ))x$(( b[3] - b[1] ))+${b[0]}+${b[1]}" \
+    -format "%[fx:int(255*(mean.g-mean.r))]" info:)"
+  (( green > 15 ))
+}
+stopped_shot "$work/first.ppm" refill_green || { echo "no green refill button under its logged place ($green)"; exit 1; }
 # The countdown moves: its next text on the screen no longer looks as the first did.
 convert "$work/first.ppm" -crop "$crop" "$work/timer1.ppm"
+timer_moved() {
+  convert "$1" -crop "$crop" "$work/timer2.ppm"
+  [[ "$(compare -metric AE "$work/timer1.ppm" "$work/timer2.ppm" null: 2>&1 || true)" != 0 ]]
+}
 stopped_at "scene_refilllives: countdown .* on screen" 2
-import -window "$win" "$work/second.ppm"
-kill -CONT "$pid"
-convert "$work/second.ppm" -crop "$crop" "$work/timer2.ppm"
-diff="$(compare -metric AE "$work/timer1.ppm" "$work/timer2.ppm" null: 2>&1 || true)"
-[[ "$diff" != 0 ]] || { echo "the countdown did not move on the screen: $(grep "countdown .* on screen" "$log" | head -2 | tr '\n' ' ')"; exit 1; }
+stopped_shot "$work/second.ppm" timer_moved ||
+  { echo "the countdown did not move on the screen: $(grep "countdown .* on screen" "$log" | head -2 | tr '\n' ' ')"; exit 1; }
 
 read -r ax ay <<<"$(centre "button ask")"
 xdotool mousemove --window "$win" "$ax" "$ay" click 1
@@ -80,10 +83,7 @@ read -r rx ry <<<"$(centre "button refill")"
 xdotool mousemove --window "$win" "$rx" "$ry" click 1
 wait_log "RefillLivesScene: refilled 3 lives for 60 + 40 diamonds"
 wait_log "mapscene: resumed" 2
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || { echo "exit status $status"; cat "$work/out.log"; exit 1; }
+stop_game
 "$scramble" "$save/settings.txt" "$work/settings.plain"
 grep -q "^Money={ 0, 10, 5, " "$work/settings.plain" || { echo "not lives 5 and Money 0, 10"; cat "$work/settings.plain"; exit 1; }
 echo "e2e refill lives ok"

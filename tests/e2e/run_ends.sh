@@ -4,18 +4,25 @@
 # outright (SIGKILL, as CTest stops a run at its timeout; its children are then no longer its own).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/common.sh"
 mkdir -p "${PQ_E2E_TMP:-${TMPDIR:-/tmp}}"
 tmp="$(mktemp -d -p "${PQ_E2E_TMP:-${TMPDIR:-/tmp}}")"
 trap 'rm -rf "$tmp"' EXIT
 export PQ_E2E_TMP="$tmp/runs" PQ_E2E_RUNS="$tmp/records" PQ_E2E_SCREEN=640x512x24
 failed=0
 
-# gone PID...: whether every process given has ended within a minute (not counting zombies).
+# gone PID:START...: whether every process given by its id and start time has ended within a
+# minute (not counting zombies); an id that came round again names another process.
 gone() {
-  local p st
+  local p st stat proc_start
   for _ in $(seq 1 600); do
     st=""
-    for p in "$@"; do st+="$(ps -o stat= -p "$p" 2>/dev/null | grep -v '^Z' || true)"; done
+    for p in "$@"; do
+      started_at "${p%:*}" && [[ "$proc_start" == "${p#*:}" ]] || continue
+      { read -r stat <"/proc/${p%:*}/stat"; } 2>/dev/null || continue
+      stat="${stat##*) }"
+      [[ "${stat%% *}" == Z ]] || st+=" ${p%:*}"
+    done
     [[ -z "$st" ]] && return 0
     sleep 0.1
   done
@@ -27,21 +34,27 @@ gone() {
 # and checks that the game, the script, the X server and the scratch folder are gone, and that the
 # run's record ends as RECORD_WORD says.
 end_case() {
-  local name="$1" how="$2" word="$3" info="$tmp/$1.info" display game script scratch xvfb
+  local name="$1" how="$2" word="$3" info="$tmp/$1.info" display display_start game script scratch xvfb p
+  local -a known=()
   PQ_E2E_NAME="$name" PQ_HELD_END="$how" bash "$here/own_display.sh" "$here/held_run.sh" \
     "$exe" "$root" "$build" "$info" >"$tmp/$name.out" 2>&1 &
   display=$!
-  for _ in $(seq 1 1800); do [[ -s "$info" ]] || ! kill -0 "$display" 2>/dev/null && break; sleep 0.1; done
+  started_at "$display" || true
+  display_start=$proc_start
+  running() { started_at "$display" && [[ "$proc_start" == "$display_start" ]]; }
+  for _ in $(seq 1 1800); do [[ -s "$info" ]] || ! running && break; sleep 0.1; done
   [[ -s "$info" ]] || { echo "$name: the run did not reach the map"; cat "$tmp/$name.out"; failed=1; return; }
   read -r game script scratch <"$info"
   xvfb="$(ps -o pid=,comm= --ppid "$display" | awk '$2 == "Xvfb" { print $1 }')"
+  # Each by its id and start time, taken while it runs (the run waits for the go below).
+  for p in "$game" "$script" ${xvfb:-}; do started_at "$p" && known+=("$p:$proc_start"); done
   touch "$info.go"  # the failing run may end now
   case "$how" in
-    term) kill -TERM "$display" ;;
-    kill) kill -KILL "$display" ;;
+    term) signal_own TERM "$display" "$display_start" ;;
+    kill) signal_own KILL "$display" "$display_start" ;;
   esac
   wait "$display" 2>/dev/null || true
-  if gone "$game" "$script" ${xvfb:-}; then
+  if gone "${known[@]}"; then
     echo "$name: game $game, script $script, X server ${xvfb:-?} gone"
   else
     echo "$name: left behind:"; ps -o pid,stat,comm -p "$game,$script${xvfb:+,$xvfb}" || true; failed=1

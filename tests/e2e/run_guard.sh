@@ -3,7 +3,7 @@
 # tree (setsid -f: CTest, stopping a run at its timeout, kills the run's tree with SIGKILL, and a
 # process that has left the tree, a game whose parent ended, would be missed), reading a pipe that
 # only own_display.sh holds open. Lines tell it what the run started:
-#   xvfb PID       the run's X server
+#   xvfb PID START the run's X server (its id and start time)
 #   group PGID     the script's process group (the script, its games and its tools)
 #   scratch DIR    the run's scratch folder
 #   record FILE    where the run's closing line goes (own_display.sh writes it when it ends itself)
@@ -12,6 +12,7 @@
 # guard kills the script's group (SIGKILL reaches a game stopped with SIGSTOP too), then the X
 # server, notes the stopped run in its record and removes the scratch folder.
 trap '' INT TERM HUP
+source "$(dirname "$0")/common.sh"
 xvfb="" group="" scratch="" record="" finished=""
 started=$SECONDS
 while read -r what value; do
@@ -25,9 +26,10 @@ while read -r what value; do
 done
 [[ -n "$finished" ]] && exit 0
 [[ -n "$group" ]] && kill -KILL -- "-$group" 2>/dev/null
-if [[ -n "$xvfb" ]] && kill -TERM "$xvfb" 2>/dev/null; then
-  for _ in $(seq 1 50); do kill -0 "$xvfb" 2>/dev/null || break; sleep 0.1; done
-  kill -KILL "$xvfb" 2>/dev/null
+read -r xvfb xvfb_start <<<"$xvfb"
+if [[ -n "$xvfb" ]] && signal_own TERM "$xvfb" "$xvfb_start" 2>/dev/null; then
+  for _ in $(seq 1 50); do started_at "$xvfb" && [[ "$proc_start" == "$xvfb_start" ]] || break; sleep 0.1; done
+  signal_own KILL "$xvfb" "$xvfb_start" 2>/dev/null
 fi
 if [[ -n "$record" ]]; then
   game="$(awk '$1 == "start" { s++ } $1 == "end" { e++; u += $3; y += $4 }

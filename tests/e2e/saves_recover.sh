@@ -112,35 +112,43 @@ mode_of() { echo "${modes[$(( ($2 * 3 + $1) % ${#modes[@]} ))]}"; }
 # screen (every save read by then) and a quit (SIGTERM, which saves as a quit does); waits on the
 # log file the game keeps in that folder (its output to a file comes in blocks).
 start_one() {
-  local out="$1" home="$2" game status=0 log
+  local out="$1" home="$2" log
   log="$home/Fernhollow/pebblequest/logfile.log"
   rm -f "$log"
-  (cd "$work/run" && exec env XDG_DATA_HOME="$home" "$exe" >"$out" 2>&1) &
-  game=$!
-  # One grep reads the log as tail follows it, until the line, the game's end (tail --pid) or four
-  # minutes: six games start side by side, and a poll a game every 50 ms would take processor
-  # time from them.
-  timeout 240 grep -aq -m 1 "loadingscene: entered" < <(exec tail -n +1 -s 0.1 --pid="$game" -F -- "$log" 2>/dev/null) || true
-  grep -aq "loadingscene: entered" "$log" 2>/dev/null || { echo "no loading screen"; kill -9 "$game" 2>/dev/null || true; }
-  kill -TERM "$game" 2>/dev/null || true
-  wait "$game" || status=$?
-  grep -aq "loadingscene: entered" "$log" && return "$status"
+  spawn_game env -C "$work/run" XDG_DATA_HOME="$home" "$exe" >"$out" 2>&1
+  # One grep reads the log as tail follows it, until the line or four minutes: six games start
+  # side by side, and a poll a game every 50 ms would take processor time from them.
+  timeout 240 grep -aq -m 1 "loadingscene: entered" < <(exec tail -n +1 -s 0.1 --pid=$BASHPID -F -- "$log" 2>/dev/null) || true
+  grep -aq "loadingscene: entered" "$log" 2>/dev/null || { echo "no loading screen"; kill_game; }
+  signal_game TERM || true
+  await_game 60 "of SIGTERM"
+  grep -aq "loadingscene: entered" "$log" && return "$game_status"
   return 1
 }
 # start_all ROUND: one start of every copy, side by side; fails a copy whose start does not get to
-# the loading screen or does not exit with status 0.
+# the loading screen or does not exit with status 0. Each start writes "COPY STATUS" into a pipe
+# this shell reads, not a status a `wait` for its process id would have to find.
 start_all() {
-  local round="$1" j pids=() status
+  local round="$1" j done copy status n=0
+  local -A statuses=()
+  [[ -p "$work/started" ]] || mkfifo "$work/started"
+  exec {done}<>"$work/started"
   for j in "${copies[@]}" "${extras[@]}"; do
-    start_one "$(home_of "$j").out$round" "$(home_of "$j")" &
-    pids+=($!)
+    (
+      status=0
+      ( start_one "$work/copy_$j.out$round" "$work/copy_$j" ) || status=$?  # an exit in it too
+      echo "$j $status" >&"$done"
+    ) &
+    n=$((n + 1))
   done
-  local k=0
+  while (( n > 0 )) && read -r -t 600 copy status <&"$done"; do
+    statuses[$copy]=$status
+    n=$((n - 1))
+  done
+  exec {done}<&-
   for j in "${copies[@]}" "${extras[@]}"; do
-    status=0
-    wait "${pids[$k]}" || status=$?
-    k=$((k + 1))
-    (( status == 0 )) || fail "copy $j: start $round exit status $status"
+    status="${statuses[$j]:-none}"
+    [[ "$status" == 0 ]] || fail "copy $j: start $round exit status $status"
   done
 }
 

@@ -12,7 +12,7 @@ source "$(dirname "$0")/common.sh"
 take_args "$@"
 shim="$build/tests/e2e/libpq_save_faults.so"
 [[ -f "$shim" ]] || { echo "no $shim: build the target pq_save_faults"; exit 1; }
-fail() { echo "FAIL: $*"; tail -40 "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*"; tail -40 "$log" 2>/dev/null; kill_game; exit 1; }
 plain() { "$scramble" "$save/$1" "$work/$1.plain" 2>/dev/null || : >"$work/$1.plain"; }
 faulty_launch() {
   PQ_FAULT_FOLDER="$save" PQ_FAULT_FLAG="$work/fault" LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}" \
@@ -64,24 +64,19 @@ trap 'chmod u+w "$save" 2>/dev/null; rm -rf "$first_work" "$work"' EXIT  # a run
 log="$save/logfile.log"
 rect() { grep "$1 at " "$log" | tail -1 | sed 's/.* at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\),\([0-9-]*\)$/\1 \2 \3 \4/'; }
 centre() { set -- $(rect "$1"); echo $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )); }
-# A point on a button's face left of its caption, and a wait until a screenshot shows it green.
+# A point on a button's face left of its caption, and whether a picture shows it green.
 face() { set -- $(rect "$1"); echo $(( $1 + ($3 - $1) / 8 )) $(( ($2 + $4) / 2 )); }
-wait_green() {
-  for _ in $(seq 1 100); do
-    import -window "$win" "$work/shot.ppm"
-    [[ "$(convert "$work/shot.ppm" -format "%[fx:p{$1,$2}.g > p{$1,$2}.r && p{$1,$2}.g > p{$1,$2}.b ? 1 : 0]" info:)" == 1 ]] &&
-      return 0
-    sleep 0.05
-  done
-  fail "no green button at $1,$2"
+face_green() {
+  [[ "$(convert "$1" -format "%[fx:p{$fx,$fy}.g > p{$fx,$fy}.r && p{$fx,$fy}.g > p{$fx,$fy}.b ? 1 : 0]" info:)" == 1 ]]
 }
-faulty_launch --popup boosterinfo:3
+# The game stops itself once the pop-up has come to rest with its buttons where it logged them.
+faulty_launch --popup boosterinfo:3 --stop-at "BoosterInfoScene: at rest on screen"
 wait_log "scene_boosterinfo: entered"
 wait_log "BoosterInfoScene: button buy1 at"
 # Root writes into a folder of mode 555: the shim stands in for the permission there.
 if [[ "$(id -u)" == 0 ]]; then echo readonly >"$work/fault"; else chmod 555 "$save"; fi
 read -r fx fy < <(face "BoosterInfoScene: button buy1")
-wait_green "$fx" "$fy"  # the pop-up has come in: the button takes a tap
+stopped_shot "$work/shot.ppm" face_green || fail "no green button at $fx,$fy"  # the pop-up has come in
 read -r bx by < <(centre "BoosterInfoScene: button buy1")
 xdotool mousemove --window "$win" "$bx" "$by" click 1
 wait_log "BoosterInfoScene: bought 3 of booster 3 for 40 diamonds"

@@ -20,7 +20,7 @@ Money={ 30, 20, 5 }
 }"
 log="$save/logfile.log"
 
-fail() { echo "$1"; cat "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "$1"; cat "$log" 2>/dev/null; kill_game; exit 1; }
 # The last logged rectangle "x0 y0 x1 y1" of LABEL ("<label> at x0,y0 x1,y1" or "x0,y0,x1,y1").
 rect() { grep "$1 at " "$log" | tail -1 | sed 's/.* at \([-0-9]*\),\([-0-9]*\)[ ,]\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/'; }
 centre() { set -- $(rect "$1"); echo $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )); }
@@ -31,17 +31,15 @@ strongest() {
   convert "$1" -format "%[fx:p{$2,$3}.g > p{$2,$3}.r && p{$2,$3}.g >= p{$2,$3}.b ? 1 : (p{$2,$3}.b > p{$2,$3}.r ? 2 : 0)]" info: |
     sed 's/0/r/;s/1/g/;s/2/b/'
 }
-# Waits until a screenshot shows colour C (r, g or b) strongest at X,Y; keeps it as NAME.ppm.
-wait_colour() {
-  for _ in $(seq 1 100); do
-    import -window "$win" "$work/$4.ppm"
-    [[ "$(strongest "$work/$4.ppm" "$2" "$3")" == "$1" ]] && return 0
-    sleep 0.05
-  done
-  fail "no $1 at $2,$3 in $4.ppm"
+# A picture of the choice shows play green and video blue on their faces.
+faces_drawn() {
+  local play video
+  play="$(strongest "$1" "$px" "$py")" video="$(strongest "$1" "$vx" "$vy")"
+  [[ "$play" == g && "$video" == b ]] || { why="play $play at $px,$py, video $video at $vx,$vy in $1"; return 1; }
 }
 
-SDL_AUDIODRIVER=dummy launch_game
+# The game stops itself once the choice has come to rest with its buttons where it logged them.
+SDL_AUDIODRIVER=dummy launch_game --stop-at "SelectBoosterScene: at rest on screen"
 wait_log "MapScene: arrival state 7"
 wait_log "MapScene: mount level002 at"
 read -r mx my < <(centre "MapScene: mount level002")
@@ -50,9 +48,9 @@ wait_log "scene_selectbooster: entered"
 wait_log "SelectBoosterScene: button video at"
 grep -q "SelectBoosterScene: level level002, play and video" "$log" || fail "level 2 not entered with play and video"
 read -r px py < <(face "SelectBoosterScene: button play")
-wait_colour g "$px" "$py" choice
 read -r vx vy < <(face "SelectBoosterScene: button video")
-wait_colour b "$vx" "$vy" choice
+why="no picture of the window"
+stopped_shot "$work/choice.ppm" faces_drawn || fail "not the choice's buttons: $why"
 # The stars' mount and the header stand on the cream panel: the panel shows around the buttons.
 read -r cx cy < <(centre "SelectBoosterScene: button video")
 click "$cx" "$cy"
@@ -73,6 +71,6 @@ read -r px py < <(centre "SelectBoosterScene: button play")
 click "$px" "$py"
 wait_log "SelectBoosterScene: play"
 wait_log "gamescene: entered"
-kill -TERM "$pid"
-wait "$pid" || true
+signal_game TERM
+await_game 60 "of SIGTERM"
 echo "e2e booster choice ok"

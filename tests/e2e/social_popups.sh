@@ -39,14 +39,8 @@ banner() {
   read -r r g b <<<"$(convert "$1" -format "%[fx:int(255*p{$nx,$ny}.r)] %[fx:int(255*p{$nx,$ny}.g)] %[fx:int(255*p{$nx,$ny}.b)]" info:)"
   (( r + g + b < 300 ))
 }
-# The game stands still: a few looks give the X server time to show the frame the game sent last.
-seen=""
-for _ in $(seq 1 5); do
-  import -window "$win" "$work/after.ppm" && banner "$work/after.ppm" && { seen=1; break; }
-  sleep 0.2
-done
-kill -CONT "$pid"
-[[ -n "$seen" ]] || { echo "no notice banner at $nx,$ny ($r $g $b)"; kill -9 "$pid"; exit 1; }
+r="?" g="?" b="?"
+stopped_shot "$work/after.ppm" banner || { echo "no notice banner at $nx,$ny ($r $g $b)"; kill_game; exit 1; }
 ! grep -q "mapscene: resumed" "$log" || { echo "the pop-up closed without a network"; exit 1; }
 (( $(blue "$work/after.ppm") > 15 )) || { echo "the connect button went away"; exit 1; }
 [[ -z "${PQ_E2E_SHOTS:-}" ]] || convert "$work/after.ppm" "$PQ_E2E_SHOTS/social_notice.png" 2>/dev/null || true

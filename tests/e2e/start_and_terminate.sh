@@ -4,13 +4,13 @@
 set -euo pipefail
 exe="$1"
 root="$2"
-scramble="$3/tools/scramble/scramble"
+build="$3"
+scramble="$build/tools/scramble/scramble"
 source "$(dirname "$0")/common.sh"
 # A windowed run past the first launch (the size rule applies; the map comes after loading).
 prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 cd "$work/run"
-XDG_DATA_HOME="$work/home" "$exe" >"$work/out.log" 2>&1 &
-pid=$!
+XDG_DATA_HOME="$work/home" spawn_game "$exe" >"$work/out.log" 2>&1
 wait_for_window "$pid"
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 screen="$(xdpyinfo | awk '/dimensions:/ {print $2}')"
@@ -23,9 +23,9 @@ xdotool key --window "$win" a
 wait_log "key 65"
 xdotool mousemove --window "$win" 100 400 click 1
 wait_log "touch up 100,400"
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
+signal_game TERM
+await_game 60 "of SIGTERM"
+status=$game_status
 cat "$work/out.log"
 if [[ $status -ne 0 ]]; then echo "exit status $status"; exit 1; fi
 [[ -d "$save" ]] || { echo "save folder missing"; exit 1; }

@@ -25,7 +25,7 @@ start_game() {
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=10 launch_game "$@"
 }
 log="$save/logfile.log"
-trap 'kill -CONT "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap '{ [[ -z "${pid:-}" ]] || signal_game CONT; } 2>/dev/null || true; rm -rf "$work"' EXIT
 
 
 # ---- First run: windowed (seeded setting), first launch ----
@@ -38,11 +38,11 @@ cx=$((10 + w / 2)); cy=$((10 + h / 2))
 stopped_at "titlescreen: splash 1 on screen"
 import -window root "$work/splash.ppm"
 keep_shot startup_splash
-kill -CONT "$pid"
+signal_game CONT
 stopped_at "comics: page 1 on screen"
 import -window root "$work/later.ppm"
 keep_shot startup_handover
-kill -CONT "$pid"
+signal_game CONT
 name="$(xdotool getwindowname "$win")"
 stop_game
 cat "$work/out.log"
@@ -83,7 +83,7 @@ stopped_at "comics: page 1 on screen"
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 import -window root "$work/full.ppm"
 keep_shot startup_full_screen
-kill -CONT "$pid"
+signal_game CONT
 stop_game
 echo "full screen run: window $geometry screen $screen"
 [[ "$geometry" == "$screen" ]] || { echo "not full screen"; exit 1; }

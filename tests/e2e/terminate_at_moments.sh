@@ -34,10 +34,9 @@ settle() {
 
 # terminate: SIGTERM to $pid; it must exit 0 with nothing from the sanitizers.
 terminate() {
-  kill -TERM "$pid" 2>/dev/null || fail "the game was gone before the signal"
-  local status=0
-  wait "$pid" || status=$?
-  (( status == 0 )) || fail "exit status $status after SIGTERM"
+  ! game_ended && signal_game TERM || fail "the game was gone before the signal"
+  await_game 60 "of SIGTERM"
+  (( game_status == 0 )) || fail "exit status $game_status after SIGTERM"
   ! grep -q "ERROR: AddressSanitizer\|runtime error:\|ERROR: LeakSanitizer" "$work/out.log" ||
     fail "a sanitizer report on the way out"
 }

@@ -39,7 +39,7 @@ printf '%s\n' '<UserPlayer>' '{' '   Id=fbme' '   FirstName=Me' '   CurrentLevel
   '<Player>' '{' '   Id=fbmax' '   FirstName=Maximilianus' '   LastName=Featherstonehaugh-Wolfeschlegel' \
   '   CurrentLevel=level104.lvl' '}' > "$work/players.plain"
 
-fail() { echo "FAIL ($size): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL ($size): $*"; tail -30 "$log"; kill_game; exit 1; }
 count() { grep -c -- "$1" "$log" 2>/dev/null || true; }
 # wait_after LINE PATTERN: until the log holds a line matching PATTERN after its line LINE.
 wait_after() { wait_log "$2" $(( $(head -n $(( $1 - 1 )) "$log" | grep -c -- "$2" || true) + 1 )); }

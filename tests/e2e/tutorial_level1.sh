@@ -36,17 +36,15 @@ drag() {
   done
   xdotool mouseup 1
 }
-# tap_until PATTERN: taps the board's middle cell until the log shows PATTERN (a tap counts only
-# once the board's fade has come in).
-tap_until() {
+# tap_step N PATTERN: once tutorial step N takes a tap (the game's line, logged when the frame that
+# shows it ready is on the screen: its text up, the board's fade in), a tap on the board's middle
+# cell; then waits for PATTERN.
+tap_step() {
   local p
-  for _ in $(seq 1 100); do
-    grep -q -- "$1" "$log" && return 0
-    p="$(point 3 3)"
-    xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" click 1
-    for _ in $(seq 1 10); do grep -q -- "$1" "$log" && return 0; sleep 0.05; done
-  done
-  echo "log never showed: $1"; cat "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1
+  wait_log "GameScene: tutorial step $1 takes a tap"
+  p="$(point 3 3)"
+  xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" click 1
+  wait_log "$2"
 }
 # Mean brightness (0..255) and blue minus red of a WxH crop centred on X,Y of a picture.
 crop_stats() {
@@ -55,7 +53,8 @@ crop_stats() {
 }
 
 # ---- First launch: comics, then level 1 with its intro ----
-start_game
+# The game stops itself once the intro's panel stands still with the character grown in.
+start_game --stop-at "tutorial: step 0 at rest on screen"
 wait_log "comics: entered"
 xdotool key --window "$win" Escape
 wait_log "tutorial: level001 starts at step 0 of 4"
@@ -63,18 +62,20 @@ wait_log "GameScene: board waiting, moves used 0"
 wait_log "tutorial: text box at"
 read -r tx ty cx cy <<<"$(grep "tutorial: text box at" "$log" | tail -1 |
   sed -E 's/.*text box at ([-0-9]+),([-0-9]+), character at ([-0-9]+),([-0-9]+).*/\1 \2 \3 \4/')"
-# The panel and the character fade in: look again until both show (a busy machine draws late).
-for _ in $(seq 1 100); do
-  import -window "$win" "$work/intro.ppm"
-  read -r light _ <<<"$(crop_stats "$work/intro.ppm" "$tx" "$ty" 160 60)"
-  read -r clight blue <<<"$(crop_stats "$work/intro.ppm" "$cx" "$cy" 30 30)"
-  (( light > 150 && clight > 120 && blue > 20 )) && break
-  sleep 0.05
-done
-(( light > 150 )) || { echo "no text panel at $tx,$ty (brightness $light)"; exit 1; }
-(( clight > 120 && blue > 20 )) || { echo "no character at $cx,$cy (brightness $clight, blue $blue)"; exit 1; }
+# The light panel and the character, in the frame the game stopped at.
+intro_drawn() {
+  local light clight blue
+  read -r light _ <<<"$(crop_stats "$1" "$tx" "$ty" 160 60)"
+  read -r clight blue <<<"$(crop_stats "$1" "$cx" "$cy" 30 30)"
+  (( light > 150 )) || { why="no text panel at $tx,$ty (brightness $light)"; return 1; }
+  (( clight > 120 && blue > 20 )) || { why="no character at $cx,$cy (brightness $clight, blue $blue)"; return 1; }
+  echo "intro: panel brightness $light, character brightness $clight, blue $blue"
+  keep_shot tutorial_intro
+}
+why="no picture of the window"
+stopped_shot "$work/intro.ppm" intro_drawn || { echo "$why"; exit 1; }
 
-tap_until "tutorial: step 1 begins"
+tap_step 0 "tutorial: step 1 begins"
 chain1="$(step_cells 1)"
 [[ "$chain1" == " 6,0 6,1 6,2" ]] || { echo "step 1 cells: $chain1"; exit 1; }
 
@@ -95,7 +96,7 @@ grep -q "GameScene: move 2 counted" "$log" || { echo "the second chain was not c
 grep -q "GameScene: move 3 counted" "$log" && { echo "a locked drag was counted"; exit 1; }
 
 wait_log "GameScene: board waiting, moves used 2"
-tap_until "tutorial: level001 complete"
+tap_step 3 "tutorial: level001 complete"
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 stop_game
 # The steps' texts lie in their panel and read at one size.

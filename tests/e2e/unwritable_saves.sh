@@ -26,23 +26,17 @@ stopped_at "OnScreenNotice: on screen at"
 # Told on the map, not on the title or the loading scene before it.
 entered=$(grep -n "mapscene: entered" "$log" | head -1 | cut -d: -f1)
 told=$(grep -n "MessageBox: Progress cannot be saved" "$log" | head -1 | cut -d: -f1)
-(( told > entered )) || { echo "told at line $told, before the map (line $entered)"; kill -9 "$pid"; exit 1; }
+(( told > entered )) || { echo "told at line $told, before the map (line $entered)"; kill_game; exit 1; }
 # The banner stands on the map: dark inside its left edge.
 read -r x0 y0 x1 y1 <<<"$(grep "OnScreenNotice: on screen at" "$log" | tail -1 | sed 's/.* at //' | tr ',' ' ')"
 banner_drawn() {
   local r g b
   read -r r g b <<<"$(pixel "$1" $((x0 + 8)) $(((y0 + y1) / 2)))"
   (( r < 90 && g < 90 && b < 90 )) || { why="no dark banner at its place ($r $g $b)"; return 1; }
+  keep_shot unwritable_saves_map
 }
-# The game stands still: a few looks give the X server time to show the frame the game sent last.
-seen=""
-for _ in $(seq 1 5); do
-  import -window "$win" "$work/banner.ppm" && banner_drawn "$work/banner.ppm" && { seen=1; break; }
-  sleep 0.2
-done
-[[ -n "$seen" ]] && keep_shot unwritable_saves_map
-kill -CONT "$pid"
-[[ -n "$seen" ]] || { echo "$why"; kill -9 "$pid"; exit 1; }
+why="no picture of the window"
+stopped_shot "$work/banner.ppm" banner_drawn || { echo "$why"; kill_game; exit 1; }
 stop_game
 n=$(grep -c "MessageBox: Progress cannot be saved" "$log")
 (( n == 1 )) || { echo "told $n times"; exit 1; }

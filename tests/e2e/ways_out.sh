@@ -28,10 +28,9 @@ follow_log "GameScene: board waiting" 1 120 || true
 draw_points "$(longest_chain)"
 wait_log "GameScene: move 1 counted"
 wait_log "GameScene: board waiting, moves used 1,"
-kill -HUP "$pid"
-status=0
-wait "$pid" || status=$?
-[[ "$status" == 0 ]] || { echo "exit status $status after SIGHUP"; tail -20 "$work/out.log"; exit 1; }
+signal_game HUP
+await_game 60 "of SIGHUP"
+[[ "$game_status" == 0 ]] || { echo "exit status $game_status after SIGHUP"; tail -20 "$work/out.log"; exit 1; }
 grep -q "Quitting on SIGHUP" "$log" || { echo "no quit on SIGHUP in the log"; tail -20 "$log"; exit 1; }
 grep -q "event: SessionEnd" "$log" || { echo "the session did not end"; tail -20 "$log"; exit 1; }
 chains="$(chains_counted)"
@@ -115,7 +114,9 @@ shim="$build/tests/e2e/libpq_hold_save.so"
 # An X server of this run's own, to be killed under the game.
 Xvfb -displayfd 3 -screen 0 640x512x24 -noreset -nolisten tcp 3>"$work/xdisplay" 2>"$work/xvfb.log" &
 xvfb=$!
-trap 'kill -9 "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+started_at "$xvfb" || true
+xvfb_start=$proc_start
+trap 'signal_own KILL "$xvfb" "$xvfb_start" 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 1 300); do [[ -s "$work/xdisplay" ]] && break; sleep 0.1; done
 [[ -s "$work/xdisplay" ]] || { echo "the second Xvfb gave no display"; cat "$work/xvfb.log"; exit 1; }
 own_display="$DISPLAY"
@@ -129,15 +130,14 @@ wait_log "mapscene: entered"
 for _ in $(seq 1 1200); do [[ -e "$work/hold/held" ]] && break; sleep 0.1; done
 [[ -e "$work/hold/held" ]] || { echo "the statistics save was not held"; exit 1; }
 [[ ! -e "$save/statistics.txt" ]] || { echo "statistics.txt landed before its release"; exit 1; }
-kill -9 "$xvfb"
+signal_own KILL "$xvfb" "$xvfb_start" || { echo "the second Xvfb had ended"; exit 1; }
 wait "$xvfb" 2>/dev/null || true
 export DISPLAY="$own_display"
 # The game meets the lost connection; its save is released only then, as a slow disk would.
 wait_log "the connection to the display was lost"
 touch "$work/hold/release"
-status=0
-wait "$pid" || status=$?
-[[ "$status" == 1 ]] || { echo "exit status $status after the display was lost"; tail -20 "$work/out.log"; exit 1; }
+await_game 60 "of the display's loss"
+[[ "$game_status" == 1 ]] || { echo "exit status $game_status after the display was lost"; tail -20 "$work/out.log"; exit 1; }
 grep -q "event: SessionEnd" "$log" || { echo "the session did not end"; tail -20 "$log"; exit 1; }
 "$scramble" "$save/statistics.txt" "$work/statistics.plain" || { echo "statistics.txt is not on disk"; exit 1; }
 session="$(python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).read().split("// crc32")[0])["CurrentGameSession"])' "$work/statistics.plain")"

@@ -49,7 +49,7 @@ mkdir -p "$work/bin"
 ln "$exe" "$work/bin/pebblequest" 2>/dev/null || cp "$exe" "$work/bin/pebblequest"
 log="$save/logfile.log"
 
-fail() { echo "FAIL ($size): $*"; tail -30 "$log"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL ($size): $*"; tail -30 "$log"; kill_game; exit 1; }
 rect() { grep "$1 at " "$log" | tail -1 | sed 's/.* at \([-0-9]*\),\([-0-9]*\)[ ,]\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/'; }
 click_centre() { set -- $(rect "$1"); xdotool mousemove --window "$win" $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) click 1; }
 # check SCENE PREFIX...: the last logged rectangle of every button and counter of the scene
@@ -107,8 +107,7 @@ for size in $shapes; do
   rm -rf "$save"; mkdir -p "$save"
   "$scramble" "$work/seed.txt" "$save/settings.txt"
   cd "$work/run"
-  XDG_DATA_HOME="$work/home" "$work/bin/pebblequest" >"$work/out.log" 2>&1 &
-  pid=$!
+  XDG_DATA_HOME="$work/home" spawn_game "$work/bin/pebblequest" >"$work/out.log" 2>&1
   cd - >/dev/null
   wait_for_window "$pid"
   geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"

@@ -79,6 +79,15 @@ SkeletalAnimation* FindTutorialAnimation() {
   return it == Registry().end() ? nullptr : it->second;
 }
 
+bool TutorialCharacterAtRest() {
+  const SkeletalAnimation* character = FindTutorialAnimation();
+  if (!character) return true;
+  const std::string animation = character->GetAnimationName();
+  for (const char* passing : {"activate_", "next_", "deactivate"})
+    if (animation.rfind(passing, 0) == 0) return false;
+  return true;
+}
+
 void ShowTutorialCharacter(bool activate, bool deactivate, bool hasText, const std::string& stepAnimation) {
   std::string animation = activate ? "activate_tutorial" : deactivate ? "deactivate" : "next_tutorial";
   if (!hasText) animation += "_notext";

@@ -30,3 +30,6 @@ SkeletalAnimation* FindTutorialAnimation();
 // The tutorial character ("character_air"): activate, next step or deactivate, with or without
 // its text panel.
 void ShowTutorialCharacter(bool activate, bool deactivate, bool hasText, const std::string& stepAnimation = {});
+// Whether the tutorial's character stands in its step's loop: none shown, or past the animation
+// it comes in or changes step with ("activate_tutorial", "next_tutorial") and not going out.
+bool TutorialCharacterAtRest();

@@ -158,7 +158,9 @@ float TutorialTextScale(const WString& text, const std::vector<WString>& togethe
 void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets,
                       const std::vector<WString>& together) {
   SkeletalAnimation* overlay = TutorialHost::IsStepCurrent() && !text.empty() ? Overlay() : nullptr;
+  static int shownStep = -1;
   if (!overlay) {
+    shownStep = -1;
     DrawTutorialCharacter(targets);
     return;
   }
@@ -186,6 +188,12 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
     loggedAt = at;
     LogDebug("tutorial: text box at %d,%d, character at %d,%d, %zu targets\n", (int)at.x, (int)at.y,
              (int)std::round(character.x), (int)std::round(character.y), targets.size());
+  }
+  // The step's panel standing still and its character grown in (past its coming-in animation),
+  // once the frame that shows them is on the screen; once per step.
+  if (still && shownStep != TutorialHost::CurrentIndex() && TutorialCharacterAtRest()) {
+    shownStep = TutorialHost::CurrentIndex();
+    LogWhenPresented("tutorial: step " + std::to_string(shownStep) + " at rest on screen");
   }
   if (rect.Width() == 0 || !FontsLoaded) return;
   // The text stays inside the panel's border and clear of its rounded corners, placed in the panel
