@@ -279,10 +279,10 @@ draw_points() {
 }
 # play_level: plays the level on screen to its end, each tutorial step first (its logged cells, or
 # taps on the board's middle for a step without cells), then the longest chain on the board.
-# Sets $drawn to the lengths of the chains the level counted as moves, in order. With $play_until
+# Sets $drawn to the lengths of the chains the level counted as moves, in order. With $play_until_line
 # set (a log pattern), plays until that line instead (a line the game stops itself at, say).
 play_level() {
-  local steps=0 moves=0 now points cells rc mid end="${play_until:-GameScene: level ended}"
+  local steps=0 moves=0 now points cells rc mid end="${play_until_line:-GameScene: level ended}"
   drawn=()
   local rounds=0
   follow_log "GameScene: board waiting" 1 120 || true

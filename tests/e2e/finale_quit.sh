@@ -9,22 +9,21 @@ source "$(dirname "$0")/common.sh"
 take_args "$@"
 prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 log="$save/logfile.log"
-fail() { echo "FAIL: $*"; tail -30 "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*"; tail -30 "$log" 2>/dev/null; kill_game; exit 1; }
 
 played_level1 "$work/level1"
 rm -rf "$save"
 cp -a "$work/level1/save" "$save"
 goal="Board: state 6 > 1[23],"
 launch_game --level level002 --stop-at "Board: state 6 > 12," --stop-at "Board: state 6 > 13,"
-play_until="$goal" play_level
+play_until_line="$goal" play_level
 wait_stopped "the goal of level 2"
 grep -q "GameScene: level ended" "$log" && fail "the level ended before the goal's stop"
 # The quit during the finale: its signal waits while the game stands still, and is taken as it goes on.
-kill -TERM "$pid"
-kill -CONT "$pid"
-status=0
-wait "$pid" || status=$?
-[[ "$status" == 0 ]] || fail "exit status $status after SIGTERM in the finale"
+signal_game TERM
+signal_game CONT
+await_game 60 "of SIGTERM in the finale"
+[[ "$game_status" == 0 ]] || fail "exit status $game_status after SIGTERM in the finale"
 grep -q "Quitting on SIGTERM" "$log" || fail "no quit on SIGTERM"
 grep -q "GameScene: level level002 won and recorded" "$log" || fail "the win was not recorded"
 grep -q "GameScene: level ended" "$log" && fail "the level's end came before the quit"

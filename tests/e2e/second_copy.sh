@@ -9,7 +9,7 @@ source "$(dirname "$0")/common.sh"
 take_args "$@"
 prepare_run "$scramble" "$root" $'FullScreen=0\nFirstLaunch=0'
 log="$save/logfile.log"
-fail() { echo "FAIL: $*"; tail -20 "$log" 2>/dev/null; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*"; tail -20 "$log" 2>/dev/null; kill_game; exit 1; }
 listing() {
   find "$save" -printf '%p %y %s %T@ %C@\n' | sort
   find "$save" -type f -exec cksum {} + | sort
@@ -19,13 +19,13 @@ launch_game
 wait_log "mapscene: entered"
 [[ -f "$save/game.lock" ]] || fail "no lock file in the save folder"
 # The first game stands still while the second runs: the listing holds only what the second does.
-kill -STOP "$pid"
+signal_game STOP
 listing >"$work/before.txt"
 status=0
 (cd "$work/run" && XDG_DATA_HOME="$work/home" timeout -s KILL 60 "$exe" >"$work/second.out" 2>"$work/second.err") ||
   status=$?
 listing >"$work/after.txt"
-kill -CONT "$pid"
+signal_game CONT
 [[ "$status" == 1 ]] || fail "the second copy ended with status $status: $(cat "$work/second.err")"
 grep -q "already running" "$work/second.err" || fail "the second copy did not say the game is running: $(cat "$work/second.err")"
 diff "$work/before.txt" "$work/after.txt" || fail "the second copy changed the save folder"

@@ -98,7 +98,7 @@ for size in "${sizes[@]}"; do
   launch_game --level level003 --popup continue --stop-at "GameScene: intro on screen"
   stopped_at "^GameScene: intro on screen"
   keep_shot "text_intro_$size"
-  kill -CONT "$pid"
+  signal_game CONT
   grep -q "^GameScene: intro heading at " "$log" || fail "no intro placed"
   wait_log "^scene_continue: text goal1 "
   wait_log "^scene_continue: shown with counters"

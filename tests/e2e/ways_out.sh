@@ -64,9 +64,8 @@ done
 
 # ended_whole WHAT: the game ended with status 1 and no abort, its session's end on disk.
 ended_whole() {
-  local status=0
-  wait "$pid" || status=$?
-  [[ "$status" == 1 ]] || { echo "exit status $status after $1"; tail -20 "$work/out.log"; exit 1; }
+  await_game 60 "after $1"
+  [[ "$game_status" == 1 ]] || { echo "exit status $game_status after $1"; tail -20 "$work/out.log"; exit 1; }
   ! grep -q "malloc\|Aborted\|cannot create a temporary file" "$work/out.log" ||
     { echo "an abort after $1:"; tail -20 "$work/out.log"; exit 1; }
   grep -q "event: SessionEnd" "$log" || { echo "the session did not end after $1"; tail -20 "$log"; exit 1; }
