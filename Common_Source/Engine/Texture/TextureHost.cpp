@@ -254,7 +254,6 @@ struct BackgroundDecode {
   DecodedImage image;
   ImageMeasures measures;
   std::unique_ptr<Texture> measured;  // what the worker measured, on a record of its own
-  std::future<void> done;
 };
 
 StagedTextureLoad::StagedTextureLoad(Texture* texture) : texture_(texture) {}
@@ -288,7 +287,9 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
       job->bytes.assign(data, data + length);
       job->measures = MeasuresFor(target);
       services.ReleaseFileData(target->name);
-      job->done = PostBackgroundJob([job, name = target->name, options = DecodeOptions()] {
+      // The future stays with the load, not the job: the job's task holds the job, and a job
+      // holding its own task's future would never be freed.
+      backgroundDone_ = PostBackgroundJob([job, name = target->name, options = DecodeOptions()] {
         job->image = DecodeImageFile(name, job->bytes.data(), job->bytes.size(), options);
         std::vector<uint8_t>().swap(job->bytes);
         if (!job->image) return;
@@ -306,8 +307,9 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   DecodedImage image;
   std::shared_ptr<BackgroundDecode> measured;  // the worker's decode, measured there
   if (background_) {
-    if (untilMs > 0 && !JobFinished(background_->done)) return false;
-    background_->done.wait();
+    if (untilMs > 0 && !JobFinished(backgroundDone_)) return false;
+    backgroundDone_.wait();
+    backgroundDone_ = {};
     image = std::move(background_->image);
     measured = std::move(background_);
   } else {
