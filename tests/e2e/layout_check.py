@@ -17,8 +17,8 @@ With --stack only the pop-ups' stacking is checked (below) and nothing else is r
 Pop-ups over pop-ups: a scene logs what is drawn beneath it once it is shown ("SCENE: drawn over
 A, B (pop-up)", bottom first); a pop-up under the current one is hidden, so the list never holds
 one marked "(pop-up)": drawn, it would show through around and under the one above.
-A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHAPE at x0,y0,x1,y1")
-lies where that picture shows, and no text is much smaller than its control's height unless it
+A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHAPE at x0,y0,x1,y1",
+the ribbon's face) lies where that picture shows, a tenth of its height from its edges, and no text is much smaller than its control's height unless it
 nearly fills its width: the fitting rule grows it that far.
 Usage: layout_check.py W H [--one SCENE | --stack | --hud] < log"""
 import re
@@ -348,6 +348,8 @@ def badges_off_panel(lines):
 # count as large as "000", a clock as "00:00") is smaller by design, but not less than
 # HELD_SMALL_SHARE of the height unless it takes half the width.
 SMALL_SHARE = 0.5
+# A text keeps a tenth of its height from the edges of the picture or panel it stands on.
+EDGE_SHARE = 0.1
 WIDTH_LIMITED_SHARE = 0.8
 HELD_SMALL_SHARE = 0.3
 HELD_WIDTH_SHARE = 0.5
@@ -374,6 +376,11 @@ def texts_off_their_shapes(texts, shapes):
         if x0 < sx0 - 1 or y0 < sy0 - 1 or x1 > sx1 + 1 or y1 > sy1 + 1:
             found.append(f"{key[0]}: text {key[1]} at {x0},{y0},{x1},{y1} leaves the picture {shape} it stands on, "
                          f"shown at {sx0},{sy0},{sx1},{sy1}")
+            continue
+        edge = min(x0 - sx0, y0 - sy0, sx1 - x1, sy1 - y1)
+        if edge < EDGE_SHARE * (y1 - y0) - 1:
+            found.append(f"{key[0]}: text {key[1]} at {x0},{y0},{x1},{y1} is {edge} px from the edge of the picture "
+                         f"{shape} it stands on, shown at {sx0},{sy0},{sx1},{sy1}: less than a tenth of its height")
     return found
 
 
@@ -459,9 +466,6 @@ def prices_below_captions(log_lines):
                 found.append(f"{key[0]}: text {key[1]} is {sizes[key]} px beside its button {bname}'s caption of "
                              f"{max(captions)} px: less than half")
     return found
-
-
-EDGE_SHARE = 0.1
 
 
 def texts_crowding_panels(log_lines):

@@ -31,6 +31,28 @@ scene_wheel: text rect_header at 715,89,1205,165 in control 715,88,1205,165 size
 scene_wheel: text rect_header on shape cmn_mount_ribbon at 644,74,1276,182
 LOG
 
+# Titles on their ribbons' faces (the band without the tails, 1280x800 and 1024x768): "Level
+# failed" filling the band from edge to edge and past its bottom, "Rate" 3 px from its edges; and
+# both as they are drawn now, with margins.
+expect_fault 1280 800 "text rect_header at 459,66,821,122 leaves the picture cmn_mount_ribbon" <<'LOG'
+scene_levelend: entered
+scene_levelend: text rect_header at 459,66,821,122 in control 459,65,821,122 size 54
+scene_levelend: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+LOG
+expect_fault 1024 768 "text rect_header at 338,68,686,112 is 3 px from the edge of the picture cmn_mount_ribbon" <<'LOG'
+scene_rate: entered
+scene_rate: text rect_header at 338,68,686,112 in control 338,63,686,118 size 36
+scene_rate: text rect_header on shape cmn_mount_ribbon at 315,56,709,115
+LOG
+expect_pass 1280 800 <<'LOG'
+scene_levelend: entered
+scene_levelend: text rect_header at 509,68,771,109 in control 476,68,804,109 size 39
+scene_levelend: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+scene_rate: entered
+scene_rate: text rect_header at 484,68,796,109 in control 476,68,804,109 size 32
+scene_rate: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+LOG
+
 # A goal counter held at the size of six digits over its icon (1024x768): a "9" a fifth of the
 # icon's height (logged before held texts were marked, and marked).
 expect_fault 1024 768 "text goal1 is 12 px tall by 9 in its control 13,559,65,619: smaller than the fitting rule" <<'LOG'
