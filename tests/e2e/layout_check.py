@@ -505,6 +505,50 @@ def texts_crowding_panels(log_lines):
     return found
 
 
+# ---- Texts and buttons on a pop-up's panel, off its rim ----
+PANEL_TEXT_SHARE = 0.25
+PANEL_BUTTON_SHARE = 0.1
+
+
+def off_panel_faces(log_lines):
+    """A pop-up that logs its panel's face ("SCENE: panel mount at x0,y0,x1,y1": the panel inside
+    its rim) keeps the texts centred on it ("SCENE: text NAME at ...") a quarter of their height
+    inside that face, and its buttons centred on it ("SCENE: button NAME at ...", all but the close
+    button on the panel's corner) inside it but for a tenth of their height (a highlight's glow).
+    The last line of each name in each visit of a scene counts."""
+    found, faces, boxes, buttons = [], {}, {}, {}
+    for line, visit in in_visits(log_lines):
+        m = re.match(r"^(\S+): panel mount at " + num, line)
+        if m:
+            faces[visit(m.group(1))] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^(\S+): text (\S+) at " + num + " in control ", line)
+        if m:
+            boxes.setdefault(visit(m.group(1)), {})[m.group(2)] = tuple(int(v) for v in m.groups()[2:])
+            continue
+        m = re.match(r"^(\S+): button (.+?) at " + num, line)
+        if m:
+            buttons.setdefault(visit(m.group(1)), {})[m.group(2)] = tuple(int(v) for v in m.groups()[2:])
+
+    def centred_on(r, f):
+        cx, cy = (r[0] + r[2]) / 2, (r[1] + r[3]) / 2
+        return f[0] <= cx <= f[2] and f[1] <= cy <= f[3]
+
+    def room(r, f):
+        return min(r[0] - f[0], r[1] - f[1], f[2] - r[2], f[3] - r[3])
+
+    for scene, f in sorted(faces.items()):
+        face = ",".join(map(str, f))
+        for name, t in sorted(boxes.get(scene, {}).items()):
+            if centred_on(t, f) and room(t, f) < PANEL_TEXT_SHARE * (t[3] - t[1]):
+                found.append(f"{scene}: text {name} at {','.join(map(str, t))} is {room(t, f)} px from its panel's rim "
+                             f"(face {face}), less than a quarter of its height")
+        for name, b in sorted(buttons.get(scene, {}).items()):
+            if name != "close" and centred_on(b, f) and room(b, f) < -PANEL_BUTTON_SHARE * (b[3] - b[1]):
+                found.append(f"{scene}: button {name} at {','.join(map(str, b))} lies over its panel's rim (face {face})")
+    return found
+
+
 shapes = text_shapes(lines)
 bad += texts_off_their_shapes(texts, shapes)
 bad += texts_smaller_than_fitted(texts, held)
@@ -518,6 +562,7 @@ if not one:
     bad += tutorial_sizes_differ(lines)
     bad += prices_below_captions(lines)
     bad += texts_crowding_panels(lines)
+    bad += off_panel_faces(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

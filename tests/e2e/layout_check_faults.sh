@@ -183,5 +183,36 @@ OnScreenNotice: shown at 192,152,1088,344
 OnScreenNotice: text title at 403,177,877,223 in control 217,177,1063,223 size 44
 OnScreenNotice: text text at 442,242,838,319 in control 242,242,1038,319 size 21
 LOG
+# The settings' version line on its panel's bottom rim, and the daily gift's claim button over
+# the rim with its caption 3 px from it (1024x768); then both inside the panel's face.
+expect_fault 1024 768 "text rect_version_text at 367,590,657,625 is 2 px from its panel's rim" <<'LOG'
+scene_settings: entered
+scene_settings: panel mount at 242,121,782,627
+scene_settings: text rect_version_text at 367,590,657,625 in control 362,590,662,625 size 34
+scene_settings: button close at 744,88,800,144
+LOG
+expect_fault 1024 768 "button claim at 412,570,612,640 lies over its panel's rim" <<'LOG'
+scene_dailybonus: entered
+scene_dailybonus: button claim at 412,570,612,640
+scene_dailybonus: button day 1 (mount_active) at 222,200,352,350
+scene_dailybonus: panel mount at 220,118,804,628
+scene_dailybonus: text rect_button_claim_text at 439,580,585,625 in control 437,580,587,625 size 44
+LOG
+expect_fault 1024 768 "text rect_button_claim_text at 439,580,585,625 is 3 px from its panel's rim" <<'LOG'
+scene_dailybonus: entered
+scene_dailybonus: panel mount at 220,118,804,628
+scene_dailybonus: text rect_button_claim_text at 439,580,585,625 in control 437,580,587,625 size 44
+LOG
+expect_pass 1024 768 <<'LOG'
+scene_settings: entered
+scene_settings: panel mount at 242,121,782,627
+scene_settings: text rect_version_text at 409,562,615,588 in control 387,562,637,588 size 24
+scene_settings: button close at 744,88,800,144
+scene_dailybonus: entered
+scene_dailybonus: button claim at 419,550,605,614
+scene_dailybonus: button day 1 (mount_active) at 222,200,352,350
+scene_dailybonus: panel mount at 220,118,804,628
+scene_dailybonus: text rect_button_claim_text at 459,563,565,596 in control 454,563,570,596 size 32
+LOG
 [[ $status -eq 0 ]] && echo "layout check faults ok"
 exit $status

@@ -129,6 +129,10 @@ bool EndsWith(const std::string& s, const char* tail) {
          (s.size() == t.size() || s[s.size() - t.size() - 1] == '/');
 }
 
+// The pop-up panels' faces: inside the rim (and the panel's inner line), in the picture's pixels.
+const PictureFace kPanelFaces[] = {{"panel.png", 480, 360, 24, 22, 456, 326},
+                                   {"daily_mount.png", 320, 290, 14, 14, 306, 270}};
+
 bool FaceOf(const PictureFace* faces, size_t count, const Texture* texture, const FloatRect& drawn, FloatRect& out) {
   if (!texture) return false;
   for (size_t i = 0; i < count; ++i) {
@@ -185,6 +189,24 @@ void LogTextShape(const BaseScene& scene, const std::string& control) {
   }
 }
 }  // namespace
+
+void LogPanelFace(const BaseScene& scene, const std::string& control) {
+  const BaseScene::LayoutControl* c = scene.FindControl(control);
+  FloatRect drawn, face;
+  if (!c || !c->TakeDrawnRect(drawn) || !FaceOf(kPanelFaces, std::size(kPanelFaces), c->texture, drawn, face)) return;
+  static std::map<std::string, FloatRect> logged;
+  const std::string key = scene.name + "/" + control;
+  if (scene.state != BaseScene::kShown) {
+    logged.erase(key);
+    return;
+  }
+  auto it = logged.find(key);
+  if (it != logged.end() && std::fabs(it->second.x0 - face.x0) <= 2.5f && std::fabs(it->second.y0 - face.y0) <= 2.5f &&
+      std::fabs(it->second.x1 - face.x1) <= 2.5f && std::fabs(it->second.y1 - face.y1) <= 2.5f)
+    return;
+  logged[key] = face;
+  LogDebug("%s: panel mount at %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), face.x0, face.y0, face.x1, face.y1);
+}
 
 void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect) {
   const FittedText fitted = FitTextInRect(text, rect);
