@@ -549,6 +549,34 @@ def off_panel_faces(log_lines):
     return found
 
 
+def goal_counts_on_rim(log_lines):
+    """The counts over a level's goals ("scene_gamescene: text goalN at ...") keep a tenth of their
+    height inside the goal column's face ("GameScene: panel goal_face at ...", the column inside
+    its rim) when they stand on it; the last lines of each level's showing count."""
+    found = []
+    for segment in entered_segments(log_lines):
+        face, counts = None, {}
+        for line in segment:
+            m = re.match(r"^GameScene: panel goal_face at " + num, line)
+            if m:
+                face = tuple(int(v) for v in m.groups())
+                continue
+            m = re.match(r"^scene_gamescene: text (goal\d+) at " + num + " in control ", line)
+            if m:
+                counts[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+        if not face:
+            continue
+        for name, t in sorted(counts.items()):
+            cx, cy = (t[0] + t[2]) / 2, (t[1] + t[3]) / 2
+            if not (face[0] <= cx <= face[2] and face[1] <= cy <= face[3]):
+                continue
+            edge = min(t[0] - face[0], t[1] - face[1], face[2] - t[2], face[3] - t[3])
+            if edge < EDGE_SHARE * (t[3] - t[1]):
+                found.append(f"level: text {name} at {','.join(map(str, t))} is {edge} px from the goal column's rim "
+                             f"(face {','.join(map(str, face))}), less than a tenth of its height")
+    return found
+
+
 shapes = text_shapes(lines)
 bad += texts_off_their_shapes(texts, shapes)
 bad += texts_smaller_than_fitted(texts, held)
@@ -563,6 +591,7 @@ if not one:
     bad += prices_below_captions(lines)
     bad += texts_crowding_panels(lines)
     bad += off_panel_faces(lines)
+    bad += goal_counts_on_rim(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

@@ -214,5 +214,19 @@ scene_dailybonus: button day 1 (mount_active) at 222,200,352,350
 scene_dailybonus: panel mount at 220,118,804,628
 scene_dailybonus: text rect_button_claim_text at 459,563,565,596 in control 454,563,570,596 size 32
 LOG
+# Level 1's score goal at the goal column's left edge, its "300" on the column's rim (1280x800);
+# then in the middle of the column.
+expect_fault 1280 800 "level: text goal1 at 14,602,67,625 is 0 px from the goal column's rim" <<'LOG'
+scene_gamescene: entered
+GameScene: area mount_up at 5,4,148,796
+GameScene: panel goal_face at 14,29,139,771
+scene_gamescene: text goal1 at 14,602,67,625 in control 14,582,67,645 size 23 held
+LOG
+expect_pass 1280 800 <<'LOG'
+scene_gamescene: entered
+GameScene: area mount_up at 5,4,148,796
+GameScene: panel goal_face at 14,29,139,771
+scene_gamescene: text goal1 at 50,602,103,625 in control 49,582,103,645 size 23 held
+LOG
 [[ $status -eq 0 ]] && echo "layout check faults ok"
 exit $status

@@ -497,6 +497,9 @@ void GameScene::LayoutGoalPanel() {
     if (!FindControl("rect_goal_mount" + std::to_string(i + 1))) break;
     mounts.push_back(GetGoalMountRect(i, true));
   }
+  // A lone goal stands in the middle of the column, its count clear of both edges.
+  if (mounts.size() == 1 && level.goal.parts.size() == 1)
+    mounts[0] = Moved(mounts[0], {game_rules::CentreAcrossColumn(mounts[0], GoalColumnRect()), 0});
   hudGoalPanel.Place(mounts);
   // The goals stay inside the HUD's column where the window's shape squeezes it.
   std::vector<FloatRect> placed;
