@@ -181,7 +181,7 @@ LOG
 expect_pass 1280 800 <<'LOG'
 OnScreenNotice: shown at 192,152,1088,344
 OnScreenNotice: text title at 403,177,877,223 in control 217,177,1063,223 size 44
-OnScreenNotice: text text at 442,242,838,319 in control 242,242,1038,319 size 21
+OnScreenNotice: text text at 217,242,1063,319 in control 217,242,1063,319 size 33
 LOG
 # The settings' version line on its panel's bottom rim, and the daily gift's claim button over
 # the rim with its caption 3 px from it (1024x768); then both inside the panel's face.
