@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,8 +36,12 @@ WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH) {
   // A window larger than the screen would open partly off it: clamp to the desktop.
   if (screenW > 0) s.width = std::min(s.width, screenW);
   if (screenH > 0) s.height = std::min(s.height, screenH);
-  s.left = (screenW - s.width) / 2;
-  s.top = (screenH - s.height) / 2;
+  // A little off the screen's corner, nearer where the window would not fit there.
+  const auto place = [](int screen, int size) {
+    return screen > 0 ? std::clamp(kWindowOffset, 0, std::max(screen - size, 0)) : kWindowOffset;
+  };
+  s.left = place(screenW, s.width);
+  s.top = place(screenH, s.height);
   return s;
 }
 
@@ -207,7 +212,7 @@ static void ReadWindowSettings(Window& w) {
 
 bool Window::Create() {
   fullScreen = false;
-  frameLeft = frameTop = 10;
+  frameLeft = frameTop = kWindowOffset;
   cursorSize = 32;
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");  // else a drag out of the window never "leaves"
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -221,7 +226,7 @@ bool Window::Create() {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  sdl = SDL_CreateWindow("", 10, 10, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  sdl = SDL_CreateWindow("", frameLeft, frameTop, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!sdl) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
     return false;
@@ -336,32 +341,58 @@ void Window::SetCursorSize(int size) {
 // ---- The display lost ----
 
 namespace {
-// Xlib's handler type, without its headers: SDL has loaded the library, which is all this needs.
+// Xlib's handler types, without its headers: SDL has loaded the library, which is all this needs.
+struct XErrorReport {  // Xlib's XErrorEvent, as far as it is read here
+  int type;
+  void* display;
+  unsigned long resourceId;
+  unsigned long serial;
+  unsigned char errorCode, requestCode, minorCode;
+};
 using XIOErrorHandler = int (*)(void* display);
-void (*g_displayLost)() = nullptr;
-XIOErrorHandler g_xlibHandler = nullptr;  // the one before ours: Xlib's message and exit
+using XErrorHandler = int (*)(void* display, XErrorReport* error);
+void (*g_displayLost)(const char* why) = nullptr;
 
-int OnXConnectionLost(void* display) {
+// Once: the handler may meet the lost display again while it saves. Then the process ends
+// without running the static destructors, as the threads of the audio and GL still run.
+void EndOnDisplayLost(const char* why) {
   static bool told = false;
-  if (!told && g_displayLost) {
-    told = true;  // the handler may meet the lost connection again
-    g_displayLost();
-  }
-  return g_xlibHandler ? g_xlibHandler(display) : 0;
+  if (told) return;
+  told = true;
+  if (g_displayLost) g_displayLost(why);
+  fflush(stderr);
+  _exit(1);
+}
+
+int OnXConnectionLost(void*) {
+  EndOnDisplayLost("the connection to the display was lost");
+  return 0;
+}
+
+int OnXRequestRefused(void*, XErrorReport* error) {
+  char why[128];
+  snprintf(why, sizeof why, "the display refused a request (X error %d, request %d, resource 0x%lx)",
+           error ? error->errorCode : 0, error ? error->requestCode : 0, error ? error->resourceId : 0UL);
+  EndOnDisplayLost(why);
+  return 0;
 }
 }  // namespace
 
-bool SetDisplayLostHandler(void (*handler)()) {
+bool SetDisplayLostHandler(void (*handler)(const char* why)) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || strcmp(driver, "x11") != 0) return false;
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!xlib) return false;
-  using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
-  auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  using SetIOHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  auto setIO = reinterpret_cast<SetIOHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
   dlclose(xlib);  // still held by SDL
-  if (!set) return false;
+  if (!setIO || !set) return false;
   g_displayLost = handler;
-  XIOErrorHandler previous = set(OnXConnectionLost);
-  if (previous != OnXConnectionLost) g_xlibHandler = previous;
+  // SDL's own handler (in place of Xlib's, which ends the process) is replaced; SDL still sets
+  // its own for the calls whose errors it expects, and puts this one back after them.
+  setIO(OnXConnectionLost);
+  set(OnXRequestRefused);
   return true;
 }

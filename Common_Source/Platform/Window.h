@@ -9,7 +9,7 @@ struct SDL_Cursor;
 struct Window {
   SDL_Window* sdl = nullptr;  // null until created
   bool fullScreen = false;
-  int frameLeft = 10, frameTop = 10;  // windowed position
+  int frameLeft = 10, frameTop = 10;  // windowed position (ComputeWindowSize's)
   int width = 0, height = 0;          // client size in pixels
   SDL_Cursor* defaultCursor = nullptr;
   SDL_Cursor* customCursor = nullptr;
@@ -37,9 +37,13 @@ struct WindowSize {
   int left = 0, top = 0;
 };
 // Client size from the ini values (at least kMinWindowWidth x kMinWindowHeight, else both are
-// ignored) or the screen: 1280x1024 -> 1024x768, other screens 0.8 of each side. An ini size larger than the screen is clamped to it; the window is
-// centred with signed arithmetic.
+// ignored) or the screen: 1280x1024 -> 1024x768, other screens 0.8 of each side. An ini size larger
+// than the screen is clamped to it. The window's place is kWindowOffset from the screen's top left
+// corner, nearer where the window would reach past the screen's right or bottom edge: it stays
+// whole on the screen (a window clamped to the screen at 0, 0). An unknown screen (0) leaves the
+// offset.
 WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH);
+constexpr int kWindowOffset = 10;
 // Smaller ini sizes would open a window the game cannot lay out (nothing loads in a 1 x 1 window).
 constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
 class IniFile;
@@ -62,8 +66,10 @@ int SelectDisplayModeIndex(const std::vector<DisplayModeInfo>& modes);
 // Cursor size for a board cell size: half the cell against 32, 48, 64, 96, else 128.
 int CursorSizeForCell(float cellSize);
 
-// Calls `handler` when the connection to the X display is lost (the server went away), from
-// inside the event pump where Xlib finds it; once the handler returns the process ends with
-// status 1 (Xlib's own exit). Needs the video system started; nothing on other video drivers.
+// Calls `handler` once when the X display is lost: the connection to it (the server went away),
+// or a request it refused (the window destroyed by another client), which Xlib would end the
+// process on. It runs from inside the call where Xlib finds it, with `why` for the log; once it
+// returns the process ends with status 1, at once (_exit: no static destructor runs while the
+// audio and GL threads go on). Needs the video system started; nothing on other video drivers.
 // False when no handler could be set.
-bool SetDisplayLostHandler(void (*handler)());
+bool SetDisplayLostHandler(void (*handler)(const char* why));

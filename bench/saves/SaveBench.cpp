@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -107,6 +108,35 @@ void BM_LevelEndSaves(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LevelEndSaves)->Unit(benchmark::kMillisecond)->Iterations(50)->Arg(0)->Arg(1);
+
+// Reading a large "scores.txt" of N records, each player's levels together (an order the game
+// does not write, as an older version or a hand may leave): its time grows as N does ("BigO"
+// and "RMS" below the table: the fit to N and how far the times stray from it).
+void BM_LoadScores(benchmark::State& state) {
+  const fs::path folder = BenchFolder();
+  PlayedSave(folder);
+  const int64_t records = state.range(0);
+  std::string text = "Scores={ ";
+  for (int64_t i = 0; i < records; ++i) {
+    char record[64];
+    std::snprintf(record, sizeof record, "%s\nlevel%03d.lvl,Player%07lld,%d", i == 0 ? "" : ", ",
+                  (int)(i % 10) + 1, (long long)(i / 10), (int)(i % 5000) + 1);
+    text += record;
+  }
+  text += " }\n";
+  WriteSaveText("scores.txt", text);
+  WaitForSave("scores.txt");
+  ClearLevelPacks();  // every level of the file kept, none dropped as unlisted
+  for (auto _ : state) {
+    ResetSaveFileState();
+    LoadScores("scores.txt");
+  }
+  if ((int64_t)LevelScores.size() != records) state.SkipWithError("records lost");
+  state.SetComplexityN(records);
+  SetLogCapture(nullptr);
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_LoadScores)->Unit(benchmark::kMillisecond)->RangeMultiplier(2)->Range(12500, 100000)->Complexity(benchmark::oN);
 
 }  // namespace
 

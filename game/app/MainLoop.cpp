@@ -18,6 +18,7 @@
 #include "Platform/MessageBox.h"
 #include "Platform/ProcessTime.h"
 #include "Platform/QuitSignals.h"
+#include "Platform/SaveFolderLock.h"
 #include "Platform/Window.h"
 #include "game/core/GameVersion.h"
 #include "game/core/model/TileSize.h"
@@ -78,6 +79,29 @@ bool DataFolderPresent(const std::string& folder) {
   return false;
 }
 
+// One copy of the game per save folder: a copy that finds the folder's lock taken says so and
+// ends (false) before it writes anything there, its log included. A folder that cannot be locked
+// (something else stands at the lock's name) is played in without the lock, with a log line; a run
+// that saves nothing needs none.
+bool HoldSaveFolder(const std::string& folder) {
+  if (folder.empty()) return true;
+  std::string why;
+  switch (LockSaveFolder(folder, why)) {
+    case SaveFolderLock::Held: return true;
+    case SaveFolderLock::Unavailable:
+      LogDebug("Save folder: no lock (%s); a second copy of the game on this folder would not be kept out\n",
+               why.c_str());
+      return true;
+    case SaveFolderLock::InUse: break;
+  }
+  LogDebug("Save folder: %s is in use by another copy of the game, which is already running; this one ends\n",
+           folder.c_str());
+  ShowMessageBox("Pebblequest", "Pebblequest is already running.\n\nAnother copy of the game is using the save "
+                                "folder " + folder + "; only one copy can run at a time. Switch to it, or close it "
+                                "before starting the game again.");
+  return false;
+}
+
 void SetWindowIcon(Window& window, const std::string& path) {
   std::vector<uint8_t> png = ReadWholeFile(path, 1u << 20);
   int w = 0, h = 0;
@@ -115,9 +139,42 @@ void EndSessionBeforeExit() {
   FinishSaves();
 }
 
-void OnDisplayLost() {
-  LogDebug("Window: the connection to the display was lost; the last saves are made before the game ends\n");
+void OnDisplayLost(const char* why) {
+  LogDebug("Window: %s; the last saves are made before the game ends\n", why);
   EndSessionBeforeExit();
+}
+
+// After the session's end on an exit(): the process ends with the caller's status at once, the
+// static destructors left alone while the audio and GL threads still run.
+void LeaveWithStatus(int status, void*) {
+  fflush(stderr);
+  _exit(status);
+}
+
+// An exit() on the main thread destroys this thread's objects before any static one, so the
+// session's end made here finds everything it reaches still standing (the scenes, the store,
+// the saves' tables, all built when first used). Registered once it is done, the handler that
+// ends the process is the newest, and runs before every other.
+struct SessionEndOnExit {
+  ~SessionEndOnExit() {
+    if (!g_sessionOpen) return;  // the loop's own end, or the display lost
+    LogDebug("exit() called during the session: its end is made before the game ends\n");
+    EndSessionBeforeExit();
+    on_exit(LeaveWithStatus, nullptr);
+  }
+};
+
+void EndSessionOnExit() {
+  thread_local SessionEndOnExit guard;
+  (void)guard;
+}
+
+// An exit() on another thread: this thread goes on and the static objects are destroyed, some
+// before this runs, so the session's end cannot be made; the saves queued still land (the
+// writer's own handler).
+void SessionOpenAtExit() {
+  if (g_sessionOpen)
+    LogDebug("exit() called on another thread during the session: the saves queued land, the session's end is not made\n");
 }
 
 void SwitchWindowFullScreen(bool on) {
@@ -186,6 +243,10 @@ int mainLoop() {
   InstallInputSceneHook();
   std::string cwd = CurrentDirectory();
   if (!DataFolderPresent(cwd + "/data")) return 1;
+  // The save folder before anything else: a second copy on it ends here, having written nothing.
+  std::string refused;
+  SaveFolder() = MakeSaveFolder(&refused);
+  if (!HoldSaveFolder(SaveFolder())) return 1;
   ConstructGlobals();
   if (GameOptions().logEvents) AttachEventLog();  // after the listener list is built
   CachedLayer::allowed = !GameOptions().noLayerCache;
@@ -207,8 +268,6 @@ int mainLoop() {
     SDL_ShowWindow(window.sdl);
   }
   DataFolder() = cwd + "/data";
-  std::string refused;
-  SaveFolder() = MakeSaveFolder(&refused);
   // The first lines of the log file (it opens later, in the loader's first stage).
   LogDebug("Pebblequest %s\n", kGameVersion);
   LogDebug("Data folder: %s\n", DataFolder().c_str());
@@ -226,8 +285,9 @@ int mainLoop() {
   if (created) {
     StartSaveWriter();
     SetDisplayLostHandler(OnDisplayLost);
-    static const bool endAtExit = std::atexit(EndSessionBeforeExit) == 0;  // runs before the writer's drain
-    (void)endAtExit;
+    EndSessionOnExit();
+    static const bool toldAtExit = std::atexit(SessionOpenAtExit) == 0;
+    (void)toldAtExit;
     StartGame();
     frame_hooks::ChooseLanguage();
     StartSession();

@@ -32,6 +32,9 @@ class BaseField {
   virtual bool IsPlaying() const { return false; }
   virtual bool IsOpening() const { return false; }
   virtual bool IsWon() const { return false; }
+  // The level is won: its goal is reached and play has stopped, though the board may still play
+  // its finale (the end bonus, the win's pictures) before IsWon.
+  virtual bool ReachedGoal() const { return IsWon(); }
   virtual bool IsIntro() const { return false; }
   // The level's start: the opening, the goal's intro and the goal's way to the HUD, before the
   // board first waits for input.

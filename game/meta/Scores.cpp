@@ -79,6 +79,23 @@ int32_t GetPlayerScore(const std::string& playerId, const std::string& levelKey)
 
 namespace {
 
+// Records read from a file, added at once: put in order and merged (the higher score kept where
+// a player's level comes twice) in n log n, where placing each in turn moved the rest each time.
+void AddReadScores(std::vector<LevelScore>& read) {
+  const auto order = [](const LevelScore& a, const LevelScore& b) { return Before(a, b.levelKey, b.playerId); };
+  read.insert(read.end(), std::make_move_iterator(LevelScores.begin()), std::make_move_iterator(LevelScores.end()));
+  if (!std::is_sorted(read.begin(), read.end(), order)) std::stable_sort(read.begin(), read.end(), order);
+  LevelScores.clear();
+  LevelScores.reserve(read.size());
+  for (LevelScore& r : read) {
+    LevelScore* last = LevelScores.empty() ? nullptr : &LevelScores.back();
+    if (last && last->levelKey == r.levelKey && last->playerId == r.playerId)
+      last->score = std::max(last->score, r.score);
+    else
+      LevelScores.push_back(std::move(r));
+  }
+}
+
 // Reads the records of a scores text; the readable records are kept when some are damaged.
 TextRead ReadScoresText(const std::string& fileName, const std::string& text, std::string& why) {
   std::vector<std::string> pieces;
@@ -90,6 +107,8 @@ TextRead ReadScoresText(const std::string& fileName, const std::string& text, st
   // Blanks and line breaks also split; the empty pieces they leave are no fields.
   pieces.erase(std::remove(pieces.begin(), pieces.end(), std::string()), pieces.end());
   bool skipped = false;
+  std::vector<LevelScore> read;
+  read.reserve(pieces.size() / 3);
   size_t i = 0;
   while (i + 2 < pieces.size()) {
     if (!IsLevelFileName(pieces[i])) {
@@ -106,9 +125,13 @@ TextRead ReadScoresText(const std::string& fileName, const std::string& text, st
     }
     int64_t score = std::strtoll(pieces[i + 2].c_str(), nullptr, 10);
     saved::Clamp(fileName, pieces[i] + " " + pieces[i + 1], score, 0, saved::kMaxCount);
-    SetPlayerScore(pieces[i + 1], pieces[i], (int32_t)score);
+    if (IsStorableField(pieces[i + 1]) && IsStorableField(pieces[i]))
+      read.push_back(LevelScore{pieces[i + 1], pieces[i], (int32_t)score});
+    else
+      LogDebug("scores: record for '%s' on '%s' refused\n", pieces[i + 1].c_str(), pieces[i].c_str());
     i += 3;
   }
+  AddReadScores(read);
   if (skipped || i != pieces.size()) {
     why = "holds damaged records";
     return TextRead::Partly;

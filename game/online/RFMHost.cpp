@@ -13,6 +13,10 @@
 #include "game/core/settings/SavedRange.h"
 
 RFMHost rfmHost;
+namespace {
+// A failed save is made again from the game's record, which lives as long as the game.
+const bool g_rfmSaveMade = RegisterSaveMaker(RFMHost::RFMFileName, [] { return rfmHost.BuildText(); });
+}  // namespace
 
 namespace {
 constexpr int64_t kLastSecondOfYear9999 = 253402300799;
@@ -151,9 +155,5 @@ void RFMHost::Save() {
   }
   SortAndDedupe();
   DropOld(GetTimeNow());
-  // A failed save is made again from the game's record, which lives as long as the game.
-  if (this == &rfmHost)
-    WriteSaveText(RFMFileName, [] { return rfmHost.BuildText(); });
-  else
-    WriteSaveText(RFMFileName, BuildText());
+  WriteSaveText(RFMFileName, BuildText());
 }

@@ -16,6 +16,10 @@
 #include "game/online/StatisticsJson.h"
 
 Statistics statistics;
+namespace {
+// A failed save is made again from the game's counters, which live as long as the game.
+const bool g_statisticsSaveMade = RegisterSaveMaker(Statistics::kFileName, [] { return statistics.Save(); });
+}  // namespace
 
 const StatisticShape StatisticShapes[kStatCount] = {
     {17, 0, 16, false},  // Chains
@@ -246,11 +250,7 @@ bool Statistics::LoadJson(const std::string& text) {
   return true;
 }
 
-bool Statistics::WriteFile() const {
-  // A failed save is made again from the game's counters, which live as long as the game.
-  if (this == &statistics) return WriteSaveText(kFileName, [] { return statistics.Save(); });
-  return WriteSaveText(kFileName, Save());
-}
+bool Statistics::WriteFile() const { return WriteSaveText(kFileName, Save()); }
 
 void LoadStatistics() {
   // A damaged or lost file comes back from its last good save (SaveFile.h).

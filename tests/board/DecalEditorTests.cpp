@@ -243,3 +243,21 @@ TEST_F(DecalEditorTest, GradientPick) {
   EXPECT_EQ(editor.currentGradient, 1u);
   EXPECT_EQ(editor.gradientStart, 0u);
 }
+
+// The board moves right only as far as its frame needs to clear the pickers, and never past the
+// window's right edge (figures of the 1024x768 and 1280x800 windows, and a tall one).
+TEST(DecalEditorLayout, TheBoardMovesRightClearOfThePickers) {
+  const struct {
+    const char* what;
+    FloatRect frame;
+    float pickersRight, screenWidth, gap, shift;
+  } cases[] = {
+      {"1024x768: under the pickers", {146, 27, 878, 742}, 224, 1024, 12, 90},
+      {"1280x800: a few pixels", {240, 9, 1040, 792}, 234, 1280, 13, 7},
+      {"clear already", {422, 16, 1498, 1066}, 314, 1920, 18, 0},
+      {"no room right: as far as it goes", {20, 100, 780, 900}, 210, 800, 10, 10},
+      {"over the right edge already", {20, 100, 810, 900}, 210, 800, 10, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(BoardShiftClearOfPickers(c.frame, c.pickersRight, c.screenWidth, c.gap), c.shift) << c.what;
+}

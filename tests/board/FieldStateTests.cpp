@@ -174,6 +174,30 @@ TEST_F(FieldStates, LevelTracedToLossWhenItsMovesRunOut) {
   for (int c = 0; c < 3; ++c) EXPECT_LT(field->GetTile(0, c)->kind, 3);
 }
 
+// The level is won from the settle that meets its goal: the board says so from then on, through
+// the whole finale (the end bonus, the win's pictures), before it reports the level won.
+TEST_F(FieldStates, GoalReachedFromTheSettleThatMeetsItThroughTheFinale) {
+  Start(kPlainRows, 3);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_FALSE(field->ReachedGoal());
+  Draw({{6, 0}, {6, 1}, {6, 2}});
+  field->OnTouchUp(At(6, 2).x, At(6, 2).y);
+  CurrentLevel.score = CurrentLevel.completeScore;  // the chain's points, landed (no flights here)
+  int frames = 0;
+  while (!field->ReachedGoal() && frames++ < 2000) StepHeadless(step);
+  ASSERT_TRUE(field->ReachedGoal()) << events.trace;
+  EXPECT_FALSE(field->IsWon());
+  EXPECT_TRUE(field->State() == kStateEndBonusWait || field->State() == kStateEndBonus) << events.trace;
+  const std::string last = events.trace.substr(events.trace.rfind(' ') + 1);
+  EXPECT_TRUE(last == "6>12" || last == "6>13") << events.trace;
+  for (frames = 0; !field->IsWon() && frames < 20000; ++frames) {
+    StepHeadless(step);
+    ASSERT_TRUE(field->ReachedGoal()) << "state " << field->State();
+  }
+  EXPECT_TRUE(field->IsWon());
+  EXPECT_EQ(events.ends, std::vector<int>{1});
+}
+
 TEST_F(FieldStates, OneSeedAndScriptGiveOneTrace) {
   auto run = [this]() {
     GameSrand(11);

@@ -24,6 +24,31 @@ TEST(WindowSize, DefaultAndIniRules) {
     EXPECT_EQ(s.height, c.h);
     EXPECT_GE(s.left, 0);
     EXPECT_GE(s.top, 0);
+    // The whole window on the screen.
+    EXPECT_LE(s.left + s.width, c.sw) << c.sw << "x" << c.sh << " ini " << c.iniW << "x" << c.iniH;
+    EXPECT_LE(s.top + s.height, c.sh) << c.sw << "x" << c.sh << " ini " << c.iniW << "x" << c.iniH;
+  }
+}
+
+// A window opens 10 px off the screen's corner; one that would then reach past the right or bottom
+// edge comes nearer, so it shows whole: clamped to the screen it fills it from 0, 0.
+TEST(WindowSize, AWindowStaysWholeOnTheScreen) {
+  const struct {
+    const char* what;
+    int sw, sh, iniW, iniH, left, top;
+  } cases[] = {
+      {"room to spare", 1920, 1080, 1280, 800, 10, 10},
+      {"the default size", 1280, 1024, 0, 0, 10, 10},
+      {"clamped to the screen", 1920, 1080, 4000, 3000, 0, 0},
+      {"clamped across only", 1600, 1000, 2000, 800, 0, 10},
+      {"5 px to spare", 1280, 1024, 1275, 1019, 5, 5},
+      {"exactly 10 px to spare", 1280, 1024, 1270, 1014, 10, 10},
+      {"an unknown screen", 0, 0, 800, 600, 10, 10},
+  };
+  for (const auto& c : cases) {
+    const WindowSize s = ComputeWindowSize(c.sw, c.sh, c.iniW, c.iniH);
+    EXPECT_EQ(s.left, c.left) << c.what;
+    EXPECT_EQ(s.top, c.top) << c.what;
   }
 }
 

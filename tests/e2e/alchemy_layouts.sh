@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The alchemy board at one window shape ($PQ_ALCHEMY_SHAPE: 1280x800, 1024x768, 1920x1080 or
-# full, full screen on a 1280x1024 screen): each goal's icon and name, logged with the HUD's goal
-# column each time the board waits, stays in that column and in the window, clear of the other
-# goals and of the HUD's buttons; the texts (the boosters' countdowns among them) stay in their
-# controls and read at the window's size; the tutorial's veil leaves lit the two elements its first
-# step asks to drag; the names under the elements fit their slots clear of one another, and the
-# boosters' badges stay on the action panel as drawn. The screenshot is kept in $PQ_E2E_SHOTS when set.
+# The alchemy board at one window shape ($PQ_ALCHEMY_SHAPE: 1280x800, 1024x768, 1920x1080, the
+# tall 800x1280 or full, full screen on a 1280x1024 screen): each goal's icon and name, logged with
+# the HUD's goal column each time the board waits, stays in that column and in the window, clear of
+# the other goals and of the HUD's buttons; the texts (the boosters' countdowns among them) stay in
+# their controls and read at the window's size; the tutorial's veil leaves lit the two elements its
+# first step asks to drag; the names under the elements fit their slots clear of one another, and
+# the boosters' badges stay on the action panel as drawn, their pills clear of one another. The
+# screenshot is kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 shape="${PQ_ALCHEMY_SHAPE:-1280x800}"
@@ -44,6 +45,9 @@ grep -q "^GameScene: panel goal_column at " "$log" || fail "no goal column logge
 grep -q "^GameScene: button pause at " "$log" || fail "no HUD button logged"
 grep -q "^GameScene: panel actions at " "$log" || fail "no action panel logged"
 # The elements' names: the base row's and the task's two.
+for badge in badge8 badge9; do
+  grep -q "^GameScene: pill $badge at " "$log" || fail "no pill of $badge logged"
+done
 for label in label_base_water label_base_fire label_0_water label_1_fire; do
   grep -q "^scene_gamescene: text $label at " "$log" || fail "no name $label logged"
 done

@@ -194,13 +194,14 @@ draw_points() {
 }
 # play_level: plays the level on screen to its end, each tutorial step first (its logged cells, or
 # taps on the board's middle for a step without cells), then the longest chain on the board.
-# Sets $drawn to the lengths of the chains the level counted as moves, in order.
+# Sets $drawn to the lengths of the chains the level counted as moves, in order. With $play_until
+# set (a log pattern), plays until that line instead (a line the game stops itself at, say).
 play_level() {
-  local steps=0 moves=0 now points cells rc mid
+  local steps=0 moves=0 now points cells rc mid end="${play_until:-GameScene: level ended}"
   drawn=()
   local rounds=0
   follow_log "GameScene: board waiting" 1 120 || true
-  while ! grep -q "GameScene: level ended" "$log"; do
+  while ! grep -q "$end" "$log"; do
     # A level ends within its moves and tutorial steps, redrawn refusals included: give up with
     # the game's log instead of running into the test's timeout.
     rounds=$((rounds + 1))
@@ -230,16 +231,16 @@ play_level() {
     draw_points "$points"
     # A move is counted as the chain is taken (in the next frame, which a busy machine draws
     # late); a drag the board refused is drawn again.
-    follow_log "GameScene: move $((moves + 1)) counted\|GameScene: level ended" 1 30 || true
+    follow_log "GameScene: move $((moves + 1)) counted\|$end" 1 30 || true
     if grep -q "GameScene: move $((moves + 1)) counted" "$log"; then
       moves=$((moves + 1))
       points=($points)
       drawn+=($(( ${#points[@]} / 2 )))
     fi
     # The next board is logged when the board waits again.
-    follow_log "GameScene: board waiting, moves used $moves,\|GameScene: level ended" 1 120 || true
+    follow_log "GameScene: board waiting, moves used $moves,\|$end" 1 120 || true
     # A script's own look at the waiting board: after_move MOVES.
-    if declare -F after_move >/dev/null && ! grep -q "GameScene: level ended" "$log"; then after_move "$moves"; fi
+    if declare -F after_move >/dev/null && ! grep -q "$end" "$log"; then after_move "$moves"; fi
   done
 }
 

@@ -287,6 +287,55 @@ def goal_columns_outside(lines, w, h):
             for scene, r in sorted(columns.items()) if r[0] < -1 or r[1] < -1 or r[2] > w + 1 or r[3] > h + 1]
 
 
+# ---- The level's intro centred over the board ----
+# The intro's group (its heading, its goals' row and the fire character) stands over the board:
+# their centres across lie within INTRO_SHARE of the board's width of the board's own (a few pixels
+# the goals' row leaves, as its layout has).
+INTRO_SHARE = 0.02
+
+
+def intro_off_board(lines):
+    """In each visit of a level ("scene_gamescene: entered"), the intro's heading as drawn
+    ("scene_gamescene: text rect_ls_goal_header at ...") and the group as placed once it is in
+    ("GameScene: intro heading at R goals at R character at X,Y board at R") against the board's
+    frame (that line's board, else the last "GameScene: area board at ..." before it)."""
+    found, visit, board, pieces = [], 0, {}, {}
+    for line in lines:
+        if line.startswith("scene_gamescene: entered"):
+            visit += 1
+            continue
+        m = re.match(r"^GameScene: area board at " + num, line)
+        if m:
+            board[visit] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^scene_gamescene: text rect_ls_goal_header at " + num, line)
+        if m:
+            x0, _, x1, _ = (int(v) for v in m.groups())
+            pieces.setdefault(visit, []).append(("heading", (x0 + x1) / 2, board.get(visit)))
+            continue
+        m = re.match(r"^GameScene: intro heading at " + num + " goals at " + num +
+                     r" character at (-?\d+),(-?\d+) board at " + num, line)
+        if m:
+            v = [int(x) for x in m.groups()]
+            b = tuple(v[10:14])
+            board[visit] = b
+            group = pieces.setdefault(visit, [])
+            group.append(("placed heading", (v[0] + v[2]) / 2, b))
+            if v[6] > v[4]:
+                group.append(("goals", (v[4] + v[6]) / 2, b))
+            group.append(("character", v[8], b))
+    for v, group in sorted(pieces.items()):
+        for name, centre, b in group:
+            b = b or board.get(v)
+            if not b:
+                continue
+            middle, room = (b[0] + b[2]) / 2, INTRO_SHARE * (b[2] - b[0])
+            if abs(centre - middle) > max(room, 2):
+                found.append(f"level #{v}: the intro's {name} centred at {centre:.0f}, the board's "
+                             f"{','.join(map(str, b))} at {middle:.0f}: {centre - middle:+.0f} px across")
+    return found
+
+
 if hud_only:
     rests = sum(1 for line in lines if re.match(r"^scene_gamescene: (entered|resumed)$", line.rstrip("\n")))
     hud_faults = hud_apart_after_resume(lines, w, h)
@@ -315,6 +364,27 @@ def element_labels_overlapping(lines):
             for b in names[i + 1:]:
                 if overlaps(named[a], named[b]):
                     found.append(f"{scene}: text {a} at {','.join(map(str, named[a]))} overlaps text {b} at "
+                                 f"{','.join(map(str, named[b]))}")
+    return found
+
+
+def pills_overlapping(lines):
+    """The boosters' badges as drawn ("GameScene: pill badgeN at x0,y0,x1,y1", each pill's pieces
+    together) keep clear of one another; the last line of each in each visit of a level counts."""
+    found, visit, pills = [], 0, {}
+    for line in lines:
+        if line.startswith("scene_gamescene: entered"):
+            visit += 1
+            continue
+        m = re.match(r"^GameScene: pill (\S+) at " + num, line)
+        if m:
+            pills.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+    for v, named in sorted(pills.items()):
+        names = sorted(named)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                if overlaps(named[a], named[b], 0):
+                    found.append(f"level #{v}: pill {a} at {','.join(map(str, named[a]))} overlaps pill {b} at "
                                  f"{','.join(map(str, named[b]))}")
     return found
 
@@ -583,9 +653,11 @@ bad += texts_smaller_than_fitted(texts, held)
 if not one:
     bad += element_labels_overlapping(lines)
     bad += badges_off_panel(lines)
+    bad += pills_overlapping(lines)
     bad += counter_parts_outside(lines)
     bad += hud_over_board(lines)
     bad += hud_apart_after_resume(lines, w, h)
+    bad += intro_off_board(lines)
     bad += goal_columns_outside(lines, w, h)
     bad += tutorial_sizes_differ(lines)
     bad += prices_below_captions(lines)

@@ -228,5 +228,41 @@ GameScene: area mount_up at 5,4,148,796
 GameScene: panel goal_face at 14,29,139,771
 scene_gamescene: text goal1 at 50,602,103,625 in control 49,582,103,645 size 23 held
 LOG
+# Level 3's intro (1280x800): its group centred on its own control, 107 px left of the board's
+# centre; then placed by a layout still off the board (1920x1080: the heading, goals and character
+# logged as the intro is in); then as it stands now.
+expect_fault 1280 800 "level #1: the intro's heading centred at 534, the board's 240,9,1040,792 at 640" <<'LOG'
+scene_gamescene: entered
+GameScene: area board at 240,9,1040,792
+scene_gamescene: text rect_ls_goal_header at 273,225,794,283 in control 273,212,794,296 size 46
+LOG
+expect_fault 1920 1080 "level #1: the intro's goals centred at 720, the board's 422,16,1498,1066 at 960" <<'LOG'
+scene_gamescene: entered
+GameScene: area board at 422,16,1498,1066
+scene_gamescene: text rect_ls_goal_header at 368,304,1072,382 in control 368,287,1072,399 size 62
+GameScene: intro heading at 368,287,1072,399 goals at 600,484,840,596 character at 960,540 board at 422,16,1498,1066
+LOG
+expect_pass 1280 800 <<'LOG'
+scene_gamescene: entered
+GameScene: area board at 240,9,1040,792
+scene_gamescene: text rect_ls_goal_header at 380,225,900,283 in control 380,212,900,296 size 46
+GameScene: intro heading at 380,212,900,296 goals at 551,358,723,442 character at 640,400 board at 240,9,1040,792
+LOG
+# The alchemy boosters' countdowns in a tall window (800x1280): each pill grown to its text, the
+# first running under the second; then the two sharing the panel's width.
+expect_fault 800 1280 "level #1: pill badge8 at 563,1200,693,1230 overlaps pill badge9 at 657,1200,788,1230" <<'LOG'
+scene_gamescene: entered
+GameScene: pill badge8 at 563,1200,693,1230
+scene_gamescene: text badge8 at 572,1207,684,1223 in control 563,1200,693,1230 size 17 held
+GameScene: pill badge9 at 657,1200,788,1230
+scene_gamescene: text badge9 at 666,1207,779,1223 in control 657,1200,788,1230 size 17 held
+LOG
+expect_pass 800 1280 <<'LOG'
+scene_gamescene: entered
+GameScene: pill badge8 at 529,1200,657,1230
+scene_gamescene: text badge8 at 538,1207,648,1223 in control 529,1200,657,1230 size 16 held
+GameScene: pill badge9 at 660,1200,788,1230
+scene_gamescene: text badge9 at 669,1207,779,1223 in control 660,1200,788,1230 size 16 held
+LOG
 [[ $status -eq 0 ]] && echo "layout check faults ok"
 exit $status

@@ -78,6 +78,26 @@ int mkstemp64(char* templ) {
   return Track(real_mkstemp64(templ), templ);
 }
 
+typedef int (*MkostempFn)(char*, int);
+
+int mkostemp(char* templ, int flags) {
+  REAL(mkostemp, MkostempFn);
+  if (InFolder(templ) && CurrentFault() == kReadOnly) {
+    errno = EACCES;
+    return -1;
+  }
+  return Track(real_mkostemp(templ, flags), templ);
+}
+
+int mkostemp64(char* templ, int flags) {
+  REAL(mkostemp64, MkostempFn);
+  if (InFolder(templ) && CurrentFault() == kReadOnly) {
+    errno = EACCES;
+    return -1;
+  }
+  return Track(real_mkostemp64(templ, flags), templ);
+}
+
 ssize_t write(int fd, const void* bytes, size_t count) {
   REAL(write, WriteFn);
   if (fd >= 0 && fd < (int)sizeof g_tracked && g_tracked[fd] && count > 0 && CurrentFault() == kFull) {

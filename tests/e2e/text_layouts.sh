@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Every pop-up the map opens with --popup, in one game run per window shape (1280x800, 1024x768,
 # 1920x1080 windows and full screen on a 1280x1024 screen), with friends in "players.txt" (the
-# messages pop-up's rows), then a level with the continue offer over it (the goal panel): each
-# text the pop-ups, the map's level numbers, the rows and the panels log lies inside the control
-# it was fitted into and reads at the window's size, and their buttons stay in the window without
-# overlapping. Screenshots of
-# each pop-up are kept in $PQ_E2E_SHOTS when set.
+# messages pop-up's rows), then a level's intro and the continue offer over the level (the goal
+# panel): each text the pop-ups, the map's level numbers, the rows and the panels log lies inside
+# the control it was fitted into and reads at the window's size, and their buttons stay in the
+# window without overlapping; the intro's heading, goals and character stand centred over the
+# board. Screenshots of each pop-up and of the intro are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # The shapes in $PQ_TEXT_SHAPES (all four by default). The windows need a screen larger than the
@@ -92,8 +92,14 @@ for size in "${sizes[@]}"; do
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters"
   # The lives are full: the lives pop-up counts down to no life.
   if grep -q "^scene_refilllives: text rect_lives_timer " "$log"; then fail "a countdown with full lives"; fi
-  # The goal panel, in the HUD and in the continue offer opened over the level.
-  launch_game --level level003 --popup continue
+  # The level's intro, its heading, goals and character centred over the board (the game stops
+  # itself on the frame that shows it whole, for the picture); then the goal panel, in the HUD and
+  # in the continue offer opened over the level.
+  launch_game --level level003 --popup continue --stop-at "GameScene: intro on screen"
+  stopped_at "^GameScene: intro on screen"
+  keep_shot "text_intro_$size"
+  kill -CONT "$pid"
+  grep -q "^GameScene: intro heading at " "$log" || fail "no intro placed"
   wait_log "^scene_continue: text goal1 "
   wait_log "^scene_continue: shown with counters"
   for counter in $(grep -m1 "^scene_continue: shown with counters" "$log" | sed 's/.*with counters//'); do

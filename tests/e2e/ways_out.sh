@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The ways out of the game other than its own quit: SIGHUP (the terminal it was started from
-# closed) during a level, a SIGTERM or SIGHUP that came before the game could handle it, and the
-# X server gone with a save still queued in the writer. Each ends through the session's end with
-# its saves on disk: exit 0 for the signals, as a later SIGTERM; 1 when the display is lost.
+# closed) during a level, a SIGTERM or SIGHUP that came before the game could handle it, an
+# exit(1) from inside a library call and the game's window destroyed by another client during a
+# level, and the X server gone with a save still queued in the writer. Each ends through the
+# session's end with its saves on disk: exit 0 for the signals, as a later SIGTERM; 1 for the
+# exit(1) and when the display is lost.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -60,6 +62,49 @@ os.execv(sys.argv[2], sys.argv[2:])' "$signal" "$exe" >"$work/out.log" 2>&1 || s
   echo "SIG$signal at the start: exit 0, the player's save untouched"
   rm -rf "$work"
 done
+
+# ended_whole WHAT: the game ended with status 1 and no abort, its session's end on disk.
+ended_whole() {
+  local status=0
+  wait "$pid" || status=$?
+  [[ "$status" == 1 ]] || { echo "exit status $status after $1"; tail -20 "$work/out.log"; exit 1; }
+  ! grep -q "malloc\|Aborted\|cannot create a temporary file" "$work/out.log" ||
+    { echo "an abort after $1:"; tail -20 "$work/out.log"; exit 1; }
+  grep -q "event: SessionEnd" "$log" || { echo "the session did not end after $1"; tail -20 "$log"; exit 1; }
+  # The session's end saved the settings (a seeded file carries no checksum line) and the statistics.
+  "$scramble" "$save/settings.txt" "$work/settings.plain" || { echo "settings.txt is not on disk"; exit 1; }
+  grep -q "^// crc32 " "$work/settings.plain" || { echo "settings.txt was not saved after $1"; exit 1; }
+  "$scramble" "$save/statistics.txt" "$work/statistics.plain" || { echo "statistics.txt is not on disk"; exit 1; }
+  local left
+  left="$(find "$save" -name '*.saving-*')"
+  [[ -z "$left" ]] || { echo "left in the save folder: $left"; exit 1; }
+}
+
+# ---- exit(1) from inside a library call during a level ----
+exe="$game"
+prepare_run "$scramble" "$root" "$played"
+log="$save/logfile.log"
+shim="$build/tests/e2e/libpq_exit_in_call.so"
+[[ -f "$shim" ]] || { echo "no $shim: build the target pq_exit_in_call"; exit 1; }
+PQ_EXIT_FLAG="$work/exit" LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}" launch_game --level level002 --log-events
+wait_log "GameScene: board waiting"
+touch "$work/exit"
+ended_whole "an exit(1)"
+grep -q "exit() called during the session" "$log" || { echo "no line for the exit()"; tail -20 "$log"; exit 1; }
+echo "exit(1) in a level: exit 1, the session's end on disk"
+rm -rf "$work"
+
+# ---- The game's window destroyed by another client during a level (an X protocol error) ----
+exe="$game"
+prepare_run "$scramble" "$root" "$played"
+log="$save/logfile.log"
+launch_game --level level002 --log-events
+wait_log "GameScene: board waiting"
+xdotool windowclose "$win"
+ended_whole "the window was destroyed"
+grep -q "the display refused a request" "$log" || { echo "no line for the destroyed window"; tail -20 "$log"; exit 1; }
+echo "window destroyed in a level: exit 1, the session's end on disk"
+rm -rf "$work"
 
 # ---- The X server gone with a save queued: the save lands, then the session's end ----
 exe="$game"

@@ -82,6 +82,19 @@ TEST_F(Scores, FileTextAndRoundTrip) {
   EXPECT_EQ(ReadPlain("scores.txt"), WithChecksum("Scores={ }\n"));
 }
 
+// A file in another order than the game writes (an older version's, a hand's) reads into the
+// game's order, a record given twice keeping its higher score.
+TEST_F(Scores, AFileInAnyOrderReadsIntoOrder) {
+  WritePlain("scores.txt",
+             "Scores={ \nlevel002.lvl,b,20, \nlevel001.lvl,b,10, \nlevel002.lvl,a,5, \nlevel001.lvl,b,30, \n"
+             "level001.lvl,a,7 }\n");
+  LoadScores("scores.txt");
+  std::vector<std::string> order;
+  for (const LevelScore& r : LevelScores) order.push_back(r.levelKey + "/" + r.playerId + "=" + std::to_string(r.score));
+  EXPECT_EQ(order, (std::vector<std::string>{"level001.lvl/a=7", "level001.lvl/b=30", "level002.lvl/a=5",
+                                             "level002.lvl/b=20"}));
+}
+
 TEST_F(Scores, DamagedFilesLoseOnlyTheDamagedRecords) {
   WritePlain("scores.txt",
              "Scores={ \n"

@@ -372,6 +372,42 @@ TEST_F(GameSceneLayout, TheLevelGoalCharacterPlaysAtTheScreenCentreDuringTheIntr
   field->StopIntroAnimation();
 }
 
+TEST_F(GameSceneLayout, TheIntroStandsCentredOverTheBoardOnEveryShape) {
+  // The heading, the goals' row and the character share the board's centre across; the layout
+  // places them for a 4:3 screen, the board stands at the window's centre on every shape. A board
+  // whose open cells lie off its centre takes the group along.
+  GameScene& scene = GetGameScene();
+  PQField* field = UseNewField(true);
+  scene.firstFrame = false;
+  LoadAnimationsFile("characters.ani");
+  const struct {
+    int w, h;
+  } screens[] = {{1024, 768}, {1280, 800}, {1920, 1080}, {1600, 1000}, {1280, 1024}, {800, 1280}};
+  for (bool lopsided : {false, true}) {
+    if (lopsided)
+      for (int r = 0; r < kBoardSize; ++r) Probe(*field).tiles[(size_t)(r * kBoardSize)].kind = kKindOutside;
+    for (const auto& s : screens) {
+      SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + (lopsided ? " lopsided" : ""));
+      UseScreen(s.w, s.h);
+      scene.PlaceBoard();
+      field->OnLayoutChanged();
+      const float centre = field->FrameBounds().Center().x;
+      if (!lopsided) EXPECT_NEAR(centre, ScreenWidth / 2, 1.0f);
+      EXPECT_NEAR(scene.IntroRect("rect_ls_goal_header").Center().x, centre, 1.0f);
+      EXPECT_NEAR(scene.IntroRect("rect_ls_goal").Center().x, centre, 1.0f);
+      // Its height on the screen is the layout's.
+      EXPECT_NEAR(scene.IntroRect("rect_ls_goal").Center().y, scene.HudRect("rect_ls_goal").Center().y, 0.01f);
+      Probe(*field).state = kStateIntro;
+      field->StartIntroAnimation();
+      DrawScene();
+      SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
+      ASSERT_NE(character, nullptr);
+      EXPECT_NEAR(character->position.x, centre, 1.0f);
+      field->StopIntroAnimation();
+    }
+  }
+}
+
 TEST_F(GameSceneLayout, EveryBoosterBadgeIsDrawnInsideTheWindow) {
   // Five in-game boosters, the lowest one counting down to a free one; on every window shape
   // each badge's glyphs stay on the screen.
@@ -650,6 +686,38 @@ TEST(GameSceneBadge, APillIsTheRingsHalvesAroundItsStretchedMiddle) {
   EXPECT_EQ(pill[1].uv, FloatRect(0.5f, 0, 0.5f, 1));
   EXPECT_EQ(pill[2].rect, FloatRect(215, 10, 230, 40));
   EXPECT_EQ(pill[2].uv, FloatRect(0.5f, 0, 1, 1));
+}
+
+// Countdowns side by side (a tall window's row of two under their buttons, 800x1280) share the
+// panel's width and keep a gap; a column's badges (a wide window's) are rows of one each and keep
+// their places; a row wider than its room stands centred on it.
+TEST(GameSceneBadge, PillsSideBySideShareTheirRowAndKeepApart) {
+  EXPECT_EQ(game_rules::PillRows({{628, 1215}, {763, 1215}}, 15), (std::vector<int>{0, 0}));
+  EXPECT_EQ(game_rules::PillRows({{100, 300}, {100, 420}, {100, 540}}, 15), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(game_rules::PillRows({{100, 300}, {300, 320}, {500, 340}, {100, 600}}, 15), (std::vector<int>{0, 0, 0, 1}));
+  EXPECT_FLOAT_EQ(game_rules::PillShareOfRow(259, 1, 3), 129.5f);
+  EXPECT_FLOAT_EQ(game_rules::PillShareOfRow(259, 2, 3), 64);
+
+  const struct {
+    const char* what;
+    std::vector<float> centres, halves;
+    float x0, x1;
+    std::vector<float> expected;
+  } cases[] = {
+      {"a tall window's two countdowns", {628, 763}, {64, 64}, 529, 788, {593, 724}},
+      {"apart already", {600, 700}, {30, 30}, 529, 788, {600, 700}},
+      {"past the left end", {520, 700}, {30, 30}, 529, 788, {559, 700}},
+      {"no room: only apart", {100, 120}, {20, 20}, 0, 0, {100, 143}},
+      {"wider than the room", {50, 60}, {40, 40}, 0, 100, {8.5f, 91.5f}},
+  };
+  for (const auto& c : cases) {
+    std::vector<float> centres = c.centres;
+    game_rules::SpreadPillRow(centres, c.halves, 3, c.x0, c.x1);
+    ASSERT_EQ(centres.size(), c.expected.size()) << c.what;
+    for (size_t i = 0; i < centres.size(); ++i) EXPECT_NEAR(centres[i], c.expected[i], 0.01f) << c.what << " " << i;
+    for (size_t i = 1; i < centres.size(); ++i)
+      EXPECT_GE(centres[i] - c.halves[i] - (centres[i - 1] + c.halves[i - 1]), 3 - 0.01f) << c.what << " gap " << i;
+  }
 }
 
 TEST(GameSceneChainPreview, PartsFollowTheTaskAssignment) {

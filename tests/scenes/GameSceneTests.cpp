@@ -34,6 +34,7 @@
 #include "game/meta/LivesRefillTimer.h"
 #include "game/meta/Scores.h"
 #include "game/online/Players.h"
+#include "game/online/Statistics.h"
 #include "game/scenes/startup/FlowScenes.h"
 #include "game/scenes/level/GameScene.h"
 #include "game/scenes/level/GameSceneRules.h"
@@ -209,6 +210,7 @@ class FakeBoard : public BaseField {
   bool acceptsActions = true;
   bool canApply = true;
   bool moveOnUpdate = false;  // the next update counts a move, as a chain would
+  bool goalReached = false;   // the goal met, the finale playing
   bool goalPanelShown = true;
   std::vector<std::string> calls;
   void Update(float) override {
@@ -217,6 +219,7 @@ class FakeBoard : public BaseField {
   }
   bool IsPlaying() const override { return playing; }
   bool IsWon() const override { return won; }
+  bool ReachedGoal() const override { return won || goalReached; }
   bool IsIntroSeen() const override { return goalPanelShown; }
   bool AcceptsActions() const override { return acceptsActions; }
   bool CanApplyBooster() const override { return canApply; }
@@ -402,6 +405,89 @@ TEST_F(GameSceneTest, ScoreTargetLevelRunsToItsEndOnlyWithItsGoal) {
   CurrentLevel.score = 300;
   GetGameScene().FinishLevel();
   EXPECT_EQ(LevelPacks.packs[0]->Levels[1].progress, 4);
+}
+
+// A level is won from the moment its goal is reached: the frame that sees the goal records the
+// win (on disk, as a quit in the finale would leave it), once; however the visit then ends, the
+// level end only raises what was recorded, and gives nothing a second time.
+TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
+  struct Case {
+    const char* what;
+    int progressBefore, storedBefore;  // level 2's record before the visit
+    // at the goal: moves used 8 of 20, score 150 (one star)
+    int progressAtGoal, storedAtGoal;
+    // how the visit ends: the finale played out (won, every move used) or the pause's way out
+    bool finaleDone;
+    int finalScore, progressAfter, storedAfter;
+  } cases[] = {
+      {"first win, the finale played out", 1, 0, 2, 150, true, 250, 3, 250},
+      {"first win, left through the pause in the finale", 1, 0, 2, 150, false, 150, 2, 150},
+      {"replay of a better record", 4, 300, 4, 300, true, 250, 4, 300},
+  };
+  GameScene& scene = GetGameScene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelPack& pack = *LevelPacks.packs[0];
+    pack.Levels[1].progress = c.progressBefore;
+    pack.Levels[2].progress = c.progressBefore >= 2 ? 1 : 0;
+    ClearScores();
+    if (c.storedBefore) SetPlayerScore(GetLocalPlayerId(), "level002.lvl", c.storedBefore);
+    ResetMapKeys();
+    Lives = 3;
+    const int32_t livesEarned = statistics.Get(kStatMoneyEarned, 2);
+    for (const char* f : {"settings.txt", "scores.txt", "statistics.txt"}) std::filesystem::remove(SavePath(f));
+    logLines.clear();
+    StartLevel({2, 0}, 20, 8);
+    CurrentLevel.score = 150;
+    board->won = board->goalReached = false;
+    board->playing = true;
+    scene.Enter();
+    scene.Update();
+    EXPECT_EQ(LogLinesWith("won and recorded"), 0);
+    // The settle that met the goal: the finale begins, and the win is recorded in that frame.
+    board->goalReached = true;
+    scene.Update();
+    EXPECT_EQ(pack.Levels[1].progress, c.progressAtGoal);
+    EXPECT_GE(pack.Levels[2].progress, 1);
+    EXPECT_EQ(GetPlayerScore(GetLocalPlayerId(), "level002.lvl"), c.storedAtGoal);
+    EXPECT_EQ(GetUserCurrentLevel(), "level003.lvl");
+    EXPECT_EQ(Lives, 4);
+    EXPECT_EQ(statistics.Get(kStatMoneyEarned, 2), livesEarned + 1);
+    EXPECT_EQ(MapScene()->newlyCompletedLevel == LevelWithType(2, 0), c.progressBefore < 2);
+    EXPECT_EQ(MapScene()->previousFurthestLevel, c.progressBefore < 2 ? LevelWithType(2, 0) : LevelWithType(3, 0));
+    // On disk: the progress with the next level open, the score, the life's count.
+    const std::string settings = ReadPlain("settings.txt");
+    EXPECT_NE(settings.find("ProgressMain={ 1, " + std::to_string(c.progressAtGoal) + ", 1"), std::string::npos)
+        << settings;
+    EXPECT_NE(settings.find("Money={ 0, 0, 4,"), std::string::npos);  // the life back
+    if (c.storedAtGoal != c.storedBefore)
+      EXPECT_NE(ReadPlain("scores.txt").find("level002.lvl,OfflinePlayerId," + std::to_string(c.storedAtGoal)),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(SavePath("statistics.txt")));
+    EXPECT_EQ(LogLinesWith("GameScene: level level002 won and recorded"), 1);
+    // The finale's frames record nothing more.
+    scene.Update();
+    scene.Update();
+    EXPECT_EQ(Lives, 4);
+    EXPECT_EQ(LogLinesWith("won and recorded"), 1);
+    // The visit ends.
+    ResetMapKeys();
+    CurrentLevel.score = c.finalScore;
+    CurrentLevel.movesUsed = c.finaleDone ? 20 : 12;
+    board->won = c.finaleDone;
+    board->playing = !c.finaleDone;
+    scene.Leave(false);
+    EXPECT_EQ(pack.Levels[1].progress, c.progressAfter);
+    EXPECT_EQ(GetPlayerScore(GetLocalPlayerId(), "level002.lvl"), c.storedAfter);
+    EXPECT_EQ(Lives, 4);
+    EXPECT_EQ(statistics.Get(kStatMoneyEarned, 2), livesEarned + 1);
+    EXPECT_EQ(MapScene()->newlyCompletedLevel, LevelWithType(-1, 0));  // told once, at the goal
+    EXPECT_EQ(MapScene()->previousFurthestLevel, LevelWithType(-1, 0));
+    EXPECT_EQ(MapScene()->avatarMoveTo, LevelWithType(3, 0));
+    EXPECT_EQ(LogLinesWith("GameScene: level level002 completed"), 1);
+    EXPECT_EQ(LogLinesWith("won and recorded"), 1);
+    GetLoadingScene().CurrentLoader.reset();
+  }
 }
 
 TEST_F(GameSceneTest, NoBoardEndsTheLevelNotWonWithALogLine) {

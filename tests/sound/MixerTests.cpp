@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Sound/OggDecoder.h"
+#include "Engine/Sound/PeakLimiter.h"
 #include "Engine/Sound/SoundMixer.h"
 #include "Platform/Random.h"
 #include "SoundFixtures.h"
@@ -271,6 +272,29 @@ TEST_F(MixerTest, LoudMixesAreClamped) {
   for (float v : out) ASSERT_LE(std::fabs(v), 1.0f);
 }
 
+// Explosions stacked over the music: the sum runs far past full scale, the mix never reaches it,
+// and once the stack has played out the music comes back at its own level.
+TEST_F(MixerTest, StackedLoudVoicesOverMusicNeverReachFullScale) {
+  uint32_t music = LoadMusic(MakeOggTone(44100, 44100, 2, 220, 0.6f));
+  ASSERT_TRUE(mixer.PlayMusic(music));
+  const std::vector<float> alone = Pull(mixer, 4410);
+  uint32_t boom = Load(MakeOggTone(4410, 44100, 1, 90, 0.95f));
+  uint32_t crack = Load(MakeOggTone(2205, 44100, 1, 1300, 0.9f));
+  std::vector<float> mixed;
+  for (int burst = 0; burst < 6; ++burst) {
+    for (int i = 0; i < 4; ++i) mixer.PlaySample(i % 2 ? boom : crack, false);
+    const std::vector<float> out = Pull(mixer, 1500);
+    mixed.insert(mixed.end(), out.begin(), out.end());
+  }
+  float peak = 0;
+  for (float v : mixed) peak = std::max(peak, std::fabs(v));
+  EXPECT_LT(peak, PeakLimiter::kDefaultCeiling);
+  EXPECT_GT(peak, 0.8f) << "limited, not turned down";
+  Pull(mixer, 44100);  // the voices end and the gain comes back
+  const std::vector<float> after = Pull(mixer, 4410);
+  EXPECT_NEAR(Energy(after), Energy(alone), Energy(alone) * 0.05);
+}
+
 }  // namespace
 
 TEST(OggDamage, CutAndFlippedFilesAreTold) {
@@ -283,4 +307,64 @@ TEST(OggDamage, CutAndFlippedFilesAreTold) {
   EXPECT_NE(OggDamage(ogg.data(), ogg.size() - 1), nullptr);
   const uint8_t notOgg[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
   EXPECT_NE(OggDamage(notOgg, sizeof notOgg), nullptr);
+}
+
+// The limiter alone, on generated frames.
+namespace {
+std::vector<float> Sine(int frames, float amp, double hz = 200) {
+  std::vector<float> pcm((size_t)frames * 2);
+  for (int i = 0; i < frames; ++i) pcm[2 * (size_t)i] = pcm[2 * (size_t)i + 1] = amp * (float)std::sin(2 * M_PI * hz * i / 44100);
+  return pcm;
+}
+float Peak(const std::vector<float>& pcm, size_t from = 0) {
+  float peak = 0;
+  for (size_t i = from; i < pcm.size(); ++i) peak = std::max(peak, std::fabs(pcm[i]));
+  return peak;
+}
+}  // namespace
+
+TEST(PeakLimiter, PassesWhatFitsAndHoldsTheRestUnderItsCeiling) {
+  struct Case {
+    float amp;
+    bool untouched;
+  };
+  for (Case c : {Case{0.5f, true}, Case{0.69f, true}, Case{0.9f, false}, Case{1.0f, false}, Case{3.0f, false},
+                 Case{40.0f, false}}) {
+    PeakLimiter limiter(44100);
+    std::vector<float> pcm = Sine(8820, c.amp);
+    const std::vector<float> in = pcm;
+    limiter.Process(pcm.data(), 8820);
+    EXPECT_LT(Peak(pcm), limiter.Ceiling()) << c.amp;
+    EXPECT_EQ(pcm == in, c.untouched) << c.amp;
+    // Bent, not turned down: loud waves keep their peaks near the ceiling.
+    if (!c.untouched) EXPECT_GT(Peak(pcm, 2 * 441), 0.85f) << c.amp;
+  }
+}
+
+TEST(PeakLimiter, SoftClipIsSmoothAndBounded) {
+  PeakLimiter limiter(44100);
+  float last = 0;
+  for (float x = 0; x < 50; x += 0.001f) {
+    const float y = limiter.SoftClip(x);
+    ASSERT_GE(y, last) << x;
+    ASSERT_LE(y, limiter.Ceiling()) << x;
+    ASSERT_LE(y - last, 0.0011f) << x;  // no step: its slope never passes 1
+    ASSERT_EQ(limiter.SoftClip(-x), -y) << x;
+    last = y;
+  }
+  EXPECT_EQ(limiter.SoftClip(limiter.Knee()), limiter.Knee());
+}
+
+TEST(PeakLimiter, GainComesBackAfterABurstAndBrokenFramesAreDropped) {
+  PeakLimiter limiter(44100);
+  std::vector<float> burst = Sine(441, 8.0f);
+  limiter.Process(burst.data(), 441);
+  EXPECT_LT(limiter.Gain(), 0.2f);
+  std::vector<float> quiet = Sine(44100, 0.2f);
+  limiter.Process(quiet.data(), 44100);
+  EXPECT_EQ(limiter.Gain(), 1.0f);
+  std::vector<float> broken = {NAN, 0.1f, INFINITY, -INFINITY};
+  limiter.Process(broken.data(), 2);
+  for (float v : broken) EXPECT_EQ(v, 0.0f);
+  EXPECT_EQ(limiter.Gain(), 1.0f);
 }

@@ -74,7 +74,7 @@ TEST(Soundgen, FixedLengthsAreExactAndDecodeBack) {
   ASSERT_TRUE(ParseRecipes("sound loop.ogg\n length 0.5\n voice bell decay 0.5 : C5/0.25 G5/0.25\n", r, error));
   std::vector<float> pcm = RenderRecipe(r[0], 44100);
   EXPECT_EQ(pcm.size(), 22050u);
-  for (float v : pcm) ASSERT_LE(std::fabs(v), 1.0f);
+  for (float v : pcm) ASSERT_LE(std::fabs(v), kSoundCeiling);
   // The ringing tail of the last note wraps to the start: the loop has no silent gap.
   EXPECT_GT(std::fabs(pcm[5]) + std::fabs(pcm[50]) + std::fabs(pcm[500]), 0.0f);
   std::vector<uint8_t> ogg = EncodeOggVorbis(pcm, 1, 44100);

@@ -275,8 +275,9 @@ std::vector<float> RenderRecipe(const SynthRecipe& recipe, int rate) {
       t += n.seconds;
     }
   }
-  // Keep a little headroom; soft-limit peaks instead of clipping them.
+  // Soft-limit peaks below full scale: the Ogg encoding overshoots a sound's peaks a little, and a
+  // file at full scale would clip as it decodes. Quiet passages keep the gain of 0.9.
   std::vector<float> out(total);
-  for (size_t i = 0; i < total; ++i) out[i] = (float)std::tanh(mix[i] * 0.9);
+  for (size_t i = 0; i < total; ++i) out[i] = (float)(kSoundCeiling * std::tanh(mix[i] * 0.9 / kSoundCeiling));
   return out;
 }

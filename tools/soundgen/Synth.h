@@ -37,7 +37,9 @@ struct SynthRecipe {
 
 // Parses a recipe text; false with a message naming the line on an error.
 bool ParseRecipes(const std::string& text, std::vector<SynthRecipe>& out, std::string& error);
-// Mono samples in -1..1.
+// A rendered sound's peaks stay below this (about -1 dBFS), leaving its encoding room.
+constexpr double kSoundCeiling = 0.89;
+// Mono samples within -kSoundCeiling..kSoundCeiling.
 std::vector<float> RenderRecipe(const SynthRecipe& recipe, int rate);
 // Frequency of a note name such as "A4" (440 Hz), "C#5" or "Bb3"; 0 when not a note.
 double NoteFrequency(const std::string& name);

@@ -7,7 +7,7 @@ namespace {
 float PercentToGain(int percent) { return (float)std::clamp(percent, 0, 100) / 100.0f; }
 }  // namespace
 
-SoundMixer::SoundMixer(int rate) : rate_(rate) {}
+SoundMixer::SoundMixer(int rate) : rate_(rate), limiter_(rate) {}
 
 SoundMixer::~SoundMixer() = default;
 
@@ -258,5 +258,5 @@ void SoundMixer::Render(float* out, int frames) {
   if (!initialised_ || paused_) return;
   MixVoices(out, frames);
   MixMusic(out, frames);
-  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  limiter_.Process(out, frames);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Engine/Sound/OggDecoder.h"
+#include "Engine/Sound/PeakLimiter.h"
 #include "Engine/Sound/SoundHostImpl.h"
 
 class SoundMixer : public SoundHostImpl {
@@ -35,7 +36,8 @@ class SoundMixer : public SoundHostImpl {
   bool PlayMusic(uint32_t music) override;
   void StopMusic(uint32_t music) override;
 
-  // Mixes `frames` interleaved stereo frames into `out` (overwriting it) and advances every voice.
+  // Mixes `frames` interleaved stereo frames into `out` (overwriting it) and advances every voice;
+  // the sum goes through the master limiter, so no value reaches full scale.
   void Render(float* out, int frames);
 
   int Rate() const { return rate_; }
@@ -89,4 +91,5 @@ class SoundMixer : public SoundHostImpl {
   std::unordered_map<uint32_t, Voice> voices_;
   std::unordered_map<uint32_t, Music> musics_;
   std::vector<float> scratch_;
+  PeakLimiter limiter_;  // the master bus: stacked voices never clip
 };

@@ -1,4 +1,5 @@
 #include "Engine/Store/Store.h"
+#include "Engine/Store/StoreFiles.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -23,7 +24,8 @@
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
 
-namespace {
+
+namespace store_files {
 // The test seam and the changed folders are shared with the save writer's thread. Never
 // destroyed: an exit() waits for the writer (DrainSaveWriterAtExit), which may use them until then.
 std::mutex g_hookMutex, g_foldersMutex;
@@ -46,12 +48,17 @@ void NoteChangedFolder(const std::string& path) {
   if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
 }
 
+namespace {
 bool KeyLess(const std::unique_ptr<Store::Entry>& e, const std::string& key) { return e->key < key; }
+}  // namespace
 
 std::vector<std::unique_ptr<Store::Entry>>::iterator ChildLowerBound(Store::Entry* folder, const std::string& key) {
   return std::lower_bound(folder->children.begin(), folder->children.end(), key, KeyLess);
 }
 
+}  // namespace store_files
+
+namespace {
 bool IsRealFolder(std::string path) {
   // A trailing '/' would make lstat follow a link.
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -146,12 +153,10 @@ bool Store::Entry::WriteTextW(const WString& text) const {
   return WriteBytes(bytes.data(), bytes.size());
 }
 
-namespace {
-// Write beside the target and rename over it: a crash or a full disk mid-save leaves the previous
-// file as it was. `hooked`: the test seam may fail the steps.
+namespace store_files {
 bool WriteFileAtomically(const std::string& path, const void* bytes, size_t count, bool hooked) {
   std::string temp = path + ".saving-XXXXXX";  // IsSaveTempName knows this pattern
-  int fd = mkstemp(temp.data());
+  int fd = mkostemp(temp.data(), O_CLOEXEC);  // no child started meanwhile inherits it
   if (fd < 0) {
     LogDebug("Store: cannot create a temporary file for %s\n", path.c_str());
     return false;
@@ -179,11 +184,11 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, size_t coun
   }
   return ok;
 }
-}  // namespace
+}  // namespace store_files
 
 bool Store::Entry::WriteBytes(const void* bytes, size_t count) const {
   if (!isFile) return false;
-  return WriteFileAtomically(FullPath(), bytes, count, true);
+  return store_files::WriteFileAtomically(FullPath(), bytes, count, true);
 }
 
 // ---- Store ----
@@ -192,15 +197,15 @@ Store::Store() = default;
 Store::~Store() = default;
 
 void Store::SetSaveFaultHook(std::function<bool(SaveStep)> hook) {
-  const std::lock_guard<std::mutex> lock(g_hookMutex);
-  FaultHook() = std::move(hook);
+  const std::lock_guard<std::mutex> lock(store_files::g_hookMutex);
+  store_files::FaultHook() = std::move(hook);
 }
 
 bool Store::SaveStepAllowed(SaveStep step) {
   std::function<bool(SaveStep)> hook;
   {
-    const std::lock_guard<std::mutex> lock(g_hookMutex);
-    hook = FaultHook();
+    const std::lock_guard<std::mutex> lock(store_files::g_hookMutex);
+    hook = store_files::FaultHook();
   }
   return !hook || hook(step);
 }
@@ -208,8 +213,8 @@ bool Store::SaveStepAllowed(SaveStep step) {
 void Store::SyncChangedFolders() {
   std::vector<std::string> folders;
   {
-    const std::lock_guard<std::mutex> lock(g_foldersMutex);
-    folders.swap(ChangedFolders());
+    const std::lock_guard<std::mutex> lock(store_files::g_foldersMutex);
+    folders.swap(store_files::ChangedFolders());
   }
   for (const std::string& folder : folders) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -283,7 +288,7 @@ void Store::ScanDirectory(Entry* folder) {
     entry->name = item.name;
     entry->key = key;
     Entry* raw = entry.get();
-    folder->children.insert(ChildLowerBound(folder, key), std::move(entry));
+    folder->children.insert(store_files::ChildLowerBound(folder, key), std::move(entry));
     if (raw->isFile)
       AddToIndex(raw);
     else
@@ -540,11 +545,11 @@ bool Store::RenameAside(const std::string& name, const std::string& suffix) {
     LogDebug("Store: cannot rename %s to %s: %s\n", from.c_str(), to.c_str(), strerror(errno));
     return false;
   }
-  NoteChangedFolder(to);
+  store_files::NoteChangedFolder(to);
   Entry* parent = e->parent;
   const std::string newName = e->name + suffix, newKey = ToLowerCopy(newName);
   // The renamed file replaced an older one of the new name.
-  auto old = ChildLowerBound(parent, newKey);
+  auto old = store_files::ChildLowerBound(parent, newKey);
   if (old != parent->children.end() && (*old)->key == newKey && (*old)->isFile) {
     RemoveFromIndex(old->get());
     parent->children.erase(old);
@@ -557,7 +562,7 @@ bool Store::RenameAside(const std::string& name, const std::string& suffix) {
   moved->key = newKey;
   moved->Unload();
   moved->lastRead = FileRead::Ok;
-  parent->children.insert(ChildLowerBound(parent, newKey), std::move(moved));
+  parent->children.insert(store_files::ChildLowerBound(parent, newKey), std::move(moved));
   AddToIndex(e);
   return true;
 }
@@ -572,14 +577,14 @@ bool Store::CopyAside(const std::string& name, const std::string& suffix) {
   std::vector<uint8_t> bytes;
   const std::string from = e->FullPath(), to = from + suffix;
   if (ReadRegularFile(from, kMaxTextBytes, bytes) != FileRead::Ok || bytes.empty()) return false;
-  if (!WriteFileAtomically(to, bytes.data(), bytes.size(), false)) return false;
+  if (!store_files::WriteFileAtomically(to, bytes.data(), bytes.size(), false)) return false;
   ListWrittenFile(e->parent, e->name + suffix);
   return true;
 }
 
 void Store::ListWrittenFile(Entry* parent, const std::string& name) {
   const std::string key = ToLowerCopy(name);
-  auto at = ChildLowerBound(parent, key);
+  auto at = store_files::ChildLowerBound(parent, key);
   if (at != parent->children.end() && (*at)->key == key) {
     (*at)->Unload();
     return;
@@ -612,14 +617,14 @@ bool Store::RenameFolderAside(const std::string& path, const std::string& suffix
     LogDebug("Store: cannot rename %s to %s: %s\n", from.c_str(), to.c_str(), strerror(errno));
     return false;
   }
-  NoteChangedFolder(to);
+  store_files::NoteChangedFolder(to);
   // The entry and its contents leave the index; the renamed copy is not read again this run.
   Entry* folder = &saveRoot_;
   size_t start = 0;
   while (folder) {
     const size_t slash = path.find('/', start);
     const std::string key = ToLowerCopy(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-    auto at = ChildLowerBound(folder, key);
+    auto at = store_files::ChildLowerBound(folder, key);
     if (at == folder->children.end() || (*at)->key != key) break;
     if (slash == std::string::npos) {
       RemoveTreeFromIndex(at->get());
@@ -669,7 +674,7 @@ Store::Entry* Store::ResolveWriteTarget(Entry* folder, const std::string& name, 
   // Sub-folders: reuse indexed ones, create the missing ones as real folders (never a link).
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     std::string key = ToLowerCopy(parts[i]);
-    auto at = ChildLowerBound(folder, key);
+    auto at = store_files::ChildLowerBound(folder, key);
     if (at != folder->children.end() && (*at)->key == key) {
       if ((*at)->isFile) return nullptr;
       folder = at->get();
@@ -691,7 +696,7 @@ Store::Entry* Store::ResolveWriteTarget(Entry* folder, const std::string& name, 
   }
 
   std::string key = ToLowerCopy(parts.back());
-  auto at = ChildLowerBound(folder, key);
+  auto at = store_files::ChildLowerBound(folder, key);
   if (at != folder->children.end() && (*at)->key == key) return (*at)->isFile ? at->get() : nullptr;
   created = std::make_unique<Entry>();
   created->parent = folder;
@@ -708,7 +713,7 @@ bool Store::Write(Entry* folder, const std::string& name, const std::function<bo
   if (created) {
     // Indexed only once the file exists, so a failed first save hides nothing.
     Entry* parent = created->parent;
-    auto at = ChildLowerBound(parent, created->key);
+    auto at = store_files::ChildLowerBound(parent, created->key);
     parent->children.insert(at, std::move(created));
     AddToIndex(target);
   }
@@ -733,233 +738,4 @@ bool Store::WriteData(Entry* folder, const std::string& name, const void* bytes,
 Store& GetStore() {
   static Store store;
   return store;
-}
-
-// ---- The save writer ----
-
-namespace {
-struct SaveJob {
-  std::string name;      // as queued, for the failures told
-  std::string path;      // the file; empty for a folder sync alone
-  std::string copyPath;  // its copy, or empty
-  std::string bytes;
-  bool syncFolders = false;
-};
-
-struct SaveWriter {
-  std::mutex mutex;
-  std::condition_variable wake;  // a job queued, or the end asked for
-  std::condition_variable done;  // the queue ran dry
-  std::deque<SaveJob> queue;
-  bool busy = false;  // a job taken from the queue and not finished
-  bool stopping = false;
-  bool running = false;
-  std::thread thread;
-  std::string busyPath, busyCopyPath;  // the files of the job taken
-  std::vector<Store::SaveResult> results;  // told by TakeSaveResults
-  std::vector<std::string> recheck;    // paths a failed write may have left out of the index
-};
-
-// Never destroyed: a writer still running at exit would otherwise end the process.
-SaveWriter& Writer() {
-  static SaveWriter* writer = new SaveWriter;
-  return *writer;
-}
-
-void RunSaveJob(const SaveJob& job) {
-  bool ok = true;
-  if (!job.path.empty()) {
-    ok = WriteFileAtomically(job.path, job.bytes.data(), job.bytes.size(), true);
-    if (ok && !job.copyPath.empty() && !WriteFileAtomically(job.copyPath, job.bytes.data(), job.bytes.size(), false)) {
-      const std::lock_guard<std::mutex> lock(Writer().mutex);
-      Writer().recheck.push_back(job.copyPath);
-    }
-  }
-  if (job.syncFolders) Store::SyncChangedFolders();
-  if (job.path.empty()) return;
-  const std::lock_guard<std::mutex> lock(Writer().mutex);
-  Writer().results.push_back({job.name, ok});
-  if (!ok) {
-    Writer().recheck.push_back(job.path);
-    if (!job.copyPath.empty()) Writer().recheck.push_back(job.copyPath);
-  }
-}
-
-void WriterLoop() {
-  // Signals (a SIGTERM asking the game to quit) go to the other threads.
-  sigset_t all;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, nullptr);
-  SaveWriter& w = Writer();
-  std::unique_lock<std::mutex> lock(w.mutex);
-  for (;;) {
-    w.wake.wait(lock, [&] { return w.stopping || !w.queue.empty(); });
-    if (w.queue.empty()) return;  // stopping, with everything written
-    SaveJob job = std::move(w.queue.front());
-    w.queue.pop_front();
-    w.busy = true;
-    w.busyPath = job.path;
-    w.busyCopyPath = job.copyPath;
-    lock.unlock();
-    RunSaveJob(job);
-    lock.lock();
-    w.busy = false;
-    w.busyPath.clear();
-    w.busyCopyPath.clear();
-    if (w.queue.empty()) w.done.notify_all();
-  }
-}
-
-void Enqueue(SaveJob job) {
-  SaveWriter& w = Writer();
-  {
-    std::unique_lock<std::mutex> lock(w.mutex);
-    if (w.running) {
-      SaveJob* last = w.queue.empty() ? nullptr : &w.queue.back();
-      if (last && !job.path.empty() && last->path == job.path) {
-        // The same file saved again before its last save started: the newer text alone is written.
-        last->bytes = std::move(job.bytes);
-        last->copyPath = std::move(job.copyPath);
-        last->syncFolders = last->syncFolders || job.syncFolders;
-      } else if (last && job.path.empty() && last->path.empty()) {
-        // A folder sync already waits at the end.
-      } else {
-        w.queue.push_back(std::move(job));
-      }
-      w.wake.notify_one();
-      return;
-    }
-  }
-  RunSaveJob(job);
-}
-}  // namespace
-
-namespace {
-// Any exit() (a library's, Xlib's when the display is lost) first lets every queued save land,
-// while what the writer uses still stands: registered after every static it reaches was built.
-void DrainSaveWriterAtExit() {
-  {
-    const std::lock_guard<std::mutex> lock(Writer().mutex);
-    if (!Writer().running || std::this_thread::get_id() == Writer().thread.get_id()) return;
-  }
-  Store::StopSaveWriter();
-}
-}  // namespace
-
-void Store::StartSaveWriter() {
-  FaultHook();
-  ChangedFolders();
-  static const bool drainAtExit = std::atexit(DrainSaveWriterAtExit) == 0;
-  (void)drainAtExit;
-  SaveWriter& w = Writer();
-  const std::lock_guard<std::mutex> lock(w.mutex);
-  if (w.running) return;
-  w.stopping = false;
-  w.running = true;
-  w.thread = std::thread(WriterLoop);
-}
-
-void Store::StopSaveWriter() {
-  SaveWriter& w = Writer();
-  {
-    const std::lock_guard<std::mutex> lock(w.mutex);
-    if (!w.running) return;
-    w.stopping = true;
-    w.wake.notify_one();
-  }
-  w.thread.join();
-  const std::lock_guard<std::mutex> lock(w.mutex);
-  w.running = false;
-  w.stopping = false;
-}
-
-bool Store::SaveWriterRunning() {
-  const std::lock_guard<std::mutex> lock(Writer().mutex);
-  return Writer().running;
-}
-
-void Store::WaitForSaves() {
-  SaveWriter& w = Writer();
-  std::unique_lock<std::mutex> lock(w.mutex);
-  if (!w.running || std::this_thread::get_id() == w.thread.get_id()) return;
-  w.done.wait(lock, [&] { return w.queue.empty() && !w.busy; });
-}
-
-void Store::QueueFolderSync() {
-  SaveJob job;
-  job.syncFolders = true;
-  Enqueue(std::move(job));
-}
-
-bool Store::QueueSave(Entry* folder, const std::string& name, std::string bytes, const std::string& copySuffix,
-                      bool syncFolders) {
-  if (bytes.empty() || copySuffix.find_first_of("/\\") != std::string::npos) return false;
-  std::unique_ptr<Entry> created;
-  Entry* target = ResolveWriteTarget(folder, name, created);
-  if (!target) return false;
-  SaveJob job;
-  job.name = name;
-  job.path = target->FullPath();
-  job.copyPath = copySuffix.empty() ? std::string() : job.path + copySuffix;
-  job.bytes = std::move(bytes);
-  job.syncFolders = syncFolders;
-  // Indexed now, as the file will be once written; a failed first save takes it out again.
-  Entry* parent = target->parent;
-  if (created) {
-    parent->children.insert(ChildLowerBound(parent, created->key), std::move(created));
-    AddToIndex(target);
-  }
-  if (!copySuffix.empty()) ListWrittenFile(parent, target->name + copySuffix);
-  Enqueue(std::move(job));
-  return true;
-}
-
-bool Store::SavesWaiting() {
-  const std::lock_guard<std::mutex> lock(Writer().mutex);
-  return Writer().busy || !Writer().queue.empty();
-}
-
-std::vector<Store::SaveResult> Store::TakeSaveResults() {
-  std::vector<SaveResult> results;
-  std::vector<std::string> recheck;
-  {
-    const std::lock_guard<std::mutex> lock(Writer().mutex);
-    results.swap(Writer().results);
-    recheck.swap(Writer().recheck);
-  }
-  std::vector<std::string> later;
-  for (const std::string& path : recheck)
-    if (!ForgetIfGone(path)) later.push_back(path);
-  if (!later.empty()) {
-    const std::lock_guard<std::mutex> lock(Writer().mutex);
-    Writer().recheck.insert(Writer().recheck.end(), later.begin(), later.end());
-  }
-  return results;
-}
-
-bool Store::ForgetIfGone(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0) return true;
-  {
-    // A save of the file still waits, or is being done: looked at again once it is done. Saves
-    // are queued on this thread only, so none comes between this look and the removal.
-    SaveWriter& w = Writer();
-    const std::lock_guard<std::mutex> lock(w.mutex);
-    if (w.busyPath == path || w.busyCopyPath == path) return false;
-    for (const SaveJob& job : w.queue)
-      if (job.path == path || job.copyPath == path) return false;
-  }
-  const std::string key = LookupKey(path);
-  for (auto it = std::lower_bound(index_.begin(), index_.end(), key,
-                                  [](const Entry* e, const std::string& k) { return e->key < k; });
-       it != index_.end() && (*it)->key == key; ++it) {
-    Entry* e = *it;
-    if (!e->isFile || e->FullPath() != path) continue;
-    index_.erase(it);
-    Entry* parent = e->parent;
-    parent->children.erase(std::find_if(parent->children.begin(), parent->children.end(),
-                                        [&](const auto& c) { return c.get() == e; }));
-    return true;
-  }
-  return true;
 }

@@ -254,3 +254,8 @@ void DecalEditor::DrawPickers() const {
     if (index == currentGradient) Outline(GradientSlot(k));
   }
 }
+
+float BoardShiftClearOfPickers(const FloatRect& frame, float pickersRight, float screenWidth, float gap) {
+  const float need = pickersRight + gap - frame.x0, room = screenWidth - gap - frame.x1;
+  return std::max(0.0f, std::min(need, room));
+}

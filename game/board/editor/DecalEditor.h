@@ -87,3 +87,8 @@ class DecalEditor {
   // Picker slots, gradient slots and the red outlines (needs a renderer).
   void DrawPickers() const;
 };
+
+// How far right the board moves so that its frame keeps `gap` clear of the pickers, which end at
+// `pickersRight`: nothing when it is clear already, and never so far that the frame comes nearer
+// than `gap` to the window's right edge (`screenWidth`).
+float BoardShiftClearOfPickers(const FloatRect& frame, float pickersRight, float screenWidth, float gap);

@@ -5,6 +5,7 @@
 #include "Platform/Log.h"
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
+#include "game/board/running/LevelRunning.h"
 #include "game/core/model/TileSize.h"
 
 const std::array<float, kStateCount> kStateDurations = {
@@ -207,6 +208,10 @@ bool PQField::TakeMoreTasksAnnouncement() {
 bool PQField::AcceptsActions() const {
   if (IsOpening() || IsLosing() || IsWon()) return false;
   return state != kStateUnused && state != kStateWon && state != kStateWonCharacter && state != kStateLostDone;
+}
+
+bool PQField::ReachedGoal() const {
+  return IsWon() || (CurrentLevel.goalReachedMoves != -1 && IsLevelGoalReached());
 }
 
 // The part of the state gone by, 0 to 1: tiles walk their paths by it. Waiting states count

@@ -130,6 +130,8 @@ class PQField : public BaseField, public ObstacleBoard {
   bool IsPlaying() const override { return !IsWon() && state != kStateLostDone; }
   bool IsOpening() const override { return state == kStateOpening; }
   bool IsWon() const override { return state == kStateWonDone; }
+  // From the settle that met the goal on (the end bonus follows, then the win).
+  bool ReachedGoal() const override;
   bool IsIntro() const override { return state == kStateIntro; }
   bool IsStarting() const override {
     return IsOpening() || IsIntro() || state == kStateIntroPass || state == kStateIntroEnd;

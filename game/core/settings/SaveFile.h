@@ -129,10 +129,17 @@ bool WriteSaveText(const std::string& fileName, const std::string& text);
 bool WriteSaveTextW(const std::string& fileName, const WString& text);
 // The same, with the text made by the file's owner from its state: called now, and again when
 // a failed save of the file is made again. A file whose save failed owes a save until one lands:
-// the next save of any file, the level end and the quit make it again (the text given with its
-// last save when that was a plain text), and the log says when it lands.
+// the next save of any file (once a frame at most, or after a WaitForSave; a batch's saves, once
+// at its end), the level
+// end and the quit make it again (the text given with its last save when that was a plain text),
+// and the log says when it lands. A run without a save folder saves nothing: no attempt, nothing
+// owed, false.
 bool WriteSaveText(const std::string& fileName, std::function<std::string()> makeText);
 bool WriteSaveTextW(const std::string& fileName, std::function<WString()> makeText);
+// An owner whose state lives as long as the game registers once how its file's text is made: a
+// failed save of the file given as a text is then made again from it, not from that text (a save
+// given its maker is made again from that). True, for a registration made as the program starts.
+bool RegisterSaveMaker(const std::string& fileName, std::function<std::string()> makeText);
 // The quit: once the saves on their way are done, every file that owes a save is saved again.
 void MakeOwedSaves();
 // The files that owe a save, by name.
@@ -143,9 +150,11 @@ void StartSaveWriter();
 // Waits until every save made so far is on disk (or failed) and tells the failures; false when a
 // save of `fileName` failed.
 bool WaitForSave(const std::string& fileName);
-// The game's end: every save made is written, the thread ends, failures are told.
+// The game's end: every save made is written, the thread ends, failures are told; a last log
+// line names the files that still could not be written.
 void FinishSaves();
-// Tells the saves that failed since the last look (the frame calls this).
+// Tells the saves that failed since the last look, and lets the owed saves be made again once
+// more (the frame calls this, once a frame).
 void CollectSaveFailures();
 
 // Saves written together (a level's end) sync the save folder once, when the outermost batch ends.

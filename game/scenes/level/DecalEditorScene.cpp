@@ -63,8 +63,9 @@ void DrawNote(const BaseScene& scene, const char* name, const std::string& text,
   DrawNoteIn(scene, name, FitTextInRect(Widen(text), band), band);
 }
 
-// The keys' help, clear of the board's frame: one line in the band below the frame, or one key a
-// line in the column right of it, whichever draws it larger (up to a note's size).
+// The keys' help, clear of the board's frame and of the window's edges: one line in the band below
+// the frame, or one key a line in the column right of it, whichever draws it larger (up to a
+// note's size).
 void DrawHelp(const BaseScene& scene, const FloatRect& frame) {
   if (!FontsLoaded) return;
   SetFont(0, Color(1, 1, 1, 1));
@@ -73,7 +74,8 @@ void DrawHelp(const BaseScene& scene, const FloatRect& frame) {
   const float limit = NoteScale(oneLine);
   const FloatRect below(cell / 4, std::max(frame.y1 + gap, ScreenHeight - cell / 4 - line), ScreenWidth - cell / 4,
                         ScreenHeight - gap);
-  const FloatRect column(frame.x1 + 2 * gap, std::max(frame.y1 - 5.5f * line, gap), ScreenWidth - 2 * gap,
+  // The column keeps the notes' margin from the window's edge, and half that from the frame.
+  const FloatRect column(frame.x1 + cell / 8, std::max(frame.y1 - 5.5f * line, gap), ScreenWidth - cell / 4,
                          ScreenHeight - cell / 4);
   const FittedText under = below.Height() > 0 ? FitTextInRect(oneLine, below, limit) : FittedText{};
   const FittedText beside = column.Width() > 0 ? FitTextInRect(Widen(kHelpLines), column, limit) : FittedText{};
@@ -114,9 +116,10 @@ void DecalEditorScene::Enter() {
   const Vec2 first = editor.PickerSlot(0).Center(), save = GetControlRect("de_save").Center();
   const FloatRect frame = BoardFrame();
   LogDebug("DecalEditorScene: %zu decal textures, %zu gradients; picker slot 1 at %.0f,%.0f; board at %.0f,%.0f, "
-           "cell %.0f; save at %.0f,%.0f; frame at %.0f,%.0f,%.0f,%.0f\n",
+           "cell %.0f; save at %.0f,%.0f; frame at %.0f,%.0f,%.0f,%.0f; pickers end at %.0f\n",
            editor.pickerDecals.size(), editor.gradientNames.size() - 1, first.x, first.y, editor.boardCentre.x,
-           editor.boardCentre.y, DecalCellSize(), save.x, save.y, frame.x0, frame.y0, frame.x1, frame.y1);
+           editor.boardCentre.y, DecalCellSize(), save.x, save.y, frame.x0, frame.y0, frame.x1, frame.y1,
+           PickersRight());
 }
 
 void DecalEditorScene::Leave(bool returningToParent) {
@@ -145,6 +148,32 @@ void DecalEditorScene::LoadLayout(bool initial) {
   for (LayoutControl& control : layoutControls) {
     if (control.name.find("res_") == std::string::npos) continue;
     control.rect = FloatRect(control.rect.x0 + d.x, control.rect.y0 + d.y, control.rect.x1 + d.x, control.rect.y1 + d.y);
+  }
+  PlaceEditor();
+}
+
+float DecalEditorScene::PickersRight() const {
+  float right = 0;
+  for (const LayoutControl& control : layoutControls)
+    if (control.name.rfind("rect_de_", 0) == 0 || control.name.rfind("de_", 0) == 0) {
+      if (control.name.find("res_") != std::string::npos) continue;  // the status note, over the board
+      right = std::max(right, std::max(control.rect.x0, control.rect.x1));
+    }
+  return right;
+}
+
+void DecalEditorScene::ReloadLayout() {
+  GameScene::ReloadLayout();
+  auto* field = dynamic_cast<PQField*>(CurrentField);
+  if (!field) return;
+  // The selection's outline reaches a little past its slot.
+  const float shift =
+      BoardShiftClearOfPickers(field->FrameBounds(), PickersRight(), ScreenWidth, DecalCellSize() / 8);
+  if (shift > 0) {
+    const Vec2 centre = field->bounds.Center() + Vec2(shift, 0);
+    field->SetCenter(centre);
+    LayoutLevelDecals(centre);
+    field->OnLayoutChanged();
   }
   PlaceEditor();
 }

@@ -30,6 +30,10 @@ class DecalEditorScene : public GameScene {
   bool OnBack() override;
   void OnKeyDown(int virtualKey) override;
   void LoadLayout(bool initial) override;
+  // The board placed as the in-game scene places it, then moved right clear of the pickers.
+  void ReloadLayout() override;
+  // Where the pickers, their arrows and the save button end on the right.
+  float PickersRight() const;
   void UpdateControls() override;
 
   // Writes the level's decals and gradient; the result is logged and shown.

@@ -1,5 +1,6 @@
 #include "game/scenes/level/GameScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Engine/Anim/AnimationPool.h"
@@ -117,6 +118,7 @@ void GameScene::Enter() {
   }
   firstFrame = true;
   lifePending = true;
+  winRecorded = false;
   const char* music = MusicForCounter(levelStartCounter++);
   g_soundHost.LoadMusic(music);
   g_soundHost.PlayMusic(music);
@@ -185,6 +187,7 @@ void GameScene::UpdateCommon() {
   const bool noMoveYet = CurrentLevel.movesUsed == 0;
   UpdateLevel(frameStep);
   if (noMoveYet && CurrentLevel.movesUsed != 0) TakeLevelLife();
+  if (CurrentField && CurrentField->ReachedGoal()) RecordWin();
   BaseScene::Update();
   const bool targetMode = InBoosterTargetMode();
   if (applyButton) applyButton->visible = targetMode;
@@ -196,6 +199,7 @@ void GameScene::UpdateCommon() {
   const bool intro = CurrentField && CurrentField->IsIntro();
   if (logged.intro && !intro && hudShown) LaunchGoalFlight();
   logged.intro = intro;
+  if (!intro) logged.introPlaced = false;
   LogBoardState();
 }
 
@@ -235,31 +239,17 @@ void GameScene::FinishLevel() {
   Level& level = CurrentLevel;
   const bool ranToEnd = game_rules::LevelRanToEnd(level.moveLimit, level.timeLimit, level.elapsedTime,
                                                   level.movesUsed, IsLevelGoalReached());
-  const bool won = CurrentField && CurrentField->IsWon();
+  // A win recorded at its goal stands whatever follows it (the pause's way out in the finale).
+  const bool won = winRecorded || (CurrentField && CurrentField->IsWon());
   if (!CurrentField) LogDebug("GameScene: the level ends without a board, not won\n");
-  if (ranToEnd) {
+  if (ranToEnd || winRecorded) {
     if (won) RaiseScoreOfWonLevel();
     const int32_t stars = game_rules::StarsForScore(level.score, level.completeScore, level.silverScore, level.goldScore);
     if (won) {
-      LevelWithType before;
-      GetLastOpenLevelKey(before);
-      const LevelPack::LPLevel* record = FindLevelEntry(k);
-      if (!record || record->progress < 2) {
-        GameEventBus::NotifyLevelCompleteFirstTime(k, GetLevelTries(k), rfmHost.IsPayer());
-        SetMapNewlyCompletedLevel(k);
-      }
+      RecordWin();  // a board won at once; else done at the goal
+      // The final score and stars: only ever raised.
       if (LevelPack* pack = GetLevelPackOfLevel(k.level)) pack->RaiseLevelProgress(k, stars);
-      LevelWithType next;
-      UnlockNextLevel(k, next);
-      SetMapPreviousFurthestLevel(before);
       if (SetPlayerScore(GetLocalPlayerId(), file, level.score)) SaveScores(kScoresFile);
-      if (next.IsValid()) UpdateUserCurrentLevel(next.ToString() + ".lvl");  // none after the last level
-      boosterHost.RefreshAvailability();
-      if (Lives < gameplayParams.LivesMaxValue) {
-        ++Lives;
-        statistics.RecordMoneyEarned(kLifeCurrency, 1);
-        GameEventBus::NotifyResourceAdded(kLifeCurrency, 1, kSourceLevel, CurrentLevelKey());
-      }
       // The avatar walks on to the level after K only when it is open; a level won out of order
       // (an alchemy level reached with `--level` before its main level) opens nothing, and the
       // avatar then stands on the furthest open level.
@@ -274,11 +264,12 @@ void GameScene::FinishLevel() {
       }
       CreateMapLoader();
       LogDebug("GameScene: level %s completed, %d stars, score %d, next %s\n", k.ToString().c_str(), stars, level.score,
-               next.IsValid() ? next.ToString().c_str() : "none opened");
+               winNext.IsValid() ? winNext.ToString().c_str() : "none opened");
     }
   } else {
     LogDebug("GameScene: level %s left before its end\n", k.ToString().c_str());
   }
+  winRecorded = false;  // the visit's record is over
   FireLevelFinishedEvent();
   WriteAchievementProgress();
   SettingsStore::FirstLaunch = false;
@@ -288,6 +279,41 @@ void GameScene::FinishLevel() {
   ++SettingsStore::FacebookRequestCounter;
   SettingsStore::Save();
   statistics.WriteFile();  // scrambled; a failed write is logged
+}
+
+void GameScene::RecordWin() {
+  if (winRecorded || !recordsOutcome) return;
+  winRecorded = true;
+  const SaveBatch saves(BatchOf::LevelResult);
+  const LevelWithType k = CurrentLevelKey();
+  const Level& level = CurrentLevel;
+  // The finale may still add to the score; a won level earns at least its complete score.
+  const int32_t score = std::max(level.score, level.completeScore);
+  const int32_t stars = game_rules::StarsForScore(score, level.completeScore, level.silverScore, level.goldScore);
+  LevelWithType before;
+  GetLastOpenLevelKey(before);
+  const LevelPack::LPLevel* record = FindLevelEntry(k);
+  if (!record || record->progress < 2) {
+    GameEventBus::NotifyLevelCompleteFirstTime(k, GetLevelTries(k), rfmHost.IsPayer());
+    SetMapNewlyCompletedLevel(k);
+  }
+  if (LevelPack* pack = GetLevelPackOfLevel(k.level)) pack->RaiseLevelProgress(k, stars);
+  winNext = LevelWithType();
+  UnlockNextLevel(k, winNext);
+  SetMapPreviousFurthestLevel(before);
+  boosterHost.RefreshAvailability();
+  if (Lives < gameplayParams.LivesMaxValue) {
+    ++Lives;
+    statistics.RecordMoneyEarned(kLifeCurrency, 1);
+    GameEventBus::NotifyResourceAdded(kLifeCurrency, 1, kSourceLevel, CurrentLevelKey());
+  }
+  // The progress first: a save cut short never leaves the player's level beyond it.
+  SettingsStore::Save();
+  if (SetPlayerScore(GetLocalPlayerId(), k.ToString() + ".lvl", score)) SaveScores(kScoresFile);
+  if (winNext.IsValid()) UpdateUserCurrentLevel(winNext.ToString() + ".lvl");  // none after the last level
+  statistics.WriteFile();
+  LogDebug("GameScene: level %s won and recorded (%d stars, score %d), opening %s\n", k.ToString().c_str(), stars,
+           score, winNext.IsValid() ? winNext.ToString().c_str() : "nothing");
 }
 
 void GameScene::TakeLevelLife() {

@@ -2,7 +2,7 @@
 // The scene a level is played in. The level loader builds the board before the scene becomes
 // current; the scene drives it each frame, routes the pointer to it (after the HUD), draws it as
 // its background with the HUD over it, chooses what follows when the board stops playing, and
-// records the level's outcome when it is left.
+// records the level's outcome: a win once its goal is reached, every outcome when it is left.
 //
 //   GameScene.cpp         protocol, the per-frame body, the end of a level, input, drawing order
 //   GameSceneHud.cpp      controls, HUD panels, intro and tutorial overlays, layout queries
@@ -13,12 +13,14 @@
 // Whenever the board waits for input the scene logs its cells (kind and window centre) for
 // scripts: "GameScene: row R: C=kind@x,y ...".
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Engine/Render/CachedLayer.h"
 #include "game/board/level/LevelGoalPanel.h"
 #include "game/effects/ScenePoints.h"
+#include "game/core/model/LevelWithType.h"
 #include "game/scenes/level/GameSceneRules.h"
 #include "game/core/scene/BaseScene.h"
 
@@ -63,8 +65,13 @@ class GameScene : public BaseScene {
   void UpdateCommon();
   // What follows a finished level, once (guarded by the pending scene).
   void ChooseEndScene();
-  // The level's bookkeeping, from Leave only.
+  // The level's bookkeeping, from Leave only. A win recorded at its goal is raised to the final
+  // score and stars; one that was not (a board won at once) is recorded here in full.
   void FinishLevel();
+  // A level is won from the moment its goal is reached: its result is recorded then (won, the
+  // stars and score reached so far, the next level opened, a life back), once per visit, so that
+  // no way out during the finale loses it.
+  void RecordWin();
   // The level's life, once per visit.
   void TakeLevelLife();
   // Cancels a HUD press the board or the tutorial does not allow.
@@ -93,6 +100,10 @@ class GameScene : public BaseScene {
   void DrawTaskPanel();
   void DrawIntroPanel();
   void LayoutIntroGoalPanel();
+  // The board's frame as drawn (its field's box on the alchemy board).
+  FloatRect BoardBox() const;
+  // An intro control's screen rectangle: the group centred across the board.
+  FloatRect IntroRect(const std::string& controlName) const;
   void LaunchGoalFlight();
   void DrawTutorialOverlay();
   void MeasureScoreDigits(std::vector<FloatRect>& rects);
@@ -129,6 +140,8 @@ class GameScene : public BaseScene {
   void UpdateActionButtons();
   void ActivateActionButton(int action);
   void DrawActionButtons();
+  // Logs a badge's pill as drawn ("GameScene: pill badgeN at x0,y0,x1,y1") when it has moved.
+  void LogPill(int action, const std::vector<game_rules::PiecePart>& parts);
   // Where a badge may reach on the panel the action buttons stand on (empty without one).
   FloatRect ActionPanelRoom() const;
   // The panel the action buttons stand on as it is drawn: the lower (or right) band's piece,
@@ -161,6 +174,8 @@ class GameScene : public BaseScene {
   std::vector<InGameActionButton> actionButtons;
   bool firstFrame = false;
   bool lifePending = false;
+  bool winRecorded = false;  // this visit's win is recorded; the level opened by it:
+  LevelWithType winNext;
   bool hudShown = true;
   Vec2 goalMountOffset;
   // The developer scenes built on this one neither record outcomes nor take lives.
@@ -178,11 +193,13 @@ class GameScene : public BaseScene {
     bool alchemyWaiting = false;
     bool ended = false;
     bool intro = false;
+    bool introPlaced = false;  // the intro's places logged, while it shows
     bool hudAtRest = false;
     int hudSettled = -1;  // the move count the settled HUD was last logged at
     int tapStep = -1;     // the tutorial step logged as taking a tap, while it does
     int hudMove = -1;     // a move drawn on the settled HUD, until its score has landed
     std::string veil;  // the tutorial step whose veil has come in
+    std::map<int, FloatRect> pills;  // each badge's pill as last logged
   } logged;
 
   // Points the board effects aim at.

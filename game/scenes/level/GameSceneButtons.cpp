@@ -3,7 +3,9 @@
 // selects its booster on the board when pressed.
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Engine/Font/Font.h"
 #include "Engine/Math/RectUtil.h"
@@ -42,6 +44,8 @@ constexpr float kRingTextShare = 0.55f;
 // How far from the centre a text's corners may reach, as a share of the ring's half size: the
 // rim's inside less a margin.
 constexpr float kRingInnerShare = 0.68f;
+// The room left between two pills side by side, as a share of the ring's half size.
+constexpr float kPillGapShare = 0.2f;
 // The share of the action panel's width its rim takes on either side.
 constexpr float kPanelRimShare = 0.03f;
 }  // namespace
@@ -118,56 +122,106 @@ void GameScene::DrawActionButtons() {
   const FloatRect num = HudRect("rect_ingame_num");
   const Vec2 offset = num.Center() - HudRect("rect_ingame3").Center();
   const Vec2 half(num.Width() / 2, num.Height() / 2);
+  ApplyTextStyle("rect_ingame_num", false, 1.0f);
+  const Font* font = GetCurrentFont();
+  if (!font) return;
+  // A digit fills the ring's disc (its inner square, the outline included); a longer count or a
+  // countdown ("12:34") keeps that height while the ring widens into an oval around it, as far
+  // as the panel and the pills beside it allow, and shrinks beyond.
+  const LayoutControl* plus = FindControl("ingame_plus");
+  const bool ring = plus && plus->texture;
+  const Vec2 ph = ring ? Vec2(std::fabs(plus->rect.Width()) / 2, std::fabs(plus->rect.Height()) / 2) : half;
+  // Without a ring, the number's own place.
+  const Vec2 inner = ring ? ph * kRingTextShare : half;
+  const float digitScale = FitTextInRect(u"0", FloatRect(-inner.x, -inner.y, inner.x, inner.y)).scale;
+  // A countdown's oval stays inside the panel the buttons stand on, its rim left clear.
+  const FloatRect room = ActionPanelRoom();
+  struct Pill {
+    int action;
+    WString text;
+    FloatRect drawn;  // the text's glyphs at scale 1
+    Vec2 place;       // beside its button
+    game_rules::BadgeFit fit;
+    Vec2 centre;
+  };
+  std::vector<Pill> pills;
   for (const InGameActionButton& a : actionButtons) {
     if (!a.button || !a.button->visible) continue;
     const WString badge = game_rules::ActionBadge(boosterHost.IsUnlocked(a.action), Count(a.action),
                                                   game_tutorial::IsTargetAction(a.action),
                                                   boosterHost.IsCountingDown(a.action), boosterHost.GetTimeLeft(a.action));
     if (badge.empty()) continue;
-    ApplyTextStyle("rect_ingame_num", false, 1.0f);
-    // A digit fills the ring's disc (its inner square, the outline included); a longer count or a
-    // countdown ("12:34") keeps that height while the ring widens into an oval around it, as far
-    // as the panel allows, and shrinks beyond.
-    const LayoutControl* plus = FindControl("ingame_plus");
-    const bool ring = plus && plus->texture;
-    const Vec2 ph = ring ? Vec2(std::fabs(plus->rect.Width()) / 2, std::fabs(plus->rect.Height()) / 2) : half;
-    // Without a ring, the number's own place.
-    const Vec2 inner = ring ? ph * kRingTextShare : half;
-    const Font* font = GetCurrentFont();
-    if (!font) continue;
     // Measured by the glyphs drawn, outline included.
-    const float digitScale = FitTextInRect(u"0", FloatRect(-inner.x, -inner.y, inner.x, inner.y)).scale;
-    const FloatRect drawn = font->GetDrawnBox(badge, 1.0f, 1.0f);
-    const Vec2 textHalf((drawn.x1 - drawn.x0) / 2, (drawn.y1 - drawn.y0) / 2);
-    // A countdown's oval stays inside the panel the buttons stand on, its rim left clear.
-    const FloatRect room = ActionPanelRoom();
-    const float most = room.Width() > 0 ? room.Width() / 2 : 2.2f * half.x;
+    pills.push_back({a.action, badge, font->GetDrawnBox(badge, 1.0f, 1.0f), a.button->position + offset, {}, {}});
+  }
+  std::vector<Vec2> places;
+  for (const Pill& p : pills) places.push_back(p.place);
+  const std::vector<int> rows = game_rules::PillRows(places, ph.y);
+  const float gap = kPillGapShare * ph.y;
+  for (size_t i = 0; i < pills.size(); ++i) {
+    Pill& p = pills[i];
+    const int inRow = (int)std::count(rows.begin(), rows.end(), rows[i]);
+    // Pills side by side share the panel's width.
+    const float most = room.Width() > 0 ? game_rules::PillShareOfRow(room.Width(), inRow, gap) : 2.2f * half.x;
+    const Vec2 textHalf((p.drawn.x1 - p.drawn.x0) / 2, (p.drawn.y1 - p.drawn.y0) / 2);
     // The text's corners stay inside the ring's rim with a margin; the ring widens into a pill
     // whose rim keeps its thickness.
-    const game_rules::BadgeFit fit = ring ? game_rules::FitPillBadge(ph.y, kRingInnerShare, textHalf, digitScale, most)
-                                          : game_rules::FitBadge(ph, textHalf, digitScale, most);
-    if (!(fit.scale > 0)) continue;
-    const float rx = fit.halfWidth;
-    Vec2 c = game_rules::BadgeCentreOnScreen(a.button->position + offset, Vec2(rx, ph.y), Vec2(ScreenWidth, ScreenHeight),
-                                             a.button->position);
-    if (room.Width() > 0) {
-      c.x = std::clamp(c.x, std::min(room.x0 + rx, room.Center().x), std::max(room.x1 - rx, room.Center().x));
-      c.y = std::clamp(c.y, std::min(room.y0 + ph.y, room.Center().y), std::max(room.y1 - ph.y, room.Center().y));
-    }
+    p.fit = ring ? game_rules::FitPillBadge(ph.y, kRingInnerShare, textHalf, digitScale, most)
+                 : game_rules::FitBadge(ph, textHalf, digitScale, most);
+    p.centre = game_rules::BadgeCentreOnScreen(p.place, Vec2(p.fit.halfWidth, ph.y), Vec2(ScreenWidth, ScreenHeight),
+                                               p.place - offset);
+    if (room.Width() > 0)
+      p.centre.y =
+          std::clamp(p.centre.y, std::min(room.y0 + ph.y, room.Center().y), std::max(room.y1 - ph.y, room.Center().y));
+  }
+  // Each row's pills kept apart and on the panel, moved as little as that takes.
+  for (int row : std::set<int>(rows.begin(), rows.end())) {
+    std::vector<size_t> members;
+    for (size_t i = 0; i < pills.size(); ++i)
+      if (rows[i] == row) members.push_back(i);
+    std::sort(members.begin(), members.end(),
+              [&](size_t a, size_t b) { return pills[a].centre.x < pills[b].centre.x; });
+    std::vector<float> centres, halves;
+    for (size_t i : members) centres.push_back(pills[i].centre.x), halves.push_back(pills[i].fit.halfWidth);
+    game_rules::SpreadPillRow(centres, halves, gap, room.x0, room.x1);
+    for (size_t k = 0; k < members.size(); ++k) pills[members[k]].centre.x = centres[k];
+  }
+  for (const Pill& p : pills) {
+    if (!(p.fit.scale > 0)) continue;
+    const float rx = p.fit.halfWidth, scale = p.fit.scale;
+    const Vec2 c = p.centre;
     const FloatRect oval(c.x - rx, c.y - ph.y, c.x + rx, c.y + ph.y);
-    if (ring) DrawPieceParts("ingame_plus", game_rules::PillParts(oval));
+    if (ring) {
+      const std::vector<game_rules::PiecePart> parts = game_rules::PillParts(oval);
+      DrawPieceParts("ingame_plus", parts);
+      LogPill(p.action, parts);
+    }
     FittedText text;
-    text.text = badge;
-    text.scale = fit.scale;
-    text.centre = Vec2(c.x - fit.scale * (drawn.x0 + drawn.x1) / 2, c.y - fit.scale * (drawn.y0 + drawn.y1) / 2);
-    text.box = FloatRect(text.centre.x + fit.scale * drawn.x0, text.centre.y + fit.scale * drawn.y0,
-                         text.centre.x + fit.scale * drawn.x1, text.centre.y + fit.scale * drawn.y1);
-    const FloatRect zero = font->GetDrawnBox(u"0", fit.scale, fit.scale);
+    text.text = p.text;
+    text.scale = scale;
+    text.centre = Vec2(c.x - scale * (p.drawn.x0 + p.drawn.x1) / 2, c.y - scale * (p.drawn.y0 + p.drawn.y1) / 2);
+    text.box = FloatRect(text.centre.x + scale * p.drawn.x0, text.centre.y + scale * p.drawn.y0,
+                         text.centre.x + scale * p.drawn.x1, text.centre.y + scale * p.drawn.y1);
+    const FloatRect zero = font->GetDrawnBox(u"0", scale, scale);
     text.size = zero.y1 - zero.y0;
     text.held = true;  // never larger than a digit filling the ring's disc
+    ApplyTextStyle("rect_ingame_num", false, 1.0f);
     DrawFitted(text);
-    LogTextPlacement(*this, "badge" + std::to_string(a.action), text, oval);
+    LogTextPlacement(*this, "badge" + std::to_string(p.action), text, oval);
   }
+}
+
+void GameScene::LogPill(int action, const std::vector<game_rules::PiecePart>& parts) {
+  // The pill as drawn, its pieces together; logged again when it moves or grows.
+  if (state != kShown || parts.empty()) return;
+  FloatRect r = parts[0].rect;
+  for (const game_rules::PiecePart& p : parts) UniteRects(r, p.rect);
+  FloatRect& last = logged.pills[action];
+  if (std::fabs(r.x0 - last.x0) < 1.5f && std::fabs(r.y0 - last.y0) < 1.5f && std::fabs(r.x1 - last.x1) < 1.5f &&
+      std::fabs(r.y1 - last.y1) < 1.5f)
+    return;
+  last = r;
+  LogDebug("GameScene: pill badge%d at %.0f,%.0f,%.0f,%.0f\n", action, r.x0, r.y0, r.x1, r.y1);
 }
 
 int GameScene::ActionPanelPlaces() const { return (int)actionButtons.size() + (alchemyLogButton ? 1 : 0); }

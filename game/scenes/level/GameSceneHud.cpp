@@ -586,12 +586,28 @@ void GameScene::PlayStateAnimation(const TransitionWord& word) {
 
 // ---- Level start ----
 
+FloatRect GameScene::BoardBox() const {
+  if (const auto* field = dynamic_cast<const PQField*>(CurrentField)) {
+    const FloatRect frame = field->FrameBounds();
+    if (frame.Width() > 0) return frame;
+  }
+  if (CurrentField && CurrentField->bounds.Width() > 0) return CurrentField->bounds;
+  return FloatRect(0, 0, ScreenWidth, ScreenHeight);
+}
+
+FloatRect GameScene::IntroRect(const std::string& controlName) const {
+  // The layout places the group for a 4:3 screen; on others it is moved across to the board.
+  const char* anchor = FindControl("rect_ls_goal_header") ? "rect_ls_goal_header" : "rect_ls_goal";
+  const Vec2 shift = FindControl(anchor) ? game_rules::CentredAcross(HudRect(anchor), BoardBox()) : Vec2(0, 0);
+  return Moved(HudRect(controlName), shift);
+}
+
 void GameScene::LayoutIntroGoalPanel() {
   std::vector<FloatRect> mounts;
   for (int i = 1; i <= 4; ++i) {
     const std::string mount = "rect_ls_goal_mount" + std::to_string(i);
     if (!FindControl(mount)) break;
-    mounts.push_back(HudRect(mount));
+    mounts.push_back(IntroRect(mount));
   }
   introGoalPanel.Place(std::move(mounts));
 }
@@ -599,24 +615,42 @@ void GameScene::LayoutIntroGoalPanel() {
 void GameScene::DrawIntroPanel() {
   const float fade = IntroFade(CurrentField);
   scene_services::DrawDimmingQuad(0.6f * fade);
+  const FloatRect board = BoardBox();
   SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
   if (!character) character = FindPlayingAnimation("character_fire", "levelgoal2");
   if (character) {
-    character->position = {ScreenWidth / 2, ScreenHeight / 2};
+    character->position = {board.Center().x, ScreenHeight / 2};
     const float s = GetAnimationScale();
     character->SetScale(s, s);
     character->Draw(false, Color(1, 1, 1, 1));
   }
   std::string key = "levelgoal_mode" + std::to_string(CurrentLevel.mode);
   if (IsAlchemyLevel() && CurrentLevel.goal.parts.size() > 1) key += "_many";
+  FloatRect heading;
   if (FindControl("rect_ls_goal_header")) {
     ApplyTextStyle("rect_ls_goal_header", false, fade);
-    DrawTextInControl(*this, "rect_ls_goal_header", GetLocalizedString(key), HudRect("rect_ls_goal_header"));
+    heading = IntroRect("rect_ls_goal_header");
+    DrawTextInControl(*this, "rect_ls_goal_header", GetLocalizedString(key), heading);
   }
   LayoutIntroGoalPanel();
   Color tint(1, 1, 1, fade);
   if (const LayoutControl* c = FindControl("rect_ls_goal")) tint = Color(c->textColor.r, c->textColor.g, c->textColor.b, fade);
   introGoalPanel.Draw(tint);
+  // Once fully in: where the group stands against the board, and the frame that shows it.
+  if (fade >= 1.0f && !logged.introPlaced) {
+    logged.introPlaced = true;
+    // The places of the level's goals (the layout has more).
+    const size_t count = CurrentLevel.goal.parts.size();
+    std::vector<FloatRect> parts;
+    introGoalPanel.GetPartRects((int32_t)count, parts);
+    FloatRect goals = parts.empty() || !count ? FloatRect() : parts[0];
+    for (size_t i = 1; i < count && i < parts.size(); ++i) UniteRects(goals, parts[i]);
+    LogDebug("GameScene: intro heading at %.0f,%.0f,%.0f,%.0f goals at %.0f,%.0f,%.0f,%.0f character at %.0f,%.0f "
+             "board at %.0f,%.0f,%.0f,%.0f\n",
+             heading.x0, heading.y0, heading.x1, heading.y1, goals.x0, goals.y0, goals.x1, goals.y1,
+             board.Center().x, ScreenHeight / 2, board.x0, board.y0, board.x1, board.y1);
+    LogWhenPresented("GameScene: intro on screen");
+  }
 }
 
 void GameScene::LaunchGoalFlight() {

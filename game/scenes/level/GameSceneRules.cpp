@@ -136,6 +136,10 @@ Vec2 LayoutAnchor(Vec2 screen) {
 
 Vec2 ScoreAnchor(Vec2 screen) { return screen.y > screen.x ? Vec2(screen.x / 2, 0) : Vec2(0, screen.y / 2); }
 
+Vec2 CentredAcross(const FloatRect& group, const FloatRect& board) {
+  return {board.Center().x - group.Center().x, 0};
+}
+
 float AnimationScale(Vec2 screen) {
   if (screen.y > screen.x) return 1.0f;
   return screen.x > 0 ? screen.y / screen.x : 1.0f;
@@ -279,6 +283,58 @@ std::vector<PiecePart> PillParts(const FloatRect& pill) {
   if (pill.Width() > 2 * cap) parts.push_back({{pill.x0 + cap, pill.y0, pill.x1 - cap, pill.y1}, {0.5f, 0, 0.5f, 1}});
   parts.push_back({{pill.x1 - cap, pill.y0, pill.x1, pill.y1}, {0.5f, 0, 1, 1}});
   return parts;
+}
+
+std::vector<int> PillRows(const std::vector<Vec2>& places, float halfHeight) {
+  std::vector<int> rows(places.size(), -1);
+  int next = 0;
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (rows[i] >= 0) continue;
+    rows[i] = next;
+    // Everything within reach of a member joins the row.
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (size_t j = 0; j < places.size(); ++j) {
+        if (rows[j] >= 0) continue;
+        for (size_t k = 0; k < places.size(); ++k)
+          if (rows[k] == next && std::fabs(places[j].y - places[k].y) < 2 * halfHeight) {
+            rows[j] = next;
+            grew = true;
+            break;
+          }
+      }
+    }
+    ++next;
+  }
+  return rows;
+}
+
+float PillShareOfRow(float width, int count, float gap) {
+  if (count <= 1) return width / 2;
+  return std::max(width - (float)(count - 1) * gap, 0.0f) / (2.0f * (float)count);
+}
+
+void SpreadPillRow(std::vector<float>& centres, const std::vector<float>& halves, float gap, float x0, float x1) {
+  const size_t n = std::min(centres.size(), halves.size());
+  float total = n ? (float)(n - 1) * gap : 0.0f;
+  for (size_t i = 0; i < n; ++i) total += 2 * halves[i];
+  if (x1 > x0 && total > x1 - x0) {
+    // Wider than the room: side by side, centred on it.
+    float left = (x0 + x1 - total) / 2;
+    for (size_t i = 0; i < n; ++i) centres[i] = left + halves[i], left += 2 * halves[i] + gap;
+    return;
+  }
+  const bool bounded = x1 > x0;
+  // Pushed right off the room's left end and off the left neighbour, then back left off the
+  // room's right end and off the right neighbour: the right end and the gaps hold.
+  for (size_t i = 0; i < n; ++i) {
+    if (bounded) centres[i] = std::max(centres[i], x0 + halves[i]);
+    if (i > 0) centres[i] = std::max(centres[i], centres[i - 1] + halves[i - 1] + gap + halves[i]);
+  }
+  for (size_t i = n; i-- > 0;) {
+    if (bounded) centres[i] = std::min(centres[i], x1 - halves[i]);
+    if (i + 1 < n) centres[i] = std::min(centres[i], centres[i + 1] - halves[i + 1] - gap - halves[i]);
+  }
 }
 
 Vec2 BadgeCentreOnScreen(Vec2 centre, Vec2 half, Vec2 screen, Vec2 button) {

@@ -94,6 +94,9 @@ Vec2 LayoutAnchor(Vec2 screen);
 Vec2 ScoreAnchor(Vec2 screen);
 // 1 on a tall screen, height / width otherwise.
 float AnimationScale(Vec2 screen);
+// The shift that centres `group` (the level's intro: its heading, goals and character) across
+// `board`: along the width only, the group keeps its height on the screen.
+Vec2 CentredAcross(const FloatRect& group, const FloatRect& board);
 
 // ---- Action buttons ----
 constexpr int32_t kFirstAction = FirstInGameBooster();
@@ -135,6 +138,18 @@ BadgeFit FitPillBadge(float ringHalf, float innerShare, Vec2 text, float digitSc
 // The pieces of a ring picture drawn as the pill `pill`: its left half, its centre column
 // stretched (when the pill is wider than tall) and its right half.
 std::vector<PiecePart> PillParts(const FloatRect& pill);
+
+// The badges' rows: a badge shares the row of one whose place (`places`) lies less than two
+// `halfHeight` above or below it; each gets its row's number, the rows numbered from 0 in the
+// order of their first badge.
+std::vector<int> PillRows(const std::vector<Vec2>& places, float halfHeight);
+// The most half width a pill may take in a row of `count` pills sharing `width` with `gap`
+// between them.
+float PillShareOfRow(float width, int count, float gap);
+// A row of pills (their centres across, left to right, and half widths) moved as little as needed
+// to keep `gap` between neighbours and to stay within [x0, x1] (only apart when x1 <= x0). Pills
+// wider together than the room stand side by side centred on it.
+void SpreadPillRow(std::vector<float>& centres, const std::vector<float>& halves, float gap, float x0, float x1);
 
 // Where a badge of half size `half` (its text's) is drawn: its place beside the button, moved in
 // as far as needed to show whole on the screen while the button's centre is on it.

@@ -1,0 +1,222 @@
+// The saves handed to the store's writer and what became of them: the owed-save ledger (a file
+// whose save failed owes one until a save of it lands, made again from its owner's state), the
+// notice for the player, the end of the saves (SaveFile.h).
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Engine/Font/Font.h"
+#include "Engine/Store/Store.h"
+#include "Platform/Folders.h"
+#include "Platform/Log.h"
+#include "Platform/MessageBox.h"
+#include "game/core/settings/SaveFile.h"
+#include "game/core/settings/SaveFileParts.h"
+
+namespace save_parts {
+namespace {
+
+// What makes each file's save, by file name: its owner's state as it stands when called.
+using SaveBytesMaker = std::function<std::string()>;
+
+struct Ledger {
+  std::map<std::string, SaveBytesMaker> makers;
+  std::map<std::string, bool> madeFromText;  // by file name: its last save was a text given as such
+  // Files whose last save failed, by file name: true while a newer save of it is on its way.
+  std::map<std::string, bool> owing;
+  bool writeFailed = false;       // a save failed in this run
+  bool noticePending = false;     // the player is to be told
+  bool resultWaiting = false;     // a level's result is on its way: a failure tells the player again
+  bool retrying = false;          // the owed saves are being made again
+  bool retriedThisFrame = false;  // the owed saves were made again since the frame began
+};
+Ledger& L() {
+  static Ledger ledger;
+  return ledger;
+}
+
+// How the files of owners that live as long as the game are made, registered once by each owner:
+// kept across the run's resets.
+std::map<std::string, SaveBytesMaker>& Registered() {
+  static std::map<std::string, SaveBytesMaker> registered;
+  return registered;
+}
+
+// What makes `fileName` again: what its last save was made from, unless that was a text given as
+// such and its owner registered how the file is made.
+const SaveBytesMaker* MakerOf(const std::string& fileName) {
+  auto made = L().makers.find(fileName);
+  if (made != L().makers.end() && !L().madeFromText[fileName]) return &made->second;
+  if (auto it = Registered().find(fileName); it != Registered().end()) return &it->second;
+  return made != L().makers.end() ? &made->second : nullptr;
+}
+
+void TellWriteFailed(const std::string& fileName) {
+  LogDebug("Cannot write %s\n", fileName.c_str());
+  // The first file that stops being kept tells the player; so does a level's result that is not.
+  if (L().owing.empty() || L().resultWaiting) L().noticePending = true;
+  L().resultWaiting = false;
+  L().owing[fileName] = false;
+  L().writeFailed = true;
+}
+
+void NoteLanded(const std::string& fileName) {
+  if (L().owing.erase(fileName) == 0) return;
+  LogDebug("Saved %s again: it could not be written before\n", fileName.c_str());
+  if (L().owing.empty()) LogDebug("Every save is written again\n");
+}
+
+// The text's file work goes to the save writer, in the order saves are made: the file, then its
+// last good copy when the file loaded cleanly, then the folder sync unless a batch is open.
+bool QueueMadeSave(const std::string& fileName, std::string bytes) {
+  if (auto owed = L().owing.find(fileName); owed != L().owing.end()) owed->second = true;
+  Store& store = GetStore();
+  const std::string copy = LoadedClean(fileName) ? ".prev" : "";
+  if (!store.QueueSave(store.SaveRoot(), fileName, std::move(bytes), copy, OpenBatches() == 0)) {
+    TellWriteFailed(fileName);
+    return false;
+  }
+  // Without the writer thread the work is done: its failure is known now.
+  return CollectFailures(fileName);
+}
+
+}  // namespace
+
+// A run without a save folder (none could be made safely) saves nothing: no attempt, nothing owed.
+bool SavesNothing() { return SaveFolder().empty(); }
+
+bool CollectFailures(const std::string& fileName) {
+  const bool idle = !Store::SavesWaiting();  // looked at first: every save done by then is told now
+  bool ok = true;
+  for (const Store::SaveResult& result : GetStore().TakeSaveResults()) {
+    if (result.landed) {
+      NoteLanded(result.name);
+      continue;
+    }
+    TellWriteFailed(result.name);
+    if (result.name == fileName) ok = false;
+  }
+  if (idle && OpenBatches() == 0) L().resultWaiting = false;
+  return ok;
+}
+
+void WaitForQueuedSaves() {
+  Store::WaitForSaves();
+  CollectFailures();
+}
+
+void RetryOwedSaves(bool always) {
+  if (L().retrying || (L().retriedThisFrame && !always)) return;
+  std::vector<std::string> due;
+  for (const auto& [name, onItsWay] : L().owing)
+    if (!onItsWay) due.push_back(name);
+  if (due.empty()) return;
+  L().retrying = true;
+  L().retriedThisFrame = true;
+  for (const std::string& name : due)
+    if (const SaveBytesMaker* maker = MakerOf(name)) QueueMadeSave(name, (*maker)());
+  L().retrying = false;
+}
+
+void ExpectLevelResult() { L().resultWaiting = true; }
+
+void ForgetLedger() { L() = Ledger(); }
+
+namespace {
+bool QueueSave(const std::string& fileName, SaveBytesMaker make, bool fromText) {
+  if (SavesNothing()) return false;
+  CollectFailures();  // the files the writer could not write owe a save from now on
+  // This save makes its own file again; the others owed are made again first, outside a batch
+  // (a batch makes them again at its end).
+  if (auto owed = L().owing.find(fileName); owed != L().owing.end()) owed->second = true;
+  if (OpenBatches() == 0) RetryOwedSaves();
+  std::string bytes = make();
+  L().makers[fileName] = std::move(make);
+  L().madeFromText[fileName] = fromText;
+  return QueueMadeSave(fileName, std::move(bytes));
+}
+
+}  // namespace
+}  // namespace save_parts
+
+bool WriteSaveText(const std::string& fileName, const std::string& text) {
+  std::string bytes = Store::EncodeText(WithChecksum(text), true);
+  return save_parts::QueueSave(fileName, [bytes = std::move(bytes)] { return bytes; }, true);
+}
+
+bool WriteSaveTextW(const std::string& fileName, const WString& text) {
+  std::string bytes = Store::EncodeTextW(WithChecksum(text));
+  return save_parts::QueueSave(fileName, [bytes = std::move(bytes)] { return bytes; }, true);
+}
+
+bool WriteSaveText(const std::string& fileName, std::function<std::string()> makeText) {
+  const auto make = [make = std::move(makeText)] { return Store::EncodeText(WithChecksum(make()), true); };
+  return save_parts::QueueSave(fileName, make, false);
+}
+
+bool WriteSaveTextW(const std::string& fileName, std::function<WString()> makeText) {
+  const auto make = [make = std::move(makeText)] { return Store::EncodeTextW(WithChecksum(make())); };
+  return save_parts::QueueSave(fileName, make, false);
+}
+
+bool RegisterSaveMaker(const std::string& fileName, std::function<std::string()> makeText) {
+  save_parts::Registered()[fileName] = [make = std::move(makeText)] {
+    return Store::EncodeText(WithChecksum(make()), true);
+  };
+  return true;
+}
+
+void MakeOwedSaves() {
+  save_parts::WaitForQueuedSaves();
+  save_parts::RetryOwedSaves(true);
+}
+
+std::vector<std::string> OwedSaves() {
+  save_parts::CollectFailures();
+  std::vector<std::string> names;
+  for (const auto& owed : save_parts::L().owing) names.push_back(owed.first);
+  return names;
+}
+
+void StartSaveWriter() { Store::StartSaveWriter(); }
+
+bool WaitForSave(const std::string& fileName) {
+  Store::WaitForSaves();
+  save_parts::L().retriedThisFrame = false;  // every save settled: the owed ones may be made again
+  return save_parts::CollectFailures(fileName);
+}
+
+void FinishSaves() {
+  Store::StopSaveWriter();
+  save_parts::CollectFailures();
+  if (save_parts::L().owing.empty()) return;
+  std::string names;
+  for (const auto& owed : save_parts::L().owing) names += (names.empty() ? "" : ", ") + owed.first;
+  LogDebug("Not saved at the end: %s could not be written\n", names.c_str());
+}
+
+void CollectSaveFailures() {
+  save_parts::CollectFailures();
+  save_parts::L().retriedThisFrame = false;
+}
+
+bool SaveWriteFailed() {
+  save_parts::CollectFailures();
+  return save_parts::L().writeFailed;
+}
+
+std::string UnwritableSaveTitle() { return "Progress cannot be saved"; }
+
+std::string UnwritableSaveText(const std::string& folder) {
+  return "The game cannot write its save files in " + folder +
+         " (read-only, full, or a folder where a file belongs). Progress is not being kept while this lasts; the "
+         "game saves it again once it can.";
+}
+
+void ShowPendingSaveNotice() {
+  save_parts::CollectFailures();
+  if (!save_parts::L().noticePending || !FontsLoaded) return;
+  save_parts::L().noticePending = false;
+  ShowMessageBox(UnwritableSaveTitle(), UnwritableSaveText(SaveFolder()));
+}
