@@ -17,8 +17,8 @@ With --stack only the pop-ups' stacking is checked (below) and nothing else is r
 Pop-ups over pop-ups: a scene logs what is drawn beneath it once it is shown ("SCENE: drawn over
 A, B (pop-up)", bottom first); a pop-up under the current one is hidden, so the list never holds
 one marked "(pop-up)": drawn, it would show through around and under the one above.
-A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHAPE at x0,y0,x1,y1")
-lies where that picture shows, and no text is much smaller than its control's height unless it
+A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHAPE at x0,y0,x1,y1",
+the ribbon's face) lies where that picture shows, a tenth of its height from its edges, and no text is much smaller than its control's height unless it
 nearly fills its width: the fitting rule grows it that far.
 Usage: layout_check.py W H [--one SCENE | --stack | --hud] < log"""
 import re
@@ -418,6 +418,8 @@ def badges_off_panel(lines):
 # count as large as "000", a clock as "00:00") is smaller by design, but not less than
 # HELD_SMALL_SHARE of the height unless it takes half the width.
 SMALL_SHARE = 0.5
+# A text keeps a tenth of its height from the edges of the picture or panel it stands on.
+EDGE_SHARE = 0.1
 WIDTH_LIMITED_SHARE = 0.8
 HELD_SMALL_SHARE = 0.3
 HELD_WIDTH_SHARE = 0.5
@@ -444,6 +446,11 @@ def texts_off_their_shapes(texts, shapes):
         if x0 < sx0 - 1 or y0 < sy0 - 1 or x1 > sx1 + 1 or y1 > sy1 + 1:
             found.append(f"{key[0]}: text {key[1]} at {x0},{y0},{x1},{y1} leaves the picture {shape} it stands on, "
                          f"shown at {sx0},{sy0},{sx1},{sy1}")
+            continue
+        edge = min(x0 - sx0, y0 - sy0, sx1 - x1, sy1 - y1)
+        if edge < EDGE_SHARE * (y1 - y0) - 1:
+            found.append(f"{key[0]}: text {key[1]} at {x0},{y0},{x1},{y1} is {edge} px from the edge of the picture "
+                         f"{shape} it stands on, shown at {sx0},{sy0},{sx1},{sy1}: less than a tenth of its height")
     return found
 
 
@@ -531,9 +538,6 @@ def prices_below_captions(log_lines):
     return found
 
 
-EDGE_SHARE = 0.1
-
-
 def texts_crowding_panels(log_lines):
     """The texts of a panel a scene logs as shown ("SCENE: shown at x0,y0,x1,y1", the notices'
     banner; "SCENE: text NAME at ...") keep EDGE_SHARE of their height from its edges and from one
@@ -571,6 +575,78 @@ def texts_crowding_panels(log_lines):
     return found
 
 
+# ---- Texts and buttons on a pop-up's panel, off its rim ----
+PANEL_TEXT_SHARE = 0.25
+PANEL_BUTTON_SHARE = 0.1
+
+
+def off_panel_faces(log_lines):
+    """A pop-up that logs its panel's face ("SCENE: panel mount at x0,y0,x1,y1": the panel inside
+    its rim) keeps the texts centred on it ("SCENE: text NAME at ...") a quarter of their height
+    inside that face, and its buttons centred on it ("SCENE: button NAME at ...", all but the close
+    button on the panel's corner) inside it but for a tenth of their height (a highlight's glow).
+    The last line of each name in each visit of a scene counts."""
+    found, faces, boxes, buttons = [], {}, {}, {}
+    for line, visit in in_visits(log_lines):
+        m = re.match(r"^(\S+): panel mount at " + num, line)
+        if m:
+            faces[visit(m.group(1))] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^(\S+): text (\S+) at " + num + " in control ", line)
+        if m:
+            boxes.setdefault(visit(m.group(1)), {})[m.group(2)] = tuple(int(v) for v in m.groups()[2:])
+            continue
+        m = re.match(r"^(\S+): button (.+?) at " + num, line)
+        if m:
+            buttons.setdefault(visit(m.group(1)), {})[m.group(2)] = tuple(int(v) for v in m.groups()[2:])
+
+    def centred_on(r, f):
+        cx, cy = (r[0] + r[2]) / 2, (r[1] + r[3]) / 2
+        return f[0] <= cx <= f[2] and f[1] <= cy <= f[3]
+
+    def room(r, f):
+        return min(r[0] - f[0], r[1] - f[1], f[2] - r[2], f[3] - r[3])
+
+    for scene, f in sorted(faces.items()):
+        face = ",".join(map(str, f))
+        for name, t in sorted(boxes.get(scene, {}).items()):
+            if centred_on(t, f) and room(t, f) < PANEL_TEXT_SHARE * (t[3] - t[1]):
+                found.append(f"{scene}: text {name} at {','.join(map(str, t))} is {room(t, f)} px from its panel's rim "
+                             f"(face {face}), less than a quarter of its height")
+        for name, b in sorted(buttons.get(scene, {}).items()):
+            if name != "close" and centred_on(b, f) and room(b, f) < -PANEL_BUTTON_SHARE * (b[3] - b[1]):
+                found.append(f"{scene}: button {name} at {','.join(map(str, b))} lies over its panel's rim (face {face})")
+    return found
+
+
+def goal_counts_on_rim(log_lines):
+    """The counts over a level's goals ("scene_gamescene: text goalN at ...") keep a tenth of their
+    height inside the goal column's face ("GameScene: panel goal_face at ...", the column inside
+    its rim) when they stand on it; the last lines of each level's showing count."""
+    found = []
+    for segment in entered_segments(log_lines):
+        face, counts = None, {}
+        for line in segment:
+            m = re.match(r"^GameScene: panel goal_face at " + num, line)
+            if m:
+                face = tuple(int(v) for v in m.groups())
+                continue
+            m = re.match(r"^scene_gamescene: text (goal\d+) at " + num + " in control ", line)
+            if m:
+                counts[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+        if not face:
+            continue
+        for name, t in sorted(counts.items()):
+            cx, cy = (t[0] + t[2]) / 2, (t[1] + t[3]) / 2
+            if not (face[0] <= cx <= face[2] and face[1] <= cy <= face[3]):
+                continue
+            edge = min(t[0] - face[0], t[1] - face[1], face[2] - t[2], face[3] - t[3])
+            if edge < EDGE_SHARE * (t[3] - t[1]):
+                found.append(f"level: text {name} at {','.join(map(str, t))} is {edge} px from the goal column's rim "
+                             f"(face {','.join(map(str, face))}), less than a tenth of its height")
+    return found
+
+
 shapes = text_shapes(lines)
 bad += texts_off_their_shapes(texts, shapes)
 bad += texts_smaller_than_fitted(texts, held)
@@ -586,6 +662,8 @@ if not one:
     bad += tutorial_sizes_differ(lines)
     bad += prices_below_captions(lines)
     bad += texts_crowding_panels(lines)
+    bad += off_panel_faces(lines)
+    bad += goal_counts_on_rim(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

@@ -31,6 +31,28 @@ scene_wheel: text rect_header at 715,89,1205,165 in control 715,88,1205,165 size
 scene_wheel: text rect_header on shape cmn_mount_ribbon at 644,74,1276,182
 LOG
 
+# Titles on their ribbons' faces (the band without the tails, 1280x800 and 1024x768): "Level
+# failed" filling the band from edge to edge and past its bottom, "Rate" 3 px from its edges; and
+# both as they are drawn now, with margins.
+expect_fault 1280 800 "text rect_header at 459,66,821,122 leaves the picture cmn_mount_ribbon" <<'LOG'
+scene_levelend: entered
+scene_levelend: text rect_header at 459,66,821,122 in control 459,65,821,122 size 54
+scene_levelend: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+LOG
+expect_fault 1024 768 "text rect_header at 338,68,686,112 is 3 px from the edge of the picture cmn_mount_ribbon" <<'LOG'
+scene_rate: entered
+scene_rate: text rect_header at 338,68,686,112 in control 338,63,686,118 size 36
+scene_rate: text rect_header on shape cmn_mount_ribbon at 315,56,709,115
+LOG
+expect_pass 1280 800 <<'LOG'
+scene_levelend: entered
+scene_levelend: text rect_header at 509,68,771,109 in control 476,68,804,109 size 39
+scene_levelend: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+scene_rate: entered
+scene_rate: text rect_header at 484,68,796,109 in control 476,68,804,109 size 32
+scene_rate: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+LOG
+
 # A goal counter held at the size of six digits over its icon (1024x768): a "9" a fifth of the
 # icon's height (logged before held texts were marked, and marked).
 expect_fault 1024 768 "text goal1 is 12 px tall by 9 in its control 13,559,65,619: smaller than the fitting rule" <<'LOG'
@@ -159,7 +181,52 @@ LOG
 expect_pass 1280 800 <<'LOG'
 OnScreenNotice: shown at 192,152,1088,344
 OnScreenNotice: text title at 403,177,877,223 in control 217,177,1063,223 size 44
-OnScreenNotice: text text at 442,242,838,319 in control 242,242,1038,319 size 21
+OnScreenNotice: text text at 217,242,1063,319 in control 217,242,1063,319 size 33
+LOG
+# The settings' version line on its panel's bottom rim, and the daily gift's claim button over
+# the rim with its caption 3 px from it (1024x768); then both inside the panel's face.
+expect_fault 1024 768 "text rect_version_text at 367,590,657,625 is 2 px from its panel's rim" <<'LOG'
+scene_settings: entered
+scene_settings: panel mount at 242,121,782,627
+scene_settings: text rect_version_text at 367,590,657,625 in control 362,590,662,625 size 34
+scene_settings: button close at 744,88,800,144
+LOG
+expect_fault 1024 768 "button claim at 412,570,612,640 lies over its panel's rim" <<'LOG'
+scene_dailybonus: entered
+scene_dailybonus: button claim at 412,570,612,640
+scene_dailybonus: button day 1 (mount_active) at 222,200,352,350
+scene_dailybonus: panel mount at 220,118,804,628
+scene_dailybonus: text rect_button_claim_text at 439,580,585,625 in control 437,580,587,625 size 44
+LOG
+expect_fault 1024 768 "text rect_button_claim_text at 439,580,585,625 is 3 px from its panel's rim" <<'LOG'
+scene_dailybonus: entered
+scene_dailybonus: panel mount at 220,118,804,628
+scene_dailybonus: text rect_button_claim_text at 439,580,585,625 in control 437,580,587,625 size 44
+LOG
+expect_pass 1024 768 <<'LOG'
+scene_settings: entered
+scene_settings: panel mount at 242,121,782,627
+scene_settings: text rect_version_text at 409,562,615,588 in control 387,562,637,588 size 24
+scene_settings: button close at 744,88,800,144
+scene_dailybonus: entered
+scene_dailybonus: button claim at 419,550,605,614
+scene_dailybonus: button day 1 (mount_active) at 222,200,352,350
+scene_dailybonus: panel mount at 220,118,804,628
+scene_dailybonus: text rect_button_claim_text at 459,563,565,596 in control 454,563,570,596 size 32
+LOG
+# Level 1's score goal at the goal column's left edge, its "300" on the column's rim (1280x800);
+# then in the middle of the column.
+expect_fault 1280 800 "level: text goal1 at 14,602,67,625 is 0 px from the goal column's rim" <<'LOG'
+scene_gamescene: entered
+GameScene: area mount_up at 5,4,148,796
+GameScene: panel goal_face at 14,29,139,771
+scene_gamescene: text goal1 at 14,602,67,625 in control 14,582,67,645 size 23 held
+LOG
+expect_pass 1280 800 <<'LOG'
+scene_gamescene: entered
+GameScene: area mount_up at 5,4,148,796
+GameScene: panel goal_face at 14,29,139,771
+scene_gamescene: text goal1 at 50,602,103,625 in control 49,582,103,645 size 23 held
 LOG
 # Level 3's intro (1280x800): its group centred on its own control, 107 px left of the board's
 # centre; then placed by a layout still off the board (1920x1080: the heading, goals and character

@@ -138,6 +138,8 @@ TEST_F(FittedTextTest, TextFillsItsRectangleAsFarAsItFitsAndWrapsWhenTooSmall) {
       {u"oo", {100, 50, 500, 90}, true, true, 1},        // the outline's wider glyphs count
       {u"aaaaaaaa", {0, 0, 150, 40}, false, false, 1},   // a little too wide: shrinks
       {u"aaaa aaaa aaaa aaaa", {0, 0, 100, 80}, false, false, 2},  // far too wide: broken into lines
+      // two balanced lines, where lines of a half's length each would take three
+      {u"aaaa aaaaa a aaaaaaa aaaaaaaaaaa aaaaa aa aaa aaaaaaaaaa", {0, 0, 480, 80}, false, false, 2},
       {u"aaaaaaaaaaaaaaaaaaaa", {0, 0, 50, 80}, false, false, 1},  // no blank to break at: only shrinks
       {u"a\naa", {0, 0, 400, 80}, false, true, 2},       // its own line breaks stay
   };

@@ -561,6 +561,15 @@ TEST(GameSceneGoals, AGroupMovesInOnlyAsFarAsItsColumnNeeds) {
   EXPECT_EQ(game_rules::ShiftIntoColumn({{-10, 0, 10, 10}}, FloatRect()), Vec2(0, 0)) << "no column";
 }
 
+TEST(GameSceneGoals, ALoneGoalStandsInTheMiddleOfAnUprightColumn) {
+  // At the column's left edge (a score goal at 1280x800), and past its right edge.
+  EXPECT_FLOAT_EQ(game_rules::CentreAcrossColumn({14, 582, 67, 645}, {5, 4, 148, 796}), 36);
+  EXPECT_FLOAT_EQ(game_rules::CentreAcrossColumn({120, 582, 173, 645}, {5, 4, 148, 796}), -70);
+  // A band across a tall window, and no column: it stays.
+  EXPECT_FLOAT_EQ(game_rules::CentreAcrossColumn({14, 20, 67, 83}, {0, 0, 800, 160}), 0);
+  EXPECT_FLOAT_EQ(game_rules::CentreAcrossColumn({14, 20, 67, 83}, FloatRect()), 0);
+}
+
 // The diamonds counter keeps off the board's frame: where it does already it stays; else it moves
 // into the column right of the frame, beside the pause button when both fit, under it when not.
 // (The shapes of 1280x800, 1024x768 and 1280x1024 windows.)

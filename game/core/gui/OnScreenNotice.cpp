@@ -95,10 +95,11 @@ void Draw() {
   SetTexture(nullptr);
   DrawQuadCentered(panel.Center(), size, FloatRect(0, 0, 1, 1), Color(0.96f, 0.9f, 0.76f, 0.95f * a));
   DrawQuadCentered(panel.Center(), {size.x - 8, size.y - 8}, FloatRect(0, 0, 1, 1), Color(0.07f, 0.14f, 0.1f, 0.95f * a));
-  // The title and the message each keep a margin from the banner's edges, and a band between them.
+  // The title and the message each keep a margin from the banner's edges, and a band between them;
+  // the message has the banner's whole width, so a long one breaks into few lines.
   const float pad = size.y * 0.13f;
   const FloatRect title(panel.x0 + pad, panel.y0 + pad, panel.x1 - pad, panel.y0 + size.y * 0.37f);
-  const FloatRect body(panel.x0 + pad * 2, panel.y0 + size.y * 0.47f, panel.x1 - pad * 2, panel.y1 - pad);
+  const FloatRect body(panel.x0 + pad, panel.y0 + size.y * 0.47f, panel.x1 - pad, panel.y1 - pad);
   // The title fills its band; the message grows no larger than the title and wraps when long.
   gui_text::ApplyLabelStyle(0, Color(1.0f, 0.86f, 0.45f, a), nullptr);
   const FittedText head = FitTextInRect(g_title, title);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -109,9 +110,46 @@ namespace {
 // The pictures texts stand on: a title on its ribbon.
 const std::pair<const char*, const char*> kTextShapes[] = {{"rect_header", "cmn_mount_ribbon"}};
 
-// The part of `drawn` where the picture shows: its quad cut to the cells of the picture that hold
-// visible pixels (the whole quad when those were not measured).
+// A picture's face, in the picture's pixels: its size, then the face's rectangle.
+struct PictureFace {
+  const char* picture;
+  float w, h, x0, y0, x1, y1;
+};
+// The ribbons' faces: the band a title stands on, without the tails that hang behind its ends
+// (as the art's recipes draw them).
+const PictureFace kRibbonFaces[] = {{"popup_ribbon.png", 640, 120, 40, 8, 600, 92},
+                                    {"daily_ribbon.png", 430, 96, 44, 6, 386, 72},
+                                    {"ribbon.png", 480, 112, 40, 6, 440, 86},
+                                    {"shop_ribbon.png", 560, 120, 60, 4, 500, 84},
+                                    {"so_ribbon.png", 840, 204, 90, 6, 750, 156}};
+
+bool EndsWith(const std::string& s, const char* tail) {
+  const std::string t(tail);
+  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0 &&
+         (s.size() == t.size() || s[s.size() - t.size() - 1] == '/');
+}
+
+// The pop-up panels' faces: inside the rim (and the panel's inner line), in the picture's pixels.
+const PictureFace kPanelFaces[] = {{"panel.png", 480, 360, 24, 22, 456, 326},
+                                   {"daily_mount.png", 320, 290, 14, 14, 306, 270}};
+
+bool FaceOf(const PictureFace* faces, size_t count, const Texture* texture, const FloatRect& drawn, FloatRect& out) {
+  if (!texture) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const PictureFace& f = faces[i];
+    if (!EndsWith(texture->name, f.picture)) continue;
+    const float sx = drawn.Width() / f.w, sy = drawn.Height() / f.h;
+    out = FloatRect(drawn.x0 + f.x0 * sx, drawn.y0 + f.y0 * sy, drawn.x0 + f.x1 * sx, drawn.y0 + f.y1 * sy);
+    return true;
+  }
+  return false;
+}
+
+// The part of `drawn` where the picture shows: a ribbon's face, else its quad cut to the cells of
+// the picture that hold visible pixels (the whole quad when those were not measured).
 FloatRect VisiblePart(const Texture* texture, const FloatRect& drawn) {
+  FloatRect face;
+  if (FaceOf(kRibbonFaces, std::size(kRibbonFaces), texture, drawn, face)) return face;
   const Texture* page = texture ? texture->PageTexture() : nullptr;
   if (!page) return drawn;
   const FloatRect uv = texture->atlas ? FloatRect(texture->uvOffset.x, texture->uvOffset.y,
@@ -151,6 +189,24 @@ void LogTextShape(const BaseScene& scene, const std::string& control) {
   }
 }
 }  // namespace
+
+void LogPanelFace(const BaseScene& scene, const std::string& control) {
+  const BaseScene::LayoutControl* c = scene.FindControl(control);
+  FloatRect drawn, face;
+  if (!c || !c->TakeDrawnRect(drawn) || !FaceOf(kPanelFaces, std::size(kPanelFaces), c->texture, drawn, face)) return;
+  static std::map<std::string, FloatRect> logged;
+  const std::string key = scene.name + "/" + control;
+  if (scene.state != BaseScene::kShown) {
+    logged.erase(key);
+    return;
+  }
+  auto it = logged.find(key);
+  if (it != logged.end() && std::fabs(it->second.x0 - face.x0) <= 2.5f && std::fabs(it->second.y0 - face.y0) <= 2.5f &&
+      std::fabs(it->second.x1 - face.x1) <= 2.5f && std::fabs(it->second.y1 - face.y1) <= 2.5f)
+    return;
+  logged[key] = face;
+  LogDebug("%s: panel mount at %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), face.x0, face.y0, face.x1, face.y1);
+}
 
 void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect) {
   const FittedText fitted = FitTextInRect(text, rect);

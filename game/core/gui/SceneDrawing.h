@@ -19,6 +19,10 @@ void DrawTextInControl(const BaseScene& scene, const std::string& control, const
 // The same, never larger than `limit` (see FitTextInRect).
 void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect,
                        float limit);
+// "<scene>: panel mount at x0,y0,x1,y1": the face of the pop-up's panel `control` (its picture one
+// of the known panels) inside its rim, as last drawn; logged once the scene is shown and again
+// when it moves, for the layout check to keep the texts and buttons on it off the rim.
+void LogPanelFace(const BaseScene& scene, const std::string& control);
 // "<scene>: text CONTROL at x0,y0,x1,y1 in control x0,y0,x1,y1 size S": the drawn text's box, the
 // rectangle (the shape) it was fitted into and the height a "0" takes at its scale (followed by
 // " held" when a limit kept it smaller than the rectangle allows), logged once the

@@ -9,20 +9,34 @@
 #include "game/core/gui/ButtonText.h"
 
 namespace {
-// Words split at blanks, then `lines` lines of about equal length.
-WString BreakInto(const std::vector<WString>& words, int lines) {
-  size_t total = 0;
-  for (const WString& w : words) total += w.size() + 1;
-  const size_t target = total / (size_t)lines + 1;
-  WString out, line;
+// The words packed into lines of at most `width` characters (a longer word alone on its line).
+std::vector<WString> PackLines(const std::vector<WString>& words, size_t width) {
+  std::vector<WString> lines;
+  WString line;
   for (const WString& w : words) {
-    if (!line.empty() && line.size() + 1 + w.size() > target) {
-      out += line + u"\n";
+    if (!line.empty() && line.size() + 1 + w.size() > width) {
+      lines.push_back(line);
       line.clear();
     }
     line += (line.empty() ? u"" : u" ") + w;
   }
-  return out + line;
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Words split at blanks, then at most `lines` lines of about equal length: the narrowest packing
+// that needs no more lines.
+WString BreakInto(const std::vector<WString>& words, int lines) {
+  size_t total = 0;
+  for (const WString& w : words) total += w.size() + 1;
+  std::vector<WString> packed;
+  for (size_t width = total / (size_t)std::max(lines, 1); width <= total; ++width) {
+    packed = PackLines(words, width);
+    if (packed.size() <= (size_t)lines) break;
+  }
+  WString out;
+  for (const WString& l : packed) out += (out.empty() ? u"" : u"\n") + l;
+  return out;
 }
 
 std::vector<WString> Words(const WString& text) {

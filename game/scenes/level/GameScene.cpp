@@ -555,6 +555,14 @@ void GameScene::LogAreas() const {
   if (const auto* field = dynamic_cast<const PQField*>(CurrentField)) logArea("board", field->FrameBounds());
   for (const char* band : {"mount_up", "mount_down"})
     if (FindControl(band)) logArea(band, HudRect(band));
+  // The upright goal column's face inside its rim ("mount_up.png", 128 x 256: the rim is 8 pixels
+  // wide); a band across a tall window stretches the picture across, and is left out.
+  const FloatRect column = GoalColumnRect();
+  if (column.Width() > 0 && column.Height() > column.Width()) {
+    const float mx = column.Width() * 8 / 128, my = HudRect("mount_up").Height() * 8 / 256;
+    LogDebug("GameScene: panel goal_face at %.0f,%.0f,%.0f,%.0f\n", column.x0 + mx, column.y0 + my, column.x1 - mx,
+             column.y1 - my);
+  }
 }
 
 void GameScene::LogHudAtRest() {

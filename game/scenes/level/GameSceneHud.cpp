@@ -497,6 +497,9 @@ void GameScene::LayoutGoalPanel() {
     if (!FindControl("rect_goal_mount" + std::to_string(i + 1))) break;
     mounts.push_back(GetGoalMountRect(i, true));
   }
+  // A lone goal stands in the middle of the column, its count clear of both edges.
+  if (mounts.size() == 1 && level.goal.parts.size() == 1)
+    mounts[0] = Moved(mounts[0], {game_rules::CentreAcrossColumn(mounts[0], GoalColumnRect()), 0});
   hudGoalPanel.Place(mounts);
   // The goals stay inside the HUD's column where the window's shape squeezes it.
   std::vector<FloatRect> placed;
@@ -673,6 +676,9 @@ void GameScene::LaunchGoalFlight() {
 
 namespace {
 constexpr float kTutorialDim = 0.6f;  // a board's tutorial fade once it has come in
+// The board's veil, come in, covers this share of the light (its picture's own alpha times it):
+// dark enough for the cells a step lights to stand out at every size.
+constexpr float kBoardVeilDark = 0.9f;
 }  // namespace
 
 void GameScene::DrawTutorialOverlay() {
@@ -681,10 +687,11 @@ void GameScene::DrawTutorialOverlay() {
   if (fade <= 0) return;
   const std::string key = CurrentField->GetTutorialTextKey();
   Texture* board = key.empty() ? nullptr : FindTexture(key + "_field.png");
-  if (board) DrawTexturedPart(board, CurrentField->bounds, kWholeTexture, Color(1, 1, 1, fade));
+  const float veil = std::min(1.0f, fade * kBoardVeilDark / kTutorialDim);
+  if (board) DrawTexturedPart(board, CurrentField->bounds, kWholeTexture, Color(1, 1, 1, veil));
   // The veil over the round board is whole: what the step asks to touch is lit again over it.
   std::vector<std::string> lit;
-  if (auto* alchemy = dynamic_cast<AlchemyField*>(CurrentField)) lit = alchemy->DrawTutorialLights(board, fade);
+  if (auto* alchemy = dynamic_cast<AlchemyField*>(CurrentField)) lit = alchemy->DrawTutorialLights(board, veil);
   if (fade >= kTutorialDim - 0.001f && logged.veil != key) {
     // "GameScene: tutorial veil in, alchemy010_tutorial11, lit: water@639,242 fire@450,702"
     logged.veil = key;

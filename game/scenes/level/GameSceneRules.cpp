@@ -185,6 +185,11 @@ Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& colum
   return {axis(box.x0, box.x1, column.x0, column.x1), axis(box.y0, box.y1, column.y0, column.y1)};
 }
 
+float CentreAcrossColumn(const FloatRect& goal, const FloatRect& column) {
+  if (!(column.Height() > column.Width()) || !(column.Width() > 0)) return 0;
+  return (column.x0 + column.x1) / 2 - (goal.x0 + goal.x1) / 2;
+}
+
 FloatRect ShortenedGoalColumn(const FloatRect& band, Vec2 offset) {
   FloatRect r = band;
   r.x0 += std::clamp(offset.x, 0.0f, std::max(band.Width(), 0.0f));

@@ -26,6 +26,9 @@ EndScene ChooseEndScene(int32_t levelNumber, int32_t levelType, bool hasBoard, b
 // How far a group of rectangles moves to stand inside `column`: on each axis not at all when it
 // fits, in by its overhang when it does not, centred on the column when it is larger.
 Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& column);
+// How far a level's lone goal (`goal`) moves across an upright `column` to stand in its middle,
+// clear of both edges; nothing in a column wider than tall (a band across a tall window).
+float CentreAcrossColumn(const FloatRect& goal, const FloatRect& column);
 
 // How far the diamonds counter (`counter`, at the bar's anchor) moves to keep clear of the board's
 // frame on a wide screen: not at all when it already does; else into the column right of the

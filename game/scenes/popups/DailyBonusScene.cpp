@@ -265,6 +265,7 @@ void DailyBonusScene::DrawCell(int position) {
 
 void DailyBonusScene::Draw(const Color&) {
   DrawControl("cmn_mount");
+  LogPanelFace(*this, "cmn_mount");
   DrawControl("cmn_mount_ribbon");
   DrawControlText("rect_header", GetLocalizedString("dailybonus_header"));
 

@@ -67,6 +67,7 @@ void SettingsScene::UpdateControls() {
 
 void SettingsScene::Draw(const Color&) {
   DrawControl("cmn_mount_medium");
+  LogPanelFace(*this, "cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
   DrawControlText("rect_header", GetLocalizedString("settings_header"));
   if (fullScreenButton) DrawControlText("rect_push_text", GetLocalizedString("settings_fullscreen"));
