@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../common/SaveFolderFixture.h"
+#include "../common/TestGate.h"
 #include "Engine/Font/Font.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
@@ -45,31 +46,6 @@ extern "C" int lstat(const char* __restrict path, struct stat* __restrict st) no
 }
 
 namespace {
-
-class Gate {
- public:
-  void Pass() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ++reached_;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return open_; });
-  }
-  void WaitReached(int count) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return reached_ >= count; });
-  }
-  void Open() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int reached_ = 0;
-  bool open_ = false;
-};
 
 class SaveFaultsTest : public SaveFolderFixture {
  protected:
