@@ -85,14 +85,14 @@ class FlowTest : public ::testing::Test {
 
 // ---- Map loader ----
 
-TEST_F(FlowTest, MapLoaderRunsItsFiveStagesOneAFrameThenNothing) {
+TEST_F(FlowTest, MapLoaderRunsItsSixStagesOneAFrameThenNothing) {
   MapLoader loader;
   std::vector<std::string> calls;
   loader.trace = [&](const char* c) { calls.push_back(std::to_string(loader.currentStage) + ":" + c); };
   int frames = 0;
   while (!loader.IsDone() && frames < 50) loader.LoadStep(), ++frames;
-  EXPECT_EQ(frames, 5);
-  EXPECT_EQ(calls, (std::vector<std::string>{"3:LoadTextures", "4:LoadAnimationsFile"}));
+  EXPECT_EQ(frames, 6);
+  EXPECT_EQ(calls, (std::vector<std::string>{"3:LoadTextures", "4:LoadAnimationsFile", "5:WarmMapWater"}));
   // Past the table: no work, the stage moves on, and IsDone (equality) no longer holds.
   calls.clear();
   loader.LoadStep();
@@ -222,7 +222,7 @@ TEST_F(FlowTest, ShowingTheSceneAgainRewindsItsLoader) {
   int frames = 0;
   currentScene = &scene;
   while (!pendingScene && frames < 50) scene.Update(), ++frames;
-  EXPECT_EQ(frames, 5);
+  EXPECT_EQ(frames, MapLoader::kStageCount);
 }
 
 TEST_F(FlowTest, WithoutALoaderTheSceneLogsAndLoadsTheMap) {

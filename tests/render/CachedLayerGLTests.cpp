@@ -164,21 +164,22 @@ TEST_F(CachedLayerGL, SameBytesAsDirectWhileDrawnThenReusedThenChanged) {
     float turn;   // of one chip
     CachedLayer::Outcome expected;
   };
-  // Direct the first time, into the textures when repeated, then reused. A chip turning updates
+  // Direct the first time, into the textures when repeated (the steady part's, then the full one in
+  // the next frame: one copy of the window a frame), then reused. A chip turning updates
   // the texture around it (turning on, it is left out of the texture until it comes to rest);
   // a chip more or less is drawn over the steady part's texture (and the full texture made again
   // once the calls repeat); a change in the steady part is drawn directly and cached again once
   // it repeats.
   const Step steps[] = {
-      {0.5f, 6, 0, CachedLayer::kDirect},        {0.5f, 6, 0, CachedLayer::kRendered},
-      {0.5f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 10, CachedLayer::kUpdated},
+      {0.5f, 6, 0, CachedLayer::kDirect},        {0.5f, 6, 0, CachedLayer::kSteadyReused},
+      {0.5f, 6, 0, CachedLayer::kRendered},      {0.5f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 10, CachedLayer::kUpdated},
       {0.5f, 6, 25, CachedLayer::kUpdated},      {0.5f, 6, 25, CachedLayer::kUpdated},
       {0.5f, 6, 25, CachedLayer::kReused},
       {0.5f, 5, 25, CachedLayer::kSteadyReused}, {0.5f, 5, 30, CachedLayer::kRendered},
       {0.5f, 5, 35, CachedLayer::kUpdated},      {0.5f, 6, 40, CachedLayer::kSteadyReused},
       {0.5f, 6, 40, CachedLayer::kRendered},     {0.5f, 6, 0, CachedLayer::kUpdated},
-      {0.7f, 6, 0, CachedLayer::kDirect},        {0.7f, 6, 0, CachedLayer::kRendered},
-      {0.7f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 0, CachedLayer::kDirect}};
+      {0.7f, 6, 0, CachedLayer::kDirect},        {0.7f, 6, 0, CachedLayer::kSteadyReused},
+      {0.7f, 6, 0, CachedLayer::kRendered},      {0.7f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 0, CachedLayer::kDirect}};
   float x = 100;
   for (const Step& step : steps) {
     cellGreen = step.green;
@@ -243,11 +244,12 @@ TEST_F(CachedLayerGL, MovingPartsStayOutOfTheTextureUntilTheyRest) {
     CachedLayer::Outcome expected;
   };
   const Step steps[] = {
-      {0, 0, CachedLayer::kDirect},      {0, 0, CachedLayer::kRendered},    {0, 0, CachedLayer::kReused},
-      {8, 0, CachedLayer::kUpdated},     {16, 0, CachedLayer::kUpdated},    {24, 0, CachedLayer::kUpdated},
-      {32, 0, CachedLayer::kUpdated},    {40, 4, CachedLayer::kRendered},   {40, 8, CachedLayer::kUpdated},
-      {40, 12, CachedLayer::kUpdated},   {40, 12, CachedLayer::kUpdated},   {40, 12, CachedLayer::kReused},
-      {48, 12, CachedLayer::kRendered},  {56, 12, CachedLayer::kUpdated},   {56, 12, CachedLayer::kReused}};
+      {0, 0, CachedLayer::kDirect},         {0, 0, CachedLayer::kSteadyReused}, {0, 0, CachedLayer::kRendered},
+      {0, 0, CachedLayer::kReused},         {8, 0, CachedLayer::kUpdated},      {16, 0, CachedLayer::kUpdated},
+      {24, 0, CachedLayer::kUpdated},       {32, 0, CachedLayer::kUpdated},     {40, 4, CachedLayer::kSteadyReused},
+      {40, 8, CachedLayer::kRendered},      {40, 12, CachedLayer::kUpdated},    {40, 12, CachedLayer::kReused},
+      {40, 12, CachedLayer::kReused},       {48, 12, CachedLayer::kSteadyReused},
+      {56, 12, CachedLayer::kRendered},     {56, 12, CachedLayer::kReused}};
   float walk = 0, pulse = 0;
   auto layerCalls = [&] { DrawShadedChips({{260, 200}}, 60 + pulse, {200 + walk, 220}); };
 
@@ -300,14 +302,14 @@ TEST_F(CachedLayerGL, PulsingChipsUnderAWalkingCharacterCostTheirOwnAreas) {
     if (layer.LastOutcome() == CachedLayer::kUpdated) {
       EXPECT_LE(gl->TextureChanges() - changesBefore, 4u) << "frame " << k;
     }
-    if (k >= 5 && k < 19) {
-      // Pulsing (after the first frames, which make the textures).
+    if (k >= 6 && k < 19) {
+      // Pulsing (after the first frames, which make the textures, the window copied once in each).
       EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << k;
       EXPECT_LE(samples, (GLuint)(kWindowW * kWindowH) + 6 * 3 * chipArea + 3 * characterArea) << "frame " << k;
       ++pulsing;
     }
   }
-  EXPECT_EQ(pulsing, 14);
+  EXPECT_EQ(pulsing, 13);
   // At rest again: caught up, then the texture alone.
   EXPECT_EQ(layer.LastOutcome(), CachedLayer::kReused);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
@@ -506,7 +508,7 @@ TEST_F(CachedLayerGL, AreasFromTheClearedScreenUnderACopyInPiecesJoinedDownTheCo
 
 // Runs cached frames until the layer comes from its texture; false when it never does.
 bool Settle(CachedLayerGL& t) {
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 6; ++i)
     if (t.Frame(true, 200), t.layer.LastOutcome() == CachedLayer::kReused) return true;
   return false;
 }

@@ -92,6 +92,7 @@ struct CachedLayer::Frame {
   std::vector<size_t> areaFirst;  // the first call that changed in each area
   size_t changedAreas = 0;  // of f.areas, those where something changed (the rest lag behind)
   bool fromClear = false;  // no marks, and the areas are drawn again from the cleared screen
+  bool copiedWhole = false;  // the window was copied into a texture this frame
 
   bool StartScissored() const { return !(start.scissor.x0 == start.scissor.x1 && start.scissor.y0 == start.scissor.y1); }
   void StartScissor() {
@@ -318,6 +319,7 @@ bool CachedLayer::DrawSteady(Frame& f) {
   f.split = f.steady.ops;
   ReplayLayer(f.r, current_, 0, f.split, true);
   CopyScreen(f, steady_.get(), nullptr, LayerTextureAt(current_, f.split, f.start.bound));
+  f.copiedWhole = true;
   steadyHolds_ = true;
   steadySplit_ = f.steady;
   ++counts_.rendered;
@@ -325,9 +327,21 @@ bool CachedLayer::DrawSteady(Frame& f) {
 }
 
 // The whole layer on the screen, kept in the full texture (and the part before the last mark in
-// its own, when wanted).
+// its own, when wanted); or, when the steady part's texture was made first, drawn directly.
 void CachedLayer::RenderFull(Frame& f) {
   size_t from = DrawSteady(f) ? f.split : 0;
+  if (f.copiedWhole) {
+    // A copy of the whole window costs the rasterizer what drawing it does: one a frame. The
+    // steady part's texture was made now; the rest is drawn directly and the full texture made
+    // in the next frame, from it.
+    ReplayLayer(f.r, current_, from, f.end, true);
+    fullHolds_ = false;
+    stale_.clear();
+    upperStale_.clear();
+    moved_.clear();
+    Count(kSteadyReused);
+    return;
+  }
   if (wantUpper_ && f.upper.ops > from && MakeTarget(f.r, upper_, f.width, f.height)) {
     ReplayLayer(f.r, current_, from, f.upper.ops, true);
     CopyScreen(f, upper_.get(), nullptr, LayerTextureAt(current_, f.upper.ops, f.start.bound));

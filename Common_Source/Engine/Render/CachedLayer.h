@@ -18,6 +18,11 @@
 // While that goes on, the part before the last mark (the board, the HUD and a tutorial's shade
 // under its moving character) gets a texture too once an area changes only after it: such an
 // area is drawn again from it and the calls after the mark alone; the others bring it up to date.
+// The window is copied whole into a texture at most once a frame (each copy costs the rasterizer
+// what drawing the window does): a frame that makes the steady part's texture draws the rest
+// directly and leaves the full texture to the next. (Only a frame that makes the texture of the
+// part before the last mark for an area that keeps changing after it copies twice: the full
+// texture too, so the next frames update both by area.)
 // The full texture is put on the screen only around the areas drawn again, and an area that
 // moves frame after frame is not copied back into it: it is drawn again in the next frame
 // anyway (and copied back once it comes to rest). The same holds for the texture of the part

@@ -78,3 +78,7 @@ void UploadMapWaterTexture(int i);
 void ReleaseMapWaterTextures();
 // `unused` is accepted for the callers' sake; the water does not read it.
 void DrawMapWater(const Color& color, float unused, float scroll);
+// The water drawn once in a corner of the screen, before a frame clears it: the software
+// rasterizer builds the code for the program's first draw then (several ms), not in the map's
+// first frame. Needs its textures on the device.
+void WarmMapWater();

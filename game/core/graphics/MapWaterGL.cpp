@@ -174,3 +174,12 @@ void DrawMapWater(const Color& color, float, float scroll) {
     glActiveTexture(GL_TEXTURE0);
   });
 }
+
+void WarmMapWater() {
+  if (!MainRenderer || !glGenBuffers || !glUseProgram || g_shaderHost.FindShader("water_low") < 0) return;
+  // A corner of the screen as it stands: the next frame's clear covers it.
+  const FloatRect previous = SetScissorRect(FloatRect(0, 0, 4, 4));
+  DrawMapWater(Color(1, 1, 1, 1), 0, 0);
+  SetScissorRect(previous);
+  FlushDrawing();
+}

@@ -4,6 +4,7 @@
 
 #include "Platform/Clock.h"
 #include "game/core/scene/BaseScene.h"
+#include "game/core/graphics/MapWater.h"
 #include "game/effects/AnimationNames.h"
 #include "game/scenes/map/MapScene.h"
 
@@ -18,6 +19,10 @@ void MapLoader::LoadStep() {
     case 4:
       Note("LoadAnimationsFile");
       for (const char* list : {"characters.ani", "map.ani", "map_scenes.ani"}) LoadAnimationsFile(list);
+      break;
+    case 5:
+      Note("WarmMapWater");
+      WarmMapWater();
       break;
     default: break;  // 0 to 2: nothing yet, the loading picture shows
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The staged loader that brings the level map back: the map's textures and water, then its
-// animation lists, one stage per frame.
+// animation lists, then the water's first draw (off the map's first frame), one stage per frame.
 #include <functional>
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 
 class MapLoader : public BaseLoader {
  public:
-  static constexpr int kStageCount = 5;
+  static constexpr int kStageCount = 6;
   std::string name = "MapLoader";
   // Tests: told the name of each call, in order.
   std::function<void(const char*)> trace;
