@@ -533,7 +533,6 @@ void GameScene::LogCells() const {
   if (!field) return;
   int filled = 0;
   for (const Tile& tile : field->Tiles()) filled += !tile.IsOutside() && tile.kind != kKindEmpty;
-  LogDebug("GameScene: board waiting, moves used %d, %d cells filled\n", CurrentLevel.movesUsed, filled);
   for (int r = 0; r < kBoardSize; ++r) {
     std::string line;
     for (int c = 0; c < kBoardSize; ++c) {
@@ -545,6 +544,8 @@ void GameScene::LogCells() const {
   }
   // While the HUD slides in, its places come once it rests (LogHudAtRest).
   if (state == kShown) LogAreas();
+  // Last: a script that waits for this line finds the rows and areas above it written.
+  LogDebug("GameScene: board waiting, moves used %d, %d cells filled\n", CurrentLevel.movesUsed, filled);
 }
 
 void GameScene::LogAreas() const {
