@@ -6,10 +6,13 @@
 struct SDL_Window;
 struct SDL_Cursor;
 
+// The windowed window's place off the screen's top left corner.
+constexpr int kWindowOffset = 10;
+
 struct Window {
   SDL_Window* sdl = nullptr;  // null until created
   bool fullScreen = false;
-  int frameLeft = 10, frameTop = 10;  // windowed position (ComputeWindowSize's)
+  int frameLeft = kWindowOffset, frameTop = kWindowOffset;  // windowed position (ComputeWindowSize's)
   int width = 0, height = 0;          // client size in pixels
   SDL_Cursor* defaultCursor = nullptr;
   SDL_Cursor* customCursor = nullptr;
@@ -43,7 +46,6 @@ struct WindowSize {
 // whole on the screen (a window clamped to the screen at 0, 0). An unknown screen (0) leaves the
 // offset.
 WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH);
-constexpr int kWindowOffset = 10;
 // Smaller ini sizes would open a window the game cannot lay out (nothing loads in a 1 x 1 window).
 constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
 class IniFile;
