@@ -349,6 +349,15 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   return true;
 }
 
+void StagedTextureLoad::FreeUpload() {
+  if (!upload_ || uploadName_ == kNoGLTexture) return;
+  Texture held(decodedName_);
+  held.glName = uploadName_;
+  GetTextureServices().DeleteTexture(&held);
+  uploadName_ = kNoGLTexture;
+  upload_.reset();
+}
+
 bool StagedTextureLoad::UploadBands(Texture* target, int64_t untilMs) {
   TextureServices& services = GetTextureServices();
   DecodedImage& image = *upload_;
@@ -408,9 +417,15 @@ bool IsRegisteredTexture(const Texture* texture) {
 }
 
 namespace {
-// Textures and atlases about to change under them: prefetches are dropped (a picture mid-upload
-// leaves its device texture to GL's teardown, as a staged load does).
-void DropTexturePrefetches() { State().prefetches.clear(); }
+// Textures and atlases about to change under them: prefetches are dropped, a picture part-way up
+// deleting its device texture. At the teardown (`freeUploads` false) the GL context may be gone
+// already: what is on the device goes with it.
+void DropTexturePrefetches(bool freeUploads = true) {
+  auto& prefetches = State().prefetches;
+  if (freeUploads)
+    for (const auto& load : prefetches) load->FreeUpload();
+  prefetches.clear();
+}
 }  // namespace
 
 void SetAlphaMaskTextures(const std::vector<std::string>& names) {
@@ -506,14 +521,14 @@ void UnloadAllTextures() {
 }
 
 void DestroyTextures() {
-  DropTexturePrefetches();
+  DropTexturePrefetches(false);
   auto& list = State().textures;
   for (Texture* t : list) delete t;
   std::vector<Texture*>().swap(list);
 }
 
 void DestroyTextureAtlases() {
-  DropTexturePrefetches();
+  DropTexturePrefetches(false);
   auto& list = State().atlases;
   for (TextureAtlas* a : list) delete a;
   std::vector<TextureAtlas*>().swap(list);

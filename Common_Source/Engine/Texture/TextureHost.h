@@ -51,6 +51,9 @@ class StagedTextureLoad {
   // True once the texture is loaded or cannot be.
   bool Step(int64_t pixels, int64_t untilMs = 0);
   Texture* texture() const { return texture_; }
+  // Gives up a load part-way up: its device texture, which the record never took, is deleted (the
+  // GL context must still be there). A load destroyed without this leaves it to GL's teardown.
+  void FreeUpload();
   // Rows of a picture uploaded per band.
   static constexpr int kUploadBandRows = 64;
 
