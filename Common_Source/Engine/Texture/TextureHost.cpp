@@ -287,8 +287,8 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
       job->bytes.assign(data, data + length);
       job->measures = MeasuresFor(target);
       services.ReleaseFileData(target->name);
-      // The future stays with the load, not the job: the job's task holds the job, and a job
-      // holding its own task's future would never be freed.
+      // The handle stays with the load, not the job: the job's work holds the job, and a job
+      // holding its own handle would never be freed.
       backgroundDone_ = PostBackgroundJob([job, name = target->name, options = DecodeOptions()] {
         job->image = DecodeImageFile(name, job->bytes.data(), job->bytes.size(), options);
         std::vector<uint8_t>().swap(job->bytes);
@@ -308,7 +308,7 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   std::shared_ptr<BackgroundDecode> measured;  // the worker's decode, measured there
   if (background_) {
     if (untilMs > 0 && !JobFinished(backgroundDone_)) return false;
-    backgroundDone_.wait();
+    backgroundDone_.Wait();  // run here when the worker has not reached it
     backgroundDone_ = {};
     image = std::move(background_->image);
     measured = std::move(background_);

@@ -3,12 +3,12 @@
 // pixels; a texture is loaded on the device on first bind or when asked. Atlas sprites are
 // registered as textures of their own that draw from their atlas page.
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Engine/Texture/Texture.h"
+#include "Platform/Worker.h"
 
 class TextureAtlas;
 
@@ -63,7 +63,7 @@ class StagedTextureLoad {
   std::string decodedName_;
   std::unique_ptr<StagedImageDecode> decode_;
   std::shared_ptr<BackgroundDecode> background_;  // the worker's decode, shared with its job
-  std::future<void> backgroundDone_;               // its job's end
+  BackgroundJob backgroundDone_;                   // its job
   std::unique_ptr<DecodedImage> upload_;  // the picture going up in bands
   int32_t uploadName_ = -1;                // its texture on the device, the record's once all are up
   int uploadedRows_ = 0;
