@@ -39,9 +39,9 @@ struct BackgroundDecode;
 // a PNG or JPEG), the last one uploads it. With `untilMs` (the game's clock, milliseconds since
 // 1970; 0 for none) the picture is decoded whole on the background worker instead (the calls
 // return false until it is), and the upload goes in bands of rows, the clock read between bands;
-// the texture counts as loaded once all are up. A call without `untilMs` after timed ones waits
-// for the worker's decode and uploads the rest at once. A texture already on the device, or known
-// not to load, is done at once.
+// the texture counts as loaded once all are up. A call without `untilMs` after timed ones finishes
+// the worker's decode (run on the calling thread when the worker has not started it) and uploads
+// the rest at once. A texture already on the device, or known not to load, is done at once.
 class StagedTextureLoad {
  public:
   explicit StagedTextureLoad(Texture* texture);
@@ -74,8 +74,9 @@ class StagedTextureLoad {
 
 // A picture wanted soon (a scene's first frame): decoded on the background worker from now on, and
 // once decoded put on the device in bands of rows by the frames' PumpTexturePrefetches. Binding it
-// before then finishes it at once (waiting for the decode, not decoding). Nothing for a texture
-// on the device, known not to load, or already on its way.
+// before then finishes it at once (the worker's decode waited for, or run then when the worker has
+// not started it; never decoded twice). Nothing for a texture on the device, known not to load,
+// or already on its way.
 void PrefetchTexture(Texture* texture);
 // Once a frame: the prefetched pictures decoded so far go to the device, band by band, until the
 // game's clock reads `untilMs` (at least one band when one is waiting).
