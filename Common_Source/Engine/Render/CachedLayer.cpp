@@ -157,9 +157,21 @@ std::vector<uint8_t> CachedLayer::StartState(Renderer& r) const {
   return s;
 }
 
+bool CachedLayer::Prepare() {
+  Renderer* r = MainRenderer;
+  if (!r || !enabled || !allowed || !r->KeepsLayers()) return false;
+  const int width = r->GetWidth(), height = r->GetHeight();
+  if (FitsTarget(full_.get(), width, height)) return false;
+  Invalidate();
+  return MakeTarget(*r, full_, width, height);
+}
+
+bool CachedLayer::FitsTarget(const Texture* target, int width, int height) {
+  return target && target->imageWidth == width && target->imageHeight == height && target->glName != kNoGLTexture;
+}
+
 bool CachedLayer::MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height) {
-  if (target && target->imageWidth == width && target->imageHeight == height && target->glName != kNoGLTexture)
-    return true;
+  if (FitsTarget(target.get(), width, height)) return true;
   Texture* bound = BoundTexture;
   if (target && target->glName != kNoGLTexture) r.DeleteTexture(target.get());
   target = std::make_unique<Texture>("cached layer");

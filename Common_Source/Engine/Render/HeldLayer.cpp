@@ -47,13 +47,25 @@ bool SameCallsAndColours(const LayerRecord& now, const LayerRecord& held) {
 HeldLayer::HeldLayer() = default;
 HeldLayer::~HeldLayer() = default;
 
-void HeldLayer::Release() {
+void HeldLayer::Forget() {
   holds_ = false;
   held_.Clear();
   held_.valid = false;
   heldState_.clear();
+}
+
+void HeldLayer::Release() {
+  Forget();
   if (texture_ && texture_->glName != kNoGLTexture && MainRenderer) MainRenderer->DeleteTexture(texture_.get());
   texture_.reset();
+}
+
+bool HeldLayer::Prepare() {
+  Renderer* r = MainRenderer;
+  if (!r || !CachedLayer::allowed || !r->KeepsLayers()) return false;
+  const int width = r->GetWidth(), height = r->GetHeight();
+  return !CachedLayer::FitsTarget(texture_.get(), width, height) &&
+         CachedLayer::MakeTarget(*r, texture_, width, height);
 }
 
 HeldLayer::Start HeldLayer::CurrentStart() {
@@ -82,27 +94,32 @@ bool HeldLayer::Update(const std::function<void()>& draw) {
   const Renderer::LayerRecording recorded = r.RecordLayer(now_, draw);
   now_.valid = recorded == Renderer::kLayerKept;
   Restore(r, start);
-  if (holds_ && now_.valid && state == heldState_ && SameCallsAndColours(now_, held_)) {
+  const bool same = now_.valid && held_.valid && state == heldState_ && SameCallsAndColours(now_, held_);
+  if (holds_ && same) {
     // The device where drawing it would have left it, as after a frame that draws it.
     ReplayLayer(r, now_, 0, now_.ops.size(), false);
     return true;
   }
-  // Drawn as it now stands, and kept when it can be.
+  // Drawn as it now stands; kept once it repeats. The frame where it changes (a pop-up come to
+  // rest, doing its own first work) draws it directly, and the next one copies it: a copy of the
+  // window costs the frame thread a few ms.
   ReplayLayer(r, now_, 0, now_.ops.size(), true);
-  ++redraws_;
   const int width = r.GetWidth(), height = r.GetHeight();
-  if (!now_.valid || !CachedLayer::MakeTarget(r, texture_, width, height)) {
+  if (same && !CachedLayer::MakeTarget(r, texture_, width, height)) {
     Release();
     return false;
   }
-  r.CopyFramebufferRect(texture_.get(), 0, 0, width, height);
-  // Copying binds the texture: back to what the drawing helpers think is bound.
-  r.BindTexture(BoundTexture);
+  if (same) {
+    r.CopyFramebufferRect(texture_.get(), 0, 0, width, height);
+    // Copying binds the texture: back to what the drawing helpers think is bound.
+    r.BindTexture(BoundTexture);
+    ++redraws_;
+  }
   std::swap(held_, now_);
   heldState_ = state;
   heldStart_ = start;
-  holds_ = true;
-  return true;
+  holds_ = same;
+  return same;
 }
 
 void HeldLayer::Blit() {
