@@ -8,31 +8,6 @@
 #include "Engine/Texture/Texture.h"
 
 namespace {
-template <class T>
-void AppendHeld(std::vector<uint8_t>& out, const T& value) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), p, p + sizeof(T));
-}
-
-// The draw state the layer starts from, and the window's size.
-std::vector<uint8_t> HeldStartState(Renderer& r) {
-  std::vector<uint8_t> s;
-  s.reserve(512);
-  AppendHeld(s, g_shaderHost.viewMatrix);
-  AppendHeld(s, g_shaderHost.modelMatrix);
-  AppendHeld(s, g_shaderHost.projectionMatrix);
-  AppendHeld(s, BoundTexture);
-  AppendHeld(s, ScissorRect);
-  AppendHeld(s, RenderStateFlags);
-  AppendHeld(s, BlendSrc);
-  AppendHeld(s, BlendDst);
-  AppendHeld(s, ColorMaskMode);
-  AppendHeld(s, ShaderOverride);
-  const int size[2] = {r.GetWidth(), r.GetHeight()};
-  AppendHeld(s, size);
-  return s;
-}
-
 // The same calls and colours: only the vertices' places and texture coordinates differ.
 bool SameCallsAndColours(const LayerRecord& now, const LayerRecord& held) {
   if (!SameLayerCalls(now, held)) return false;
@@ -68,19 +43,6 @@ bool HeldLayer::Prepare() {
          CachedLayer::MakeTarget(*r, texture_, width, height);
 }
 
-HeldLayer::Start HeldLayer::CurrentStart() {
-  return {g_shaderHost.viewMatrix, g_shaderHost.modelMatrix, g_shaderHost.projectionMatrix, BoundTexture,
-          RenderStateFlags[kStateBlend]};
-}
-
-void HeldLayer::Restore(Renderer& r, const Start& start) {
-  r.SetViewMatrix(&start.view);
-  r.SetModelMatrix(&start.model);
-  r.SetProjectionMatrix(&start.projection);
-  r.BindTexture(start.bound);
-  r.SetRenderState(kStateBlend, start.blend);
-}
-
 bool HeldLayer::Update(const std::function<void()>& draw) {
   Renderer& r = *MainRenderer;
   if (!CachedLayer::allowed || !r.KeepsLayers() || g_shaderHost.defaultShaderId < 0) {
@@ -88,12 +50,12 @@ bool HeldLayer::Update(const std::function<void()>& draw) {
     draw();
     return false;
   }
-  const std::vector<uint8_t> state = HeldStartState(r);
-  const Start start = CurrentStart();
+  const std::vector<uint8_t> state = LayerStartState(r);
+  const LayerStart start = LayerStart::Current();
   now_.Clear();
   const Renderer::LayerRecording recorded = r.RecordLayer(now_, draw);
   now_.valid = recorded == Renderer::kLayerKept;
-  Restore(r, start);
+  start.Restore(r);
   const bool same = now_.valid && held_.valid && state == heldState_ && SameCallsAndColours(now_, held_);
   if (holds_ && same) {
     // The device where drawing it would have left it, as after a frame that draws it.
@@ -127,6 +89,6 @@ void HeldLayer::Blit() {
   Renderer& r = *MainRenderer;
   CachedLayer::Blit(r, texture_.get());
   // Back to where the layer started, then through its state changes.
-  Restore(r, heldStart_);
+  heldStart_.Restore(r);
   ReplayLayer(r, held_, 0, held_.ops.size(), false);
 }

@@ -19,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Math/Matrix4.h"
 #include "Engine/Render/LayerRecord.h"
 
 class Renderer;
@@ -51,18 +50,9 @@ class HeldLayer {
   uint32_t Redraws() const { return redraws_; }
 
  private:
-  // The drawing helpers' state before the layer: matrices, bound texture, blend.
-  struct Start {
-    Matrix4 view, model, projection;
-    Texture* bound = nullptr;
-    bool blend = false;
-  };
-  static Start CurrentStart();
-  static void Restore(Renderer& r, const Start& start);
-
   LayerRecord held_, now_;
   std::vector<uint8_t> heldState_;  // the start state and window size the held record began from
-  Start heldStart_;
+  LayerStart heldStart_;
   bool holds_ = false;
   std::unique_ptr<Texture> texture_;
   uint32_t redraws_ = 0;
