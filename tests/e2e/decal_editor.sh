@@ -63,9 +63,14 @@ picker_drawn() { [[ "$(pixel "$1" "$px" "$py")" != "$(pixel "$1" "$dx" "$dy")" ]
 shot_until "$work/editor.ppm" picker_drawn || { echo "no picker drawn"; exit 1; }
 before="$(pixel "$work/editor.ppm" "$dx" "$dy")"
 
+# A press on the frame's top right corner keeps the editor (its way back, the in-game scene's pause
+# square in the window's corner, stays off the frame): the picker's press below is the editor's.
+xdotool mousemove --window "$win" $(( f2 - 6 )) $(( f1 + 6 )) click 1
 xdotool mousemove --window "$win" "$px" "$py"
 xdotool mousedown 1
-wait_log "DecalEditorScene: picker slot 1 picked"
+wait_log "DecalEditorScene: picker slot 1 picked\|DecalEditorScene: back to the board view"
+! grep -q "DecalEditorScene: back to the board view" "$log" ||
+  { echo "a press on the frame's corner at $(( f2 - 6 )),$(( f1 + 6 )) left the editor"; exit 1; }
 xdotool mousemove --window "$win" $(( (px + dx) / 2 )) "$dy"
 xdotool mousemove --window "$win" "$dx" "$dy"
 xdotool mouseup 1

@@ -237,8 +237,12 @@ void GameScene::UpdateControls() {
   if (FindControl("pause")) {
     place(pauseButton, kPauseId, "pause", "pause_hl");
   } else {
-    // A layout without the piece (developer scenes): a square in the top right corner.
-    const float side = std::max(ScreenWidth, ScreenHeight) * 0.06f;
+    // A layout without the piece (developer scenes): a square in the top right corner, kept off
+    // a board frame that reaches into that corner (the decal editor's board right of its pickers).
+    float side = std::max(ScreenWidth, ScreenHeight) * 0.06f;
+    const FloatRect frame = BoardBox();
+    if (CurrentField && frame.x1 < ScreenWidth && frame.y0 < 1.5f * side)
+      side = std::clamp((ScreenWidth - frame.x1) / 1.5f, side / 2, side);
     const Vec2 centre(ScreenWidth - side, side), size(side, side);
     if (!pauseButton)
       pauseButton = GUIElementRegistry::Add(new Button(kPauseId, this, centre, size, nullptr, centre, size, nullptr));
