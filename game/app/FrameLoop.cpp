@@ -61,7 +61,7 @@ void DrawSceneBackground() {
   layer.redrawFromClear = true;
   // Opening and closing, the veil fades and the pop-up moves: what it covers is drawn as it goes.
   bool held = false;
-  const bool atRest = currentScene->state == BaseScene::kShown && currentScene->transitionTimeLeft <= 0;
+  const bool atRest = currentScene->AtRest();
   const bool opening =
       !atRest && (currentScene->state == BaseScene::kAppearing || currentScene->state == BaseScene::kShown);
   if (atRest) {

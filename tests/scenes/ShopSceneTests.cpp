@@ -8,6 +8,7 @@
 #include "ShopFixture.h"
 #include "Engine/Text/StringUtils.h"
 #include "game/core/gui/ButtonWithText.h"
+#include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/online/RFMHost.h"
 #include "game/scenes/popups/AddMoneyScene.h"
@@ -86,6 +87,14 @@ TEST_F(ShopTest, WithoutProductsItShowsTheRequestAndTheRefreshButtonAndNoMarks) 
   shop.Draw(Color());
   EXPECT_TRUE(Bound("sign_refresh.png"));
   EXPECT_FALSE(Bound("discount.png"));
+  // Its buttons (and "at rest on screen") are logged once the opening's veil has faded in.
+  EXPECT_EQ(LogLinesWith("AddMoneyScene: button refresh at"), 0);
+  const float step = frameStep;
+  frameStep = 16;
+  for (int i = 0; i < 100 && !shop.AtRest(); ++i) shop.Update();
+  frameStep = step;
+  ASSERT_TRUE(shop.AtRest());
+  shop.Update();  // the first update at rest logs them
   EXPECT_EQ(LogLinesWith("AddMoneyScene: button refresh at 600,800 900,900"), 1);
   // Refresh empties the (empty) lists again: the same screen.
   Tap(shop, shop.refreshButton);

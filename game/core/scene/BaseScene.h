@@ -51,6 +51,10 @@ class BaseScene {
   int requestedState = kGone;
   std::vector<LayoutControl> layoutControls;
 
+  // Shown and its opening over: the veil beneath has faded in and nothing moves but its own
+  // animations. Lines saying a scene is "at rest on screen" wait for this.
+  bool AtRest() const { return state == kShown && transitionTimeLeft <= 0; }
+
   explicit BaseScene(int id);
   virtual ~BaseScene();
   BaseScene(const BaseScene&) = delete;

@@ -53,7 +53,7 @@ FloatRect AddMoneyScene::AreaBelowResourceBar() {
 
 void AddMoneyScene::UpdateControls() {
   if (CoveredByPopup()) return;
-  rectLog.SetAtRest(state == kShown || requestedState == kShown);
+  rectLog.SetAtRest(AtRest());
   placement.Place(*this, AreaBelowResourceBar());
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
   CreateResourceButtons();

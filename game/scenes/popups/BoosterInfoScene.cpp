@@ -156,7 +156,7 @@ bool BoosterInfoScene::OnBack() {
 }
 
 void BoosterInfoScene::UpdateControls() {
-  rectLog.SetAtRest(state == kShown || requestedState == kShown);
+  rectLog.SetAtRest(AtRest());
   placement.Place(*this, FloatRect(0, 0, SceneScreenSize().x, SceneScreenSize().y));
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
   CreateResourceButtons();

@@ -51,7 +51,7 @@ void LogButtonRect(const BaseScene& scene, const char* buttonName, const GUIElem
   if (!button) return;
   // Logged once the pop-up has come to rest (not while it slides in), and again only when the
   // place changes at rest (by 2 pixels or more).
-  if (scene.state != BaseScene::kShown) return;
+  if (!scene.AtRest()) return;
   static std::map<std::string, FloatRect> logged;
   const FloatRect r = button->NormalRect();
   const std::string key = scene.name + "/" + buttonName;

@@ -55,8 +55,8 @@ void CentreOnScreen(BaseScene& scene) {
 }
 
 void LogRect(const BaseScene& scene, const char* name, const FloatRect& r) {
-  // The opening moves the buttons: they are logged once it has ended.
-  if (scene.state != BaseScene::kShown && scene.requestedState != BaseScene::kShown) return;
+  // The opening moves the buttons and fades the veil: they are logged once it has ended.
+  if (!scene.AtRest()) return;
   static std::map<std::string, std::string> logged;
   char line[160];
   std::snprintf(line, sizeof line, "%.0f,%.0f,%.0f,%.0f", r.x0, r.y0, r.x1, r.y1);

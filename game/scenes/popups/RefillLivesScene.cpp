@@ -208,7 +208,7 @@ void RefillLivesScene::Draw(const Color&) {
   }
   // Each text the countdown shows at rest, once its first frame is on the screen: a script's
   // picture of it.
-  if (state != kShown) {
+  if (!AtRest()) {
     loggedCountdown_.clear();
   } else if (countdown != loggedCountdown_) {
     loggedCountdown_ = countdown;

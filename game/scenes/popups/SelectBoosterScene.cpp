@@ -212,7 +212,7 @@ void SelectBoosterScene::UpdateControls() {
   if (videoButton) videoButton->visible = !videoBoosterGranted;
   if (thirdControl) thirdControl->visible = !videoBoosterGranted;
   // Logged once the pop-up stands still (the buttons ride its appearing animation).
-  if (state != kShown) return;
+  if (!AtRest()) return;
   RectLog().Log(kSelectBoosterLogName, "close", closeButton);
   RectLog().Log(kSelectBoosterLogName, "play", playButton);
   if (videoButton) RectLog().Log(kSelectBoosterLogName, "video", videoButton);
