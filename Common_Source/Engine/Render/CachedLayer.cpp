@@ -165,7 +165,7 @@ bool CachedLayer::MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int 
   target = std::make_unique<Texture>("cached layer");
   target->imageWidth = target->textureWidth = width;
   target->imageHeight = target->textureHeight = height;
-  target->glName = r.CreateTexture(width, height, nullptr, kTexFormatRGBA, 0, 0);
+  target->glName = r.CreateTexture(width, height, nullptr, kTexFormatBGRA, 0, 0);
   // Only ever put on the screen texel for pixel.
   if (target->glName != kNoGLTexture) r.SetTextureNearest(true);
   // Making a texture binds it; put back what the drawing helpers think is bound.

@@ -103,8 +103,8 @@ class CachedLayer {
   };
   const Counts& Stats() const { return counts_; }
 
-  // A window-sized texture for copies of the screen (kept when it has the size); false when
-  // the device made none.
+  // A window-sized texture for copies of the screen, in the window's byte order (kept when it has
+  // the size); false when the device made none.
   static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
   // Such a copy on the whole window, texel for pixel and unblended (the matrices, blend and bound
   // texture left set for it).
