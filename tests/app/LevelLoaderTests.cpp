@@ -101,7 +101,7 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
       "PrepareLevelData",        "ResetChipSlotOrder",      "NewBoard",        "LoadAnimationsFile",
       "SetupLevel",              "ReleaseMapAtlasTextures", "UnloadGameModeTextures", "ReleaseMapAtlasTextures",
       "StartLevelField",         "PreloadLevelStartTextures", "PreloadLevelSounds", "PreloadCharacterTextures", "SetTutorialCenter", "OnLevelStart",
-      "BindModeAtlases",         "LoadTextures"};
+      "BindModeAtlases",         "LoadTextures",           "MakeBoardLayerTextures", "WarmBoardLayer"};
   EXPECT_EQ(calls, expected);
   auto* field = dynamic_cast<PQField*>(CurrentField);
   ASSERT_NE(field, nullptr);

@@ -132,6 +132,32 @@ void CachedLayer::Release() {
   }
 }
 
+bool CachedLayer::Keeps(Renderer& r) const {
+  return enabled && allowed && r.KeepsLayers() && g_shaderHost.defaultShaderId >= 0;
+}
+
+void CachedLayer::MakeTextures() {
+  Renderer* r = MainRenderer;
+  if (!r || !Keeps(*r)) return;
+  MakeTarget(*r, full_, r->GetWidth(), r->GetHeight());
+  MakeTarget(*r, steady_, r->GetWidth(), r->GetHeight());
+}
+
+void CachedLayer::WarmUp() {
+  Renderer* r = MainRenderer;
+  if (!r || !Keeps(*r) || !MakeTarget(*r, full_, r->GetWidth(), r->GetHeight())) return;
+  const StartValues start = CurrentStart();
+  const FloatRect previous = SetScissorRect(FloatRect(0, 0, 4, 4));
+  Blit(*r, full_.get());
+  FlushDrawing();
+  SetScissorRect(previous);
+  r->SetViewMatrix(&start.view);
+  r->SetModelMatrix(&start.model);
+  r->SetProjectionMatrix(&start.projection);
+  r->BindTexture(start.bound);
+  r->SetRenderState(kStateBlend, start.blend);
+}
+
 std::vector<uint8_t> CachedLayer::StartState(Renderer& r) const {
   std::vector<uint8_t> s;
   s.reserve(512);
@@ -553,7 +579,7 @@ void CachedLayer::Check(Frame& f) {
 
 void CachedLayer::Draw(const std::function<void()>& draw) {
   Renderer& r = *MainRenderer;
-  if (!enabled || !allowed || !r.KeepsLayers() || g_shaderHost.defaultShaderId < 0) {
+  if (!Keeps(r)) {
     Invalidate();
     Count(kDirect);
     draw();

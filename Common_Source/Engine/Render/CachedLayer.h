@@ -82,6 +82,14 @@ class CachedLayer {
   void Invalidate();
   // Frees the textures (before the renderer goes); the next Draw makes them again.
   void Release();
+  // Ahead of the layer's first frames, each a step of a loader. MakeTextures makes the textures
+  // its first copies of the window fill (each costs as much as copying the window, in the frame
+  // that makes it). WarmUp puts the full one on the screen as the layer does, within a 4x4 corner
+  // of the screen as it stands (the next frame's clear covers it): the software rasterizer builds
+  // the code of that draw (several ms) then, not in the layer's first frames. Neither does
+  // anything where the layer draws directly.
+  void MakeTextures();
+  void WarmUp();
 
   Color clearColour{0, 0, 0, 1};  // what the screen is cleared to before the layer
   bool enabled = true;
@@ -115,6 +123,7 @@ class CachedLayer {
   std::vector<uint8_t> StartState(Renderer& r) const;
   static void BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings = 2);
   static void BlitAround(Renderer& r, Texture* texture, const std::vector<FloatRect>& areas);
+  bool Keeps(Renderer& r) const;
   void Count(Outcome outcome);
   bool DrawSteady(Frame& f);
   void RenderFull(Frame& f);

@@ -111,7 +111,7 @@ namespace {
 // The stages that need the renderer: headless runs pass them.
 bool IsGraphicsStage(int stage) {
   switch (stage) {
-    case 3: case 5: case 6: case 7: case 9: case 10: case 11: case 14: case 15: return true;
+    case 3: case 5: case 6: case 7: case 9: case 10: case 11: case 14: case 15: case 16: case 17: return true;
     default: return false;
   }
 }
@@ -200,6 +200,15 @@ void LevelLoader::LoadStep() {
     case 15:
       Note("LoadTextures");
       GetGameScene().LoadTextures();
+      break;
+    case 16:
+      Note("MakeBoardLayerTextures");
+      GetGameScene().MakeBoardLayerTextures();
+      break;
+    case 17:
+      // Last: the screen corner it draws in is cleared by the next frame.
+      Note("WarmBoardLayer");
+      GetGameScene().WarmBoardLayer();
       break;
     case 12:
       Note("SetTutorialCenter");

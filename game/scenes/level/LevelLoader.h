@@ -15,7 +15,7 @@ class StagedTextureLoad;
 
 class LevelLoader : public BaseLoader {
  public:
-  static constexpr int kStageCount = 16;
+  static constexpr int kStageCount = 18;
   std::string name = "LevelLoader";
   // The board plays by itself, in fast mode (auto-test mode).
   bool autoPlay = false;
