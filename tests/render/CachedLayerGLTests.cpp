@@ -203,7 +203,9 @@ TEST_F(CachedLayerGL, WarmingUpTouchesOnlyACornerAndLeavesTheFramesAsTheyWere) {
     MainRenderer->Clear(&black);
     DrawBottom();
     if (warmed) {
-      warmed->MakeTextures();
+      int made = 0;
+      while (warmed->MakeTexture()) ++made;
+      EXPECT_EQ(made, warmed == &layer ? 2 : 0) << "textures made";
       warmed->WarmUp();
       EXPECT_EQ(ScissorRect.x0, ScissorRect.x1) << "no scissor left on";
     }

@@ -136,11 +136,15 @@ bool CachedLayer::Keeps(Renderer& r) const {
   return enabled && allowed && r.KeepsLayers() && g_shaderHost.defaultShaderId >= 0;
 }
 
-void CachedLayer::MakeTextures() {
+bool CachedLayer::MakeTexture() {
   Renderer* r = MainRenderer;
-  if (!r || !Keeps(*r)) return;
-  MakeTarget(*r, full_, r->GetWidth(), r->GetHeight());
-  MakeTarget(*r, steady_, r->GetWidth(), r->GetHeight());
+  if (!r || !Keeps(*r)) return false;
+  const int width = r->GetWidth(), height = r->GetHeight();
+  for (std::unique_ptr<Texture>* t : {&full_, &steady_}) {
+    const bool made = *t && (*t)->imageWidth == width && (*t)->imageHeight == height && (*t)->glName != kNoGLTexture;
+    if (!made) return MakeTarget(*r, *t, width, height);
+  }
+  return false;
 }
 
 void CachedLayer::WarmUp() {

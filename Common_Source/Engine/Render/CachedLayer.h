@@ -82,13 +82,13 @@ class CachedLayer {
   void Invalidate();
   // Frees the textures (before the renderer goes); the next Draw makes them again.
   void Release();
-  // Ahead of the layer's first frames, each a step of a loader. MakeTextures makes the textures
-  // its first copies of the window fill (each costs as much as copying the window, in the frame
-  // that makes it). WarmUp puts the full one on the screen as the layer does, within a 4x4 corner
-  // of the screen as it stands (the next frame's clear covers it): the software rasterizer builds
-  // the code of that draw (several ms) then, not in the layer's first frames. Neither does
-  // anything where the layer draws directly.
-  void MakeTextures();
+  // Ahead of the layer's first frames, in steps of a loader. MakeTexture makes one of the
+  // textures its first copies of the window fill (a few ms each, the memory's first touch), and
+  // says whether it made one: called until it says no. WarmUp puts the full one on the screen as
+  // the layer does, within a 4x4 corner of the screen as it stands (the next frame's clear covers
+  // it): the software rasterizer builds the code of that draw then (several ms, once a run), not
+  // in the layer's first frames. Neither does anything where the layer draws directly.
+  bool MakeTexture();
   void WarmUp();
 
   Color clearColour{0, 0, 0, 1};  // what the screen is cleared to before the layer

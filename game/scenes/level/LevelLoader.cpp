@@ -63,6 +63,7 @@ void LevelLoader::Reset() {
   levelSounds.clear();
   nextSound = 0;
   levelSoundsRead = false;
+  layerTexturesStarted = false;
 }
 
 bool LevelLoader::LoadModeAtlasesStep() {
@@ -202,8 +203,10 @@ void LevelLoader::LoadStep() {
       GetGameScene().LoadTextures();
       break;
     case 16:
-      Note("MakeBoardLayerTextures");
-      GetGameScene().MakeBoardLayerTextures();
+      // A texture a step: each is the first touch of a window's worth of memory.
+      if (!layerTexturesStarted) Note("MakeBoardLayerTextures");
+      layerTexturesStarted = true;
+      if (GetGameScene().MakeBoardLayerTexture()) return;
       break;
     case 17:
       // Last: the screen corner it draws in is cleared by the next frame.

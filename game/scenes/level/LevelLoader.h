@@ -45,6 +45,7 @@ class LevelLoader : public BaseLoader {
   size_t nextSound = 0;
   bool levelSoundsRead = false;
   bool decodedOffThread = false;  // the sounds went to the background worker
+  bool layerTexturesStarted = false;
   // The mode's atlas pages, a band of rows per call; true once all are on the device.
   bool LoadModeAtlasesStep();
   // The board's sounds, as many as the step's time allows; true once all are loaded.
