@@ -99,7 +99,8 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   const std::vector<std::string> calls = Load(LevelText(kPlainRows), loader);
   const std::vector<std::string> expected = {
       "PrepareLevelData",        "ResetChipSlotOrder",      "NewBoard",        "LoadAnimationsFile",
-      "SetupLevel",              "ReleaseMapAtlasTextures", "UnloadGameModeTextures", "ReleaseMapAtlasTextures",
+      "SetupLevel",              "ReleaseMapAtlasTextures", "PrefetchLevelStartTextures", "UnloadGameModeTextures",
+      "ReleaseMapAtlasTextures",
       "StartLevelField",         "PreloadLevelStartTextures", "PreloadLevelSounds", "PreloadCharacterTextures", "SetTutorialCenter", "OnLevelStart",
       "BindModeAtlases",         "LoadTextures",           "MakeBoardLayerTextures", "WarmBoardLayer"};
   EXPECT_EQ(calls, expected);

@@ -60,20 +60,28 @@ void LevelLoader::Reset() {
   atlasLoads.clear();
   nextAtlasLoad = 0;
   atlasLoadsMade = false;
+  atlasStageNoted = false;
   levelSounds.clear();
   nextSound = 0;
   levelSoundsRead = false;
   layerTexturesStarted = false;
 }
 
-bool LevelLoader::LoadModeAtlasesStep() {
-  if (!atlasLoadsMade) {
-    atlasLoadsMade = true;
-    for (Texture* page : CurrentLevel.mode == kModeAlchemy ? AlchemyModeAtlasPages() : Match3ModeAtlasPages())
-      atlasLoads.push_back(std::make_unique<StagedTextureLoad>(page));
+void LevelLoader::StartModeAtlasLoads() {
+  if (atlasLoadsMade) return;
+  atlasLoadsMade = true;
+  for (Texture* page : CurrentLevel.mode == kModeAlchemy ? AlchemyModeAtlasPages() : Match3ModeAtlasPages()) {
+    auto load = std::make_unique<StagedTextureLoad>(page);
+    // The first step reads the file and hands it to the worker (a page on the device is done).
+    if (!load->Step(0, INT64_MAX)) atlasLoads.push_back(std::move(load));
   }
+}
+
+bool LevelLoader::LoadModeAtlasesStep() {
+  StartModeAtlasLoads();
+  const int64_t until = ClockMilliseconds() + kAtlasStepMilliseconds;
   for (; nextAtlasLoad < atlasLoads.size(); ++nextAtlasLoad)
-    if (!atlasLoads[nextAtlasLoad]->Step(kPixelsPerStep)) return false;
+    if (!atlasLoads[nextAtlasLoad]->Step(0, until)) return false;
   atlasLoads.clear();
   return true;
 }
@@ -162,6 +170,14 @@ void LevelLoader::LoadStep() {
       }
       break;
     case 5:
+      Note("ReleaseMapAtlasTextures");
+      ReleaseMapAtlasTextures();
+      // Decoded on the background worker while the next stages go on; stage 9 finishes the level
+      // start's pictures, stage 14 the mode's atlas pages.
+      Note("PrefetchLevelStartTextures");
+      gameTextureHost.PrefetchLevelStartTextures(CurrentLevel.mode == kModeAlchemy);
+      StartModeAtlasLoads();
+      break;
     case 7:
       Note("ReleaseMapAtlasTextures");
       ReleaseMapAtlasTextures();
@@ -190,8 +206,9 @@ void LevelLoader::LoadStep() {
       --gameAdHost.levelsUntilInterstitial;
       break;
     case 14:
-      // The pages decode a band of rows per frame, so the loading screen keeps moving.
-      if (!atlasLoadsMade) Note("BindModeAtlases");
+      // The pages go up a few bands of rows per frame, so the loading screen keeps moving.
+      if (!atlasStageNoted) Note("BindModeAtlases");
+      atlasStageNoted = true;
       if (!LoadModeAtlasesStep()) return;
       if (CurrentLevel.mode == kModeAlchemy)
         BindAlchemyModeAtlases();
