@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Platform/Folders.h"
 #include "Platform/IniFile.h"
 #include "Platform/Log.h"
+#include "Platform/X11Window.h"
 
 Window* g_renderWindow = nullptr;
 Window* g_mainWindow = nullptr;
@@ -352,6 +354,11 @@ struct XErrorReport {  // Xlib's XErrorEvent, as far as it is read here
 using XIOErrorHandler = int (*)(void* display);
 using XErrorHandler = int (*)(void* display, XErrorReport* error);
 void (*g_displayLost)(const char* why) = nullptr;
+unsigned long g_gameWindow = 0;  // the game's X window, 0 when unknown
+int g_glxFirstError = -1;
+// Errors about other resources are logged up to this many, then counted quietly.
+constexpr int kStrayErrorsLogged = 10;
+std::atomic<int> g_strayErrors{0};
 
 // Once: the handler may meet the lost display again while it saves. Then the process ends
 // without running the static destructors, as the threads of the audio and GL still run.
@@ -373,12 +380,39 @@ int OnXRequestRefused(void*, XErrorReport* error) {
   char why[128];
   snprintf(why, sizeof why, "the display refused a request (X error %d, request %d, resource 0x%lx)",
            error ? error->errorCode : 0, error ? error->requestCode : 0, error ? error->resourceId : 0UL);
+  if (error && !XErrorMeansWindowGone(error->errorCode, error->resourceId, g_gameWindow, g_glxFirstError)) {
+    const int seen = ++g_strayErrors;
+    if (seen <= kStrayErrorsLogged)
+      LogDebug("Window: %s, not about the game's window; the game goes on%s\n", why,
+               seen == kStrayErrorsLogged ? " (further ones are not logged)" : "");
+    return 0;
+  }
   EndOnDisplayLost(why);
   return 0;
 }
 }  // namespace
 
-bool SetDisplayLostHandler(void (*handler)(const char* why)) {
+bool XErrorMeansWindowGone(int errorCode, unsigned long resource, unsigned long gameWindow, int glxFirstError) {
+  constexpr int kBadWindow = 3, kBadDrawable = 9;
+  // Without the window's id every window error is taken as the game's.
+  const bool ours = gameWindow == 0 || resource == gameWindow;
+  if (errorCode == kBadWindow || errorCode == kBadDrawable) return ours;
+  if (glxFirstError > 0) {
+    switch (errorCode - glxFirstError) {
+      case 2:   // GLXBadDrawable
+      case 12:  // GLXBadWindow
+        return ours;
+      case 5:   // GLXBadCurrentWindow
+      case 11:  // GLXBadCurrentDrawable: the game's one context lost its window
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+bool SetDisplayLostHandler(void (*handler)(const char* why), SDL_Window* window) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || strcmp(driver, "x11") != 0) return false;
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
@@ -387,9 +421,16 @@ bool SetDisplayLostHandler(void (*handler)(const char* why)) {
   using SetHandler = XErrorHandler (*)(XErrorHandler);
   auto setIO = reinterpret_cast<SetIOHandler>(dlsym(xlib, "XSetIOErrorHandler"));
   auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
+  using QueryExtension = int (*)(void* display, const char* name, int* opcode, int* firstEvent, int* firstError);
+  auto query = reinterpret_cast<QueryExtension>(dlsym(xlib, "XQueryExtension"));
   dlclose(xlib);  // still held by SDL
   if (!setIO || !set) return false;
   g_displayLost = handler;
+  const X11WindowIds ids = X11WindowOf(window);
+  g_gameWindow = ids.window;
+  g_glxFirstError = -1;
+  int opcode = 0, firstEvent = 0, firstError = 0;
+  if (ids.display && query && query(ids.display, "GLX", &opcode, &firstEvent, &firstError)) g_glxFirstError = firstError;
   // SDL's own handler (in place of Xlib's, which ends the process) is replaced; SDL still sets
   // its own for the calls whose errors it expects, and puts this one back after them.
   setIO(OnXConnectionLost);

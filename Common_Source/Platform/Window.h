@@ -6,10 +6,13 @@
 struct SDL_Window;
 struct SDL_Cursor;
 
+// The windowed window's place off the screen's top left corner.
+constexpr int kWindowOffset = 10;
+
 struct Window {
   SDL_Window* sdl = nullptr;  // null until created
   bool fullScreen = false;
-  int frameLeft = 10, frameTop = 10;  // windowed position (ComputeWindowSize's)
+  int frameLeft = kWindowOffset, frameTop = kWindowOffset;  // windowed position (ComputeWindowSize's)
   int width = 0, height = 0;          // client size in pixels
   SDL_Cursor* defaultCursor = nullptr;
   SDL_Cursor* customCursor = nullptr;
@@ -43,7 +46,6 @@ struct WindowSize {
 // whole on the screen (a window clamped to the screen at 0, 0). An unknown screen (0) leaves the
 // offset.
 WindowSize ComputeWindowSize(int screenW, int screenH, int iniW, int iniH);
-constexpr int kWindowOffset = 10;
 // Smaller ini sizes would open a window the game cannot lay out (nothing loads in a 1 x 1 window).
 constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
 class IniFile;
@@ -67,9 +69,14 @@ int SelectDisplayModeIndex(const std::vector<DisplayModeInfo>& modes);
 int CursorSizeForCell(float cellSize);
 
 // Calls `handler` once when the X display is lost: the connection to it (the server went away),
-// or a request it refused (the window destroyed by another client), which Xlib would end the
-// process on. It runs from inside the call where Xlib finds it, with `why` for the log; once it
-// returns the process ends with status 1, at once (_exit: no static destructor runs while the
-// audio and GL threads go on). Needs the video system started; nothing on other video drivers.
-// False when no handler could be set.
-bool SetDisplayLostHandler(void (*handler)(const char* why));
+// or a refused request that means `window` is gone (destroyed by another client), which Xlib would
+// end the process on. It runs from inside the call where Xlib finds it, with `why` for the log;
+// once it returns the process ends with status 1, at once (_exit: no static destructor runs while
+// the audio and GL threads go on). Any other refused request (about another window, a library's
+// request) is logged, the first ten, and the game goes on. Needs the video system started;
+// nothing on other video drivers. False when no handler could be set.
+bool SetDisplayLostHandler(void (*handler)(const char* why), SDL_Window* window);
+// Whether an X protocol error means the game's window is gone: a window or drawable error about
+// it (any, when its id `gameWindow` is 0: unknown), GLX's drawable errors about it, or GLX's
+// current drawable gone. `glxFirstError` is GLX's first error code, -1 without GLX.
+bool XErrorMeansWindowGone(int errorCode, unsigned long resource, unsigned long gameWindow, int glxFirstError);

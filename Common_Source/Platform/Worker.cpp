@@ -1,9 +1,37 @@
 #include "Platform/Worker.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+struct BackgroundJob::State {
+  enum Stage { kQueued, kRunning, kFinished };
+  std::function<void()> work;
+  std::atomic<int> stage{kQueued};
+  std::mutex mutex;
+  std::condition_variable finished;
+
+  // True for the one thread that takes the job while it is still queued.
+  bool Claim() {
+    int queued = kQueued;
+    return stage.compare_exchange_strong(queued, kRunning);
+  }
+  void Run() {
+    // A job that throws has run all the same, as a task whose future nobody reads.
+    try {
+      work();
+    } catch (...) {
+    }
+    work = nullptr;  // what it holds goes now, not with the last handle
+    {
+      std::lock_guard lock(mutex);
+      stage = kFinished;
+    }
+    finished.notify_all();
+  }
+};
 
 namespace {
 class Worker {
@@ -17,37 +45,34 @@ class Worker {
     if (thread_.joinable()) thread_.join();
   }
 
-  std::future<void> Post(std::function<void()> job) {
-    std::packaged_task<void()> task(std::move(job));
-    std::future<void> done = task.get_future();
+  void Post(std::shared_ptr<BackgroundJob::State> job) {
     {
       std::lock_guard lock(mutex_);
       if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-      jobs_.push_back(std::move(task));
+      jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
-    return done;
   }
 
  private:
   void Run() {
     for (;;) {
-      std::packaged_task<void()> task;
+      std::shared_ptr<BackgroundJob::State> job;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        // Jobs still queued at the end run too: someone may wait on their futures.
+        // Jobs still queued at the end run too: someone may wait on them.
         if (jobs_.empty()) return;
-        task = std::move(jobs_.front());
+        job = std::move(jobs_.front());
         jobs_.pop_front();
       }
-      task();
+      if (job->Claim()) job->Run();  // else the thread that needed it ran it
     }
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::packaged_task<void()>> jobs_;
+  std::deque<std::shared_ptr<BackgroundJob::State>> jobs_;
   bool stopping_ = false;
   std::thread thread_;
 };
@@ -58,8 +83,23 @@ Worker& TheWorker() {
 }
 }  // namespace
 
-std::future<void> PostBackgroundJob(std::function<void()> job) { return TheWorker().Post(std::move(job)); }
+bool BackgroundJob::Finished() const { return state_ && state_->stage == State::kFinished; }
 
-bool JobFinished(const std::future<void>& done) {
-  return done.valid() && done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+void BackgroundJob::Wait() {
+  if (!state_) return;
+  if (state_->Claim()) {
+    state_->Run();
+    return;
+  }
+  std::unique_lock lock(state_->mutex);
+  state_->finished.wait(lock, [this] { return state_->stage == State::kFinished; });
 }
+
+BackgroundJob PostBackgroundJob(std::function<void()> job) {
+  auto state = std::make_shared<BackgroundJob::State>();
+  state->work = std::move(job);
+  TheWorker().Post(state);
+  return BackgroundJob(std::move(state));
+}
+
+bool JobFinished(const BackgroundJob& job) { return job.Finished(); }

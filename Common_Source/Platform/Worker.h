@@ -1,11 +1,31 @@
 #pragma once
 // One background thread for work the frame thread must not wait for (decoding pictures and
-// sounds ahead of the frame that needs them). Jobs run one at a time, in the order posted, and
-// touch only what they were given: no GL, no game state.
+// sounds ahead of the frame that needs them). The worker starts jobs one at a time, in the order
+// posted; a job touches only what it was given (no GL, no game state), so a job the frame needs
+// before the worker has reached it is run by the frame thread itself (Wait), never queued behind
+// the others.
 #include <functional>
-#include <future>
+#include <memory>
 
-// Posts a job; its future is ready once it has run. The thread starts with the first job.
-std::future<void> PostBackgroundJob(std::function<void()> job);
-// Whether the job behind `done` has run (false for an empty future).
-bool JobFinished(const std::future<void>& done);
+class BackgroundJob {
+ public:
+  BackgroundJob() = default;
+  // Whether it has run (false for an empty job).
+  bool Finished() const;
+  // Returns once it has run: a job the worker has not started is run here and now; one it is
+  // running is waited for. Nothing for an empty job.
+  void Wait();
+  bool Valid() const { return state_ != nullptr; }
+
+  struct State;
+
+ private:
+  explicit BackgroundJob(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  std::shared_ptr<State> state_;
+  friend BackgroundJob PostBackgroundJob(std::function<void()> job);
+};
+
+// Posts a job to the worker. The thread starts with the first job.
+BackgroundJob PostBackgroundJob(std::function<void()> job);
+// Whether the job has run (false for an empty job).
+bool JobFinished(const BackgroundJob& job);

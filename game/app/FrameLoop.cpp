@@ -29,7 +29,9 @@ constexpr float kDailyCheckInterval = 1800000.0f;  // 30 minutes
 // effect is drawn between them. While it stands at rest, what it covers is held still: drawn once
 // into a texture of its own, and again only when it changes more than its skeletons idling in
 // place under the veil (a text, a picture, the window's size). The layers are freed once no
-// pop-up is up.
+// pop-up is up. Their window-sized textures are made while the pop-up opens, one a frame from its
+// second frame on (the first is the scene's own start): making one touches 4 MB afresh, a few ms
+// of the frame thread, and the frames where the pop-up comes to rest copy the window into them.
 CachedLayer& PopupLayer() {
   static CachedLayer layer;
   return layer;
@@ -39,10 +41,12 @@ HeldLayer& CoveredLayer() {
   return layer;
 }
 bool g_sceneInPopupLayer = false;
+int g_openingFrames = 0;  // frames drawn of the pop-up's opening
 
 void ReleasePopupLayers() {
   PopupLayer().Release();
   CoveredLayer().Release();
+  g_openingFrames = 0;
 }
 
 void DrawSceneBackground() {
@@ -57,13 +61,19 @@ void DrawSceneBackground() {
   layer.redrawFromClear = true;
   // Opening and closing, the veil fades and the pop-up moves: what it covers is drawn as it goes.
   bool held = false;
-  if (currentScene->state == BaseScene::kShown && currentScene->transitionTimeLeft <= 0) {
+  const bool atRest = currentScene->state == BaseScene::kShown && currentScene->transitionTimeLeft <= 0;
+  const bool opening =
+      !atRest && (currentScene->state == BaseScene::kAppearing || currentScene->state == BaseScene::kShown);
+  if (atRest) {
+    g_openingFrames = 0;
     held = CoveredLayer().Update([white] { currentScene->DrawBackground(white); });
     if (!held) {
-      // Drawn directly (it could not be kept): the pop-up follows it directly too.
+      // Drawn directly (not kept yet, or it could not be): the pop-up follows it directly too.
       layer.Invalidate();
       return;
     }
+  } else if (opening) {
+    CoveredLayer().Forget();
   } else {
     CoveredLayer().Release();
   }
@@ -75,6 +85,7 @@ void DrawSceneBackground() {
       currentScene->DrawBackground(white);
     if (g_sceneInPopupLayer) currentScene->Draw(white);
   });
+  if (opening && ++g_openingFrames >= 2 && !layer.Prepare()) CoveredLayer().Prepare();
 }
 
 void DrawScene() {

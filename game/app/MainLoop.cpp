@@ -296,7 +296,7 @@ int mainLoop() {
 
   if (created) {
     StartSaveWriter();
-    SetDisplayLostHandler(OnDisplayLost);
+    SetDisplayLostHandler(OnDisplayLost, window.sdl);
     EndSessionOnExit();
     static const bool toldAtExit = std::atexit(SessionOpenAtExit) == 0;
     (void)toldAtExit;

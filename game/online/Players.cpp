@@ -172,8 +172,12 @@ std::string GetLocalPlayerId() { return LocalPlayer ? LocalPlayer->Id : std::str
 std::string GetUserCurrentLevel() { return LocalPlayer ? LocalPlayer->CurrentLevel : std::string("-1"); }
 
 void UpdateUserCurrentLevel(const std::string& levelKey) {
+  if (AdvanceUserCurrentLevel(levelKey)) SavePlayers("players.txt");
+}
+
+bool AdvanceUserCurrentLevel(const std::string& levelKey) {
   Player* local = FindPlayer(GetLocalPlayerId());
-  if (local && local->AdvanceCurrentLevel(levelKey)) SavePlayers("players.txt");
+  return local && local->AdvanceCurrentLevel(levelKey);
 }
 
 int64_t RequestCooldownSeconds(int32_t kind) {

@@ -38,6 +38,8 @@ std::string GetLocalPlayerId();
 std::string GetUserCurrentLevel();
 // Advances the local player's level and saves "players.txt" when it moved.
 void UpdateUserCurrentLevel(const std::string& levelKey);
+// The same without the save: true when the level moved (the caller saves "players.txt").
+bool AdvanceUserCurrentLevel(const std::string& levelKey);
 
 // The request cooldown of a kind in whole seconds (ask-life depends on whether lives are full).
 int64_t RequestCooldownSeconds(int32_t kind);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "LevelCheck.h"
 #include "LevelFixtures.h"
+#include "LevelSource.h"
+#include "Platform/Folders.h"
 #include "game/board/level/LevelFile.h"
 
 TEST(LevelCheck, Descriptors) {
@@ -37,4 +42,19 @@ TEST_F(LevelTest, CheckListsEveryProblem) {
                                 "0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0y}\n}\n",
                                 false));
   EXPECT_TRUE(CheckLevel(CurrentLevel).empty());
+}
+
+// What a level played from a source saves goes to a folder of the source's own, removed with it;
+// the game's save folder then names nothing, so a later save makes nothing rather than writing
+// into a folder that is gone.
+TEST(LevelSourceTest, SavesGoToAFolderOfItsOwnWhileItStands) {
+  std::string folder;
+  {
+    const std::unique_ptr<LevelSource> source = LevelSource::Plain("no-such-folder");
+    folder = SaveFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+  EXPECT_EQ(SaveFolder(), "");
 }

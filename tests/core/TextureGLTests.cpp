@@ -5,6 +5,8 @@
 #include <png.h>
 
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/ShaderHost.h"
@@ -12,6 +14,7 @@
 #include "Engine/Texture/TextureHost.h"
 #include "Engine/Texture/TextureServices.h"
 #include "GLFixture.h"
+#include "Platform/Clock.h"
 #include "../texture/ImageFixtures.h"
 #include "game/core/graphics/MapWater.h"
 
@@ -120,6 +123,61 @@ TEST_F(TextureGL, AtlasSpriteDrawsItsRectangleOfThePage) {
   DrawWhole({200, 200}, {100, 100});
   EXPECT_THAT(ReadPixel(155, 155), IsRgb(255, 255, 0));
   EXPECT_THAT(ReadPixel(245, 245), IsRgb(255, 255, 0));
+}
+
+// A prefetched picture dropped part-way up (the textures unloaded, the atlases read anew) gives its
+// device texture back at once.
+TEST_F(TextureGL, APrefetchDroppedMidUploadFreesItsTexture) {
+  struct Made : MemoryFiles {
+    std::vector<int32_t> names;
+    int bands = 0;
+    int32_t CreateTexture(int w, int h, const void* px, int format, int wrap, int mips) override {
+      names.push_back(TextureServices::CreateTexture(w, h, px, format, wrap, mips));
+      return names.back();
+    }
+    bool UploadTextureRows(int32_t name, int width, int y, int rows, const void* px, int format) override {
+      ++bands;
+      return TextureServices::UploadTextureRows(name, width, y, rows, px, format);
+    }
+  } made;
+  made.files["tall.png"] = HalvesPng(40, 400, 0xFF0000FF, 0x00FF00FF);
+  made.texts["textures.atlases"] = "TextureAtlases = { }\n";
+  int64_t now = 1000000;
+  SetClockSource([&] {
+    const int64_t t = now;
+    now += 1;  // a millisecond a reading: a pump puts up one band
+    return TimeOfDay{t / 1000, t % 1000 * 1000};
+  });
+  const struct {
+    const char* what;
+    void (*drop)();
+  } drops[] = {
+      {"the textures unloaded", [] { UnloadAllTextures(); }},
+      {"the atlases read anew", [] { LoadTextureAtlases("_other", ""); }},
+  };
+  for (const auto& d : drops) {
+    SCOPED_TRACE(d.what);
+    made.names.clear();
+    made.bands = 0;
+    Texture* t = RegisterTexture("tall.png");
+    PrefetchTexture(t);
+    ASSERT_EQ(PendingTexturePrefetches(), 1u);
+    while (made.bands == 0) {  // the worker's decode, then the first band
+      PumpTexturePrefetches(ClockMilliseconds() + 1);
+      std::this_thread::yield();
+    }
+    ASSERT_EQ(made.names.size(), 1u);
+    const GLuint name = (GLuint)made.names[0];
+    ASSERT_FALSE(t->IsLoaded());
+    ASSERT_EQ(PendingTexturePrefetches(), 1u);
+    EXPECT_EQ(glIsTexture(name), GL_TRUE);
+    d.drop();
+    EXPECT_EQ(PendingTexturePrefetches(), 0u);
+    EXPECT_EQ(glIsTexture(name), GL_FALSE);
+    EXPECT_FALSE(t->IsLoaded());
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  }
+  SetClockSource(nullptr);
 }
 
 TEST_F(TextureGL, MapWaterDrawsAndRebuildsItsMesh) {

@@ -118,6 +118,38 @@ TEST(DisplayMode, DepthThenWidthThenHeightFirstOfEqualsWins) {
   EXPECT_EQ(SelectDisplayModeIndex({{32, 1024, 600}, {32, 1024, 768}, {32, 1024, 768}}), 1);
 }
 
+// Only an error that means the game's own window is gone ends the game; one about another window
+// or a library's request is not its end.
+TEST(DisplayLost, OnlyTheGamesWindowGoneEndsTheGame) {
+  const unsigned long game = 0x2400007, other = 0x2600003;
+  const int glx = 160;  // GLX's first error code
+  struct Case {
+    const char* what;
+    int code;
+    unsigned long resource, window;
+    bool ends;
+  } cases[] = {
+      {"BadWindow, the game's", 3, game, game, true},
+      {"BadDrawable, the game's", 9, game, game, true},
+      {"BadWindow, another window", 3, other, game, false},
+      {"BadDrawable, another drawable", 9, other, game, false},
+      {"BadWindow, the game's window unknown", 3, other, 0, true},
+      {"BadMatch about the game's window", 8, game, game, false},
+      {"BadAccess (a library's grab)", 10, other, game, false},
+      {"BadAlloc", 11, 0, game, false},
+      {"GLXBadDrawable, the game's", glx + 2, game, game, true},
+      {"GLXBadDrawable, another", glx + 2, other, game, false},
+      {"GLXBadWindow, the game's", glx + 12, game, game, true},
+      {"GLXBadCurrentWindow", glx + 5, 0, game, true},
+      {"GLXBadCurrentDrawable", glx + 11, 0, game, true},
+      {"GLXBadContext", glx + 0, game, game, false},
+      {"another extension's error", 200, game, game, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(XErrorMeansWindowGone(c.code, c.resource, c.window, glx), c.ends) << c.what;
+  EXPECT_FALSE(XErrorMeansWindowGone(glx + 5, 0, game, -1)) << "no GLX: its codes mean nothing";
+}
+
 TEST(CursorSize, HalfCellAgainstSteps) {
   struct Case {
     float cell;

@@ -25,7 +25,7 @@ for _ in $(seq 1 1200); do
   game_ended && break
   sleep 0.1
 done
-signal_game TERM
+signal_game TERM || true  # a game that ended first is told below
 await_game 60 "of SIGTERM"
 status=$game_status
 [[ $status -eq 0 ]] || { echo "a missing level exited $status"; cat "$work/missing.log"; exit 1; }

@@ -343,7 +343,8 @@ stop_game() {
 await_game() {
   wait_game "$1" && return 0
   echo "the game did not exit within $1 s${2:+ $2}"
-  command -v gdb >/dev/null && gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread"
+  { command -v gdb >/dev/null && timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2>/dev/null |
+      grep "^#\|^Thread"; } || true
   tail -40 "${log:-/dev/null}" 2>/dev/null || true
   kill_game
   exit 1

@@ -85,5 +85,19 @@ for _ in $(seq 1 1000); do
 done
 check "the helper's id went to another process" '(( decoy == helper ))'
 check "signal_own does not reach it" '! signal_own TERM "$helper" "$helper_start" && decoy_untouched'
+
+# A game that does not end within its wait: the run fails and the game is killed, also where its
+# threads' stacks cannot be had (a gdb that shows nothing).
+fake="$(mktemp -d)"
+trap 'rm -rf "$fake"' EXIT
+printf '#!/bin/sh\nexit 1\n' >"$fake/gdb"
+chmod +x "$fake/gdb"
+spawn_game sleep 600
+set +e
+(set -e; PATH="$fake:$PATH" log=/dev/null; await_game 1 "of the test") >/dev/null 2>&1
+waited=$?
+set -e
+check "the wait fails the run" '(( waited == 1 ))'
+check "the game left running is killed" 'wait_game 10 && [[ "$game_status" == 137 ]]'
 (( failed == 0 )) || exit 1
 echo "game ids ok"

@@ -1,5 +1,5 @@
 /* pq_game_keeper COMMAND ARGS...: starts an end-to-end run's game and holds on to it (common.sh's
- * start_game). A process id stays its process's until the parent reaps it; the shell reaps its
+ * spawn_game). A process id stays its process's until the parent reaps it; the shell reaps its
  * children as they end, and on a machine that starts thousands of processes a second the id of an
  * ended game soon names another process. So the game is this keeper's child, and the keeper reaps
  * it only when the script lets it go: until then its id is the game's, running or ended, and the

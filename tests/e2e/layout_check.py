@@ -68,6 +68,17 @@ def in_visits(log_lines):
         yield line, lambda scene: f"{scene}#{visits.get(scene, 0)}"
 
 
+def level_visits(log_lines):
+    """Each line with the number of the level's visit it falls in: "scene_gamescene: entered"
+    starts one (and comes with its number), 0 before the first. A level logs under its scene's
+    name and as "GameScene"."""
+    visit = 0
+    for line in log_lines:
+        if line.startswith("scene_gamescene: entered"):
+            visit += 1
+        yield visit, line
+
+
 texts, held, rects, panels, areas = {}, {}, {}, {}, {}
 for line, visit in in_visits(lines):
     m = re.match(r"^(\S+): text (\S+) at " + num + " in control " + num, line)
@@ -203,11 +214,7 @@ def hud_over_board(lines):
     buttons, "GameScene: button NAME at", and the counters drawn over it, "scene_gamescene: counter
     KIND part ... in panel ...") covers the board's frame ("GameScene: area board at")."""
     found, board, hud = [], {}, {}
-    visit = 0
-    for line in lines:
-        if line.startswith("scene_gamescene: entered"):
-            visit += 1
-            continue
+    for visit, line in level_visits(lines):
         m = re.match(r"^GameScene: area board at " + num, line)
         if m:
             board[visit] = tuple(int(v) for v in m.groups())
@@ -237,7 +244,7 @@ def hud_apart_after_resume(lines, w, h):
     button NAME at", and the backs of the counters drawn over it, "scene_gamescene: counter KIND
     part ... in panel ...", the last line of each since the visit began) lie in the W x H window
     and apart from one another."""
-    found, named, moments = [], {}, []
+    found, named = [], {}
     visit, resumes = 0, 0
 
     def check():
@@ -255,11 +262,11 @@ def hud_apart_after_resume(lines, w, h):
                     found.append(f"{when}: {a} at {','.join(map(str, named[a]))} overlaps {b} at "
                                  f"{','.join(map(str, named[b]))}")
 
-    for line in lines:
-        if line.startswith("scene_gamescene: entered") or line.startswith("scene_gamescene: resumed"):
+    for entry, line in level_visits(lines):
+        if entry != visit or line.startswith("scene_gamescene: resumed"):
             check()
-            if "entered" in line:
-                visit, resumes, named = visit + 1, 0, {}
+            if entry != visit:
+                visit, resumes, named = entry, 0, {}
             else:
                 resumes += 1
             continue
@@ -299,11 +306,8 @@ def intro_off_board(lines):
     ("scene_gamescene: text rect_ls_goal_header at ...") and the group as placed once it is in
     ("GameScene: intro heading at R goals at R character at X,Y board at R") against the board's
     frame (that line's board, else the last "GameScene: area board at ..." before it)."""
-    found, visit, board, pieces = [], 0, {}, {}
-    for line in lines:
-        if line.startswith("scene_gamescene: entered"):
-            visit += 1
-            continue
+    found, board, pieces = [], {}, {}
+    for visit, line in level_visits(lines):
         m = re.match(r"^GameScene: area board at " + num, line)
         if m:
             board[visit] = tuple(int(v) for v in m.groups())
@@ -371,11 +375,8 @@ def element_labels_overlapping(lines):
 def pills_overlapping(lines):
     """The boosters' badges as drawn ("GameScene: pill badgeN at x0,y0,x1,y1", each pill's pieces
     together) keep clear of one another; the last line of each in each visit of a level counts."""
-    found, visit, pills = [], 0, {}
-    for line in lines:
-        if line.startswith("scene_gamescene: entered"):
-            visit += 1
-            continue
+    found, pills = [], {}
+    for visit, line in level_visits(lines):
         m = re.match(r"^GameScene: pill (\S+) at " + num, line)
         if m:
             pills.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])

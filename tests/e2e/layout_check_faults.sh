@@ -3,85 +3,90 @@
 # named, and passes the same scenes as they are drawn now. No game runs.
 set -euo pipefail
 check="$(cd "$(dirname "$0")" && pwd)/layout_check.py"
-status=0
+status=0 cases=0
 
-# expect_fault W H MESSAGE: the log on stdin fails the check with a line holding MESSAGE.
-expect_fault() {
+# run_case KIND W H MESSAGE LOG: "fault": LOG fails the check with a line holding MESSAGE; "pass":
+# LOG passes it.
+run_case() {
   local out
-  if out="$(python3 "$check" "$1" "$2")"; then
-    echo "passed, but should fail with: $3"; echo "$out"; status=1
-  elif ! grep -qF -- "$3" <<<"$out"; then
-    echo "failed without: $3"; echo "$out"; status=1
+  cases=$((cases + 1))
+  [[ -n "$5" && ( "$1" == pass || -n "$4" ) ]] || { echo "case $cases ($1 $2 $3) lacks its log or message"; status=1; return; }
+  if out="$(printf '%s' "$5" | python3 "$check" "$2" "$3")"; then
+    [[ "$1" == pass ]] || { echo "passed, but should fail with: $4"; echo "$out"; status=1; }
+  elif [[ "$1" == pass ]]; then
+    echo "failed:"; echo "$out"; status=1
+  elif ! grep -qF -- "$4" <<<"$out"; then
+    echo "failed without: $4"; echo "$out"; status=1
   fi
 }
-expect_pass() {
-  local out
-  out="$(python3 "$check" "$1" "$2")" || { echo "failed:"; echo "$out"; status=1; }
-}
 
+# The cases: a line "fault W H MESSAGE" or "pass W H" at a W x H window, then the lines of its log
+# ("SCENE: ..."); "#" starts a note.
+kind=""
+while IFS= read -r line; do
+  if [[ "$line" =~ ^(fault|pass)\ ([0-9]+)\ ([0-9]+)(\ (.*))?$ ]]; then
+    [[ -z "$kind" ]] || run_case "$kind" "$w" "$h" "$message" "$log"
+    kind="${BASH_REMATCH[1]}" w="${BASH_REMATCH[2]}" h="${BASH_REMATCH[3]}" message="${BASH_REMATCH[5]}" log=""
+  elif [[ "$line" =~ ^[^\ #]+:\  && -n "$kind" ]]; then
+    log+="$line"$'\n'
+  elif [[ -n "$line" && "$line" != \#* ]]; then
+    echo "not a case, a log line or a note: $line"; status=1
+  fi
+done <<'CASES'
 # The wheel's title above its ribbon (1920x1080): the text's control reached past the band.
-expect_fault 1920 1080 "text rect_header at 749,66,1171,131 leaves the picture cmn_mount_ribbon" <<'LOG'
+fault 1920 1080 text rect_header at 749,66,1171,131 leaves the picture cmn_mount_ribbon
 scene_wheel: entered
 scene_wheel: text rect_header at 749,66,1171,131 in control 749,56,1171,141 size 53
 scene_wheel: text rect_header on shape cmn_mount_ribbon at 644,74,1276,182
-LOG
-expect_pass 1920 1080 <<'LOG'
+pass 1920 1080
 scene_wheel: entered
 scene_wheel: text rect_header at 715,89,1205,165 in control 715,88,1205,165 size 61
 scene_wheel: text rect_header on shape cmn_mount_ribbon at 644,74,1276,182
-LOG
 
 # Titles on their ribbons' faces (the band without the tails, 1280x800 and 1024x768): "Level
 # failed" filling the band from edge to edge and past its bottom, "Rate" 3 px from its edges; and
 # both as they are drawn now, with margins.
-expect_fault 1280 800 "text rect_header at 459,66,821,122 leaves the picture cmn_mount_ribbon" <<'LOG'
+fault 1280 800 text rect_header at 459,66,821,122 leaves the picture cmn_mount_ribbon
 scene_levelend: entered
 scene_levelend: text rect_header at 459,66,821,122 in control 459,65,821,122 size 54
 scene_levelend: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
-LOG
-expect_fault 1024 768 "text rect_header at 338,68,686,112 is 3 px from the edge of the picture cmn_mount_ribbon" <<'LOG'
+fault 1024 768 text rect_header at 338,68,686,112 is 3 px from the edge of the picture cmn_mount_ribbon
 scene_rate: entered
 scene_rate: text rect_header at 338,68,686,112 in control 338,63,686,118 size 36
 scene_rate: text rect_header on shape cmn_mount_ribbon at 315,56,709,115
-LOG
-expect_pass 1280 800 <<'LOG'
+pass 1280 800
 scene_levelend: entered
 scene_levelend: text rect_header at 509,68,771,109 in control 476,68,804,109 size 39
 scene_levelend: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
 scene_rate: entered
 scene_rate: text rect_header at 484,68,796,109 in control 476,68,804,109 size 32
 scene_rate: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
-LOG
 
 # A goal counter held at the size of six digits over its icon (1024x768): a "9" a fifth of the
 # icon's height (logged before held texts were marked, and marked).
-expect_fault 1024 768 "text goal1 is 12 px tall by 9 in its control 13,559,65,619: smaller than the fitting rule" <<'LOG'
+fault 1024 768 text goal1 is 12 px tall by 9 in its control 13,559,65,619: smaller than the fitting rule
 scene_gamescene: entered
 scene_gamescene: text goal1 at 34,583,43,595 in control 13,559,65,619 size 11
-LOG
-expect_fault 1024 768 "text goal1 is 12 px tall by 9 in its control 13,559,65,619: smaller than the fitting rule" <<'LOG'
+fault 1024 768 text goal1 is 12 px tall by 9 in its control 13,559,65,619: smaller than the fitting rule
 scene_gamescene: entered
 scene_gamescene: text goal1 at 34,583,43,595 in control 13,559,65,619 size 11 held
-LOG
 # A title a size above the readable minimum in a control twice its height, not held: too small.
-expect_fault 1024 768 "text rect_header is 20 px tall by 60 in its control 400,80,700,130: smaller than the fitting rule" <<'LOG'
+fault 1024 768 text rect_header is 20 px tall by 60 in its control 400,80,700,130: smaller than the fitting rule
 scene_quitgame: entered
 scene_quitgame: text rect_header at 520,95,580,115 in control 400,80,700,130 size 16
-LOG
 # A long text held by the width, a short one grown to the height and a count held at three
 # digits' size are as the rule draws them.
-expect_pass 1920 1080 <<'LOG'
+pass 1920 1080
 scene_fbconnect: entered
 scene_fbconnect: text rect_desc_line1 at 658,538,1262,564 in control 658,522,1262,581 size 20
 scene_gamescene: entered
 scene_gamescene: text goal1 at 26,560,52,618 in control 13,559,65,619 size 40
 scene_continue: entered
 scene_continue: text goal1 at 515,334,591,386 in control 493,300,613,420 size 46 held
-LOG
 # A level paused and resumed (1024x768 and 1280x800, level 2): the diamonds counter came back
 # placed by the HUD's pose as it slid in, onto the pause button; placed by the resting HUD it
 # stands where it stood before the pause.
-expect_fault 1024 768 "level #1 after resume 1: button pause at 938,14,998,84 overlaps counter diamonds at 900,10,1015,44" <<'LOG'
+fault 1024 768 level #1 after resume 1: button pause at 938,14,998,84 overlaps counter diamonds at 900,10,1015,44
 scene_gamescene: entered
 GameScene: button pause at 938,14,998,84
 scene_gamescene: text counter_diamonds at 942,99,960,120 in control 928,99,974,120 size 21
@@ -89,18 +94,16 @@ scene_gamescene: counter diamonds part icon at 893,95,922,124 in panel 893,93,10
 scene_gamescene: resumed
 scene_gamescene: text counter_diamonds at 949,16,967,37 in control 935,16,981,37 size 21
 scene_gamescene: counter diamonds part icon at 900,12,929,41 in panel 900,10,1015,44
-LOG
-expect_fault 1280 800 "level #1 after resume 1: button pause at 1190,15,1253,88 overlaps counter diamonds at 1151,10,1271,46" <<'LOG'
+fault 1280 800 level #1 after resume 1: button pause at 1190,15,1253,88 overlaps counter diamonds at 1151,10,1271,46
 scene_gamescene: entered
 GameScene: button pause at 1190,15,1253,88
 scene_gamescene: counter diamonds part icon at 1055,13,1085,43 in panel 1055,10,1175,46
 scene_gamescene: resumed
 scene_gamescene: text counter_diamonds at 1201,17,1221,39 in control 1187,17,1235,39 size 22
 scene_gamescene: counter diamonds part icon at 1151,13,1181,43 in panel 1151,10,1271,46
-LOG
 # The same HUD, its buttons logged again once it rests after the resume, passes; a button logged
 # while it slid (past the window's edge) does not.
-expect_pass 1024 768 <<'LOG'
+pass 1024 768
 scene_gamescene: entered
 GameScene: button pause at 938,14,998,84
 scene_gamescene: counter diamonds part icon at 893,95,922,124 in panel 893,93,1009,127
@@ -108,102 +111,88 @@ scene_gamescene: text counter_diamonds at 942,99,960,120 in control 928,99,974,1
 scene_gamescene: resumed
 GameScene: button pause at 938,14,998,84
 scene_gamescene: counter diamonds part icon at 893,95,922,124 in panel 893,93,1009,127
-LOG
-expect_fault 1024 768 "level #1 after resume 1: button pause at 1180,14,1240,84 leaves the 1024x768 window" <<'LOG'
+fault 1024 768 level #1 after resume 1: button pause at 1180,14,1240,84 leaves the 1024x768 window
 scene_gamescene: entered
 GameScene: button pause at 938,14,998,84
 scene_gamescene: text counter_diamonds at 942,99,960,120 in control 928,99,974,120 size 21
 scene_gamescene: resumed
 GameScene: button pause at 1180,14,1240,84
-LOG
 
 # The alchemy board's goal column moved down by the room of the goals it does not have, and so
 # past the window's bottom (1280x800); ending where its band ends it stays inside.
-expect_fault 1280 800 "goal column at 5,129,148,921 leaves the 1280x800 window" <<'LOG'
+fault 1280 800 goal column at 5,129,148,921 leaves the 1280x800 window
 scene_gamescene: entered
 GameScene: panel goal_column at 5,129,148,921
 GameScene: goal icon1 at 49,151,103,214
 GameScene: goal label1 at 16,214,136,234
 scene_gamescene: text goal1 at 26,560,52,618 in control 13,559,65,619 size 40
-LOG
-expect_pass 1280 800 <<'LOG'
+pass 1280 800
 scene_gamescene: entered
 GameScene: panel goal_column at 5,129,148,796
 GameScene: goal icon1 at 49,151,103,214
 GameScene: goal label1 at 16,214,136,234
 scene_gamescene: text goal1 at 26,560,52,618 in control 13,559,65,619 size 40
-LOG
 
 # Level 1's tutorial at 1024x768, each step fitted alone: four sizes in one panel. Then the same
 # steps at the one size they share.
-expect_fault 1024 768 "tutorial: the steps of one panel read at sizes 17, 21, 18, 24" <<'LOG'
+fault 1024 768 tutorial: the steps of one panel read at sizes 17, 21, 18, 24
 scene_gamescene: entered
 tutorial: text panel at 656,480,986,525 in control 656,458,986,546 size 17
 tutorial: text panel at 656,465,986,540 in control 656,459,986,547 size 21
 tutorial: text panel at 701,458,941,546 in control 656,458,986,546 size 18
 tutorial: text panel at 683,458,959,546 in control 656,458,986,546 size 24
-LOG
-expect_pass 1024 768 <<'LOG'
+pass 1024 768
 scene_gamescene: entered
 tutorial: text panel at 656,481,986,525 in control 656,459,986,547 size 17
 tutorial: text panel at 686,472,956,533 in control 656,459,986,547 size 17 held
 tutorial: text panel at 708,461,934,544 in control 656,459,986,547 size 17 held
 scene_continue: entered
 tutorial: text panel at 679,481,963,525 in control 656,459,986,547 size 21 held
-LOG
 
 # The lives pop-up's price squeezed beside its caption (1280x800), and as it reads now.
-expect_fault 1280 800 "text rect_buy_price is 19 px beside its button refill's caption of 52 px" <<'LOG'
+fault 1280 800 text rect_buy_price is 19 px beside its button refill's caption of 52 px
 scene_refilllives: entered
 scene_refilllives: button refill at 473,438,807,542
 scene_refilllives: text rect_button_refill_text at 500,463,667,516 in control 500,458,667,521 size 52
 scene_refilllives: text rect_buy_price at 696,480,740,499 in control 696,464,740,516 size 19
-LOG
-expect_pass 1280 800 <<'LOG'
+pass 1280 800
 scene_refilllives: entered
 scene_refilllives: button refill at 473,438,807,542
 scene_refilllives: text rect_button_refill_text at 485,469,612,510 in control 485,458,612,521 size 40
 scene_refilllives: text rect_buy_price at 628,467,735,512 in control 628,461,735,518 size 45
-LOG
 
 # A notice whose message nearly touches its title (1024x768), one whose message reaches the
 # banner's bottom edge, and the notice as it is drawn now.
-expect_fault 1024 768 "OnScreenNotice: texts text and title are 6 px apart in their panel" <<'LOG'
+fault 1024 768 OnScreenNotice: texts text and title are 6 px apart in their panel
 OnScreenNotice: shown at 154,151,870,304
 OnScreenNotice: text title at 307,169,717,209 in control 172,169,852,209 size 38
 OnScreenNotice: text text at 330,215,694,286 in control 172,215,852,286 size 20
-LOG
-expect_fault 1024 768 "OnScreenNotice: text text at 330,230,694,301 is 3 px from its panel's edge" <<'LOG'
+fault 1024 768 OnScreenNotice: text text at 330,230,694,301 is 3 px from its panel's edge
 OnScreenNotice: shown at 154,151,870,304
 OnScreenNotice: text title at 307,169,717,209 in control 172,169,852,209 size 38
 OnScreenNotice: text text at 330,230,694,301 in control 172,230,852,301 size 20
-LOG
-expect_pass 1280 800 <<'LOG'
+pass 1280 800
 OnScreenNotice: shown at 192,152,1088,344
 OnScreenNotice: text title at 403,177,877,223 in control 217,177,1063,223 size 44
 OnScreenNotice: text text at 217,242,1063,319 in control 217,242,1063,319 size 33
-LOG
 # The settings' version line on its panel's bottom rim, and the daily gift's claim button over
 # the rim with its caption 3 px from it (1024x768); then both inside the panel's face.
-expect_fault 1024 768 "text rect_version_text at 367,590,657,625 is 2 px from its panel's rim" <<'LOG'
+fault 1024 768 text rect_version_text at 367,590,657,625 is 2 px from its panel's rim
 scene_settings: entered
 scene_settings: panel mount at 242,121,782,627
 scene_settings: text rect_version_text at 367,590,657,625 in control 362,590,662,625 size 34
 scene_settings: button close at 744,88,800,144
-LOG
-expect_fault 1024 768 "button claim at 412,570,612,640 lies over its panel's rim" <<'LOG'
+fault 1024 768 button claim at 412,570,612,640 lies over its panel's rim
 scene_dailybonus: entered
 scene_dailybonus: button claim at 412,570,612,640
 scene_dailybonus: button day 1 (mount_active) at 222,200,352,350
 scene_dailybonus: panel mount at 220,118,804,628
 scene_dailybonus: text rect_button_claim_text at 439,580,585,625 in control 437,580,587,625 size 44
-LOG
-expect_fault 1024 768 "text rect_button_claim_text at 439,580,585,625 is 3 px from its panel's rim" <<'LOG'
+fault 1024 768 text rect_button_claim_text at 439,580,585,625 is 3 px from its panel's rim
 scene_dailybonus: entered
 scene_dailybonus: panel mount at 220,118,804,628
 scene_dailybonus: text rect_button_claim_text at 439,580,585,625 in control 437,580,587,625 size 44
-LOG
-expect_pass 1024 768 <<'LOG'
+pass 1024 768
 scene_settings: entered
 scene_settings: panel mount at 242,121,782,627
 scene_settings: text rect_version_text at 409,562,615,588 in control 387,562,637,588 size 24
@@ -213,56 +202,50 @@ scene_dailybonus: button claim at 419,550,605,614
 scene_dailybonus: button day 1 (mount_active) at 222,200,352,350
 scene_dailybonus: panel mount at 220,118,804,628
 scene_dailybonus: text rect_button_claim_text at 459,563,565,596 in control 454,563,570,596 size 32
-LOG
 # Level 1's score goal at the goal column's left edge, its "300" on the column's rim (1280x800);
 # then in the middle of the column.
-expect_fault 1280 800 "level: text goal1 at 14,602,67,625 is 0 px from the goal column's rim" <<'LOG'
+fault 1280 800 level: text goal1 at 14,602,67,625 is 0 px from the goal column's rim
 scene_gamescene: entered
 GameScene: area mount_up at 5,4,148,796
 GameScene: panel goal_face at 14,29,139,771
 scene_gamescene: text goal1 at 14,602,67,625 in control 14,582,67,645 size 23 held
-LOG
-expect_pass 1280 800 <<'LOG'
+pass 1280 800
 scene_gamescene: entered
 GameScene: area mount_up at 5,4,148,796
 GameScene: panel goal_face at 14,29,139,771
 scene_gamescene: text goal1 at 50,602,103,625 in control 49,582,103,645 size 23 held
-LOG
 # Level 3's intro (1280x800): its group centred on its own control, 107 px left of the board's
 # centre; then placed by a layout still off the board (1920x1080: the heading, goals and character
 # logged as the intro is in); then as it stands now.
-expect_fault 1280 800 "level #1: the intro's heading centred at 534, the board's 240,9,1040,792 at 640" <<'LOG'
+fault 1280 800 level #1: the intro's heading centred at 534, the board's 240,9,1040,792 at 640
 scene_gamescene: entered
 GameScene: area board at 240,9,1040,792
 scene_gamescene: text rect_ls_goal_header at 273,225,794,283 in control 273,212,794,296 size 46
-LOG
-expect_fault 1920 1080 "level #1: the intro's goals centred at 720, the board's 422,16,1498,1066 at 960" <<'LOG'
+fault 1920 1080 level #1: the intro's goals centred at 720, the board's 422,16,1498,1066 at 960
 scene_gamescene: entered
 GameScene: area board at 422,16,1498,1066
 scene_gamescene: text rect_ls_goal_header at 368,304,1072,382 in control 368,287,1072,399 size 62
 GameScene: intro heading at 368,287,1072,399 goals at 600,484,840,596 character at 960,540 board at 422,16,1498,1066
-LOG
-expect_pass 1280 800 <<'LOG'
+pass 1280 800
 scene_gamescene: entered
 GameScene: area board at 240,9,1040,792
 scene_gamescene: text rect_ls_goal_header at 380,225,900,283 in control 380,212,900,296 size 46
 GameScene: intro heading at 380,212,900,296 goals at 551,358,723,442 character at 640,400 board at 240,9,1040,792
-LOG
 # The alchemy boosters' countdowns in a tall window (800x1280): each pill grown to its text, the
 # first running under the second; then the two sharing the panel's width.
-expect_fault 800 1280 "level #1: pill badge8 at 563,1200,693,1230 overlaps pill badge9 at 657,1200,788,1230" <<'LOG'
+fault 800 1280 level #1: pill badge8 at 563,1200,693,1230 overlaps pill badge9 at 657,1200,788,1230
 scene_gamescene: entered
 GameScene: pill badge8 at 563,1200,693,1230
 scene_gamescene: text badge8 at 572,1207,684,1223 in control 563,1200,693,1230 size 17 held
 GameScene: pill badge9 at 657,1200,788,1230
 scene_gamescene: text badge9 at 666,1207,779,1223 in control 657,1200,788,1230 size 17 held
-LOG
-expect_pass 800 1280 <<'LOG'
+pass 800 1280
 scene_gamescene: entered
 GameScene: pill badge8 at 529,1200,657,1230
 scene_gamescene: text badge8 at 538,1207,648,1223 in control 529,1200,657,1230 size 16 held
 GameScene: pill badge9 at 660,1200,788,1230
 scene_gamescene: text badge9 at 669,1207,779,1223 in control 660,1200,788,1230 size 16 held
-LOG
-[[ $status -eq 0 ]] && echo "layout check faults ok"
+CASES
+[[ -z "$kind" ]] || run_case "$kind" "$w" "$h" "$message" "$log"
+[[ $status -eq 0 ]] && echo "layout check faults ok ($cases cases)"
 exit $status

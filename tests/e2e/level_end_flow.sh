@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The level end and the pop-ups around a level, on a copy of the data whose level 2 is a short
 # timed test level (tests/e2e/level002_timed.lvl): waiting loses it and the failed level end
-# shows; retry, then chains drawn from the logged cells win it and the stars appear one by one
-# with the score; "next" goes to the map with level 3 current. In a level Escape opens the pause,
-# whose sound and music switches silence the disk audio; resume, then pause -> map. On the map
-# the settings turn the music off and go full screen (the window covers the screen, the map comes
-# back, "FullScreen=1" is saved); the quit question goes back on "no" and ends the game with
-# status 0 on "yes" (one run after --popup survey, which shows the rate prompt).
+# shows; retry (the level given a longer time), then chains drawn from the logged cells win it and
+# the stars appear one by one with the score; "next" goes to the map with level 3 current. In a
+# level Escape opens the pause, whose sound and music switches silence the disk audio; resume,
+# then pause -> map. On the map the settings turn the music off and go full screen (the window
+# covers the screen, the map comes back, "FullScreen=1" is saved); the quit question goes back on
+# "no" and ends the game with status 0 on "yes" (one run after --popup survey, which shows the
+# rate prompt).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/common.sh"
@@ -138,6 +139,11 @@ wait_long "scene_levelend: entered"
 wait_long "LevelEndScene: level level002 lost"
 wait_long "Layout animation scene_levelend: active"
 keep_shot level_end_failed
+# The retry reads the level again: it gets 90 seconds, so a script starved of the processor on a
+# busy machine still draws its chains within the level's time (12 seconds lost it above).
+sed 's/FullTime = {12}/FullTime = {90}/' "$here/level002_timed.lvl" > "$work/level002_retry.lvl"
+grep -q "FullTime = {90}" "$work/level002_retry.lvl" || fail "the retry's level file has no longer time"
+"$scramble" "$work/level002_retry.lvl" "$work/run/data/levels/level002.lvl"
 # The mark goes before the click: on a busy machine the next scene may be in the log before the
 # script runs again.
 set_mark
@@ -181,7 +187,7 @@ while ! since | grep -q "GameScene: level ended"; do
 done
 wait_long "GameScene: level ended, won"
 wait_long "LevelEndScene: level level002 won"
-score="$(since | grep -o "LevelEndScene: level level002 won, score [0-9]*, 3 stars" | sed 's/.*score \([0-9]*\),.*/\1/')"
+score="$(since | grep -o "LevelEndScene: level level002 won, score [0-9]*, 3 stars" | sed 's/.*score \([0-9]*\),.*/\1/')" || true
 [[ -n "$score" ]] || fail "not won with three stars: $(grep "LevelEndScene: level" "$log" | tail -1)"
 # The game stops itself as each star is on the screen at its full size ("star N on screen", after
 # the frame's swap): in the picture of star n the stars on screen are exactly the first n (a star

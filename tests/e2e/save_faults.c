@@ -60,42 +60,34 @@ typedef int (*RenameFn)(const char*, const char*);
   static type real_##name; \
   if (!real_##name) real_##name = (type)dlsym(RTLD_NEXT, #name)
 
+/* Whether a file may not be made at `path` now, created or renamed there (errno set, as the
+ * folder's permission would). */
+static int Refused(const char* path) {
+  if (!InFolder(path) || CurrentFault() != kReadOnly) return 0;
+  errno = EACCES;
+  return 1;
+}
+
 int mkstemp(char* templ) {
   REAL(mkstemp, MkstempFn);
-  if (InFolder(templ) && CurrentFault() == kReadOnly) {
-    errno = EACCES;
-    return -1;
-  }
-  return Track(real_mkstemp(templ), templ);
+  return Refused(templ) ? -1 : Track(real_mkstemp(templ), templ);
 }
 
 int mkstemp64(char* templ) {
   REAL(mkstemp64, MkstempFn);
-  if (InFolder(templ) && CurrentFault() == kReadOnly) {
-    errno = EACCES;
-    return -1;
-  }
-  return Track(real_mkstemp64(templ), templ);
+  return Refused(templ) ? -1 : Track(real_mkstemp64(templ), templ);
 }
 
 typedef int (*MkostempFn)(char*, int);
 
 int mkostemp(char* templ, int flags) {
   REAL(mkostemp, MkostempFn);
-  if (InFolder(templ) && CurrentFault() == kReadOnly) {
-    errno = EACCES;
-    return -1;
-  }
-  return Track(real_mkostemp(templ, flags), templ);
+  return Refused(templ) ? -1 : Track(real_mkostemp(templ, flags), templ);
 }
 
 int mkostemp64(char* templ, int flags) {
   REAL(mkostemp64, MkostempFn);
-  if (InFolder(templ) && CurrentFault() == kReadOnly) {
-    errno = EACCES;
-    return -1;
-  }
-  return Track(real_mkostemp64(templ, flags), templ);
+  return Refused(templ) ? -1 : Track(real_mkostemp64(templ, flags), templ);
 }
 
 ssize_t write(int fd, const void* bytes, size_t count) {
@@ -115,9 +107,5 @@ int close(int fd) {
 
 int rename(const char* from, const char* to) {
   REAL(rename, RenameFn);
-  if (InFolder(to) && CurrentFault() == kReadOnly) {
-    errno = EACCES;
-    return -1;
-  }
-  return real_rename(from, to);
+  return Refused(to) ? -1 : real_rename(from, to);
 }

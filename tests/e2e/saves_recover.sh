@@ -116,10 +116,9 @@ start_one() {
   log="$home/Fernhollow/pebblequest/logfile.log"
   rm -f "$log"
   spawn_game env -C "$work/run" XDG_DATA_HOME="$home" "$exe" >"$out" 2>&1
-  # One grep reads the log as tail follows it, until the line or four minutes: six games start
-  # side by side, and a poll a game every 50 ms would take processor time from them.
-  timeout 240 grep -aq -m 1 "loadingscene: entered" < <(exec tail -n +1 -s 0.1 --pid=$BASHPID -F -- "$log" 2>/dev/null) || true
-  grep -aq "loadingscene: entered" "$log" 2>/dev/null || { echo "no loading screen"; kill_game; }
+  # Four minutes at most: six games start side by side (follow_log reads the log as it is
+  # written, not in a poll a game every 50 ms that would take processor time from them).
+  follow_log "loadingscene: entered" 1 240 || { echo "no loading screen"; kill_game; }
   signal_game TERM || true
   await_game 60 "of SIGTERM"
   grep -aq "loadingscene: entered" "$log" && return "$game_status"

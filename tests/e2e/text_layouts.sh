@@ -89,6 +89,11 @@ for size in "${sizes[@]}"; do
     wait_log "^mapscene: resumed" $((resumed + 1))
   done
   stop_game
+  # The pictures the check holds texts and buttons to: the titles' ribbons, the panels' faces.
+  for line in "^scene_settings: text rect_header on shape " "^scene_settings: panel mount at " \
+    "^scene_dailybonus: panel mount at "; do
+    grep -q -- "$line" "$log" || fail "no line $line"
+  done
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters"
   # The lives are full: the lives pop-up counts down to no life.
   if grep -q "^scene_refilllives: text rect_lives_timer " "$log"; then fail "a countdown with full lives"; fi

@@ -78,31 +78,35 @@ ended_whole() {
   [[ -z "$left" ]] || { echo "left in the save folder: $left"; exit 1; }
 }
 
+# ended_in_level WHAT LINE ACT [SHIM]: level 2 started (with the build's libSHIM.so preloaded, told
+# of the file $work/exit), then ACT (a function) once its board waits: the game ends whole after
+# WHAT and its log holds LINE.
+ended_in_level() {
+  local what="$1" line="$2" act="$3" shim="" preload="${LD_PRELOAD:-}"
+  exe="$game"
+  prepare_run "$scramble" "$root" "$played"
+  log="$save/logfile.log"
+  if [[ -n "${4:-}" ]]; then
+    shim="$build/tests/e2e/lib$4.so"
+    [[ -f "$shim" ]] || { echo "no $shim: build the target $4"; exit 1; }
+    preload="$shim${LD_PRELOAD:+:$LD_PRELOAD}"
+  fi
+  PQ_EXIT_FLAG="$work/exit" LD_PRELOAD="$preload" launch_game --level level002 --log-events
+  wait_log "GameScene: board waiting"
+  "$act"
+  ended_whole "$what"
+  grep -q "$line" "$log" || { echo "no line for $what"; tail -20 "$log"; exit 1; }
+  echo "$what in a level: exit 1, the session's end on disk"
+  rm -rf "$work"
+}
+raise_exit() { touch "$work/exit"; }
+close_window() { xdotool windowclose "$win"; }
+
 # ---- exit(1) from inside a library call during a level ----
-exe="$game"
-prepare_run "$scramble" "$root" "$played"
-log="$save/logfile.log"
-shim="$build/tests/e2e/libpq_exit_in_call.so"
-[[ -f "$shim" ]] || { echo "no $shim: build the target pq_exit_in_call"; exit 1; }
-PQ_EXIT_FLAG="$work/exit" LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}" launch_game --level level002 --log-events
-wait_log "GameScene: board waiting"
-touch "$work/exit"
-ended_whole "an exit(1)"
-grep -q "exit() called during the session" "$log" || { echo "no line for the exit()"; tail -20 "$log"; exit 1; }
-echo "exit(1) in a level: exit 1, the session's end on disk"
-rm -rf "$work"
+ended_in_level "an exit(1)" "exit() called during the session" raise_exit pq_exit_in_call
 
 # ---- The game's window destroyed by another client during a level (an X protocol error) ----
-exe="$game"
-prepare_run "$scramble" "$root" "$played"
-log="$save/logfile.log"
-launch_game --level level002 --log-events
-wait_log "GameScene: board waiting"
-xdotool windowclose "$win"
-ended_whole "the window was destroyed"
-grep -q "the display refused a request" "$log" || { echo "no line for the destroyed window"; tail -20 "$log"; exit 1; }
-echo "window destroyed in a level: exit 1, the session's end on disk"
-rm -rf "$work"
+ended_in_level "the window destroyed" "the display refused a request" close_window
 
 # ---- The X server gone with a save queued: the save lands, then the session's end ----
 exe="$game"

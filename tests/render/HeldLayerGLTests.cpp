@@ -1,5 +1,6 @@
 // The scene beneath a pop-up at rest is held as it stood: the held picture must be the bytes the
-// layer drew, and the layer drawn again as soon as anything but its vertices changes.
+// layer drew, the layer drawn directly as soon as anything but its vertices changes, and held
+// again once that repeats.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -95,18 +96,21 @@ TEST_F(HeldLayerGL, HeldAsItStoodWhileOnlyVerticesMoveDrawnAgainOnAnyOtherChange
     float chipX;
     int chips;
     Texture* texture;
-    bool redrawn;
+    bool held;
+    bool copied;   // drawn and copied into the texture
     float shownX;  // where the first chip shows: held as it stood, or where it is now
   };
   const Step steps[] = {
-      {100, 3, &chip, true, 100},    // first seen: drawn and kept
-      {100, 3, &chip, false, 100},   // the same
-      {130, 3, &chip, false, 100},   // a chip moved: held still
-      {160, 3, &chip, false, 100},
-      {160, 2, &chip, true, 160},    // a chip less: drawn again as it now stands
-      {160, 2, &stone, true, 160},   // another picture
-      {170, 2, &stone, false, 160},
-      {180, 2, &stone, false, 160},
+      {100, 3, &chip, false, false, 100},  // first seen: drawn directly
+      {100, 3, &chip, true, true, 100},    // the same again: drawn and kept
+      {100, 3, &chip, true, false, 100},   // the same
+      {130, 3, &chip, true, false, 100},   // a chip moved: held still
+      {160, 3, &chip, true, false, 100},
+      {160, 2, &chip, false, false, 160},  // a chip less: drawn directly as it now stands
+      {160, 2, &stone, false, false, 160}, // another picture
+      {170, 2, &stone, true, true, 170},   // only a chip moved since: kept as it now stands
+      {180, 2, &stone, true, false, 170},
+      {190, 2, &stone, true, false, 170},
   };
   uint32_t redraws = 0;
   for (const Step& step : steps) {
@@ -115,21 +119,36 @@ TEST_F(HeldLayerGL, HeldAsItStoodWhileOnlyVerticesMoveDrawnAgainOnAnyOtherChange
     chipX = step.shownX;
     const std::vector<uint8_t> expected = Direct();
     chipX = step.chipX;
-    bool isHeld = false;
+    bool isHeld = !step.held;
     const std::vector<uint8_t> shown = Held(&isHeld);
-    EXPECT_TRUE(isHeld);
-    EXPECT_EQ(held.Redraws() - redraws, step.redrawn ? 1u : 0u) << "chip at " << step.chipX;
+    EXPECT_EQ(isHeld, step.held) << "chip at " << step.chipX;
+    EXPECT_EQ(held.Redraws() - redraws, step.copied ? 1u : 0u) << "chip at " << step.chipX;
     redraws = held.Redraws();
     EXPECT_TRUE(shown == expected) << "chip at " << step.chipX << ", " << step.chips << " chips";
   }
   // The cached layer over it comes from its copy once the frames repeat.
   EXPECT_EQ(layer.LastOutcome(), CachedLayer::kReused);
-  // A resize or a release draws it again.
-  held.Release();
-  bool isHeld = false;
-  Held(&isHeld);
-  EXPECT_TRUE(isHeld);
-  EXPECT_EQ(held.Redraws(), redraws + 1);
+  // A release, or the textures made ahead (as a pop-up opens), holds nothing: drawn directly,
+  // kept as it repeats, and the layer over it from its copy again.
+  chipX = 170;
+  const std::vector<uint8_t> expected = Direct();
+  for (bool prepare : {false, true}) {
+    held.Release();
+    layer.Release();
+    if (prepare) {
+      EXPECT_TRUE(held.Prepare());
+      EXPECT_TRUE(layer.Prepare());
+      EXPECT_FALSE(held.Prepare());  // made once
+      EXPECT_FALSE(layer.Prepare());
+    }
+    for (bool isHeldNow : {false, true, true, true}) {
+      bool isHeld = !isHeldNow;
+      EXPECT_TRUE(Held(&isHeld) == expected);
+      EXPECT_EQ(isHeld, isHeldNow);
+    }
+    EXPECT_EQ(held.Redraws(), ++redraws);
+    EXPECT_EQ(layer.LastOutcome(), CachedLayer::kReused);
+  }
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 

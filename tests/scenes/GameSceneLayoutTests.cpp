@@ -392,7 +392,9 @@ TEST_F(GameSceneLayout, TheIntroStandsCentredOverTheBoardOnEveryShape) {
       scene.PlaceBoard();
       field->OnLayoutChanged();
       const float centre = field->FrameBounds().Center().x;
-      if (!lopsided) EXPECT_NEAR(centre, ScreenWidth / 2, 1.0f);
+      if (!lopsided) {
+        EXPECT_NEAR(centre, ScreenWidth / 2, 1.0f);
+      }
       EXPECT_NEAR(scene.IntroRect("rect_ls_goal_header").Center().x, centre, 1.0f);
       EXPECT_NEAR(scene.IntroRect("rect_ls_goal").Center().x, centre, 1.0f);
       // Its height on the screen is the layout's.

@@ -2,6 +2,7 @@
 // the level's life, input routing and the music order, on a fake board and a temporary save folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -489,6 +490,39 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
     EXPECT_EQ(LogLinesWith("won and recorded"), 1);
     GetLoadingScene().CurrentLoader.reset();
   }
+}
+
+// A board won at once is recorded by the level end: each file it changes is written once, the
+// progress (settings.txt) before the player's current level (players.txt).
+TEST_F(GameSceneTest, ABoardWonAtOnceWritesEachFileOnce) {
+  std::vector<std::string> written;
+  const std::filesystem::path folder = root / "save";
+  // Each write's temporary file names the file it becomes.
+  Store::SetSaveFaultHook([&](Store::SaveStep step) {
+    if (step != Store::SaveStep::Write) return true;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      const std::string name = std::filesystem::relative(entry.path(), folder).string();
+      if (const size_t at = name.find(".saving-"); at != std::string::npos) written.push_back(name.substr(0, at));
+    }
+    return true;
+  });
+  ClearPlayers();
+  LoadPlayers("players.txt");
+  StartLevel({2, 0}, 20, 20);
+  CurrentLevel.score = 250;
+  board->won = true;
+  GetGameScene().FinishLevel();
+  std::vector<std::string> sorted = written;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << ::testing::PrintToString(written);
+  for (const char* file : {"settings.txt", "scores.txt", "players.txt", "statistics.txt"})
+    EXPECT_EQ(std::count(written.begin(), written.end(), file), 1) << file;
+  const auto settings = std::find(written.begin(), written.end(), "settings.txt");
+  EXPECT_LT(settings, std::find(written.begin(), written.end(), "players.txt"));
+  EXPECT_EQ(LogLinesWith("GameScene: level level002 won and recorded"), 1);
+  EXPECT_EQ(LevelPacks.packs[0]->Levels[1].progress, 3);
+  EXPECT_EQ(GetUserCurrentLevel(), "level003.lvl");
+  GetLoadingScene().CurrentLoader.reset();
 }
 
 TEST_F(GameSceneTest, NoBoardEndsTheLevelNotWonWithALogLine) {

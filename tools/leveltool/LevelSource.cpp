@@ -22,17 +22,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What a level played from a source saves goes to a folder of its own, removed with the source
+// (the game's save folder then names none); a run that cannot make one saves nothing.
+class ScratchSaveFolder {
+ public:
+  ScratchSaveFolder() {
+    char save[] = "/tmp/pq_leveltool_XXXXXX";
+    if (mkdtemp(save)) folder_ = std::string(save) + "/";
+    SaveFolder() = folder_;
+  }
+  ~ScratchSaveFolder() {
+    if (folder_.empty()) return;
+    fs::remove_all(folder_);
+    if (SaveFolder() == folder_) SaveFolder().clear();
+  }
+  ScratchSaveFolder(const ScratchSaveFolder&) = delete;
+  ScratchSaveFolder& operator=(const ScratchSaveFolder&) = delete;
+
+ private:
+  std::string folder_;
+};
+
 class StoreSource : public LevelSource {
  public:
   explicit StoreSource(const std::string& folder) {
-    char save[] = "/tmp/pq_leveltool_XXXXXX";
-    if (mkdtemp(save)) save_ = save;
     DataFolder() = folder;
-    SaveFolder() = save_ + "/";
     GetStore().Init();
-  }
-  ~StoreSource() override {
-    if (!save_.empty()) fs::remove_all(save_);
   }
   bool Read(const std::string& name, std::string& text) override {
     text.clear();
@@ -41,16 +56,12 @@ class StoreSource : public LevelSource {
   bool Has(const std::string& name) override { return GetStore().Find(name) != nullptr; }
 
  private:
-  std::string save_;
+  ScratchSaveFolder save_;
 };
 
 class PlainSource : public LevelSource {
  public:
   explicit PlainSource(const std::string& folder) {
-    // What a level played from here saves goes to a folder of its own, removed at the end.
-    char save[] = "/tmp/pq_leveltool_XXXXXX";
-    if (mkdtemp(save)) save_ = save;
-    SaveFolder() = save_ + "/";
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
       if (it->is_regular_file()) files_[Store::LookupKey(it->path().filename().string())] = it->path().string();
@@ -64,13 +75,10 @@ class PlainSource : public LevelSource {
     return !text.empty();
   }
   bool Has(const std::string& name) override { return files_.count(Store::LookupKey(name)) != 0; }
-  ~PlainSource() override {
-    if (!save_.empty()) fs::remove_all(save_);
-  }
 
  private:
   std::map<std::string, std::string> files_;
-  std::string save_;
+  ScratchSaveFolder save_;
 };
 
 }  // namespace

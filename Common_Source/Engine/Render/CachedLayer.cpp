@@ -11,28 +11,6 @@
 #include "Platform/Memory.h"
 
 namespace {
-template <class T>
-void Append(std::vector<uint8_t>& out, const T& value) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), p, p + sizeof(T));
-}
-
-// The draw state a layer starts from, as the drawing helpers and the shader host hold it.
-struct StartValues {
-  Matrix4 view, model, projection;
-  Texture* bound;
-  bool blend;
-  FloatRect scissor;
-  int colorMask;
-  int blendSrc, blendDst;
-  bool depthTest;
-};
-StartValues CurrentStart() {
-  return {g_shaderHost.viewMatrix, g_shaderHost.modelMatrix, g_shaderHost.projectionMatrix, BoundTexture,
-          RenderStateFlags[kStateBlend], ScissorRect, ColorMaskMode, BlendSrc, BlendDst,
-          RenderStateFlags[kStateDepthTest]};
-}
-
 bool Touch(const FloatRect& a, const FloatRect& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
@@ -81,7 +59,7 @@ constexpr float kMostCopied = 0.04f;
 // One Draw's working values.
 struct CachedLayer::Frame {
   Renderer& r;
-  StartValues start;
+  LayerStart start;
   int width, height;
   LayerSplit steady;  // the last mark at or before the first change: the part that may be kept
   LayerSplit upper;   // the record's last mark, when after `steady`
@@ -101,13 +79,7 @@ struct CachedLayer::Frame {
     else
       r.DisableScissor();
   }
-  void RestoreStart() {
-    r.SetViewMatrix(&start.view);
-    r.SetModelMatrix(&start.model);
-    r.SetProjectionMatrix(&start.projection);
-    r.BindTexture(start.bound);
-    r.SetRenderState(kStateBlend, start.blend);
-  }
+  void RestoreStart() { start.Restore(r); }
 };
 
 bool CachedLayer::allowed = true;
@@ -141,8 +113,7 @@ bool CachedLayer::MakeTexture() {
   if (!r || !Keeps(*r)) return false;
   const int width = r->GetWidth(), height = r->GetHeight();
   for (std::unique_ptr<Texture>* t : {&full_, &steady_}) {
-    const bool made = *t && (*t)->imageWidth == width && (*t)->imageHeight == height && (*t)->glName != kNoGLTexture;
-    if (!made) return MakeTarget(*r, *t, width, height);
+    if (!FitsTarget(t->get(), width, height)) return MakeTarget(*r, *t, width, height);
   }
   return false;
 }
@@ -150,46 +121,35 @@ bool CachedLayer::MakeTexture() {
 void CachedLayer::WarmUp() {
   Renderer* r = MainRenderer;
   if (!r || !Keeps(*r) || !MakeTarget(*r, full_, r->GetWidth(), r->GetHeight())) return;
-  const StartValues start = CurrentStart();
+  const LayerStart start = LayerStart::Current();
   const FloatRect previous = SetScissorRect(FloatRect(0, 0, 4, 4));
   Blit(*r, full_.get());
   FlushDrawing();
   SetScissorRect(previous);
-  r->SetViewMatrix(&start.view);
-  r->SetModelMatrix(&start.model);
-  r->SetProjectionMatrix(&start.projection);
-  r->BindTexture(start.bound);
-  r->SetRenderState(kStateBlend, start.blend);
+  start.Restore(*r);
 }
 
 std::vector<uint8_t> CachedLayer::StartState(Renderer& r) const {
-  std::vector<uint8_t> s;
-  s.reserve(512);
-  Append(s, g_shaderHost.viewMatrix);
-  Append(s, g_shaderHost.modelMatrix);
-  Append(s, g_shaderHost.projectionMatrix);
-  Append(s, g_shaderHost.textureUnit);
-  Append(s, g_shaderHost.textureBound);
-  Append(s, BoundTexture);
-  Append(s, BoundTexture ? BoundTexture->DeviceName() : kNoGLTexture);
-  Append(s, ScissorRect);
-  Append(s, RenderStateFlags);
-  Append(s, BlendSrc);
-  Append(s, BlendDst);
-  Append(s, ColorMaskMode);
-  Append(s, DepthFuncMode);
-  Append(s, AuxStatePair);
-  Append(s, TextureWrapMode);
-  Append(s, ShaderOverride);
-  Append(s, clearColour);
-  const int size[2] = {r.GetWidth(), r.GetHeight()};
-  Append(s, size);
+  std::vector<uint8_t> s = LayerStartState(r);
+  AppendBytes(s, clearColour);
   return s;
 }
 
+bool CachedLayer::Prepare() {
+  Renderer* r = MainRenderer;
+  if (!r || !enabled || !allowed || !r->KeepsLayers()) return false;
+  const int width = r->GetWidth(), height = r->GetHeight();
+  if (FitsTarget(full_.get(), width, height)) return false;
+  Invalidate();
+  return MakeTarget(*r, full_, width, height);
+}
+
+bool CachedLayer::FitsTarget(const Texture* target, int width, int height) {
+  return target && target->imageWidth == width && target->imageHeight == height && target->glName != kNoGLTexture;
+}
+
 bool CachedLayer::MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height) {
-  if (target && target->imageWidth == width && target->imageHeight == height && target->glName != kNoGLTexture)
-    return true;
+  if (FitsTarget(target.get(), width, height)) return true;
   Texture* bound = BoundTexture;
   if (target && target->glName != kNoGLTexture) r.DeleteTexture(target.get());
   target = std::make_unique<Texture>("cached layer");
@@ -591,7 +551,7 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   }
 
   // Record without drawing.
-  Frame f{r, CurrentStart(), r.GetWidth(), r.GetHeight(), {}, {}, false, 0, 0, {}, {}};
+  Frame f{r, LayerStart::Current(), r.GetWidth(), r.GetHeight(), {}, {}, false, 0, 0, {}, {}};
   std::swap(current_, previous_);
   current_.Clear();
   current_.start = StartState(r);

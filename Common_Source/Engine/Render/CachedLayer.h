@@ -82,6 +82,10 @@ class CachedLayer {
   void Invalidate();
   // Frees the textures (before the renderer goes); the next Draw makes them again.
   void Release();
+  // Makes the full texture when there is none of the window's size (the next Draw then draws
+  // directly); true when it made one. As HeldLayer::Prepare: a frame ahead of the one that
+  // first copies into it.
+  bool Prepare();
   // Ahead of the layer's first frames, in steps of a loader. MakeTexture makes one of the
   // textures its first copies of the window fill (a few ms each, the memory's first touch), and
   // says whether it made one: called until it says no. WarmUp puts the full one on the screen as
@@ -114,6 +118,8 @@ class CachedLayer {
   // A window-sized texture for copies of the screen, in the window's byte order (kept when it has
   // the size); false when the device made none.
   static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
+  // Whether `target` is such a texture already.
+  static bool FitsTarget(const Texture* target, int width, int height);
   // Such a copy on the whole window, texel for pixel and unblended (the matrices, blend and bound
   // texture left set for it).
   static void Blit(Renderer& r, Texture* texture);

@@ -8,31 +8,6 @@
 #include "Engine/Texture/Texture.h"
 
 namespace {
-template <class T>
-void AppendHeld(std::vector<uint8_t>& out, const T& value) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), p, p + sizeof(T));
-}
-
-// The draw state the layer starts from, and the window's size.
-std::vector<uint8_t> HeldStartState(Renderer& r) {
-  std::vector<uint8_t> s;
-  s.reserve(512);
-  AppendHeld(s, g_shaderHost.viewMatrix);
-  AppendHeld(s, g_shaderHost.modelMatrix);
-  AppendHeld(s, g_shaderHost.projectionMatrix);
-  AppendHeld(s, BoundTexture);
-  AppendHeld(s, ScissorRect);
-  AppendHeld(s, RenderStateFlags);
-  AppendHeld(s, BlendSrc);
-  AppendHeld(s, BlendDst);
-  AppendHeld(s, ColorMaskMode);
-  AppendHeld(s, ShaderOverride);
-  const int size[2] = {r.GetWidth(), r.GetHeight()};
-  AppendHeld(s, size);
-  return s;
-}
-
 // The same calls and colours: only the vertices' places and texture coordinates differ.
 bool SameCallsAndColours(const LayerRecord& now, const LayerRecord& held) {
   if (!SameLayerCalls(now, held)) return false;
@@ -47,26 +22,25 @@ bool SameCallsAndColours(const LayerRecord& now, const LayerRecord& held) {
 HeldLayer::HeldLayer() = default;
 HeldLayer::~HeldLayer() = default;
 
-void HeldLayer::Release() {
+void HeldLayer::Forget() {
   holds_ = false;
   held_.Clear();
   held_.valid = false;
   heldState_.clear();
+}
+
+void HeldLayer::Release() {
+  Forget();
   if (texture_ && texture_->glName != kNoGLTexture && MainRenderer) MainRenderer->DeleteTexture(texture_.get());
   texture_.reset();
 }
 
-HeldLayer::Start HeldLayer::CurrentStart() {
-  return {g_shaderHost.viewMatrix, g_shaderHost.modelMatrix, g_shaderHost.projectionMatrix, BoundTexture,
-          RenderStateFlags[kStateBlend]};
-}
-
-void HeldLayer::Restore(Renderer& r, const Start& start) {
-  r.SetViewMatrix(&start.view);
-  r.SetModelMatrix(&start.model);
-  r.SetProjectionMatrix(&start.projection);
-  r.BindTexture(start.bound);
-  r.SetRenderState(kStateBlend, start.blend);
+bool HeldLayer::Prepare() {
+  Renderer* r = MainRenderer;
+  if (!r || !CachedLayer::allowed || !r->KeepsLayers()) return false;
+  const int width = r->GetWidth(), height = r->GetHeight();
+  return !CachedLayer::FitsTarget(texture_.get(), width, height) &&
+         CachedLayer::MakeTarget(*r, texture_, width, height);
 }
 
 bool HeldLayer::Update(const std::function<void()>& draw) {
@@ -76,33 +50,38 @@ bool HeldLayer::Update(const std::function<void()>& draw) {
     draw();
     return false;
   }
-  const std::vector<uint8_t> state = HeldStartState(r);
-  const Start start = CurrentStart();
+  const std::vector<uint8_t> state = LayerStartState(r);
+  const LayerStart start = LayerStart::Current();
   now_.Clear();
   const Renderer::LayerRecording recorded = r.RecordLayer(now_, draw);
   now_.valid = recorded == Renderer::kLayerKept;
-  Restore(r, start);
-  if (holds_ && now_.valid && state == heldState_ && SameCallsAndColours(now_, held_)) {
+  start.Restore(r);
+  const bool same = now_.valid && held_.valid && state == heldState_ && SameCallsAndColours(now_, held_);
+  if (holds_ && same) {
     // The device where drawing it would have left it, as after a frame that draws it.
     ReplayLayer(r, now_, 0, now_.ops.size(), false);
     return true;
   }
-  // Drawn as it now stands, and kept when it can be.
+  // Drawn as it now stands; kept once it repeats. The frame where it changes (a pop-up come to
+  // rest, doing its own first work) draws it directly, and the next one copies it: a copy of the
+  // window costs the frame thread a few ms.
   ReplayLayer(r, now_, 0, now_.ops.size(), true);
-  ++redraws_;
   const int width = r.GetWidth(), height = r.GetHeight();
-  if (!now_.valid || !CachedLayer::MakeTarget(r, texture_, width, height)) {
+  if (same && !CachedLayer::MakeTarget(r, texture_, width, height)) {
     Release();
     return false;
   }
-  r.CopyFramebufferRect(texture_.get(), 0, 0, width, height);
-  // Copying binds the texture: back to what the drawing helpers think is bound.
-  r.BindTexture(BoundTexture);
+  if (same) {
+    r.CopyFramebufferRect(texture_.get(), 0, 0, width, height);
+    // Copying binds the texture: back to what the drawing helpers think is bound.
+    r.BindTexture(BoundTexture);
+    ++redraws_;
+  }
   std::swap(held_, now_);
   heldState_ = state;
   heldStart_ = start;
-  holds_ = true;
-  return true;
+  holds_ = same;
+  return same;
 }
 
 void HeldLayer::Blit() {
@@ -110,6 +89,6 @@ void HeldLayer::Blit() {
   Renderer& r = *MainRenderer;
   CachedLayer::Blit(r, texture_.get());
   // Back to where the layer started, then through its state changes.
-  Restore(r, heldStart_);
+  heldStart_.Restore(r);
   ReplayLayer(r, held_, 0, held_.ops.size(), false);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The bottom of a screen held as it stood: the scene beneath a pop-up at rest, with its veil.
 //
-// Each Update records what the layer hands the renderer. The first time, and whenever the record
-// differs from the held one, the layer is drawn on the screen and the screen copied into a
-// window-sized texture; otherwise nothing is drawn, and Blit puts the texture on the screen.
+// Each Update records what the layer hands the renderer. When nothing is held, or the record
+// differs from the held one, the layer is drawn on the screen; when the same record then comes
+// twice in a row, it is drawn and the screen copied into a window-sized texture. While it holds,
+// nothing is drawn, and Blit puts the texture on the screen.
 // Held means the same calls (textures, state, matrices, the number of vertices), indices, vertex
 // colours and start state (window size included): only the vertices' places and texture
 // coordinates may differ. The skeletons idling beneath a pop-up (an avatar breathing, a
@@ -18,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Math/Matrix4.h"
 #include "Engine/Render/LayerRecord.h"
 
 class Renderer;
@@ -34,28 +34,25 @@ class HeldLayer {
   // True when the texture holds the layer (it may have been drawn on the screen too): Blit
   // stands for it this frame. False when it was drawn directly and nothing is held.
   bool Update(const std::function<void()>& draw);
+  // Makes the texture when there is none of the window's size; true when it made one. Making a
+  // window-sized texture touches its memory afresh (a few ms of the frame thread): done in a
+  // frame ahead, the frame that first fills it only copies.
+  bool Prepare();
+  // Nothing held: the next Update draws again (the texture is kept).
+  void Forget();
   // The held picture on the whole window, then the layer's own state changes, so that what
   // follows starts where it would have. Through MainRenderer (a cached layer may record it).
   void Blit();
   // Frees the texture; the next Update draws again.
   void Release();
 
-  // How many Updates drew the layer again (a change, or the first).
+  // How many Updates copied the layer into the texture (the first, or a change come to rest).
   uint32_t Redraws() const { return redraws_; }
 
  private:
-  // The drawing helpers' state before the layer: matrices, bound texture, blend.
-  struct Start {
-    Matrix4 view, model, projection;
-    Texture* bound = nullptr;
-    bool blend = false;
-  };
-  static Start CurrentStart();
-  static void Restore(Renderer& r, const Start& start);
-
   LayerRecord held_, now_;
   std::vector<uint8_t> heldState_;  // the start state and window size the held record began from
-  Start heldStart_;
+  LayerStart heldStart_;
   bool holds_ = false;
   std::unique_ptr<Texture> texture_;
   uint32_t redraws_ = 0;

@@ -5,10 +5,49 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/ShaderHost.h"
 #include "Engine/Texture/Texture.h"
 
 static_assert(std::is_trivially_copyable_v<LayerOp>);
 static_assert(sizeof(LayerOp) == sizeof(Texture*) + 8 * 4 + 16 * 4);
+
+LayerStart LayerStart::Current() {
+  return {g_shaderHost.viewMatrix, g_shaderHost.modelMatrix, g_shaderHost.projectionMatrix, BoundTexture,
+          RenderStateFlags[kStateBlend], ScissorRect};
+}
+
+void LayerStart::Restore(Renderer& r) const {
+  r.SetViewMatrix(&view);
+  r.SetModelMatrix(&model);
+  r.SetProjectionMatrix(&projection);
+  r.BindTexture(bound);
+  r.SetRenderState(kStateBlend, blend);
+}
+
+std::vector<uint8_t> LayerStartState(Renderer& r) {
+  std::vector<uint8_t> s;
+  s.reserve(512);
+  AppendBytes(s, g_shaderHost.viewMatrix);
+  AppendBytes(s, g_shaderHost.modelMatrix);
+  AppendBytes(s, g_shaderHost.projectionMatrix);
+  AppendBytes(s, g_shaderHost.textureUnit);
+  AppendBytes(s, g_shaderHost.textureBound);
+  AppendBytes(s, BoundTexture);
+  AppendBytes(s, BoundTexture ? BoundTexture->DeviceName() : kNoGLTexture);
+  AppendBytes(s, ScissorRect);
+  AppendBytes(s, RenderStateFlags);
+  AppendBytes(s, BlendSrc);
+  AppendBytes(s, BlendDst);
+  AppendBytes(s, ColorMaskMode);
+  AppendBytes(s, DepthFuncMode);
+  AppendBytes(s, AuxStatePair);
+  AppendBytes(s, TextureWrapMode);
+  AppendBytes(s, ShaderOverride);
+  const int size[2] = {r.GetWidth(), r.GetHeight()};
+  AppendBytes(s, size);
+  return s;
+}
 
 namespace {
 template <class T>

@@ -43,6 +43,28 @@ struct LayerRecord {
   void Clear();  // the calls and marks, for the next recording
 };
 
+// The drawing helpers' state a layer starts from, taken before it is recorded: its matrices, bound
+// texture, blend and scissor.
+struct LayerStart {
+  Matrix4 view, model, projection;
+  Texture* bound = nullptr;
+  bool blend = false;
+  FloatRect scissor;
+
+  static LayerStart Current();
+  // The matrices, bound texture and blend back on `r`, where the layer's calls start from.
+  void Restore(Renderer& r) const;
+};
+// The draw state a layer starts from as the drawing helpers and the shader host hold it, and the
+// window's size, as bytes to compare (LayerRecord::start).
+std::vector<uint8_t> LayerStartState(Renderer& r);
+// Appends a value's bytes.
+template <class T>
+void AppendBytes(std::vector<uint8_t>& out, const T& value) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&value);
+  out.insert(out.end(), p, p + sizeof(T));
+}
+
 // Takes a layer's calls in place of a renderer. Calls that make or free device objects, render to
 // a texture or read the screen go through to `device` at once, and the record is not kept.
 class LayerRecorder : public Renderer {

@@ -219,13 +219,13 @@ bool SoundHost::TakePrefetch(const std::string& name, bool music) {
 void SoundHost::TakePrefetchAt(size_t index) {
   PendingLoad p = std::move(prefetches_[index]);
   prefetches_.erase(prefetches_.begin() + (ptrdiff_t)index);
-  p.done.wait();
+  p.done.Wait();
   if (IsSoundHandle(*p.handle)) (p.music ? musics : samples)[p.name] = *p.handle;
 }
 
 void SoundHost::DropPrefetches() {
   for (PendingLoad& p : prefetches_) {
-    p.done.wait();
+    p.done.Wait();
     if (impl && IsSoundHandle(*p.handle)) p.music ? impl->FreeMusic(*p.handle) : impl->FreeSample(*p.handle);
   }
   prefetches_.clear();

@@ -9,13 +9,13 @@
 // beyond the sum of those steps. The frame passes its frameStep:  g_soundHost.Update(frameStep);
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Engine/Sound/SoundHostImpl.h"
+#include "Platform/Worker.h"
 
 // Where the host gets file bytes from. Unset members mean the resource Store.
 struct SoundFiles {
@@ -107,10 +107,11 @@ class SoundHost {
     std::string name;
     bool music = false;
     std::shared_ptr<uint32_t> handle;  // written by the job
-    std::future<void> done;
+    BackgroundJob done;
   };
   void Prefetch(const std::string& name, bool music);
-  // Takes in the prefetch of `name` (waiting for its job); false when there is none.
+  // Takes in the prefetch of `name` (its job run here when the worker has not reached it, else
+  // waited for); false when there is none.
   bool TakePrefetch(const std::string& name, bool music);
   void TakePrefetchAt(size_t index);
   void DropPrefetches();

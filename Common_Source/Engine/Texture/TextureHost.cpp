@@ -287,8 +287,8 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
       job->bytes.assign(data, data + length);
       job->measures = MeasuresFor(target);
       services.ReleaseFileData(target->name);
-      // The future stays with the load, not the job: the job's task holds the job, and a job
-      // holding its own task's future would never be freed.
+      // The handle stays with the load, not the job: the job's work holds the job, and a job
+      // holding its own handle would never be freed.
       backgroundDone_ = PostBackgroundJob([job, name = target->name, options = DecodeOptions()] {
         job->image = DecodeImageFile(name, job->bytes.data(), job->bytes.size(), options);
         std::vector<uint8_t>().swap(job->bytes);
@@ -308,7 +308,7 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   std::shared_ptr<BackgroundDecode> measured;  // the worker's decode, measured there
   if (background_) {
     if (untilMs > 0 && !JobFinished(backgroundDone_)) return false;
-    backgroundDone_.wait();
+    backgroundDone_.Wait();  // run here when the worker has not reached it
     backgroundDone_ = {};
     image = std::move(background_->image);
     measured = std::move(background_);
@@ -347,6 +347,15 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   }
   done_ = true;
   return true;
+}
+
+void StagedTextureLoad::FreeUpload() {
+  if (!upload_ || uploadName_ == kNoGLTexture) return;
+  Texture held(decodedName_);
+  held.glName = uploadName_;
+  GetTextureServices().DeleteTexture(&held);
+  uploadName_ = kNoGLTexture;
+  upload_.reset();
 }
 
 bool StagedTextureLoad::UploadBands(Texture* target, int64_t untilMs) {
@@ -408,9 +417,15 @@ bool IsRegisteredTexture(const Texture* texture) {
 }
 
 namespace {
-// Textures and atlases about to change under them: prefetches are dropped (a picture mid-upload
-// leaves its device texture to GL's teardown, as a staged load does).
-void DropTexturePrefetches() { State().prefetches.clear(); }
+// Textures and atlases about to change under them: prefetches are dropped, a picture part-way up
+// deleting its device texture. At the teardown (`freeUploads` false) the GL context may be gone
+// already: what is on the device goes with it.
+void DropTexturePrefetches(bool freeUploads = true) {
+  auto& prefetches = State().prefetches;
+  if (freeUploads)
+    for (const auto& load : prefetches) load->FreeUpload();
+  prefetches.clear();
+}
 }  // namespace
 
 void SetAlphaMaskTextures(const std::vector<std::string>& names) {
@@ -506,14 +521,14 @@ void UnloadAllTextures() {
 }
 
 void DestroyTextures() {
-  DropTexturePrefetches();
+  DropTexturePrefetches(false);
   auto& list = State().textures;
   for (Texture* t : list) delete t;
   std::vector<Texture*>().swap(list);
 }
 
 void DestroyTextureAtlases() {
-  DropTexturePrefetches();
+  DropTexturePrefetches(false);
   auto& list = State().atlases;
   for (TextureAtlas* a : list) delete a;
   std::vector<TextureAtlas*>().swap(list);

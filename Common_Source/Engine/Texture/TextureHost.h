@@ -3,12 +3,12 @@
 // pixels; a texture is loaded on the device on first bind or when asked. Atlas sprites are
 // registered as textures of their own that draw from their atlas page.
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Engine/Texture/Texture.h"
+#include "Platform/Worker.h"
 
 class TextureAtlas;
 
@@ -39,9 +39,9 @@ struct BackgroundDecode;
 // a PNG or JPEG), the last one uploads it. With `untilMs` (the game's clock, milliseconds since
 // 1970; 0 for none) the picture is decoded whole on the background worker instead (the calls
 // return false until it is), and the upload goes in bands of rows, the clock read between bands;
-// the texture counts as loaded once all are up. A call without `untilMs` after timed ones waits
-// for the worker's decode and uploads the rest at once. A texture already on the device, or known
-// not to load, is done at once.
+// the texture counts as loaded once all are up. A call without `untilMs` after timed ones finishes
+// the worker's decode (run on the calling thread when the worker has not started it) and uploads
+// the rest at once. A texture already on the device, or known not to load, is done at once.
 class StagedTextureLoad {
  public:
   explicit StagedTextureLoad(Texture* texture);
@@ -51,6 +51,9 @@ class StagedTextureLoad {
   // True once the texture is loaded or cannot be.
   bool Step(int64_t pixels, int64_t untilMs = 0);
   Texture* texture() const { return texture_; }
+  // Gives up a load part-way up: its device texture, which the record never took, is deleted (the
+  // GL context must still be there). A load destroyed without this leaves it to GL's teardown.
+  void FreeUpload();
   // Rows of a picture uploaded per band.
   static constexpr int kUploadBandRows = 64;
 
@@ -60,7 +63,7 @@ class StagedTextureLoad {
   std::string decodedName_;
   std::unique_ptr<StagedImageDecode> decode_;
   std::shared_ptr<BackgroundDecode> background_;  // the worker's decode, shared with its job
-  std::future<void> backgroundDone_;               // its job's end
+  BackgroundJob backgroundDone_;                   // its job
   std::unique_ptr<DecodedImage> upload_;  // the picture going up in bands
   int32_t uploadName_ = -1;                // its texture on the device, the record's once all are up
   int uploadedRows_ = 0;
@@ -71,8 +74,9 @@ class StagedTextureLoad {
 
 // A picture wanted soon (a scene's first frame): decoded on the background worker from now on, and
 // once decoded put on the device in bands of rows by the frames' PumpTexturePrefetches. Binding it
-// before then finishes it at once (waiting for the decode, not decoding). Nothing for a texture
-// on the device, known not to load, or already on its way.
+// before then finishes it at once (the worker's decode waited for, or run then when the worker has
+// not started it; never decoded twice). Nothing for a texture on the device, known not to load,
+// or already on its way.
 void PrefetchTexture(Texture* texture);
 // Once a frame: the prefetched pictures decoded so far go to the device, band by band, until the
 // game's clock reads `untilMs` (at least one band when one is waiting).

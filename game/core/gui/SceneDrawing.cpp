@@ -163,6 +163,23 @@ FloatRect VisiblePart(const Texture* texture, const FloatRect& drawn) {
                    drawn.y0 + (seen.y1 - uv.y0) * sy);
 }
 
+// Whether the place `r` of the scene's `control` is to be logged now: once the scene is shown, and
+// again when it has moved by more than 2.5 pixels; a scene not shown forgets it.
+bool MovedSinceLogged(std::map<std::string, FloatRect>& logged, const BaseScene& scene, const std::string& control,
+                      const FloatRect& r) {
+  const std::string key = scene.name + "/" + control;
+  if (scene.state != BaseScene::kShown) {
+    logged.erase(key);
+    return false;
+  }
+  auto it = logged.find(key);
+  if (it != logged.end() && std::fabs(it->second.x0 - r.x0) <= 2.5f && std::fabs(it->second.y0 - r.y0) <= 2.5f &&
+      std::fabs(it->second.x1 - r.x1) <= 2.5f && std::fabs(it->second.y1 - r.y1) <= 2.5f)
+    return false;
+  logged[key] = r;
+  return true;
+}
+
 // "<scene>: text CONTROL on shape SHAPE at x0,y0,x1,y1": where the picture the text stands on
 // shows, logged when it moves, for the layout check to find the text's box inside it.
 void LogTextShape(const BaseScene& scene, const std::string& control) {
@@ -172,19 +189,10 @@ void LogTextShape(const BaseScene& scene, const std::string& control) {
     FloatRect drawn;
     if (!c || !c->texture || !c->TakeDrawnRect(drawn)) return;
     static std::map<std::string, FloatRect> logged;
-    const std::string key = scene.name + "/" + control;
-    if (scene.state != BaseScene::kShown) {
-      logged.erase(key);
-      return;
-    }
     const FloatRect r = VisiblePart(c->texture, drawn);
-    auto it = logged.find(key);
-    if (it != logged.end() && std::fabs(it->second.x0 - r.x0) <= 2.5f && std::fabs(it->second.y0 - r.y0) <= 2.5f &&
-        std::fabs(it->second.x1 - r.x1) <= 2.5f && std::fabs(it->second.y1 - r.y1) <= 2.5f)
-      return;
-    logged[key] = r;
-    LogDebug("%s: text %s on shape %s at %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), control.c_str(), shape, r.x0, r.y0,
-             r.x1, r.y1);
+    if (MovedSinceLogged(logged, scene, control, r))
+      LogDebug("%s: text %s on shape %s at %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), control.c_str(), shape, r.x0,
+               r.y0, r.x1, r.y1);
     return;
   }
 }
@@ -195,17 +203,8 @@ void LogPanelFace(const BaseScene& scene, const std::string& control) {
   FloatRect drawn, face;
   if (!c || !c->TakeDrawnRect(drawn) || !FaceOf(kPanelFaces, std::size(kPanelFaces), c->texture, drawn, face)) return;
   static std::map<std::string, FloatRect> logged;
-  const std::string key = scene.name + "/" + control;
-  if (scene.state != BaseScene::kShown) {
-    logged.erase(key);
-    return;
-  }
-  auto it = logged.find(key);
-  if (it != logged.end() && std::fabs(it->second.x0 - face.x0) <= 2.5f && std::fabs(it->second.y0 - face.y0) <= 2.5f &&
-      std::fabs(it->second.x1 - face.x1) <= 2.5f && std::fabs(it->second.y1 - face.y1) <= 2.5f)
-    return;
-  logged[key] = face;
-  LogDebug("%s: panel mount at %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), face.x0, face.y0, face.x1, face.y1);
+  if (MovedSinceLogged(logged, scene, control, face))
+    LogDebug("%s: panel mount at %.0f,%.0f,%.0f,%.0f\n", scene.name.c_str(), face.x0, face.y0, face.x1, face.y1);
 }
 
 void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect) {

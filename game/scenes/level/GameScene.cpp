@@ -250,15 +250,17 @@ void GameScene::FinishLevel() {
                                                   level.movesUsed, IsLevelGoalReached());
   // A win recorded at its goal stands whatever follows it (the pause's way out in the finale).
   const bool won = winRecorded || (CurrentField && CurrentField->IsWon());
+  WinFiles winFiles;  // changed by the win, written after the settings
   if (!CurrentField) LogDebug("GameScene: the level ends without a board, not won\n");
   if (ranToEnd || winRecorded) {
     if (won) RaiseScoreOfWonLevel();
     const int32_t stars = game_rules::StarsForScore(level.score, level.completeScore, level.silverScore, level.goldScore);
     if (won) {
-      RecordWin();  // a board won at once; else done at the goal
+      // A board won at once is recorded here, its files written below with the level end's.
+      winFiles = RecordWin(false);
       // The final score and stars: only ever raised.
       if (LevelPack* pack = GetLevelPackOfLevel(k.level)) pack->RaiseLevelProgress(k, stars);
-      if (SetPlayerScore(GetLocalPlayerId(), file, level.score)) SaveScores(kScoresFile);
+      winFiles.scores |= SetPlayerScore(GetLocalPlayerId(), file, level.score);
       // The avatar walks on to the level after K only when it is open; a level won out of order
       // (an alchemy level reached with `--level` before its main level) opens nothing, and the
       // avatar then stands on the furthest open level.
@@ -286,12 +288,15 @@ void GameScene::FinishLevel() {
   if (SettingsStore::SurveyCount >= 0) ++SettingsStore::SurveyCount;
   ++SettingsStore::NotificationRequestCounter;
   ++SettingsStore::FacebookRequestCounter;
+  // The progress first: a save cut short never leaves the player's level beyond it.
   SettingsStore::Save();
+  if (winFiles.scores) SaveScores(kScoresFile);
+  if (winFiles.players) SavePlayers(kPlayersFile);
   statistics.WriteFile();  // scrambled; a failed write is logged
 }
 
-void GameScene::RecordWin() {
-  if (winRecorded || !recordsOutcome) return;
+GameScene::WinFiles GameScene::RecordWin(bool save) {
+  if (winRecorded || !recordsOutcome) return {};
   winRecorded = true;
   const SaveBatch saves(BatchOf::LevelResult);
   const LevelWithType k = CurrentLevelKey();
@@ -316,13 +321,20 @@ void GameScene::RecordWin() {
     statistics.RecordMoneyEarned(kLifeCurrency, 1);
     GameEventBus::NotifyResourceAdded(kLifeCurrency, 1, kSourceLevel, CurrentLevelKey());
   }
-  // The progress first: a save cut short never leaves the player's level beyond it.
-  SettingsStore::Save();
-  if (SetPlayerScore(GetLocalPlayerId(), k.ToString() + ".lvl", score)) SaveScores(kScoresFile);
-  if (winNext.IsValid()) UpdateUserCurrentLevel(winNext.ToString() + ".lvl");  // none after the last level
-  statistics.WriteFile();
+  WinFiles changed;
+  changed.scores = SetPlayerScore(GetLocalPlayerId(), k.ToString() + ".lvl", score);
+  // None after the last level.
+  changed.players = winNext.IsValid() && AdvanceUserCurrentLevel(winNext.ToString() + ".lvl");
+  if (save) {
+    // The progress first: a save cut short never leaves the player's level beyond it.
+    SettingsStore::Save();
+    if (changed.scores) SaveScores(kScoresFile);
+    if (changed.players) SavePlayers(kPlayersFile);
+    statistics.WriteFile();
+  }
   LogDebug("GameScene: level %s won and recorded (%d stars, score %d), opening %s\n", k.ToString().c_str(), stars,
            score, winNext.IsValid() ? winNext.ToString().c_str() : "nothing");
+  return changed;
 }
 
 void GameScene::TakeLevelLife() {

@@ -71,8 +71,12 @@ class GameScene : public BaseScene {
   void FinishLevel();
   // A level is won from the moment its goal is reached: its result is recorded then (won, the
   // stars and score reached so far, the next level opened, a life back), once per visit, so that
-  // no way out during the finale loses it.
-  void RecordWin();
+  // no way out during the finale loses it. `save` false (the level end, which writes the same
+  // files after it) leaves its writes to the caller, told which of its own files changed.
+  struct WinFiles {
+    bool scores = false, players = false;
+  };
+  WinFiles RecordWin(bool save = true);
   // The level's life, once per visit.
   void TakeLevelLife();
   // Cancels a HUD press the board or the tutorial does not allow.
