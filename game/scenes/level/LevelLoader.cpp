@@ -177,6 +177,9 @@ void LevelLoader::LoadStep() {
       Note("PrefetchLevelStartTextures");
       gameTextureHost.PrefetchLevelStartTextures(CurrentLevel.mode == kModeAlchemy);
       StartModeAtlasLoads();
+      // The music the level's Enter starts, opened long before it (the scene's own prefetch comes
+      // a frame ahead, when the worker may not have reached it).
+      g_soundHost.PrefetchMusic(GameScene::MusicForCounter(GameScene::levelStartCounter));
       break;
     case 7:
       Note("ReleaseMapAtlasTextures");
