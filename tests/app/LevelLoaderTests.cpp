@@ -99,9 +99,10 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   const std::vector<std::string> calls = Load(LevelText(kPlainRows), loader);
   const std::vector<std::string> expected = {
       "PrepareLevelData",        "ResetChipSlotOrder",      "NewBoard",        "LoadAnimationsFile",
-      "SetupLevel",              "ReleaseMapAtlasTextures", "UnloadGameModeTextures", "ReleaseMapAtlasTextures",
+      "SetupLevel",              "ReleaseMapAtlasTextures", "PrefetchLevelStartTextures", "UnloadGameModeTextures",
+      "ReleaseMapAtlasTextures",
       "StartLevelField",         "PreloadLevelStartTextures", "PreloadLevelSounds", "PreloadCharacterTextures", "SetTutorialCenter", "OnLevelStart",
-      "BindModeAtlases",         "LoadTextures"};
+      "BindModeAtlases",         "LoadTextures",           "MakeBoardLayerTextures", "WarmBoardLayer"};
   EXPECT_EQ(calls, expected);
   auto* field = dynamic_cast<PQField*>(CurrentField);
   ASSERT_NE(field, nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -192,6 +193,60 @@ TEST_F(CachedLayerGL, SameBytesAsDirectWhileDrawnThenReusedThenChanged) {
     EXPECT_EQ(Difference(direct, cached), "") << "outcome " << layer.LastOutcome() << " at x " << x;
   }
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(CachedLayerGL, WarmingUpTouchesOnlyACornerAndLeavesTheFramesAsTheyWere) {
+  // A frame with the warm-up between its bottom and top layers (as a loader's step comes before
+  // the frame's drawing, which relies on the state left to it) against the same frame without.
+  auto frame = [this](CachedLayer* warmed) {
+    Color black(0, 0, 0, 1);
+    MainRenderer->Clear(&black);
+    DrawBottom();
+    if (warmed) {
+      int made = 0;
+      while (warmed->MakeTexture()) ++made;
+      EXPECT_EQ(made, warmed == &layer ? 2 : 0) << "textures made";
+      warmed->WarmUp();
+      EXPECT_EQ(ScissorRect.x0, ScissorRect.x1) << "no scissor left on";
+    }
+    DrawTop(200);
+    return ReadScreen();
+  };
+  // The box holding the pixels that differ (from the top-left; x1 < 0 when none).
+  struct Box {
+    int x0 = kWindowW, y0 = kWindowH, x1 = -1, y1 = -1;
+  };
+  auto changed = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    Box box;
+    for (size_t i = 0; i < a.size(); i += 4)
+      if (std::memcmp(&a[i], &b[i], 4) != 0) {
+        const int x = (int)(i / 4) % kWindowW, y = kWindowH - 1 - (int)(i / 4 / kWindowW);
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+      }
+    return box;
+  };
+  const std::vector<uint8_t> plain = frame(nullptr);
+  const Box corner = changed(plain, frame(&layer));
+  EXPECT_LE(corner.x1, 3) << "changed from " << corner.x0 << "," << corner.y0;
+  EXPECT_LE(corner.y1, 3) << "changed from " << corner.x0 << "," << corner.y0;
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+
+  // The layer's frames after it run as they do from scratch: drawn directly, then its textures
+  // filled, then reused, with the bytes of direct drawing.
+  const CachedLayer::Outcome outcomes[] = {CachedLayer::kDirect, CachedLayer::kSteadyReused, CachedLayer::kRendered,
+                                           CachedLayer::kReused};
+  for (CachedLayer::Outcome expected : outcomes) {
+    const std::vector<uint8_t> direct = Frame(false, 200);
+    const std::vector<uint8_t> cached = Frame(true, 200);
+    EXPECT_EQ(layer.LastOutcome(), expected);
+    EXPECT_EQ(Difference(direct, cached), "") << "outcome " << layer.LastOutcome();
+  }
+
+  // Where layers draw directly, it does nothing at all.
+  CachedLayer::allowed = false;
+  CachedLayer off;
+  EXPECT_LT(changed(plain, frame(&off)).x1, 0);
+  CachedLayer::allowed = true;
 }
 
 TEST_F(CachedLayerGL, AreasChangedOnlyAfterTheLastMarkComeFromItsTexture) {

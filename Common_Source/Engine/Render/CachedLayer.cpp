@@ -104,6 +104,31 @@ void CachedLayer::Release() {
   }
 }
 
+bool CachedLayer::Keeps(Renderer& r) const {
+  return enabled && allowed && r.KeepsLayers() && g_shaderHost.defaultShaderId >= 0;
+}
+
+bool CachedLayer::MakeTexture() {
+  Renderer* r = MainRenderer;
+  if (!r || !Keeps(*r)) return false;
+  const int width = r->GetWidth(), height = r->GetHeight();
+  for (std::unique_ptr<Texture>* t : {&full_, &steady_}) {
+    if (!FitsTarget(t->get(), width, height)) return MakeTarget(*r, *t, width, height);
+  }
+  return false;
+}
+
+void CachedLayer::WarmUp() {
+  Renderer* r = MainRenderer;
+  if (!r || !Keeps(*r) || !MakeTarget(*r, full_, r->GetWidth(), r->GetHeight())) return;
+  const LayerStart start = LayerStart::Current();
+  const FloatRect previous = SetScissorRect(FloatRect(0, 0, 4, 4));
+  Blit(*r, full_.get());
+  FlushDrawing();
+  SetScissorRect(previous);
+  start.Restore(*r);
+}
+
 std::vector<uint8_t> CachedLayer::StartState(Renderer& r) const {
   std::vector<uint8_t> s = LayerStartState(r);
   AppendBytes(s, clearColour);
@@ -130,7 +155,7 @@ bool CachedLayer::MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int 
   target = std::make_unique<Texture>("cached layer");
   target->imageWidth = target->textureWidth = width;
   target->imageHeight = target->textureHeight = height;
-  target->glName = r.CreateTexture(width, height, nullptr, kTexFormatRGBA, 0, 0);
+  target->glName = r.CreateTexture(width, height, nullptr, kTexFormatBGRA, 0, 0);
   // Only ever put on the screen texel for pixel.
   if (target->glName != kNoGLTexture) r.SetTextureNearest(true);
   // Making a texture binds it; put back what the drawing helpers think is bound.
@@ -518,7 +543,7 @@ void CachedLayer::Check(Frame& f) {
 
 void CachedLayer::Draw(const std::function<void()>& draw) {
   Renderer& r = *MainRenderer;
-  if (!enabled || !allowed || !r.KeepsLayers() || g_shaderHost.defaultShaderId < 0) {
+  if (!Keeps(r)) {
     Invalidate();
     Count(kDirect);
     draw();

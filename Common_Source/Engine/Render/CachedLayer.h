@@ -86,6 +86,14 @@ class CachedLayer {
   // directly); true when it made one. As HeldLayer::Prepare: a frame ahead of the one that
   // first copies into it.
   bool Prepare();
+  // Ahead of the layer's first frames, in steps of a loader. MakeTexture makes one of the
+  // textures its first copies of the window fill (a few ms each, the memory's first touch), and
+  // says whether it made one: called until it says no. WarmUp puts the full one on the screen as
+  // the layer does, within a 4x4 corner of the screen as it stands (the next frame's clear covers
+  // it): the software rasterizer builds the code of that draw then (several ms, once a run), not
+  // in the layer's first frames. Neither does anything where the layer draws directly.
+  bool MakeTexture();
+  void WarmUp();
 
   Color clearColour{0, 0, 0, 1};  // what the screen is cleared to before the layer
   bool enabled = true;
@@ -107,8 +115,8 @@ class CachedLayer {
   };
   const Counts& Stats() const { return counts_; }
 
-  // A window-sized texture for copies of the screen (kept when it has the size); false when
-  // the device made none.
+  // A window-sized texture for copies of the screen, in the window's byte order (kept when it has
+  // the size); false when the device made none.
   static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
   // Whether `target` is such a texture already.
   static bool FitsTarget(const Texture* target, int width, int height);
@@ -121,6 +129,7 @@ class CachedLayer {
   std::vector<uint8_t> StartState(Renderer& r) const;
   static void BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings = 2);
   static void BlitAround(Renderer& r, Texture* texture, const std::vector<FloatRect>& areas);
+  bool Keeps(Renderer& r) const;
   void Count(Outcome outcome);
   bool DrawSteady(Frame& f);
   void RenderFull(Frame& f);

@@ -93,7 +93,8 @@ class Renderer {
   // Not kept: it made, freed or read back device objects (those calls went through). Drives the
   // device: it went past the renderer, so what it drew is already on the screen, out of order.
   virtual LayerRecording RecordLayer(LayerRecord& record, const std::function<void()>& draw);
-  // Copies a rectangle of the screen (from the bottom-left) into the same place of `texture`.
+  // Copies a rectangle of the screen (from the bottom-left) into the same place of `texture`
+  // (cheapest into one made as kTexFormatBGRA, the window's byte order).
   virtual void CopyFramebufferRect(Texture* texture, int x, int y, int width, int height);
   // The screen's RGBA bytes, bottom row first (empty without a device).
   virtual std::vector<uint8_t> ReadFramebuffer(int width, int height);

@@ -173,6 +173,11 @@ int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels,
     case 2:
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
       break;
+    case 9:
+      // Stored as the window's pixels are (Mesa picks its storage from the rows' layout), so a
+      // copy of the screen is read and uploaded without converting a byte.
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+      break;
     case 4:
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA,
                    GL_UNSIGNED_SHORT_4_4_4_4, pixels);
@@ -694,6 +699,9 @@ void RendererOpenGL::CopyFramebufferRect(Texture* texture, int x, int y, int wid
   // Read back and uploaded in bands through a small buffer: on Mesa's software rasterizer a
   // glCopyTexSubImage2D from the window is a flipped blit, which builds shaders of its own
   // (megabytes of compiler code and heap that no other draw needs); reading is a plain copy.
+  // The bands go in the window's byte order: read and uploaded into a texture made as
+  // kTexFormatBGRA, each is a memcpy (in RGBA order every pixel is swizzled twice, 2-3 times the
+  // processor time). Any other texture takes them converted.
   const int rows = std::max(1, std::min(height, kCopyBandBytes / (width * 4)));
   // Reserved at its most once: growing by resizing would double it.
   copyBand_.reserve(kCopyBandBytes);
@@ -702,8 +710,8 @@ void RendererOpenGL::CopyFramebufferRect(Texture* texture, int x, int y, int wid
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   for (int row = 0; row < height; row += rows) {
     const int n = std::min(rows, height - row);
-    glReadPixels(x, y + row, width, n, GL_RGBA, GL_UNSIGNED_BYTE, copyBand_.data());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, width, n, GL_RGBA, GL_UNSIGNED_BYTE, copyBand_.data());
+    glReadPixels(x, y + row, width, n, GL_BGRA, GL_UNSIGNED_BYTE, copyBand_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, width, n, GL_BGRA, GL_UNSIGNED_BYTE, copyBand_.data());
   }
 }
 

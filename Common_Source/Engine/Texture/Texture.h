@@ -20,6 +20,7 @@ enum TextureFormat : int {
   kTexFormatPVRTC4 = 6,     // compressed, 4 bits per pixel (not uploadable on desktop GL)
   kTexFormatAlpha = 7,      // 1 byte per pixel
   kTexFormatGreyAlpha = 8,  // grey and alpha, 2 bytes per pixel (a grey RGBA picture, repacked)
+  kTexFormatBGRA = 9,       // 4 bytes per pixel in the window's order (blue, green, red, alpha): screen copies
 };
 
 // Bits per pixel recorded for a format code (32 for unknown codes).

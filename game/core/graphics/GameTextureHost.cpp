@@ -143,6 +143,11 @@ void GameTextureHost::UnloadGameModeTextures() {
   }
 }
 
+void GameTextureHost::PrefetchLevelStartTextures(bool alchemyBoard) {
+  PrefetchTexture(RequireTexture("booster3.png"));
+  PrefetchTexture(alchemyBoard ? alchemyElements : match3Field);
+}
+
 void GameTextureHost::PreloadLevelStartTextures(bool alchemyBoard) {
   Bind(RequireTexture("booster3.png"));
   Bind(alchemyBoard ? alchemyElements : match3Field);

@@ -43,6 +43,9 @@ class GameTextureHost {
   Texture* GetBonusPredictionTexture(int n);
   Texture* GetGameModeTexture(int mode, bool timed);
   void UnloadGameModeTextures();
+  // The level start's pictures decoded on the background worker (PrefetchTexture) ahead of
+  // PreloadLevelStartTextures, which then only finishes them.
+  void PrefetchLevelStartTextures(bool alchemyBoard);
   void PreloadLevelStartTextures(bool alchemyBoard);
   void PreloadCharacterTextures();
   Texture* FindDecalTexture(const std::string& name) const;

@@ -83,6 +83,11 @@ class GameScene : public BaseScene {
   void GateHudPress(GUIElement* element);
   // The board at the screen centre, the alchemy panel and the decals around it.
   void PlaceBoard();
+  // Loader steps ahead of the level's first frame: the board layer's textures (one a call; false
+  // once all are made), then the first draw of its copies (their code built off the level's
+  // first frames).
+  bool MakeBoardLayerTexture() { return boardLayer_.MakeTexture(); }
+  void WarmBoardLayer() { boardLayer_.WarmUp(); }
   // Board in booster-target mode (match-3 board waiting for a booster's target).
   bool InBoosterTargetMode() const;
 

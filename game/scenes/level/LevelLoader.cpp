@@ -60,19 +60,28 @@ void LevelLoader::Reset() {
   atlasLoads.clear();
   nextAtlasLoad = 0;
   atlasLoadsMade = false;
+  atlasStageNoted = false;
   levelSounds.clear();
   nextSound = 0;
   levelSoundsRead = false;
+  layerTexturesStarted = false;
+}
+
+void LevelLoader::StartModeAtlasLoads() {
+  if (atlasLoadsMade) return;
+  atlasLoadsMade = true;
+  for (Texture* page : CurrentLevel.mode == kModeAlchemy ? AlchemyModeAtlasPages() : Match3ModeAtlasPages()) {
+    auto load = std::make_unique<StagedTextureLoad>(page);
+    // The first step reads the file and hands it to the worker (a page on the device is done).
+    if (!load->Step(0, INT64_MAX)) atlasLoads.push_back(std::move(load));
+  }
 }
 
 bool LevelLoader::LoadModeAtlasesStep() {
-  if (!atlasLoadsMade) {
-    atlasLoadsMade = true;
-    for (Texture* page : CurrentLevel.mode == kModeAlchemy ? AlchemyModeAtlasPages() : Match3ModeAtlasPages())
-      atlasLoads.push_back(std::make_unique<StagedTextureLoad>(page));
-  }
+  StartModeAtlasLoads();
+  const int64_t until = ClockMilliseconds() + kAtlasStepMilliseconds;
   for (; nextAtlasLoad < atlasLoads.size(); ++nextAtlasLoad)
-    if (!atlasLoads[nextAtlasLoad]->Step(kPixelsPerStep)) return false;
+    if (!atlasLoads[nextAtlasLoad]->Step(0, until)) return false;
   atlasLoads.clear();
   return true;
 }
@@ -111,7 +120,7 @@ namespace {
 // The stages that need the renderer: headless runs pass them.
 bool IsGraphicsStage(int stage) {
   switch (stage) {
-    case 3: case 5: case 6: case 7: case 9: case 10: case 11: case 14: case 15: return true;
+    case 3: case 5: case 6: case 7: case 9: case 10: case 11: case 14: case 15: case 16: case 17: return true;
     default: return false;
   }
 }
@@ -161,6 +170,17 @@ void LevelLoader::LoadStep() {
       }
       break;
     case 5:
+      Note("ReleaseMapAtlasTextures");
+      ReleaseMapAtlasTextures();
+      // Decoded on the background worker while the next stages go on; stage 9 finishes the level
+      // start's pictures, stage 14 the mode's atlas pages.
+      Note("PrefetchLevelStartTextures");
+      gameTextureHost.PrefetchLevelStartTextures(CurrentLevel.mode == kModeAlchemy);
+      StartModeAtlasLoads();
+      // The music the level's Enter starts, opened long before it (the scene's own prefetch comes
+      // a frame ahead, when the worker may not have reached it).
+      g_soundHost.PrefetchMusic(GameScene::MusicForCounter(GameScene::levelStartCounter));
+      break;
     case 7:
       Note("ReleaseMapAtlasTextures");
       ReleaseMapAtlasTextures();
@@ -189,8 +209,9 @@ void LevelLoader::LoadStep() {
       --gameAdHost.levelsUntilInterstitial;
       break;
     case 14:
-      // The pages decode a band of rows per frame, so the loading screen keeps moving.
-      if (!atlasLoadsMade) Note("BindModeAtlases");
+      // The pages go up a few bands of rows per frame, so the loading screen keeps moving.
+      if (!atlasStageNoted) Note("BindModeAtlases");
+      atlasStageNoted = true;
       if (!LoadModeAtlasesStep()) return;
       if (CurrentLevel.mode == kModeAlchemy)
         BindAlchemyModeAtlases();
@@ -200,6 +221,17 @@ void LevelLoader::LoadStep() {
     case 15:
       Note("LoadTextures");
       GetGameScene().LoadTextures();
+      break;
+    case 16:
+      // A texture a step: each is the first touch of a window's worth of memory.
+      if (!layerTexturesStarted) Note("MakeBoardLayerTextures");
+      layerTexturesStarted = true;
+      if (GetGameScene().MakeBoardLayerTexture()) return;
+      break;
+    case 17:
+      // Last: the screen corner it draws in is cleared by the next frame.
+      Note("WarmBoardLayer");
+      GetGameScene().WarmBoardLayer();
       break;
     case 12:
       Note("SetTutorialCenter");

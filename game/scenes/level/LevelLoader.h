@@ -15,7 +15,7 @@ class StagedTextureLoad;
 
 class LevelLoader : public BaseLoader {
  public:
-  static constexpr int kStageCount = 16;
+  static constexpr int kStageCount = 18;
   std::string name = "LevelLoader";
   // The board plays by itself, in fast mode (auto-test mode).
   bool autoPlay = false;
@@ -24,9 +24,10 @@ class LevelLoader : public BaseLoader {
   // Tests: told the name of each call, in order.
   std::function<void(const char*)> trace;
 
-  // Pixels decoded per step of the atlas stage (a quarter of a 1024 x 1024 page), which takes as
-  // many steps as it needs.
-  static constexpr int64_t kPixelsPerStep = 1 << 18;
+  // Time one step of the atlas stage may upload for, by the game's clock, checked between bands
+  // of rows: the mode's atlas pages decode on the background worker from an early stage on, and
+  // the atlas stage takes as many steps as it needs to wait for them and put them on the device.
+  static constexpr int64_t kAtlasStepMilliseconds = 4;
   // Time one step of the sound stage may decode for, by the game's clock, checked between sounds
   // (each a few milliseconds at most), where the back end cannot decode on the background
   // worker; the stage takes as many steps as it needs.
@@ -41,11 +42,16 @@ class LevelLoader : public BaseLoader {
   std::vector<std::unique_ptr<StagedTextureLoad>> atlasLoads;
   size_t nextAtlasLoad = 0;
   bool atlasLoadsMade = false;
+  bool atlasStageNoted = false;
   std::vector<std::string> levelSounds;
   size_t nextSound = 0;
   bool levelSoundsRead = false;
   bool decodedOffThread = false;  // the sounds went to the background worker
-  // The mode's atlas pages, a band of rows per call; true once all are on the device.
+  bool layerTexturesStarted = false;
+  // The mode's atlas pages handed to the background worker (once).
+  void StartModeAtlasLoads();
+  // The mode's atlas pages put on the device once decoded, bands of rows for a step's time; true
+  // once all are on the device.
   bool LoadModeAtlasesStep();
   // The board's sounds, as many as the step's time allows; true once all are loaded.
   bool LoadLevelSoundsStep();
