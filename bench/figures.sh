@@ -40,14 +40,15 @@ section "quit time: SIGTERM on the map to the end of the process"
   for _ in $(seq 1 "$runs"); do
     rm -f "$log"
     # Leaving early (no window, or the map never came): keep what the game left.
-    trap 'kill -9 "${pid:-}" 2>/dev/null; keep_game_remains quit; rm -rf "$work"' EXIT
+    trap 'kill_game; keep_game_remains quit; rm -rf "$work"' EXIT
     SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 launch_game
     wait_log "MapScene: arrival state 7"
+    # The game is the keeper's child, not the script's: its end and status come through the keeper.
     t0=$(date +%s%N)
-    kill -TERM "$pid"
-    status=0
-    wait "$pid" || status=$?
+    signal_game TERM
+    wait_game 60 || { echo "the game did not end within a minute of SIGTERM"; exit 1; }
     t1=$(date +%s%N)
+    status=$game_status
     if (( status != 0 )); then keep_game_remains quit "$status"; fi
     trap 'rm -rf "$work"' EXIT
     times+=($(( (t1 - t0) / 1000000 )))
