@@ -57,9 +57,10 @@ section "quit time: SIGTERM on the map to the end of the process"
     printf "quit over %d runs: median %d ms, min %d, max %d\n", NR, v[int((NR + 1) / 2)], v[1], v[NR] }'
 )
 
-section "boardsim --auto --all: levels per CPU-second"
+section "boardsim --auto --all --runs 20: levels per CPU-second"
 out="$(mktemp)"
-/usr/bin/time -o "$out.time" -f "%U %S" "$build/tools/boardsim/boardsim" --data "$root/data" --auto --all >"$out" 2>/dev/null ||
+# Twenty runs a level: every level once takes about 0.05 CPU-second, and time(1) counts in hundredths.
+/usr/bin/time -o "$out.time" -f "%U %S" "$build/tools/boardsim/boardsim" --data "$root/data" --auto --all --runs 20 >"$out" 2>/dev/null ||
   echo "boardsim failed"
 cpu="$(tail -1 "$out.time")"
 levels=$(grep -cE "seed [0-9]+: (won|lost|stuck)" "$out" || true)
