@@ -40,14 +40,15 @@ section "quit time: SIGTERM on the map to the end of the process"
   for _ in $(seq 1 "$runs"); do
     rm -f "$log"
     # Leaving early (no window, or the map never came): keep what the game left.
-    trap 'kill -9 "${pid:-}" 2>/dev/null; keep_game_remains quit; rm -rf "$work"' EXIT
+    trap 'kill_game; keep_game_remains quit; rm -rf "$work"' EXIT
     SDL_AUDIODRIVER=dummy PQ_NO_MESSAGEBOX=1 launch_game
     wait_log "MapScene: arrival state 7"
+    # The game is the keeper's child, not the script's: its end and status come through the keeper.
     t0=$(date +%s%N)
-    kill -TERM "$pid"
-    status=0
-    wait "$pid" || status=$?
+    signal_game TERM
+    wait_game 60 || { echo "the game did not end within a minute of SIGTERM"; exit 1; }
     t1=$(date +%s%N)
+    status=$game_status
     if (( status != 0 )); then keep_game_remains quit "$status"; fi
     trap 'rm -rf "$work"' EXIT
     times+=($(( (t1 - t0) / 1000000 )))
@@ -56,9 +57,10 @@ section "quit time: SIGTERM on the map to the end of the process"
     printf "quit over %d runs: median %d ms, min %d, max %d\n", NR, v[int((NR + 1) / 2)], v[1], v[NR] }'
 )
 
-section "boardsim --auto --all: levels per CPU-second"
+section "boardsim --auto --all --runs 20: levels per CPU-second"
 out="$(mktemp)"
-/usr/bin/time -o "$out.time" -f "%U %S" "$build/tools/boardsim/boardsim" --data "$root/data" --auto --all >"$out" 2>/dev/null ||
+# Twenty runs a level: every level once takes about 0.05 CPU-second, and time(1) counts in hundredths.
+/usr/bin/time -o "$out.time" -f "%U %S" "$build/tools/boardsim/boardsim" --data "$root/data" --auto --all --runs 20 >"$out" 2>/dev/null ||
   echo "boardsim failed"
 cpu="$(tail -1 "$out.time")"
 levels=$(grep -cE "seed [0-9]+: (won|lost|stuck)" "$out" || true)

@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
   // stayed in the process when the picture was freed (the title's pictures, 8 MB, on the map).
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   mallopt(M_TRIM_THRESHOLD, 4 << 20);  // what the heap may keep free at its top, against churn
+  // One heap for every thread: a thread of its own (the background decoder) would get a heap
+  // whose free top, up to the trim threshold, malloc_trim does not give back (1.6 MB in a level).
+  mallopt(M_ARENA_MAX, 1);
 #endif
   std::vector<std::string> unknown;
   GameOptions() = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), unknown);

@@ -8,6 +8,7 @@
 #include "Engine/Store/Store.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
+#include "Platform/Memory.h"
 #include "game/board/autoplay/AutoTest.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -57,6 +58,8 @@ void TitleScreen::Update() {
     BaseScene::Update();
     // The switch takes a few frames: the choice (a level read, a loader made) is made once.
     if (pendingScene && pendingScene != this) return;
+    // The game has loaded: the loader's and the decoder's freed work goes back.
+    ReturnFreeHeapPages();
     if (!DevLevelKey().empty()) {
       // The developer board view: straight to the level as the comics start it (an alchemy level
       // through its start scene), or to the map when it does not load.
