@@ -60,6 +60,7 @@ void RefillLivesScene::UpdateControls() {
   pc::LogPlacement(*this, "refill", refillButton);
   pc::LogPlacement(*this, "ask", askButton);
   if (FindControl("rect_lives_timer")) pc::LogRect(*this, "timer", GetControlRect("rect_lives_timer"));
+  placesLogged_ = AtRest();
 }
 
 void RefillLivesScene::UpdateSocialButton() {
@@ -207,8 +208,8 @@ void RefillLivesScene::Draw(const Color&) {
     DrawTextInControl(*this, timer->name, countdown, r, FitTextInRect(u"00:00", r).scale);
   }
   // Each text the countdown shows at rest, once its first frame is on the screen: a script's
-  // picture of it.
-  if (!AtRest()) {
+  // picture of it, its buttons and timer already logged.
+  if (!AtRest() || !placesLogged_) {
     loggedCountdown_.clear();
   } else if (countdown != loggedCountdown_) {
     loggedCountdown_ = countdown;

@@ -52,6 +52,7 @@ class RefillLivesScene : public BaseScene {
   void ReturnToParent();
 
   WString loggedCountdown_;  // the countdown's text last logged on screen
+  bool placesLogged_ = false;  // its buttons and timer logged at rest (the countdown's line follows)
 };
 
 RefillLivesScene& GetRefillLivesScene();
