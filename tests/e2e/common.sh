@@ -153,10 +153,11 @@ launch_game() {
 }
 
 # wait_log PATTERN [COUNT]: until $log holds COUNT lines matching PATTERN (default 1), then prints
-# the script's time and the pattern (where a run stands when it is stopped); after two minutes (a
-# loading on a slow, busy machine takes a good part of one) prints the log, kills $pid and fails.
+# the script's time and the pattern (where a run stands when it is stopped); after five minutes (a
+# game on two cores that four process-starting loops share took more than two to reach a board)
+# prints the log, kills $pid and fails.
 wait_log() {
-  follow_log "$1" "${2:-1}" 120 && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
+  follow_log "$1" "${2:-1}" 300 && { echo "${SECONDS} s: $1${2:+ ($2)}"; return 0; }
   echo "log never showed: $1"; cat "$log"; kill_game; exit 1
 }
 
@@ -285,7 +286,7 @@ play_level() {
   local steps=0 moves=0 now points cells rc mid end="${play_until_line:-GameScene: level ended}"
   drawn=()
   local rounds=0
-  follow_log "GameScene: board waiting" 1 120 || true
+  follow_log "GameScene: board waiting" 1 300 || true
   while ! grep -q "$end" "$log"; do
     # A level ends within its moves and tutorial steps, redrawn refusals included: give up with
     # the game's log instead of running into the test's timeout.
@@ -323,7 +324,7 @@ play_level() {
       drawn+=($(( ${#points[@]} / 2 )))
     fi
     # The next board is logged when the board waits again.
-    follow_log "GameScene: board waiting, moves used $moves,\|$end" 1 120 || true
+    follow_log "GameScene: board waiting, moves used $moves,\|$end" 1 300 || true
     # A script's own look at the waiting board: after_move MOVES.
     if declare -F after_move >/dev/null && ! grep -q "$end" "$log"; then after_move "$moves"; fi
   done

@@ -34,7 +34,7 @@ settle() {
 
 # terminate: SIGTERM to $pid; it must exit 0 with nothing from the sanitizers.
 terminate() {
-  ! game_ended && signal_game TERM || fail "the game was gone before the signal"
+  ! game_ended && signal_game TERM || fail "the game was gone before the signal (status ${game_status:-unknown})"
   await_game 60 "of SIGTERM"
   (( game_status == 0 )) || fail "exit status $game_status after SIGTERM"
   ! grep -q "ERROR: AddressSanitizer\|runtime error:\|ERROR: LeakSanitizer" "$work/out.log" ||
