@@ -37,7 +37,13 @@ grep -q "scene_messages: row 0 fbamy on," "$log" && grep -q "scene_messages: row
 rect() { grep "scene_messages: $1 at" "$log" | tail -1 | sed 's/.* at //'; }
 centre() { local r; IFS=, read -r -a r <<<"$(rect "$1")"; echo "$(( (r[0] + r[2]) / 2 )) $(( (r[1] + r[3]) / 2 ))"; }
 crop() { local r; IFS=, read -r -a r <<<"$1"; echo "$(( r[2] - r[0] ))x$(( r[3] - r[1] ))+${r[0]}+${r[1]}"; }
-click() { local x y; read -r x y <<<"$(centre "$1")"; xdotool mousemove --window "$win" "$x" "$y" click 1; }
+# click BUTTON: once the pop-up has logged its place (at rest, after the rows).
+click() {
+  local x y
+  wait_log "scene_messages: $1 at" >/dev/null
+  read -r x y <<<"$(centre "$1")"
+  xdotool mousemove --window "$win" "$x" "$y" click 1
+}
 
 # rows_shown: until the frame with the rows last listed is on the screen.
 rows_shown() { wait_log "scene_messages: rows on screen" "$(grep -c "scene_messages: [a-z]* tab, " "$log")"; }
