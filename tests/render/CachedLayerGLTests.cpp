@@ -472,6 +472,56 @@ TEST_F(CachedLayerGL, AnAreaDrawnAgainSendsOnlyTheDrawsThatReachIt) {
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(CachedLayerGL, ManyAreasAtOnceCostNoMoreDrawsThanDrawingDirectly) {
+  // Rows of pictures, each its own draw, over a steady meadow; scattered ones sway for a few
+  // frames, a different set each frame (a chain taken, the board settling), then all rest. With
+  // the places left behind, more areas change than the layer draws again one by one: it draws
+  // the calls after the steady part once over that part's texture, and copies the areas back
+  // (a frame drawing the areas one by one sends more draws than drawing the layer directly).
+  // Every frame gives the direct bytes, and once the full texture has caught up it alone does.
+  int step = -1;
+  auto layerCalls = [&] {
+    SetBlendMode(kBlendModeAlpha);
+    SetTexture(&meadow);
+    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    CachedLayer::MarkSteadyPart();
+    for (int row = 0; row < 5; ++row)
+      for (int i = 0; i < 10; ++i) {
+        const bool sways = step >= 0 && (row * 10 + i * 3 + step) % 7 == 0;
+        SetTexture(i % 2 ? &chip : &meadow);
+        DrawQuadCentered({40.0f + 55 * i + (sways ? 3.0f + step : 0.0f), 40.0f + 85 * row}, {40, 40},
+                         FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.8f));
+      }
+  };
+  Color black(0, 0, 0, 1);
+  MainRenderer->Clear(&black);
+  uint32_t before = DrawCallCount;
+  layerCalls();
+  MainRenderer->Flush();
+  const uint32_t direct = DrawCallCount - before;
+  uint32_t most = 0;
+  int updated = 0;
+  for (int frame = 0; frame < 60 && !(frame > 8 && layer.LastOutcome() == CachedLayer::kReused); ++frame) {
+    step = frame >= 4 && frame < 8 ? frame : -1;
+    MainRenderer->Clear(&black);
+    layerCalls();
+    const std::vector<uint8_t> expected = ReadScreen();
+    MainRenderer->Clear(&black);
+    before = DrawCallCount;
+    layer.Draw(layerCalls);
+    MainRenderer->Flush();
+    EXPECT_EQ(Difference(expected, ReadScreen()), "") << "frame " << frame << ", outcome " << layer.LastOutcome();
+    if (step >= 6 && layer.LastOutcome() == CachedLayer::kUpdated) {
+      ++updated;
+      most = std::max(most, DrawCallCount - before);
+    }
+  }
+  EXPECT_EQ(updated, 2);
+  EXPECT_LE(most, direct + 1);
+  EXPECT_EQ(layer.LastOutcome(), CachedLayer::kReused);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 TEST_F(CachedLayerGL, ACustomDrawChangesItsScissorAndAreasComeFromTheClearedScreen) {
   // As the map: a custom draw of its own (here a clear in its colour) fills a column on each
   // side; a picture copied into the middle, in a scissor of its own; a translucent band over it

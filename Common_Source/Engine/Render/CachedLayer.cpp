@@ -378,12 +378,47 @@ void CachedLayer::UpdateFull(Frame& f) {
   const size_t changed = AddLagging(f);
   Count(kUpdated);
   // A custom draw changes in steps (the map water's frames): its area goes back at once.
-  DrawAreas(f, steadyEnd, upperEnd, upper, [this, changed, &f](size_t i, const FloatRect& area) {
+  const auto leave = [this, changed, &f](size_t i, const FloatRect& area) {
     return i < changed && current_.ops[f.areaFirst[i]].kind != LayerOp::kCustom &&
            std::any_of(moved_.begin(), moved_.end(), [&](const FloatRect& m) { return Touch(m, area); });
-  });
+  };
+  if (!upper && !f.fromClear && f.areas.size() > kMostAreas)
+    DrawOverSteady(f, leave);
+  else
+    DrawAreas(f, steadyEnd, upperEnd, upper, leave);
   moved_ = moved;
   upperHolds_ = upper;
+}
+
+// Many areas (a chain taken, the board settling, the places left behind meanwhile): each would
+// send its share of the calls again, and each draw costs the software rasterizer a copy of its
+// draw state. The steady part's texture and the calls after it cost fewer draws; the areas are
+// then copied back into the full texture from the screen as DrawAreas would.
+void CachedLayer::DrawOverSteady(Frame& f, const std::function<bool(size_t, const FloatRect&)>& leave) {
+  f.StartScissor();
+  Blit(f.r, steady_.get());
+  f.RestoreStart();
+  ReplayLayer(f.r, current_, 0, steadySplit_.ops, false);
+  ReplayLayer(f.r, current_, steadySplit_.ops, f.end, true);
+  std::vector<FloatRect> stale, copies;
+  float copied = 0;
+  for (size_t i = 0; i < f.areas.size(); ++i) {
+    const FloatRect& area = f.areas[i];
+    const float copy = (area.x1 - area.x0) * (area.y1 - area.y0);
+    if (leave(i, area) || (copied > 0 && copied + copy > kMostCopied * (float)f.width * (float)f.height)) {
+      stale.push_back(area);
+    } else {
+      copied += copy;
+      copies.push_back(area);
+    }
+  }
+  Texture* const bound = BoundTexture;
+  for (const FloatRect& area : copies) CopyScreen(f, full_.get(), &area, bound);
+  stale_ = std::move(stale);
+  upperStale_.clear();
+  f.StartScissor();
+  f.RestoreStart();
+  ReplayLayer(f.r, current_, 0, f.end, false);
 }
 
 // The places where the full texture lags behind that this frame's areas leave out, as areas of

@@ -34,7 +34,10 @@
 // a share of the window is copied back in one frame (a copy costs what drawing the pixels once
 // does); the other areas lag behind a frame more. Areas take whole 4x4 blocks of the window,
 // and each piece of a texture goes on the screen as one triangle clipped to it: the software
-// rasterizer shades a block twice where two draws or a quad's two triangles share it.
+// rasterizer shades a block twice where two draws or a quad's two triangles share it. When more
+// areas change than are drawn again one by one (a chain taken, the board settling, with the
+// places that lag behind), and no texture of the part before the last mark is in use, the calls
+// after the steady part are drawn once over its texture instead, and the areas copied back.
 //
 // Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
 // texture names it binds, every texture upload or render on the device (a counter of the GL
@@ -137,6 +140,7 @@ class CachedLayer {
   void UpdateFull(Frame& f);
   size_t AddLagging(Frame& f);
   bool CatchUpFull(Frame& f, bool upperHeld);
+  void DrawOverSteady(Frame& f, const std::function<bool(size_t, const FloatRect&)>& leave);
   void DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool upper,
                  const std::function<bool(size_t, const FloatRect&)>& leave);
   void CopyScreen(Frame& f, Texture* texture, const FloatRect* area, Texture* bindAfter);
