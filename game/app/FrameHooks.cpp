@@ -49,6 +49,7 @@ void UpdateSettings(float frameStep) {
 
 void UpdateLoads() {
   if (MainRenderer && PendingTexturePrefetches() > 0) PumpTexturePrefetches(ClockMilliseconds() + kPrefetchUploadMs);
+  if (MainRenderer) ReleaseDueTextures();
 }
 
 void BeginDraw() {

@@ -1,5 +1,7 @@
 #include "game/app/FrameLoop.h"
 
+#include <cstdio>
+
 #include "Engine/Anim/Animations.h"
 #include "Engine/Render/CachedLayer.h"
 #include "Engine/Render/HeldLayer.h"
@@ -8,6 +10,8 @@
 #include "game/core/control/AppControl.h"
 #include "game/core/gui/OnScreenNotice.h"
 #include "game/core/loop/CallbackHost.h"
+#include "game/core/loop/GameOptions.h"
+#include "Platform/ProcessTime.h"
 #include "game/app/FrameHooks.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -42,6 +46,29 @@ HeldLayer& CoveredLayer() {
 }
 bool g_sceneInPopupLayer = false;
 int g_openingFrames = 0;  // frames drawn of the pop-up's opening
+
+// --log-frame-times: each part's processor time within the frame, kept until the next frame.
+struct FrameParts {
+  static constexpr int kMax = 24;
+  const char* names[kMax];
+  double ms[kMax];
+  int count = 0;
+  double last = 0;
+  bool on = false;
+  void Start() {
+    on = GameOptions().logFrameTimes;
+    count = 0;
+    if (on) last = ThreadCpuMilliseconds();
+  }
+  void Mark(const char* name) {
+    if (!on || count == kMax) return;
+    const double now = ThreadCpuMilliseconds();
+    names[count] = name;
+    ms[count++] = now - last;
+    last = now;
+  }
+};
+FrameParts g_frameParts;
 
 void ReleasePopupLayers() {
   PopupLayer().Release();
@@ -133,18 +160,26 @@ FrameServices& GetFrameServices() {
 void ResetFrameServices() { DefaultServices(GetFrameServices()); }
 
 void tick() {
+  FrameParts& parts = g_frameParts;
+  parts.Start();
   AdvanceFrameTime();
 
   FrameServices& s = GetFrameServices();
   s.drainCallbacks();
+  parts.Mark("callbacks");
   s.applyPendingScene();
+  parts.Mark("switch");
   s.updateScene();
+  parts.Mark("scene");
   s.updateGui();
   s.updateAnimations();
+  parts.Mark("gui+animations");
   s.updateEffects();
+  parts.Mark("effects");
   s.updateProducts();
   s.updateLives();
   s.updateSound();
+  parts.Mark("sound");
   s.updateBoosters();
   dailyCheckCountdown -= frameStep;
   if (dailyCheckCountdown < 0) {
@@ -153,20 +188,40 @@ void tick() {
   }
   s.updateOffers();
   s.updateSettings();
+  parts.Mark("meta");
   s.updateLoads();
   notice::Update(frameStep);
+  parts.Mark("loads");
 }
 
 void render() {
+  FrameParts& parts = g_frameParts;
   FrameServices& s = GetFrameServices();
   s.beginDraw();
+  parts.Mark("begin draw");
   s.drawSceneBackground();
+  parts.Mark("draw background");
   s.drawEffects();
+  parts.Mark("draw effects");
   s.drawScene();
+  parts.Mark("draw scene");
   s.drawEffectLayer(7);
   s.drawEffectLayer(8);
   notice::Draw();  // over everything, even pop-ups
+  parts.Mark("draw top");
   s.endDraw();
+  parts.Mark("end draw");
+}
+
+std::string LastFrameParts() {
+  std::string text;
+  char item[64];
+  for (int i = 0; i < g_frameParts.count; ++i) {
+    if (g_frameParts.ms[i] < 0.05) continue;
+    std::snprintf(item, sizeof item, "%s%s %.2f", text.empty() ? "" : ", ", g_frameParts.names[i], g_frameParts.ms[i]);
+    text += item;
+  }
+  return text;
 }
 
 void StartGame() {

@@ -7,6 +7,9 @@
 
 void tick();
 void render();
+// --log-frame-times: the frame thread's processor time of each part of the last tick and render
+// ("scene 0.40, gui 0.02, ..." with the parts over 0.05 ms), for the slow frames' log lines.
+std::string LastFrameParts();
 void StartGame();
 void StartSession();
 void EndSession();

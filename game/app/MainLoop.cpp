@@ -238,9 +238,12 @@ void RunLoopPass() {
   }
   // --log-frame-times: the frame thread's processor time and wall time for the update and the
   // draws, and the swap's, after the lines this frame presented.
-  if (timed)
+  if (timed) {
     LogDebug("Frame %d: cpu %.2f ms, busy %.2f ms, swap %.2f ms (cpu %.2f ms)\n", g_framesDrawn, drawnCpu - startCpu,
              drawnMs - startMs, NowMs() - drawnMs, ThreadCpuMilliseconds() - drawnCpu);
+    // What a frame over 6 ms spent its time on (the bench's limit is 8).
+    if (drawnCpu - startCpu > 6.0) LogDebug("Frame %d parts: %s\n", g_framesDrawn, LastFrameParts().c_str());
+  }
   double delay = g_pacer.DelayAfterFrame(NowMs());
   if (delay > 0.2) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delay));
 }

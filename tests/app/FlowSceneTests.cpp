@@ -286,8 +286,9 @@ TEST_F(FlowTest, DrawBindsPictureAndDimmingByTheParentRule) {
   scene.parent = nullptr;
 }
 
-// Leaving the loading screen lets its full-screen picture go: it is not held under the map or the
-// level, and the next showing loads it again.
+// Leaving the loading screen lets its full-screen picture go, half a second on (freeing it costs
+// the next scene's first frame a millisecond): it is not held under the map or the level, and the
+// next showing loads it again, or keeps it when it comes before then.
 TEST_F(FlowTest, LeavingTheLoadingScreenFreesItsPicture) {
   Texture back0("back0.jpg"), back1("back1.jpg");
   back0.glName = 4;
@@ -295,8 +296,17 @@ TEST_F(FlowTest, LeavingTheLoadingScreenFreesItsPicture) {
   gameTextureHost.backgrounds = {&back0, &back1};
   CreateMapLoader();
   GetLoadingScene().Suspend();
+  for (int frame = 1; frame < LoadingScene::kPictureReleaseFrames; ++frame) ReleaseDueTextures();
+  EXPECT_TRUE(back1.IsLoaded());
+  ReleaseDueTextures();
   EXPECT_FALSE(back1.IsLoaded());
   EXPECT_TRUE(back0.IsLoaded());  // not the loading picture: left alone
+
+  back1.glName = 6;
+  GetLoadingScene().Suspend();
+  GetLoadingScene().PrefetchOpening();  // shown again before its time
+  for (int frame = 0; frame < 2 * LoadingScene::kPictureReleaseFrames; ++frame) ReleaseDueTextures();
+  EXPECT_TRUE(back1.IsLoaded());
   gameTextureHost.backgrounds.clear();
   GetLoadingScene().Suspend();  // no picture at all: nothing to free
 }

@@ -233,7 +233,7 @@ TEST_F(MapData, LoadingTheMapLeavesThePopupPagesForTheirPopups) {
 }
 
 // Only the stages within a screen of the view keep their pictures; scrolling towards the next
-// stage decodes its picture over several frames, done before the stage shows, and scrolling
+// stage has its picture decoded on the worker, done before the stage shows, and scrolling
 // away frees it again.
 TEST_F(MapData, StagePicturesAreHeldOnlyNearTheView) {
   map_->LayoutStages();
@@ -251,7 +251,7 @@ TEST_F(MapData, StagePicturesAreHeldOnlyNearTheView) {
   EXPECT_TRUE(first->IsLoaded());
   EXPECT_FALSE(second->IsLoaded());
 
-  // Up at 40 pixels a frame: the decode starts a screen ahead and ends before the stage shows.
+  // Up at 40 pixels a frame: the load starts a screen ahead and ends before the stage shows.
   int framesLoading = 0;
   while (!map_->IsStageVisible(1)) {
     ASSERT_TRUE(map_->SetMapPosition(map_->mapPosition + 40));
@@ -259,7 +259,7 @@ TEST_F(MapData, StagePicturesAreHeldOnlyNearTheView) {
     if (MapScene::StageIsNear(map_->GetStageRect(1), ScreenHeight) && !second->IsLoaded()) ++framesLoading;
   }
   EXPECT_TRUE(second->IsLoaded());
-  EXPECT_GT(framesLoading, 1);  // a band of rows a frame, not the whole picture in one
+  EXPECT_GE(framesLoading, 1);  // the first near frame only hands the picture to the worker
 
   map_->SetMapPosition(map_->LowerScrollLimit());
   map_->HoldNearStages();

@@ -168,6 +168,44 @@ TEST_F(TextureHostTest, UnloadKeepsRecordsAndPreloadBindsFoundOnes) {
   EXPECT_EQ(a->imageWidth, 8);
 }
 
+// Pictures let go later leave the device one a frame, once their frames are counted down; one
+// asked for again counts afresh, one kept stays, and an unload forgets the list.
+TEST_F(TextureHostTest, TexturesReleasedLaterGoOneAFrame) {
+  fake.files["a.png"] = SolidPng(8, 8, 0xFFFFFFFF);
+  fake.files["b.png"] = SolidPng(8, 8, 0xFFFFFFFF);
+  fake.files["c.png"] = SolidPng(8, 8, 0xFFFFFFFF);
+  CreateAllTextures();
+  PreloadTextures({"a.png", "b.png", "c.png"});
+  Texture* a = FindTexture("a.png");
+  Texture* b = FindTexture("b.png");
+  Texture* c = FindTexture("c.png");
+  ReleaseTextureLater(a, 1);
+  ReleaseTextureLater(b, 1);
+  ReleaseTextureLater(c, 1);
+  KeepTexture(c);
+  ReleaseDueTextures();
+  EXPECT_FALSE(a->IsLoaded());
+  EXPECT_TRUE(b->IsLoaded());  // due too, but one a frame
+  ReleaseDueTextures();
+  EXPECT_FALSE(b->IsLoaded());
+  EXPECT_TRUE(c->IsLoaded());
+
+  ReleaseTextureLater(c, 2);
+  ReleaseDueTextures();
+  ReleaseTextureLater(c, 2);  // counted afresh
+  ReleaseDueTextures();
+  EXPECT_TRUE(c->IsLoaded());
+  ReleaseDueTextures();
+  EXPECT_FALSE(c->IsLoaded());
+
+  PreloadTextures({"c.png"});
+  ReleaseTextureLater(c, 1);
+  UnloadAllTextures();
+  PreloadTextures({"c.png"});
+  ReleaseDueTextures();
+  EXPECT_TRUE(c->IsLoaded());
+}
+
 TEST(TextureAtlasUV, UnpaddedAndPaddedPages) {
   Texture page("page.png");
   TextureAtlas atlas;

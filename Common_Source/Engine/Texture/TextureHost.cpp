@@ -26,6 +26,7 @@ struct HostState {
   std::set<std::string> loggedMissing;
   std::vector<std::unique_ptr<StagedTextureLoad>> prefetches;  // in the order asked for
   const StagedTextureLoad* pumping = nullptr;  // the prefetch a pump is stepping
+  std::vector<std::pair<Texture*, int>> laterReleases;  // a texture and the frames it has left
 };
 
 HostState& State() {
@@ -515,12 +516,41 @@ const std::vector<TextureAtlas*>& TextureAtlases() { return State().atlases; }
 const std::string& LoadedAtlasVariant() { return State().atlasVariant; }
 const std::vector<Texture*>& RegisteredTextures() { return State().textures; }
 
+void ReleaseTextureLater(Texture* texture, int frames) {
+  if (!texture || texture->atlas) return;
+  auto& due = State().laterReleases;
+  for (auto& entry : due)
+    if (entry.first == texture) {
+      entry.second = frames;
+      return;
+    }
+  due.emplace_back(texture, frames);
+}
+
+void KeepTexture(const Texture* texture) {
+  std::erase_if(State().laterReleases, [texture](const auto& entry) { return entry.first == texture; });
+}
+
+void ReleaseDueTextures() {
+  auto& due = State().laterReleases;
+  for (auto& entry : due)
+    if (entry.second > 0) --entry.second;
+  // One a frame: the others wait for the next.
+  auto it = std::find_if(due.begin(), due.end(), [](const auto& entry) { return entry.second <= 0; });
+  if (it == due.end()) return;
+  Texture* texture = it->first;
+  due.erase(it);
+  ReleaseOnDevice(texture);
+}
+
 void UnloadAllTextures() {
+  State().laterReleases.clear();
   DropTexturePrefetches();
   for (Texture* t : State().textures) ReleaseOnDevice(t);
 }
 
 void DestroyTextures() {
+  State().laterReleases.clear();
   DropTexturePrefetches(false);
   auto& list = State().textures;
   for (Texture* t : list) delete t;

@@ -83,6 +83,14 @@ void PrefetchTexture(Texture* texture);
 void PumpTexturePrefetches(int64_t untilMs);
 // Prefetched pictures not on the device yet.
 size_t PendingTexturePrefetches();
+// Frees a picture's device copy (not an atlas sprite's) once `frames` more frames have called
+// ReleaseDueTextures: freeing a large one costs the frame thread about a millisecond, which a
+// scene's first frame can't spare. Asked again, the count starts over; KeepTexture cancels it.
+// The record must outlive the count (the host's own do; DestroyTextures forgets the list).
+void ReleaseTextureLater(Texture* texture, int frames);
+void KeepTexture(const Texture* texture);
+// Once a frame: counts the frames down and frees at most one texture that is due.
+void ReleaseDueTextures();
 // Whether `texture` is one of the host's records (compared by address, never read).
 bool IsRegisteredTexture(const Texture* texture);
 

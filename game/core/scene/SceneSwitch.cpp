@@ -1,7 +1,9 @@
 #include "game/core/scene/SceneSwitch.h"
 
 #include "Platform/Log.h"
+#include "Platform/ProcessTime.h"
 #include "game/core/control/AppControl.h"
+#include "game/core/loop/GameOptions.h"
 #include "game/core/scene/BaseScene.h"
 
 BaseScene* currentScene = nullptr;
@@ -16,7 +18,11 @@ void (*g_beforeSceneChange)() = nullptr;
 // Every scene the switch enters is named in the log; end-to-end scripts wait on these lines.
 void EnterScene(BaseScene* scene) {
   LogDebug("%s: entered\n", scene->name.c_str());
+  // --log-frame-times: the Enter's own share of its frame.
+  const bool timed = GameOptions().logFrameTimes;
+  const double startCpu = timed ? ThreadCpuMilliseconds() : 0.0;
   scene->Enter();
+  if (timed) LogDebug("%s: Enter cpu %.2f ms\n", scene->name.c_str(), ThreadCpuMilliseconds() - startCpu);
 }
 }  // namespace
 

@@ -15,13 +15,10 @@ class MapLoader : public BaseLoader {
   // Tests: told the name of each call, in order.
   std::function<void(const char*)> trace;
 
-  // Pixels decoded per step of a stage picture brought near while the map scrolls (about a
-  // 512 x 512 band of rows).
-  static constexpr int64_t kPixelsPerStep = 1 << 18;
   // Time one step of the texture stage may upload for, by the game's clock, checked between bands
   // of rows (the pictures decode on the background worker meanwhile): with the loading screen's
   // own drawing, a step stays under half a frame; the stage takes as many steps as it needs.
-  static constexpr int64_t kStepMilliseconds = 4;
+  static constexpr int64_t kStepMilliseconds = 2;
   MapLoader() { stageCount = kStageCount; }
   void LoadStep() override;
   void Reset() override {

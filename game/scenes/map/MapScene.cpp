@@ -110,6 +110,7 @@ void MapScene::Enter() {
   controlsLogged = false;
   StartArrival();
   developerPopupDue = true;
+  keepFarStagesFrames_ = kKeepFarStagesFrames;
 }
 
 void MapScene::Resume() {
@@ -156,7 +157,9 @@ void MapScene::Leave(bool) {
   friendAvatars.clear();
   UnloadTextures();
   mapLayer_.Release();
-  stagedLoad_.reset();  // a stage picture half decoded while scrolling
+  // A stage picture half loaded while scrolling: its device texture goes too.
+  if (stagedLoad_) stagedLoad_->FreeUpload();
+  stagedLoad_.reset();
   newlyCompletedLevel = previousFurthestLevel = LevelWithType(-1, 0);
 }
 
@@ -215,11 +218,12 @@ bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget, int64_t until
         if (back->texture && !back->texture->atlas) back->texture->measureOpaqueColumns = true;
   int64_t decoded = 0;
   const size_t controls = layoutControls.size();
-  // Timed alone (the map loader): every picture left goes to the background worker at once, and
-  // the steps put them on the device as they come.
+  // Timed alone (the map loader): the pictures left go to the background worker (each a read of
+  // its file, so as many as the time allows a step), and the steps put them on the device as
+  // they come.
   const bool prefetched = untilMs > 0 && pixelBudget <= 0;
   if (prefetched) {
-    for (size_t i = next; i < controls; ++i)
+    for (size_t i = next; i < controls && ClockMilliseconds() < untilMs; ++i)
       if (Texture* t = layoutControls[i].texture; t && !t->atlas) PrefetchTexture(t);
     PumpTexturePrefetches(untilMs);
   }
@@ -254,6 +258,7 @@ bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget, int64_t until
 void MapScene::UnloadTextures() { ReleaseMapAtlasTextures(); }
 
 void MapScene::HoldNearStages() {
+  if (keepFarStagesFrames_ > 0) --keepFarStagesFrames_;
   for (int i = 0; i < (int)stages.size(); ++i) {
     if (!stages[i].pack) continue;
     const LayoutControl* back = FindControl(stages[i].pack->Name + "back");
@@ -261,11 +266,19 @@ void MapScene::HoldNearStages() {
     if (!picture) continue;
     const bool near = StageIsNear(GetStageRect(i), ScreenHeight);
     if (!near) {
-      if (stagedLoad_ && stagedLoad_->texture() == picture) stagedLoad_.reset();
-      if (picture->IsLoaded()) GetTextureServices().DeleteTexture(picture);
+      if (stagedLoad_ && stagedLoad_->texture() == picture) {
+        stagedLoad_->FreeUpload();
+        stagedLoad_.reset();
+      }
+      // Freeing one costs the frame thread about a millisecond: not in the map's first frames.
+      if (picture->IsLoaded() && keepFarStagesFrames_ == 0) GetTextureServices().DeleteTexture(picture);
     } else if (!picture->IsLoaded() && !picture->loadFailed) {
       if (!stagedLoad_) stagedLoad_ = std::make_unique<StagedTextureLoad>(picture);
-      if (stagedLoad_->texture() == picture && stagedLoad_->Step(MapLoader::kPixelsPerStep)) stagedLoad_.reset();
+      if (stagedLoad_->texture() != picture) continue;
+      // Decoded on the background worker, then put on the device a few bands a frame; a stage
+      // already in view is finished at once, before it is drawn.
+      const int64_t until = IsStageVisible(i) ? 0 : ClockMilliseconds() + kNearStageUploadMs;
+      if (stagedLoad_->Step(0, until)) stagedLoad_.reset();
     }
   }
 }

@@ -64,9 +64,12 @@ class MapScene : public BaseScene {
   bool LoadTexturesStep(size_t& next, int64_t pixelBudget, int64_t untilMs = 0);
   void UnloadTextures() override;
   // The stage pictures (4.5 MB each on the device) are held only within a screen of the view:
-  // a nearer one not on the device yet is decoded a band of rows a frame, a farther one freed.
-  // A stage that comes into view before its decode is done loads at once when drawn.
+  // a nearer one not on the device yet is decoded on the background worker and uploaded for at
+  // most `kNearStageUploadMs` a frame, a farther one freed (from the map's
+  // `kKeepFarStagesFrames`th frame on). A stage that comes into view before then is finished at once.
   void HoldNearStages();
+  static constexpr int64_t kNearStageUploadMs = 2;
+  static constexpr int kKeepFarStagesFrames = 60;
   static bool StageIsNear(const FloatRect& stage, float screenHeight) {
     return stage.y1 > -screenHeight && stage.y0 < 2 * screenHeight;
   }
@@ -198,6 +201,7 @@ class MapScene : public BaseScene {
   std::vector<int> arrivalTrace;
 
  private:
+  int keepFarStagesFrames_ = 0;  // frames left before far stage pictures are freed
   std::unique_ptr<StagedTextureLoad> stagedLoad_;  // the layout picture LoadTexturesStep is decoding
   CachedLayer mapLayer_;       // the map while it is the running scene, and with it the content
   bool contentWithMap_ = false;  // this frame's content is drawn in mapLayer_

@@ -5,12 +5,14 @@
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
+#include "Platform/ProcessTime.h"
 #include "game/board/alchemy/AlchemyField.h"
 #include "game/board/autoplay/AutoTest.h"
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/loop/GameOptions.h"
 #include "game/board/level/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -63,6 +65,7 @@ void LoadingScene::EnsureLoader() {
 void LoadingScene::Leave(bool returningToParent) { BaseScene::Leave(returningToParent); }
 
 void LoadingScene::Resume() {
+  if (Texture* picture = LoadingPicture()) KeepTexture(picture->PageTexture());
   AddLoadingFX(SpinnerPoint());
   EnsureLoader();
   CurrentLoader->Reset();  // every showing runs every stage again
@@ -74,17 +77,23 @@ void LoadingScene::Suspend() {
   GUIElementRegistry::RemoveSceneElements(this);
   controlsCreated = false;
   // The full-screen loading picture would otherwise stay on the device under the map or the
-  // level; the next showing loads it again on its first frame.
+  // level; the next showing loads it again on its first frame. Freed half a second on, not in
+  // the next scene's first frame.
   Texture* picture = LoadingPicture();
   Texture* page = picture ? picture->PageTexture() : nullptr;
-  if (MainRenderer && page && page->IsLoaded()) MainRenderer->DeleteTexture(page);
+  if (page && page->IsLoaded()) ReleaseTextureLater(page, kPictureReleaseFrames);
 }
 
 void LoadingScene::Update() {
   BaseScene::Update();
   EnsureLoader();
   BaseLoader& loader = *CurrentLoader;
+  // --log-frame-times: each step's own processor time, to tell the slow frames apart.
+  const bool timed = GameOptions().logFrameTimes && !loader.IsDone();
+  const int stage = loader.currentStage;
+  const double startCpu = timed ? ThreadCpuMilliseconds() : 0.0;
   loader.LoadStep();
+  if (timed) LogDebug("LoadingScene: stage %d step cpu %.2f ms\n", stage, ThreadCpuMilliseconds() - startCpu);
   // Equality only: the frames after the hand-over run stages past the table and ask nothing.
   if (!loader.IsDone()) return;
   if (dynamic_cast<LevelLoader*>(&loader)) {
@@ -99,6 +108,7 @@ void LoadingScene::Update() {
 
 void LoadingScene::PrefetchOpening() {
   BaseScene::PrefetchOpening();
+  if (Texture* picture = LoadingPicture()) KeepTexture(picture->PageTexture());
   PrefetchTexture(LoadingPicture());
 }
 

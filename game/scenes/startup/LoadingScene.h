@@ -14,6 +14,7 @@ struct Texture;
 class LoadingScene : public BaseScene {
  public:
   static constexpr int kSceneId = 13;
+  static constexpr int kPictureReleaseFrames = 30;  // frames its picture stays after it leaves
   std::unique_ptr<BaseLoader> CurrentLoader;  // null until a loader is made
 
   LoadingScene();
