@@ -65,7 +65,6 @@ void LoadingScene::EnsureLoader() {
 void LoadingScene::Leave(bool returningToParent) { BaseScene::Leave(returningToParent); }
 
 void LoadingScene::Resume() {
-  if (Texture* picture = LoadingPicture()) KeepTexture(picture->PageTexture());
   AddLoadingFX(SpinnerPoint());
   EnsureLoader();
   CurrentLoader->Reset();  // every showing runs every stage again
@@ -108,6 +107,7 @@ void LoadingScene::Update() {
 
 void LoadingScene::PrefetchOpening() {
   BaseScene::PrefetchOpening();
+  // Shown again before its picture was freed: it stays.
   if (Texture* picture = LoadingPicture()) KeepTexture(picture->PageTexture());
   PrefetchTexture(LoadingPicture());
 }
