@@ -14,11 +14,7 @@ constexpr int kObstacleBreak = 1;  // the obstacle's "break" animation
 
 class GameBoardServices : public BoardServices {
  public:
-  void PlaySound(const std::string& name) override {
-    if (name.empty()) return;
-    g_soundHost.LoadSound(name);
-    g_soundHost.PlaySound(name);
-  }
+  void PlaySound(const std::string& name) override { g_soundHost.PlayWhenReady(name); }
   void ObstacleHitFX(Vec2 at, const DescObstacle& desc, int hitPointsBefore) override {
     AddObstacleFX(at, desc.name, ObstacleHitAnimation(hitPointsBefore));
   }

@@ -4,11 +4,7 @@
 #include "game/effects/GameFXHost.h"
 
 namespace {
-void PlayNow(const std::string& name) {
-  if (name.empty()) return;
-  g_soundHost.LoadSound(name);
-  g_soundHost.PlaySound(name);
-}
+void PlayNow(const std::string& name) { g_soundHost.PlayWhenReady(name); }
 
 // A sound that waits in the delayed list; it plays as it starts and ends at the next update.
 class SoundFX : public FXBase {

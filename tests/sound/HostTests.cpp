@@ -3,6 +3,7 @@
 
 #include <map>
 #include <set>
+#include <atomic>
 #include <thread>
 
 #include "Engine/Sound/GameSounds.h"
@@ -36,7 +37,8 @@ struct HostTest : ::testing::Test {
                      count = (int)f->second.size();
                      return f->second.data();
                    },
-                   [this](const std::string& name) { released.push_back(name); }});
+                   [this](const std::string& name) { released.push_back(name); },
+                   {}});
     host.SetBackendFactory([this] {
       auto b = std::make_unique<RecordingSoundBackend>();
       backend = b.get();
@@ -374,4 +376,81 @@ TEST_F(HostTest, PrefetchedSoundsDecodeOnTheWorker) {
   host.Shutdown();
   EXPECT_EQ(host.PendingPrefetches(), 0u);
   EXPECT_FALSE(host.HasSound("b.ogg"));
+}
+
+// A sound played before it is loaded is decoded on the worker, never by the caller, and starts
+// with the Update that takes it in; one that comes in more than kLatePlayMs after it was asked for
+// is kept but not played. Asking again while it waits starts it once; a stop drops what waits.
+TEST_F(HostTest, SoundsNotLoadedYetPlayOnceTheWorkerHasThem) {
+  host.Shutdown();
+  host.SetBackendFactory([] { return std::make_unique<SoundMixer>(); });
+  host.CreateBackend();
+  for (const char* name : {"late.ogg", "soon.ogg", "dropped.ogg"}) files[name] = MakeOggTone(2205);
+  std::atomic<bool> hold{true};
+  auto holdWorker = [&hold] {
+    hold = true;
+    return PostBackgroundJob([&hold] {
+      while (hold) std::this_thread::yield();
+    });
+  };
+  auto drain = [&] {
+    while (host.WaitingPlays() > 0 || host.PendingPrefetches() > 0) {
+      host.Update(0);
+      std::this_thread::yield();
+    }
+  };
+
+  BackgroundJob blocker = holdWorker();
+  host.PlayWhenReady("late.ogg");
+  EXPECT_FALSE(host.HasSound("late.ogg"));
+  EXPECT_EQ(host.WaitingPlays(), 1u);
+  host.Update(16);
+  host.Update(SoundHost::kLatePlayMs);
+  EXPECT_EQ(host.WaitingPlays(), 1u);
+  EXPECT_TRUE(host.playingChannels.empty());
+  hold = false;
+  blocker.Wait();
+  drain();
+  EXPECT_TRUE(host.HasSound("late.ogg"));
+  EXPECT_TRUE(host.playingChannels.empty());
+
+  blocker = holdWorker();
+  host.PlayWhenReady("soon.ogg");
+  host.PlayWhenReady("soon.ogg");
+  host.Update(16);
+  hold = false;
+  blocker.Wait();
+  drain();
+  EXPECT_EQ(host.playingChannels.size(), 1u);
+  EXPECT_EQ(host.lastStart.count("soon.ogg"), 1u);
+  host.PlayWhenReady("soon.ogg");  // loaded: at once, within the repeat guard's rule
+  host.Update(100);
+  host.PlayWhenReady("soon.ogg");
+  EXPECT_EQ(host.playingChannels.size(), 2u);
+
+  blocker = holdWorker();
+  host.PlayWhenReady("dropped.ogg");
+  host.PlayWhenReady("missing.ogg");  // no file: nothing waits
+  EXPECT_EQ(host.WaitingPlays(), 1u);
+  host.StopAllSounds();
+  hold = false;
+  blocker.Wait();
+  drain();
+  EXPECT_TRUE(host.HasSound("dropped.ogg"));
+  EXPECT_TRUE(host.playingChannels.empty());
+
+  host.SetSoundEnabled(false);
+  host.PlayWhenReady("a.ogg");
+  EXPECT_EQ(host.WaitingPlays(), 0u);
+  EXPECT_EQ(host.PendingPrefetches(), 0u);
+}
+
+// A colour's own chip-select step is chosen when its file is there, loaded or not.
+TEST_F(HostTest, HasFileAsksTheFilesWithoutKeepingThem) {
+  files["chip_select_red2.ogg"] = {1};
+  asked.clear();
+  EXPECT_TRUE(host.HasFile("chip_select_red2.ogg"));
+  EXPECT_FALSE(host.HasFile("chip_select_pearl2.ogg"));
+  EXPECT_EQ(released, std::vector<std::string>{"chip_select_red2.ogg"});
+  EXPECT_FALSE(host.HasSound("chip_select_red2.ogg"));
 }

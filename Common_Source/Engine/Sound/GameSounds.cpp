@@ -9,10 +9,7 @@
 namespace {
 int lastChipMatch = 0;  // index 0..2 of the match sound played last
 
-void LoadAndPlay(const std::string& name) {
-  g_soundHost.LoadSound(name);
-  g_soundHost.PlaySound(name);
-}
+void LoadAndPlay(const std::string& name) { g_soundHost.PlayWhenReady(name); }
 
 template <size_t N>
 void PlayFromTable(const std::array<const char*, N>& table, int index) {
@@ -46,9 +43,8 @@ void PlayChipSelectSound(unsigned n) { LoadAndPlay(ChipSelectSoundName(n)); }
 
 void PlayChipSelectSound(const std::string& set, unsigned n) {
   const std::string name = ChipSelectSoundName(set, n);
-  g_soundHost.LoadSound(name);
-  if (set.empty() || g_soundHost.HasSound(name))
-    g_soundHost.PlaySound(name);
+  if (set.empty() || g_soundHost.HasFile(name))
+    g_soundHost.PlayWhenReady(name);
   else
     PlayChipSelectSound(n);
 }

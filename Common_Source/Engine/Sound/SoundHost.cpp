@@ -11,6 +11,7 @@ SoundHost g_soundHost;
 // Defined beside the Store binding, so tests can link the host without a data folder.
 const uint8_t* StoreGetSoundData(const std::string& name, int& count);
 void StoreReleaseSoundData(const std::string& name);
+bool StoreHasSoundData(const std::string& name);
 
 namespace {
 bool IsModuleName(const std::string& name) {
@@ -37,6 +38,18 @@ const uint8_t* SoundHost::GetData(const std::string& name, int& count) {
   return files_.getData ? files_.getData(name, count) : StoreGetSoundData(name, count);
 }
 
+bool SoundHost::HasFile(const std::string& name) {
+  if (samples.count(name)) return true;
+  for (const PendingLoad& p : prefetches_)
+    if (p.name == name && !p.music) return true;
+  if (files_.exists) return files_.exists(name);
+  if (!files_.getData) return StoreHasSoundData(name);
+  int count = 0;
+  const bool there = GetData(name, count) != nullptr;
+  if (there) Release(name);
+  return there;
+}
+
 void SoundHost::Release(const std::string& name) {
   if (files_.release)
     files_.release(name);
@@ -60,6 +73,7 @@ void SoundHost::Shutdown() {
   impl.reset();
   musicChannel = kSoundNone;
   delayedSounds.clear();
+  waitingPlays_.clear();
   pendingMusicName.clear();
   pendingMusicDelay = 0;
   lastStart.clear();
@@ -90,7 +104,44 @@ uint32_t SoundHost::PlaySound(const std::string& name) {
   return channel;
 }
 
+void SoundHost::PlayWhenReady(const std::string& name) {
+  if (!soundEnabled || !impl || name.empty()) return;
+  if (samples.count(name) || !impl->LoadsOffThread()) {
+    LoadSound(name);
+    PlaySound(name);
+    return;
+  }
+  for (const WaitingPlay& w : waitingPlays_)
+    if (w.name == name) return;  // one start, as the repeat guard would have it
+  Prefetch(name, false);
+  if (samples.count(name)) {
+    PlaySound(name);
+    return;
+  }
+  for (const PendingLoad& p : prefetches_)
+    if (p.name == name && !p.music) {
+      waitingPlays_.push_back({name, clock});
+      return;
+    }
+  // No file: nothing to play.
+}
+
+void SoundHost::StartWaitingPlays() {
+  for (size_t i = 0; i < waitingPlays_.size();) {
+    const WaitingPlay& w = waitingPlays_[i];
+    if (std::any_of(prefetches_.begin(), prefetches_.end(),
+                    [&](const PendingLoad& p) { return p.name == w.name && !p.music; })) {
+      ++i;
+      continue;
+    }
+    // Taken in (or failed): played unless it came too late.
+    if (samples.count(w.name) && clock - w.asked <= kLatePlayMs) PlaySound(w.name);
+    waitingPlays_.erase(waitingPlays_.begin() + (ptrdiff_t)i);
+  }
+}
+
 void SoundHost::StopAllSounds() {
+  waitingPlays_.clear();
   if (impl)
     for (uint32_t channel : playingChannels) impl->StopChannel(channel);
   playingChannels.clear();
@@ -234,13 +285,14 @@ void SoundHost::DropPrefetches() {
 void SoundHost::Update(float stepMs) {
   for (size_t i = prefetches_.size(); i-- > 0;)
     if (JobFinished(prefetches_[i].done)) TakePrefetchAt(i);
+  StartWaitingPlays();
   // Backwards, so erasing keeps the indices still to visit valid.
   for (size_t i = delayedSounds.size(); i-- > 0;) {
     delayedSounds[i].delay -= stepMs;
     if (delayedSounds[i].delay <= 0) {
       std::string name = delayedSounds[i].name;
       delayedSounds.erase(delayedSounds.begin() + (ptrdiff_t)i);
-      PlaySound(name);
+      PlayWhenReady(name);
     }
   }
   if (!pendingMusicName.empty()) {

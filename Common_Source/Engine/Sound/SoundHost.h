@@ -23,6 +23,8 @@ struct SoundFiles {
   std::function<const uint8_t*(const std::string& name, int& count)> getData;
   // Frees the store's copy of the bytes.
   std::function<void(const std::string& name)> release;
+  // Whether the file is there (unset: getData's answer, or the Store's).
+  std::function<bool(const std::string& name)> exists;
 };
 
 class SoundHost {
@@ -55,6 +57,17 @@ class SoundHost {
   bool HasSound(const std::string& name) const { return samples.count(name) != 0; }
   // The started channel, or kSoundNone.
   uint32_t PlaySound(const std::string& name);
+  // A sound wanted now that may not be loaded yet: played at once when it is; else decoded on the
+  // background worker where the back end allows it (never on the caller's frame) and played by the
+  // Update that takes it in, unless that comes more than kLatePlayMs after the request (a sound that
+  // late no longer goes with what it marks). A back end that loads only on the caller's thread
+  // loads it and plays it at once. Nothing happens while sounds are off.
+  void PlayWhenReady(const std::string& name);
+  static constexpr float kLatePlayMs = 250.0f;
+  // Plays waiting for their decode.
+  size_t WaitingPlays() const { return waitingPlays_.size(); }
+  // The sound's file is there (or it is loaded or on its way).
+  bool HasFile(const std::string& name);
   void StopAllSounds();
   void FreeAllSounds();
 
@@ -116,7 +129,14 @@ class SoundHost {
   void TakePrefetchAt(size_t index);
   void DropPrefetches();
 
+  struct WaitingPlay {
+    std::string name;
+    float asked = 0;  // the clock when it was asked for
+  };
+  void StartWaitingPlays();
+
   std::vector<PendingLoad> prefetches_;
+  std::vector<WaitingPlay> waitingPlays_;
   SoundFiles files_;
   std::function<std::unique_ptr<SoundHostImpl>()> factory_;
 };

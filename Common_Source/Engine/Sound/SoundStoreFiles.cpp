@@ -22,3 +22,5 @@ const uint8_t* StoreGetSoundData(const std::string& name, int& count) {
 }
 
 void StoreReleaseSoundData(const std::string& name) { GetStore().Release(name); }
+
+bool StoreHasSoundData(const std::string& name) { return GetStore().Find(name) != nullptr; }

@@ -113,6 +113,5 @@ void ShowTutorialCharacter(bool activate, bool deactivate, bool hasText, const s
   if (stepAnimation.empty()) return;
   const std::string sound = "tutorial_" + stepAnimation + ".ogg";
   if (!GetStore().Find(sound)) return;
-  g_soundHost.LoadSound(sound);
-  g_soundHost.PlaySound(sound);
+  g_soundHost.PlayWhenReady(sound);
 }

@@ -13,8 +13,7 @@ const FloatRect kFullTexture{0, 0, 1, 1};
 
 void PlayClickSound() {
   const char* click = FieldSoundNames[0];
-  g_soundHost.LoadSound(click);
-  g_soundHost.PlaySound(click);
+  g_soundHost.PlayWhenReady(click);
 }
 
 Button::Button(int32_t id_, BaseScene* scene_, Vec2 position_, Vec2 size_, Texture* texture_,

@@ -14,8 +14,7 @@ void PrefetchSound(const std::string& fileName) {
   if (GetStore().Find(fileName)) g_soundHost.PrefetchSound(fileName);
 }
 void PlayTransitionSound(const std::string& fileName) {
-  g_soundHost.LoadSound(fileName);
-  g_soundHost.PlaySound(fileName);
+  g_soundHost.PlayWhenReady(fileName);
 }
 void DrawLevelBackground() {
   const std::vector<Texture*>& backs = gameTextureHost.backgrounds;

@@ -474,8 +474,7 @@ void GameScene::DrawContent() {
   if (hudShown && !InBoosterTargetMode()) DrawActionButtons();
   if (firstFrame && CurrentField && CurrentField->IsOpening()) {
     const char* sound = IsAlchemyLevel() ? "alch_level_start1.ogg" : "m3_show_level_goal.ogg";
-    g_soundHost.LoadSound(sound);
-    g_soundHost.PlaySound(sound);
+    g_soundHost.PlayWhenReady(sound);
   } else if (hudShown && CurrentField && CurrentField->IsIntro()) {
     DrawIntroPanel();
   }

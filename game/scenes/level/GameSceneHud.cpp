@@ -672,8 +672,7 @@ void GameScene::LaunchGoalFlight() {
     AddGameSceneFlyFX({a, b}, {from[i].Width(), from[i].Height()}, {to[i].Width(), to[i].Height()}, icon,
                       FloatRect(uv[0], uv[1], uv[2], uv[3]), 500.0f);
   }
-  g_soundHost.LoadSound("m3_level_complete1.ogg");
-  g_soundHost.PlaySound("m3_level_complete1.ogg");
+  g_soundHost.PlayWhenReady("m3_level_complete1.ogg");
 }
 
 // ---- Tutorial overlay ----

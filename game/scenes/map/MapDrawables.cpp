@@ -228,15 +228,13 @@ void MapScene::UpdateDrawables() {
     if (fires(d.intersceneCountdown)) {
       LandIntersceneFX(d.name, d.desc->interfaceControl, d.desc->intersceneFXFlyTime);
       if (d.desc->completeFXDeactivate) DeactivateAlchemyCompleteFX();
-      g_soundHost.LoadSound("map_interscene_fx1.ogg");
-      g_soundHost.PlaySound("map_interscene_fx1.ogg");
+      g_soundHost.PlayWhenReady("map_interscene_fx1.ogg");
     }
     if (fires(d.animationCountdown)) {
       const float length = d.CreateAnimation(viewScale);
       if (length > 0) {
         const std::string sound = "map_" + (d.animation ? d.animation->GetAnimationName() : std::string()) + ".ogg";
-        g_soundHost.LoadSound(sound);
-        g_soundHost.PlaySound(sound);
+        g_soundHost.PlayWhenReady(sound);
         inputBlockTimer = std::max(inputBlockTimer, length);
       }
       LogDebug("MapScene: piece %s of %s plays its completion\n", d.name.c_str(), d.level.ToString().c_str());
