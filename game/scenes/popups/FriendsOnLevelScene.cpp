@@ -311,6 +311,11 @@ void FriendsOnLevelScene::ReleaseFriendsAnimation() {
   friendsAnimation = nullptr;
 }
 
+void FriendsOnLevelScene::PrefetchOpening() {
+  BaseScene::PrefetchOpening();
+  PrefetchTexture(FindTexture("avatar.png"));
+}
+
 void FriendsOnLevelScene::DrawFriendRows() {
   if (friendScores.empty()) return;
   const FriendStrip strip = CurrentStrip();
