@@ -3,6 +3,7 @@
 #include "Engine/Anim/Animations.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "Engine/Font/Font.h"
+#include "Engine/Render/CachedLayer.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Store/Language.h"
@@ -50,6 +51,7 @@ void UpdateSettings(float frameStep) {
 void UpdateLoads() {
   if (MainRenderer && PendingTexturePrefetches() > 0) PumpTexturePrefetches(ClockMilliseconds() + kPrefetchUploadMs);
   if (MainRenderer) ReleaseDueTextures();
+  CachedLayer::FreeRetiredTargets();
 }
 
 void BeginDraw() {
@@ -94,6 +96,7 @@ void ReleaseGraphicsAndSound() {
   DestroySprites();  // sprites point at textures
   DestroyTextures();
   DestroyTextureAtlases();
+  CachedLayer::FreeRetiredTargets(true);
   if (MainRenderer) MainRenderer->Release();
   g_soundHost.Shutdown();
 }

@@ -63,6 +63,7 @@ class CachedLayerGL : public ::testing::Test {
   void TearDown() override {
     if (!GLReady()) return;
     layer.Release();
+    CachedLayer::FreeRetiredTargets(true);
     SetTexture(nullptr);
     for (Texture* t : {&meadow, &chip}) MainRenderer->DeleteTexture(t);
     ScissorRect = FloatRect();
@@ -694,3 +695,42 @@ TEST_F(CachedLayerGL, LayerDrivingGLItselfIsDrawnDirectlyFromThen) {
 }
 
 }  // namespace
+
+// A layer released as its scene leaves keeps its textures for the next layer of the window's size,
+// which takes them instead of making its own and draws the same bytes from them; what is not taken
+// goes one a frame: one of another size than the window at once, the others after kRetiredFrames.
+TEST_F(CachedLayerGL, ReleasedTexturesServeTheNextLayerThenGoOneAFrame) {
+  CachedLayer::FreeRetiredTargets(true);
+  for (int i = 0; i < 5; ++i) Frame(true, 100);
+  ASSERT_EQ(layer.LastOutcome(), CachedLayer::kReused);
+  layer.Release();
+  ASSERT_EQ(CachedLayer::RetiredTargets(), 2u);  // the full texture and the steady part's
+
+  CachedLayer next;
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<uint8_t> direct = Frame(false, 100);
+    Color black(0, 0, 0, 1);
+    MainRenderer->Clear(&black);
+    next.Draw([this] { DrawBottom(); });
+    DrawTop(100);
+    EXPECT_EQ(Difference(direct, ReadScreen()), "") << "frame " << i;
+  }
+  EXPECT_EQ(next.LastOutcome(), CachedLayer::kReused);
+  EXPECT_EQ(CachedLayer::RetiredTargets(), 0u);
+
+  next.Release();
+  std::unique_ptr<Texture> small;
+  ASSERT_TRUE(CachedLayer::MakeTarget(*MainRenderer, small, 64, 64));
+  CachedLayer::RetireTarget(small);
+  EXPECT_FALSE(small);
+  EXPECT_EQ(CachedLayer::RetiredTargets(), 3u);
+  CachedLayer::FreeRetiredTargets();
+  EXPECT_EQ(CachedLayer::RetiredTargets(), 2u);
+  for (int i = 1; i < CachedLayer::kRetiredFrames - 1; ++i) CachedLayer::FreeRetiredTargets();
+  EXPECT_EQ(CachedLayer::RetiredTargets(), 2u);
+  CachedLayer::FreeRetiredTargets();
+  EXPECT_EQ(CachedLayer::RetiredTargets(), 1u);
+  CachedLayer::FreeRetiredTargets();
+  EXPECT_EQ(CachedLayer::RetiredTargets(), 0u);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "Engine/Sound/GameSounds.h"
 #include "Engine/Sound/SoundHost.h"
@@ -115,8 +116,13 @@ TEST_F(StoreSoundTest, MissingPreloadFileIsLoggedAndHarmless) {
   EXPECT_FALSE(ReadPreloadedSounds(names));
   StartSoundHost(true, true);
   EXPECT_TRUE(g_soundHost.samples.empty());
-  PlayFieldSound(0);  // loads on demand
+  PlayFieldSound(0);  // decoded on demand on the worker, played once in
+  while (g_soundHost.WaitingPlays() > 0) {
+    g_soundHost.Update(0);
+    std::this_thread::yield();
+  }
   EXPECT_EQ(g_soundHost.samples.size(), 1u);
+  EXPECT_EQ(g_soundHost.playingChannels.size(), 1u);
 }
 
 }  // namespace

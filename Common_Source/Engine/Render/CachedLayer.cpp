@@ -98,11 +98,49 @@ void CachedLayer::Invalidate() {
 
 void CachedLayer::Release() {
   Invalidate();
-  for (std::unique_ptr<Texture>* t : {&full_, &steady_, &upper_}) {
-    if (*t && (*t)->glName != kNoGLTexture && MainRenderer) MainRenderer->DeleteTexture(t->get());
-    t->reset();
-  }
+  for (std::unique_ptr<Texture>* t : {&full_, &steady_, &upper_}) RetireTarget(*t);
 }
+
+namespace {
+struct RetiredTarget {
+  std::unique_ptr<Texture> texture;
+  const Renderer* renderer = nullptr;  // the one that made it (tests make several)
+  int frames = 0;                      // FreeRetiredTargets calls since it was let go of
+};
+std::vector<RetiredTarget>& Retired() {
+  static std::vector<RetiredTarget> retired;
+  return retired;
+}
+}  // namespace
+
+void CachedLayer::RetireTarget(std::unique_ptr<Texture>& target) {
+  if (target && target->glName != kNoGLTexture && MainRenderer)
+    Retired().push_back({std::move(target), MainRenderer, 0});
+  target.reset();
+}
+
+void CachedLayer::FreeRetiredTargets(bool all) {
+  std::vector<RetiredTarget>& retired = Retired();
+  Renderer* r = MainRenderer;
+  // Another renderer's went with it.
+  std::erase_if(retired, [r](const RetiredTarget& t) { return t.renderer != r; });
+  if (all) {
+    for (RetiredTarget& t : retired) r->DeleteTexture(t.texture.get());
+    retired.clear();
+    return;
+  }
+  for (RetiredTarget& t : retired) ++t.frames;
+  auto due = std::find_if(retired.begin(), retired.end(), [r](const RetiredTarget& t) {
+    return !FitsTarget(t.texture.get(), r->GetWidth(), r->GetHeight());
+  });
+  if (due == retired.end())
+    due = std::find_if(retired.begin(), retired.end(), [](const RetiredTarget& t) { return t.frames >= kRetiredFrames; });
+  if (due == retired.end()) return;
+  r->DeleteTexture(due->texture.get());
+  retired.erase(due);
+}
+
+size_t CachedLayer::RetiredTargets() { return Retired().size(); }
 
 bool CachedLayer::Keeps(Renderer& r) const {
   return enabled && allowed && r.KeepsLayers() && g_shaderHost.defaultShaderId >= 0;
@@ -150,8 +188,17 @@ bool CachedLayer::FitsTarget(const Texture* target, int width, int height) {
 
 bool CachedLayer::MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height) {
   if (FitsTarget(target.get(), width, height)) return true;
+  RetireTarget(target);
+  std::vector<RetiredTarget>& retired = Retired();
+  auto kept = std::find_if(retired.begin(), retired.end(), [&](const RetiredTarget& t) {
+    return t.renderer == &r && FitsTarget(t.texture.get(), width, height);
+  });
+  if (kept != retired.end()) {
+    target = std::move(kept->texture);
+    retired.erase(kept);
+    return true;
+  }
   Texture* bound = BoundTexture;
-  if (target && target->glName != kNoGLTexture) r.DeleteTexture(target.get());
   target = std::make_unique<Texture>("cached layer");
   target->imageWidth = target->textureWidth = width;
   target->imageHeight = target->textureHeight = height;

@@ -123,6 +123,16 @@ class CachedLayer {
   static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
   // Whether `target` is such a texture already.
   static bool FitsTarget(const Texture* target, int width, int height);
+  // Lets go of such a texture (a layer released as its scene leaves): it is kept a while for the
+  // next one of the window's size, which MakeTarget then takes instead of making one. Freeing a
+  // window-sized texture costs the frame thread 1-2 ms at the next clear, making one 2-5 ms (the
+  // memory's first touch); a scene's first frames can spare neither.
+  static void RetireTarget(std::unique_ptr<Texture>& target);
+  // Once a frame: frees at most one kept texture, one of another size than the window first, else
+  // one unused for kRetiredFrames calls. With `all`, every one (before the renderer goes).
+  static void FreeRetiredTargets(bool all = false);
+  static size_t RetiredTargets();
+  static constexpr int kRetiredFrames = 120;
   // Such a copy on the whole window, texel for pixel and unblended (the matrices, blend and bound
   // texture left set for it).
   static void Blit(Renderer& r, Texture* texture);

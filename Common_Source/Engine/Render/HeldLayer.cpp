@@ -31,8 +31,7 @@ void HeldLayer::Forget() {
 
 void HeldLayer::Release() {
   Forget();
-  if (texture_ && texture_->glName != kNoGLTexture && MainRenderer) MainRenderer->DeleteTexture(texture_.get());
-  texture_.reset();
+  CachedLayer::RetireTarget(texture_);
 }
 
 bool HeldLayer::Prepare() {
