@@ -77,6 +77,19 @@ void LevelLoader::StartModeAtlasLoads() {
   }
 }
 
+// The small pictures a board binds in its first frames and first chains (its frame, the goal's
+// icons, the mode's icon, the bonus predictions): decoded on the worker while the last stages go on.
+void LevelLoader::PrefetchBoardPictures() {
+  if (CurrentLevel.mode != kModeAlchemy) {
+    PrefetchTexture(FindTexture(CurrentLevel.fieldTexture + "f0.png"));
+    for (int kind = 1; kind <= 4; ++kind) PrefetchTexture(gameTextureHost.GetBonusPredictionTexture(kind));
+  }
+  PrefetchTexture(gameTextureHost.GetGameModeTexture(CurrentLevel.mode, CurrentLevel.timeLimit > 0));
+  BuildLevelGoalParts();
+  for (const LevelGoalPart& part : CurrentLevel.goal.parts)
+    if (!part.iconName.empty()) PrefetchTexture(FindTexture(part.iconName + ".png"));
+}
+
 bool LevelLoader::LoadModeAtlasesStep() {
   StartModeAtlasLoads();
   const int64_t until = ClockMilliseconds() + kAtlasStepMilliseconds;
@@ -196,6 +209,7 @@ void LevelLoader::LoadStep() {
     case 9:
       Note("PreloadLevelStartTextures");
       gameTextureHost.PreloadLevelStartTextures(CurrentLevel.mode == kModeAlchemy);
+      PrefetchBoardPictures();
       break;
     case 11:
       Note("PreloadCharacterTextures");

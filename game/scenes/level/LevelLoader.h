@@ -55,6 +55,7 @@ class LevelLoader : public BaseLoader {
   bool LoadModeAtlasesStep();
   // The board's sounds, as many as the step's time allows; true once all are loaded.
   bool LoadLevelSoundsStep();
+  void PrefetchBoardPictures();
   void Note(const char* call) const {
     if (trace) trace(call);
   }
