@@ -100,17 +100,20 @@ TEST_F(HeldLayerGL, HeldAsItStoodWhileOnlyVerticesMoveDrawnAgainOnAnyOtherChange
     bool copied;   // drawn and copied into the texture
     float shownX;  // where the first chip shows: held as it stood, or where it is now
   };
+  // Kept in two frames: the top half of the window copied, then the bottom half from the same
+  // record drawn again.
   const Step steps[] = {
       {100, 3, &chip, false, false, 100},  // first seen: drawn directly
-      {100, 3, &chip, true, true, 100},    // the same again: drawn and kept
-      {100, 3, &chip, true, false, 100},   // the same
+      {100, 3, &chip, false, false, 100},  // the same again: drawn, its top half kept
+      {100, 3, &chip, true, true, 100},    // the same: drawn, the bottom half kept, held
       {130, 3, &chip, true, false, 100},   // a chip moved: held still
       {160, 3, &chip, true, false, 100},
       {160, 2, &chip, false, false, 160},  // a chip less: drawn directly as it now stands
       {160, 2, &stone, false, false, 160}, // another picture
-      {170, 2, &stone, true, true, 170},   // only a chip moved since: kept as it now stands
-      {180, 2, &stone, true, false, 170},
+      {170, 2, &stone, false, false, 170}, // only a chip moved since: kept as it now stands
+      {180, 2, &stone, true, true, 170},   // held as it stood when the top half was kept
       {190, 2, &stone, true, false, 170},
+      {200, 2, &stone, true, false, 170},
   };
   uint32_t redraws = 0;
   for (const Step& step : steps) {
@@ -141,7 +144,7 @@ TEST_F(HeldLayerGL, HeldAsItStoodWhileOnlyVerticesMoveDrawnAgainOnAnyOtherChange
       EXPECT_FALSE(held.Prepare());  // made once
       EXPECT_FALSE(layer.Prepare());
     }
-    for (bool isHeldNow : {false, true, true, true}) {
+    for (bool isHeldNow : {false, false, true, true, true}) {
       bool isHeld = !isHeldNow;
       EXPECT_TRUE(Held(&isHeld) == expected);
       EXPECT_EQ(isHeld, isHeldNow);

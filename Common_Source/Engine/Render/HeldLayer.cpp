@@ -24,6 +24,7 @@ HeldLayer::~HeldLayer() = default;
 
 void HeldLayer::Forget() {
   holds_ = false;
+  topCopied_ = false;
   held_.Clear();
   held_.valid = false;
   heldState_.clear();
@@ -61,26 +62,46 @@ bool HeldLayer::Update(const std::function<void()>& draw) {
     ReplayLayer(r, now_, 0, now_.ops.size(), false);
     return true;
   }
-  // Drawn as it now stands; kept once it repeats. The frame where it changes (a pop-up come to
-  // rest, doing its own first work) draws it directly, and the next one copies it: a copy of the
-  // window costs the frame thread a few ms.
-  ReplayLayer(r, now_, 0, now_.ops.size(), true);
   const int width = r.GetWidth(), height = r.GetHeight();
+  if (same && topCopied_) {
+    // The held record again, so that the bottom half goes with the top one copied last frame.
+    ReplayLayer(r, held_, 0, held_.ops.size(), true);
+    CopyHalf(false);
+    topCopied_ = false;
+    holds_ = true;
+    ++redraws_;
+    return true;
+  }
+  // Drawn as it now stands; kept once it repeats. The frame where it changes (a pop-up come to
+  // rest, doing its own first work) draws it directly, and the next two copy it, half the window
+  // each: a copy costs the frame thread what drawing those pixels does.
+  ReplayLayer(r, now_, 0, now_.ops.size(), true);
+  topCopied_ = false;
   if (same && !CachedLayer::MakeTarget(r, texture_, width, height)) {
     Release();
     return false;
   }
   if (same) {
-    r.CopyFramebufferRect(texture_.get(), 0, 0, width, height);
-    // Copying binds the texture: back to what the drawing helpers think is bound.
-    r.BindTexture(BoundTexture);
-    ++redraws_;
+    CopyHalf(true);
+    topCopied_ = true;
   }
   std::swap(held_, now_);
   heldState_ = state;
   heldStart_ = start;
-  holds_ = same;
-  return same;
+  holds_ = false;
+  return false;
+}
+
+void HeldLayer::CopyHalf(bool top) {
+  Renderer& r = *MainRenderer;
+  const int height = r.GetHeight(), topRows = height / 2;
+  // Rows count from the window's bottom.
+  if (top)
+    r.CopyFramebufferRect(texture_.get(), 0, height - topRows, r.GetWidth(), topRows);
+  else
+    r.CopyFramebufferRect(texture_.get(), 0, 0, r.GetWidth(), height - topRows);
+  // Copying binds the texture: back to what the drawing helpers think is bound.
+  r.BindTexture(BoundTexture);
 }
 
 void HeldLayer::Blit() {

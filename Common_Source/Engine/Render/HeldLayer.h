@@ -3,8 +3,9 @@
 //
 // Each Update records what the layer hands the renderer. When nothing is held, or the record
 // differs from the held one, the layer is drawn on the screen; when the same record then comes
-// twice in a row, it is drawn and the screen copied into a window-sized texture. While it holds,
-// nothing is drawn, and Blit puts the texture on the screen.
+// twice in a row, it is drawn and the screen's top half copied into a window-sized texture, and
+// in the next frame (the same again) that record is drawn once more and the bottom half copied:
+// then it holds. While it holds, nothing is drawn, and Blit puts the texture on the screen.
 // Held means the same calls (textures, state, matrices, the number of vertices), indices, vertex
 // colours and start state (window size included): only the vertices' places and texture
 // coordinates may differ. The skeletons idling beneath a pop-up (an avatar breathing, a
@@ -46,14 +47,17 @@ class HeldLayer {
   // Frees the texture; the next Update draws again.
   void Release();
 
-  // How many Updates copied the layer into the texture (the first, or a change come to rest).
+  // How many times the texture was filled with the layer (the first, or a change come to rest).
   uint32_t Redraws() const { return redraws_; }
 
  private:
+  void CopyHalf(bool top);
+
   LayerRecord held_, now_;
   std::vector<uint8_t> heldState_;  // the start state and window size the held record began from
   LayerStart heldStart_;
   bool holds_ = false;
+  bool topCopied_ = false;  // the texture's top half holds held_, its bottom half not yet
   std::unique_ptr<Texture> texture_;
   uint32_t redraws_ = 0;
 };
