@@ -127,7 +127,7 @@ bool XlibThreadsReady() {
   if (!driver || strcmp(driver, "x11") != 0) return true;
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!xlib) return false;
-  // Set by XInitThreads (SDL's X11 driver calls it, and Xlib itself from 1.8 on), null before.
+  // Set by XInitThreads (which Xlib 1.8 and later calls itself as it is loaded), null before.
   void* const* lock = static_cast<void* const*>(dlsym(xlib, "_Xglobal_lock"));
   const bool ready = lock && *lock;
   dlclose(xlib);  // still held by SDL
