@@ -4,17 +4,22 @@
 #include <gmock/gmock.h>
 #include <png.h>
 
+#include <future>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/RendererOpenGL.h"
 #include "Engine/Render/ShaderHost.h"
 #include "Engine/Texture/TextureAtlas.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Engine/Texture/TextureServices.h"
 #include "GLFixture.h"
 #include "Platform/Clock.h"
+#include "Platform/GLWorker.h"
+#include "Platform/Log.h"
 #include "../texture/ImageFixtures.h"
 #include "game/core/graphics/MapWater.h"
 
@@ -139,6 +144,10 @@ TEST_F(TextureGL, APrefetchDroppedMidUploadFreesItsTexture) {
       ++bands;
       return TextureServices::UploadTextureRows(name, width, y, rows, px, format);
     }
+    // As a renderer without a second context: the rows go up in bands.
+    std::shared_ptr<TextureMake> StartTextureMake(int, int, std::shared_ptr<const uint8_t[]>, int, int, int) override {
+      return nullptr;
+    }
   } made;
   made.files["tall.png"] = HalvesPng(40, 400, 0xFF0000FF, 0x00FF00FF);
   made.texts["textures.atlases"] = "TextureAtlases = { }\n";
@@ -178,6 +187,163 @@ TEST_F(TextureGL, APrefetchDroppedMidUploadFreesItsTexture) {
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
   }
   SetClockSource(nullptr);
+}
+
+namespace {
+// Files from memory, counting the textures made off the frame thread and on it.
+struct CountedMakes : MemoryFiles {
+  int started = 0, created = 0;
+  std::shared_ptr<TextureMake> StartTextureMake(int w, int h, std::shared_ptr<const uint8_t[]> px, int format, int wrap,
+                                                int mips) override {
+    auto make = TextureServices::StartTextureMake(w, h, std::move(px), format, wrap, mips);
+    started += make != nullptr;
+    return make;
+  }
+  int32_t CreateTexture(int w, int h, const void* px, int format, int wrap, int mips) override {
+    ++created;
+    return TextureServices::CreateTexture(w, h, px, format, wrap, mips);
+  }
+};
+
+// The renderer's log lines while it lives.
+struct TextureLog {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  TextureLog() {
+    static_cast<RendererOpenGL*>(MainRenderer)->logTextures = true;
+    SetLogCapture([this](const std::string& line) {
+      std::lock_guard lock(mutex);
+      lines.push_back(line);
+    });
+  }
+  ~TextureLog() {
+    SetLogCapture(nullptr);
+    static_cast<RendererOpenGL*>(MainRenderer)->logTextures = false;
+  }
+  // The lines starting with `prefix`.
+  std::vector<std::string> Starting(const std::string& prefix) {
+    std::lock_guard lock(mutex);
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+      if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+  }
+};
+
+Bytes Gradient(int w, int h, int channels) {
+  Bytes px((size_t)w * h * channels);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < channels; ++c)
+        px[((size_t)y * w + x) * channels + c] = (uint8_t)(c == channels - 1 && channels % 2 == 0 ? 128 + y % 128
+                                                                                                  : (x * (c + 1) + y * 3) & 255);
+  return px;
+}
+}  // namespace
+
+// A prefetched picture made on the renderer's second context draws the very pixels of one made on
+// the frame thread, and counts as made there (the texture changes, the texture log).
+TEST_F(TextureGL, ATextureMadeOffTheFrameThreadDrawsAsOneMadeDirectly) {
+  ASSERT_TRUE(GLWorkerRunning());
+  CountedMakes made;
+  const struct {
+    const char* what;
+    const char* ext;
+    Bytes file;
+  } pictures[] = {
+      {"RGBA", "png", EncodePng(300, 200, PNG_COLOR_TYPE_RGB_ALPHA, 8, Gradient(300, 200, 4))},
+      {"RGB rows of an odd width", "jpg", EncodeJpeg(301, 150, 3, Gradient(301, 150, 3))},
+      {"grey and alpha", "png", EncodePng(200, 180, PNG_COLOR_TYPE_GRAY_ALPHA, 8, Gradient(200, 180, 2))},
+  };
+  for (const auto& p : pictures) {
+    made.files[std::string("worker_") + p.what + "." + p.ext] = p.file;
+    made.files[std::string("direct_") + p.what + "." + p.ext] = p.file;
+  }
+  CreateAllTextures();
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.what);
+    Texture* viaWorker = FindTexture(std::string("worker_") + p.what + "." + p.ext);
+    Texture* direct = FindTexture(std::string("direct_") + p.what + "." + p.ext);
+    made.started = made.created = 0;
+    TextureLog log;
+    const uint64_t changes = MainRenderer->TextureChanges();
+    PrefetchTexture(viaWorker);
+    while (PendingTexturePrefetches() > 0) {
+      PumpTexturePrefetches(ClockMilliseconds() + 2);
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(viaWorker->IsLoaded());
+    EXPECT_EQ(made.started, 1);
+    EXPECT_EQ(made.created, 0);
+    EXPECT_GT(MainRenderer->TextureChanges(), changes);
+    const auto madeLines = log.Starting("Textures: made #" + std::to_string(viaWorker->glName) + " ");
+    EXPECT_EQ(madeLines.size(), 1u);
+    SetTexture(direct);
+    ASSERT_TRUE(direct->IsLoaded());
+    EXPECT_EQ(made.created, 1);
+    EXPECT_EQ(viaWorker->textureWidth, direct->textureWidth);
+    EXPECT_EQ(viaWorker->bitsPerPixel, direct->bitsPerPixel);
+    const auto drawn = [&](Texture* t) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      SetTexture(t);
+      DrawWhole({320, 240}, {(float)t->imageWidth * 2, (float)t->imageHeight * 2});
+      EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+      return ReadScreen();
+    };
+    const std::vector<uint8_t> shown = drawn(viaWorker);
+    EXPECT_TRUE(shown == drawn(direct));
+    EXPECT_NE(std::count(shown.begin(), shown.end(), 0), (std::ptrdiff_t)shown.size());  // not black
+  }
+  SetTexture(nullptr);
+}
+
+// A load given up while its texture is being made off the frame thread, by FreeUpload or by
+// dropping the load, leaves no texture behind once the make is over.
+TEST_F(TextureGL, ATextureGivenUpWhileMadeOffTheFrameThreadIsDeleted) {
+  ASSERT_TRUE(GLWorkerRunning());
+  CountedMakes made;
+  made.files["big.png"] = EncodePng(400, 300, PNG_COLOR_TYPE_RGB_ALPHA, 8, Gradient(400, 300, 4));
+  const struct {
+    const char* what;
+    bool freeUpload;
+  } giveUps[] = {{"FreeUpload", true}, {"the load dropped", false}};
+  for (const auto& g : giveUps) {
+    SCOPED_TRACE(g.what);
+    Texture* t = RegisterTexture("big.png");
+    made.started = 0;
+    TextureLog log;
+    // The maker's thread held up until the load gives up, so its texture is not made before then.
+    std::promise<void> go;
+    PostGLJob([held = go.get_future().share()] { held.wait(); });
+    auto load = std::make_unique<StagedTextureLoad>(t);
+    while (made.started == 0) {
+      ASSERT_FALSE(load->Step(0, INT64_MAX));
+      std::this_thread::yield();
+    }
+    EXPECT_FALSE(load->Step(0, INT64_MAX));
+    go.set_value();
+    if (g.freeUpload) {
+      load->FreeUpload();
+      load.reset();
+    } else {
+      load.reset();
+      while (log.Starting("Textures: given up").empty()) {
+        MainRenderer->EndFrame();  // a frame's end deletes what nobody will take
+        std::this_thread::yield();
+      }
+    }
+    const auto given = log.Starting("Textures: given up #");
+    ASSERT_EQ(given.size(), 1u);
+    const GLuint name = (GLuint)std::stoul(given[0].substr(std::string("Textures: given up #").size()));
+    EXPECT_EQ(glIsTexture(name), GL_FALSE);
+    EXPECT_TRUE(log.Starting("Textures: made").empty());
+    EXPECT_FALSE(t->IsLoaded());
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  }
+  // The record loads as before.
+  SetTexture(RegisterTexture("big.png"));
+  EXPECT_TRUE(RegisterTexture("big.png")->IsLoaded());
+  SetTexture(nullptr);
 }
 
 TEST_F(TextureGL, MapWaterDrawsAndRebuildsItsMesh) {

@@ -20,6 +20,12 @@ bool TextureServices::UploadTextureRows(int32_t, int, int, int, const void*, int
 void TextureServices::DeleteTexture(Texture*) {}
 void TextureServices::BindTexture(Texture*) {}
 int TextureServices::TextureWrapMode() { return 0; }
+std::shared_ptr<TextureMake> TextureServices::StartTextureMake(int, int, std::shared_ptr<const uint8_t[]>, int, int, int) {
+  return nullptr;
+}
+bool TextureServices::TextureMakeDone(const TextureMake&) { return true; }
+int32_t TextureServices::TakeMadeTexture(TextureMake&) { return kNoGLTexture; }
+void TextureServices::DropTextureMake(TextureMake&) {}
 
 namespace {
 TextureServices nullServices;
@@ -63,6 +69,25 @@ bool FakeTextureServices::UploadTextureRows(int32_t name, int, int y, int rows, 
   if (!uploadRows) return false;
   uploaded.push_back({name, y, rows});
   return true;
+}
+
+std::shared_ptr<TextureMake> FakeTextureServices::StartTextureMake(int width, int height,
+                                                                   std::shared_ptr<const uint8_t[]> pixels, int format,
+                                                                   int, int) {
+  if (!makeOffThread) return nullptr;
+  auto make = std::make_shared<Make>();
+  make->width = width, make->height = height, make->format = format;
+  make->withPixels = pixels != nullptr;
+  make->name = nextId++;
+  makes.push_back(make);
+  return make;
+}
+
+int32_t FakeTextureServices::TakeMadeTexture(TextureMake& made) {
+  auto& make = static_cast<Make&>(made);
+  make.waitedFor = !make.done;
+  make.done = make.taken = true;
+  return make.name;
 }
 
 void FakeTextureServices::DeleteTexture(Texture* texture) {

@@ -1,6 +1,7 @@
 #pragma once
 // In-memory files and a recording device for the texture hosts.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ class FakeTextureServices : public TextureServices {
   std::vector<std::string> deleted;
   std::vector<std::string> bound;
   int wrapMode = 0;
+  // With makeOffThread, textures are made as by a second context: each make waits for the test
+  // to set `done`.
+  bool makeOffThread = false;
+  struct Make : TextureMake {
+    int width = 0, height = 0, format = 0;
+    bool withPixels = false, done = false, taken = false, waitedFor = false, dropped = false;
+    int32_t name = 0;
+  };
+  std::vector<std::shared_ptr<Make>> makes;
 
   FakeTextureServices();
   ~FakeTextureServices() override;
@@ -37,6 +47,11 @@ class FakeTextureServices : public TextureServices {
   void DeleteTexture(Texture* texture) override;
   void BindTexture(Texture* texture) override;
   int TextureWrapMode() override { return wrapMode; }
+  std::shared_ptr<TextureMake> StartTextureMake(int width, int height, std::shared_ptr<const uint8_t[]> pixels, int format,
+                                                int wrap, int mipLevels) override;
+  bool TextureMakeDone(const TextureMake& make) override { return static_cast<const Make&>(make).done; }
+  int32_t TakeMadeTexture(TextureMake& make) override;
+  void DropTextureMake(TextureMake& make) override { static_cast<Make&>(make).dropped = true; }
 };
 
 // An RGBA PNG of the given size with every pixel set to `rgba`.

@@ -480,6 +480,61 @@ TEST_F(TextureHostTest, TimedStagedLoadUploadsInBandsOfRows) {
   SetClockSource(nullptr);
 }
 
+// Where the renderer makes textures off the frame thread, a timed load hands it the decoded
+// picture and takes the texture in once made, never waiting for it; a load finished at once waits,
+// and one given up drops its make.
+TEST_F(TextureHostTest, TimedLoadsTakeTexturesMadeOffTheFrameThread) {
+  fake.npot = true;
+  fake.makeOffThread = true;
+  fake.files["tall.png"] = SolidPng(40, 200, 0xFF0000FF);
+  Texture* t = RegisterTexture("tall.png");
+  const auto started = [&](StagedTextureLoad& load) {
+    const size_t before = fake.makes.size();
+    while (fake.makes.size() == before) {  // the worker's decode first
+      if (load.Step(0, INT64_MAX)) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  };
+  const struct {
+    const char* what;
+    enum { kTimed, kAtOnce, kGivenUp } end;
+  } cases[] = {{"timed", decltype(cases[0].end)::kTimed},
+               {"finished at once", decltype(cases[0].end)::kAtOnce},
+               {"given up", decltype(cases[0].end)::kGivenUp}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (t->IsLoaded()) GetTextureServices().DeleteTexture(t);
+    StagedTextureLoad load(t);
+    ASSERT_TRUE(started(load));
+    const auto make = fake.makes.back();
+    EXPECT_EQ(make->height, 200);
+    EXPECT_TRUE(make->withPixels);
+    EXPECT_FALSE(load.Step(0, INT64_MAX));  // not made yet
+    EXPECT_FALSE(t->IsLoaded());
+    if (c.end == decltype(c.end)::kTimed) {
+      make->done = true;
+      EXPECT_TRUE(load.Step(0, INT64_MAX));
+      EXPECT_FALSE(make->waitedFor);
+    } else if (c.end == decltype(c.end)::kAtOnce) {
+      EXPECT_TRUE(load.Step(0));
+      EXPECT_TRUE(make->waitedFor);
+    } else {
+      load.FreeUpload();
+      EXPECT_TRUE(make->dropped);
+      EXPECT_FALSE(make->taken);
+      EXPECT_FALSE(t->IsLoaded());
+      continue;
+    }
+    EXPECT_TRUE(make->taken);
+    ASSERT_TRUE(t->IsLoaded());
+    EXPECT_EQ(t->glName, make->name);
+    EXPECT_EQ(t->textureHeight, 200);
+  }
+  EXPECT_TRUE(fake.created.empty());  // nothing made on the frame thread
+  EXPECT_TRUE(fake.uploaded.empty());
+}
+
 // A prefetched picture is decoded on the background worker and put up by the frames' pumps, a band
 // at a time; bound before then it is finished at once from that decode (its file read once). The
 // measurements a load makes (the visible box of a clamped RGBA picture) come with it. Textures

@@ -12,6 +12,12 @@ void Renderer::BindTextureUnit(Texture*, int) {}
 void Renderer::BindTexture(Texture*) {}
 int32_t Renderer::CreateTexture(int, int, const void*, int, int, int) { return -1; }
 bool Renderer::UploadTextureRows(int32_t, int, int, int, const void*, int) { return false; }
+std::shared_ptr<TextureMake> Renderer::StartTextureMake(int, int, std::shared_ptr<const uint8_t[]>, int, int, int) {
+  return nullptr;
+}
+bool Renderer::TextureMakeDone(const TextureMake&) { return true; }
+int32_t Renderer::TakeMadeTexture(TextureMake&) { return -1; }
+void Renderer::DropTextureMake(TextureMake&) {}
 void Renderer::DeleteTexture(Texture*) {}
 bool Renderer::SupportsNpot() { return false; }
 void Renderer::SetFullViewport() {}

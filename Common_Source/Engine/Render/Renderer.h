@@ -3,6 +3,7 @@
 // RecordingRenderer. No GL types appear here.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Platform/Types.h"
@@ -10,6 +11,7 @@
 struct LayerRecord;
 struct Matrix4;
 struct Texture;
+struct TextureMake;
 struct Vertex;
 
 // Blend factor codes of SetBlendFunc.
@@ -116,6 +118,20 @@ class Renderer {
   // Replaces `rows` rows from row `y` of a texture made by CreateTexture (RGB, RGBA or grey and
   // alpha rows laid out as CreateTexture takes them); false when it cannot.
   virtual bool UploadTextureRows(int32_t name, int width, int y, int rows, const void* pixels, int format);
+
+  // Textures made off the frame thread, on a second context sharing the device's objects. Starts
+  // making one as CreateTexture would, from `pixels` (held until it is made); null where the
+  // renderer has no such context or does not take the format (then CreateTexture it is).
+  virtual std::shared_ptr<TextureMake> StartTextureMake(int width, int height, std::shared_ptr<const uint8_t[]> pixels,
+                                                        int format, int wrap, int mipLevels);
+  // Whether it is made (or failed): TakeMadeTexture then returns at once.
+  virtual bool TextureMakeDone(const TextureMake& make);
+  // The texture's name, or -1 when it could not be made; waits for it when not done. From then on
+  // it is the renderer's as if CreateTexture had made it. Once per make.
+  virtual int32_t TakeMadeTexture(TextureMake& make);
+  // Gives it up: waits for it, then deletes what it made. A make let go of without Take or Drop is
+  // deleted at a later frame's end.
+  virtual void DropTextureMake(TextureMake& make);
 };
 
 // The renderer every draw goes to: the desktop GL renderer; tests may point it at a fake.

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include "Platform/GLWorker.h"
 #include "Platform/Log.h"
 #include "Platform/Window.h"
 
@@ -45,13 +46,18 @@ bool RendererGLDesktop::Init() {
   InitGLState();
   framebufferSupported = extensions.find("GL_EXT_framebuffer_object") != std::string::npos &&
                          glGenFramebuffersEXT && glBindFramebufferEXT && glFramebufferTexture2DEXT;
+  // Large textures are made on a context of their own, off the frame thread, where there is one
+  // (a second Init keeps the one it has).
+  if (!GLWorkerRunning()) StartGLWorker(window->sdl);
   return true;
 }
 
 void RendererGLDesktop::Release() {
   // SDL restores the desktop display mode itself when a full-screen window goes away.
   // Programs and buffers are deleted while the context is still current (without a context
-  // nothing was ever created on the device, so this only forgets the shader list).
+  // nothing was ever created on the device, so this only forgets the shader list). The texture
+  // maker's context goes first: it shares the window context's objects.
+  StopGLWorker();
   ReleaseGLState();
   if (RenderContext) {
     if (g_renderWindow && g_renderWindow->sdl &&

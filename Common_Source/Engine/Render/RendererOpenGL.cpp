@@ -29,7 +29,17 @@
 #include "Engine/Render/ShaderHost.h"
 #include "Engine/Render/Vertex.h"
 #include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureServices.h"
+#include "Platform/GLWorker.h"
 #include "Platform/Log.h"
+
+// A texture the maker's thread makes: the frame thread reads `name` once the job has finished.
+struct DeviceTextureMake : TextureMake {
+  GLJob job;
+  int32_t name = -1;
+  int width = 0, height = 0, format = 0;
+  bool settled = false;  // taken or dropped
+};
 
 namespace {
 
@@ -46,6 +56,26 @@ const GLenum kBlendFactors[10] = {
     GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,  GL_ONE_MINUS_SRC_ALPHA,
     GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
 };
+
+void GenerateBoundMipmap() {
+  if (glGenerateMipmapEXT)
+    glGenerateMipmapEXT(GL_TEXTURE_2D);
+  else if (glGenerateMipmap)
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+// The wrap of the texture bound on the active unit (0 clamp, 1 repeat, 2 mirrored repeat).
+void SetBoundTextureWrap(int mode) {
+  GLint wrap;
+  switch (mode) {
+    case 0: wrap = GL_CLAMP_TO_EDGE; break;
+    case 1: wrap = GL_REPEAT; break;
+    case 2: wrap = GL_MIRRORED_REPEAT; break;
+    default: return;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
 
 const GLenum kDepthFuncs[8] = {GL_NEVER, GL_ALWAYS, GL_EQUAL,   GL_NOTEQUAL,
                                GL_LESS,  GL_LEQUAL, GL_GREATER, GL_GEQUAL};
@@ -95,6 +125,13 @@ void RendererOpenGL::ReleaseGLState() {
   if (vertexArray && glDeleteVertexArrays) glDeleteVertexArrays(1, &vertexArray);
   vertexArray = 0;
   ring = RingStats();
+  // Textures the maker's thread made and nobody took (it has stopped by now, or never ran).
+  for (const auto& make : makes_) {
+    make->job.Wait();
+    make->settled = true;
+    if (make->job.Ran()) DeleteMadeTexture(*make);
+  }
+  makes_.clear();
   ForgetGLState();
 }
 
@@ -110,6 +147,7 @@ void RendererOpenGL::BeginFrame() {}
 void RendererOpenGL::EndFrame() {
   Flush();
   ++frameNumber;
+  if (!makes_.empty()) DeleteAbandonedTextureMakes();
 }
 
 // ===== [3] Textures =====
@@ -133,29 +171,23 @@ void RendererOpenGL::BindTexture(Texture* texture) {
   glBindTexture(GL_TEXTURE_2D, BindableId(id));
 }
 
-void RendererOpenGL::GenerateMipmap() {
-  if (glGenerateMipmapEXT)
-    glGenerateMipmapEXT(GL_TEXTURE_2D);
-  else if (glGenerateMipmap)
-    glGenerateMipmap(GL_TEXTURE_2D);
-}
+void RendererOpenGL::GenerateMipmap() { GenerateBoundMipmap(); }
 
-int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels, int format,
-                                      int wrap, int mipLevels) {
-  Flush();
-  ++textureChanges_;
+namespace {
+// The texture made and filled on the context current on this thread, left bound there; -1 when
+// GL gives no name. What CreateTexture and the texture maker's thread both do.
+int32_t MakeTextureObject(int width, int height, const void* pixels, int format, int wrap, int mipLevels) {
   GLuint name = (GLuint)-1;
   glGenTextures(1, &name);
   if (name == (GLuint)-1) return -1;
   glBindTexture(GL_TEXTURE_2D, name);
-  tracked.texture0 = 0xFFFFFFFFu;  // bound on the active unit, which need not be unit 0
   // Without a way to build the mipmap chain a mipmapped filter would leave the texture incomplete
   // (drawn black), so fall back to plain linear filtering.
   const bool canMipmap = glGenerateMipmapEXT || glGenerateMipmap;
   const bool mipmaps = mipLevels > 0 && canMipmap;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  SetTextureWrap(wrap);
+  SetBoundTextureWrap(wrap);
   if (format == 5 || format == 6) {
     // Compressed PVR data has no desktop upload; the name exists with no image.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -194,9 +226,88 @@ int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels,
     default:
       break;
   }
-  if (mipmaps) GenerateMipmap();
-  if (logTextures) LogTextureMade(name, width, height, format);
+  if (mipmaps) GenerateBoundMipmap();
   return (int32_t)name;
+}
+}  // namespace
+
+int32_t RendererOpenGL::CreateTexture(int width, int height, const void* pixels, int format,
+                                      int wrap, int mipLevels) {
+  Flush();
+  ++textureChanges_;
+  const int32_t name = MakeTextureObject(width, height, pixels, format, wrap, mipLevels);
+  if (name < 0) return -1;
+  tracked.texture0 = 0xFFFFFFFFu;  // bound on the active unit, which need not be unit 0
+  if (logTextures && format != 5 && format != 6) LogTextureMade((uint32_t)name, width, height, format);
+  return name;
+}
+
+std::shared_ptr<TextureMake> RendererOpenGL::StartTextureMake(int width, int height,
+                                                              std::shared_ptr<const uint8_t[]> pixels, int format,
+                                                              int wrap, int mipLevels) {
+  // Compressed data is not uploaded at all: nothing to take off the frame.
+  if (!GLWorkerRunning() || !pixels || format == 5 || format == 6) return nullptr;
+  auto make = std::make_shared<DeviceTextureMake>();
+  make->width = width, make->height = height, make->format = format;
+  // The job holds the make and the pixels until it has run; it sets nothing of the renderer's.
+  make->job = PostGLJob([make, pixels = std::move(pixels), width, height, format, wrap, mipLevels]() mutable {
+    make->name = MakeTextureObject(width, height, pixels.get(), format, wrap, mipLevels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    pixels.reset();
+    // Whole before the window's context sees it.
+    glFinish();
+  });
+  if (!make->job.Valid()) return nullptr;
+  makes_.push_back(make);
+  return make;
+}
+
+bool RendererOpenGL::TextureMakeDone(const TextureMake& made) {
+  const auto& make = static_cast<const DeviceTextureMake&>(made);
+  return make.settled || make.job.Finished();
+}
+
+void RendererOpenGL::SettleTextureMake(DeviceTextureMake& make) {
+  make.job.Wait();
+  make.settled = true;
+  std::erase_if(makes_, [&make](const std::shared_ptr<DeviceTextureMake>& m) { return m.get() == &make; });
+  if (!make.job.Ran()) make.name = -1;
+}
+
+int32_t RendererOpenGL::TakeMadeTexture(TextureMake& made) {
+  auto& make = static_cast<DeviceTextureMake&>(made);
+  if (make.settled) return -1;
+  SettleTextureMake(make);
+  if (make.name < 0) return -1;
+  ++textureChanges_;
+  if (logTextures) LogTextureMade((uint32_t)make.name, make.width, make.height, make.format);
+  return make.name;
+}
+
+void RendererOpenGL::DropTextureMake(TextureMake& made) {
+  auto& make = static_cast<DeviceTextureMake&>(made);
+  if (make.settled) return;
+  SettleTextureMake(make);
+  DeleteMadeTexture(make);
+}
+
+void RendererOpenGL::DeleteMadeTexture(DeviceTextureMake& make) {
+  if (make.name < 0) return;
+  // Never bound in this context, so nothing tracked changes.
+  GLuint name = (GLuint)make.name;
+  glDeleteTextures(1, &name);
+  if (logTextures) LogDebug("Textures: given up #%u %dx%d, made off the frame thread and never taken\n", name, make.width, make.height);
+  make.name = -1;
+}
+
+void RendererOpenGL::DeleteAbandonedTextureMakes() {
+  // Only the renderer holds it, and its job is over: its load was given up without Drop.
+  std::erase_if(makes_, [this](const std::shared_ptr<DeviceTextureMake>& make) {
+    if (make.use_count() > 1 || !make->job.Finished()) return false;
+    make->settled = true;
+    if (make->job.Ran()) DeleteMadeTexture(*make);
+    return true;
+  });
 }
 
 bool RendererOpenGL::UploadTextureRows(int32_t name, int width, int y, int rows, const void* pixels, int format) {
@@ -340,15 +451,7 @@ bool RendererOpenGL::StateChanges(int& slot, int value) {
 void RendererOpenGL::SetTextureWrap(int mode) {
   Flush();  // changes the bound texture, which held-back draws sample
   ++textureChanges_;
-  GLint wrap;
-  switch (mode) {
-    case 0: wrap = GL_CLAMP_TO_EDGE; break;
-    case 1: wrap = GL_REPEAT; break;
-    case 2: wrap = GL_MIRRORED_REPEAT; break;
-    default: return;
-  }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  SetBoundTextureWrap(mode);
 }
 
 void RendererOpenGL::SetTextureNearest(bool on) {

@@ -9,6 +9,7 @@
 // from outside, or Flush). Vertices stream through a ring of three buffers: appended to the
 // current one, which is left for the next when full. The buffers start small and grow when a
 // frame comes round to a buffer it wrote.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +18,8 @@
 #include "Engine/Math/Matrix4.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Vertex.h"
+
+struct DeviceTextureMake;
 
 class RendererOpenGL : public Renderer {
  public:
@@ -71,6 +74,12 @@ class RendererOpenGL : public Renderer {
   void CopyScreenToTexture(int width, int height, int unused, bool mipmaps) override;
   void Flush() override;
   bool UploadTextureRows(int32_t name, int width, int y, int rows, const void* pixels, int format) override;
+  // Made on the platform's GL worker (StartGLWorker) where it runs.
+  std::shared_ptr<TextureMake> StartTextureMake(int width, int height, std::shared_ptr<const uint8_t[]> pixels,
+                                                int format, int wrap, int mipLevels) override;
+  bool TextureMakeDone(const TextureMake& make) override;
+  int32_t TakeMadeTexture(TextureMake& make) override;
+  void DropTextureMake(TextureMake& make) override;
 
   // Off: every draw goes to GL at once (the reference the batched output is checked against).
   void SetBatching(bool on);
@@ -134,6 +143,11 @@ class RendererOpenGL : public Renderer {
   std::vector<std::pair<uint32_t, Vec2>> renderTargets;  // saved framebuffer and viewport size
 
  private:
+  // Textures the worker makes or has made, not yet taken or dropped.
+  std::vector<std::shared_ptr<DeviceTextureMake>> makes_;
+  void SettleTextureMake(DeviceTextureMake& make);
+  void DeleteMadeTexture(DeviceTextureMake& make);
+  void DeleteAbandonedTextureMakes();
   std::unordered_map<uint32_t, int64_t> textureBytes_;  // with logTextures: bytes of each device texture
   int64_t textureBytesTotal_ = 0;
   uint64_t textureChanges_ = 0;

@@ -259,12 +259,14 @@ struct BackgroundDecode {
 
 StagedTextureLoad::StagedTextureLoad(Texture* texture) : texture_(texture) {}
 // A load dropped in the middle of its upload leaves the device texture to GL's teardown: the record
-// never took it, and the texture may be gone by now.
+// never took it, and the texture may be gone by now. One being made off the frame thread is
+// deleted by the renderer once its make is over.
 StagedTextureLoad::~StagedTextureLoad() = default;
 
 bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   if (done_) return true;
   Texture* target = texture_ && texture_->atlas ? texture_->atlas->page : texture_;
+  if (made_) return TakeMadeTexture(target, untilMs);
   if (upload_) return UploadBands(target, untilMs);
   if (!decode_ && !background_) {
     // Already there, or known not to load: nothing to spread.
@@ -327,18 +329,35 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   if (!target || target->name != decodedName_) {
     // The atlases were read again meanwhile (a screen change): load what the texture is now.
     LoadTexture(texture_);
-  } else if (untilMs > 0 && UploadsInBands(image)) {
-    // Timed: the device gets an empty texture, then the rows a band at a time.
+  } else if (untilMs > 0) {
+    // Timed: the texture is made whole off the frame thread where the renderer can; else a picture
+    // of many rows goes to the device as an empty texture, then a band of rows at a time.
     if (PrepareTextureLoad(target, image, measured ? measured->measured.get() : nullptr,
                            measured ? measured->measures : ImageMeasures{})) {
       TextureServices& services = GetTextureServices();
-      uploadName_ = services.CreateTexture(image.textureWidth, image.textureHeight, nullptr, image.format,
-                                           services.TextureWrapMode(), 0);
-      if (uploadName_ != kNoGLTexture) {
+      auto held = std::make_shared<DecodedImage>(std::move(image));
+      made_ = services.StartTextureMake(held->textureWidth, held->textureHeight,
+                                        std::shared_ptr<const uint8_t[]>(held, held->pixels.get()), held->format,
+                                        services.TextureWrapMode(), held->mipLevels);
+      if (made_) {
+        // The pixels are the make's alone from now on: freed on its thread once on the device.
+        madeImage_ = std::make_unique<DecodedImage>();
+        madeImage_->textureWidth = held->textureWidth;
+        madeImage_->textureHeight = held->textureHeight;
+        madeImage_->format = held->format;
+        return TakeMadeTexture(target, untilMs);
+      }
+      image = std::move(*held);
+      const bool bands = UploadsInBands(image);
+      const int32_t name = services.CreateTexture(image.textureWidth, image.textureHeight,
+                                                  bands ? nullptr : image.pixels.get(), image.format,
+                                                  services.TextureWrapMode(), bands ? 0 : image.mipLevels);
+      if (bands && name != kNoGLTexture) {
+        uploadName_ = name;
         upload_ = std::make_unique<DecodedImage>(std::move(image));
         return UploadBands(target, untilMs);
       }
-      RecordTextureMade(target, image, kNoGLTexture);
+      RecordTextureMade(target, image, name);
     }
     FinishTextureRecord(texture_, target);
   } else {
@@ -350,7 +369,24 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   return true;
 }
 
+bool StagedTextureLoad::TakeMadeTexture(Texture* target, int64_t untilMs) {
+  TextureServices& services = GetTextureServices();
+  if (untilMs > 0 && !services.TextureMakeDone(*made_)) return false;
+  RecordTextureMade(target, *madeImage_, services.TakeMadeTexture(*made_));
+  FinishTextureRecord(texture_, target);
+  made_.reset();
+  madeImage_.reset();
+  done_ = true;
+  return true;
+}
+
 void StagedTextureLoad::FreeUpload() {
+  if (made_) {
+    GetTextureServices().DropTextureMake(*made_);
+    made_.reset();
+    madeImage_.reset();
+    return;
+  }
   if (!upload_ || uploadName_ == kNoGLTexture) return;
   Texture held(decodedName_);
   held.glName = uploadName_;

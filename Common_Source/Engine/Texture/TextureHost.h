@@ -34,14 +34,17 @@ void LoadTexture(Texture* texture);
 
 class StagedImageDecode;
 struct DecodedImage;
+struct TextureMake;
 struct BackgroundDecode;
 // LoadTexture spread over calls: each decodes about `pixels` pixels of the picture (whole rows of
 // a PNG or JPEG), the last one uploads it. With `untilMs` (the game's clock, milliseconds since
 // 1970; 0 for none) the picture is decoded whole on the background worker instead (the calls
-// return false until it is), and the upload goes in bands of rows, the clock read between bands;
-// the texture counts as loaded once all are up. A call without `untilMs` after timed ones finishes
-// the worker's decode (run on the calling thread when the worker has not started it) and uploads
-// the rest at once. A texture already on the device, or known not to load, is done at once.
+// return false until it is), then made on the device off the frame thread where the renderer can
+// (TextureServices::StartTextureMake; the calls return false until it is made), else uploaded in
+// bands of rows, the clock read between bands; the texture counts as loaded once all is up. A call
+// without `untilMs` after timed ones finishes the worker's decode (run on the calling thread when
+// the worker has not started it), waits for the texture being made, or uploads the rest at once.
+// A texture already on the device, or known not to load, is done at once.
 class StagedTextureLoad {
  public:
   explicit StagedTextureLoad(Texture* texture);
@@ -52,7 +55,8 @@ class StagedTextureLoad {
   bool Step(int64_t pixels, int64_t untilMs = 0);
   Texture* texture() const { return texture_; }
   // Gives up a load part-way up: its device texture, which the record never took, is deleted (the
-  // GL context must still be there). A load destroyed without this leaves it to GL's teardown.
+  // GL context must still be there; a texture being made is waited for first). A load destroyed
+  // without this leaves it to GL's teardown, or to the renderer once a texture being made is.
   void FreeUpload();
   // Rows of a picture uploaded per band.
   static constexpr int kUploadBandRows = 64;
@@ -66,10 +70,13 @@ class StagedTextureLoad {
   BackgroundJob backgroundDone_;                   // its job
   std::unique_ptr<DecodedImage> upload_;  // the picture going up in bands
   int32_t uploadName_ = -1;                // its texture on the device, the record's once all are up
+  std::shared_ptr<TextureMake> made_;      // the texture being made off the frame thread
+  std::unique_ptr<DecodedImage> madeImage_;  // its picture's size and format (the pixels are the make's)
   int uploadedRows_ = 0;
   bool done_ = false;
   bool uploadDue_ = false;  // decoded past the time: the next call uploads
   bool UploadBands(Texture* target, int64_t untilMs);
+  bool TakeMadeTexture(Texture* target, int64_t untilMs);
 };
 
 // A picture wanted soon (a scene's first frame): decoded on the background worker from now on, and

@@ -34,6 +34,22 @@ void TextureServices::DeleteTexture(Texture* texture) {
   if (MainRenderer && texture) MainRenderer->DeleteTexture(texture);
 }
 
+std::shared_ptr<TextureMake> TextureServices::StartTextureMake(int width, int height,
+                                                               std::shared_ptr<const uint8_t[]> pixels, int format,
+                                                               int wrap, int mipLevels) {
+  return MainRenderer ? MainRenderer->StartTextureMake(width, height, std::move(pixels), format, wrap, mipLevels) : nullptr;
+}
+
+bool TextureServices::TextureMakeDone(const TextureMake& make) { return !MainRenderer || MainRenderer->TextureMakeDone(make); }
+
+int32_t TextureServices::TakeMadeTexture(TextureMake& make) {
+  return MainRenderer ? MainRenderer->TakeMadeTexture(make) : kNoGLTexture;
+}
+
+void TextureServices::DropTextureMake(TextureMake& make) {
+  if (MainRenderer) MainRenderer->DropTextureMake(make);
+}
+
 void TextureServices::BindTexture(Texture* texture) { SetTexture(texture); }
 
 int TextureServices::TextureWrapMode() { return ::TextureWrapMode; }

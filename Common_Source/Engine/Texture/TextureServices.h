@@ -3,10 +3,16 @@
 // run the hosts without files on disk or a GL context.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct Texture;
+
+// A texture being made off the frame thread (Renderer::StartTextureMake); each renderer has its own.
+struct TextureMake {
+  virtual ~TextureMake() = default;
+};
 
 class TextureServices {
  public:
@@ -25,6 +31,15 @@ class TextureServices {
   // renderer cannot, and the texture is then made whole.
   virtual bool UploadTextureRows(int32_t name, int width, int y, int rows, const void* pixels, int format);
   virtual void DeleteTexture(Texture* texture);
+  // A texture made off the frame thread (Renderer::StartTextureMake): null where the renderer
+  // cannot; then the texture is made with CreateTexture.
+  virtual std::shared_ptr<TextureMake> StartTextureMake(int width, int height, std::shared_ptr<const uint8_t[]> pixels,
+                                                        int format, int wrap, int mipLevels);
+  virtual bool TextureMakeDone(const TextureMake& make);
+  // The made texture's name (-1: not made), waited for when not done.
+  virtual int32_t TakeMadeTexture(TextureMake& make);
+  // Waits for it, then deletes what it made.
+  virtual void DropTextureMake(TextureMake& make);
   // Bind for drawing (loads the texture when it is not loaded).
   virtual void BindTexture(Texture* texture);
   // The wrap mode new textures are created with.

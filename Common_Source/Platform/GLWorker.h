@@ -1,0 +1,48 @@
+#pragma once
+// A second GL context sharing its objects (textures) with the window's, current on a thread of its
+// own, for device work the frame thread hands over (a large texture made with its pixels). Its
+// jobs run one at a time, in the order posted, with that context current; a job finishes its GL
+// work (glFinish) before it returns, so what it made is whole for the window's context.
+//
+// The thread touches the display only while the frame thread waits for it: it makes its context
+// current once as it starts and lets it go as it ends; the jobs make no window-system call.
+#include <functional>
+#include <memory>
+
+struct SDL_Window;
+
+class GLJob {
+ public:
+  GLJob() = default;
+  bool Valid() const { return state_ != nullptr; }
+  // Whether it has run, or was dropped (the worker stopped before it began); false for an empty job.
+  bool Finished() const;
+  // Returns once Finished; never runs the job here (it needs the worker's context). Nothing for an
+  // empty job.
+  void Wait() const;
+  // Whether it ran (false when dropped or not yet finished).
+  bool Ran() const;
+
+  struct State;
+
+ private:
+  explicit GLJob(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  std::shared_ptr<State> state_;
+  friend GLJob PostGLJob(std::function<void()> job);
+};
+
+// Makes the worker's context beside the current one (which must be the window's, current on the
+// calling thread, and stays so) and starts its thread. False, with the reason logged, where it
+// cannot be had: no sharing context, a display whose library was not made thread safe, a second
+// start. Then nothing is posted and the caller does the work itself.
+bool StartGLWorker(SDL_Window* window);
+// Ends the thread (jobs not begun are dropped) and deletes its context; call before the window's
+// context goes. Nothing when none runs.
+void StopGLWorker();
+bool GLWorkerRunning();
+// Queues a job for the worker; an empty job (not queued) when none runs.
+GLJob PostGLJob(std::function<void()> job);
+
+// Whether Xlib was made safe for threads (XInitThreads) in this process; true off X11, where no
+// Xlib call is made. Needs the video system started.
+bool XlibThreadsReady();
