@@ -119,7 +119,9 @@ class GLWorkerThread {
   bool stopping_ = false;
 };
 
-std::unique_ptr<GLWorkerThread> g_worker;
+// Not a static with a destructor: a process that ends without StopGLWorker must not join the
+// thread or call the video system after it has gone.
+GLWorkerThread* g_worker = nullptr;
 }  // namespace
 
 bool XlibThreadsReady() {
@@ -166,12 +168,15 @@ bool StartGLWorker(SDL_Window* window) {
   }
   auto worker = std::make_unique<GLWorkerThread>(hidden, context);
   if (!worker->Start()) return false;  // the context and window go with it
-  g_worker = std::move(worker);
+  g_worker = worker.release();
   LogDebug("GLWorker: textures are made on a context of its own\n");
   return true;
 }
 
-void StopGLWorker() { g_worker.reset(); }
+void StopGLWorker() {
+  delete g_worker;
+  g_worker = nullptr;
+}
 
 bool GLWorkerRunning() { return g_worker != nullptr; }
 
