@@ -184,6 +184,10 @@ void LevelLoader::LoadStep() {
     case 7:
       Note("ReleaseMapAtlasTextures");
       ReleaseMapAtlasTextures();
+      // After the mode icons were let go (stage 6): finished with the characters (stage 11).
+      Note("PrefetchLevelPictures");
+      levelPictures = LevelPictures();
+      gameTextureHost.PrefetchTextures(levelPictures);
       break;
     case 6:
       Note("UnloadGameModeTextures");
@@ -200,6 +204,7 @@ void LevelLoader::LoadStep() {
     case 11:
       Note("PreloadCharacterTextures");
       gameTextureHost.PreloadCharacterTextures();
+      gameTextureHost.PreloadTextures(levelPictures);
       break;
     case 13:
       Note("OnLevelStart");
@@ -246,6 +251,23 @@ void LevelLoader::LoadStep() {
     default: break;
   }
   ++currentStage;
+}
+
+// The goal's icon the board shows at its intro's end, and the board veils of the level's tutorial
+// when it has not been completed ("level002_tutorial1_field.png", one a step).
+std::vector<std::string> LevelLoader::LevelPictures() {
+  std::vector<std::string> names;
+  if (CurrentLevel.mode != kModeAlchemy)
+    names.push_back((CurrentLevel.timeLimit > 0 ? "gm_timemode" : "gm_mode") + std::to_string(CurrentLevel.mode) + ".png");
+  LevelWithType key;
+  GetCurrentLevel(key);
+  if (!key.IsValid() || TutorialHost::IsCompleted(key)) return names;
+  for (int step = 1; step <= 16; ++step) {
+    const std::string name = key.ToString() + "_tutorial" + std::to_string(step) + "_field.png";
+    if (!FindTexture(name)) break;
+    names.push_back(name);
+  }
+  return names;
 }
 
 void SetDevLevelKey(const std::string& key) { g_devLevelKey = key; }
