@@ -253,12 +253,14 @@ void LevelLoader::LoadStep() {
   ++currentStage;
 }
 
-// The goal's icon the board shows at its intro's end, and the board veils of the level's tutorial
-// when it has not been completed ("level002_tutorial1_field.png", one a step).
+// The board's frame and the goal's icon it shows at its intro's end, and the board veils of the
+// level's tutorial when it has not been completed ("level002_tutorial1_field.png", one a step).
 std::vector<std::string> LevelLoader::LevelPictures() {
   std::vector<std::string> names;
-  if (CurrentLevel.mode != kModeAlchemy)
+  if (CurrentLevel.mode != kModeAlchemy) {
+    names.push_back(CurrentLevel.fieldTexture + "f0.png");
     names.push_back((CurrentLevel.timeLimit > 0 ? "gm_timemode" : "gm_mode") + std::to_string(CurrentLevel.mode) + ".png");
+  }
   LevelWithType key;
   GetCurrentLevel(key);
   if (!key.IsValid() || TutorialHost::IsCompleted(key)) return names;
