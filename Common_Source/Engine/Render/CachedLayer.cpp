@@ -59,6 +59,10 @@ constexpr float kMostChanged = 0.25f;
 // (the water's columns), and one left behind would cost a drawing in full in the next frame.
 constexpr float kMostCopied = 0.04f;
 
+// The most of the window that drawing the calls after the steady part over its texture may shade
+// beyond drawing the areas one by one, for the draws it saves.
+constexpr float kMostShadedOver = 0.5f;
+
 // The top or bottom half of the window, on whole blocks: a texture of the window is filled half a
 // frame, as a copy of the whole window costs the rasterizer what drawing it does.
 FloatRect WindowHalf(bool bottom, int width, int height) {
@@ -67,15 +71,19 @@ FloatRect WindowHalf(bool bottom, int width, int height) {
 }
 
 // The draws sent to play the record's calls [from, to) within `area` (all of them without one):
-// a draw that reaches it after a change of state, as the renderer joins the others to it.
+// a draw that reaches it after a change of state, as the renderer joins the others to it (a call
+// that sets what the same kind of call set last changes nothing).
 size_t DrawsSent(const LayerRecord& record, size_t from, size_t to, const std::vector<FloatRect>& bounds,
                  const FloatRect* area) {
   size_t sent = 0;
   bool fresh = true;
+  const LayerOp* last[LayerOp::kCustom + 1] = {};
   for (size_t i = from; i < to && i < record.ops.size(); ++i) {
     const LayerOp& op = record.ops[i];
     if (!op.Draws()) {
-      fresh = true;
+      const bool known = op.kind >= 0 && op.kind <= LayerOp::kCustom;
+      if (!known || !last[op.kind] || std::memcmp(last[op.kind], &op, sizeof(LayerOp)) != 0) fresh = true;
+      if (known) last[op.kind] = &op;
       continue;
     }
     const bool reaches = !area || i >= bounds.size() ||
@@ -439,7 +447,7 @@ void CachedLayer::UpdateFull(Frame& f) {
 
 // Whether drawing the areas one by one sends more draws than drawing the calls after the steady
 // part once over its texture (each area its piece of a texture and the draws that reach it),
-// while that shades not much more of the window (a shade over it all stays with the areas).
+// while that shades at most half the window more (a shade over it all stays with the areas).
 bool CachedLayer::AreasCostMore(Frame& f, size_t steadyEnd) const {
   const Matrix4 startMatrices[3] = {f.start.view, f.start.model, f.start.projection};
   const float width = (float)f.width, height = (float)f.height;
@@ -460,7 +468,7 @@ bool CachedLayer::AreasCostMore(Frame& f, size_t steadyEnd) const {
   for (size_t i = steadyEnd; i < f.end && i < bounds.size(); ++i)
     if (current_.ops[i].Draws()) overPixels += pixels(bounds[i], window);
   return areaDraws > 1 + DrawsSent(current_, steadyEnd, f.end, bounds, nullptr) &&
-         overPixels <= areaPixels + kMostChanged * width * height;
+         overPixels <= areaPixels + kMostShadedOver * width * height;
 }
 
 // Many areas (a chain taken, the board settling, the places left behind meanwhile): each would

@@ -37,9 +37,10 @@
 // and each piece of a texture goes on the screen as one triangle clipped to it: the software
 // rasterizer shades a block twice where two draws or a quad's two triangles share it. When more
 // areas change than are drawn again one by one (a chain taken, the board settling, with the
-// places that lag behind), or drawing them one by one sends more draws and shades not much less,
-// and no texture of the part before the last mark is in use, the calls after the steady part are
-// drawn once over its texture instead, and the areas copied back.
+// places that lag behind), or drawing them one by one sends more draws while drawing the calls
+// after the steady part shades at most half the window more, and no texture of the part before
+// the last mark is in use, the calls after the steady part are drawn once over its texture
+// instead, and the areas copied back.
 //
 // Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
 // texture names it binds, every texture upload or render on the device (a counter of the GL
