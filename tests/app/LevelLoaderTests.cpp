@@ -100,7 +100,7 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   const std::vector<std::string> expected = {
       "PrepareLevelData",        "ResetChipSlotOrder",      "NewBoard",        "LoadAnimationsFile",
       "SetupLevel",              "ReleaseMapAtlasTextures", "PrefetchLevelStartTextures", "UnloadGameModeTextures",
-      "ReleaseMapAtlasTextures",
+      "ReleaseMapAtlasTextures", "PrefetchLevelPictures",
       "StartLevelField",         "PreloadLevelStartTextures", "PreloadLevelSounds", "PreloadCharacterTextures", "SetTutorialCenter", "OnLevelStart",
       "BindModeAtlases",         "LoadTextures",           "MakeBoardLayerTextures", "WarmBoardLayer"};
   EXPECT_EQ(calls, expected);

@@ -167,21 +167,24 @@ TEST_F(CachedLayerGL, SameBytesAsDirectWhileDrawnThenReusedThenChanged) {
     CachedLayer::Outcome expected;
   };
   // Direct the first time, into the textures when repeated (the steady part's, then the full one in
-  // the next frame: one copy of the window a frame), then reused. A chip turning updates
+  // the next frames: half the window copied a frame, the full texture's bottom half drawn again
+  // and copied back), then reused. A chip turning updates
   // the texture around it (turning on, it is left out of the texture until it comes to rest);
   // a chip more or less is drawn over the steady part's texture (and the full texture made again
   // once the calls repeat); a change in the steady part is drawn directly and cached again once
   // it repeats.
   const Step steps[] = {
       {0.5f, 6, 0, CachedLayer::kDirect},        {0.5f, 6, 0, CachedLayer::kSteadyReused},
-      {0.5f, 6, 0, CachedLayer::kRendered},      {0.5f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 10, CachedLayer::kUpdated},
+      {0.5f, 6, 0, CachedLayer::kSteadyReused},  {0.5f, 6, 0, CachedLayer::kRendered},
+      {0.5f, 6, 0, CachedLayer::kUpdated},       {0.5f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 10, CachedLayer::kUpdated},
       {0.5f, 6, 25, CachedLayer::kUpdated},      {0.5f, 6, 25, CachedLayer::kUpdated},
       {0.5f, 6, 25, CachedLayer::kReused},
       {0.5f, 5, 25, CachedLayer::kSteadyReused}, {0.5f, 5, 30, CachedLayer::kRendered},
       {0.5f, 5, 35, CachedLayer::kUpdated},      {0.5f, 6, 40, CachedLayer::kSteadyReused},
       {0.5f, 6, 40, CachedLayer::kRendered},     {0.5f, 6, 0, CachedLayer::kUpdated},
       {0.7f, 6, 0, CachedLayer::kDirect},        {0.7f, 6, 0, CachedLayer::kSteadyReused},
-      {0.7f, 6, 0, CachedLayer::kRendered},      {0.7f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 0, CachedLayer::kDirect}};
+      {0.7f, 6, 0, CachedLayer::kSteadyReused},  {0.7f, 6, 0, CachedLayer::kRendered},
+      {0.7f, 6, 0, CachedLayer::kUpdated},       {0.7f, 6, 0, CachedLayer::kReused},        {0.5f, 6, 0, CachedLayer::kDirect}};
   float x = 100;
   for (const Step& step : steps) {
     cellGreen = step.green;
@@ -192,6 +195,80 @@ TEST_F(CachedLayerGL, SameBytesAsDirectWhileDrawnThenReusedThenChanged) {
     const std::vector<uint8_t> cached = Frame(true, x);
     EXPECT_EQ(layer.LastOutcome(), step.expected) << "green " << step.green << " frame at x " << x;
     EXPECT_EQ(Difference(direct, cached), "") << "outcome " << layer.LastOutcome() << " at x " << x;
+  }
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(CachedLayerGL, NoFrameCopiesMoreThanHalfTheWindow) {
+  // A copy of the window costs the rasterizer what drawing it does: the steady part's texture and
+  // the full one are each filled half a window a frame, the full one's second half drawn again
+  // from the steady part's texture. Settling, a change after the mark, one before it: no frame
+  // copies more than half the window, each gives the direct bytes, and the layer settles.
+  const uint64_t half = (uint64_t)kWindowW * kWindowH / 2;
+  struct Step {
+    float green;
+    float turn;
+  };
+  const Step steps[] = {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0.5f, 20},
+                        {0.5f, 20}, {0.5f, 20}, {0.5f, 20}, {0.7f, 20}, {0.7f, 20}, {0.7f, 20}, {0.7f, 20},
+                        {0.7f, 20}, {0.7f, 20}, {0.7f, 20}};
+  uint64_t total = 0;
+  int frame = 0;
+  for (const Step& step : steps) {
+    cellGreen = step.green;
+    chipTurn = step.turn;
+    const std::vector<uint8_t> direct = Frame(false, 200);
+    const std::vector<uint8_t> cached = Frame(true, 200);
+    EXPECT_EQ(Difference(direct, cached), "") << "frame " << frame << ", outcome " << layer.LastOutcome();
+    EXPECT_LE(layer.LastCopiedPixels(), half + kWindowW * 4) << "frame " << frame << ", outcome " << layer.LastOutcome();
+    total += layer.LastCopiedPixels();
+    ++frame;
+  }
+  EXPECT_EQ(layer.LastOutcome(), CachedLayer::kReused);
+  // Two fills of each texture, give or take the areas around the turning chip.
+  EXPECT_GE(total, 2 * (uint64_t)kWindowW * kWindowH);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(CachedLayerGL, AFewAreasReachedByManyDrawsAreDrawnOverTheSteadyPart) {
+  // Three stacks of pictures far apart over a steady meadow, each picture its own draw (the
+  // textures take turns), the top one of each swaying: drawing each area with the draws that
+  // reach it would send more draws than the calls after the mark do once over the steady part's
+  // texture, which shades little more.
+  int frame = 0;
+  auto layerCalls = [&] {
+    SetBlendMode(kBlendModeAlpha);
+    SetTexture(&meadow);
+    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    CachedLayer::MarkSteadyPart();
+    for (int stack = 0; stack < 3; ++stack)
+      for (int i = 0; i < 8; ++i) {
+        const bool sways = frame >= 8 && i == 7;
+        SetTexture(i % 2 ? &chip : &meadow);
+        DrawQuadCentered({100.0f + 220 * stack + (sways ? (float)(frame % 3) * 4 : 0.0f), 100.0f + 120 * stack},
+                         {80.0f - 4 * i, 60.0f - 3 * i}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.8f));
+      }
+  };
+  Color black(0, 0, 0, 1);
+  MainRenderer->Clear(&black);
+  uint32_t before = DrawCallCount;
+  layerCalls();
+  MainRenderer->Flush();
+  const uint32_t direct = DrawCallCount - before;
+  for (frame = 0; frame < 16; ++frame) {
+    MainRenderer->Clear(&black);
+    layerCalls();
+    const std::vector<uint8_t> expected = ReadScreen();
+    MainRenderer->Clear(&black);
+    before = DrawCallCount;
+    layer.Draw(layerCalls);
+    MainRenderer->Flush();
+    const uint32_t draws = DrawCallCount - before;
+    EXPECT_EQ(Difference(expected, ReadScreen()), "") << "frame " << frame << ", outcome " << layer.LastOutcome();
+    if (frame >= 10) {
+      EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << frame;
+      EXPECT_LE(draws, direct + 1) << "frame " << frame;
+    }
   }
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
@@ -234,8 +311,9 @@ TEST_F(CachedLayerGL, WarmingUpTouchesOnlyACornerAndLeavesTheFramesAsTheyWere) {
 
   // The layer's frames after it run as they do from scratch: drawn directly, then its textures
   // filled, then reused, with the bytes of direct drawing.
-  const CachedLayer::Outcome outcomes[] = {CachedLayer::kDirect, CachedLayer::kSteadyReused, CachedLayer::kRendered,
-                                           CachedLayer::kReused};
+  const CachedLayer::Outcome outcomes[] = {CachedLayer::kDirect,   CachedLayer::kSteadyReused,
+                                           CachedLayer::kSteadyReused, CachedLayer::kRendered,
+                                           CachedLayer::kUpdated,  CachedLayer::kReused};
   for (CachedLayer::Outcome expected : outcomes) {
     const std::vector<uint8_t> direct = Frame(false, 200);
     const std::vector<uint8_t> cached = Frame(true, 200);
@@ -300,12 +378,14 @@ TEST_F(CachedLayerGL, MovingPartsStayOutOfTheTextureUntilTheyRest) {
     CachedLayer::Outcome expected;
   };
   const Step steps[] = {
-      {0, 0, CachedLayer::kDirect},         {0, 0, CachedLayer::kSteadyReused}, {0, 0, CachedLayer::kRendered},
-      {0, 0, CachedLayer::kReused},         {8, 0, CachedLayer::kUpdated},      {16, 0, CachedLayer::kUpdated},
-      {24, 0, CachedLayer::kUpdated},       {32, 0, CachedLayer::kUpdated},     {40, 4, CachedLayer::kSteadyReused},
-      {40, 8, CachedLayer::kRendered},      {40, 12, CachedLayer::kUpdated},    {40, 12, CachedLayer::kReused},
+      {0, 0, CachedLayer::kDirect},         {0, 0, CachedLayer::kSteadyReused}, {0, 0, CachedLayer::kSteadyReused},
+      {0, 0, CachedLayer::kRendered},       {0, 0, CachedLayer::kUpdated},      {0, 0, CachedLayer::kReused},
+      {8, 0, CachedLayer::kUpdated},        {16, 0, CachedLayer::kUpdated},     {24, 0, CachedLayer::kUpdated},
+      {32, 0, CachedLayer::kUpdated},       {40, 4, CachedLayer::kSteadyReused}, {40, 8, CachedLayer::kSteadyReused},
+      {40, 12, CachedLayer::kRendered},     {40, 12, CachedLayer::kUpdated},    {40, 12, CachedLayer::kReused},
       {40, 12, CachedLayer::kReused},       {48, 12, CachedLayer::kSteadyReused},
-      {56, 12, CachedLayer::kRendered},     {56, 12, CachedLayer::kReused}};
+      {56, 12, CachedLayer::kSteadyReused}, {56, 12, CachedLayer::kRendered},   {56, 12, CachedLayer::kUpdated},
+      {56, 12, CachedLayer::kReused}};
   float walk = 0, pulse = 0;
   auto layerCalls = [&] { DrawShadedChips({{260, 200}}, 60 + pulse, {200 + walk, 220}); };
 
@@ -334,11 +414,8 @@ TEST_F(CachedLayerGL, PulsingChipsUnderAWalkingCharacterCostTheirOwnAreas) {
     float pulse;
   };
   std::vector<Step> steps{{0, 0}, {0, 0}, {0, 0}};
-  for (int i = 1; i <= 16; ++i) steps.push_back({6.0f * (float)i, (float)((i % 4) * 3)});
-  steps.push_back({102, 0});
-  steps.push_back({102, 0});
-  steps.push_back({102, 0});
-  steps.push_back({102, 0});
+  for (int i = 1; i <= 17; ++i) steps.push_back({6.0f * (float)i, (float)((i % 4) * 3)});
+  for (int i = 0; i < 8; ++i) steps.push_back({102, 0});
   float walk = 0, pulse = 0;
   const std::vector<Vec2> chipAt{{80, 100}, {320, 100}, {560, 100}, {80, 380}, {320, 380}, {560, 380}};
   auto layerCalls = [&] { DrawShadedChips(chipAt, 50 + pulse, {260 + walk, 370}); };
@@ -358,8 +435,8 @@ TEST_F(CachedLayerGL, PulsingChipsUnderAWalkingCharacterCostTheirOwnAreas) {
     if (layer.LastOutcome() == CachedLayer::kUpdated) {
       EXPECT_LE(gl->TextureChanges() - changesBefore, 4u) << "frame " << k;
     }
-    if (k >= 6 && k < 19) {
-      // Pulsing (after the first frames, which make the textures, the window copied once in each).
+    if (k >= 7 && k < 20) {
+      // Pulsing (after the first frames, which make the textures, half the window copied in each).
       EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << k;
       EXPECT_LE(samples, (GLuint)(kWindowW * kWindowH) + 6 * 3 * chipArea + 3 * characterArea) << "frame " << k;
       ++pulsing;
@@ -380,12 +457,12 @@ TEST_F(CachedLayerGL, ACharacterOverAPulsingChipDrawsTheirOverlapOnce) {
   for (const float beside : {120.0f, 0.0f}) {
     layer.Invalidate();
     GLuint total = 0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 13; ++i) {
       const float pulse = (float)(i % 3) * 4, sway = (float)(i % 2) * 3;
       const auto [difference, samples] = DirectAndCached(
           [&] { DrawShadedChips({{300, 220}}, 60 + pulse, {300 + beside + sway, 230}); });
       EXPECT_EQ(difference, "") << "beside " << beside << ", frame " << i << ", outcome " << layer.LastOutcome();
-      if (i < 4) continue;
+      if (i < 5) continue;
       EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "beside " << beside << ", frame " << i;
       total += samples;
     }
@@ -407,12 +484,12 @@ TEST_F(CachedLayerGL, OverlappingAreasAreDrawnOnce) {
   for (const float apart : {200.0f, 30.0f}) {
     layer.Invalidate();
     GLuint total = 0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 13; ++i) {
       const float pulse = (float)(i % 3) * 4;
       const auto [difference, samples] =
           DirectAndCached([&] { DrawShadedChips({{200, 200}, {200 + apart, 200 + apart}}, 50 + pulse, {500, 400}); });
       EXPECT_EQ(difference, "") << "apart " << apart << ", frame " << i << ", outcome " << layer.LastOutcome();
-      if (i < 4) continue;
+      if (i < 5) continue;
       EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "apart " << apart << ", frame " << i;
       total += samples;
     }
@@ -451,7 +528,7 @@ TEST_F(CachedLayerGL, AnAreaDrawnAgainSendsOnlyTheDrawsThatReachIt) {
     rows = count;
     layer.Invalidate();
     uint32_t most = 0;
-    for (int frame = 0; frame < 8; ++frame) {
+    for (int frame = 0; frame < 10; ++frame) {
       sway = (float)(frame % 3) * 3;
       Color black(0, 0, 0, 1);
       MainRenderer->Clear(&black);
@@ -463,7 +540,7 @@ TEST_F(CachedLayerGL, AnAreaDrawnAgainSendsOnlyTheDrawsThatReachIt) {
       MainRenderer->Flush();
       const uint32_t draws = DrawCallCount - before;
       EXPECT_EQ(Difference(direct, ReadScreen()), "") << rows << " rows, frame " << frame;
-      if (frame < 3) continue;
+      if (frame < 5) continue;
       EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << rows << " rows, frame " << frame;
       most = std::max(most, draws);
     }
@@ -614,7 +691,7 @@ TEST_F(CachedLayerGL, AreasFromTheClearedScreenUnderACopyInPiecesJoinedDownTheCo
 
 // Runs cached frames until the layer comes from its texture; false when it never does.
 bool Settle(CachedLayerGL& t) {
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 8; ++i)
     if (t.Frame(true, 200), t.layer.LastOutcome() == CachedLayer::kReused) return true;
   return false;
 }

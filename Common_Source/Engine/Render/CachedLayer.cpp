@@ -15,6 +15,10 @@ bool Touch(const FloatRect& a, const FloatRect& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
+bool Inside(const FloatRect& a, const FloatRect& within) {
+  return within.x0 <= a.x0 && a.x1 <= within.x1 && within.y0 <= a.y0 && a.y1 <= within.y1;
+}
+
 // `pieces` less `area`, in pieces: above, below, then left and right of it within its rows.
 void Cut(std::vector<FloatRect>& pieces, const FloatRect& a) {
   std::vector<FloatRect> cut;
@@ -54,6 +58,42 @@ constexpr float kMostChanged = 0.25f;
 // drawn again from the cleared screen (the map) copies back at once: its areas are few and large
 // (the water's columns), and one left behind would cost a drawing in full in the next frame.
 constexpr float kMostCopied = 0.04f;
+
+// The most of the window that drawing the calls after the steady part over its texture may shade
+// beyond drawing the areas one by one, for the draws it saves.
+constexpr float kMostShadedOver = 0.5f;
+
+// The top or bottom half of the window, on whole blocks: a texture of the window is filled half a
+// frame, as a copy of the whole window costs the rasterizer what drawing it does.
+FloatRect WindowHalf(bool bottom, int width, int height) {
+  const float h = (float)height, cut = h - std::floor(h / 8) * 4;
+  return bottom ? FloatRect(0, cut, (float)width, h) : FloatRect(0, 0, (float)width, cut);
+}
+
+// The draws sent to play the record's calls [from, to) within `area` (all of them without one):
+// a draw that reaches it after a change of state, as the renderer joins the others to it (a call
+// that sets what the same kind of call set last changes nothing).
+size_t DrawsSent(const LayerRecord& record, size_t from, size_t to, const std::vector<FloatRect>& bounds,
+                 const FloatRect* area) {
+  size_t sent = 0;
+  bool fresh = true;
+  const LayerOp* last[LayerOp::kCustom + 1] = {};
+  for (size_t i = from; i < to && i < record.ops.size(); ++i) {
+    const LayerOp& op = record.ops[i];
+    if (!op.Draws()) {
+      const bool known = op.kind >= 0 && op.kind <= LayerOp::kCustom;
+      if (!known || !last[op.kind] || std::memcmp(last[op.kind], &op, sizeof(LayerOp)) != 0) fresh = true;
+      if (known) last[op.kind] = &op;
+      continue;
+    }
+    const bool reaches = !area || i >= bounds.size() ||
+                         (bounds[i].x0 < area->x1 && area->x0 < bounds[i].x1 && bounds[i].y0 < area->y1 &&
+                          area->y0 < bounds[i].y1);
+    if (reaches && fresh) ++sent;
+    fresh = fresh && !reaches;
+  }
+  return sent;
+}
 }  // namespace
 
 // One Draw's working values.
@@ -70,7 +110,8 @@ struct CachedLayer::Frame {
   std::vector<size_t> areaFirst;  // the first call that changed in each area
   size_t changedAreas = 0;  // of f.areas, those where something changed (the rest lag behind)
   bool fromClear = false;  // no marks, and the areas are drawn again from the cleared screen
-  bool copiedWhole = false;  // the window was copied into a texture this frame
+  bool copiedWhole = false;  // half the window or more was copied into a texture this frame
+  bool halfLags = false;     // the full texture lags behind in the window's bottom half alone
 
   bool StartScissored() const { return !(start.scissor.x0 == start.scissor.x1 && start.scissor.y0 == start.scissor.y1); }
   void StartScissor() {
@@ -90,7 +131,7 @@ CachedLayer::~CachedLayer() = default;
 
 void CachedLayer::Invalidate() {
   current_.valid = previous_.valid = false;
-  fullHolds_ = steadyHolds_ = upperHolds_ = false;
+  fullHolds_ = steadyHolds_ = upperHolds_ = steadyHalf_ = false;
   stale_.clear();
   upperStale_.clear();
   moved_.clear();
@@ -334,13 +375,15 @@ void CachedLayer::CopyScreen(Frame& f, Texture* texture, const FloatRect* area, 
   const int x0 = area ? (int)area->x0 : 0, y0 = area ? (int)area->y0 : 0;
   const int x1 = area ? (int)area->x1 : f.width, y1 = area ? (int)area->y1 : f.height;
   f.r.CopyFramebufferRect(texture, x0, f.height - y1, x1 - x0, y1 - y0);
+  copiedPixels_ += (uint64_t)(x1 - x0) * (uint64_t)(y1 - y0);
   // Copying binds the texture: back to what the calls that follow expect (at the layer's end,
   // what the drawing helpers think is bound).
   f.r.BindTexture(bindAfter);
 }
 
 // The steady part on the screen: from its texture, or drawn and then kept in it (once it
-// repeated; again when it now reaches a later mark). False when there is none: nothing drawn.
+// repeated; again when it now reaches a later mark), half the window a frame: it holds the part
+// once the same part was drawn in two frames in a row. False when there is none: nothing drawn.
 // Sets where the part ends.
 bool CachedLayer::DrawSteady(Frame& f) {
   const bool steadySame = f.steady.ops > 0;
@@ -355,11 +398,14 @@ bool CachedLayer::DrawSteady(Frame& f) {
   if (!steadySame || !MakeTarget(f.r, steady_, f.width, f.height)) return false;
   f.split = f.steady.ops;
   ReplayLayer(f.r, current_, 0, f.split, true);
-  CopyScreen(f, steady_.get(), nullptr, LayerTextureAt(current_, f.split, f.start.bound));
+  const bool second = steadyHalf_ && steadySplit_ == f.steady;
+  const FloatRect half = WindowHalf(second, f.width, f.height);
+  CopyScreen(f, steady_.get(), &half, LayerTextureAt(current_, f.split, f.start.bound));
   f.copiedWhole = true;
-  steadyHolds_ = true;
+  steadyHalf_ = !second;
+  steadyHolds_ = second;
   steadySplit_ = f.steady;
-  ++counts_.rendered;
+  if (second) ++counts_.rendered;
   return true;
 }
 
@@ -368,9 +414,9 @@ bool CachedLayer::DrawSteady(Frame& f) {
 void CachedLayer::RenderFull(Frame& f) {
   size_t from = DrawSteady(f) ? f.split : 0;
   if (f.copiedWhole) {
-    // A copy of the whole window costs the rasterizer what drawing it does: one a frame. The
-    // steady part's texture was made now; the rest is drawn directly and the full texture made
-    // in the next frame, from it.
+    // A copy of half the window costs the rasterizer what drawing that half does: one a frame.
+    // The steady part's texture was made (or half of it) now; the rest is drawn directly and the
+    // full texture made in the next frames, from it.
     ReplayLayer(f.r, current_, from, f.end, true);
     fullHolds_ = false;
     stale_.clear();
@@ -387,9 +433,18 @@ void CachedLayer::RenderFull(Frame& f) {
     from = f.upper.ops;
   }
   ReplayLayer(f.r, current_, from, f.end, true);
-  CopyScreen(f, full_.get(), nullptr, BoundTexture);
-  fullHolds_ = true;
   stale_.clear();
+  if (steadyHolds_ && !f.fromClear && f.split == steadySplit_.ops && !upperHolds_) {
+    // Half the full texture now; the other half lags behind, drawn again (from the steady part's
+    // texture) and copied back whole in the next frame.
+    const FloatRect top = WindowHalf(false, f.width, f.height);
+    CopyScreen(f, full_.get(), &top, BoundTexture);
+    stale_.push_back(WindowHalf(true, f.width, f.height));
+    halfLags_ = true;
+  } else {
+    CopyScreen(f, full_.get(), nullptr, BoundTexture);
+  }
+  fullHolds_ = true;
   upperStale_.clear();
   moved_.clear();
   Count(kRendered);
@@ -429,7 +484,7 @@ void CachedLayer::UpdateFull(Frame& f) {
     return i < changed && current_.ops[f.areaFirst[i]].kind != LayerOp::kCustom &&
            std::any_of(moved_.begin(), moved_.end(), [&](const FloatRect& m) { return Touch(m, area); });
   };
-  if (!upper && !f.fromClear && f.areas.size() > kMostAreas)
+  if (!upper && !f.fromClear && (f.areas.size() > kMostAreas || AreasCostMore(f, steadyEnd)))
     DrawOverSteady(f, leave);
   else
     DrawAreas(f, steadyEnd, upperEnd, upper, leave);
@@ -437,10 +492,37 @@ void CachedLayer::UpdateFull(Frame& f) {
   upperHolds_ = upper;
 }
 
+// Whether drawing the areas one by one sends more draws than drawing the calls after the steady
+// part once over its texture (each area its piece of a texture and the draws that reach it),
+// while that shades at most half the window more (a shade over it all stays with the areas).
+bool CachedLayer::AreasCostMore(Frame& f, size_t steadyEnd) const {
+  const Matrix4 startMatrices[3] = {f.start.view, f.start.model, f.start.projection};
+  const float width = (float)f.width, height = (float)f.height;
+  const std::vector<FloatRect> bounds = LayerDrawBounds(current_, startMatrices, width, height);
+  auto pixels = [&](const FloatRect& a, const FloatRect& within) {
+    return std::max(0.0f, std::min(a.x1, within.x1) - std::max(a.x0, within.x0)) *
+           std::max(0.0f, std::min(a.y1, within.y1) - std::max(a.y0, within.y0));
+  };
+  const FloatRect window(0, 0, width, height);
+  // The full texture around the areas: a piece or two for each.
+  size_t areaDraws = 1 + f.areas.size();
+  float areaPixels = 0, overPixels = 0;
+  for (const FloatRect& area : f.areas) {
+    areaDraws += 1 + DrawsSent(current_, steadyEnd, f.end, bounds, &area);
+    for (size_t i = steadyEnd; i < f.end && i < bounds.size(); ++i)
+      if (current_.ops[i].Draws()) areaPixels += pixels(bounds[i], area);
+  }
+  for (size_t i = steadyEnd; i < f.end && i < bounds.size(); ++i)
+    if (current_.ops[i].Draws()) overPixels += pixels(bounds[i], window);
+  return areaDraws > 1 + DrawsSent(current_, steadyEnd, f.end, bounds, nullptr) &&
+         overPixels <= areaPixels + kMostShadedOver * width * height;
+}
+
 // Many areas (a chain taken, the board settling, the places left behind meanwhile): each would
 // send its share of the calls again, and each draw costs the software rasterizer a copy of its
 // draw state. The steady part's texture and the calls after it cost fewer draws; the areas are
-// then copied back into the full texture from the screen as DrawAreas would.
+// then copied back into the full texture from the screen as DrawAreas would. When the full
+// texture was made in the last frame but for its bottom half, that half is copied back whole.
 void CachedLayer::DrawOverSteady(Frame& f, const std::function<bool(size_t, const FloatRect&)>& leave) {
   f.StartScissor();
   Blit(f.r, steady_.get());
@@ -448,10 +530,14 @@ void CachedLayer::DrawOverSteady(Frame& f, const std::function<bool(size_t, cons
   ReplayLayer(f.r, current_, 0, steadySplit_.ops, false);
   ReplayLayer(f.r, current_, steadySplit_.ops, f.end, true);
   std::vector<FloatRect> stale, copies;
+  const FloatRect bottom = WindowHalf(true, f.width, f.height);
+  if (f.halfLags) copies.push_back(bottom);
   float copied = 0;
   for (size_t i = 0; i < f.areas.size(); ++i) {
     const FloatRect& area = f.areas[i];
     const float copy = (area.x1 - area.x0) * (area.y1 - area.y0);
+    const bool inBottom = f.halfLags && Inside(area, bottom);
+    if (inBottom && !leave(i, area)) continue;
     if (leave(i, area) || (copied > 0 && copied + copy > kMostCopied * (float)f.width * (float)f.height)) {
       stale.push_back(area);
     } else {
@@ -559,10 +645,14 @@ void CachedLayer::DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool up
   std::vector<size_t> drawnFull;
   const float mostCopied = kMostCopied * (float)f.width * (float)f.height;
   float copied = 0;
+  const FloatRect bottom = WindowHalf(true, f.width, f.height);
   for (size_t i : order) {
     const FloatRect area = f.areas[i];
     const float copy = (area.x1 - area.x0) * (area.y1 - area.y0) * (upper && !fromUpper[i] ? 2.0f : 1.0f);
-    const bool left = (i < n && leave(i, area)) || (!f.fromClear && copied > 0 && copied + copy > mostCopied);
+    // The full texture's bottom half, left out when it was made, goes back whole.
+    const bool owed = f.halfLags && Inside(area, bottom);
+    const bool left =
+        (i < n && leave(i, area)) || (!f.fromClear && !owed && copied > 0 && copied + copy > mostCopied);
     if (!left) copied += copy;
     // An area drawn in full leaves out what the ones drawn in full before it covered (they may
     // overlap): those pixels are final already.
@@ -625,6 +715,7 @@ void CachedLayer::Check(Frame& f) {
 
 void CachedLayer::Draw(const std::function<void()>& draw) {
   Renderer& r = *MainRenderer;
+  copiedPixels_ = 0;
   if (!Keeps(r)) {
     Invalidate();
     Count(kDirect);
@@ -652,6 +743,8 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   }
   const LayerRecord& now = current_;
   const LayerRecord& before = previous_;
+  f.halfLags = halfLags_;
+  halfLags_ = false;
   f.end = now.ops.size();
 
   const bool comparable = now.valid && before.valid && !texturesChanged && now.start == before.start;
@@ -675,7 +768,7 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   const bool upperHeldBefore = upperHolds_ && same;
   upperHolds_ = false;
   // The steady texture stays good while nothing before its end changes.
-  if (!comparable || firstDiff < steadySplit_.ops) steadyHolds_ = false;
+  if (!comparable || firstDiff < steadySplit_.ops) steadyHolds_ = steadyHalf_ = false;
   // The full texture may still be brought up to date from the previous record.
   const bool fullHeld = fullHolds_;
 

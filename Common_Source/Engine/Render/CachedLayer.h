@@ -18,11 +18,12 @@
 // While that goes on, the part before the last mark (the board, the HUD and a tutorial's shade
 // under its moving character) gets a texture too once an area changes only after it: such an
 // area is drawn again from it and the calls after the mark alone; the others bring it up to date.
-// The window is copied whole into a texture at most once a frame (each copy costs the rasterizer
-// what drawing the window does): a frame that makes the steady part's texture draws the rest
-// directly and leaves the full texture to the next. (Only a frame that makes the texture of the
-// part before the last mark for an area that keeps changing after it copies twice: the full
-// texture too, so the next frames update both by area.)
+// At most half the window is copied into a texture in one frame (each copy costs the rasterizer
+// what drawing those pixels does): the steady part's texture is filled in two frames in a row
+// that draw the same steady part (the rest drawn directly), then the full texture's top half,
+// and in the next frame its bottom half, drawn again from the steady part's texture. (Only a
+// frame that makes the texture of the part before the last mark for an area that keeps changing
+// after it copies the window twice: the full texture too, so the next frames update both by area.)
 // The full texture is put on the screen only around the areas drawn again, and an area that
 // moves frame after frame is not copied back into it: it is drawn again in the next frame
 // anyway (and copied back once it comes to rest). The same holds for the texture of the part
@@ -36,8 +37,10 @@
 // and each piece of a texture goes on the screen as one triangle clipped to it: the software
 // rasterizer shades a block twice where two draws or a quad's two triangles share it. When more
 // areas change than are drawn again one by one (a chain taken, the board settling, with the
-// places that lag behind), and no texture of the part before the last mark is in use, the calls
-// after the steady part are drawn once over its texture instead, and the areas copied back.
+// places that lag behind), or drawing them one by one sends more draws while drawing the calls
+// after the steady part shades at most half the window more, and no texture of the part before
+// the last mark is in use, the calls after the steady part are drawn once over its texture
+// instead, and the areas copied back.
 //
 // Anything that changes the layer's pixels is part of the comparison: its calls and vertices, the
 // texture names it binds, every texture upload or render on the device (a counter of the GL
@@ -117,6 +120,8 @@ class CachedLayer {
     uint32_t direct = 0, rendered = 0, reused = 0, updated = 0, steady = 0;
   };
   const Counts& Stats() const { return counts_; }
+  // The window's pixels the last Draw copied into its textures.
+  uint64_t LastCopiedPixels() const { return copiedPixels_; }
 
   // A window-sized texture for copies of the screen, in the window's byte order (kept when it has
   // the size); false when the device made none.
@@ -150,6 +155,7 @@ class CachedLayer {
   void UpdateFull(Frame& f);
   size_t AddLagging(Frame& f);
   bool CatchUpFull(Frame& f, bool upperHeld);
+  bool AreasCostMore(Frame& f, size_t steadyEnd) const;
   void DrawOverSteady(Frame& f, const std::function<bool(size_t, const FloatRect&)>& leave);
   void DrawAreas(Frame& f, size_t steadyEnd, size_t upperEnd, bool upper,
                  const std::function<bool(size_t, const FloatRect&)>& leave);
@@ -159,6 +165,8 @@ class CachedLayer {
   LayerRecord current_, previous_;
   bool fullHolds_ = false;    // full_ holds the previous record's pixels
   bool steadyHolds_ = false;  // steady_ holds the pixels of the calls before steadySplit_
+  bool steadyHalf_ = false;   // steady_ holds them in the window's top half only
+  bool halfLags_ = false;     // full_ was made in the last frame but for the window's bottom half
   LayerSplit steadySplit_;
   uint64_t changesSeen_ = 0;  // the renderer's texture change count when the last Draw ended
   bool upperHolds_ = false;   // upper_ holds the pixels of the calls before upperSplit_
@@ -172,4 +180,5 @@ class CachedLayer {
   uint32_t trimmed_ = 0;  // the outcomes (bits) after which the heap went back since full_ was made
   const Texture* trimmedFor_ = nullptr;
   Counts counts_;
+  uint64_t copiedPixels_ = 0;
 };

@@ -153,6 +153,15 @@ void GameTextureHost::PreloadLevelStartTextures(bool alchemyBoard) {
   Bind(alchemyBoard ? alchemyElements : match3Field);
 }
 
+void GameTextureHost::PrefetchTextures(const std::vector<std::string>& names) {
+  for (const std::string& n : names)
+    if (Texture* t = FindTexture(n)) PrefetchTexture(t);
+}
+
+void GameTextureHost::PreloadTextures(const std::vector<std::string>& names) {
+  for (const std::string& n : names) Bind(FindTexture(n));
+}
+
 void GameTextureHost::PreloadCharacterTextures() {
   for (const std::string& n : characterTextures) Bind(RequireTexture(n));
 }

@@ -48,6 +48,11 @@ class GameTextureHost {
   void PrefetchLevelStartTextures(bool alchemyBoard);
   void PreloadLevelStartTextures(bool alchemyBoard);
   void PreloadCharacterTextures();
+  // Pictures a level draws in its first moments besides those (its goal's icon at the intro's end,
+  // its tutorial's board veils): of `names`, those that exist, decoded on the background worker,
+  // then finished, as the level start's.
+  void PrefetchTextures(const std::vector<std::string>& names);
+  void PreloadTextures(const std::vector<std::string>& names);
   Texture* FindDecalTexture(const std::string& name) const;
   // Back to the state after construction.
   void Reset();

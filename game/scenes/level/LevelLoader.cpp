@@ -77,14 +77,12 @@ void LevelLoader::StartModeAtlasLoads() {
   }
 }
 
-// The small pictures a board binds in its first frames and first chains (its frame, the goal's
-// icons, the mode's icon, the bonus predictions): decoded on the worker while the last stages go on.
+// The pictures a board binds in its first frames and first chains besides the level's own
+// (stage 7): the goals' icons of the HUD and the bonus predictions, decoded on the worker while
+// the last stages go on.
 void LevelLoader::PrefetchBoardPictures() {
-  if (CurrentLevel.mode != kModeAlchemy) {
-    PrefetchTexture(FindTexture(CurrentLevel.fieldTexture + "f0.png"));
+  if (CurrentLevel.mode != kModeAlchemy)
     for (int kind = 1; kind <= 4; ++kind) PrefetchTexture(gameTextureHost.GetBonusPredictionTexture(kind));
-  }
-  PrefetchTexture(gameTextureHost.GetGameModeTexture(CurrentLevel.mode, CurrentLevel.timeLimit > 0));
   BuildLevelGoalParts();
   for (const LevelGoalPart& part : CurrentLevel.goal.parts)
     if (!part.iconName.empty()) PrefetchTexture(FindTexture(part.iconName + ".png"));
@@ -197,6 +195,10 @@ void LevelLoader::LoadStep() {
     case 7:
       Note("ReleaseMapAtlasTextures");
       ReleaseMapAtlasTextures();
+      // After the mode icons were let go (stage 6): finished with the characters (stage 11).
+      Note("PrefetchLevelPictures");
+      levelPictures = LevelPictures();
+      gameTextureHost.PrefetchTextures(levelPictures);
       break;
     case 6:
       Note("UnloadGameModeTextures");
@@ -214,6 +216,7 @@ void LevelLoader::LoadStep() {
     case 11:
       Note("PreloadCharacterTextures");
       gameTextureHost.PreloadCharacterTextures();
+      gameTextureHost.PreloadTextures(levelPictures);
       break;
     case 13:
       Note("OnLevelStart");
@@ -260,6 +263,25 @@ void LevelLoader::LoadStep() {
     default: break;
   }
   ++currentStage;
+}
+
+// The board's frame and the goal's icon it shows at its intro's end, and the board veils of the
+// level's tutorial when it has not been completed ("level002_tutorial1_field.png", one a step).
+std::vector<std::string> LevelLoader::LevelPictures() {
+  std::vector<std::string> names;
+  if (CurrentLevel.mode != kModeAlchemy) {
+    names.push_back(CurrentLevel.fieldTexture + "f0.png");
+    names.push_back((CurrentLevel.timeLimit > 0 ? "gm_timemode" : "gm_mode") + std::to_string(CurrentLevel.mode) + ".png");
+  }
+  LevelWithType key;
+  GetCurrentLevel(key);
+  if (!key.IsValid() || TutorialHost::IsCompleted(key)) return names;
+  for (int step = 1; step <= 16; ++step) {
+    const std::string name = key.ToString() + "_tutorial" + std::to_string(step) + "_field.png";
+    if (!FindTexture(name)) break;
+    names.push_back(name);
+  }
+  return names;
 }
 
 void SetDevLevelKey(const std::string& key) { g_devLevelKey = key; }

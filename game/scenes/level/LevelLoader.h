@@ -48,11 +48,13 @@ class LevelLoader : public BaseLoader {
   bool levelSoundsRead = false;
   bool decodedOffThread = false;  // the sounds went to the background worker
   bool layerTexturesStarted = false;
+  std::vector<std::string> levelPictures;  // prefetched in stage 7, finished in stage 11
   // The mode's atlas pages handed to the background worker (once).
   void StartModeAtlasLoads();
   // The mode's atlas pages put on the device once decoded, bands of rows for a step's time; true
   // once all are on the device.
   bool LoadModeAtlasesStep();
+  static std::vector<std::string> LevelPictures();
   // The board's sounds, as many as the step's time allows; true once all are loaded.
   bool LoadLevelSoundsStep();
   void PrefetchBoardPictures();
