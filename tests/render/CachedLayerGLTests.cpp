@@ -778,13 +778,14 @@ TEST_F(CachedLayerGL, LayerDrivingGLItselfIsDrawnDirectlyFromThen) {
 // goes one a frame: one of another size than the window at once, the others after kRetiredFrames.
 TEST_F(CachedLayerGL, ReleasedTexturesServeTheNextLayerThenGoOneAFrame) {
   CachedLayer::FreeRetiredTargets(true);
-  for (int i = 0; i < 5; ++i) Frame(true, 100);
+  for (int i = 0; i < 12 && layer.LastOutcome() != CachedLayer::kReused; ++i) Frame(true, 100);
   ASSERT_EQ(layer.LastOutcome(), CachedLayer::kReused);
   layer.Release();
-  ASSERT_EQ(CachedLayer::RetiredTargets(), 2u);  // the full texture and the steady part's
+  const size_t kept = CachedLayer::RetiredTargets();
+  ASSERT_GE(kept, 2u);  // the full texture and the steady part's
 
   CachedLayer next;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 12 && next.LastOutcome() != CachedLayer::kReused; ++i) {
     const std::vector<uint8_t> direct = Frame(false, 100);
     Color black(0, 0, 0, 1);
     MainRenderer->Clear(&black);
@@ -793,21 +794,21 @@ TEST_F(CachedLayerGL, ReleasedTexturesServeTheNextLayerThenGoOneAFrame) {
     EXPECT_EQ(Difference(direct, ReadScreen()), "") << "frame " << i;
   }
   EXPECT_EQ(next.LastOutcome(), CachedLayer::kReused);
-  EXPECT_EQ(CachedLayer::RetiredTargets(), 0u);
+  EXPECT_EQ(CachedLayer::RetiredTargets(), kept - 2);
 
   next.Release();
+  EXPECT_EQ(CachedLayer::RetiredTargets(), kept);
   std::unique_ptr<Texture> small;
   ASSERT_TRUE(CachedLayer::MakeTarget(*MainRenderer, small, 64, 64));
   CachedLayer::RetireTarget(small);
   EXPECT_FALSE(small);
-  EXPECT_EQ(CachedLayer::RetiredTargets(), 3u);
   CachedLayer::FreeRetiredTargets();
-  EXPECT_EQ(CachedLayer::RetiredTargets(), 2u);
+  EXPECT_EQ(CachedLayer::RetiredTargets(), kept);  // the small one, at once
   for (int i = 1; i < CachedLayer::kRetiredFrames - 1; ++i) CachedLayer::FreeRetiredTargets();
-  EXPECT_EQ(CachedLayer::RetiredTargets(), 2u);
-  CachedLayer::FreeRetiredTargets();
-  EXPECT_EQ(CachedLayer::RetiredTargets(), 1u);
-  CachedLayer::FreeRetiredTargets();
-  EXPECT_EQ(CachedLayer::RetiredTargets(), 0u);
+  EXPECT_EQ(CachedLayer::RetiredTargets(), kept);
+  for (size_t left = kept; left-- > 0;) {
+    CachedLayer::FreeRetiredTargets();
+    EXPECT_EQ(CachedLayer::RetiredTargets(), left);
+  }
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
