@@ -1,6 +1,7 @@
 // The loading scene with its level and map loaders, and the comics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -143,7 +144,11 @@ TEST_F(FlowTest, MapTextureStageDecodesItsPicturesOnTheWorker) {
   MapLoader loader;
   while (loader.currentStage < 3) loader.LoadStep();
   loader.LoadStep();
-  EXPECT_EQ(fake.requested, (std::vector<std::string>{"small.png", "big1.png", "big2.png"}));
+  // As many as the step's time allows, in the layout's order (at least one).
+  const std::vector<std::string> order{"small.png", "big1.png", "big2.png"};
+  ASSERT_FALSE(fake.requested.empty());
+  ASSERT_LE(fake.requested.size(), order.size());
+  EXPECT_TRUE(std::equal(fake.requested.begin(), fake.requested.end(), order.begin()));
   int steps = 1;
   while (loader.currentStage == 3) {
     loader.LoadStep();
@@ -151,7 +156,7 @@ TEST_F(FlowTest, MapTextureStageDecodesItsPicturesOnTheWorker) {
     std::this_thread::yield();
   }
   for (Texture* t : {&big1, &big2, &small}) EXPECT_TRUE(t->IsLoaded()) << t->name;
-  EXPECT_EQ(fake.requested.size(), 3u);
+  EXPECT_EQ(fake.requested, order);  // each read once
   EXPECT_EQ(loaded.glName, 2);
   EXPECT_GE(steps, 1);
   map.layoutControls = saved;
