@@ -2,19 +2,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../common/FreshFolders.h"
 #include "../common/SkeletonFixture.h"
 #include "../texture/ImageFixtures.h"
 #include "Engine/Math/RectUtil.h"
+#include "Engine/Store/Store.h"
 #include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureHost.h"
 #include "Engine/Texture/TextureServices.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "Platform/Worker.h"
 #include "game/board/alchemy/AlchemyField.h"
 #include "game/board/autoplay/AutoTest.h"
 #include "game/board/BaseField.h"
@@ -672,3 +679,42 @@ TEST_F(FlowTest, RegisteredPopupsTakeTheirSlotAndOpenOverTheGivenScene) {
 }
 
 }  // namespace
+
+// A prefetched picture of the data folder is read by the background worker when it comes to it,
+// not by the frame thread as it is asked for, and goes up as before; one gone by then is loaded as
+// a one-call load is, which says so. Save-folder files and names the store lacks are read by the
+// frame thread.
+TEST_F(FlowTest, PrefetchedDataPicturesAreReadOnTheWorker) {
+  const std::filesystem::path root = UseFreshFolders("worker_reads");
+  Bytes red(32 * 32 * 4);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+  const Bytes png = EncodePng(32, 32, 6, 8, red);
+  for (const std::filesystem::path& file : {root / "data" / "far.png", root / "data" / "gone.png", root / "save" / "near.png"})
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), (std::streamsize)png.size());
+  GetStore().Init();
+  const TextureServices& services = GetTextureServices();
+  EXPECT_NE(services.WorkerFilePath("far.png").find("far.png"), std::string::npos);
+  EXPECT_EQ(services.WorkerFilePath("near.png"), "");
+  EXPECT_EQ(services.WorkerFilePath("nothing.png"), "");
+
+  std::atomic<bool> hold{true};
+  BackgroundJob blocker = PostBackgroundJob([&hold] {
+    while (hold) std::this_thread::yield();
+  });
+  Texture far("far.png"), gone("gone.png");
+  PrefetchTexture(&far);
+  PrefetchTexture(&gone);
+  std::filesystem::remove(root / "data" / "gone.png");  // before the worker reads it
+  hold = false;
+  blocker.Wait();
+  while (PendingTexturePrefetches() > 0) {
+    PumpTexturePrefetches(ClockMilliseconds() + 2);
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(far.IsLoaded());
+  EXPECT_EQ(far.imageWidth, 32);
+  EXPECT_FALSE(gone.IsLoaded());
+  EXPECT_TRUE(gone.loadFailed);
+  for (Texture* t : {&far, &gone}) GetTextureServices().DeleteTexture(t);
+  std::filesystem::remove_all(root);
+}

@@ -12,6 +12,7 @@ const uint8_t* TextureServices::GetFileData(const std::string&, size_t& length) 
   return nullptr;
 }
 void TextureServices::ReleaseFileData(const std::string&) {}
+std::string TextureServices::WorkerFilePath(const std::string&) const { return {}; }
 bool TextureServices::ReadTextFile(const std::string&, std::string&, bool) { return false; }
 void TextureServices::ListImageFiles(std::vector<std::string>& out) { out.clear(); }
 bool TextureServices::SupportsNpot() { return false; }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/ImageDecode.h"
@@ -12,6 +13,7 @@
 #include "Engine/Texture/TextureAtlas.h"
 #include "Engine/Texture/TextureServices.h"
 #include "Platform/Clock.h"
+#include "Platform/Folders.h"
 #include "Platform/Log.h"
 #include "Platform/Worker.h"
 
@@ -252,6 +254,7 @@ void LoadTexture(Texture* texture) {
 // A picture decoded whole on the background worker from its own copy of the file.
 struct BackgroundDecode {
   std::vector<uint8_t> bytes;
+  bool unread = false;  // the worker could not read the file itself
   DecodedImage image;
   ImageMeasures measures;
   std::unique_ptr<Texture> measured;  // what the worker measured, on a record of its own
@@ -275,6 +278,26 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
       return true;
     }
     TextureServices& services = GetTextureServices();
+    if (const std::string path = untilMs > 0 ? services.WorkerFilePath(target->name) : std::string(); !path.empty()) {
+      // Timed, from the data folder: the worker reads the file too (a large one is a
+      // millisecond or more of the frame thread).
+      decodedName_ = target->name;
+      auto job = std::make_shared<BackgroundDecode>();
+      job->measures = MeasuresFor(target);
+      backgroundDone_ = PostBackgroundJob([job, path, name = target->name, options = DecodeOptions()] {
+        if (ReadRegularFile(path, Store::kMaxDataBytes, job->bytes) != FileRead::Ok || job->bytes.empty()) {
+          job->unread = true;
+          return;
+        }
+        job->image = DecodeImageFile(name, job->bytes.data(), job->bytes.size(), options);
+        std::vector<uint8_t>().swap(job->bytes);
+        if (!job->image) return;
+        job->measured = std::make_unique<Texture>(name);
+        MeasureImage(*job->measured, job->image, job->measures);
+      });
+      background_ = std::move(job);
+      return false;
+    }
     size_t length = 0;
     const uint8_t* data = services.GetFileData(target->name, length);
     if (!data || length == 0) {
@@ -313,6 +336,13 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
     if (untilMs > 0 && !JobFinished(backgroundDone_)) return false;
     backgroundDone_.Wait();  // run here when the worker has not reached it
     backgroundDone_ = {};
+    if (background_->unread) {
+      // Gone or unreadable since the store listed it: loaded as a one-call load is, which says so.
+      background_.reset();
+      LoadTexture(texture_);
+      done_ = true;
+      return true;
+    }
     image = std::move(background_->image);
     measured = std::move(background_);
   } else {

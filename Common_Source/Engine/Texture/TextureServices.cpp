@@ -5,7 +5,7 @@
 #include "Engine/Texture/TextureBinding.h"
 
 namespace {
-TextureServices defaultServices;
+TextureServices defaultServices(true);
 TextureServices* current = &defaultServices;
 }  // namespace
 

@@ -16,10 +16,17 @@ struct TextureMake {
 
 class TextureServices {
  public:
+  TextureServices() = default;
+  // The game's own services: the store's data-folder files may be read off the frame thread.
+  explicit TextureServices(bool storeFilesOffThread) : storeFilesOffThread_(storeFilesOffThread) {}
   virtual ~TextureServices() = default;
   // The store's bytes of a file (null when missing or empty); kept until ReleaseFileData.
   virtual const uint8_t* GetFileData(const std::string& name, size_t& length);
   virtual void ReleaseFileData(const std::string& name);
+  // The path of a file the background worker may read itself (one of the data folder the store
+  // holds no bytes of); empty when the frame thread must read it with GetFileData (services
+  // installed by tests, a save-folder file, an unknown name).
+  std::string WorkerFilePath(const std::string& name) const;
   virtual bool ReadTextFile(const std::string& name, std::string& out, bool unscramble);
   // Names of every image file the store knows.
   virtual void ListImageFiles(std::vector<std::string>& out);
@@ -44,6 +51,9 @@ class TextureServices {
   virtual void BindTexture(Texture* texture);
   // The wrap mode new textures are created with.
   virtual int TextureWrapMode();
+
+ private:
+  bool storeFilesOffThread_ = false;
 };
 
 // The services in use: the store and the main renderer unless a test installed others.

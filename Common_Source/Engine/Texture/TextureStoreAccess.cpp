@@ -11,6 +11,15 @@ const uint8_t* TextureServices::GetFileData(const std::string& name, size_t& len
 
 void TextureServices::ReleaseFileData(const std::string& name) { GetStore().Release(name); }
 
+std::string TextureServices::WorkerFilePath(const std::string& name) const {
+  if (!storeFilesOffThread_) return {};
+  const Store::Entry* entry = GetStore().Find(name);
+  if (!entry || !entry->isFile || !entry->data.empty()) return {};
+  const Store::Entry* root = entry;
+  while (root->parent) root = root->parent;
+  return root == GetStore().DataRoot() ? entry->FullPath() : std::string();
+}
+
 bool TextureServices::ReadTextFile(const std::string& name, std::string& out, bool unscramble) {
   return GetStore().ReadText(name, out, unscramble);
 }
