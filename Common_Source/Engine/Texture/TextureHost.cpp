@@ -258,6 +258,15 @@ struct BackgroundDecode {
   DecodedImage image;
   ImageMeasures measures;
   std::unique_ptr<Texture> measured;  // what the worker measured, on a record of its own
+
+  // On the worker: the picture from `bytes` (let go of then), measured.
+  void DecodeAndMeasure(const std::string& name, const ImageDecodeOptions& options) {
+    image = DecodeImageFile(name, bytes.data(), bytes.size(), options);
+    std::vector<uint8_t>().swap(bytes);
+    if (!image) return;
+    measured = std::make_unique<Texture>(name);
+    MeasureImage(*measured, image, measures);
+  }
 };
 
 StagedTextureLoad::StagedTextureLoad(Texture* texture) : texture_(texture) {}
@@ -289,11 +298,7 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
           job->unread = true;
           return;
         }
-        job->image = DecodeImageFile(name, job->bytes.data(), job->bytes.size(), options);
-        std::vector<uint8_t>().swap(job->bytes);
-        if (!job->image) return;
-        job->measured = std::make_unique<Texture>(name);
-        MeasureImage(*job->measured, job->image, job->measures);
+        job->DecodeAndMeasure(name, options);
       });
       background_ = std::move(job);
       return false;
@@ -315,13 +320,8 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
       services.ReleaseFileData(target->name);
       // The handle stays with the load, not the job: the job's work holds the job, and a job
       // holding its own handle would never be freed.
-      backgroundDone_ = PostBackgroundJob([job, name = target->name, options = DecodeOptions()] {
-        job->image = DecodeImageFile(name, job->bytes.data(), job->bytes.size(), options);
-        std::vector<uint8_t>().swap(job->bytes);
-        if (!job->image) return;
-        job->measured = std::make_unique<Texture>(name);
-        MeasureImage(*job->measured, job->image, job->measures);
-      });
+      backgroundDone_ = PostBackgroundJob(
+          [job, name = target->name, options = DecodeOptions()] { job->DecodeAndMeasure(name, options); });
       background_ = std::move(job);
       return false;
     }
