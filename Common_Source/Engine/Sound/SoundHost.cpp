@@ -39,9 +39,7 @@ const uint8_t* SoundHost::GetData(const std::string& name, int& count) {
 }
 
 bool SoundHost::HasFile(const std::string& name) {
-  if (samples.count(name)) return true;
-  for (const PendingLoad& p : prefetches_)
-    if (p.name == name && !p.music) return true;
+  if (samples.count(name) || Prefetching(name)) return true;
   if (files_.exists) return files_.exists(name);
   if (!files_.getData) return StoreHasSoundData(name);
   int count = 0;
@@ -114,23 +112,22 @@ void SoundHost::PlayWhenReady(const std::string& name) {
   for (const WaitingPlay& w : waitingPlays_)
     if (w.name == name) return;  // one start, as the repeat guard would have it
   Prefetch(name, false);
-  if (samples.count(name)) {
+  if (samples.count(name))
     PlaySound(name);
-    return;
-  }
-  for (const PendingLoad& p : prefetches_)
-    if (p.name == name && !p.music) {
-      waitingPlays_.push_back({name, clock});
-      return;
-    }
-  // No file: nothing to play.
+  else if (Prefetching(name))
+    waitingPlays_.push_back({name, clock});
+  // Else no file: nothing to play.
+}
+
+bool SoundHost::Prefetching(const std::string& name) const {
+  return std::any_of(prefetches_.begin(), prefetches_.end(),
+                     [&](const PendingLoad& p) { return p.name == name && !p.music; });
 }
 
 void SoundHost::StartWaitingPlays() {
   for (size_t i = 0; i < waitingPlays_.size();) {
     const WaitingPlay& w = waitingPlays_[i];
-    if (std::any_of(prefetches_.begin(), prefetches_.end(),
-                    [&](const PendingLoad& p) { return p.name == w.name && !p.music; })) {
+    if (Prefetching(w.name)) {
       ++i;
       continue;
     }

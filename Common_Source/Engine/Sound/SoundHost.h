@@ -134,6 +134,8 @@ class SoundHost {
     float asked = 0;  // the clock when it was asked for
   };
   void StartWaitingPlays();
+  // A prefetch of the sound not taken in yet.
+  bool Prefetching(const std::string& name) const;
 
   std::vector<PendingLoad> prefetches_;
   std::vector<WaitingPlay> waitingPlays_;

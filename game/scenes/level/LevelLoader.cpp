@@ -78,14 +78,17 @@ void LevelLoader::StartModeAtlasLoads() {
 }
 
 // The pictures a board binds in its first frames and first chains besides the level's own
-// (stage 7): the goals' icons of the HUD and the bonus predictions, decoded on the worker while
-// the last stages go on.
-void LevelLoader::PrefetchBoardPictures() {
+// (stage 7): the goals' icons of the HUD and the bonus predictions. Its goal parts are built once
+// the board has started (stage 8).
+std::vector<std::string> LevelLoader::BoardPictures() {
+  std::vector<std::string> names;
   if (CurrentLevel.mode != kModeAlchemy)
-    for (int kind = 1; kind <= 4; ++kind) PrefetchTexture(gameTextureHost.GetBonusPredictionTexture(kind));
+    for (int kind = 1; kind <= 4; ++kind)
+      if (const Texture* t = gameTextureHost.GetBonusPredictionTexture(kind)) names.push_back(t->name);
   BuildLevelGoalParts();
   for (const LevelGoalPart& part : CurrentLevel.goal.parts)
-    if (!part.iconName.empty()) PrefetchTexture(FindTexture(part.iconName + ".png"));
+    if (!part.iconName.empty()) names.push_back(part.iconName + ".png");
+  return names;
 }
 
 bool LevelLoader::LoadModeAtlasesStep() {
@@ -211,7 +214,12 @@ void LevelLoader::LoadStep() {
     case 9:
       Note("PreloadLevelStartTextures");
       gameTextureHost.PreloadLevelStartTextures(CurrentLevel.mode == kModeAlchemy);
-      PrefetchBoardPictures();
+      // Decoded on the worker too, and finished with the others in stage 11.
+      {
+        const std::vector<std::string> board = BoardPictures();
+        gameTextureHost.PrefetchTextures(board);
+        levelPictures.insert(levelPictures.end(), board.begin(), board.end());
+      }
       break;
     case 11:
       Note("PreloadCharacterTextures");

@@ -57,7 +57,7 @@ class LevelLoader : public BaseLoader {
   static std::vector<std::string> LevelPictures();
   // The board's sounds, as many as the step's time allows; true once all are loaded.
   bool LoadLevelSoundsStep();
-  void PrefetchBoardPictures();
+  static std::vector<std::string> BoardPictures();
   void Note(const char* call) const {
     if (trace) trace(call);
   }
