@@ -26,6 +26,7 @@ set(PQ_UNITY_SKIP_TARGETS pq_skeletal)
 set(PQ_UNITY_SKIP
   Common_Source/Engine/Store/Store.cpp
   Common_Source/Engine/Texture/TextureHost.cpp
+  Common_Source/Platform/GLWorker.cpp
   Common_Source/Platform/X11Window.cpp
   Contrib/Skeletal/src/skeletal/SkeletonData.cpp
   Contrib/Skeletal/src/skeletal/SkeletonJsonAnimation.cpp

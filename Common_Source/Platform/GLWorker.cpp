@@ -1,14 +1,19 @@
 #include "Platform/GLWorker.h"
 
+#include <GL/glx.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "Platform/Log.h"
@@ -41,9 +46,50 @@ void GLJob::Wait() const {
 }
 
 namespace {
+// What the thread needs to make its context again by itself after letting it go while idle: the
+// window context to share with and its configuration, on X11 (GLX). Off X11 it keeps its first.
+struct ContextRemaker {
+  Display* display = nullptr;
+  GLXFBConfig config = nullptr;
+  GLXContext shared = nullptr;
+  PFNGLXCREATENEWCONTEXTPROC createNewContext = nullptr;
+
+  // Read on the frame thread beside the window context, current there.
+  bool Prepare(SDL_Window* hidden, SDL_GLContext windowContext) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(hidden, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    auto query = reinterpret_cast<PFNGLXQUERYCONTEXTPROC>(SDL_GL_GetProcAddress("glXQueryContext"));
+    auto choose = reinterpret_cast<PFNGLXCHOOSEFBCONFIGPROC>(SDL_GL_GetProcAddress("glXChooseFBConfig"));
+    createNewContext = reinterpret_cast<PFNGLXCREATENEWCONTEXTPROC>(SDL_GL_GetProcAddress("glXCreateNewContext"));
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    auto xFree = xlib ? reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XFree")) : nullptr;
+    if (xlib) dlclose(xlib);  // still held by SDL
+    if (!query || !choose || !createNewContext || !xFree) return false;
+    display = info.info.x11.display;
+    shared = static_cast<GLXContext>(windowContext);
+    int id = 0, screen = 0;
+    if (query(display, shared, GLX_FBCONFIG_ID, &id) != Success || query(display, shared, GLX_SCREEN, &screen) != Success)
+      return false;
+    const int wanted[] = {GLX_FBCONFIG_ID, id, None};
+    int count = 0;
+    GLXFBConfig* configs = choose(display, screen, wanted, &count);
+    if (configs && count > 0) config = configs[0];  // owned by the display; the list alone is freed
+    if (configs) xFree(configs);
+    return config != nullptr;
+  }
+
+  SDL_GLContext Make() const {
+    return static_cast<SDL_GLContext>(createNewContext(display, config, GLX_RGBA_TYPE, shared, True));
+  }
+};
+
+std::atomic<int> g_idleReleaseMs{1000};
+
 class GLWorkerThread {
  public:
-  GLWorkerThread(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+  GLWorkerThread(SDL_Window* window, SDL_GLContext context, std::optional<ContextRemaker> remaker)
+      : window_(window), context_(context), remaker_(remaker) {}
 
   // Makes the context current on the new thread while this one waits (the only display calls the
   // thread makes, besides letting it go in Stop).
@@ -71,9 +117,11 @@ class GLWorkerThread {
       wake_.notify_one();
       thread_.join();
     }
-    SDL_GL_DeleteContext(context_);
+    if (context_) SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
   }
+
+  bool HoldsContext() const { return holdsContext_; }
 
   void Post(std::shared_ptr<GLJob::State> job) {
     {
@@ -89,10 +137,24 @@ class GLWorkerThread {
       std::shared_ptr<GLJob::State> job;
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        const auto ready = [this] { return stopping_ || !jobs_.empty(); };
+        const int idleMs = g_idleReleaseMs;
+        if (context_ && remaker_ && idleMs >= 0) {
+          if (!wake_.wait_for(lock, std::chrono::milliseconds(idleMs), ready)) {
+            lock.unlock();
+            ReleaseContext();
+            continue;
+          }
+        } else {
+          wake_.wait(lock, ready);
+        }
         if (stopping_) break;
         job = std::move(jobs_.front());
         jobs_.pop_front();
+      }
+      if (!context_ && !RemakeContext()) {
+        job->Finish(false);
+        continue;
       }
       try {
         job->work();
@@ -107,11 +169,35 @@ class GLWorkerThread {
       dropped.swap(jobs_);
     }
     for (const auto& job : dropped) job->Finish(false);
+    if (context_) SDL_GL_MakeCurrent(window_, nullptr);
+  }
+
+  // Idle: the context and the software GL's memory behind it go, made again here, off the frame
+  // thread, by the next job.
+  void ReleaseContext() {
     SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    holdsContext_ = false;
+    malloc_trim(0);
+  }
+
+  bool RemakeContext() {
+    SDL_GLContext made = remaker_->Make();
+    if (made && SDL_GL_MakeCurrent(window_, made) == 0) {
+      context_ = made;
+      holdsContext_ = true;
+      return true;
+    }
+    LogDebug("GLWorker: cannot make its context again (%s); a job is dropped\n", SDL_GetError());
+    if (made) SDL_GL_DeleteContext(made);
+    return false;
   }
 
   SDL_Window* window_;
   SDL_GLContext context_;
+  const std::optional<ContextRemaker> remaker_;
+  std::atomic<bool> holdsContext_{true};
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -166,7 +252,9 @@ bool StartGLWorker(SDL_Window* window) {
     SDL_DestroyWindow(hidden);
     return false;
   }
-  auto worker = std::make_unique<GLWorkerThread>(hidden, context);
+  std::optional<ContextRemaker> remaker{ContextRemaker{}};
+  if (!remaker->Prepare(hidden, shared)) remaker.reset();
+  auto worker = std::make_unique<GLWorkerThread>(hidden, context, remaker);
   if (!worker->Start()) return false;  // the context and window go with it
   g_worker = worker.release();
   LogDebug("GLWorker: textures are made on a context of its own\n");
@@ -179,6 +267,8 @@ void StopGLWorker() {
 }
 
 bool GLWorkerRunning() { return g_worker != nullptr; }
+bool GLWorkerHoldsContext() { return g_worker && g_worker->HoldsContext(); }
+void SetGLWorkerIdleRelease(int milliseconds) { g_idleReleaseMs = milliseconds; }
 
 GLJob PostGLJob(std::function<void()> job) {
   if (!g_worker) return {};

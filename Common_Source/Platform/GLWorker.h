@@ -4,8 +4,10 @@
 // jobs run one at a time, in the order posted, with that context current; a job finishes its GL
 // work (glFinish) before it returns, so what it made is whole for the window's context.
 //
-// The thread touches the display only while the frame thread waits for it: it makes its context
-// current once as it starts and lets it go as it ends; the jobs make no window-system call.
+// After a while without jobs (a second; SetGLWorkerIdleRelease) the thread deletes its context and
+// gives the software GL's memory behind it back; the next job makes it again there, on X11, where
+// it can (elsewhere the context is kept). Besides that, the thread makes its context current as it
+// starts and lets it go as it ends; the jobs make no window-system call.
 #include <functional>
 #include <memory>
 
@@ -40,6 +42,10 @@ bool StartGLWorker(SDL_Window* window);
 // context goes. Nothing when none runs.
 void StopGLWorker();
 bool GLWorkerRunning();
+// Whether the running worker has its context now (false while it idles without one).
+bool GLWorkerHoldsContext();
+// How long the worker waits without jobs before it lets its context go; negative: never.
+void SetGLWorkerIdleRelease(int milliseconds);
 // Queues a job for the worker; an empty job (not queued) when none runs.
 GLJob PostGLJob(std::function<void()> job);
 

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <png.h>
 
+#include <SDL.h>
+
+#include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
@@ -294,6 +297,47 @@ TEST_F(TextureGL, ATextureMadeOffTheFrameThreadDrawsAsOneMadeDirectly) {
     EXPECT_TRUE(shown == drawn(direct));
     EXPECT_NE(std::count(shown.begin(), shown.end(), 0), (std::ptrdiff_t)shown.size());  // not black
   }
+  SetTexture(nullptr);
+}
+
+// Idle, the texture maker lets its context go; the next picture makes it again, and what either
+// context made draws in the window's as a picture made there does.
+TEST_F(TextureGL, TheTextureMakerLetsItsContextGoWhenIdleAndMakesItAgain) {
+  ASSERT_TRUE(GLWorkerRunning());
+  if (strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) GTEST_SKIP() << "the context is kept off X11";
+  CountedMakes made;
+  const Bytes pictures[] = {EncodePng(300, 200, PNG_COLOR_TYPE_RGB_ALPHA, 8, Gradient(300, 200, 4)),
+                            EncodeJpeg(301, 150, 3, Gradient(301, 150, 3))};
+  made.files["before.png"] = made.files["direct_before.png"] = pictures[0];
+  made.files["after.jpg"] = made.files["direct_after.jpg"] = pictures[1];
+  CreateAllTextures();
+  SetGLWorkerIdleRelease(0);
+  const auto makeOnWorker = [&](const char* name) {
+    Texture* t = FindTexture(name);
+    PrefetchTexture(t);
+    while (PendingTexturePrefetches() > 0) {
+      PumpTexturePrefetches(ClockMilliseconds() + 2);
+      std::this_thread::yield();
+    }
+    EXPECT_TRUE(t->IsLoaded());
+    while (GLWorkerHoldsContext()) std::this_thread::yield();  // let go once idle
+  };
+  makeOnWorker("before.png");
+  makeOnWorker("after.jpg");
+  SetGLWorkerIdleRelease(1000);
+  EXPECT_EQ(made.started, 2);
+  EXPECT_EQ(made.created, 0);
+  const auto drawn = [&](const char* name) {
+    Texture* t = FindTexture(name);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SetTexture(t);
+    DrawWhole({320, 240}, {(float)t->imageWidth * 2, (float)t->imageHeight * 2});
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    return ReadScreen();
+  };
+  EXPECT_TRUE(drawn("before.png") == drawn("direct_before.png"));
+  EXPECT_TRUE(drawn("after.jpg") == drawn("direct_after.jpg"));
+  EXPECT_FALSE(drawn("before.png") == drawn("after.jpg"));
   SetTexture(nullptr);
 }
 
