@@ -33,9 +33,10 @@ constexpr float kDailyCheckInterval = 1800000.0f;  // 30 minutes
 // effect is drawn between them. While it stands at rest, what it covers is held still: drawn once
 // into a texture of its own, and again only when it changes more than its skeletons idling in
 // place under the veil (a text, a picture, the window's size). The layers are freed once no
-// pop-up is up. Their window-sized textures are made while the pop-up opens, one a frame from its
-// second frame on (the first is the scene's own start): making one touches 4 MB afresh, a few ms
-// of the frame thread, and the frames where the pop-up comes to rest copy the window into them.
+// pop-up is up. Their window-sized textures are asked for while the pop-up opens, one a frame from
+// its second frame on (the first is the scene's own start): making one touches 4 MB afresh, a few
+// ms, done off the frame thread where it can be, and the frames where the pop-up comes to rest copy
+// the window into them.
 CachedLayer& PopupLayer() {
   static CachedLayer layer;
   return layer;

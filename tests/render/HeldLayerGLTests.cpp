@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <vector>
 
 #include "Engine/Render/CachedLayer.h"
@@ -12,6 +13,7 @@
 #include "Engine/Render/RendererOpenGL.h"
 #include "Engine/Texture/Texture.h"
 #include "GLFixture.h"
+#include "Platform/GLWorker.h"
 
 namespace {
 
@@ -138,16 +140,27 @@ TEST_F(HeldLayerGL, HeldAsItStoodWhileOnlyVerticesMoveDrawnAgainOnAnyOtherChange
   for (bool prepare : {false, true}) {
     held.Release();
     layer.Release();
+    std::promise<void> go;
     if (prepare) {
+      // Nothing kept to take: both are made afresh, on the texture maker's thread (held up here).
+      ASSERT_TRUE(GLWorkerRunning());
+      CachedLayer::FreeRetiredTargets(true);
+      PostGLJob([waiting = go.get_future().share()] { waiting.wait(); });
       EXPECT_TRUE(held.Prepare());
       EXPECT_TRUE(layer.Prepare());
-      EXPECT_FALSE(held.Prepare());  // made once
+      EXPECT_FALSE(held.Prepare());  // asked for once
       EXPECT_FALSE(layer.Prepare());
+      CachedLayer::FreeRetiredTargets();  // one on its way is not freed
+      EXPECT_EQ(CachedLayer::RetiredTargets(), 2u);
+      go.set_value();
     }
     for (bool isHeldNow : {false, false, true, true, true}) {
       bool isHeld = !isHeldNow;
       EXPECT_TRUE(Held(&isHeld) == expected);
       EXPECT_EQ(isHeld, isHeldNow);
+    }
+    if (prepare) {
+      EXPECT_EQ(CachedLayer::RetiredTargets(), 0u);  // each took its own
     }
     EXPECT_EQ(held.Redraws(), ++redraws);
     EXPECT_EQ(layer.LastOutcome(), CachedLayer::kReused);

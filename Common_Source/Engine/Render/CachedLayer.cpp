@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/ShaderHost.h"
 #include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureServices.h"
 #include "Platform/Log.h"
 #include "Platform/Memory.h"
 
@@ -127,7 +129,7 @@ bool CachedLayer::allowed = true;
 bool CachedLayer::check = false;
 
 CachedLayer::CachedLayer() = default;
-CachedLayer::~CachedLayer() = default;
+CachedLayer::~CachedLayer() { LetGoOfTargets(this); }
 
 void CachedLayer::Invalidate() {
   current_.valid = previous_.valid = false;
@@ -140,6 +142,7 @@ void CachedLayer::Invalidate() {
 void CachedLayer::Release() {
   Invalidate();
   for (std::unique_ptr<Texture>* t : {&full_, &steady_, &upper_}) RetireTarget(*t);
+  LetGoOfTargets(this);
 }
 
 namespace {
@@ -147,7 +150,29 @@ struct RetiredTarget {
   std::unique_ptr<Texture> texture;
   const Renderer* renderer = nullptr;  // the one that made it (tests make several)
   int frames = 0;                      // FreeRetiredTargets calls since it was let go of
+  // Asked for ahead and made off the frame thread: the texture has no name until it is taken in.
+  std::shared_ptr<TextureMake> make;
+  const void* owner = nullptr;  // the layer that asked for it, until it takes it or lets it go
 };
+
+bool Fits(const RetiredTarget& t, const Renderer& r, int width, int height) {
+  return t.renderer == &r && t.texture->imageWidth == width && t.texture->imageHeight == height &&
+         (t.make || t.texture->glName != kNoGLTexture);
+}
+
+// A made-ahead target taken in (waiting for it when not made yet); false when it could not be made.
+bool TakeIn(Renderer& r, RetiredTarget& t) {
+  if (!t.make) return true;
+  t.texture->glName = r.TakeMadeTexture(*t.make);
+  t.make.reset();
+  if (t.texture->glName == kNoGLTexture) return false;
+  // Only ever put on the screen texel for pixel.
+  Texture* bound = BoundTexture;
+  r.BindTexture(t.texture.get());
+  r.SetTextureNearest(true);
+  r.BindTexture(bound);
+  return true;
+}
 std::vector<RetiredTarget>& Retired() {
   static std::vector<RetiredTarget> retired;
   return retired;
@@ -156,7 +181,7 @@ std::vector<RetiredTarget>& Retired() {
 
 void CachedLayer::RetireTarget(std::unique_ptr<Texture>& target) {
   if (target && target->glName != kNoGLTexture && MainRenderer)
-    Retired().push_back({std::move(target), MainRenderer, 0});
+    Retired().push_back({std::move(target), MainRenderer, 0, nullptr, nullptr});
   target.reset();
 }
 
@@ -166,16 +191,26 @@ void CachedLayer::FreeRetiredTargets(bool all) {
   // Another renderer's went with it.
   std::erase_if(retired, [r](const RetiredTarget& t) { return t.renderer != r; });
   if (all) {
-    for (RetiredTarget& t : retired) r->DeleteTexture(t.texture.get());
+    for (RetiredTarget& t : retired) {
+      if (t.make)
+        r->DropTextureMake(*t.make);
+      else
+        r->DeleteTexture(t.texture.get());
+    }
     retired.clear();
     return;
   }
+  // Made ahead and done: taken in now (nothing to wait for), kept for its layer.
+  std::erase_if(retired, [r](RetiredTarget& t) { return t.make && r->TextureMakeDone(*t.make) && !TakeIn(*r, t); });
   for (RetiredTarget& t : retired) ++t.frames;
-  auto due = std::find_if(retired.begin(), retired.end(), [r](const RetiredTarget& t) {
-    return !FitsTarget(t.texture.get(), r->GetWidth(), r->GetHeight());
+  // One on its way or asked for by a layer is not due.
+  const auto free = [](const RetiredTarget& t) { return !t.make && !t.owner; };
+  auto due = std::find_if(retired.begin(), retired.end(), [r, &free](const RetiredTarget& t) {
+    return free(t) && !FitsTarget(t.texture.get(), r->GetWidth(), r->GetHeight());
   });
   if (due == retired.end())
-    due = std::find_if(retired.begin(), retired.end(), [](const RetiredTarget& t) { return t.frames >= kRetiredFrames; });
+    due = std::find_if(retired.begin(), retired.end(),
+                       [&free](const RetiredTarget& t) { return free(t) && t.frames >= kRetiredFrames; });
   if (due == retired.end()) return;
   r->DeleteTexture(due->texture.get());
   retired.erase(due);
@@ -192,14 +227,14 @@ bool CachedLayer::MakeTexture() {
   if (!r || !Keeps(*r)) return false;
   const int width = r->GetWidth(), height = r->GetHeight();
   for (std::unique_ptr<Texture>* t : {&full_, &steady_}) {
-    if (!FitsTarget(t->get(), width, height)) return MakeTarget(*r, *t, width, height);
+    if (!FitsTarget(t->get(), width, height)) return MakeTarget(*r, *t, width, height, this);
   }
   return false;
 }
 
 void CachedLayer::WarmUp() {
   Renderer* r = MainRenderer;
-  if (!r || !Keeps(*r) || !MakeTarget(*r, full_, r->GetWidth(), r->GetHeight())) return;
+  if (!r || !Keeps(*r) || !MakeTarget(*r, full_, r->GetWidth(), r->GetHeight(), this)) return;
   const LayerStart start = LayerStart::Current();
   const FloatRect previous = SetScissorRect(FloatRect(0, 0, 4, 4));
   Blit(*r, full_.get());
@@ -218,26 +253,32 @@ bool CachedLayer::Prepare() {
   Renderer* r = MainRenderer;
   if (!r || !enabled || !allowed || !r->KeepsLayers()) return false;
   const int width = r->GetWidth(), height = r->GetHeight();
-  if (FitsTarget(full_.get(), width, height)) return false;
+  if (!PrepareTarget(*r, full_, width, height, this)) return false;
   Invalidate();
-  return MakeTarget(*r, full_, width, height);
+  return true;
 }
 
 bool CachedLayer::FitsTarget(const Texture* target, int width, int height) {
   return target && target->imageWidth == width && target->imageHeight == height && target->glName != kNoGLTexture;
 }
 
-bool CachedLayer::MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height) {
+bool CachedLayer::MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height,
+                             const void* owner) {
   if (FitsTarget(target.get(), width, height)) return true;
   RetireTarget(target);
   std::vector<RetiredTarget>& retired = Retired();
+  // A kept one first, then one on its way (waited for): the caller's own, or one nobody asked for.
+  const auto mine = [&](const RetiredTarget& t) { return !t.owner || t.owner == owner; };
   auto kept = std::find_if(retired.begin(), retired.end(), [&](const RetiredTarget& t) {
-    return t.renderer == &r && FitsTarget(t.texture.get(), width, height);
+    return !t.make && mine(t) && Fits(t, r, width, height);
   });
+  if (kept == retired.end())
+    kept = std::find_if(retired.begin(), retired.end(), [&](const RetiredTarget& t) { return mine(t) && Fits(t, r, width, height); });
   if (kept != retired.end()) {
-    target = std::move(kept->texture);
+    const bool made = TakeIn(r, *kept);
+    if (made) target = std::move(kept->texture);
     retired.erase(kept);
-    return true;
+    if (made) return true;
   }
   Texture* bound = BoundTexture;
   target = std::make_unique<Texture>("cached layer");
@@ -249,6 +290,33 @@ bool CachedLayer::MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int 
   // Making a texture binds it; put back what the drawing helpers think is bound.
   r.BindTexture(bound);
   return target->glName != kNoGLTexture;
+}
+
+bool CachedLayer::PrepareTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height,
+                                const void* owner) {
+  if (FitsTarget(target.get(), width, height)) return false;
+  std::vector<RetiredTarget>& retired = Retired();
+  const auto fits = [&](const RetiredTarget& t) { return Fits(t, r, width, height); };
+  if (std::any_of(retired.begin(), retired.end(), [&](const RetiredTarget& t) { return t.owner == owner && fits(t); }))
+    return false;  // on its way already
+  if (std::any_of(retired.begin(), retired.end(), [&](const RetiredTarget& t) { return !t.make && !t.owner && fits(t); }))
+    return MakeTarget(r, target, width, height, owner);
+  // Zero pages, not touched here: the maker's thread touches the texture's memory as it fills it.
+  const size_t bytes = (size_t)width * (size_t)height * 4;
+  std::shared_ptr<uint8_t[]> zeros(static_cast<uint8_t*>(calloc(bytes, 1)), free);
+  if (!zeros) return MakeTarget(r, target, width, height, owner);
+  std::shared_ptr<TextureMake> make = r.StartTextureMake(width, height, std::move(zeros), kTexFormatBGRA, 0, 0);
+  if (!make) return MakeTarget(r, target, width, height, owner);
+  auto texture = std::make_unique<Texture>("cached layer");
+  texture->imageWidth = texture->textureWidth = width;
+  texture->imageHeight = texture->textureHeight = height;
+  retired.push_back({std::move(texture), &r, 0, std::move(make), owner});
+  return true;
+}
+
+void CachedLayer::LetGoOfTargets(const void* owner) {
+  for (RetiredTarget& t : Retired())
+    if (t.owner == owner) t.owner = nullptr;
 }
 
 // Screen coordinates, no blending, the texture bound: ready to copy it onto the window.
@@ -388,14 +456,14 @@ void CachedLayer::CopyScreen(Frame& f, Texture* texture, const FloatRect* area, 
 bool CachedLayer::DrawSteady(Frame& f) {
   const bool steadySame = f.steady.ops > 0;
   if (steadyHolds_ &&
-      (!steadySame || steadySplit_ == f.steady || !MakeTarget(f.r, steady_, f.width, f.height))) {
+      (!steadySame || steadySplit_ == f.steady || !MakeTarget(f.r, steady_, f.width, f.height, this))) {
     f.split = steadySplit_.ops;
     Blit(f.r, steady_.get());
     f.RestoreStart();
     ReplayLayer(f.r, current_, 0, f.split, false);
     return true;
   }
-  if (!steadySame || !MakeTarget(f.r, steady_, f.width, f.height)) return false;
+  if (!steadySame || !MakeTarget(f.r, steady_, f.width, f.height, this)) return false;
   f.split = f.steady.ops;
   ReplayLayer(f.r, current_, 0, f.split, true);
   const bool second = steadyHalf_ && steadySplit_ == f.steady;
@@ -425,7 +493,7 @@ void CachedLayer::RenderFull(Frame& f) {
     Count(kSteadyReused);
     return;
   }
-  if (wantUpper_ && f.upper.ops > from && MakeTarget(f.r, upper_, f.width, f.height)) {
+  if (wantUpper_ && f.upper.ops > from && MakeTarget(f.r, upper_, f.width, f.height, this)) {
     ReplayLayer(f.r, current_, from, f.upper.ops, true);
     CopyScreen(f, upper_.get(), nullptr, LayerTextureAt(current_, f.upper.ops, f.start.bound));
     upperHolds_ = true;
@@ -790,7 +858,7 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   smallChange = smallChange && changed <= kMostChanged * (float)f.width * (float)f.height;
   const bool steadyUsable = f.fromClear || (steadyHolds_ && (!steadySame || steadySplit_ == f.steady));
 
-  if (same && (fullHolds_ || MakeTarget(r, full_, f.width, f.height))) {
+  if (same && (fullHolds_ || MakeTarget(r, full_, f.width, f.height, this))) {
     if (fullHolds_ && stale_.empty() && upperStale_.empty()) {
       Count(kReused);
       upperHolds_ = f.upperHeld;
@@ -806,7 +874,7 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
     stale_.clear();
     upperStale_.clear();
     moved_.clear();
-    if (smallChange && MakeTarget(r, full_, f.width, f.height)) {
+    if (smallChange && MakeTarget(r, full_, f.width, f.height, this)) {
       // The same calls with other vertices (an idle animation going on): worth the full texture,
       // which the next frames only update around what moves.
       RenderFull(f);

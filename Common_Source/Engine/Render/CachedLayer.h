@@ -88,9 +88,9 @@ class CachedLayer {
   void Invalidate();
   // Frees the textures (before the renderer goes); the next Draw makes them again.
   void Release();
-  // Makes the full texture when there is none of the window's size (the next Draw then draws
-  // directly); true when it made one. As HeldLayer::Prepare: a frame ahead of the one that
-  // first copies into it.
+  // Asks for the full texture when there is none of the window's size (PrepareTarget; the next
+  // Draw then draws directly); true when it asked for one. As HeldLayer::Prepare: ahead of the
+  // frame that first copies into it.
   bool Prepare();
   // Ahead of the layer's first frames, in steps of a loader. MakeTexture makes one of the
   // textures its first copies of the window fill (a few ms each, the memory's first touch), and
@@ -124,8 +124,16 @@ class CachedLayer {
   uint64_t LastCopiedPixels() const { return copiedPixels_; }
 
   // A window-sized texture for copies of the screen, in the window's byte order (kept when it has
-  // the size); false when the device made none.
-  static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height);
+  // the size); false when the device made none. A let-go one of the size is taken first, then one
+  // `owner` asked for ahead (waited for when not made yet).
+  static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height,
+                         const void* owner = nullptr);
+  // Ahead of MakeTarget, for `owner` (a layer): where the renderer makes textures off the frame
+  // thread, one is started there and kept for it (the frame does not touch its memory); else as
+  // MakeTarget. False when `target` fits or one is on its way for `owner` already.
+  static bool PrepareTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height, const void* owner);
+  // What `owner` asked for ahead and did not take is kept as a let-go texture.
+  static void LetGoOfTargets(const void* owner);
   // Whether `target` is such a texture already.
   static bool FitsTarget(const Texture* target, int width, int height);
   // Lets go of such a texture (a layer released as its scene leaves): it is kept a while for the

@@ -20,7 +20,7 @@ bool SameCallsAndColours(const LayerRecord& now, const LayerRecord& held) {
 }  // namespace
 
 HeldLayer::HeldLayer() = default;
-HeldLayer::~HeldLayer() = default;
+HeldLayer::~HeldLayer() { CachedLayer::LetGoOfTargets(this); }
 
 void HeldLayer::Forget() {
   holds_ = false;
@@ -33,14 +33,14 @@ void HeldLayer::Forget() {
 void HeldLayer::Release() {
   Forget();
   CachedLayer::RetireTarget(texture_);
+  CachedLayer::LetGoOfTargets(this);
 }
 
 bool HeldLayer::Prepare() {
   Renderer* r = MainRenderer;
   if (!r || !CachedLayer::allowed || !r->KeepsLayers()) return false;
   const int width = r->GetWidth(), height = r->GetHeight();
-  return !CachedLayer::FitsTarget(texture_.get(), width, height) &&
-         CachedLayer::MakeTarget(*r, texture_, width, height);
+  return CachedLayer::PrepareTarget(*r, texture_, width, height, this);
 }
 
 bool HeldLayer::Update(const std::function<void()>& draw) {
@@ -77,7 +77,7 @@ bool HeldLayer::Update(const std::function<void()>& draw) {
   // each: a copy costs the frame thread what drawing those pixels does.
   ReplayLayer(r, now_, 0, now_.ops.size(), true);
   topCopied_ = false;
-  if (same && !CachedLayer::MakeTarget(r, texture_, width, height)) {
+  if (same && !CachedLayer::MakeTarget(r, texture_, width, height, this)) {
     Release();
     return false;
   }

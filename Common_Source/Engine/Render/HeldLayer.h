@@ -35,9 +35,10 @@ class HeldLayer {
   // True when the texture holds the layer (it may have been drawn on the screen too): Blit
   // stands for it this frame. False when it was drawn directly and nothing is held.
   bool Update(const std::function<void()>& draw);
-  // Makes the texture when there is none of the window's size; true when it made one. Making a
-  // window-sized texture touches its memory afresh (a few ms of the frame thread): done in a
-  // frame ahead, the frame that first fills it only copies.
+  // Asks for the texture when there is none of the window's size (CachedLayer::PrepareTarget:
+  // made off the frame thread where the renderer can); true when it asked for one. Making a
+  // window-sized texture touches its memory afresh (a few ms): done ahead, the frame that first
+  // fills it only copies.
   bool Prepare();
   // Nothing held: the next Update draws again (the texture is kept).
   void Forget();
