@@ -173,9 +173,10 @@ bool TakeIn(Renderer& r, RetiredTarget& t) {
   r.BindTexture(bound);
   return true;
 }
+// Never destroyed: layers that are statics themselves let go of theirs as the process ends.
 std::vector<RetiredTarget>& Retired() {
-  static std::vector<RetiredTarget> retired;
-  return retired;
+  static auto* retired = new std::vector<RetiredTarget>;
+  return *retired;
 }
 }  // namespace
 
@@ -204,13 +205,13 @@ void CachedLayer::FreeRetiredTargets(bool all) {
   std::erase_if(retired, [r](RetiredTarget& t) { return t.make && r->TextureMakeDone(*t.make) && !TakeIn(*r, t); });
   for (RetiredTarget& t : retired) ++t.frames;
   // One on its way or asked for by a layer is not due.
-  const auto free = [](const RetiredTarget& t) { return !t.make && !t.owner; };
-  auto due = std::find_if(retired.begin(), retired.end(), [r, &free](const RetiredTarget& t) {
-    return free(t) && !FitsTarget(t.texture.get(), r->GetWidth(), r->GetHeight());
+  const auto unclaimed = [](const RetiredTarget& t) { return !t.make && !t.owner; };
+  auto due = std::find_if(retired.begin(), retired.end(), [r, &unclaimed](const RetiredTarget& t) {
+    return unclaimed(t) && !FitsTarget(t.texture.get(), r->GetWidth(), r->GetHeight());
   });
   if (due == retired.end())
     due = std::find_if(retired.begin(), retired.end(),
-                       [&free](const RetiredTarget& t) { return free(t) && t.frames >= kRetiredFrames; });
+                       [&unclaimed](const RetiredTarget& t) { return unclaimed(t) && t.frames >= kRetiredFrames; });
   if (due == retired.end()) return;
   r->DeleteTexture(due->texture.get());
   retired.erase(due);
