@@ -2,7 +2,6 @@
 
 #include <GL/glx.h>
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <malloc.h>
 
@@ -17,6 +16,7 @@
 #include <thread>
 
 #include "Platform/Log.h"
+#include "Platform/X11Window.h"
 
 struct GLJob::State {
   std::function<void()> work;
@@ -46,6 +46,15 @@ void GLJob::Wait() const {
 }
 
 namespace {
+// A symbol of the Xlib that SDL loaded; null where none is loaded.
+void* XlibSymbol(const char* name) {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return nullptr;
+  void* symbol = dlsym(xlib, name);
+  dlclose(xlib);  // still held by SDL
+  return symbol;
+}
+
 // What the thread needs to make its context again by itself after letting it go while idle: the
 // window context to share with and its configuration, on X11 (GLX). Off X11 it keeps its first.
 struct ContextRemaker {
@@ -56,17 +65,14 @@ struct ContextRemaker {
 
   // Read on the frame thread beside the window context, current there.
   bool Prepare(SDL_Window* hidden, SDL_GLContext windowContext) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(hidden, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    const X11WindowIds ids = X11WindowOf(hidden);
+    if (!ids.display) return false;
     auto query = reinterpret_cast<PFNGLXQUERYCONTEXTPROC>(SDL_GL_GetProcAddress("glXQueryContext"));
     auto choose = reinterpret_cast<PFNGLXCHOOSEFBCONFIGPROC>(SDL_GL_GetProcAddress("glXChooseFBConfig"));
     createNewContext = reinterpret_cast<PFNGLXCREATENEWCONTEXTPROC>(SDL_GL_GetProcAddress("glXCreateNewContext"));
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    auto xFree = xlib ? reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XFree")) : nullptr;
-    if (xlib) dlclose(xlib);  // still held by SDL
+    auto xFree = reinterpret_cast<int (*)(void*)>(XlibSymbol("XFree"));
     if (!query || !choose || !createNewContext || !xFree) return false;
-    display = info.info.x11.display;
+    display = static_cast<Display*>(ids.display);
     shared = static_cast<GLXContext>(windowContext);
     int id = 0, screen = 0;
     if (query(display, shared, GLX_FBCONFIG_ID, &id) != Success || query(display, shared, GLX_SCREEN, &screen) != Success)
@@ -91,8 +97,7 @@ class GLWorkerThread {
   GLWorkerThread(SDL_Window* window, SDL_GLContext context, std::optional<ContextRemaker> remaker)
       : window_(window), context_(context), remaker_(remaker) {}
 
-  // Makes the context current on the new thread while this one waits (the only display calls the
-  // thread makes, besides letting it go in Stop).
+  // Makes the context current on the new thread while this one waits.
   bool Start() {
     std::promise<bool> current;
     std::future<bool> made = current.get_future();
@@ -213,13 +218,9 @@ GLWorkerThread* g_worker = nullptr;
 bool XlibThreadsReady() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || strcmp(driver, "x11") != 0) return true;
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!xlib) return false;
   // Set by XInitThreads (which Xlib 1.8 and later calls itself as it is loaded), null before.
-  void* const* lock = static_cast<void* const*>(dlsym(xlib, "_Xglobal_lock"));
-  const bool ready = lock && *lock;
-  dlclose(xlib);  // still held by SDL
-  return ready;
+  void* const* lock = static_cast<void* const*>(XlibSymbol("_Xglobal_lock"));
+  return lock && *lock;
 }
 
 bool StartGLWorker(SDL_Window* window) {

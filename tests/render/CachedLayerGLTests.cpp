@@ -75,9 +75,7 @@ class CachedLayerGL : public ::testing::Test {
   // (the steady part), a row of chips, a moved quad; they end with `chip` bound, a model transform
   // and the additive blend.
   void DrawBottom() {
-    SetBlendMode(kBlendModeAlpha);
-    SetTexture(&meadow);
-    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    DrawMeadow();
     SetTexture(&chip);
     const int modes[] = {kBlendModeAlpha, kBlendModePremultiplied, kBlendModeMultiply, kBlendModeCopy};
     for (int i = 0; i < 12; ++i) {
@@ -117,9 +115,7 @@ class CachedLayerGL : public ::testing::Test {
   // A hint under a tutorial: the meadow (steady), chips of `size` at `chips` pulsing under the
   // shade, the shade over the window, then the character over it at `character`.
   void DrawShadedChips(const std::vector<Vec2>& chips, float size, Vec2 character) {
-    SetBlendMode(kBlendModeAlpha);
-    SetTexture(&meadow);
-    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    DrawMeadow();
     CachedLayer::MarkSteadyPart();
     SetTexture(&chip);
     for (const Vec2& c : chips) DrawQuadCentered(c, {size, size}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.9f));
@@ -134,11 +130,7 @@ class CachedLayerGL : public ::testing::Test {
   // One frame of `calls` drawn directly, then through the layer with its samples counted: the
   // bytes differing between the two ("" when none) and the layer's samples.
   std::pair<std::string, GLuint> DirectAndCached(const std::function<void()>& calls) {
-    Color black(0, 0, 0, 1);
-    MainRenderer->Clear(&black);
-    calls();
-    const std::vector<uint8_t> direct = ReadScreen();
-    MainRenderer->Clear(&black);
+    const std::vector<uint8_t> direct = DrawnDirectly(calls);
     GLuint query = 0;
     glGenQueries(1, &query);
     glBeginQuery(GL_SAMPLES_PASSED, query);
@@ -149,6 +141,43 @@ class CachedLayerGL : public ::testing::Test {
     glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
     glDeleteQueries(1, &query);
     return {Difference(direct, ReadScreen()), samples};
+  }
+
+  // One frame of `calls` drawn directly, then through the layer: the bytes differing between the
+  // two ("" when none) and the draws the layer sent.
+  std::pair<std::string, uint32_t> DirectAndCachedDraws(const std::function<void()>& calls) {
+    const std::vector<uint8_t> direct = DrawnDirectly(calls);
+    const uint32_t before = DrawCallCount;
+    layer.Draw(calls);
+    MainRenderer->Flush();
+    return {Difference(direct, ReadScreen()), DrawCallCount - before};
+  }
+
+  // The draws `calls` send drawn directly.
+  uint32_t DirectDraws(const std::function<void()>& calls) {
+    Color black(0, 0, 0, 1);
+    MainRenderer->Clear(&black);
+    const uint32_t before = DrawCallCount;
+    calls();
+    MainRenderer->Flush();
+    return DrawCallCount - before;
+  }
+
+  // `calls` drawn on the cleared screen: the bytes, the screen cleared again for the layer.
+  std::vector<uint8_t> DrawnDirectly(const std::function<void()>& calls) {
+    Color black(0, 0, 0, 1);
+    MainRenderer->Clear(&black);
+    calls();
+    std::vector<uint8_t> direct = ReadScreen();
+    MainRenderer->Clear(&black);
+    return direct;
+  }
+
+  // The meadow over the whole window, alpha-blended: most layers' first call.
+  void DrawMeadow(float alpha = 1) {
+    SetBlendMode(kBlendModeAlpha);
+    SetTexture(&meadow);
+    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, alpha));
   }
 
   RendererOpenGL* gl = nullptr;
@@ -237,9 +266,7 @@ TEST_F(CachedLayerGL, AFewAreasReachedByManyDrawsAreDrawnOverTheSteadyPart) {
   // texture, which shades little more.
   int frame = 0;
   auto layerCalls = [&] {
-    SetBlendMode(kBlendModeAlpha);
-    SetTexture(&meadow);
-    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    DrawMeadow();
     CachedLayer::MarkSteadyPart();
     for (int stack = 0; stack < 3; ++stack)
       for (int i = 0; i < 8; ++i) {
@@ -249,22 +276,10 @@ TEST_F(CachedLayerGL, AFewAreasReachedByManyDrawsAreDrawnOverTheSteadyPart) {
                          {80.0f - 4 * i, 60.0f - 3 * i}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.8f));
       }
   };
-  Color black(0, 0, 0, 1);
-  MainRenderer->Clear(&black);
-  uint32_t before = DrawCallCount;
-  layerCalls();
-  MainRenderer->Flush();
-  const uint32_t direct = DrawCallCount - before;
+  const uint32_t direct = DirectDraws(layerCalls);
   for (frame = 0; frame < 16; ++frame) {
-    MainRenderer->Clear(&black);
-    layerCalls();
-    const std::vector<uint8_t> expected = ReadScreen();
-    MainRenderer->Clear(&black);
-    before = DrawCallCount;
-    layer.Draw(layerCalls);
-    MainRenderer->Flush();
-    const uint32_t draws = DrawCallCount - before;
-    EXPECT_EQ(Difference(expected, ReadScreen()), "") << "frame " << frame << ", outcome " << layer.LastOutcome();
+    const auto [difference, draws] = DirectAndCachedDraws(layerCalls);
+    EXPECT_EQ(difference, "") << "frame " << frame << ", outcome " << layer.LastOutcome();
     if (frame >= 10) {
       EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << frame;
       EXPECT_LE(draws, direct + 1) << "frame " << frame;
@@ -334,9 +349,7 @@ TEST_F(CachedLayerGL, AreasChangedOnlyAfterTheLastMarkComeFromItsTexture) {
   // the last mark gets a texture of its own; it must follow the chip, or the character uncovers
   // a stale one.
   auto layerCalls = [this](int frame) {
-    SetBlendMode(kBlendModeAlpha);
-    SetTexture(&meadow);
-    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    DrawMeadow();
     CachedLayer::MarkSteadyPart();
     SetTexture(&chip);
     DrawQuadCentered({100.0f + 25.0f * (float)frame, 100}, {60, 60}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.9f));
@@ -510,9 +523,7 @@ TEST_F(CachedLayerGL, AnAreaDrawnAgainSendsOnlyTheDrawsThatReachIt) {
   int rows = 1;
   float sway = 0;
   auto layerCalls = [&] {
-    SetBlendMode(kBlendModeAlpha);
-    SetTexture(&meadow);
-    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    DrawMeadow();
     CachedLayer::MarkSteadyPart();
     for (int row = 0; row < rows; ++row)
       for (int i = 0; i < 10; ++i) {
@@ -530,16 +541,8 @@ TEST_F(CachedLayerGL, AnAreaDrawnAgainSendsOnlyTheDrawsThatReachIt) {
     uint32_t most = 0;
     for (int frame = 0; frame < 10; ++frame) {
       sway = (float)(frame % 3) * 3;
-      Color black(0, 0, 0, 1);
-      MainRenderer->Clear(&black);
-      layerCalls();
-      const std::vector<uint8_t> direct = ReadScreen();
-      MainRenderer->Clear(&black);
-      const uint32_t before = DrawCallCount;
-      layer.Draw(layerCalls);
-      MainRenderer->Flush();
-      const uint32_t draws = DrawCallCount - before;
-      EXPECT_EQ(Difference(direct, ReadScreen()), "") << rows << " rows, frame " << frame;
+      const auto [difference, draws] = DirectAndCachedDraws(layerCalls);
+      EXPECT_EQ(difference, "") << rows << " rows, frame " << frame;
       if (frame < 5) continue;
       EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << rows << " rows, frame " << frame;
       most = std::max(most, draws);
@@ -559,9 +562,7 @@ TEST_F(CachedLayerGL, ManyAreasAtOnceCostNoMoreDrawsThanDrawingDirectly) {
   // Every frame gives the direct bytes, and once the full texture has caught up it alone does.
   int step = -1;
   auto layerCalls = [&] {
-    SetBlendMode(kBlendModeAlpha);
-    SetTexture(&meadow);
-    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 1));
+    DrawMeadow();
     CachedLayer::MarkSteadyPart();
     for (int row = 0; row < 5; ++row)
       for (int i = 0; i < 10; ++i) {
@@ -571,27 +572,16 @@ TEST_F(CachedLayerGL, ManyAreasAtOnceCostNoMoreDrawsThanDrawingDirectly) {
                          FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.8f));
       }
   };
-  Color black(0, 0, 0, 1);
-  MainRenderer->Clear(&black);
-  uint32_t before = DrawCallCount;
-  layerCalls();
-  MainRenderer->Flush();
-  const uint32_t direct = DrawCallCount - before;
+  const uint32_t direct = DirectDraws(layerCalls);
   uint32_t most = 0;
   int updated = 0;
   for (int frame = 0; frame < 60 && !(frame > 8 && layer.LastOutcome() == CachedLayer::kReused); ++frame) {
     step = frame >= 4 && frame < 8 ? frame : -1;
-    MainRenderer->Clear(&black);
-    layerCalls();
-    const std::vector<uint8_t> expected = ReadScreen();
-    MainRenderer->Clear(&black);
-    before = DrawCallCount;
-    layer.Draw(layerCalls);
-    MainRenderer->Flush();
-    EXPECT_EQ(Difference(expected, ReadScreen()), "") << "frame " << frame << ", outcome " << layer.LastOutcome();
+    const auto [difference, draws] = DirectAndCachedDraws(layerCalls);
+    EXPECT_EQ(difference, "") << "frame " << frame << ", outcome " << layer.LastOutcome();
     if (step >= 6 && layer.LastOutcome() == CachedLayer::kUpdated) {
       ++updated;
-      most = std::max(most, DrawCallCount - before);
+      most = std::max(most, draws);
     }
   }
   EXPECT_EQ(updated, 2);
@@ -645,18 +635,13 @@ TEST_F(CachedLayerGL, ACustomDrawChangesItsScissorAndAreasComeFromTheClearedScre
                         {0.8f, 400, 0, CachedLayer::kReused},  {1.0f, 400, 0, CachedLayer::kUpdated},
                         {1.0f, 400, 0, CachedLayer::kReused},  {0.8f, 400, 8, CachedLayer::kDirect},
                         {0.8f, 400, 8, CachedLayer::kRendered}};
-  Color black(0, 0, 0, 1);
   for (const Step& step : steps) {
     level = step.level;
     walk = step.walk;
     shift = step.shift;
-    MainRenderer->Clear(&black);
-    layerCalls();
-    const std::vector<uint8_t> direct = ReadScreen();
-    MainRenderer->Clear(&black);
-    layer.Draw(layerCalls);
+    const std::string difference = DirectAndCachedDraws(layerCalls).first;
     EXPECT_EQ(layer.LastOutcome(), step.expected) << "level " << level << ", walk " << walk;
-    EXPECT_EQ(Difference(direct, ReadScreen()), "") << "level " << level << ", walk " << walk;
+    EXPECT_EQ(difference, "") << "level " << level << ", walk " << walk;
   }
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
@@ -667,24 +652,17 @@ TEST_F(CachedLayerGL, AreasFromTheClearedScreenUnderACopyInPiecesJoinedDownTheCo
   // the cleared screen without a fill. Each frame must match the direct drawing.
   float step = 0;
   auto layerCalls = [&] {
-    SetBlendMode(kBlendModeAlpha);
-    SetTexture(&meadow);
-    DrawScreenQuad(Vec2(kWindowW / 2.0f, kWindowH / 2.0f), Color(1, 1, 1, 0.8f));
+    DrawMeadow(0.8f);
     SetTexture(&chip);
     DrawQuadCentered({125, 125 + step}, {50, 50}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.7f));
     DrawQuadCentered({140, 180 + step}, {80, 60}, FloatRect(0, 0, 1, 1), Color(1, 0.9f, 0.8f, 0.9f));
   };
   layer.redrawFromClear = true;
-  Color black(0, 0, 0, 1);
   for (int frame = 0; frame < 8; ++frame) {
     step = frame < 3 ? 0.0f : (float)(frame - 2) * 0.25f;
-    MainRenderer->Clear(&black);
-    layerCalls();
-    const std::vector<uint8_t> direct = ReadScreen();
-    MainRenderer->Clear(&black);
-    layer.Draw(layerCalls);
+    const std::string difference = DirectAndCachedDraws(layerCalls).first;
     if (frame >= 3) { EXPECT_EQ(layer.LastOutcome(), CachedLayer::kUpdated) << "frame " << frame; }
-    EXPECT_EQ(Difference(direct, ReadScreen()), "") << "frame " << frame;
+    EXPECT_EQ(difference, "") << "frame " << frame;
   }
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
