@@ -100,7 +100,7 @@ TEST_F(FlowTest, MapLoaderRunsItsSixStagesOneAFrameThenNothing) {
   int frames = 0;
   while (!loader.IsDone() && frames < 50) loader.LoadStep(), ++frames;
   EXPECT_EQ(frames, 6);
-  EXPECT_EQ(calls, (std::vector<std::string>{"3:LoadTextures", "4:LoadAnimationsFile", "5:WarmMapWater"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"2:MakeMapLayerTexture", "3:LoadTextures", "4:LoadAnimationsFile", "5:WarmMapWater"}));
   // Past the table: no work, the stage moves on, and IsDone (equality) no longer holds.
   calls.clear();
   loader.LoadStep();

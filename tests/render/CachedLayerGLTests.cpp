@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Engine/Render/ShaderHost.h"
 #include "Engine/Texture/Texture.h"
 #include "GLFixture.h"
+#include "Platform/GLWorker.h"
 
 namespace {
 
@@ -171,6 +173,31 @@ class CachedLayerGL : public ::testing::Test {
     std::vector<uint8_t> direct = ReadScreen();
     MainRenderer->Clear(&black);
     return direct;
+  }
+
+  // The board (steady), a chip that slides away, a shade over all of it and a character that
+  // walks up to where the chip was, 20 frames drawn directly and through the layer, compared:
+  // the frames the layer updated by area.
+  int SlideUnderWalker() {
+    auto layerCalls = [this](int frame) {
+      DrawMeadow();
+      CachedLayer::MarkSteadyPart();
+      SetTexture(&chip);
+      DrawQuadCentered({100.0f + 25.0f * (float)frame, 100}, {60, 60}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.9f));
+      SetTexture(nullptr);
+      DrawQuadCentered({kWindowW / 2.0f, kWindowH / 2.0f}, {(float)kWindowW, (float)kWindowH}, FloatRect(0, 0, 1, 1),
+                       Color(0, 0, 0.1f, 0.5f));
+      CachedLayer::MarkSteadyPart();
+      SetTexture(&chip);
+      DrawQuadCentered({170, 420.0f - 20.0f * (float)frame}, {50, 70}, FloatRect(0, 0, 1, 1), Color(1, 0.8f, 0.6f, 1));
+    };
+    int updated = 0;
+    for (int i = 0; i < 20; ++i) {
+      const auto [difference, draws] = DirectAndCachedDraws([&] { layerCalls(i); });
+      EXPECT_EQ(difference, "") << "frame " << i << ", outcome " << layer.LastOutcome();
+      updated += layer.LastOutcome() == CachedLayer::kUpdated;
+    }
+    return updated;
   }
 
   // The meadow over the whole window, alpha-blended: most layers' first call.
@@ -348,35 +375,47 @@ TEST_F(CachedLayerGL, AreasChangedOnlyAfterTheLastMarkComeFromItsTexture) {
   // walks up to where the chip was, as a tutorial's over a bobbing HUD counter. The part before
   // the last mark gets a texture of its own; it must follow the chip, or the character uncovers
   // a stale one.
-  auto layerCalls = [this](int frame) {
-    DrawMeadow();
-    CachedLayer::MarkSteadyPart();
-    SetTexture(&chip);
-    DrawQuadCentered({100.0f + 25.0f * (float)frame, 100}, {60, 60}, FloatRect(0, 0, 1, 1), Color(1, 1, 1, 0.9f));
-    SetTexture(nullptr);
-    DrawQuadCentered({kWindowW / 2.0f, kWindowH / 2.0f}, {(float)kWindowW, (float)kWindowH}, FloatRect(0, 0, 1, 1),
-                     Color(0, 0, 0.1f, 0.5f));
-    CachedLayer::MarkSteadyPart();
-    SetTexture(&chip);
-    DrawQuadCentered({170, 420.0f - 20.0f * (float)frame}, {50, 70}, FloatRect(0, 0, 1, 1), Color(1, 0.8f, 0.6f, 1));
+  EXPECT_GE(SlideUnderWalker(), 15);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(CachedLayerGL, TexturesAskedForAheadAreMadeOffTheFrameThreadAndTakenByTheirOwnUse) {
+  // A loader's steps ask for them while the texture maker's thread is held up: nothing is made
+  // here, and nothing waits for it.
+  ASSERT_TRUE(GLWorkerRunning());
+  CachedLayer::FreeRetiredTargets(true);
+  auto holdMaker = [](std::promise<void>& go) { PostGLJob([waiting = go.get_future().share()] { waiting.wait(); }); };
+  std::promise<void> go;
+  holdMaker(go);
+  struct Case {
+    bool fromClear, upper;
+    int asked;  // the full texture, the steady part's, the one before a second mark
   };
-  auto frame = [&](bool cached, int i) {
-    Color black(0, 0, 0, 1);
-    MainRenderer->Clear(&black);
-    if (cached)
-      layer.Draw([&] { layerCalls(i); });
-    else
-      layerCalls(i);
-    return ReadScreen();
-  };
-  int updated = 0;
-  for (int i = 0; i < 20; ++i) {
-    const std::vector<uint8_t> direct = frame(false, i);
-    const std::vector<uint8_t> cached = frame(true, i);
-    EXPECT_EQ(Difference(direct, cached), "") << "frame " << i << ", outcome " << layer.LastOutcome();
-    updated += layer.LastOutcome() == CachedLayer::kUpdated;
+  size_t pool = 0;
+  for (const Case& c : {Case{false, false, 2}, Case{false, true, 3}, Case{true, false, 1}}) {
+    CachedLayer other;
+    other.redrawFromClear = c.fromClear;
+    int asked = 0;
+    while (other.MakeTexture(c.upper) && asked < 5) ++asked;
+    EXPECT_EQ(asked, c.asked) << "from clear " << c.fromClear << ", upper " << c.upper;
+    EXPECT_FALSE(other.MakeTexture(c.upper));  // each asked for once
+    CachedLayer::FreeRetiredTargets();         // and none freed while on its way
+    pool += (size_t)c.asked;
+    EXPECT_EQ(CachedLayer::RetiredTargets(), pool);
   }
-  EXPECT_GE(updated, 15);
+  go.set_value();
+  CachedLayer::FreeRetiredTargets(true);
+
+  std::promise<void> goAgain;
+  holdMaker(goAgain);
+  int asked = 0;
+  while (layer.MakeTexture(true) && asked < 5) ++asked;
+  ASSERT_EQ(asked, 3);
+  goAgain.set_value();
+  // A tutorial's shade over a sliding chip, its character walking: each texture taken in turn,
+  // none made here (one made would leave its own in the pool), the bytes as drawn directly.
+  EXPECT_GE(SlideUnderWalker(), 15);
+  EXPECT_EQ(CachedLayer::RetiredTargets(), 0u);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 

@@ -215,18 +215,22 @@ TEST_F(TutorialSteps, CenterOffsetCountsAndOrientation) {
   EXPECT_TRUE(Logged("CenterOffset"));
 }
 
-TEST_F(TutorialSteps, StartSkipsLeadingFirstLaunchStepsOfACompletedKey) {
+TEST_F(TutorialSteps, StartAndWillRunSkipLeadingFirstLaunchStepsOfACompletedKey) {
   const char* body =
       "Tutorial1 = {text, firstlaunch}\nTutorial2 = {text, notext, firstlaunch}\nTutorial3 = {movestime}\n"
       "Tutorial4 = {text, firstlaunch}\n";
   const LevelWithType key(1, 0);
+  Load("");
+  EXPECT_FALSE(TutorialHost::WillRun(key));  // no steps
   Load(body);
+  EXPECT_TRUE(TutorialHost::WillRun(key));
   TutorialHost::StartLevelTutorial(key);
   EXPECT_EQ(TutorialHost::CurrentIndex(), 0);  // not completed: everything shows
   EXPECT_EQ(TutorialHost::RunningKey(), key);
 
   TutorialHost::Completed().push_back(key);
   Load(body);
+  EXPECT_TRUE(TutorialHost::WillRun(key));
   TutorialHost::StartLevelTutorial(key);
   EXPECT_EQ(TutorialHost::CurrentIndex(), 2);
   EXPECT_EQ(TutorialHost::ScanStart(), 2);
@@ -235,6 +239,8 @@ TEST_F(TutorialSteps, StartSkipsLeadingFirstLaunchStepsOfACompletedKey) {
 
   // Only first-launch steps, completed: nothing shows and the host is reset.
   Load("Tutorial1 = {text, firstlaunch}\nCenterOffset = {1, 1}\nFadeField = {0}\n");
+  EXPECT_FALSE(TutorialHost::WillRun(key));
+  EXPECT_TRUE(TutorialHost::WillRun({2, 0}));  // another level's key is not completed
   TutorialHost::StartLevelTutorial(key);
   EXPECT_FALSE(TutorialHost::IsStepCurrent());
   EXPECT_EQ(TutorialHost::StepCount(), 0);

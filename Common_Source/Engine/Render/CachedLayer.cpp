@@ -129,7 +129,12 @@ bool CachedLayer::allowed = true;
 bool CachedLayer::check = false;
 
 CachedLayer::CachedLayer() = default;
-CachedLayer::~CachedLayer() { LetGoOfTargets(this); }
+CachedLayer::~CachedLayer() { LetGoOfOwn(); }
+
+// Each texture asks ahead under its own name: a layer may have several on their way.
+void CachedLayer::LetGoOfOwn() {
+  for (const std::unique_ptr<Texture>* t : {&full_, &steady_, &upper_}) LetGoOfTargets(t);
+}
 
 void CachedLayer::Invalidate() {
   current_.valid = previous_.valid = false;
@@ -142,7 +147,7 @@ void CachedLayer::Invalidate() {
 void CachedLayer::Release() {
   Invalidate();
   for (std::unique_ptr<Texture>* t : {&full_, &steady_, &upper_}) RetireTarget(*t);
-  LetGoOfTargets(this);
+  LetGoOfOwn();
 }
 
 namespace {
@@ -223,19 +228,21 @@ bool CachedLayer::Keeps(Renderer& r) const {
   return enabled && allowed && r.KeepsLayers() && g_shaderHost.defaultShaderId >= 0;
 }
 
-bool CachedLayer::MakeTexture() {
+bool CachedLayer::MakeTexture(bool upper) {
   Renderer* r = MainRenderer;
   if (!r || !Keeps(*r)) return false;
   const int width = r->GetWidth(), height = r->GetHeight();
-  for (std::unique_ptr<Texture>* t : {&full_, &steady_}) {
-    if (!FitsTarget(t->get(), width, height)) return MakeTarget(*r, *t, width, height, this);
+  for (std::unique_ptr<Texture>* t : {&full_, &steady_, &upper_}) {
+    // Without marks the full texture is the only one.
+    if ((t == &steady_ && redrawFromClear) || (t == &upper_ && !upper)) break;
+    if (PrepareTarget(*r, *t, width, height, t)) return true;
   }
   return false;
 }
 
 void CachedLayer::WarmUp() {
   Renderer* r = MainRenderer;
-  if (!r || !Keeps(*r) || !MakeTarget(*r, full_, r->GetWidth(), r->GetHeight(), this)) return;
+  if (!r || !Keeps(*r) || !MakeTarget(*r, full_, r->GetWidth(), r->GetHeight(), &full_)) return;
   const LayerStart start = LayerStart::Current();
   const FloatRect previous = SetScissorRect(FloatRect(0, 0, 4, 4));
   Blit(*r, full_.get());
@@ -254,7 +261,7 @@ bool CachedLayer::Prepare() {
   Renderer* r = MainRenderer;
   if (!r || !enabled || !allowed || !r->KeepsLayers()) return false;
   const int width = r->GetWidth(), height = r->GetHeight();
-  if (!PrepareTarget(*r, full_, width, height, this)) return false;
+  if (!PrepareTarget(*r, full_, width, height, &full_)) return false;
   Invalidate();
   return true;
 }
@@ -457,14 +464,14 @@ void CachedLayer::CopyScreen(Frame& f, Texture* texture, const FloatRect* area, 
 bool CachedLayer::DrawSteady(Frame& f) {
   const bool steadySame = f.steady.ops > 0;
   if (steadyHolds_ &&
-      (!steadySame || steadySplit_ == f.steady || !MakeTarget(f.r, steady_, f.width, f.height, this))) {
+      (!steadySame || steadySplit_ == f.steady || !MakeTarget(f.r, steady_, f.width, f.height, &steady_))) {
     f.split = steadySplit_.ops;
     Blit(f.r, steady_.get());
     f.RestoreStart();
     ReplayLayer(f.r, current_, 0, f.split, false);
     return true;
   }
-  if (!steadySame || !MakeTarget(f.r, steady_, f.width, f.height, this)) return false;
+  if (!steadySame || !MakeTarget(f.r, steady_, f.width, f.height, &steady_)) return false;
   f.split = f.steady.ops;
   ReplayLayer(f.r, current_, 0, f.split, true);
   const bool second = steadyHalf_ && steadySplit_ == f.steady;
@@ -494,7 +501,7 @@ void CachedLayer::RenderFull(Frame& f) {
     Count(kSteadyReused);
     return;
   }
-  if (wantUpper_ && f.upper.ops > from && MakeTarget(f.r, upper_, f.width, f.height, this)) {
+  if (wantUpper_ && f.upper.ops > from && MakeTarget(f.r, upper_, f.width, f.height, &upper_)) {
     ReplayLayer(f.r, current_, from, f.upper.ops, true);
     CopyScreen(f, upper_.get(), nullptr, LayerTextureAt(current_, f.upper.ops, f.start.bound));
     upperHolds_ = true;
@@ -859,7 +866,7 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
   smallChange = smallChange && changed <= kMostChanged * (float)f.width * (float)f.height;
   const bool steadyUsable = f.fromClear || (steadyHolds_ && (!steadySame || steadySplit_ == f.steady));
 
-  if (same && (fullHolds_ || MakeTarget(r, full_, f.width, f.height, this))) {
+  if (same && (fullHolds_ || MakeTarget(r, full_, f.width, f.height, &full_))) {
     if (fullHolds_ && stale_.empty() && upperStale_.empty()) {
       Count(kReused);
       upperHolds_ = f.upperHeld;
@@ -875,7 +882,7 @@ void CachedLayer::Draw(const std::function<void()>& draw) {
     stale_.clear();
     upperStale_.clear();
     moved_.clear();
-    if (smallChange && MakeTarget(r, full_, f.width, f.height, this)) {
+    if (smallChange && MakeTarget(r, full_, f.width, f.height, &full_)) {
       // The same calls with other vertices (an idle animation going on): worth the full texture,
       // which the next frames only update around what moves.
       RenderFull(f);

@@ -92,13 +92,16 @@ class CachedLayer {
   // Draw then draws directly); true when it asked for one. As HeldLayer::Prepare: ahead of the
   // frame that first copies into it.
   bool Prepare();
-  // Ahead of the layer's first frames, in steps of a loader. MakeTexture makes one of the
-  // textures its first copies of the window fill (a few ms each, the memory's first touch), and
-  // says whether it made one: called until it says no. WarmUp puts the full one on the screen as
-  // the layer does, within a 4x4 corner of the screen as it stands (the next frame's clear covers
-  // it): the software rasterizer builds the code of that draw then (several ms, once a run), not
-  // in the layer's first frames. Neither does anything where the layer draws directly.
-  bool MakeTexture();
+  // Ahead of the layer's first frames, in steps of a loader. MakeTexture asks for one of the
+  // textures its first copies of the window fill (PrepareTarget: making one on the frame thread
+  // costs a few ms, the memory's first touch), and says whether it asked: called until it says
+  // no (a layer drawn again from the clear: the full one alone). With `upper`, the texture of
+  // the part before a second mark too (a tutorial's shade under its moving character). WarmUp
+  // puts the full one on the screen as the layer does, within a 4x4 corner of the screen as it
+  // stands (the next frame's clear covers it): the software rasterizer builds the code of that
+  // draw then (several ms, once a run), not in the layer's first frames. Neither does anything
+  // where the layer draws directly.
+  bool MakeTexture(bool upper = false);
   void WarmUp();
 
   Color clearColour{0, 0, 0, 1};  // what the screen is cleared to before the layer
@@ -128,9 +131,10 @@ class CachedLayer {
   // `owner` asked for ahead (waited for when not made yet).
   static bool MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height,
                          const void* owner = nullptr);
-  // Ahead of MakeTarget, for `owner` (a layer): where the renderer makes textures off the frame
-  // thread, one is started there and kept for it (the frame does not touch its memory); else as
-  // MakeTarget. False when `target` fits or one is on its way for `owner` already.
+  // Ahead of MakeTarget, for `owner` (a layer's texture: one on its way each): where the renderer
+  // makes textures off the frame thread, one is started there and kept for it (the frame does not
+  // touch its memory); else as MakeTarget. False when `target` fits or one is on its way for
+  // `owner` already.
   static bool PrepareTarget(Renderer& r, std::unique_ptr<Texture>& target, int width, int height, const void* owner);
   // What `owner` asked for ahead and did not take is kept as a let-go texture.
   static void LetGoOfTargets(const void* owner);
@@ -156,6 +160,7 @@ class CachedLayer {
   static void BlitIn(Renderer& r, Texture* texture, const FloatRect& box, int halvings = 2);
   static void BlitAround(Renderer& r, Texture* texture, const std::vector<FloatRect>& areas);
   bool Keeps(Renderer& r) const;
+  void LetGoOfOwn();
   void Count(Outcome outcome);
   bool DrawSteady(Frame& f);
   void RenderFull(Frame& f);

@@ -444,6 +444,10 @@ void GameScene::OnAppExit() {
 
 // ---- Drawing ----
 
+bool GameScene::MakeBoardLayerTexture() {
+  return boardLayer_.MakeTexture(game_tutorial::WillRun(CurrentLevelKey()));
+}
+
 void GameScene::DrawBackground(const Color&) {
   // At rest the board and the HUD draw the same every frame: they come from one texture then.
   // The scene's content joins the board's layer when nothing comes between them: no effect under

@@ -83,10 +83,11 @@ class GameScene : public BaseScene {
   void GateHudPress(GUIElement* element);
   // The board at the screen centre, the alchemy panel and the decals around it.
   void PlaceBoard();
-  // Loader steps ahead of the level's first frame: the board layer's textures (one a call; false
-  // once all are made), then the first draw of its copies (their code built off the level's
-  // first frames).
-  bool MakeBoardLayerTexture() { return boardLayer_.MakeTexture(); }
+  // Loader steps ahead of the level's first frame: the board layer's textures (one asked for a
+  // call, made off the frame thread; false once all are; with a tutorial to run, the third, under
+  // its character), then the first draw of its copies (their code built off the level's first
+  // frames).
+  bool MakeBoardLayerTexture();
   void WarmBoardLayer() { boardLayer_.WarmUp(); }
   // Board in booster-target mode (match-3 board waiting for a booster's target).
   bool InBoosterTargetMode() const;

@@ -248,7 +248,8 @@ void LevelLoader::LoadStep() {
       GetGameScene().LoadTextures();
       break;
     case 16:
-      // A texture a step: each is the first touch of a window's worth of memory.
+      // A texture a step: made off the frame thread where the renderer can (each is the first
+      // touch of a window's worth of memory), else here.
       if (!layerTexturesStarted) Note("MakeBoardLayerTextures");
       layerTexturesStarted = true;
       if (GetGameScene().MakeBoardLayerTexture()) return;

@@ -11,6 +11,11 @@
 void MapLoader::LoadStep() {
   // Stages past the table do nothing; the stage still moves on.
   switch (currentStage) {
+    case 2:
+      // Early, while the scene before it let go of a texture of the window's size.
+      Note("MakeMapLayerTexture");
+      while (MapScene()->MakeLayerTexture()) {}
+      break;
     case 3:
       // A few pictures per frame, so the loading screen keeps moving.
       if (nextTexture == 0) Note("LoadTextures");
@@ -24,7 +29,7 @@ void MapLoader::LoadStep() {
       Note("WarmMapWater");
       WarmMapWater();
       break;
-    default: break;  // 0 to 2: nothing yet, the loading picture shows
+    default: break;  // 0 and 1: nothing yet, the loading picture shows
   }
   ++currentStage;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The staged loader that brings the level map back: the map's textures and water, then its
-// animation lists, then the water's first draw (off the map's first frame), one stage per frame.
+// The staged loader that brings the level map back: its layer's texture, the map's textures and
+// water, then its animation lists, then the water's first draw (off the map's first frame), one
+// stage per frame.
 #include <functional>
 #include <cstdint>
 #include <string>

@@ -62,6 +62,9 @@ class MapScene : public BaseScene {
   // 1970; 0: no limit), checked between rows; a large layout picture is decoded a band of rows
   // per call. True when all are loaded.
   bool LoadTexturesStep(size_t& next, int64_t pixelBudget, int64_t untilMs = 0);
+  // A loader step ahead of the map's first frame: asks for its layer's texture (a let-go one, or
+  // one made off the frame thread); true while there is more to ask for.
+  bool MakeLayerTexture() { return mapLayer_.MakeTexture(); }
   void UnloadTextures() override;
   // The stage pictures (4.5 MB each on the device) are held only within a screen of the view:
   // a nearer one not on the device yet is decoded on the background worker and uploaded for at

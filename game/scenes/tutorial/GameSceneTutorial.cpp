@@ -11,6 +11,7 @@
 
 namespace game_tutorial {
 void StartLevel(const LevelWithType& level) { TutorialHost::StartLevelTutorial(level); }
+bool WillRun(const LevelWithType& level) { return TutorialHost::WillRun(level); }
 bool StepRunning() { return TutorialHost::IsStepCurrent(); }
 int StepIndex() { return TutorialHost::CurrentIndex(); }
 bool IsPauseLocked() { return TutorialHost::IsPauseLocked(); }

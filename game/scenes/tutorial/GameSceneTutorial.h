@@ -9,6 +9,8 @@
 
 namespace game_tutorial {
 void StartLevel(const LevelWithType& level);
+// The level's loaded steps will run when it starts.
+bool WillRun(const LevelWithType& level);
 // A step is current.
 bool StepRunning();
 int StepIndex();

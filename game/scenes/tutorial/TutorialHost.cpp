@@ -118,11 +118,22 @@ void TutorialHost::LoadFromFile(const std::string& fileName) {
 
 // ---- Running ----
 
-void TutorialHost::StartLevelTutorial(const LevelWithType& key) {
-  HostState& s = State();
-  const bool completed = IsCompleted(key);
+namespace {
+// The first step a level's tutorial runs: past the first-launch steps once `key` is completed.
+int FirstStepToRun(const LevelWithType& key) {
+  const HostState& s = State();
+  const bool completed = TutorialHost::IsCompleted(key);
   int start = 0;
   while (start < (int)s.steps.size() && s.steps[start]->firstLaunchOnly && completed) ++start;
+  return start;
+}
+}  // namespace
+
+bool TutorialHost::WillRun(const LevelWithType& key) { return FirstStepToRun(key) < StepCount(); }
+
+void TutorialHost::StartLevelTutorial(const LevelWithType& key) {
+  HostState& s = State();
+  const int start = FirstStepToRun(key);
   if (start >= (int)s.steps.size()) {
     if (!s.steps.empty()) LogDebug("tutorial: %s is complete; not shown again\n", key.ToString().c_str());
     Reset();

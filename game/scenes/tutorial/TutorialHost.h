@@ -34,6 +34,8 @@ class TutorialHost {
   // ---- Running ----
   // Skips the leading first-launch steps of a completed key; resets when nothing is left.
   static void StartLevelTutorial(const LevelWithType& key);
+  // Whether StartLevelTutorial(key) would run a step (the level's steps loaded).
+  static bool WillRun(const LevelWithType& key);
   static bool IsStepCurrent();
   // Null when no step is current.
   static Tutorial* CurrentStep();
