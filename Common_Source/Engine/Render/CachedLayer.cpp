@@ -178,6 +178,14 @@ bool TakeIn(Renderer& r, RetiredTarget& t) {
   r.BindTexture(bound);
   return true;
 }
+// A window-sized copy's texture, not on the device yet.
+std::unique_ptr<Texture> NewTarget(int width, int height) {
+  auto texture = std::make_unique<Texture>("cached layer");
+  texture->imageWidth = texture->textureWidth = width;
+  texture->imageHeight = texture->textureHeight = height;
+  return texture;
+}
+
 // Never destroyed: layers that are statics themselves let go of theirs as the process ends.
 std::vector<RetiredTarget>& Retired() {
   static auto* retired = new std::vector<RetiredTarget>;
@@ -289,9 +297,7 @@ bool CachedLayer::MakeTarget(Renderer& r, std::unique_ptr<Texture>& target, int 
     if (made) return true;
   }
   Texture* bound = BoundTexture;
-  target = std::make_unique<Texture>("cached layer");
-  target->imageWidth = target->textureWidth = width;
-  target->imageHeight = target->textureHeight = height;
+  target = NewTarget(width, height);
   target->glName = r.CreateTexture(width, height, nullptr, kTexFormatBGRA, 0, 0);
   // Only ever put on the screen texel for pixel.
   if (target->glName != kNoGLTexture) r.SetTextureNearest(true);
@@ -315,10 +321,7 @@ bool CachedLayer::PrepareTarget(Renderer& r, std::unique_ptr<Texture>& target, i
   if (!zeros) return MakeTarget(r, target, width, height, owner);
   std::shared_ptr<TextureMake> make = r.StartTextureMake(width, height, std::move(zeros), kTexFormatBGRA, 0, 0);
   if (!make) return MakeTarget(r, target, width, height, owner);
-  auto texture = std::make_unique<Texture>("cached layer");
-  texture->imageWidth = texture->textureWidth = width;
-  texture->imageHeight = texture->textureHeight = height;
-  retired.push_back({std::move(texture), &r, 0, std::move(make), owner});
+  retired.push_back({NewTarget(width, height), &r, 0, std::move(make), owner});
   return true;
 }
 
