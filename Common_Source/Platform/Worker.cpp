@@ -101,5 +101,3 @@ BackgroundJob PostBackgroundJob(std::function<void()> job) {
   TheWorker().Post(state);
   return BackgroundJob(std::move(state));
 }
-
-bool JobFinished(const BackgroundJob& job) { return job.Finished(); }

@@ -27,5 +27,3 @@ class BackgroundJob {
 
 // Posts a job to the worker. The thread starts with the first job.
 BackgroundJob PostBackgroundJob(std::function<void()> job);
-// Whether the job has run (false for an empty job).
-bool JobFinished(const BackgroundJob& job);

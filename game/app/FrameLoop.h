@@ -1,15 +1,11 @@
 #pragma once
 // One frame: measure the time, advance every per-frame service in a fixed order, then draw.
 #include <functional>
-#include <string>
 
 #include "game/core/loop/Frame.h"
 
 void tick();
 void render();
-// --log-frame-times: the frame thread's processor time of each part of the last tick and render
-// ("scene 0.40, gui 0.02, ..." with the parts over 0.05 ms), for the slow frames' log lines.
-std::string LastFrameParts();
 void StartGame();
 void StartSession();
 void EndSession();

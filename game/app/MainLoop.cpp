@@ -31,6 +31,7 @@
 #include "game/app/CommandLine.h"
 #include "game/app/FrameLoop.h"
 #include "game/app/FrameHooks.h"
+#include "game/app/FrameProfiler.h"
 #include "game/app/FramePacer.h"
 #include "game/app/Input.h"
 #include "game/core/scene/BaseScene.h"
@@ -242,7 +243,7 @@ void RunLoopPass() {
     LogDebug("Frame %d: cpu %.2f ms, busy %.2f ms, swap %.2f ms (cpu %.2f ms)\n", g_framesDrawn, drawnCpu - startCpu,
              drawnMs - startMs, NowMs() - drawnMs, ThreadCpuMilliseconds() - drawnCpu);
     // What a frame over 6 ms spent its time on (the bench's limit is 8).
-    if (drawnCpu - startCpu > 6.0) LogDebug("Frame %d parts: %s\n", g_framesDrawn, LastFrameParts().c_str());
+    if (drawnCpu - startCpu > 6.0) LogDebug("Frame %d parts: %s\n", g_framesDrawn, frame_profiler::LastFrameParts().c_str());
   }
   double delay = g_pacer.DelayAfterFrame(NowMs());
   if (delay > 0.2) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delay));

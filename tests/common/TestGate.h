@@ -1,5 +1,6 @@
 #pragma once
-// Holds a thread at a step (the save writer's, say) until the test lets it go.
+// Holds a thread at a step (the save writer's, a worker's job) until the test lets it go.
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -19,6 +20,14 @@ class Gate {
     const std::lock_guard<std::mutex> lock(mutex_);
     open_ = true;
     changed_.notify_all();
+  }
+  // Opens after `limit` unless opened before: a test that would wait forever fails instead.
+  bool OpenedWithin(std::chrono::seconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const bool opened = changed_.wait_for(lock, limit, [&] { return open_; });
+    open_ = true;
+    changed_.notify_all();
+    return opened;
   }
 
  private:

@@ -361,10 +361,10 @@ TEST_F(TextureGL, ATextureGivenUpWhileMadeOffTheFrameThreadIsDeleted) {
     PostGLJob([held = go.get_future().share()] { held.wait(); });
     auto load = std::make_unique<StagedTextureLoad>(t);
     while (made.started == 0) {
-      ASSERT_FALSE(load->Step(0, INT64_MAX));
+      ASSERT_FALSE(load->StepInBackground());
       std::this_thread::yield();
     }
-    EXPECT_FALSE(load->Step(0, INT64_MAX));
+    EXPECT_FALSE(load->StepInBackground());
     go.set_value();
     if (g.freeUpload) {
       load->FreeUpload();

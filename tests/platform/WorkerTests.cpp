@@ -5,49 +5,18 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "Platform/Worker.h"
+#include "../common/TestGate.h"
 
-namespace {
-// A gate a job waits at until the test opens it.
-struct Gate {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool entered = false, open = false;
-  void Enter() {
-    std::unique_lock lock(mutex);
-    entered = true;
-    changed.notify_all();
-    changed.wait(lock, [this] { return open; });
-  }
-  void AwaitEntered() {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return entered; });
-  }
-  void Open() {
-    std::lock_guard lock(mutex);
-    open = true;
-    changed.notify_all();
-  }
-  // Opens after `limit` unless opened before: a test that would wait forever fails instead.
-  bool OpenedWithin(std::chrono::seconds limit) {
-    std::unique_lock lock(mutex);
-    const bool opened = changed.wait_for(lock, limit, [this] { return open; });
-    open = true;
-    changed.notify_all();
-    return opened;
-  }
-};
-}  // namespace
 
 TEST(Worker, AJobNeededBeforeTheWorkerReachesItRunsOnTheWaitingThread) {
   Gate busy;  // a long decode ahead in the queue
-  BackgroundJob ahead = PostBackgroundJob([&] { busy.Enter(); });
-  busy.AwaitEntered();
+  BackgroundJob ahead = PostBackgroundJob([&] { busy.Pass(); });
+  busy.WaitReached(1);
   std::atomic<bool> watchdogFired{false};
   std::thread watchdog([&] { watchdogFired = !busy.OpenedWithin(std::chrono::seconds(60)); });
 

@@ -437,7 +437,7 @@ TEST_F(TextureHostTest, TimedStagedLoadUploadsInBandsOfRows) {
     // Calls until it is done: the first ones find the worker still decoding.
     for (;;) {
       const size_t before = fake.uploaded.size();
-      const bool done = load.Step(0, ClockMilliseconds() + 3);
+      const bool done = load.StepUntil(ClockMilliseconds() + 3);
       if (fake.uploaded.size() > before) ++uploadCalls;
       if (done) break;
       EXPECT_FALSE(t->IsLoaded()) << "loaded before its last band";
@@ -491,7 +491,7 @@ TEST_F(TextureHostTest, TimedLoadsTakeTexturesMadeOffTheFrameThread) {
   const auto started = [&](StagedTextureLoad& load) {
     const size_t before = fake.makes.size();
     while (fake.makes.size() == before) {  // the worker's decode first
-      if (load.Step(0, INT64_MAX)) return false;
+      if (load.StepInBackground()) return false;
       std::this_thread::yield();
     }
     return true;
@@ -510,11 +510,11 @@ TEST_F(TextureHostTest, TimedLoadsTakeTexturesMadeOffTheFrameThread) {
     const auto make = fake.makes.back();
     EXPECT_EQ(make->height, 200);
     EXPECT_TRUE(make->withPixels);
-    EXPECT_FALSE(load.Step(0, INT64_MAX));  // not made yet
+    EXPECT_FALSE(load.StepInBackground());  // not made yet
     EXPECT_FALSE(t->IsLoaded());
     if (c.end == decltype(c.end)::kTimed) {
       make->done = true;
-      EXPECT_TRUE(load.Step(0, INT64_MAX));
+      EXPECT_TRUE(load.StepInBackground());
       EXPECT_FALSE(make->waitedFor);
     } else if (c.end == decltype(c.end)::kAtOnce) {
       EXPECT_TRUE(load.Step(0));

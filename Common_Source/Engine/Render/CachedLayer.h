@@ -1,6 +1,8 @@
 #pragma once
 // Bottom layers of a screen that stay the same from frame to frame, kept in a window-sized
-// texture and then put on the screen as one opaque quad.
+// texture and then put on the screen as one opaque quad. A live layer: recorded every frame and
+// compared, so that any change shows at once (CoveredScenePicture, by contrast, holds a still
+// picture of a covered scene).
 //
 // Each Draw records what the layer hands the renderer (state, bound textures, matrices, vertex
 // data) and the draw state it starts from, without drawing. When the record equals the last
@@ -89,8 +91,8 @@ class CachedLayer {
   // Frees the textures (before the renderer goes); the next Draw makes them again.
   void Release();
   // Asks for the full texture when there is none of the window's size (PrepareTarget; the next
-  // Draw then draws directly); true when it asked for one. As HeldLayer::Prepare: ahead of the
-  // frame that first copies into it.
+  // Draw then draws directly); true when it asked for one. As CoveredScenePicture::Prepare:
+  // ahead of the frame that first copies into it.
   bool Prepare();
   // Ahead of the layer's first frames, in steps of a loader. MakeTexture asks for one of the
   // textures its first copies of the window fill (PrepareTarget: making one on the frame thread

@@ -251,7 +251,7 @@ void SoundHost::Prefetch(const std::string& name, bool music) {
 
 bool SoundHost::Decoding(const std::string& name) const {
   for (const PendingLoad& p : prefetches_)
-    if (p.name == name && !p.music) return !JobFinished(p.done);
+    if (p.name == name && !p.music) return !p.done.Finished();
   return false;
 }
 
@@ -281,7 +281,7 @@ void SoundHost::DropPrefetches() {
 
 void SoundHost::Update(float stepMs) {
   for (size_t i = prefetches_.size(); i-- > 0;)
-    if (JobFinished(prefetches_[i].done)) TakePrefetchAt(i);
+    if (prefetches_[i].done.Finished()) TakePrefetchAt(i);
   StartWaitingPlays();
   // Backwards, so erasing keeps the indices still to visit valid.
   for (size_t i = delayedSounds.size(); i-- > 0;) {

@@ -275,7 +275,7 @@ StagedTextureLoad::StagedTextureLoad(Texture* texture) : texture_(texture) {}
 // deleted by the renderer once its make is over.
 StagedTextureLoad::~StagedTextureLoad() = default;
 
-bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
+bool StagedTextureLoad::Advance(int64_t pixels, int64_t untilMs) {
   if (done_) return true;
   Texture* target = texture_ && texture_->atlas ? texture_->atlas->page : texture_;
   if (made_) return TakeMadeTexture(target, untilMs);
@@ -333,7 +333,7 @@ bool StagedTextureLoad::Step(int64_t pixels, int64_t untilMs) {
   DecodedImage image;
   std::shared_ptr<BackgroundDecode> measured;  // the worker's decode, measured there
   if (background_) {
-    if (untilMs > 0 && !JobFinished(backgroundDone_)) return false;
+    if (untilMs > 0 && !backgroundDone_.Finished()) return false;
     backgroundDone_.Wait();  // run here when the worker has not reached it
     backgroundDone_ = {};
     if (background_->unread) {
@@ -458,14 +458,14 @@ void PrefetchTexture(Texture* texture) {
     if ((load->texture()->atlas ? load->texture()->atlas->page : load->texture()) == target) return;
   auto load = std::make_unique<StagedTextureLoad>(texture);
   // The first step only reads the file and hands it to the worker; no time limit reached.
-  if (!load->Step(0, INT64_MAX)) prefetches.push_back(std::move(load));
+  if (!load->StepInBackground()) prefetches.push_back(std::move(load));
 }
 
 void PumpTexturePrefetches(int64_t untilMs) {
   auto& prefetches = State().prefetches;
   for (size_t i = 0; i < prefetches.size();) {
     State().pumping = prefetches[i].get();
-    const bool done = prefetches[i]->Step(0, untilMs);
+    const bool done = prefetches[i]->StepUntil(untilMs);
     State().pumping = nullptr;
     if (done) {
       prefetches.erase(prefetches.begin() + (ptrdiff_t)i);

@@ -36,23 +36,26 @@ class StagedImageDecode;
 struct DecodedImage;
 struct TextureMake;
 struct BackgroundDecode;
-// LoadTexture spread over calls: each decodes about `pixels` pixels of the picture (whole rows of
-// a PNG or JPEG), the last one uploads it. With `untilMs` (the game's clock, milliseconds since
-// 1970; 0 for none) the picture is decoded whole on the background worker instead (the calls
-// return false until it is), then made on the device off the frame thread where the renderer can
-// (TextureServices::StartTextureMake; the calls return false until it is made), else uploaded in
-// bands of rows, the clock read between bands; the texture counts as loaded once all is up. A call
-// without `untilMs` after timed ones finishes the worker's decode (run on the calling thread when
-// the worker has not started it), waits for the texture being made, or uploads the rest at once.
-// A texture already on the device, or known not to load, is done at once.
+// LoadTexture spread over calls. Untimed (Step), each call decodes about `pixels` pixels of the
+// picture (whole rows of a PNG or JPEG) on the calling thread, the last one uploads it. Timed
+// (StepUntil, a deadline on the game's clock, milliseconds since 1970), the picture is decoded
+// whole on the background worker instead (the calls return false until it is), then made on the
+// device off the frame thread where the renderer can (TextureServices::StartTextureMake; the calls
+// return false until it is made), else uploaded in bands of rows, the clock read between bands;
+// the texture counts as loaded once all is up. StepInBackground is a timed call with no deadline
+// (a prefetch's): the first reads the file and hands it to the worker. An untimed call after timed ones
+// finishes the worker's decode (run on the calling thread when the worker has not started it),
+// waits for the texture being made, or uploads the rest at once. A texture already on the device,
+// or known not to load, is done at once. Each call is true once the texture is loaded or cannot be.
 class StagedTextureLoad {
  public:
   explicit StagedTextureLoad(Texture* texture);
   ~StagedTextureLoad();
   StagedTextureLoad(const StagedTextureLoad&) = delete;
   StagedTextureLoad& operator=(const StagedTextureLoad&) = delete;
-  // True once the texture is loaded or cannot be.
-  bool Step(int64_t pixels, int64_t untilMs = 0);
+  bool Step(int64_t pixels) { return Advance(pixels, kUntimed); }
+  bool StepUntil(int64_t deadlineMs) { return Advance(0, deadlineMs); }
+  bool StepInBackground() { return Advance(0, kNoDeadline); }
   Texture* texture() const { return texture_; }
   // Gives up a load part-way up: its device texture, which the record never took, is deleted (the
   // GL context must still be there; a texture being made is waited for first). A load destroyed
@@ -75,6 +78,10 @@ class StagedTextureLoad {
   int uploadedRows_ = 0;
   bool done_ = false;
   bool uploadDue_ = false;  // decoded past the time: the next call uploads
+  static constexpr int64_t kUntimed = 0;
+  static constexpr int64_t kNoDeadline = INT64_MAX;
+  // One call of the three above: `untilMs` is kUntimed, a deadline, or kNoDeadline.
+  bool Advance(int64_t pixels, int64_t untilMs);
   bool UploadBands(Texture* target, int64_t untilMs);
   bool TakeMadeTexture(Texture* target, int64_t untilMs);
 };

@@ -21,7 +21,7 @@ namespace {
 // What makes each file's save, by file name: its owner's state as it stands when called.
 using SaveBytesMaker = std::function<std::string()>;
 
-struct Ledger {
+struct SaveLedger {
   std::map<std::string, SaveBytesMaker> makers;
   std::map<std::string, bool> madeFromText;  // by file name: its last save was a text given as such
   // Files whose last save failed, by file name: true while a newer save of it is on its way.
@@ -32,8 +32,8 @@ struct Ledger {
   bool retrying = false;          // the owed saves are being made again
   bool retriedThisFrame = false;  // the owed saves were made again since the frame began
 };
-Ledger& L() {
-  static Ledger ledger;
+SaveLedger& TheLedger() {
+  static SaveLedger ledger;
   return ledger;
 }
 
@@ -47,31 +47,31 @@ std::map<std::string, SaveBytesMaker>& Registered() {
 // What makes `fileName` again: what its last save was made from, unless that was a text given as
 // such and its owner registered how the file is made.
 const SaveBytesMaker* MakerOf(const std::string& fileName) {
-  auto made = L().makers.find(fileName);
-  if (made != L().makers.end() && !L().madeFromText[fileName]) return &made->second;
+  auto made = TheLedger().makers.find(fileName);
+  if (made != TheLedger().makers.end() && !TheLedger().madeFromText[fileName]) return &made->second;
   if (auto it = Registered().find(fileName); it != Registered().end()) return &it->second;
-  return made != L().makers.end() ? &made->second : nullptr;
+  return made != TheLedger().makers.end() ? &made->second : nullptr;
 }
 
 void TellWriteFailed(const std::string& fileName) {
   LogDebug("Cannot write %s\n", fileName.c_str());
   // The first file that stops being kept tells the player; so does a level's result that is not.
-  if (L().owing.empty() || L().resultWaiting) L().noticePending = true;
-  L().resultWaiting = false;
-  L().owing[fileName] = false;
-  L().writeFailed = true;
+  if (TheLedger().owing.empty() || TheLedger().resultWaiting) TheLedger().noticePending = true;
+  TheLedger().resultWaiting = false;
+  TheLedger().owing[fileName] = false;
+  TheLedger().writeFailed = true;
 }
 
 void NoteLanded(const std::string& fileName) {
-  if (L().owing.erase(fileName) == 0) return;
+  if (TheLedger().owing.erase(fileName) == 0) return;
   LogDebug("Saved %s again: it could not be written before\n", fileName.c_str());
-  if (L().owing.empty()) LogDebug("Every save is written again\n");
+  if (TheLedger().owing.empty()) LogDebug("Every save is written again\n");
 }
 
 // The text's file work goes to the save writer, in the order saves are made: the file, then its
 // last good copy when the file loaded cleanly, then the folder sync unless a batch is open.
 bool QueueMadeSave(const std::string& fileName, std::string bytes) {
-  if (auto owed = L().owing.find(fileName); owed != L().owing.end()) owed->second = true;
+  if (auto owed = TheLedger().owing.find(fileName); owed != TheLedger().owing.end()) owed->second = true;
   Store& store = GetStore();
   const std::string copy = LoadedClean(fileName) ? ".prev" : "";
   if (!store.QueueSave(store.SaveRoot(), fileName, std::move(bytes), copy, OpenBatches() == 0)) {
@@ -98,7 +98,7 @@ bool CollectFailures(const std::string& fileName) {
     TellWriteFailed(result.name);
     if (result.name == fileName) ok = false;
   }
-  if (idle && OpenBatches() == 0) L().resultWaiting = false;
+  if (idle && OpenBatches() == 0) TheLedger().resultWaiting = false;
   return ok;
 }
 
@@ -108,21 +108,21 @@ void WaitForQueuedSaves() {
 }
 
 void RetryOwedSaves(bool always) {
-  if (L().retrying || (L().retriedThisFrame && !always)) return;
+  if (TheLedger().retrying || (TheLedger().retriedThisFrame && !always)) return;
   std::vector<std::string> due;
-  for (const auto& [name, onItsWay] : L().owing)
+  for (const auto& [name, onItsWay] : TheLedger().owing)
     if (!onItsWay) due.push_back(name);
   if (due.empty()) return;
-  L().retrying = true;
-  L().retriedThisFrame = true;
+  TheLedger().retrying = true;
+  TheLedger().retriedThisFrame = true;
   for (const std::string& name : due)
     if (const SaveBytesMaker* maker = MakerOf(name)) QueueMadeSave(name, (*maker)());
-  L().retrying = false;
+  TheLedger().retrying = false;
 }
 
-void ExpectLevelResult() { L().resultWaiting = true; }
+void ExpectLevelResult() { TheLedger().resultWaiting = true; }
 
-void ForgetLedger() { L() = Ledger(); }
+void ForgetLedger() { TheLedger() = SaveLedger(); }
 
 namespace {
 bool QueueSave(const std::string& fileName, SaveBytesMaker make, bool fromText) {
@@ -130,11 +130,11 @@ bool QueueSave(const std::string& fileName, SaveBytesMaker make, bool fromText) 
   CollectFailures();  // the files the writer could not write owe a save from now on
   // This save makes its own file again; the others owed are made again first, outside a batch
   // (a batch makes them again at its end).
-  if (auto owed = L().owing.find(fileName); owed != L().owing.end()) owed->second = true;
+  if (auto owed = TheLedger().owing.find(fileName); owed != TheLedger().owing.end()) owed->second = true;
   if (OpenBatches() == 0) RetryOwedSaves();
   std::string bytes = make();
-  L().makers[fileName] = std::move(make);
-  L().madeFromText[fileName] = fromText;
+  TheLedger().makers[fileName] = std::move(make);
+  TheLedger().madeFromText[fileName] = fromText;
   return QueueMadeSave(fileName, std::move(bytes));
 }
 
@@ -192,7 +192,7 @@ void MakeOwedSaves() {
 std::vector<std::string> OwedSaves() {
   save_parts::CollectFailures();
   std::vector<std::string> names;
-  for (const auto& owed : save_parts::L().owing) names.push_back(owed.first);
+  for (const auto& owed : save_parts::TheLedger().owing) names.push_back(owed.first);
   return names;
 }
 
@@ -200,27 +200,27 @@ void StartSaveWriter() { Store::StartSaveWriter(); }
 
 bool WaitForSave(const std::string& fileName) {
   Store::WaitForSaves();
-  save_parts::L().retriedThisFrame = false;  // every save settled: the owed ones may be made again
+  save_parts::TheLedger().retriedThisFrame = false;  // every save settled: the owed ones may be made again
   return save_parts::CollectFailures(fileName);
 }
 
 void FinishSaves() {
   Store::StopSaveWriter();
   save_parts::CollectFailures();
-  if (save_parts::L().owing.empty()) return;
+  if (save_parts::TheLedger().owing.empty()) return;
   std::string names;
-  for (const auto& owed : save_parts::L().owing) names += (names.empty() ? "" : ", ") + owed.first;
+  for (const auto& owed : save_parts::TheLedger().owing) names += (names.empty() ? "" : ", ") + owed.first;
   LogDebug("Not saved at the end: %s could not be written\n", names.c_str());
 }
 
 void CollectSaveFailures() {
   save_parts::CollectFailures();
-  save_parts::L().retriedThisFrame = false;
+  save_parts::TheLedger().retriedThisFrame = false;
 }
 
 bool SaveWriteFailed() {
   save_parts::CollectFailures();
-  return save_parts::L().writeFailed;
+  return save_parts::TheLedger().writeFailed;
 }
 
 std::string UnwritableSaveTitle() { return "Progress cannot be saved"; }
@@ -233,7 +233,7 @@ std::string UnwritableSaveText(const std::string& folder) {
 
 void ShowPendingSaveNotice() {
   save_parts::CollectFailures();
-  if (!save_parts::L().noticePending || !FontsLoaded) return;
-  save_parts::L().noticePending = false;
+  if (!save_parts::TheLedger().noticePending || !FontsLoaded) return;
+  save_parts::TheLedger().noticePending = false;
   ShowMessageBox(UnwritableSaveTitle(), UnwritableSaveText(SaveFolder()));
 }

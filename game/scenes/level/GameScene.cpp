@@ -43,6 +43,7 @@
 #include "game/online/Players.h"
 #include "game/online/RFMHost.h"
 #include "game/online/Statistics.h"
+#include "game/scenes/PopupBackdrop.h"
 #include "game/scenes/popups/AlchemyLogScene.h"
 #include "game/scenes/level/GameSceneRules.h"
 #include "game/scenes/tutorial/GameSceneTutorial.h"
@@ -456,7 +457,7 @@ void GameScene::DrawBackground(const Color&) {
   contentWithBoard_ = CurrentField && currentScene == this && !EffectsUnderContent();
   if (!CurrentField) return;
   // Beneath a pop-up the pop-up's layer holds the board: drawn directly, and the texture freed.
-  if (currentScene && currentScene != this && currentScene->CoversAScene()) {
+  if (popup_backdrop::Covers(this)) {
     boardLayer_.Release();
     CurrentField->Draw();
     return;

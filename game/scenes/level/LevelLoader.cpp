@@ -73,7 +73,7 @@ void LevelLoader::StartModeAtlasLoads() {
   for (Texture* page : CurrentLevel.mode == kModeAlchemy ? AlchemyModeAtlasPages() : Match3ModeAtlasPages()) {
     auto load = std::make_unique<StagedTextureLoad>(page);
     // The first step reads the file and hands it to the worker (a page on the device is done).
-    if (!load->Step(0, INT64_MAX)) atlasLoads.push_back(std::move(load));
+    if (!load->StepInBackground()) atlasLoads.push_back(std::move(load));
   }
 }
 
@@ -95,7 +95,7 @@ bool LevelLoader::LoadModeAtlasesStep() {
   StartModeAtlasLoads();
   const int64_t until = ClockMilliseconds() + kAtlasStepMilliseconds;
   for (; nextAtlasLoad < atlasLoads.size(); ++nextAtlasLoad)
-    if (!atlasLoads[nextAtlasLoad]->Step(0, until)) return false;
+    if (!atlasLoads[nextAtlasLoad]->StepUntil(until)) return false;
   atlasLoads.clear();
   return true;
 }

@@ -242,7 +242,8 @@ bool MapScene::LoadTexturesStep(size_t& next, int64_t pixelBudget, int64_t until
       return false;  // still on its way
     } else if (i < controls && (pixelBudget > 0 || untilMs > 0)) {
       if (!stagedLoad_ || stagedLoad_->texture() != t) stagedLoad_ = std::make_unique<StagedTextureLoad>(t);
-      if (!stagedLoad_->Step(pixelBudget > 0 ? pixelBudget - decoded : 0, untilMs)) return false;
+      const bool loaded = untilMs > 0 ? stagedLoad_->StepUntil(untilMs) : stagedLoad_->Step(pixelBudget - decoded);
+      if (!loaded) return false;
       stagedLoad_.reset();
       SetTexture(t);
     } else if (i < controls) {
@@ -277,8 +278,9 @@ void MapScene::HoldNearStages() {
       if (stagedLoad_->texture() != picture) continue;
       // Decoded on the background worker, then put on the device a few bands a frame; a stage
       // already in view is finished at once, before it is drawn.
-      const int64_t until = IsStageVisible(i) ? 0 : ClockMilliseconds() + kNearStageUploadMs;
-      if (stagedLoad_->Step(0, until)) stagedLoad_.reset();
+      const bool loaded = IsStageVisible(i) ? stagedLoad_->Step(0)
+                                            : stagedLoad_->StepUntil(ClockMilliseconds() + kNearStageUploadMs);
+      if (loaded) stagedLoad_.reset();
     }
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The bottom of a screen held as it stood: the scene beneath a pop-up at rest, with its veil.
+// A still picture of the scene beneath a pop-up at rest, with its veil: taken once and put on the
+// screen while the scene stands, its idling skeletons held still. (CachedLayer, beside it, is a
+// live layer: recorded every frame, compared, and drawn again where it changes.)
 //
 // Each Update records what the layer hands the renderer. When nothing is held, or the record
 // differs from the held one, the layer is drawn on the screen; when the same record then comes
@@ -25,12 +27,12 @@
 class Renderer;
 struct Texture;
 
-class HeldLayer {
+class CoveredScenePicture {
  public:
-  HeldLayer();
-  ~HeldLayer();
-  HeldLayer(const HeldLayer&) = delete;
-  HeldLayer& operator=(const HeldLayer&) = delete;
+  CoveredScenePicture();
+  ~CoveredScenePicture();
+  CoveredScenePicture(const CoveredScenePicture&) = delete;
+  CoveredScenePicture& operator=(const CoveredScenePicture&) = delete;
 
   // True when the texture holds the layer (it may have been drawn on the screen too): Blit
   // stands for it this frame. False when it was drawn directly and nothing is held.

@@ -9,7 +9,7 @@
 
 #include "Engine/Render/CachedLayer.h"
 #include "Engine/Render/DrawHelpers.h"
-#include "Engine/Render/HeldLayer.h"
+#include "Engine/Render/CoveredScenePicture.h"
 #include "Engine/Render/RendererOpenGL.h"
 #include "Engine/Texture/Texture.h"
 #include "GLFixture.h"
@@ -24,7 +24,7 @@ void MakeTexture(Texture& t, uint8_t red, uint8_t green) {
   t.glName = MainRenderer->CreateTexture(8, 8, px.data(), kTexFormatRGBA, 0, 0);
 }
 
-class HeldLayerGL : public ::testing::Test {
+class CoveredScenePictureGL : public ::testing::Test {
  public:
   void SetUp() override {
     REQUIRE_GL();
@@ -89,11 +89,11 @@ class HeldLayerGL : public ::testing::Test {
   Texture* chipTexture = &chip;
   int chips = 3;
   float chipX = 100;
-  HeldLayer held;
+  CoveredScenePicture held;
   CachedLayer layer;
 };
 
-TEST_F(HeldLayerGL, HeldAsItStoodWhileOnlyVerticesMoveDrawnAgainOnAnyOtherChange) {
+TEST_F(CoveredScenePictureGL, HeldAsItStoodWhileOnlyVerticesMoveDrawnAgainOnAnyOtherChange) {
   struct Step {
     float chipX;
     int chips;
@@ -168,7 +168,7 @@ TEST_F(HeldLayerGL, HeldAsItStoodWhileOnlyVerticesMoveDrawnAgainOnAnyOtherChange
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
-TEST_F(HeldLayerGL, DrawnDirectlyWhenLayersAreNotAllowed) {
+TEST_F(CoveredScenePictureGL, DrawnDirectlyWhenLayersAreNotAllowed) {
   CachedLayer::allowed = false;
   bool isHeld = true;
   const std::vector<uint8_t> shown = Held(&isHeld);

@@ -1,4 +1,4 @@
-#include "Engine/Render/HeldLayer.h"
+#include "Engine/Render/CoveredScenePicture.h"
 
 #include <utility>
 
@@ -19,10 +19,10 @@ bool SameCallsAndColours(const LayerRecord& now, const LayerRecord& held) {
 }
 }  // namespace
 
-HeldLayer::HeldLayer() = default;
-HeldLayer::~HeldLayer() { CachedLayer::LetGoOfTargets(this); }
+CoveredScenePicture::CoveredScenePicture() = default;
+CoveredScenePicture::~CoveredScenePicture() { CachedLayer::LetGoOfTargets(this); }
 
-void HeldLayer::Forget() {
+void CoveredScenePicture::Forget() {
   holds_ = false;
   topCopied_ = false;
   held_.Clear();
@@ -30,20 +30,20 @@ void HeldLayer::Forget() {
   heldState_.clear();
 }
 
-void HeldLayer::Release() {
+void CoveredScenePicture::Release() {
   Forget();
   CachedLayer::RetireTarget(texture_);
   CachedLayer::LetGoOfTargets(this);
 }
 
-bool HeldLayer::Prepare() {
+bool CoveredScenePicture::Prepare() {
   Renderer* r = MainRenderer;
   if (!r || !CachedLayer::allowed || !r->KeepsLayers()) return false;
   const int width = r->GetWidth(), height = r->GetHeight();
   return CachedLayer::PrepareTarget(*r, texture_, width, height, this);
 }
 
-bool HeldLayer::Update(const std::function<void()>& draw) {
+bool CoveredScenePicture::Update(const std::function<void()>& draw) {
   Renderer& r = *MainRenderer;
   if (!CachedLayer::allowed || !r.KeepsLayers() || g_shaderHost.defaultShaderId < 0) {
     Release();
@@ -92,7 +92,7 @@ bool HeldLayer::Update(const std::function<void()>& draw) {
   return false;
 }
 
-void HeldLayer::CopyHalf(bool top) {
+void CoveredScenePicture::CopyHalf(bool top) {
   Renderer& r = *MainRenderer;
   const int height = r.GetHeight(), topRows = height / 2;
   // Rows count from the window's bottom.
@@ -104,7 +104,7 @@ void HeldLayer::CopyHalf(bool top) {
   r.BindTexture(BoundTexture);
 }
 
-void HeldLayer::Blit() {
+void CoveredScenePicture::Blit() {
   if (!holds_ || !texture_) return;
   Renderer& r = *MainRenderer;
   CachedLayer::Blit(r, texture_.get());
