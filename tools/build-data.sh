@@ -8,6 +8,13 @@
 # put together from them and replaced only when a step ran, or when a file in it was removed or
 # changed since it was put together (damaged data).
 set -euo pipefail
+if [[ $# -ne 2 || "$1" == --help || "$1" == -h ]]; then
+  echo "usage: tools/build-data.sh BUILD_DIR OUT_DIR"
+  echo "Makes the data folder OUT_DIR from data-src/ with the tools built in BUILD_DIR/tools;"
+  echo "each step of tools/data-steps/ runs again only when its inputs changed."
+  [[ "${1:-}" == --help || "${1:-}" == -h ]] && exit 0
+  exit 2
+fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD="$(cd "$1" && pwd)"
 mkdir -p "$2"

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Runs one libFuzzer target of the fuzz build (see the README):
+# Runs one libFuzzer target of the fuzz build (see tools/README.md):
 #   tools/fuzz-run.sh NAME [SECONDS=600] [BUILD=build-fuzz]
 # The corpus is BUILD/fuzz/NAME/corpus, seeded on the first run from data-src/, the built data/
 # and tests/fuzz/seeds/ (plain text: the targets scramble what the game reads scrambled); crashes, leaks and hangs land in BUILD/fuzz/NAME/ and the run's log in
 # BUILD/fuzz/NAME/log.txt; the summary printed at the end gives the executions (#N) and findings.
 set -euo pipefail
+if [[ $# -lt 1 || "$1" == --help || "$1" == -h ]]; then
+  echo "usage: tools/fuzz-run.sh NAME [SECONDS=600] [BUILD=build-fuzz]"
+  echo "Runs the libFuzzer target NAME of the fuzz build for SECONDS, seeding its corpus in"
+  echo "BUILD/fuzz/NAME/ on the first run; prints the executions and the findings."
+  [[ "${1:-}" == --help || "${1:-}" == -h ]] && exit 0
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 name=$1
 seconds=${2:-600}

@@ -81,9 +81,11 @@ bool WriteAtlas(const std::string& outDir, const Recipe& recipe, std::string& er
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s OUT_DIR RECIPE_FILE...\n", argv[0]);
-    return 2;
+    std::fprintf(help ? stdout : stderr, "usage: artgen OUT_DIR RECIPE_FILE...\n"
+                 "Makes the pictures and atlas pages of each recipe (data-src/art/*.recipe) in OUT_DIR.\n");
+    return help ? 0 : 2;
   }
   const std::string outDir = argv[1];
   int status = 0;

@@ -43,6 +43,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+int Usage() {
+  std::printf(
+      "usage: boardsim [--data DIR | --plain DIR] --level KEY [--expert] [--seed N] [--step MS] [--fast]\n"
+      "                [--cell PX] [--frames N] [--start-booster KIND]... [--chain \"r,c r,c ...\"]...\n"
+      "       boardsim [--data DIR | --plain DIR] --auto [--seed N] [--runs K] [--level KEY | --all]\n"
+      "                [--hints PCT] [--frames N]\n"
+      "Plays a level headless: the chains given, one after the other, or the automatic player\n"
+      "(--auto) K times a level. Data from the built folder (default data) or the readable sources.\n");
+  return 0;
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "boardsim: %s\n", message.c_str());
   return 1;
@@ -197,6 +208,7 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     double* number = arg == "--seed" ? &seed : arg == "--step" ? &step : arg == "--cell" ? &cell
                    : arg == "--frames" ? &frames : arg == "--runs" ? &runs : arg == "--hints" ? &hintPct : nullptr;
+    if (arg == "--help" || arg == "-h") return Usage();
     if (number) {
       if (!hasValue || !ParseNumber(argv[++i], *number)) return Fail(arg + " needs a number");
     } else if (arg == "--data" || arg == "--plain" || arg == "--level" || arg == "--chain") {

@@ -195,9 +195,11 @@ bool MakeFont(FT_Library lib, const FontRecipe& r, const std::string& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
   if (argc != 3) {
-    fprintf(stderr, "usage: %s OUT_DIR RECIPE_FILE\n", argv[0]);
-    return 2;
+    fprintf(help ? stdout : stderr, "usage: fontgen OUT_DIR RECIPE_FILE\n"
+            "Makes the bitmap fonts of the recipe (data-src/fonts/*) in OUT_DIR: pages and .fnt files.\n");
+    return help ? 0 : 2;
   }
   const std::string outDir = argv[1];
   std::ifstream in(argv[2], std::ios::binary);

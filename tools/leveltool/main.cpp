@@ -28,13 +28,13 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
+int Usage(bool help = false) {
+  std::fprintf(help ? stdout : stderr,
                "usage: leveltool [--data DIR | --plain DIR] packs\n"
                "       leveltool [--data DIR | --plain DIR] show KEY [--expert] [--seed N] [--cells]\n"
                "       leveltool [--data DIR | --plain DIR] check\n"
                "       leveltool [--data DIR | --plain DIR] curve [--seed N] [--runs K]\n");
-  return 2;
+  return help ? 0 : 2;
 }
 
 std::string Join(const std::vector<int>& v) {
@@ -220,7 +220,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "--data" || a == "--plain") && i + 1 < argc) {
+    if (a == "--help" || a == "-h") {
+      return Usage(true);
+    } else if ((a == "--data" || a == "--plain") && i + 1 < argc) {
       plain = a == "--plain";
       folder = argv[++i];
     } else if (a == "--expert") {

@@ -24,15 +24,15 @@
 #include "game/core/settings/SaveFile.h"
 
 namespace {
-int Usage() {
-  std::fprintf(stderr,
+int Usage(bool help = false) {
+  std::fprintf(help ? stdout : stderr,
                "usage: scramble [-s] [-w [-p] [-d]] IN [OUT]\n"
                "  (none)  XOR the bytes with the file key (scramble and unscramble alike)\n"
                "  -w      UTF-8 -> scrambled UTF-16 LE with BOM\n"
                "  -w -d   scrambled UTF-16 -> UTF-8\n"
                "  -p      with -w: plain UTF-16 (no scrambling)\n"
                "  -s      readable save text -> save file ending with its checksum line\n");
-  return 2;
+  return help ? 0 : 2;
 }
 
 bool ReadAll(const std::string& path, std::string& out) {
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     } else if (arg == "-s") {
       seal = true;
     } else if (arg == "-h" || arg == "--help") {
-      return Usage();
+      return Usage(true);
     } else if (npaths < 2 && (arg == "-" || arg[0] != '-')) {
       paths[npaths++] = arg;
     } else {

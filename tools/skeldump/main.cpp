@@ -23,9 +23,11 @@ bool ReadFile(const std::string& path, std::string* text) {
     return true;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: skeldump skeleton.json [skeleton.atlas] [--scale S]\n");
-    return 2;
+int Usage(bool help = false) {
+    std::fprintf(help ? stdout : stderr,
+                 "usage: skeldump skeleton.json [skeleton.atlas] [--scale S]\n"
+                 "Prints a skeletal animation's bones, slots, constraints, skins and animations.\n");
+    return help ? 0 : 2;
 }
 
 }  // namespace
@@ -34,7 +36,9 @@ int main(int argc, char** argv) {
     std::string jsonPath, atlasPath;
     float scale = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            return Usage(true);
+        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
             scale = std::strtof(argv[++i], nullptr);
         } else if (jsonPath.empty()) {
             jsonPath = argv[i];

@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "SkelWriter.h"
 
 int main(int argc, char** argv) {
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s OUT_DIR RECIPE_FILE...\n", argv[0]);
-    return 2;
+    std::fprintf(help ? stdout : stderr, "usage: skelgen OUT_DIR RECIPE_FILE...\n"
+                 "Makes each recipe's skeleton (.json), atlas (.atlas) and page picture in OUT_DIR.\n");
+    return help ? 0 : 2;
   }
   for (int i = 2; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);

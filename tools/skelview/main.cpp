@@ -45,12 +45,13 @@ bool SaveShot(const std::string& path, int w, int h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
   if (argc < 3) {
-    std::fprintf(stderr,
+    std::fprintf(help ? stdout : stderr,
                  "usage: %s DATA_FOLDER LIST.ani [--shot OUT.png] [--frames N] [--size WxH]\n"
                  "       %s DATA_FOLDER --fx [--shot-every K OUTDIR] [--frames N] [--size WxH]\n",
-                 argv[0], argv[0]);
-    return 2;
+                 "skelview", "skelview");
+    return help ? 0 : 2;
   }
   const bool fx = std::string(argv[2]) == "--fx";
   std::string shot, shotDir;

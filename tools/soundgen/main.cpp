@@ -10,9 +10,11 @@
 #include "Synth.h"
 
 int main(int argc, char** argv) {
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
   if (argc < 3) {
-    fprintf(stderr, "usage: %s OUT_DIR RECIPE_FILE...\n", argv[0]);
-    return 2;
+    fprintf(help ? stdout : stderr, "usage: soundgen OUT_DIR RECIPE_FILE...\n"
+            "Makes the Ogg sound of each recipe (data-src/sounds/*) in OUT_DIR.\n");
+    return help ? 0 : 2;
   }
   const std::string outDir = argv[1];
   constexpr int kRate = 44100;
