@@ -1,6 +1,6 @@
 #pragma once
-// The developer options of this run (test tools; see docs/developer-options.md), set once by main from the
-// command line before anything else runs, read by whoever they steer.
+// The developer options of this run (test tools; see docs/developer-options.md), set once by main
+// from the command line before anything else runs, read by whoever they steer.
 #include <string>
 #include <vector>
 
