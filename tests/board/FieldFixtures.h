@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/FieldProbe.h"
@@ -44,6 +45,13 @@ struct RecordingEvents : SilentFieldEvents {
     trace += (trace.empty() ? "" : " ") + std::to_string(from) + ">" + std::to_string(to);
   }
   void ChainSelectSound(int count, int) override { chainSounds.push_back(count); }
+  // What the board tells of the chains drawn, let go and taken.
+  std::vector<int> drawn;                          // counts; 0 for a press that drew none
+  std::vector<std::pair<int, bool>> released;      // count, accepted
+  std::vector<std::vector<TileIdx>> taken;
+  void ChainDrawn(int count, TileIdx) override { drawn.push_back(count); }
+  void ChainReleased(int count, bool accepted) override { released.emplace_back(count, accepted); }
+  void ChainTaken(const std::vector<TileIdx>& cells) override { taken.push_back(cells); }
   void MoveLogged() override { ++moves; }
   void LevelEnded(bool won) override { ends.push_back(won); }
   float StartEndCharacter(bool, Vec2, float) override { return characterMs; }

@@ -116,8 +116,11 @@ TEST_F(FieldChain, DragRules) {
   for (const Case& c : cases) {
     Start(Bottom(c.row5, c.row6));
     ASSERT_TRUE(RunTo(kStateWaitInput));
+    events.drawn.clear();
     Draw(c.path);
     EXPECT_EQ(Chain(), c.chain) << c.name;
+    // The press and each move that changed the chain are told with its length.
+    EXPECT_EQ(events.drawn.empty() ? -1 : events.drawn.back(), (int)c.chain.size()) << c.name;
     if (!c.chain.empty()) {
       EXPECT_TRUE(field->ChainActive()) << c.name;
       EXPECT_TRUE(Tile::ContainsTileIdx(c.chain, Probe(*field).lastCell)) << c.name;
@@ -144,6 +147,7 @@ TEST_F(FieldChain, LinksDelaysSoundsAndResolveTime) {
   ASSERT_TRUE(RunTo(kStateWaitInput));
   Draw({{6, 0}, {6, 1}, {6, 2}, {6, 3}, {6, 2}, {6, 3}});
   EXPECT_EQ(events.chainSounds, (std::vector<int>{1, 2, 3, 4, 3, 4}));
+  EXPECT_EQ(events.drawn, (std::vector<int>{1, 2, 3, 4, 3, 4}));
   for (int c = 0; c < 4; ++c) {
     const Tile& tile = *field->GetTile(6, c);
     EXPECT_FLOAT_EQ(tile.destroyDelay, 50.0f * c);
@@ -158,6 +162,9 @@ TEST_F(FieldChain, LinksDelaysSoundsAndResolveTime) {
   EXPECT_FLOAT_EQ(Probe(*field).stateTimeLeft, 200 + 150);
   ASSERT_TRUE(RunTo(kStateWaitInput));
   EXPECT_EQ(CurrentLevel.movesUsed, 1);
+  // The chain taken, from its first cell: the one the statistics record.
+  EXPECT_EQ(events.released, (std::vector<std::pair<int, bool>>{{4, true}}));
+  EXPECT_EQ(events.taken, (std::vector<std::vector<TileIdx>>{{{6, 0}, {6, 1}, {6, 2}, {6, 3}}}));
   EXPECT_TRUE(Chain().empty());
   EXPECT_EQ(Probe(*field).lastCell, TileIdx());
   for (int c = 0; c < 4; ++c) EXPECT_LT(field->GetTile(6, c)->kind, 3);  // refilled
@@ -190,7 +197,9 @@ TEST_F(FieldChain, ReleaseAcceptsOrRefuses) {
     tutorial.chainLength = c.tutorialLength;
     Draw(c.path);
     events.chainSounds.clear();
+    events.released.clear();
     field->OnTouchUp(0, 0);
+    EXPECT_EQ(events.released, (std::vector<std::pair<int, bool>>{{(int)c.path.size(), c.accepted}})) << c.name;
     EXPECT_FALSE(field->ChainActive()) << c.name;
     EXPECT_EQ(field->State(), c.accepted ? kStateResolve : kStateWaitInput) << c.name;
     if (!c.accepted) {

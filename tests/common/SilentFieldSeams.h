@@ -16,6 +16,9 @@
 struct SilentFieldEvents : FieldEvents {
   void StateEntered(int, int, float) override {}
   void ChainSelectSound(int, int) override {}
+  void ChainDrawn(int, TileIdx) override {}
+  void ChainReleased(int, bool) override {}
+  void ChainTaken(const std::vector<TileIdx>&) override {}
   void Match3Sound(int) override {}
   void ActionSound(int) override {}
   void MoveLogged() override {}

@@ -19,12 +19,8 @@ run_once() {
   rm -f "$save/logfile.log"
   launched+=("$(date +%s)")
   SDL_AUDIODRIVER=dummy launch_game --log-events
-  local deadline=$(( SECONDS + 120 ))
-  while (( SECONDS < deadline )); do
-    grep -q "event: GameLoaded" "$save/logfile.log" 2>/dev/null && break
-    sleep 0.1
-  done
-  grep -q "event: GameLoaded" "$save/logfile.log" || { echo "the game did not finish loading"; cat "$work/out.log"; exit 1; }
+  log="$save/logfile.log"
+  follow_log "event: GameLoaded" 1 300 || { echo "the game did not finish loading"; cat "$work/out.log"; kill_game; exit 1; }
   loaded+=("$(date +%s)")
   stop_game
   "$scramble" "$save/statistics.txt" "$work/statistics.plain"

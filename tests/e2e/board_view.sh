@@ -72,13 +72,9 @@ chips_drawn() {
 look() { convert "$1" -format "%[fx:int(255*p{$(( xs[$2] - step * 3 / 10 )),$(( ys[$2] - step * 42 / 100 ))}.r)]" info:; }
 shot_until "$work/before.ppm" chips_drawn || { echo "$why"; kill_game; exit 1; }
 
-xdotool mousemove --window "$win" "${xs[0]}" "${ys[0]}" mousedown 1
-for c in 1 2; do
-  xdotool mousemove --window "$win" $(( (xs[c - 1] + xs[c]) / 2 )) "${ys[$c]}"
-  xdotool mousemove --window "$win" "${xs[$c]}" "${ys[$c]}"
-done
-xdotool mouseup 1
+take_chain "${xs[0]} ${ys[0]} ${xs[1]} ${ys[1]} ${xs[2]} ${ys[2]}"
 wait_log "GameScene: move 1 counted"
+grep -q "^Board: chain of 3 taken: 6,0 6,1 6,2$" "$log" || { echo "not the drawn chain taken"; grep "^Board: chain" "$log"; exit 1; }
 wait_log "GameScene: board waiting, moves used 1, 49 cells filled"
 # Level 1's next tutorial chain darkens every other cell: its own cells are drawn clear. Without
 # that step the chips are back in the chain's cells.

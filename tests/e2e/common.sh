@@ -271,63 +271,131 @@ longest_chain() {
     END { for (k in kind) { split(k, rc, SUBSEP); if (kind[k] >= 0 && kind[k] < 100) walk(rc[1] + 0, rc[2] + 0, 1) }
           if (bestLen >= 3) for (i = 1; i <= bestLen; ++i) printf "%s ", best[i]; print "" }'
 }
-# draw_points "x y x y ...": a press on the first point, moves through the others, a release.
-draw_points() {
-  local -a p=($1) steps=()
-  local i
-  for (( i = 2; i < ${#p[@]}; i += 2 )); do steps+=(sleep 0.03 mousemove --window "$win" "${p[i]}" "${p[i + 1]}"); done
-  xdotool mousemove --window "$win" "${p[0]}" "${p[1]}" mousedown 1 "${steps[@]}" sleep 0.03 mouseup 1
+# ---- The board's own lines about the chains drawn on it (GameFieldEvents) ----
+# "Board: chain drawn to R,C, N cells" as a press begins a chain and each move adds a cell or takes
+# one back; "Board: release, chain of N accepted" (or "refused", or "Board: release, no chain") as
+# the press is let go on the waiting board; "Board: chain of N taken: R,C ..." as a chain resolves
+# (what the statistics record: a bonus fired alone is a chain of its one cell).
+
+# next_line FD PATTERN SECONDS: reads lines of FD until one matches PATTERN (then $line holds it)
+# or SECONDS have passed (fails).
+next_line() {
+  local deadline=$(( SECONDS + $3 ))
+  line=""
+  while (( SECONDS < deadline )); do
+    read -r -t $(( deadline - SECONDS )) -u "$1" line || { line=""; return 1; }
+    [[ "$line" =~ $2 ]] && return 0
+  done
+  line=""
+  return 1
 }
+# draw_points "x y x y ...": a press on the first point, a move to each of the others, a release.
+# Each move waits until the board has drawn the chain to the cell before it: a starved game that
+# took two moves as one would see the pointer skip a cell, and a move that skips a cell joins
+# nothing (a cell that does not join is waited for two minutes at most). Sets $released to the
+# board's line about the release ("Board: release, chain of N accepted"), empty when none came.
+draw_points() {
+  local -a p=($1)
+  local i fd follower proc_start size line
+  size="$(stat -c %s "$log" 2>/dev/null || echo 0)"
+  # The log from here on, however late the follower starts.
+  exec {fd}< <(exec tail -c +$(( size + 1 )) -s 0.1 --pid=$$ -F -- "$log" 2>/dev/null)
+  follower=$!
+  started_at "$follower" || true
+  xdotool mousemove --window "$win" "${p[0]}" "${p[1]}" mousedown 1
+  # A press that began no chain, or a cell that did not join, ends the drawing there.
+  for (( i = 2; i < ${#p[@]}; i += 2 )); do
+    next_line "$fd" "^Board: (chain drawn to|press)" 120 && [[ "$line" == *"chain drawn"* ]] || break
+    xdotool mousemove --window "$win" "${p[i]}" "${p[i + 1]}"
+  done
+  (( i < ${#p[@]} )) || next_line "$fd" "^Board: chain drawn to" 120 || true
+  xdotool mouseup 1
+  next_line "$fd" "^Board: release" 300 || true
+  released="$line"
+  signal_own TERM "$follower" "$proc_start" 2>/dev/null || true
+  exec {fd}<&-
+}
+# take_chain "x y x y ..." (or "x,y x,y ..."): draws the chain (draw_points) until the board
+# accepts it, three times at most (a chain refused leaves the board as it was); fails otherwise.
+take_chain() {
+  local try
+  for try in 1 2 3; do
+    draw_points "${1//,/ }"
+    [[ "$released" == *accepted ]] && return 0
+    echo "${SECONDS} s: drawing $try of the chain: ${released:-no release logged}"
+  done
+  echo "the board never accepted the chain through $1"; tail -40 "$log"; kill_game; exit 1
+}
+# taken_moves: the lengths of the chains the game took as moves, in order, from $log (each the
+# chain taken after a release the board accepted).
+taken_moves() {
+  awk '/^Board: release, chain of [0-9]* accepted/ { move = 1 }
+       /^Board: chain of [0-9]* taken/ && move { printf "%s ", $4; move = 0 }' "$log"
+}
+# taken_chains: the lengths of every chain the game took (the moves', and the bonuses fired alone).
+taken_chains() { awk '/^Board: chain of [0-9]* taken/ { printf "%s ", $4 }' "$log"; }
 # play_level: plays the level on screen to its end, each tutorial step first (its logged cells, or
 # taps on the board's middle for a step without cells), then the longest chain on the board.
-# Sets $drawn to the lengths of the chains the level counted as moves, in order. With $play_until_line
-# set (a log pattern), plays until that line instead (a line the game stops itself at, say).
+# Sets $taken to the lengths of the chains the level took as moves, in order (what the game took,
+# which a drawing may not be). With $play_until_line set (a log pattern), plays until that line
+# instead (a line the game stops itself at, say).
 play_level() {
-  local steps=0 moves=0 now points cells rc mid end="${play_until_line:-GameScene: level ended}"
-  drawn=()
-  local rounds=0
+  local steps=0 moves=0 points cells="" rc mid step n end="${play_until_line:-GameScene: level ended}"
+  local rounds=0 moved="tutorial: step [0-9]* begins\|tutorial: [a-z0-9]* complete\|$end"
+  taken=()
   follow_log "GameScene: board waiting" 1 300 || true
   while ! grep -q "$end" "$log"; do
     # A level ends within its moves and tutorial steps, redrawn refusals included: give up with
     # the game's log instead of running into the test's timeout.
     rounds=$((rounds + 1))
     (( rounds <= 80 )) || { echo "the level did not end after $((rounds - 1)) rounds"; cat "$log"; kill_game; exit 1; }
-    now=$(grep -c "tutorial: step [0-9]* begins" "$log" || true)
-    points=""
-    if (( now > steps )); then
-      steps=$now
-      cells="$(grep "tutorial: step [0-9]* begins" "$log" | tail -1 | sed 's/.*cells://')"
-      if [[ -z "${cells// /}" ]]; then  # a text step: taps until the next step or the tutorial's end
-        for _ in $(seq 1 40); do
+    # The moves the game counted so far; the board waits with them.
+    moves=$(grep -c "GameScene: move [0-9]* counted" "$log" || true)
+    follow_log "GameScene: board waiting, moves used $moves,\|$end" 1 300 || true
+    grep -q "$end" "$log" && break
+    # A script's own look at the waiting board after a move: after_move MOVES.
+    if (( moves > 0 )) && declare -F after_move >/dev/null; then
+      after_move "$moves"
+      grep -q "$end" "$log" && break
+    fi
+    n=$(grep -c "tutorial: step [0-9]* begins" "$log" || true)
+    if (( n > steps )); then
+      steps=$n
+      step="$(grep "tutorial: step [0-9]* begins" "$log" | tail -1)"
+      cells="$(sed 's/.*cells://' <<<"$step")"
+      if [[ -z "${cells// /}" ]]; then
+        # A text step: a tap on the board's middle once the step takes one (the game's line), until
+        # the next step, the tutorial's end or the level's.
+        step="$(sed 's/.*step \([0-9]*\) begins.*/\1/' <<<"$step")"
+        for _ in 1 2 3; do
+          follow_log "GameScene: tutorial step $step takes a tap" 1 300 || true
+          (( $(grep -c "$moved" "$log" || true) > steps )) && break
           mid="$(cell_point 3 3)"
           xdotool mousemove --window "$win" ${mid% *} ${mid#* } click 1
-          for _ in $(seq 1 20); do
-            (( $(grep -c "tutorial: step [0-9]* begins" "$log" || true) > steps )) && break 2
-            grep -q "tutorial: [a-z0-9]* complete" "$log" && break 2
-            sleep 0.05
-          done
+          follow_log "$moved" $(( steps + 1 )) 120 && break
         done
+        cells=""
         continue
       fi
+    fi
+    # The running step's cells until its chain is taken, then the longest chain on the board.
+    points=""
+    if [[ -n "${cells// /}" ]]; then
       for rc in $cells; do points+="$(cell_point "${rc%,*}" "${rc#*,}") "; done
     else
       points="$(longest_chain)"
     fi
     [[ -n "${points// /}" ]] || { echo "no chain on the board"; cat "$log"; kill_game; exit 1; }
     draw_points "$points"
-    # A move is counted as the chain is taken (in the next frame, which a busy machine draws
-    # late); a drag the board refused is drawn again.
-    follow_log "GameScene: move $((moves + 1)) counted\|$end" 1 30 || true
-    if grep -q "GameScene: move $((moves + 1)) counted" "$log"; then
-      moves=$((moves + 1))
-      points=($points)
-      drawn+=($(( ${#points[@]} / 2 )))
+    # An accepted chain is counted as a move once it has resolved (a busy machine takes long over
+    # it); a refused one, or a press that drew none, leaves the board waiting: drawn again.
+    if [[ "$released" == *accepted ]]; then
+      cells=""
+      follow_log "GameScene: move $((moves + 1)) counted\|$end" 1 300 ||
+        { echo "the accepted chain was never counted"; cat "$log"; kill_game; exit 1; }
     fi
-    # The next board is logged when the board waits again.
-    follow_log "GameScene: board waiting, moves used $moves,\|$end" 1 300 || true
-    # A script's own look at the waiting board: after_move MOVES.
-    if declare -F after_move >/dev/null && ! grep -q "$end" "$log"; then after_move "$moves"; fi
   done
+  read -r -a taken <<<"$(taken_moves)"
 }
 
 # stop_game: asks the game ($pid) to quit with SIGTERM and fails unless it exits with status 0

@@ -125,12 +125,7 @@ for cell, (kind, pos) in sorted(cells.items()):
             print(" ".join(cells[x][1] for x in found)); break
 ')"
 [[ -n "$chain" ]] || { echo "no chain of three on the board"; exit 1; }
-read -r -a points <<<"$chain"
-xdotool mousemove --window "$win" "${points[0]%,*}" "${points[0]#*,}" mousedown 1
-for p in "${points[@]:1}"; do
-  xdotool mousemove --window "$win" "${p%,*}" "${p#*,}"
-done
-xdotool mouseup 1
+take_chain "$chain"
 wait_log "ContinueGameScene: offered after a loss"
 wait_log "level-fail tutorial started, 2 steps"
 offered="$(grep -n "offered after a loss" "$log" | cut -d: -f1)"

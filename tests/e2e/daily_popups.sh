@@ -75,14 +75,12 @@ wait_log "CreditsScene: scrolling from"
 rest="$(grep "CreditsScene: [0-9]* rows, at rest at" "$log" | sed 's/.* at rest at //')"
 from="$(grep "CreditsScene: scrolling from" "$log" | sed 's/.* from //')"
 [[ -n "$rest" && "$rest" == "$from" ]] || { echo "the credits moved before the delay: $rest, $from"; exit 1; }
-moved=""
-for _ in $(seq 1 40); do
-  import -window "$win" "$work/credits3.ppm"
-  diff_px="$(compare -metric AE -extract "$clip" "$work/credits1.ppm" "$work/credits3.ppm" null: 2>&1 || true)"
-  [[ "$diff_px" != "0" ]] && { moved=1; break; }
-  sleep 0.05
-done
-[[ -n "$moved" ]] || { echo "the credits do not scroll"; exit 1; }
+# Looked at until the list has moved on the screen (a busy machine draws late).
+scrolled() {
+  diff_px="$(compare -metric AE -extract "$clip" "$work/credits1.ppm" "$1" null: 2>&1 || true)"
+  [[ "$diff_px" != "0" ]]
+}
+shot_until "$work/credits3.ppm" scrolled || { echo "the credits do not scroll"; exit 1; }
 # Drags from the bottom of the window to its top move the list up to its last row.
 mid=$(((cx0 + cx1) / 2))
 step=$(((cy1 - cy0 - 40) / 4))

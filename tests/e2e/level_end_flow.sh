@@ -114,19 +114,6 @@ for rc, (kind, x, y) in cells.items():
 print(" ".join("%d,%d" % cells[rc][1:] for rc in best) if len(best) >= 3 else "")
 '
 }
-draw_chain() {
-  local -a pts=($1)
-  local p="${pts[0]}" prev
-  xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" mousedown 1
-  prev="$p"
-  for p in "${pts[@]:1}"; do
-    xdotool mousemove --window "$win" $(( (${prev%,*} + ${p%,*}) / 2 )) $(( (${prev#*,} + ${p#*,}) / 2 ))
-    xdotool mousemove --window "$win" "${p%,*}" "${p#*,}"
-    prev="$p"
-  done
-  xdotool mouseup 1
-}
-
 # ---- Level 2: out of time, the failed level end ----
 # The game stops itself (--stop-at) once the retry's booster choice is on the screen at rest, and
 # once each star of the won level end is on the screen at its full size, for their pictures.
@@ -167,23 +154,30 @@ if since | grep -q "scene_selectbooster: entered"; then
 fi
 wait_long "gamescene: entered"
 wait_long "GameScene: board waiting, moves used 0"
-# A chain is drawn on each board that waits after the chains drawn so far, once the scene takes it
-# (the HUD settled: the retried level's scene may still come in while its board waits); the next
-# board is looked at once it waits (a drawn chain the board refused is never counted: the level
-# then runs out of time).
-chains=0
+# A chain is drawn on each board that waits after the moves the game counted so far, once the
+# scene takes it (the HUD settled: the retried level's scene may still come in while its board
+# waits); the next board is looked at once it waits. A chain the board refused leaves it waiting:
+# drawn again (a board without a chain, or one that refuses every chain, runs out of time and is
+# not won, below).
+rounds=0
 while ! since | grep -q "GameScene: level ended"; do
-  wait_since "GameScene: HUD settled on screen, moves used $chains\$\|GameScene: level ended" 180 ||
-    fail "the board never waited after $chains chains"
+  rounds=$((rounds + 1))
+  (( rounds <= 60 )) || fail "the level did not end after $((rounds - 1)) chains drawn"
+  moves="$(since | grep -c "GameScene: move [0-9]* counted" || true)"
+  wait_since "GameScene: HUD settled on screen, moves used $moves\$\|GameScene: level ended" 180 ||
+    fail "the board never waited after $moves moves"
   since | grep -q "GameScene: level ended" && break
   # The board's seven rows follow its line.
   boards="$(since | grep -c "GameScene: board waiting")"
   follow_since_count "GameScene: row 6:" "$boards" || fail "the rows of board $boards never came"
   chain="$(next_chain)"
-  # A board without a chain stays as it is: the timed level runs out (and is not won, below).
   [[ -n "$chain" ]] || { wait_long "GameScene: level ended"; break; }
-  draw_chain "$chain"
-  chains=$((chains + 1))
+  draw_points "${chain//,/ }"
+  # An accepted chain is a move once it has resolved.
+  if [[ "$released" == *accepted ]]; then
+    wait_since "GameScene: move $((moves + 1)) counted\|GameScene: level ended" 180 ||
+      fail "the accepted chain was never counted"
+  fi
 done
 wait_long "GameScene: level ended, won"
 wait_long "LevelEndScene: level level002 won"

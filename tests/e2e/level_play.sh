@@ -115,23 +115,6 @@ for rc, (kind, x, y) in cells.items():
 print(" ".join(pt(rc) for rc in best) if len(best) >= 3 else "")
 ' "$1"
 }
-draw_chain() {
-  local -a pts=($1)
-  local p="${pts[0]}"
-  xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" mousedown 1
-  local prev="$p"
-  for p in "${pts[@]:1}"; do
-    # Through the middle of a straight step; a diagonal step goes straight to the next centre, since
-    # its middle is the corner of two other cells.
-    if (( ${prev%,*} == ${p%,*} || ${prev#*,} == ${p#*,} )); then
-      xdotool mousemove --window "$win" $(( (${prev%,*} + ${p%,*}) / 2 )) $(( (${prev#*,} + ${p#*,}) / 2 ))
-    fi
-    xdotool mousemove --window "$win" "${p%,*}" "${p#*,}"
-    prev="$p"
-  done
-  xdotool mouseup 1
-}
-
 # ---- First launch: comics, loading, level 1 played to its end, loading, map ----
 # The HUD's two pictures are of the frames the game stops itself at (--stop-at): the first with the
 # HUD settled once the tutorial is over, the one that first shows the count and score of the next
@@ -182,7 +165,7 @@ while ! grep -q "GameScene: level ended" "$log"; do
     note "tutorial step $step, cells:$cells"
     if [[ -n "${cells// /}" ]]; then
       m="$(moves_used)"
-      draw_chain "$(cell_points "$cells")"
+      take_chain "$(cell_points "$cells")"
       wait_move $((m + 1))
     else
       # The step takes a tap once its text is up and the board's fade has come in: one tap then.
@@ -208,7 +191,7 @@ while ! grep -q "GameScene: level ended" "$log"; do
   chain="$(next_chain $(( m == 0 )))"
   [[ -n "$chain" ]] || { echo "no chain on the board"; cat "$log"; kill_game; exit 1; }
   note "move $((m + 1)): $chain"
-  draw_chain "$chain"
+  take_chain "$chain"
   own=$((own + 1))
   if (( own == 1 )); then
     shot_at_stop "GameScene: HUD on screen after move $((m + 1))," "$work/hud1.png" hud_changed || { echo "$why"; exit 1; }

@@ -3,9 +3,10 @@
 # that starts with a damaged "statistics.txt". First run: from the map level 1 is tapped and won
 # with chains drawn from the logged cells; the map opens level 2's booster choice, whose close
 # leads back to the map, and the exit button's quit question ends the game. "statistics.txt"
-# then counts the chains by their drawn length and session 1 (the damaged text kept as
-# "statistics.txt.bad"), "ap.txt" has the chain, chips and stars achievements advanced, and the
-# log lists level 1's funnel steps in order among the level's events. A second run (map, quit)
+# then counts the chains by the lengths the game logged as taken (a starved game can take a
+# chain shorter than drawn) and session 1 (the damaged text kept as "statistics.txt.bad"),
+# "ap.txt" has the chain, chips and stars achievements advanced by those chains, and the log
+# lists level 1's funnel steps in order among the level's events. A second run (map, quit)
 # counts session 2; both started within a minute, so "rfm.txt" holds one activation (two when a
 # slow machine took longer over the two starts).
 set -euo pipefail
@@ -126,16 +127,20 @@ wait_slow "mapscene: entered" 3
 wait_slow "MapScene: arrival state 7" $(( $(grep -c "MapScene: arrival state 7" "$log") + 1 ))
 (( $(grep -c "MapScene: choosing boosters" "$log") == 1 )) || fail "the map opened the booster choice again"
 quit_from_map
-echo "chains drawn: ${drawn[*]}, $stars stars"
+# Every chain the game took ("Board: chain of N taken"): the moves', and the bonuses the level's
+# end fired as chains of one cell.
+read -r -a chains <<<"$(taken_chains)"
+echo "chains taken as moves: ${taken[*]}; all chains taken: ${chains[*]}; $stars stars"
+(( ${#taken[@]} > 0 )) || fail "no chain taken as a move"
 
-# The chains by their drawn length, and the bonuses the level's end fired as chains of one cell;
-# session 2, one activation for two starts within a minute.
+# The chains by their taken length, every length; session 2, one activation for two starts
+# within a minute.
 plain statistics.txt >/dev/null
 want="$(python3 -c 'import sys; c = [0] * 17
 for n in sys.argv[1:]: c[min(int(n), 16)] += 1
-print(c[2:])' "${drawn[@]}")"
-got="$(statistic Chains | python3 -c 'import json, sys; print(json.load(sys.stdin)[2:])')"
-[[ "$got" == "$want" ]] || fail "Chains $(statistic Chains), drawn $want from length 2 on"
+print(c)' "${chains[@]}")"
+got="$(statistic Chains | python3 -c 'import json, sys; print(json.load(sys.stdin))')"
+[[ "$got" == "$want" ]] || fail "Chains $got, taken $want"
 [[ "$(statistic CurrentGameSession)" == 2 ]] || fail "second run: session $(statistic CurrentGameSession)"
 score="$(grep -o "GameScene: level level001 completed, .*, score [0-9]*" "$log" | sed 's/.* //')"
 [[ "$(statistic ScorePerLevel)" == "$score" ]] || fail "ScorePerLevel $(statistic ScorePerLevel), level won with $score"
@@ -148,7 +153,7 @@ want="$(same_activation "${launched[0]}" "${loaded[0]}" "${launched[1]}" "${load
 # The achievements: chains of four or more, chips (a chain takes its cells at least), stars.
 plain ap.txt >/dev/null
 long=0 cells=0
-for n in "${drawn[@]}"; do (( n >= 4 )) && long=$((long + 1)); cells=$((cells + n)); done
+for n in "${chains[@]}"; do (( n >= 4 )) && long=$((long + 1)); cells=$((cells + n)); done
 [[ "$(progress chain_of_four)" == "$(( long < 100 ? long : 100 ))" ]] || fail "chain_of_four $(progress chain_of_four), $long long chains"
 (( $(progress chips_destroyer) >= cells )) || fail "chips_destroyer $(progress chips_destroyer), $cells cells in chains"
 [[ "$(progress stars_collector)" == "$stars" ]] || fail "stars_collector $(progress stars_collector), $stars stars"
@@ -159,7 +164,7 @@ funnel="$(grep -o "event: FunnelStep [0-9]*" "$log" | sed 's/.* //' | tr '\n' ' 
 echo "funnel steps: $funnel"
 want="2 "
 moves=(3 5 7 8)
-for ((i = 0; i < ${#drawn[@]} && i < 4; ++i)); do want+="${moves[i]} "; done
+for ((i = 0; i < ${#taken[@]} && i < 4; ++i)); do want+="${moves[i]} "; done
 want+="9 10 "
 [[ "$(grep -o "event: FunnelStep [0-9]*" "$log" | sed 's/.* //' | grep -vx "4\|6" | tr '\n' ' ')" == "$want" ]] ||
   fail "funnel steps $funnel, not $want with the tutorial's"

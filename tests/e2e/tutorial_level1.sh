@@ -21,20 +21,22 @@ point() {
 }
 # The cells of step N as "r,c r,c ...", from its "begins" line.
 step_cells() { grep "tutorial: step $1 begins, cells:" "$log" | tail -1 | sed 's/.*cells://'; }
-# drag "r,c r,c ...": presses the first cell, moves through the others, releases.
+# points "r,c r,c ...": the cells' window points, "x,y x,y ...".
+points() {
+  local rc out=""
+  for rc in $1; do out+="$(point ${rc%,*} ${rc#*,}) "; done
+  echo "$out"
+}
+# drag "r,c r,c ...": presses the first cell, moves through the others, releases; then waits for
+# the board's line about the release.
 drag() {
-  local -a cells=($1)
-  local p prev rc
-  p="$(point ${cells[0]%,*} ${cells[0]#*,})"
-  xdotool mousemove --window "$win" "${p%,*}" "${p#*,}" mousedown 1
-  prev="$p"
-  for rc in "${cells[@]:1}"; do
-    p="$(point ${rc%,*} ${rc#*,})"
-    xdotool mousemove --window "$win" $(( (${prev%,*} + ${p%,*}) / 2 )) $(( (${prev#*,} + ${p#*,}) / 2 ))
-    xdotool mousemove --window "$win" "${p%,*}" "${p#*,}"
-    prev="$p"
-  done
+  local -a p=($(points "$1"))
+  local n q
+  n=$(grep -c "^Board: release" "$log" || true)
+  xdotool mousemove --window "$win" "${p[0]%,*}" "${p[0]#*,}" mousedown 1
+  for q in "${p[@]:1}"; do xdotool mousemove --window "$win" "${q%,*}" "${q#*,}"; done
   xdotool mouseup 1
+  wait_log "^Board: release" $((n + 1))
 }
 # tap_step N PATTERN: once tutorial step N takes a tap (the game's line, logged when the frame that
 # shows it ready is on the screen: its text up, the board's fade in), a tap on the board's middle
@@ -82,15 +84,16 @@ chain1="$(step_cells 1)"
 # A drag over cells the step locks and a press on pause change nothing: the next move counted is
 # the step's own chain, and the pause never opens.
 drag "5,0 5,1 5,2 5,3"
+grep "^Board: release" "$log" | tail -1 | grep -q "no chain" || { echo "a drag over locked cells drew a chain"; exit 1; }
 read -r px py <<<"$(grep "GameScene: HUD pause" "$log" | tail -1 | sed -E 's/.*pause ([-0-9]+),([-0-9]+).*/\1 \2/')"
 xdotool mousemove --window "$win" "$px" "$py" click 1
-drag "$chain1"
+take_chain "$(points "$chain1")"
 wait_log "tutorial: step 2 begins"
 grep -q "GameScene: move 1 counted" "$log" || { echo "the step's chain was not counted"; exit 1; }
 grep -qi "pause[a-z]*: entered\|GameScene: no pause scene" "$log" && { echo "pause opened during a chain step"; exit 1; }
 
 wait_log "GameScene: board waiting, moves used 1"
-drag "$(step_cells 2)"
+take_chain "$(points "$(step_cells 2)")"
 wait_log "tutorial: step 3 begins"
 grep -q "GameScene: move 2 counted" "$log" || { echo "the second chain was not counted"; exit 1; }
 grep -q "GameScene: move 3 counted" "$log" && { echo "a locked drag was counted"; exit 1; }

@@ -25,7 +25,7 @@ prepare_run "$scramble" "$root" "$played"
 log="$save/logfile.log"
 launch_game --level level003 --log-events
 follow_log "GameScene: board waiting" 1 120 || true
-draw_points "$(longest_chain)"
+take_chain "$(longest_chain)"
 wait_log "GameScene: move 1 counted"
 wait_log "GameScene: board waiting, moves used 1,"
 signal_game HUP
@@ -34,7 +34,9 @@ await_game 60 "of SIGHUP"
 grep -q "Quitting on SIGHUP" "$log" || { echo "no quit on SIGHUP in the log"; tail -20 "$log"; exit 1; }
 grep -q "event: SessionEnd" "$log" || { echo "the session did not end"; tail -20 "$log"; exit 1; }
 chains="$(chains_counted)"
-(( chains >= 1 )) || { echo "statistics.txt counts $chains chains: the quit did not save it"; exit 1; }
+taken="$(taken_chains | wc -w)"
+(( taken >= 1 && chains == taken )) ||
+  { echo "statistics.txt counts $chains chains, the game took $taken: the quit did not save them"; exit 1; }
 echo "SIGHUP in a level: exit 0, the session ended, its chain saved"
 rm -rf "$work"
 

@@ -152,6 +152,9 @@ struct Printer : FieldEvents {
                 StateName(to), timeLeft);
   }
   void ChainSelectSound(int, int) override {}
+  void ChainDrawn(int, TileIdx) override {}
+  void ChainReleased(int, bool) override {}
+  void ChainTaken(const std::vector<TileIdx>&) override {}
   void Match3Sound(int) override {}
   void ActionSound(int) override {}
   void MoveLogged() override {}

@@ -87,6 +87,7 @@ void PQField::OnTouchDown(float x, float y) {
   if (state == kStateWaitInput) {
     // No chain through chips still flying to their swapped cells.
     if (!tutorial->PicksTileForAction() && !SwapFlying()) StartChain(x, y);
+    events->ChainDrawn(chainActive ? CountChainTiles(true) : 0, lastCell);
   } else if (state == kStateTargetBooster) {
     OnBoosterTap(HitTestTile(Vec2(x, y)));
   } else if (state == kStateIntro) {
@@ -102,12 +103,20 @@ bool PQField::TapAdvancesTutorial() const {
 }
 
 void PQField::OnTouchMove(float x, float y) {
-  if (state == kStateWaitInput && chainActive) DragChain(x, y);
+  if (state != kStateWaitInput || !chainActive) return;
+  const TileIdx before = lastCell;
+  const int count = CountChainTiles(true);
+  DragChain(x, y);
+  if (lastCell != before || CountChainTiles(true) != count) events->ChainDrawn(CountChainTiles(true), lastCell);
 }
 
 void PQField::OnTouchUp(float x, float y) {
   (void)x, (void)y;
-  if (state != kStateWaitInput || !chainActive) return;
+  if (state != kStateWaitInput) return;
+  if (!chainActive) {
+    events->ChainReleased(0, false);
+    return;
+  }
   chainActive = false;
   FinishChain();
 }
@@ -209,6 +218,7 @@ void PQField::FinishChain() {
     accepted = length > 0;
     for (const TileIdx& cell : scratchCells_) accepted = accepted && CellAt(cell)->mayFireAlone;
   }
+  events->ChainReleased(length, accepted);
   if (accepted)
     SetState(kStateResolve);
   else

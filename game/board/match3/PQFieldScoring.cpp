@@ -162,6 +162,7 @@ void PQField::ScoreChain() {
   // Every resolution is recorded: a bonus that a booster or the level's end fires is a chain of
   // its one cell.
   if (PlayRecords* records = GetPlayRecords()) records->RecordChain(n, counts);
+  events->ChainTaken(scratchCells_);
   FireChainMadeEvent(n, destroyed, bonusKinds);
 }
 

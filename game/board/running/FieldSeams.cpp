@@ -26,6 +26,26 @@ void GameFieldEvents::ChainSelectSound(int count, int kind) {
   PlayChipSelectSound(ChainSoundSet(kind, CurrentLevel.chipColourNames, ChipSlotOrder), count < 0 ? 0u : (unsigned)count);
 }
 
+void GameFieldEvents::ChainDrawn(int count, TileIdx last) {
+  if (count == 0)
+    LogDebug("Board: press, no chain\n");
+  else
+    LogDebug("Board: chain drawn to %d,%d, %d cells\n", last.row, last.column, count);
+}
+
+void GameFieldEvents::ChainReleased(int count, bool accepted) {
+  if (count == 0)
+    LogDebug("Board: release, no chain\n");
+  else
+    LogDebug("Board: release, chain of %d %s\n", count, accepted ? "accepted" : "refused");
+}
+
+void GameFieldEvents::ChainTaken(const std::vector<TileIdx>& cells) {
+  std::string list;
+  for (const TileIdx& cell : cells) list += " " + std::to_string(cell.row) + "," + std::to_string(cell.column);
+  LogDebug("Board: chain of %d taken:%s\n", (int)cells.size(), list.c_str());
+}
+
 void GameFieldEvents::Match3Sound(int index) { PlayMatch3Sound(index); }
 void GameFieldEvents::ActionSound(int action) { PlayActionSound(action); }
 // Jingles exist for the chip colours only.

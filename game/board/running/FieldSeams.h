@@ -50,6 +50,15 @@ class FieldEvents {
   virtual void StateEntered(int from, int to, float timeLeft) = 0;
   // A chain grew or shrank to `count` cells; `kind` is the cell kind that joined.
   virtual void ChainSelectSound(int count, int kind) = 0;
+  // The drawn chain now ends at `last` with `count` cells: a press began it, a move added a cell
+  // or took one back; `count` 0: a press on the waiting board began none.
+  virtual void ChainDrawn(int count, TileIdx last) = 0;
+  // A press let go on the waiting board: the drawn chain of `count` cells accepted (resolved as a
+  // move) or refused; `count` 0: no chain was drawn.
+  virtual void ChainReleased(int count, bool accepted) = 0;
+  // A chain resolves, the one the statistics record: its cells from the first drawn (a bonus fired
+  // alone, by a booster or the level's end: its one cell).
+  virtual void ChainTaken(const std::vector<TileIdx>& cells) = 0;
   virtual void Match3Sound(int index) = 0;
   virtual void ActionSound(int action) = 0;
   // A move was made (the level funnel).
@@ -85,6 +94,10 @@ class GameFieldEvents : public FieldEvents {
   void ChipBreakFX(TileIdx cell, int kind) override;
   void DiamondFlight(TileIdx cell) override;
   void ChainSelectSound(int count, int kind) override;
+  // One log line each, for scripts that draw chains: what the board drew, let go and took.
+  void ChainDrawn(int count, TileIdx last) override;
+  void ChainReleased(int count, bool accepted) override;
+  void ChainTaken(const std::vector<TileIdx>& cells) override;
   void Match3Sound(int index) override;
   void ActionSound(int action) override;
   void ChipMatchSound(int kind, bool jingle) override;
