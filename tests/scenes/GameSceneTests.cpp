@@ -9,6 +9,8 @@
 
 #include "../common/FieldProbe.h"
 #include "../common/SaveFolderFixture.h"
+#include "../common/SilentAlchemyServices.h"
+#include "../common/SilentFieldSeams.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
@@ -17,6 +19,8 @@
 #include "Platform/Log.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
+#include "game/board/alchemy/AlchemyField.h"
+#include "game/board/level/AlchemyDesc.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/model/GameplayParams.h"
@@ -490,6 +494,91 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
     EXPECT_EQ(LogLinesWith("won and recorded"), 1);
     GetLoadingScene().CurrentLoader.reset();
   }
+}
+
+// An alchemy level is won from the reaction that completes its last task: the frame that makes it
+// records the win, so a quit on that task's pop-up keeps the stars, the life back and the next
+// level; the first task's pop-up records nothing, and the level's end gives nothing twice.
+TEST_F(GameSceneTest, AnAlchemyWinIsRecordedWhenItsLastTaskIsComplete) {
+  ClearAlchemyTables();
+  const char* const elements[] = {"", "water", "fire", "earth", "air", "steam", "mud"};
+  for (int i = 0; i < 7; ++i) RegisterAlchemyElement(i, elements[i]);
+  LoadAlchemyDescText("alchemy.desc",
+                      "<Reaction>\n{\n Element = {steam}\n Chain = {water, fire}\n}\n"
+                      "<Reaction>\n{\n Element = {mud}\n Chain = {water, earth}\n}\n"
+                      "<AlchemyLevel>\n{\n Level = {alchemy003}\n FinalElements = {steam, mud}\n"
+                      " StartElements1 = {water, fire}\n BaseElements11 = {1, 0, 0, 0}\n BaseElements12 = {0, 1, 0, 0}\n"
+                      " StartElements2 = {water, earth}\n BaseElements21 = {1, 0, 0, 0}\n"
+                      " BaseElements22 = {0, 0, 1, 0}\n}\n");
+  ClearLevelPacks();
+  LoadLevelPacks(ScriptReader("<LevelPack>\n{\n Name = {p}\n Levels = {1, 2, 3, 4}\n Alchemy = {3}\n}\n"));
+  LevelPack& pack = *LevelPacks.packs[0];
+  pack.OpenFirstLevel();
+  pack.Levels[1].progress = pack.Levels[2].progress = 2;
+  pack.OpenLevel(2, 1);
+  StartLevel({3, 1}, 2, 0);
+  CurrentLevel.mode = kModeAlchemy;
+  CurrentLevel.completeScore = CurrentLevel.silverScore = CurrentLevel.goldScore = 0;
+  alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel("alchemy003");
+  ASSERT_NE(alchemyTables.CurrentAlchemyLevel, nullptr);
+  DeleteCurrentField();
+  board = nullptr;
+  NullFieldTutorial tutorial;
+  SilentAlchemyServices services;
+  SilentFieldEvents events;
+  auto* field = new AlchemyField();
+  field->Configure(tutorial);
+  field->UseServices(services);
+  field->UseEvents(events);
+  services.board = field;
+  SetCurrentField(field);
+  field->SetupLevel();
+  field->StartLevel();
+  Lives = 3;
+  GameScene& scene = GetGameScene();
+  scene.Enter();
+  auto runTo = [&](int state) {
+    for (int i = 0; i < 2000 && field->State() != state; ++i) scene.Update();
+    return field->State() == state;
+  };
+  auto tap = [&](Vec2 p) {
+    field->OnTouchDown(p.x, p.y);
+    field->OnTouchUp(p.x, p.y);
+  };
+  auto at = [&](const char* name) {
+    for (auto& e : field->CurrentGroup()->elements)
+      if (e->element && e->element->name == name) return e->rect.Center();
+    ADD_FAILURE() << "no " << name;
+    return Vec2();
+  };
+  const char* const pairs[][2] = {{"water", "fire"}, {"water", "earth"}};
+  for (int task = 0; task < 2; ++task) {
+    SCOPED_TRACE(task);
+    ASSERT_TRUE(runTo(kALWaitInput));
+    tap(at(pairs[task][0]));
+    tap(at(pairs[task][1]));
+    ASSERT_TRUE(runTo(kALTaskCompletePopup));
+    EXPECT_EQ(LogLinesWith("won and recorded"), task);
+    if (task == 0) tap({1, 1});
+  }
+  // The board waits on the last task's pop-up: the win is on disk.
+  EXPECT_EQ(LogLinesWith("GameScene: level alchemy003 won and recorded (3 stars, score 100), opening level004"), 1);
+  EXPECT_EQ(pack.Alchemy[0].progress, 4);
+  EXPECT_TRUE(IsLevelOpen({4, 0}));
+  EXPECT_EQ(Lives, 4);
+  EXPECT_NE(ReadPlain("settings.txt").find("ProgressAlchemy={ 4 }"), std::string::npos) << ReadPlain("settings.txt");
+  EXPECT_NE(ReadPlain("scores.txt").find("alchemy003.lvl,OfflinePlayerId,100"), std::string::npos);
+  // The pop-up's tap, the level's end: nothing more.
+  tap({1, 1});
+  ASSERT_TRUE(runTo(kALWon));
+  scene.Update();
+  scene.Leave(false);
+  EXPECT_EQ(Lives, 4);
+  EXPECT_EQ(pack.Alchemy[0].progress, 4);
+  EXPECT_EQ(GetPlayerScore(GetLocalPlayerId(), "alchemy003.lvl"), 100);
+  EXPECT_EQ(LogLinesWith("won and recorded"), 1);
+  GetLoadingScene().CurrentLoader.reset();
+  ClearAlchemyTables();
 }
 
 // A board won at once is recorded by the level end: each file it changes is written once, the

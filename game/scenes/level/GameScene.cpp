@@ -302,8 +302,9 @@ GameScene::WinFiles GameScene::RecordWin(bool save) {
   const SaveBatch saves(BatchOf::LevelResult);
   const LevelWithType k = CurrentLevelKey();
   const Level& level = CurrentLevel;
-  // The finale may still add to the score; a won level earns at least its complete score.
-  const int32_t score = std::max(level.score, level.completeScore);
+  // The finale may still add to the score; a won level earns at least its complete score, and an
+  // alchemy level the score its end gives.
+  const int32_t score = std::max(level.score, IsAlchemyLevel() ? kAlchemyWonScore : level.completeScore);
   const int32_t stars = game_rules::StarsForScore(score, level.completeScore, level.silverScore, level.goldScore);
   LevelWithType before;
   GetLastOpenLevelKey(before);
