@@ -35,6 +35,9 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/core/events/AchievementEventList.h"
+#include "game/meta/AchievementKinds.h"
+#include "game/meta/AchievementRegistry.h"
 #include "game/meta/BoosterHost.h"
 #include "game/meta/LivesRefillTimer.h"
 #include "game/meta/Scores.h"
@@ -413,8 +416,9 @@ TEST_F(GameSceneTest, ScoreTargetLevelRunsToItsEndOnlyWithItsGoal) {
 }
 
 // A level is won from the moment its goal is reached: the frame that sees the goal records the
-// win (on disk, as a quit in the finale would leave it), once; however the visit then ends, the
-// level end only raises what was recorded, and gives nothing a second time.
+// win (on disk, as a quit in the finale would leave it: the achievements' stars with it), once;
+// however the visit then ends, the level end only raises what was recorded, and gives nothing a
+// second time.
 TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
   struct Case {
     const char* what;
@@ -424,11 +428,15 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
     // how the visit ends: the finale played out (won, every move used) or the pause's way out
     bool finaleDone;
     int finalScore, progressAfter, storedAfter;
+    int starsAtGoal, starsAfter;  // what the stars achievement counted
   } cases[] = {
-      {"first win, the finale played out", 1, 0, 2, 150, true, 250, 3, 250},
-      {"first win, left through the pause in the finale", 1, 0, 2, 150, false, 150, 2, 150},
-      {"replay of a better record", 4, 300, 4, 300, true, 250, 4, 300},
+      {"first win, the finale played out", 1, 0, 2, 150, true, 250, 3, 250, 1, 2},
+      {"first win, left through the pause in the finale", 1, 0, 2, 150, false, 150, 2, 150, 1, 1},
+      {"replay of a better record", 4, 300, 4, 300, true, 250, 4, 300, 0, 0},
+      {"replay to a better score", 3, 120, 3, 150, true, 250, 3, 250, 0, 0},
   };
+  CreateAchievementsFromText("<StarsAchievement>\n{\n Id = stars_collector\n Steps = 3, 15, 45, 90\n}\n");
+  auto starsCounted = [] { return dynamic_cast<StepsAchievement*>(FindAchievement("stars_collector"))->Value; };
   GameScene& scene = GetGameScene();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -446,6 +454,9 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
     CurrentLevel.score = 150;
     board->won = board->goalReached = false;
     board->playing = true;
+    std::filesystem::remove(SavePath("ap.txt"));
+    FindAchievement("stars_collector")->ReadProgress(ScriptReader("Value=0"));
+    FireLevelStartedEvent();  // as the level loader does
     scene.Enter();
     scene.Update();
     EXPECT_EQ(LogLinesWith("won and recorded"), 0);
@@ -470,6 +481,9 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
                 std::string::npos);
     }
     EXPECT_TRUE(std::filesystem::exists(SavePath("statistics.txt")));
+    EXPECT_EQ(starsCounted(), c.starsAtGoal);
+    EXPECT_NE(ReadPlain("ap.txt").find("Id=stars_collector\n   Value=" + std::to_string(c.starsAtGoal)), std::string::npos)
+        << ReadPlain("ap.txt");
     EXPECT_EQ(LogLinesWith("GameScene: level level002 won and recorded"), 1);
     // The finale's frames record nothing more.
     scene.Update();
@@ -492,8 +506,11 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
     EXPECT_EQ(MapScene()->avatarMoveTo, LevelWithType(3, 0));
     EXPECT_EQ(LogLinesWith("GameScene: level level002 completed"), 1);
     EXPECT_EQ(LogLinesWith("won and recorded"), 1);
+    EXPECT_EQ(starsCounted(), c.starsAfter);
     GetLoadingScene().CurrentLoader.reset();
   }
+  DestroyAchievements();
+  DestroyAchievementEventLists();
 }
 
 // An alchemy level is won from the reaction that completes its last task: the frame that makes it

@@ -327,12 +327,15 @@ GameScene::WinFiles GameScene::RecordWin(bool save) {
   changed.scores = SetPlayerScore(GetLocalPlayerId(), k.ToString() + ".lvl", score);
   // None after the last level.
   changed.players = winNext.IsValid() && AdvanceUserCurrentLevel(winNext.ToString() + ".lvl");
+  // The achievements count the win's stars now; the level's end adds only what the finale raises.
+  FireLevelWonEvent(stars);
   if (save) {
     // The progress first: a save cut short never leaves the player's level beyond it.
     SettingsStore::Save();
     if (changed.scores) SaveScores(kScoresFile);
     if (changed.players) SavePlayers(kPlayersFile);
     statistics.WriteFile();
+    WriteAchievementProgress();
   }
   LogDebug("GameScene: level %s won and recorded (%d stars, score %d), opening %s\n", k.ToString().c_str(), stars,
            score, winNext.IsValid() ? winNext.ToString().c_str() : "nothing");
