@@ -35,12 +35,15 @@ void SetAchievementLevelQueries(AchievementLevelQueries* queries) { installedQue
 
 void StarsAchievement::Subscribe() {
   LevelStartedEvent.Subscribe([this] { OnLevelStarted(); });
+  LevelWonEvent.Subscribe([this](int stars) { CountStars(stars); });
   LevelFinishedEvent.Subscribe([this] { OnLevelFinished(); });
 }
 void StarsAchievement::OnLevelStarted() { starsBefore = StarsSoFar(); }
-void StarsAchievement::OnLevelFinished() {
-  const int32_t now = StarsNow();
-  if (now > starsBefore) Add(now - starsBefore);
+void StarsAchievement::OnLevelFinished() { CountStars(StarsNow()); }
+void StarsAchievement::CountStars(int32_t now) {
+  if (now <= starsBefore) return;
+  Add(now - starsBefore);
+  starsBefore = now;
 }
 
 void CompleteLevelsAchievement::ReadDefinition(const ScriptReader& reader) {
@@ -49,11 +52,18 @@ void CompleteLevelsAchievement::ReadDefinition(const ScriptReader& reader) {
 }
 void CompleteLevelsAchievement::Subscribe() {
   LevelStartedEvent.Subscribe([this] { OnLevelStarted(); });
+  LevelWonEvent.Subscribe([this](int stars) { CountStars(stars); });
   LevelFinishedEvent.Subscribe([this] { OnLevelFinished(); });
 }
-void CompleteLevelsAchievement::OnLevelStarted() { starsBefore = StarsSoFar(); }
-void CompleteLevelsAchievement::OnLevelFinished() {
-  if (starsBefore < MinStarsRequired && StarsNow() > starsBefore) Add(1);
+void CompleteLevelsAchievement::OnLevelStarted() {
+  starsBefore = StarsSoFar();
+  countedThisVisit = false;
+}
+void CompleteLevelsAchievement::OnLevelFinished() { CountStars(StarsNow()); }
+void CompleteLevelsAchievement::CountStars(int32_t now) {
+  if (countedThisVisit || starsBefore >= MinStarsRequired || now <= starsBefore) return;
+  Add(1);
+  countedThisVisit = true;
 }
 
 void DestroyChipsAchievement::Subscribe() {

@@ -19,24 +19,29 @@ AchievementLevelQueries& GetAchievementLevelQueries();
 // Null puts the game's version back. The caller keeps ownership.
 void SetAchievementLevelQueries(AchievementLevelQueries* queries);
 
-// Stars gained over the level start's: the difference, 0 when none.
+// Stars gained over the level start's: the difference, 0 when none. A win recorded at its goal
+// counts its stars then; the level's end counts only what it adds.
 class StarsAchievement : public StepsAchievement {
  public:
-  int32_t starsBefore = 0;
+  int32_t starsBefore = 0;  // the level's stars at its start, raised by what this visit counted
   void Subscribe() override;
   void OnLevelStarted();
   void OnLevelFinished();
+  void CountStars(int32_t now);
 };
 
-// +1 when a level below MinStarsRequired stars gains stars.
+// +1 when a level below MinStarsRequired stars gains stars: once a visit, at its recorded win or
+// at its end.
 class CompleteLevelsAchievement : public StepsAchievement {
  public:
   int32_t MinStarsRequired = 0;
   int32_t starsBefore = 0;
+  bool countedThisVisit = false;
   void ReadDefinition(const ScriptReader& reader) override;
   void Subscribe() override;
   void OnLevelStarted();
   void OnLevelFinished();
+  void CountStars(int32_t now);
 };
 
 class DestroyChipsAchievement : public StepsAchievement {

@@ -81,6 +81,17 @@ const char* const kDesc = R"(
    BaseElements11 = {1, 1, 0, 0}
    BaseElements12 = {0, 0, 0, 1}
 }
+<AlchemyLevel>
+{
+   Level = {alchemy008}
+   FinalElements = {steam, mud}
+   StartElements1 = {water, fire}
+   BaseElements11 = {1, 0, 0, 0}
+   BaseElements12 = {0, 1, 0, 0}
+   StartElements2 = {water, earth}
+   BaseElements21 = {1, 0, 0, 0}
+   BaseElements22 = {0, 0, 1, 0}
+}
 Bezier1 = {0, 0, 0.25, -0.35, 0.75, -0.35, 1, 0}
 Bezier2 = {0, 0, 0.2, 0.4, 0.8, -0.4, 1, 0}
 )";
@@ -351,6 +362,41 @@ TEST_F(AlchemyFieldTest, NewKnownAndFinalResultsTakeTheirStatePaths) {
   field->GetGoalElements(finals, done);
   EXPECT_EQ(finals, (std::vector<AEType>{Id("stone")}));
   EXPECT_EQ(done, 1);
+}
+
+// The level is won from the reaction that completes its last task: the board says so from that
+// task's pop-up (which waits for a tap) through the level's end, before it reports the level won.
+// A task completed before the last is not the goal, nor is a board without tasks.
+TEST_F(AlchemyFieldTest, GoalReachedFromTheReactionThatCompletesTheLastTask) {
+  EXPECT_FALSE(AlchemyField().ReachedGoal());
+  Start("alchemy008");
+  EXPECT_FALSE(field->ReachedGoal());
+  const char* const pairs[][2] = {{"water", "fire"}, {"water", "earth"}};  // steam, then mud
+  for (int task = 0; task < 2; ++task) {
+    SCOPED_TRACE(task);
+    ASSERT_EQ(field->State(), kALWaitInput);
+    ASSERT_EQ(field->CurrentTask(), (unsigned)task);
+    Tap(At(pairs[task][0]));
+    Tap(At(pairs[task][1]));
+    Settle();
+    ASSERT_EQ(field->State(), kALTaskCompletePopup);
+    EXPECT_EQ(field->ReachedGoal(), task == 1);
+    if (task == 0) {
+      Tap({1, 1});
+      Settle();
+    }
+  }
+  for (int i = 0; i < 300; ++i) field->Update(16.0f);
+  EXPECT_EQ(field->State(), kALTaskCompletePopup);
+  EXPECT_TRUE(field->ReachedGoal());
+  EXPECT_FALSE(field->IsWon());
+  Tap({1, 1});
+  for (int i = 0; i < 2000 && !field->IsWon(); ++i) {
+    field->Update(16.0f);
+    ASSERT_TRUE(field->ReachedGoal()) << "state " << field->State();
+  }
+  EXPECT_TRUE(field->IsWon());
+  EXPECT_EQ(CurrentLevel.score, kAlchemyWonScore);
 }
 
 TEST_F(AlchemyFieldTest, ADeadEndRestartsTheLevelAndKeepsTheLog) {

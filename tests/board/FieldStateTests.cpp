@@ -1,9 +1,45 @@
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "../common/FieldProbe.h"
 #include "FieldFixtures.h"
+#include "game/board/running/BoardFlights.h"
+#include "game/board/running/LevelGoals.h"
 
 namespace {
+
+// The longest chain of one kind on the board (up to seven cells, diagonals included), as a
+// player's script draws it.
+std::vector<TileIdx> LongestChain(const PQField& field) {
+  std::vector<TileIdx> best, path;
+  bool used[kBoardSize][kBoardSize] = {};
+  std::function<void(int, int)> walk = [&](int r, int c) {
+    used[r][c] = true;
+    path.emplace_back(r, c);
+    if (path.size() > best.size()) best = path;
+    for (int dr = -1; dr <= 1 && path.size() < 7; ++dr)
+      for (int dc = -1; dc <= 1; ++dc) {
+        const int nr = r + dr, nc = c + dc;
+        if ((dr || dc) && nr >= 0 && nr < kBoardSize && nc >= 0 && nc < kBoardSize && !used[nr][nc] &&
+            field.GetTile(nr, nc)->kind == field.GetTile(r, c)->kind)
+          walk(nr, nc);
+      }
+    used[r][c] = false;
+    path.pop_back();
+  };
+  for (int r = 0; r < kBoardSize; ++r)
+    for (int c = 0; c < kBoardSize; ++c)
+      if (field.GetTile(r, c)->kind >= 0 && field.GetTile(r, c)->kind < 100) walk(r, c);
+  return best;
+}
+
+std::string ReadSourceFile(const std::string& root, const std::string& name) {
+  std::ifstream in(root + "/data-src/files/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 using FieldStates = FieldTest;
 
@@ -196,6 +232,65 @@ TEST_F(FieldStates, GoalReachedFromTheSettleThatMeetsItThroughTheFinale) {
   }
   EXPECT_TRUE(field->IsWon());
   EXPECT_EQ(events.ends, std::vector<int>{1});
+}
+
+// A replay plays the level's expert variant: level 2 then has 16 moves, and the settle of the 16th
+// hands over to the end ("6>12" or "6>13") whether or not the goal is met. Drawing the longest
+// chain each move, some boards meet the goal only with the bonuses the end check fires. The board
+// reports (and logs) its goal from the settle that meets it, never from a hand-over with the goal
+// still open: there the win is not yet a win.
+TEST_F(FieldStates, AReplaysGoalComesFromTheSettleThatMeetsItNotFromItsLastMove) {
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  LoadGameplayParams(ScriptReader(ReadSourceFile(root, "desc/gameplay.desc")));
+  const std::string level = ReadSourceFile(root, "levels/level002.lvl");
+  int openHandOvers = 0;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    GameSrand(seed);
+    CurrentLevel = Level{};
+    events = RecordingEvents{};
+    logLines.clear();
+    HeadlessStart start;
+    start.cellSize = 100;
+    start.expert = true;
+    start.tutorial = &tutorial;
+    start.events = &events;
+    field = StartHeadlessLevel(level, start);
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(CurrentLevel.moveLimit, 16);
+    ChainScript script;
+    bool handedOver = false;
+    for (int frame = 0; frame < 20000 && field->IsPlaying(); ++frame) {
+      if (script.Done() && field->State() == kStateWaitInput && !field->ChainActive() && ScoreAndChipFlightsInAir() == 0)
+        script.Add(LongestChain(*field));
+      script.Feed(*field);
+      const bool reachedBefore = field->ReachedGoal();
+      const size_t traced = events.trace.size();
+      StepHeadless(step);
+      if (!reachedBefore && field->ReachedGoal()) {
+        // In the step that ended a settle.
+        EXPECT_TRUE(IsLevelGoalReached()) << events.trace;
+        EXPECT_NE(events.trace.find(" 6>1", traced), std::string::npos) << events.trace.substr(traced);
+      }
+      if (!handedOver && (field->State() == kStateEndBonusWait || field->State() == kStateEndBonus)) {
+        handedOver = true;
+        EXPECT_EQ(field->ReachedGoal(), IsLevelGoalReached()) << events.trace;
+        if (!field->ReachedGoal()) {
+          ++openHandOvers;
+          EXPECT_EQ(CurrentLevel.movesUsed, 16);
+        }
+      }
+    }
+    ASSERT_TRUE(field->IsWon()) << events.trace;
+    std::vector<std::string> goalLines;
+    for (const std::string& line : logLines)
+      if (line.find("Board: goal reached") != std::string::npos) goalLines.push_back(line);
+    ASSERT_EQ(goalLines.size(), 1u);
+    EXPECT_NE(goalLines[0].find("on move " + std::to_string(CurrentLevel.goalReachedMoves) + " of 16"), std::string::npos)
+        << goalLines[0];
+  }
+  EXPECT_GE(openHandOvers, 1);  // the case is among the boards
 }
 
 TEST_F(FieldStates, OneSeedAndScriptGiveOneTrace) {

@@ -73,12 +73,13 @@ TEST_F(AchievementEventListTest, TeardownEmptiesTheListsInTheirFixedOrder) {
   BoosterUsedEvent.Subscribe([k = w("BoosterUsed")](int) {});
   LevelStartedEvent.Subscribe([k = w("LevelStarted")] {});
   LevelFinishedEvent.Subscribe([k = w("LevelFinished")] {});
+  LevelWonEvent.Subscribe([k = w("LevelWon")](int) {});
   ASSERT_TRUE(destroyed.empty());
   DestroyAchievementEventLists();
-  EXPECT_EQ(destroyed, (std::vector<std::string>{"LevelFinished", "LevelStarted", "BoosterUsed", "ObstacleDestroyed",
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"LevelWon", "LevelFinished", "LevelStarted", "BoosterUsed", "ObstacleDestroyed",
                                                  "BonusesCreated", "ChipsDestroyed", "ChainMade", "TilesDestroyed",
                                                  "ScoreForTurn"}));
-  EXPECT_TRUE(LevelFinishedEvent.Empty());
+  EXPECT_TRUE(LevelWonEvent.Empty());
   EXPECT_TRUE(ScoreForTurnEvent.Empty());
 }
 

@@ -232,6 +232,37 @@ TEST_F(AchievementsTest, CompleteLevelsCountsEachRaiseBelowTheRequiredStars) {
   EXPECT_EQ(Value("complete3"), 3);
 }
 
+// A win recorded at its goal counts its stars then (a quit in the finale keeps them); the level's
+// end counts only what the finale adds, and a level below the required stars counts once a visit.
+TEST_F(AchievementsTest, AWinRecordedAtItsGoalCountsOnceAVisit) {
+  struct Case {
+    const char* what;
+    int32_t held, atGoal;
+    bool ends;  // the level's end comes (else the game quits in the finale)
+    int32_t atEnd;
+    int32_t stars, complete;  // the counters' gains
+  } cases[] = {
+      {"quit in the finale", 0, 2, false, 0, 2, 1},
+      {"the finale adds a star", 0, 2, true, 3, 3, 1},
+      {"the finale adds nothing", 1, 2, true, 2, 1, 1},
+      {"a replay won below its stars", 3, 1, true, 2, 0, 0},
+      {"a replay raised by its finale only", 1, 1, true, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t stars0 = Value("stars"), complete0 = Value("complete3");
+    stars.soFar = c.held;
+    FireLevelStartedEvent();
+    FireLevelWonEvent(c.atGoal);
+    if (c.ends) {
+      stars.now = c.atEnd;
+      FireLevelFinishedEvent();
+    }
+    EXPECT_EQ(Value("stars") - stars0, c.stars);
+    EXPECT_EQ(Value("complete3") - complete0, c.complete);
+  }
+}
+
 TEST_F(AchievementsTest, ChainsInARowReadsTheStatistics) {
   const int32_t none[7] = {};
   statistics.OnLevelStart();

@@ -9,6 +9,8 @@
 
 #include "../common/FieldProbe.h"
 #include "../common/SaveFolderFixture.h"
+#include "../common/SilentAlchemyServices.h"
+#include "../common/SilentFieldSeams.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
@@ -17,6 +19,8 @@
 #include "Platform/Log.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
+#include "game/board/alchemy/AlchemyField.h"
+#include "game/board/level/AlchemyDesc.h"
 #include "game/core/model/LevelWithType.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/model/GameplayParams.h"
@@ -31,6 +35,9 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/core/events/AchievementEventList.h"
+#include "game/meta/AchievementKinds.h"
+#include "game/meta/AchievementRegistry.h"
 #include "game/meta/BoosterHost.h"
 #include "game/meta/LivesRefillTimer.h"
 #include "game/meta/Scores.h"
@@ -409,8 +416,9 @@ TEST_F(GameSceneTest, ScoreTargetLevelRunsToItsEndOnlyWithItsGoal) {
 }
 
 // A level is won from the moment its goal is reached: the frame that sees the goal records the
-// win (on disk, as a quit in the finale would leave it), once; however the visit then ends, the
-// level end only raises what was recorded, and gives nothing a second time.
+// win (on disk, as a quit in the finale would leave it: the achievements' stars with it), once;
+// however the visit then ends, the level end only raises what was recorded, and gives nothing a
+// second time.
 TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
   struct Case {
     const char* what;
@@ -420,11 +428,15 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
     // how the visit ends: the finale played out (won, every move used) or the pause's way out
     bool finaleDone;
     int finalScore, progressAfter, storedAfter;
+    int starsAtGoal, starsAfter;  // what the stars achievement counted
   } cases[] = {
-      {"first win, the finale played out", 1, 0, 2, 150, true, 250, 3, 250},
-      {"first win, left through the pause in the finale", 1, 0, 2, 150, false, 150, 2, 150},
-      {"replay of a better record", 4, 300, 4, 300, true, 250, 4, 300},
+      {"first win, the finale played out", 1, 0, 2, 150, true, 250, 3, 250, 1, 2},
+      {"first win, left through the pause in the finale", 1, 0, 2, 150, false, 150, 2, 150, 1, 1},
+      {"replay of a better record", 4, 300, 4, 300, true, 250, 4, 300, 0, 0},
+      {"replay to a better score", 3, 120, 3, 150, true, 250, 3, 250, 0, 0},
   };
+  CreateAchievementsFromText("<StarsAchievement>\n{\n Id = stars_collector\n Steps = 3, 15, 45, 90\n}\n");
+  auto starsCounted = [] { return dynamic_cast<StepsAchievement*>(FindAchievement("stars_collector"))->Value; };
   GameScene& scene = GetGameScene();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -442,6 +454,9 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
     CurrentLevel.score = 150;
     board->won = board->goalReached = false;
     board->playing = true;
+    std::filesystem::remove(SavePath("ap.txt"));
+    FindAchievement("stars_collector")->ReadProgress(ScriptReader("Value=0"));
+    FireLevelStartedEvent();  // as the level loader does
     scene.Enter();
     scene.Update();
     EXPECT_EQ(LogLinesWith("won and recorded"), 0);
@@ -466,6 +481,9 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
                 std::string::npos);
     }
     EXPECT_TRUE(std::filesystem::exists(SavePath("statistics.txt")));
+    EXPECT_EQ(starsCounted(), c.starsAtGoal);
+    EXPECT_NE(ReadPlain("ap.txt").find("Id=stars_collector\n   Value=" + std::to_string(c.starsAtGoal)), std::string::npos)
+        << ReadPlain("ap.txt");
     EXPECT_EQ(LogLinesWith("GameScene: level level002 won and recorded"), 1);
     // The finale's frames record nothing more.
     scene.Update();
@@ -488,8 +506,96 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
     EXPECT_EQ(MapScene()->avatarMoveTo, LevelWithType(3, 0));
     EXPECT_EQ(LogLinesWith("GameScene: level level002 completed"), 1);
     EXPECT_EQ(LogLinesWith("won and recorded"), 1);
+    EXPECT_EQ(starsCounted(), c.starsAfter);
     GetLoadingScene().CurrentLoader.reset();
   }
+  DestroyAchievements();
+  DestroyAchievementEventLists();
+}
+
+// An alchemy level is won from the reaction that completes its last task: the frame that makes it
+// records the win, so a quit on that task's pop-up keeps the stars, the life back and the next
+// level; the first task's pop-up records nothing, and the level's end gives nothing twice.
+TEST_F(GameSceneTest, AnAlchemyWinIsRecordedWhenItsLastTaskIsComplete) {
+  ClearAlchemyTables();
+  const char* const elements[] = {"", "water", "fire", "earth", "air", "steam", "mud"};
+  for (int i = 0; i < 7; ++i) RegisterAlchemyElement(i, elements[i]);
+  LoadAlchemyDescText("alchemy.desc",
+                      "<Reaction>\n{\n Element = {steam}\n Chain = {water, fire}\n}\n"
+                      "<Reaction>\n{\n Element = {mud}\n Chain = {water, earth}\n}\n"
+                      "<AlchemyLevel>\n{\n Level = {alchemy003}\n FinalElements = {steam, mud}\n"
+                      " StartElements1 = {water, fire}\n BaseElements11 = {1, 0, 0, 0}\n BaseElements12 = {0, 1, 0, 0}\n"
+                      " StartElements2 = {water, earth}\n BaseElements21 = {1, 0, 0, 0}\n"
+                      " BaseElements22 = {0, 0, 1, 0}\n}\n");
+  ClearLevelPacks();
+  LoadLevelPacks(ScriptReader("<LevelPack>\n{\n Name = {p}\n Levels = {1, 2, 3, 4}\n Alchemy = {3}\n}\n"));
+  LevelPack& pack = *LevelPacks.packs[0];
+  pack.OpenFirstLevel();
+  pack.Levels[1].progress = pack.Levels[2].progress = 2;
+  pack.OpenLevel(2, 1);
+  StartLevel({3, 1}, 2, 0);
+  CurrentLevel.mode = kModeAlchemy;
+  CurrentLevel.completeScore = CurrentLevel.silverScore = CurrentLevel.goldScore = 0;
+  alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel("alchemy003");
+  ASSERT_NE(alchemyTables.CurrentAlchemyLevel, nullptr);
+  DeleteCurrentField();
+  board = nullptr;
+  NullFieldTutorial tutorial;
+  SilentAlchemyServices services;
+  SilentFieldEvents events;
+  auto* field = new AlchemyField();
+  field->Configure(tutorial);
+  field->UseServices(services);
+  field->UseEvents(events);
+  services.board = field;
+  SetCurrentField(field);
+  field->SetupLevel();
+  field->StartLevel();
+  Lives = 3;
+  GameScene& scene = GetGameScene();
+  scene.Enter();
+  auto runTo = [&](int state) {
+    for (int i = 0; i < 2000 && field->State() != state; ++i) scene.Update();
+    return field->State() == state;
+  };
+  auto tap = [&](Vec2 p) {
+    field->OnTouchDown(p.x, p.y);
+    field->OnTouchUp(p.x, p.y);
+  };
+  auto at = [&](const char* name) {
+    for (auto& e : field->CurrentGroup()->elements)
+      if (e->element && e->element->name == name) return e->rect.Center();
+    ADD_FAILURE() << "no " << name;
+    return Vec2();
+  };
+  const char* const pairs[][2] = {{"water", "fire"}, {"water", "earth"}};
+  for (int task = 0; task < 2; ++task) {
+    SCOPED_TRACE(task);
+    ASSERT_TRUE(runTo(kALWaitInput));
+    tap(at(pairs[task][0]));
+    tap(at(pairs[task][1]));
+    ASSERT_TRUE(runTo(kALTaskCompletePopup));
+    EXPECT_EQ(LogLinesWith("won and recorded"), task);
+    if (task == 0) tap({1, 1});
+  }
+  // The board waits on the last task's pop-up: the win is on disk.
+  EXPECT_EQ(LogLinesWith("GameScene: level alchemy003 won and recorded (3 stars, score 100), opening level004"), 1);
+  EXPECT_EQ(pack.Alchemy[0].progress, 4);
+  EXPECT_TRUE(IsLevelOpen({4, 0}));
+  EXPECT_EQ(Lives, 4);
+  EXPECT_NE(ReadPlain("settings.txt").find("ProgressAlchemy={ 4 }"), std::string::npos) << ReadPlain("settings.txt");
+  EXPECT_NE(ReadPlain("scores.txt").find("alchemy003.lvl,OfflinePlayerId,100"), std::string::npos);
+  // The pop-up's tap, the level's end: nothing more.
+  tap({1, 1});
+  ASSERT_TRUE(runTo(kALWon));
+  scene.Update();
+  scene.Leave(false);
+  EXPECT_EQ(Lives, 4);
+  EXPECT_EQ(pack.Alchemy[0].progress, 4);
+  EXPECT_EQ(GetPlayerScore(GetLocalPlayerId(), "alchemy003.lvl"), 100);
+  EXPECT_EQ(LogLinesWith("won and recorded"), 1);
+  GetLoadingScene().CurrentLoader.reset();
+  ClearAlchemyTables();
 }
 
 // A board won at once is recorded by the level end: each file it changes is written once, the

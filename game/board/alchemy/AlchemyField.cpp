@@ -172,7 +172,7 @@ void AlchemyField::OnEnterState() {
     case kALLevelEnd2: EnterLevelEnd2(); break;
     case kALWon:
       CountMove();
-      CurrentLevel.score = 100;
+      CurrentLevel.score = kAlchemyWonScore;
       break;
     case kALDeadEnd:
       stateTime = services->AlchemyFailFX(bounds.Center());
@@ -309,6 +309,8 @@ int AlchemyField::LevelNumber() const {
   const AlchemyLevel* level = alchemyTables.CurrentAlchemyLevel;
   return level ? level->number : 0;
 }
+
+bool AlchemyField::ReachedGoal() const { return IsWon() || (!groups.empty() && AllTasksComplete()); }
 
 bool AlchemyField::IsIntroSeen() const {
   if (IsOpening() || IsIntro() || IsWon()) return false;

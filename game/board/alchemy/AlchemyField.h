@@ -145,6 +145,8 @@ class AlchemyField : public BaseField {
   bool IsPlaying() const override { return !IsWon(); }
   bool IsOpening() const override { return state == kALStart; }
   bool IsWon() const override { return state == kALWon; }
+  // Won from the reaction that completes the last task: the pop-ups and the level's end follow.
+  bool ReachedGoal() const override;
   bool IsIntro() const override { return state == kALIntro; }
   bool IsStarting() const override { return IsOpening() || IsIntro() || state == kALIntroPass; }
   bool IsLosing() const override { return state == kALDeadEnd; }

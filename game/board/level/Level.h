@@ -21,6 +21,8 @@ enum LevelMode : int32_t {
   kModeObstacles = 5,
   kModeAlchemy = 6,
 };
+// The score of every won alchemy level (its thresholds are 0: three stars).
+constexpr int32_t kAlchemyWonScore = 100;
 
 // One part of the goal panel.
 struct LevelGoalPart {

@@ -1,5 +1,6 @@
 #include "game/board/running/LevelRunning.h"
 
+#include "Platform/Log.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/running/LevelGoals.h"
@@ -29,6 +30,11 @@ void RecordGoalReached() {
   if (level.goalReachedMoves != -1 || !IsLevelGoalReached()) return;
   level.goalReachedMoves = level.movesUsed;
   level.goalReachedTime = (int32_t)level.elapsedTime;
+  // Said apart from the settle's hand-over to the end, which running out of moves or time makes too.
+  if (level.timeLimit > 0)
+    LogDebug("Board: goal reached at %.1f s of %.0f s\n", level.elapsedTime, level.timeLimit);
+  else
+    LogDebug("Board: goal reached on move %d of %d\n", level.movesUsed, level.moveLimit);
   level.snapshot.Capture();
   GameEventBus::NotifyLevelGoalComplete(level.snapshot, level.payer);
 }

@@ -9,6 +9,7 @@ AchievementEventList<> ObstacleDestroyedEvent;
 AchievementEventList<int> BoosterUsedEvent;
 AchievementEventList<> LevelStartedEvent;
 AchievementEventList<> LevelFinishedEvent;
+AchievementEventList<int> LevelWonEvent;
 
 void FireScoreForTurnEvent(int score) { ScoreForTurnEvent.Fire(score); }
 
@@ -30,8 +31,10 @@ void FireObstacleDestroyedEvent() { ObstacleDestroyedEvent.Fire(); }
 void FireBoosterUsedEvent(int boosterType) { BoosterUsedEvent.Fire(boosterType); }
 void FireLevelStartedEvent() { LevelStartedEvent.Fire(); }
 void FireLevelFinishedEvent() { LevelFinishedEvent.Fire(); }
+void FireLevelWonEvent(int stars) { LevelWonEvent.Fire(stars); }
 
 void DestroyAchievementEventLists() {
+  LevelWonEvent.Clear();
   LevelFinishedEvent.Clear();
   LevelStartedEvent.Clear();
   BoosterUsedEvent.Clear();

@@ -1,5 +1,5 @@
 #pragma once
-// The nine play-event lists that carry board and level-flow events to the achievements. Each list
+// The ten play-event lists that carry board and level-flow events to the achievements. Each list
 // is a push-front chain of callbacks walked from the front, so the newest subscriber is called
 // first; every callback gets its own copy of the arguments. Nodes are never removed one by one:
 // a list is cleared whole (achievement rebuild, teardown).
@@ -49,6 +49,7 @@ extern AchievementEventList<> ObstacleDestroyedEvent;
 extern AchievementEventList<int> BoosterUsedEvent;           // booster or in-game action type
 extern AchievementEventList<> LevelStartedEvent;
 extern AchievementEventList<> LevelFinishedEvent;
+extern AchievementEventList<int> LevelWonEvent;              // stars of a win recorded at its goal
 
 template <class... Args>
 typename AchievementEventList<Args...>::Node* SubscribeAchievementEvent(
@@ -66,7 +67,10 @@ void FireObstacleDestroyedEvent();
 void FireBoosterUsedEvent(int boosterType);
 void FireLevelStartedEvent();
 void FireLevelFinishedEvent();
+// A visit's win, recorded as its goal is reached (before the finale, which may raise it), or by
+// the level's end for a board won at once: once a visit, before LevelFinishedEvent.
+void FireLevelWonEvent(int stars);
 
-// Empties all nine lists, LevelFinishedEvent first and ScoreForTurnEvent last. Run after the
+// Empties all ten lists, LevelWonEvent first and ScoreForTurnEvent last. Run after the
 // achievements are gone.
 void DestroyAchievementEventLists();

@@ -302,8 +302,9 @@ GameScene::WinFiles GameScene::RecordWin(bool save) {
   const SaveBatch saves(BatchOf::LevelResult);
   const LevelWithType k = CurrentLevelKey();
   const Level& level = CurrentLevel;
-  // The finale may still add to the score; a won level earns at least its complete score.
-  const int32_t score = std::max(level.score, level.completeScore);
+  // The finale may still add to the score; a won level earns at least its complete score, and an
+  // alchemy level the score its end gives.
+  const int32_t score = std::max(level.score, IsAlchemyLevel() ? kAlchemyWonScore : level.completeScore);
   const int32_t stars = game_rules::StarsForScore(score, level.completeScore, level.silverScore, level.goldScore);
   LevelWithType before;
   GetLastOpenLevelKey(before);
@@ -326,12 +327,15 @@ GameScene::WinFiles GameScene::RecordWin(bool save) {
   changed.scores = SetPlayerScore(GetLocalPlayerId(), k.ToString() + ".lvl", score);
   // None after the last level.
   changed.players = winNext.IsValid() && AdvanceUserCurrentLevel(winNext.ToString() + ".lvl");
+  // The achievements count the win's stars now; the level's end adds only what the finale raises.
+  FireLevelWonEvent(stars);
   if (save) {
     // The progress first: a save cut short never leaves the player's level beyond it.
     SettingsStore::Save();
     if (changed.scores) SaveScores(kScoresFile);
     if (changed.players) SavePlayers(kPlayersFile);
     statistics.WriteFile();
+    WriteAchievementProgress();
   }
   LogDebug("GameScene: level %s won and recorded (%d stars, score %d), opening %s\n", k.ToString().c_str(), stars,
            score, winNext.IsValid() ? winNext.ToString().c_str() : "nothing");
