@@ -198,6 +198,7 @@ void InstallScreenHandlers() {
 }
 
 void RunLoopPass() {
+  EndSessionIfDisplayLostElsewhere();  // a GL worker met the display lost first
   SDL_Event event;
   if (SDL_PollEvent(&event)) {
     HandleEvent(event);
