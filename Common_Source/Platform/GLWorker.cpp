@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "Platform/Log.h"
+#include "Platform/DisplayLost.h"
 #include "Platform/X11Window.h"
 
 struct GLJob::State {
@@ -102,6 +103,8 @@ class GLWorkerThread {
     std::promise<bool> current;
     std::future<bool> made = current.get_future();
     thread_ = std::thread([this, current = std::move(current)]() mutable {
+      g_self = this;
+      SetDisplayLostPark(OnDisplayLostHere);
       const bool ok = SDL_GL_MakeCurrent(window_, context_) == 0;
       if (!ok) LogDebug("GLWorker: cannot make its context current (%s)\n", SDL_GetError());
       current.set_value(ok);
@@ -113,7 +116,17 @@ class GLWorkerThread {
   }
 
   // Joins the thread, which lets its context go as it ends, then deletes the context and window.
+  // A thread parked on the display lost never ends: it is left there, with what it holds.
   ~GLWorkerThread() {
+    bool parked = false;
+    {
+      std::lock_guard lock(mutex_);
+      parked = parked_;
+    }
+    if (parked) {
+      thread_.detach();
+      return;
+    }
     if (thread_.joinable()) {
       {
         std::lock_guard lock(mutex_);
@@ -128,12 +141,15 @@ class GLWorkerThread {
 
   bool HoldsContext() const { return holdsContext_; }
 
-  void Post(std::shared_ptr<GLJob::State> job) {
+  // False once the thread has parked: the caller does the work itself.
+  bool Post(std::shared_ptr<GLJob::State> job) {
     {
       std::lock_guard lock(mutex_);
+      if (parked_) return false;
       jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
+    return true;
   }
 
  private:
@@ -157,7 +173,9 @@ class GLWorkerThread {
         job = std::move(jobs_.front());
         jobs_.pop_front();
       }
+      running_ = job;
       if (!context_ && !RemakeContext()) {
+        running_ = nullptr;
         job->Finish(false);
         continue;
       }
@@ -165,6 +183,7 @@ class GLWorkerThread {
         job->work();
       } catch (...) {
       }
+      running_ = nullptr;
       job->Finish(true);
     }
     // Jobs not begun are dropped: the context they need is about to go.
@@ -175,6 +194,21 @@ class GLWorkerThread {
     }
     for (const auto& job : dropped) job->Finish(false);
     if (context_) SDL_GL_MakeCurrent(window_, nullptr);
+  }
+
+  // The display lost, met here (its context let go or made again): this thread parks for good and
+  // the frame thread ends the game. Nothing it holds or has queued is left for anyone to wait on.
+  static void OnDisplayLostHere() {
+    GLWorkerThread* self = g_self;
+    if (!self) return;
+    std::deque<std::shared_ptr<GLJob::State>> dropped;
+    {
+      std::lock_guard lock(self->mutex_);
+      self->parked_ = true;
+      dropped.swap(self->jobs_);
+    }
+    if (self->running_) self->running_->Finish(false);
+    for (const auto& job : dropped) job->Finish(false);
   }
 
   // Idle: the context and the software GL's memory behind it go, made again here, off the frame
@@ -208,7 +242,11 @@ class GLWorkerThread {
   std::condition_variable wake_;
   std::deque<std::shared_ptr<GLJob::State>> jobs_;
   bool stopping_ = false;
+  bool parked_ = false;  // under mutex_
+  std::shared_ptr<GLJob::State> running_;  // the thread's own
+  static thread_local GLWorkerThread* g_self;
 };
+thread_local GLWorkerThread* GLWorkerThread::g_self = nullptr;
 
 // Not a static with a destructor: a process that ends without StopGLWorker must not join the
 // thread or call the video system after it has gone.
@@ -275,6 +313,6 @@ GLJob PostGLJob(std::function<void()> job) {
   if (!g_worker) return {};
   auto state = std::make_shared<GLJob::State>();
   state->work = std::move(job);
-  g_worker->Post(state);
+  if (!g_worker->Post(state)) return {};
   return GLJob(std::move(state));
 }

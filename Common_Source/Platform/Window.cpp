@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Platform/Folders.h"
@@ -356,46 +357,86 @@ using XErrorHandler = int (*)(void* display, XErrorReport* error);
 void (*g_displayLost)(const char* why) = nullptr;
 unsigned long g_gameWindow = 0;  // the game's X window, 0 when unknown
 int g_glxFirstError = -1;
+// glXGetCurrentDrawable: the drawable current on the calling thread; null when GLX is not loaded.
+unsigned long (*g_currentDrawable)() = nullptr;
 // Errors about other resources are logged up to this many, then counted quietly.
 constexpr int kStrayErrorsLogged = 10;
 std::atomic<int> g_strayErrors{0};
 
-// Once: the handler may meet the lost display again while it saves. Then the process ends
-// without running the static destructors, as the threads of the audio and GL still run.
-void EndOnDisplayLost(const char* why) {
-  static bool told = false;
-  if (told) return;
-  told = true;
-  if (g_displayLost) g_displayLost(why);
+// The session is the thread's that set the handler (the main one): its end is made there, never
+// under the frame thread's feet. Another thread that meets the loss records it and parks.
+std::thread::id g_sessionThread;
+std::atomic<bool> g_ending{false};
+std::atomic<int> g_metElsewhere{0};  // 0 none, 1 being recorded, 2 recorded in g_elsewhereWhy
+char g_elsewhereWhy[160];
+thread_local void (*t_onPark)() = nullptr;
+
+[[noreturn]] void EndHere(const char* why) {
+  // Once: met again inside its own end (a save's call reaching the lost display), nothing more
+  // can be done. Then the process ends without running the static destructors, as the threads of
+  // the audio and GL still run.
+  if (!g_ending.exchange(true) && g_displayLost) g_displayLost(why);
   fflush(stderr);
   _exit(1);
 }
 
-int OnXConnectionLost(void*) {
-  EndOnDisplayLost("the connection to the display was lost");
-  return 0;
+// Xlib holds the display for the thread in its handler (its user lock, so that no other thread's
+// call goes on under an exit()); a thread that parks lets it go, or the session's thread would
+// wait at its next call for good instead of meeting the loss there itself.
+void (*g_unlockDisplay)(void* display) = nullptr;
+
+[[noreturn]] void RecordAndPark(const char* why, void* display) {
+  int none = 0;
+  if (g_metElsewhere.compare_exchange_strong(none, 1)) {
+    snprintf(g_elsewhereWhy, sizeof g_elsewhereWhy, "%s", why);
+    g_metElsewhere.store(2, std::memory_order_release);
+  }
+  if (t_onPark) t_onPark();
+  if (display && g_unlockDisplay) g_unlockDisplay(display);
+  for (;;) pause();  // the session's thread ends the process
 }
 
-int OnXRequestRefused(void*, XErrorReport* error) {
+// From inside the Xlib call that met it, whichever thread made it; never returns (Xlib would call
+// exit() after the I/O handler).
+[[noreturn]] void EndOnDisplayLost(const char* why, void* display) {
+  if (std::this_thread::get_id() == g_sessionThread) EndHere(why);
+  RecordAndPark(why, display);
+}
+
+int OnXConnectionLost(void* display) { EndOnDisplayLost("the connection to the display was lost", display); }
+
+int OnXRequestRefused(void* display, XErrorReport* error) {
   char why[128];
   snprintf(why, sizeof why, "the display refused a request (X error %d, request %d, resource 0x%lx)",
            error ? error->errorCode : 0, error ? error->requestCode : 0, error ? error->resourceId : 0UL);
-  if (error && !XErrorMeansWindowGone(error->errorCode, error->resourceId, g_gameWindow, g_glxFirstError)) {
+  const unsigned long current = g_currentDrawable ? g_currentDrawable() : 0;
+  if (error && !XErrorMeansWindowGone(error->errorCode, error->resourceId, g_gameWindow, g_glxFirstError, current)) {
     const int seen = ++g_strayErrors;
     if (seen <= kStrayErrorsLogged)
       LogDebug("Window: %s, not about the game's window; the game goes on%s\n", why,
                seen == kStrayErrorsLogged ? " (further ones are not logged)" : "");
     return 0;
   }
-  EndOnDisplayLost(why);
-  return 0;
+  EndOnDisplayLost(why, display);
 }
 }  // namespace
 
-bool XErrorMeansWindowGone(int errorCode, unsigned long resource, unsigned long gameWindow, int glxFirstError) {
+void EndSessionIfDisplayLostElsewhere() {
+  if (g_metElsewhere.load(std::memory_order_acquire) != 2) return;
+  if (std::this_thread::get_id() != g_sessionThread) return;
+  EndHere(g_elsewhereWhy);
+}
+
+void SetDisplayLostPark(void (*onPark)()) { t_onPark = onPark; }
+
+bool XErrorMeansWindowGone(int errorCode, unsigned long resource, unsigned long gameWindow, int glxFirstError,
+                           unsigned long currentDrawable) {
   constexpr int kBadWindow = 3, kBadDrawable = 9;
   // Without the window's id every window error is taken as the game's.
   const bool ours = gameWindow == 0 || resource == gameWindow;
+  // The game has more than one context (the GL worker's, on a hidden window of its own): a
+  // current drawable lost is the game's window only where that is the one current.
+  const bool oursCurrent = gameWindow == 0 || currentDrawable == 0 || currentDrawable == gameWindow;
   if (errorCode == kBadWindow || errorCode == kBadDrawable) return ours;
   if (glxFirstError > 0) {
     switch (errorCode - glxFirstError) {
@@ -403,8 +444,8 @@ bool XErrorMeansWindowGone(int errorCode, unsigned long resource, unsigned long 
       case 12:  // GLXBadWindow
         return ours;
       case 5:   // GLXBadCurrentWindow
-      case 11:  // GLXBadCurrentDrawable: the game's one context lost its window
-        return true;
+      case 11:  // GLXBadCurrentDrawable: the context current where it was met lost its window
+        return oursCurrent;
       default:
         break;
     }
@@ -423,9 +464,12 @@ bool SetDisplayLostHandler(void (*handler)(const char* why), SDL_Window* window)
   auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
   using QueryExtension = int (*)(void* display, const char* name, int* opcode, int* firstEvent, int* firstError);
   auto query = reinterpret_cast<QueryExtension>(dlsym(xlib, "XQueryExtension"));
+  g_unlockDisplay = reinterpret_cast<void (*)(void*)>(dlsym(xlib, "XUnlockDisplay"));
   dlclose(xlib);  // still held by SDL
   if (!setIO || !set) return false;
   g_displayLost = handler;
+  g_sessionThread = std::this_thread::get_id();
+  g_currentDrawable = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
   const X11WindowIds ids = X11WindowOf(window);
   g_gameWindow = ids.window;
   g_glxFirstError = -1;

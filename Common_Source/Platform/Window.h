@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/DisplayLost.h"
+
 struct SDL_Window;
 struct SDL_Cursor;
 
@@ -67,16 +69,3 @@ int SelectDisplayModeIndex(const std::vector<DisplayModeInfo>& modes);
 
 // Cursor size for a board cell size: half the cell against 32, 48, 64, 96, else 128.
 int CursorSizeForCell(float cellSize);
-
-// Calls `handler` once when the X display is lost: the connection to it (the server went away),
-// or a refused request that means `window` is gone (destroyed by another client), which Xlib would
-// end the process on. It runs from inside the call where Xlib finds it, with `why` for the log;
-// once it returns the process ends with status 1, at once (_exit: no static destructor runs while
-// the audio and GL threads go on). Any other refused request (about another window, a library's
-// request) is logged, the first ten, and the game goes on. Needs the video system started;
-// nothing on other video drivers. False when no handler could be set.
-bool SetDisplayLostHandler(void (*handler)(const char* why), SDL_Window* window);
-// Whether an X protocol error means the game's window is gone: a window or drawable error about
-// it (any, when its id `gameWindow` is 0: unknown), GLX's drawable errors about it, or GLX's
-// current drawable gone. `glxFirstError` is GLX's first error code, -1 without GLX.
-bool XErrorMeansWindowGone(int errorCode, unsigned long resource, unsigned long gameWindow, int glxFirstError);

@@ -36,11 +36,16 @@ struct BackgroundJob::State {
 namespace {
 class Worker {
  public:
+  // At exit the job running is waited for, the queue behind it is not: a job still queued runs
+  // only where someone waits for it (Wait runs it there).
   ~Worker() {
+    std::deque<std::shared_ptr<BackgroundJob::State>> dropped;
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
+      dropped.swap(jobs_);
     }
+    dropped.clear();  // what the jobs let go hold goes before the wait
     wake_.notify_one();
     if (thread_.joinable()) thread_.join();
   }
@@ -61,11 +66,12 @@ class Worker {
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        // Jobs still queued at the end run too: someone may wait on them.
-        if (jobs_.empty()) return;
+        if (stopping_) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();
       }
+      // The queue's the only handle left: its caller let it go, and nobody takes what it makes.
+      if (job.use_count() == 1) continue;
       if (job->Claim()) job->Run();  // else the thread that needed it ran it
     }
   }

@@ -25,5 +25,7 @@ class BackgroundJob {
   friend BackgroundJob PostBackgroundJob(std::function<void()> job);
 };
 
-// Posts a job to the worker. The thread starts with the first job.
+// Posts a job to the worker. The thread starts with the first job. A job whose every handle is
+// gone before the worker reaches it is dropped, never run; at exit the job the worker runs is
+// waited for, and the ones queued behind it are dropped.
 BackgroundJob PostBackgroundJob(std::function<void()> job);

@@ -80,18 +80,22 @@ bool DataFolderPresent(const std::string& folder) {
   return false;
 }
 
+// What the lock had to say, for the log after its first lines.
+std::string g_lockNote;
+
 // One copy of the game per save folder: a copy that finds the folder's lock taken says so and
 // ends (false) before it writes anything there, its log included. A folder that cannot be locked
-// (something else stands at the lock's name) is played in without the lock, with a log line; a run
-// that saves nothing needs none.
+// at all is played in without the lock, with a log line; a run that saves nothing needs none.
 bool HoldSaveFolder(const std::string& folder) {
+  g_lockNote.clear();
   if (folder.empty()) return true;
   std::string why;
   switch (LockSaveFolder(folder, why)) {
-    case SaveFolderLock::Held: return true;
+    case SaveFolderLock::Held:
+      if (!why.empty()) g_lockNote = "Save folder: " + why;
+      return true;
     case SaveFolderLock::Unavailable:
-      LogDebug("Save folder: no lock (%s); a second copy of the game on this folder would not be kept out\n",
-               why.c_str());
+      g_lockNote = "Save folder: no lock (" + why + "); a second copy of the game on this folder would not be kept out";
       return true;
     case SaveFolderLock::InUse: break;
   }
@@ -194,6 +198,7 @@ void InstallScreenHandlers() {
 }
 
 void RunLoopPass() {
+  EndSessionIfDisplayLostElsewhere();  // a GL worker met the display lost first
   SDL_Event event;
   if (SDL_PollEvent(&event)) {
     HandleEvent(event);
@@ -288,6 +293,7 @@ int mainLoop() {
   LogDebug("Pebblequest %s\n", kGameVersion);
   LogDebug("Data folder: %s\n", DataFolder().c_str());
   LogDebug("Save folder: %s\n", SaveFolder().empty() ? "none (this run saves nothing)" : SaveFolder().c_str());
+  if (!g_lockNote.empty()) LogDebug("%s\n", g_lockNote.c_str());
   const char* video = SDL_GetCurrentVideoDriver();
   LogDebug("Video driver: %s\n", video ? video : "none");
   if (!refused.empty())

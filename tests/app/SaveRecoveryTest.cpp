@@ -486,6 +486,55 @@ TEST_F(SaveRecoveryTest, ASettingsFileCutWithoutItsChecksumIsNamed) {
   EXPECT_EQ(BadCopies(), 0);
 }
 
+// Cut at a line's end, with no last good save, the text reads whole: in a folder whose other saves
+// carry their checksum line it is no older version's file, and is named once like any other cut.
+// In a folder of an older version (no save with the line) it reads as before.
+TEST_F(SaveRecoveryTest, ASaveCutAtALineEndWithoutItsLastGoodCopyIsNamed) {
+  StartSettings();
+  SettingsStore::Money[kMoneyFirst] = 50;
+  SettingsStore::Save();
+  std::string whole = ReadPlain("settings.txt");
+  ASSERT_EQ(TakeChecksum(whole), SaveChecksum::Matches);
+  const std::string cut = whole.substr(0, whole.find("Money="));
+  ASSERT_LT(cut.size(), whole.size());
+  for (bool otherSaveCarriesTheLine : {true, false}) {
+    SCOPED_TRACE(otherSaveCarriesTheLine ? "beside a save with its checksum line" : "in an older version's folder");
+    EmptySaveFolder();
+    WritePlain("settings.txt", cut);
+    if (otherSaveCarriesTheLine) WritePlain("scores.txt", WithChecksum("<Scores>\n{\n}\n"));
+    else WritePlain("scores.txt", "<Scores>\n{\n}\n");
+    StartSettings();
+    EXPECT_EQ(Lines("settings.txt is cut short; kept as settings.txt.bad, what could be read is used"),
+              otherSaveCarriesTheLine ? 1 : 0);
+    EXPECT_EQ(fs::exists(SavePath("settings.txt.bad")), otherSaveCarriesTheLine);
+    StartSettings();
+    EXPECT_EQ(Lines("settings.txt"), 0) << "second start";
+  }
+}
+
+// A save file that is a link is never read through: what it points to (999 diamonds made by hand
+// outside the folder) is not the game's. It is said, moved aside as other things that are no file
+// are, and the save after it is a file of its own; the file outside is left as it was.
+TEST_F(SaveRecoveryTest, ASaveThatIsALinkIsNotReadThroughIt) {
+  StartSettings();
+  SettingsStore::Money[kMoneyFirst] = 999;
+  SettingsStore::Save();
+  const fs::path outside = root / "outside.txt";
+  fs::rename(SavePath("settings.txt"), outside);
+  fs::remove(SavePath("settings.txt.prev"));
+  const std::string outsideBytes = Bytes("../outside.txt");
+  fs::create_symlink(outside, SavePath("settings.txt"));
+  StartSettings();
+  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 0);
+  EXPECT_EQ(Lines("settings.txt is a link; kept as settings.txt.bad, the defaults are used"), 1);
+  EXPECT_TRUE(fs::is_symlink(SavePath("settings.txt.bad")));
+  SettingsStore::Save();
+  EXPECT_FALSE(fs::is_symlink(SavePath("settings.txt")));
+  EXPECT_EQ(Bytes("../outside.txt"), outsideBytes);
+  StartSettings();
+  EXPECT_EQ(Lines("settings.txt"), 0) << "second start";
+}
+
 // The log says what happened: random bytes are damaged, not cut short; a damaged copy that
 // finds every name for a copy taken is said not to be kept.
 TEST_F(SaveRecoveryTest, TheLogNamesTheDamageAsItIs) {

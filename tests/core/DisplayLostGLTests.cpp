@@ -5,9 +5,12 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Log.h"
@@ -77,4 +80,47 @@ TEST(DisplayLostX11, AnotherWindowsErrorIsLoggedTheGamesOwnWindowGoneEndsTheGame
       ::testing::ExitedWithCode(1), "display lost: the display refused a request \\(X error 3");
   window.Destroy();
   SDL_Quit();
+}
+
+namespace {
+std::thread::id g_mainThread;
+void SayLostAndWhere(const char* why) {
+  fprintf(stderr, "display lost: %s, ended on the %s thread\n", why,
+          std::this_thread::get_id() == g_mainThread ? "main" : "other");
+}
+}  // namespace
+
+// The display lost met first on another thread (the GL worker making its context again): that
+// thread only records it and parks, letting the display go; the main thread's X calls go on (they
+// would wait for good on a display held by a parked thread), and it makes the end, once, at its
+// next frame. Nothing else ends the process under it meanwhile.
+std::atomic<bool> g_otherParked{false};
+TEST(DisplayLostX11, MetOnAnotherThreadTheMainThreadMakesTheEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_mainThread = std::this_thread::get_id();
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(3);
+        Window window;
+        if (!window.Create() || !SetDisplayLostHandler(SayLostAndWhere, window.sdl)) _exit(4);
+        void* display = X11WindowOf(window.sdl).display;
+        Xlib x;
+        auto connection = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "XConnectionNumber"));
+        if (!display || !x.sync || !connection) _exit(5);
+        shutdown(connection(display), SHUT_RDWR);  // the server gone, as far as this client sees
+        std::thread other([&] {
+          SetDisplayLostPark([] { g_otherParked = true; });
+          x.sync(display, 0);
+        });
+        other.detach();
+        while (!g_otherParked) std::this_thread::yield();
+        x.sync(display, 0);  // the frame thread's next call, mid-frame
+        // The main thread's frames: only the check each frame makes, until the end is made.
+        for (;;) {
+          EndSessionIfDisplayLostElsewhere();
+          std::this_thread::yield();
+        }
+      },
+      ::testing::ExitedWithCode(1),
+      "^display lost: the connection to the display was lost, ended on the main thread\n$");
 }

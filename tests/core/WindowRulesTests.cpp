@@ -148,6 +148,24 @@ TEST(DisplayLost, OnlyTheGamesWindowGoneEndsTheGame) {
   for (const Case& c : cases)
     EXPECT_EQ(XErrorMeansWindowGone(c.code, c.resource, c.window, glx), c.ends) << c.what;
   EXPECT_FALSE(XErrorMeansWindowGone(glx + 5, 0, game, -1)) << "no GLX: its codes mean nothing";
+  // The game has a second context, the GL worker's, current on a hidden window of its own: a
+  // current drawable lost is the game's window only where that is the one current.
+  const unsigned long workerWindow = 0x2400012;
+  struct Current {
+    const char* what;
+    int code;
+    unsigned long current;
+    bool ends;
+  } currents[] = {
+      {"GLXBadCurrentWindow on the frame thread", glx + 5, game, true},
+      {"GLXBadCurrentDrawable on the frame thread", glx + 11, game, true},
+      {"GLXBadCurrentWindow on the worker", glx + 5, workerWindow, false},
+      {"GLXBadCurrentDrawable on the worker", glx + 11, workerWindow, false},
+      {"GLXBadCurrentDrawable, the current one unknown", glx + 11, 0, true},
+      {"BadWindow about the game's window, met on the worker", 3, workerWindow, true},
+  };
+  for (const Current& c : currents)
+    EXPECT_EQ(XErrorMeansWindowGone(c.code, c.code == 3 ? game : 0, game, glx, c.current), c.ends) << c.what;
 }
 
 TEST(CursorSize, HalfCellAgainstSteps) {

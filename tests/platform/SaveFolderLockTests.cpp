@@ -1,9 +1,11 @@
-// One running copy per save folder: the lock on "game.lock", what a second copy finds, what a
-// holder's end leaves, and what is never followed or waited on at the lock's name.
+// One running copy per save folder: the lock on the folder (and on "game.lock" for older copies),
+// what a second copy finds, what a holder's end leaves, and what is never followed or waited on
+// at the file's name.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,9 +105,10 @@ TEST_F(SaveFolderLockTest, AHolderKilledLeavesTheLockFree) {
   EXPECT_EQ(LockSaveFolder(folder, why), SaveFolderLock::Held) << why;
 }
 
-// What stands at the lock's name is never followed nor waited on: no lock, said, and the game
-// runs on (the caller's choice).
-TEST_F(SaveFolderLockTest, ALinkAFifoOrAFolderAtItsNameIsNotALock) {
+// The folder itself is locked: nothing standing at "game.lock" turns the lock off, and no file
+// deleted lets a second copy in. What stands there is never followed nor waited on, and is said
+// (older copies, which lock only that file, are not kept out by it).
+TEST_F(SaveFolderLockTest, NothingAtTheFilesNameNorItsRemovalLetsASecondCopyIn) {
   const std::string lock = folder + kSaveFolderLockName, outside = folder + "outside";
   struct Case {
     const char* what;
@@ -119,12 +122,14 @@ TEST_F(SaveFolderLockTest, ALinkAFifoOrAFolderAtItsNameIsNotALock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ReleaseSaveFolderLock();
     fs::remove_all(lock);
     fs::remove(outside);
     c.make();
     std::string why;
-    EXPECT_EQ(LockSaveFolder(folder, why), SaveFolderLock::Unavailable);
+    EXPECT_EQ(LockSaveFolder(folder, why), SaveFolderLock::Held);
     EXPECT_NE(why.find(c.said), std::string::npos) << why;
+    EXPECT_EQ(TakeInAnotherProcess(), SaveFolderLock::InUse);
     if (fs::exists(outside)) {  // a link followed would have made it, or emptied it
       std::ifstream in(outside);
       std::string text;
@@ -132,6 +137,26 @@ TEST_F(SaveFolderLockTest, ALinkAFifoOrAFolderAtItsNameIsNotALock) {
       EXPECT_EQ(text, "keep");
     }
   }
+  // The file deleted under a holder: a second copy makes a new one, and still finds the folder held.
+  ReleaseSaveFolderLock();
+  fs::remove_all(lock);
+  std::string why;
+  ASSERT_EQ(LockSaveFolder(folder, why), SaveFolderLock::Held) << why;
+  EXPECT_TRUE(why.empty()) << why;
+  fs::remove(lock);
+  EXPECT_EQ(TakeInAnotherProcess(), SaveFolderLock::InUse);
+  EXPECT_FALSE(fs::exists(lock));  // turned away before it made anything
+}
+
+// An older copy locks only "game.lock": a copy started beside it finds it, and keeps nothing.
+TEST_F(SaveFolderLockTest, AnOlderCopyHoldingOnlyTheFileKeepsANewOneOut) {
+  const int old = open((folder + kSaveFolderLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(old, 0);
+  ASSERT_EQ(flock(old, LOCK_EX | LOCK_NB), 0);
+  std::string why;
+  EXPECT_EQ(LockSaveFolder(folder, why), SaveFolderLock::InUse);
+  close(old);
+  EXPECT_EQ(TakeInAnotherProcess(), SaveFolderLock::Held);  // the refused copy let the folder go
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <memory>
 #include <thread>
 #include <vector>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Platform/Worker.h"
 #include "../common/TestGate.h"
@@ -62,4 +65,49 @@ TEST(Worker, JobsTheWorkerReachesRunThereInTheOrderPosted) {
   std::lock_guard lock(mutex);
   ASSERT_EQ(order.size(), 20u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(order[(size_t)i], i);
+}
+
+// A job let go (every handle gone) before the worker reaches it is dropped, not run.
+TEST(Worker, JobsLetGoAreDropped) {
+  Gate busy;
+  BackgroundJob ahead = PostBackgroundJob([&] { busy.Enter(); });
+  busy.AwaitEntered();
+  auto runs = std::make_shared<std::atomic<int>>(0);
+  for (int i = 0; i < 8; ++i) PostBackgroundJob([runs] { ++*runs; });
+  BackgroundJob kept = PostBackgroundJob([runs] { ++*runs; });
+  busy.Open();
+  while (!kept.Finished()) std::this_thread::yield();
+  EXPECT_EQ(*runs, 1) << "only the job still held ran";
+}
+
+// At exit the job running ends, and the ones queued behind it, held or let go, never start: the
+// process does not wait for them. The running job ends as the queue is dropped (a queued job's
+// work opens its gate when it goes; at the latest after ten seconds, where nothing is dropped).
+// A handler that runs after the worker is gone counts what ran.
+std::atomic<int> g_ranAtExit{0};
+void SayHowManyRan() { fprintf(stderr, "queued jobs run: %d\n", g_ranAtExit.load()); }
+struct OpensWhenGone {
+  std::shared_ptr<Gate> gate;
+  ~OpensWhenGone() {
+    if (gate) gate->Open();
+  }
+};
+
+TEST(WorkerAtExit, TheQueueBehindTheRunningJobIsNotRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process of its own, its worker new
+  EXPECT_EXIT(
+      {
+        std::atexit(SayHowManyRan);  // before the worker is made: runs after it is destroyed
+        auto gate = std::make_shared<Gate>();
+        static std::vector<BackgroundJob> held;
+        held.push_back(PostBackgroundJob([gate] { gate->OpenedWithin(std::chrono::seconds(10)); }));
+        for (int i = 0; i < 8; ++i) {
+          auto opener = std::make_shared<OpensWhenGone>();
+          opener->gate = gate;
+          BackgroundJob job = PostBackgroundJob([opener] { ++g_ranAtExit; });
+          if (i % 2) held.push_back(job);
+        }
+        exit(0);
+      },
+      ::testing::ExitedWithCode(0), "queued jobs run: 0\n");
 }

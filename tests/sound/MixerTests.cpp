@@ -357,16 +357,34 @@ TEST(PeakLimiter, SoftClipIsSmoothAndBounded) {
   EXPECT_EQ(limiter.SoftClip(limiter.Knee()), limiter.Knee());
 }
 
+// What the gain does after a burst eight times full scale, in milliseconds of quiet after it.
 TEST(PeakLimiter, GainComesBackAfterABurstAndBrokenFramesAreDropped) {
   PeakLimiter limiter(44100);
   std::vector<float> burst = Sine(441, 8.0f);
   limiter.Process(burst.data(), 441);
   EXPECT_LT(limiter.Gain(), 0.2f);
+  int withinOneDb = -1, whole = -1;
   std::vector<float> quiet = Sine(44100, 0.2f);
-  limiter.Process(quiet.data(), 44100);
-  EXPECT_EQ(limiter.Gain(), 1.0f);
-  std::vector<float> broken = {NAN, 0.1f, INFINITY, -INFINITY};
-  limiter.Process(broken.data(), 2);
-  for (float v : broken) EXPECT_EQ(v, 0.0f);
-  EXPECT_EQ(limiter.Gain(), 1.0f);
+  for (int ms = 1; ms <= 1000 && whole < 0; ++ms) {
+    limiter.Process(quiet.data() + 2 * 44 * ms, 44);
+    if (withinOneDb < 0 && limiter.Gain() >= 0.891f) withinOneDb = ms;
+    if (limiter.Gain() == 1.0f) whole = ms;
+  }
+  EXPECT_GE(withinOneDb, 80);
+  EXPECT_LE(withinOneDb, 120);
+  EXPECT_GE(whole, 300);
+  EXPECT_LE(whole, 380);
+
+  // A broken value in either side drops the whole frame and leaves the gain alone.
+  struct Case {
+    const char* what;
+    float left, right;
+  } cases[] = {{"NaN left", NAN, 0.5f}, {"NaN right", 0.5f, NAN},  {"infinity left", INFINITY, 0.1f},
+               {"infinity right", 0.1f, -INFINITY}, {"both", NAN, INFINITY}};
+  for (const Case& c : cases) {
+    std::vector<float> frames = {0.3f, -0.3f, c.left, c.right, 0.2f, 0.1f};
+    limiter.Process(frames.data(), 3);
+    EXPECT_EQ(frames, (std::vector<float>{0.3f, -0.3f, 0.0f, 0.0f, 0.2f, 0.1f})) << c.what;
+    EXPECT_EQ(limiter.Gain(), 1.0f) << c.what;
+  }
 }

@@ -88,12 +88,16 @@ TEST_F(StoreLimits, MissingFilesAreNamedOncePerName) {
 }
 
 TEST_F(StoreLimits, StaleSaveTemporariesAreRemovedAndNothingElse) {
-  const std::vector<std::string> stale = {"save/settings.txt.saving-Ab12Cd", "save/levels/pack1.lvl.saving-000000"};
+  // The game's own: a save's name with the mark, beside the save or its last good copy.
+  const std::vector<std::string> stale = {"save/settings.txt.saving-Ab12Cd", "save/levels/pack1.lvl.saving-000000",
+                                          "save/scores.txt.saving-x1y2z3"};
   const std::vector<std::string> kept = {
       "save/settings.txt",          "save/notes.saving-12345",     // five characters
       "save/notes.saving-1234567",  "save/.saving-abcdef",         // seven; no name before it
       "save/a.saving-ab_def",       "save/settings.txt.bad",       // not letters and digits
       "data/d.txt.saving-abcdef",   // only the save folder is cleaned
+      "save/levels/pack1.lvl",      "save/scores.txt.prev",
+      "save/holiday.saving-2024ab",  // beside no save of the game: somebody else's
   };
   for (const std::string& rel : stale) Put(rel, "half a save");
   for (const std::string& rel : kept) Put(rel, "keep");
@@ -105,7 +109,7 @@ TEST_F(StoreLimits, StaleSaveTemporariesAreRemovedAndNothingElse) {
   }
   for (const std::string& rel : kept) EXPECT_TRUE(Exists(rel)) << rel;
   EXPECT_TRUE(Exists("save/dir.saving-abcdef"));
-  EXPECT_EQ(LinesWith("left by an interrupted save"), 2);
+  EXPECT_EQ(LinesWith("left by an interrupted save"), 3);
 }
 
 TEST_F(StoreLimits, AnInterruptedSaveLeavesOnlyTheTemporaryThatInitRemoves) {

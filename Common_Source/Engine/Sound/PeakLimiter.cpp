@@ -22,12 +22,13 @@ float PeakLimiter::SoftClip(float value) const {
 void PeakLimiter::Process(float* interleaved, int frames) {
   for (int i = 0; i < frames; ++i) {
     float* frame = interleaved + 2 * i;
-    const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
-    // NaN from a broken stream would stick in the gain: drop the frame instead.
-    if (!std::isfinite(peak)) {
+    // NaN or infinity from a broken stream, in either side, would stick in the gain or reach the
+    // device: drop the frame instead. (std::max passes a NaN on the right by, so each is checked.)
+    if (!std::isfinite(frame[0]) || !std::isfinite(frame[1])) {
       frame[0] = frame[1] = 0.0f;
       continue;
     }
+    const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
     if (peak * gain_ > drive_) {
       gain_ = drive_ / peak;  // at once: this frame already must not overdrive the clip
       held_ = holdFrames_;

@@ -3,7 +3,9 @@
 // plain clamp turns each such peak into a harsh click. Two stages, so that the mix keeps its
 // loudness:
 // - a gain that drops at once when the mix would drive the next stage past `drive` (both sides
-//   alike, so the stereo picture holds), holds a moment and comes back up quickly;
+//   alike, so the stereo picture holds), holds a moment (5 ms) and comes back up exponentially,
+//   its distance to 1 shrinking by e every `releaseSeconds` (50 ms): after a burst eight times
+//   full scale it is back within 1 dB in about 0.1 s and whole (within 0.01 dB) in about 0.34 s;
 // - a soft clip that leaves everything up to `knee` untouched and bends what lies above it
 //   towards `ceiling`, which nothing reaches.
 // A mix that stays below the knee passes unchanged.

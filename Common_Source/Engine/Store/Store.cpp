@@ -243,7 +243,14 @@ bool Store::IsSaveTempName(const std::string& name) {
 }
 
 namespace {
-// Temporary files of saves cut short (the process killed between write and rename).
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Temporary files of saves cut short (the process killed between write and rename): only the
+// game's own, a save's name with the mark, beside that save or its last good copy. A file of that
+// form beside nothing of the game's is somebody else's, and stays.
 void RemoveStaleSaveTemps(const std::string& folder) {
   ListDirectory(folder, [&](const DirEntry& item) {
     std::string path = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + item.name;
@@ -251,8 +258,9 @@ void RemoveStaleSaveTemps(const std::string& folder) {
       RemoveStaleSaveTemps(path);
       return;
     }
-    struct stat st {};
-    if (!Store::IsSaveTempName(item.name) || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (!Store::IsSaveTempName(item.name) || !IsRegularFile(path)) return;
+    const std::string save = path.substr(0, path.rfind(".saving-"));
+    if (!IsRegularFile(save) && !IsRegularFile(save + ".prev")) return;
     if (::unlink(path.c_str()) == 0) LogDebug("Store: removed %s, left by an interrupted save\n", path.c_str());
   });
 }

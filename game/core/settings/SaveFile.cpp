@@ -41,8 +41,14 @@ bool Exists(const std::string& path) {
 
 const char* NotAFileWhy(const std::string& path) {
   struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? "is a folder where a file belongs"
-                                                                : "is not a regular file";
+  if (lstat(path.c_str(), &st) != 0) return "is not a regular file";
+  if (S_ISLNK(st.st_mode)) return "is a link";
+  return S_ISDIR(st.st_mode) ? "is a folder where a file belongs" : "is not a regular file";
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // "levels/x.lvl_d" as given; a bare name is looked up in the save folder.
@@ -111,6 +117,8 @@ SaveRead ReadSave(const std::string& fileName, std::string& out) {
     return SaveRead::Missing;
   }
   out.clear();
+  // A save is the file itself: what a link points to is none of the game's.
+  if (save_parts::SaveEntry(fileName) == e && save_parts::IsLink(e->FullPath())) return SaveRead::Unreadable;
   if (!store.ReadText(fileName, out, true) && e->lastRead != FileRead::Ok) return SaveRead::Unreadable;
   TakeChecksum(out);
   save_parts::NoteClean(fileName);
@@ -126,6 +134,7 @@ SaveRead ReadSaveW(const std::string& fileName, WString& out) {
     return SaveRead::Missing;
   }
   out.clear();
+  if (save_parts::SaveEntry(fileName) == e && save_parts::IsLink(e->FullPath())) return SaveRead::Unreadable;
   if (!store.ReadTextW(fileName, out, true)) {
     // Blank is fine; an odd or cut byte count, or a file the store does not read, is not.
     if (e->lastRead != FileRead::Ok) return SaveRead::Unreadable;

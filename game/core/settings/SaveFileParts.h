@@ -23,6 +23,8 @@ void ForgetFileStates();
 bool Exists(const std::string& path);
 // Why something that is there is no file to read, in the words of the notice for a save folder.
 const char* NotAFileWhy(const std::string& path);
+// A link stands where a save belongs: never read through (what it points to is not the game's).
+bool IsLink(const std::string& path);
 // "levels/x.lvl_d" as given; a bare name is looked up in the save folder.
 std::string RelativeSavePath(const std::string& fileName);
 std::string PathInSaveFolder(const std::string& fileName);

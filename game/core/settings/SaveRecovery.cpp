@@ -60,6 +60,10 @@ Got ReadWhole(const std::string& fileName, Text& text, SaveChecksum& sum, std::s
     }
     return Got::Missing;
   }
+  if (IsLink(e->FullPath())) {
+    why = NotAFileWhy(e->FullPath());
+    return Got::Unreadable;
+  }
   const Got got = ReadEntry(e, text, why);
   if (got != Got::Text) return got;
   if (text.find(typename Text::value_type(0)) != Text::npos) {
@@ -165,6 +169,28 @@ const char* WhyNotWhole(const Text& text, bool tagged) {
   return starts ? "is cut short" : "is damaged";
 }
 
+// Whether this save folder was written by a version whose saves carry the checksum line: another
+// save of it (not this file, its last good copy or its copies kept aside) ends with a line that
+// matches. Then a file of the folder without the line was cut short, not left by an older version.
+// Looked at only for a file without the line (rare: a folder of an older version, or a cut).
+bool FolderSavesCarryChecksums(const std::string& fileName) {
+  const std::string own = Store::LookupKey(fileName);
+  const auto family = [&own](const std::string& key) {
+    return key == own || (key.size() > own.size() && key.compare(0, own.size(), own) == 0 &&
+                          (key.compare(own.size(), 5, ".prev") == 0 || key.compare(own.size(), 4, ".bad") == 0));
+  };
+  for (const auto& child : GetStore().SaveRoot()->children) {
+    if (!child->isFile || family(Store::LookupKey(child->name)) || IsLink(child->FullPath())) continue;
+    std::string why, narrow;
+    WString wide;
+    SaveChecksum sum = SaveChecksum::None;
+    if (ReadEntry(child.get(), narrow, why) == Got::Text) sum = TakeChecksum(narrow);
+    if (sum != SaveChecksum::Matches && ReadEntry(child.get(), wide, why) == Got::Text) sum = TakeChecksum(wide);
+    if (sum == SaveChecksum::Matches) return true;
+  }
+  return false;
+}
+
 // Something that is no file (a folder) standing where the last good copy of a file that reads
 // belongs: no copy could ever be kept there. Said once and kept aside, so the copies go on.
 void KeepNoFileAside(const std::string& prevName, const std::string& prevShown, const char* shown) {
@@ -232,6 +258,11 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   // Saves of this version end with the checksum line: without it, beside a last good save that
   // has one, the text was cut short, wherever the cut fell.
   if (!damaged && sum == SaveChecksum::None && previousReads && prevSum == SaveChecksum::Matches) {
+    damaged = true;
+    why = WhyNotWhole(text, tagged);
+  }
+  // Nor without one, in a folder whose other saves carry it: a cut at a line's end reads whole.
+  if (!damaged && sum == SaveChecksum::None && !IsBlank(text) && FolderSavesCarryChecksums(fileName)) {
     damaged = true;
     why = WhyNotWhole(text, tagged);
   }
