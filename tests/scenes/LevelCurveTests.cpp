@@ -34,15 +34,16 @@ std::string Joined(const std::vector<std::string>& texts) {
   return s;
 }
 
-// The floor's edges, one row each: what the row misses, by the start of each text.
+// The floor's edges, one row each: what the person's runs of the row miss, by the start of each
+// text.
 TEST(LevelCurveFloor, EachRuleHoldsAtItsEdge) {
-  auto row = [](CurveRow::Limit limit, int position, int casualWins, int weakWins, double used) {
+  auto row = [](CurveRow::Limit limit, int position, int wins, double used) {
     CurveRow r;
     r.key = "level0xx";
     r.position = position;
     r.limit = limit;
-    r.casual = {20, casualWins, used, 5, 3};
-    r.weak = {20, weakWins, used, 5, 3};
+    r.person = {100, wins, used, 5, 2, 0};
+    r.casual = {100, 0, 0, 0, 0, 0};  // the automatic players keep no floor
     return r;
   };
   using L = CurveRow::Limit;
@@ -51,21 +52,24 @@ TEST(LevelCurveFloor, EachRuleHoldsAtItsEdge) {
     std::vector<std::string> misses;  // the start of each text
   };
   const std::vector<Case> cases = {
-      {row(L::Moves, 1, 6, 18, 0.40), {}},
-      {row(L::Moves, 1, 5, 18, 0.40), {"casual wins 5 of 20"}},
-      {row(L::Moves, 6, 20, 17, 0.50), {"weak wins 17 of 20"}},
-      {row(L::Moves, 7, 20, 0, 0.50), {}},  // past the first six a weak player may lose
-      {row(L::Moves, 9, 20, 20, 0.39), {"casual wins use 39% of the moves"}},
-      {row(L::Time, 9, 20, 20, 0.39), {"casual wins use 39% of the time"}},
-      {row(L::ScoreTarget, 9, 20, 20, 14.0), {"casual wins take 14.0 moves"}},
-      {row(L::ScoreTarget, 9, 20, 20, 15.0), {}},
-      {row(L::Moves, 9, 0, 0, 0.0), {"casual wins 0 of 20"}},  // no win, no share
+      {row(L::Moves, 7, 30, 0.40), {}},
+      {row(L::Moves, 7, 29, 0.40), {"person wins 29 of 100 (at least 30%)"}},
+      {row(L::Moves, 6, 90, 0.50), {}},
+      {row(L::Moves, 6, 89, 0.50), {"person wins 89 of 100 (at least 90% on the first 6 levels)"}},
+      {row(L::Moves, 9, 100, 0.39), {"person wins use 39% of the moves"}},
+      {row(L::Time, 9, 100, 0.39), {"person wins use 39% of the time"}},
+      {row(L::ScoreTarget, 9, 100, 14.0), {"person wins take 14.0 moves"}},
+      {row(L::ScoreTarget, 9, 100, 15.0), {}},
+      {row(L::Moves, 1, 0, 0.0), {"person wins 0 of 100 (at least 30%)", "person wins 0 of 100 (at least 90%"}},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> misses = CurveFloorMisses(c.row);
-    ASSERT_EQ(misses.size(), c.misses.size()) << FormatCurveRow(c.row) << Joined(misses);
+    ASSERT_EQ(misses.size(), c.misses.size()) << FormatCurveRow(c.row, CurvePlayers::Person) << Joined(misses);
     for (size_t i = 0; i < misses.size(); ++i) EXPECT_EQ(misses[i].rfind(c.misses[i], 0), 0u) << misses[i];
   }
+  CurveRow unplayed;  // the automatic table's rows: no person, no floor
+  unplayed.casual = {20, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(CurveFloorMisses(unplayed).empty());
 }
 
 // A level won by its first chain: the share is one move of the limit, and every move left is a
