@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -96,21 +97,44 @@ TEST_F(LevelCurveTest, AWinByTheFirstChainLeavesTheRestToTheBonus) {
   }
 }
 
-// Every board level of the built data, in play order, keeps the floor with seeds 1..20.
-TEST_F(LevelCurveTest, ShippedLevelsKeepTheFloor) {
+// Every board level of the built data, in play order, keeps the floor as a person plays it, on
+// the seeds the data was tuned on and on others. Stars mean something: a person's win earns 1.5
+// to 2.5 on most levels, and the better play of the casual automatic player takes 3 more often.
+TEST_F(LevelCurveTest, ShippedLevelsKeepTheFloorAsAPersonPlaysThem) {
   ShippedData data = ShippedData::Locate();
   if (data.folder.empty()) GTEST_SKIP() << "no data folder " << data.error;
   {
     std::unique_ptr<LevelSource> source = LevelSource::Data(data.folder);
     LoadPacksAndBalance(*source);
-    const std::vector<CurveRow> rows = MeasureCurve(*source, 1, 20);
-    ASSERT_GE(rows.size(), 25u);
-    EXPECT_EQ(rows.front().key, "level001");
-    EXPECT_EQ(rows[5].key, "level006");
-    for (const CurveRow& row : rows) {
-      EXPECT_EQ(row.casual.runs, 20) << row.key;
-      EXPECT_TRUE(CurveFloorMisses(row).empty()) << FormatCurveRow(row);
+    constexpr int kRuns = 100;
+    std::vector<CurveRow> tuned;
+    for (uint32_t firstSeed : {1u, 20001u}) {
+      const std::vector<CurveRow> rows = MeasureCurve(*source, firstSeed, kRuns, {}, CurvePlayers::Person);
+      ASSERT_GE(rows.size(), 25u);
+      EXPECT_EQ(rows.front().key, "level001");
+      EXPECT_EQ(rows[5].key, "level006");
+      for (const CurveRow& row : rows) {
+        EXPECT_EQ(row.person.runs, kRuns) << row.key;
+        EXPECT_TRUE(CurveFloorMisses(row).empty()) << "seeds from " << firstSeed << ": "
+                                                   << FormatCurveRow(row, CurvePlayers::Person);
+      }
+      if (tuned.empty()) tuned = rows;
     }
+    const std::vector<CurveRow> automatic = MeasureCurve(*source, 1, 50);
+    ASSERT_EQ(automatic.size(), tuned.size());
+    size_t starsInRange = 0, casualAtLeast = 0;
+    int personThree = 0, personWins = 0, casualThree = 0, casualWins = 0;
+    for (size_t i = 0; i < tuned.size(); ++i) {
+      const CurvePlayer& p = tuned[i].person;
+      const CurvePlayer& c = automatic[i].casual;
+      starsInRange += p.stars >= 1.5 && p.stars <= 2.5;
+      casualAtLeast += (double)c.threeStarWins / std::max(1, c.wins) >= (double)p.threeStarWins / std::max(1, p.wins);
+      personThree += p.threeStarWins, personWins += p.wins;
+      casualThree += c.threeStarWins, casualWins += c.wins;
+    }
+    EXPECT_GE(starsInRange * 5, tuned.size() * 4) << "levels whose person's wins earn 1.5 to 2.5 stars";
+    EXPECT_GE(casualAtLeast * 5, tuned.size() * 4) << "levels where the casual player takes 3 stars as often";
+    EXPECT_GT((double)casualThree / casualWins, 2.0 * personThree / personWins);
   }
   data.Remove();
 }
