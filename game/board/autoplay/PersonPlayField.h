@@ -18,7 +18,7 @@ struct PersonHabits {
   // there: the destruction, the falls and the flights to the goal panel. The board run without a
   // window settles sooner (its flights have no panel to reach), so the person waits that long.
   static constexpr float kSettleSeconds = 3.2f;
-  // Which chains a person looks at: one of the better half of those the board offers.
+  // How far down the ranked chains a person looks: over a random part of the better half.
   static constexpr int kHintPercent = 50;
   // The length a person sets out to draw for a draw in 0..99, 0 meaning the whole chain found:
   // 3 cells 10%, 4 25%, 5 30%, 6 18%, 7 10%, the whole chain 7%.
