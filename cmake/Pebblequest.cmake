@@ -24,13 +24,21 @@ function(pq_add_library name)
   endif()
 endfunction()
 
-# pq_add_test(name SOURCES ... DEPS ... [GL] [AUDIO] [LABELS ...]): a GoogleTest executable
-# registered with CTest. GL tests get the label "gl" and run under Xvfb from ./test.
+# pq_add_test(name SOURCES ... DEPS ... [GL] [AUDIO] [OPTIMISED] [LABELS ...]): a GoogleTest
+# executable registered with CTest. GL tests get the label "gl" and run under Xvfb from ./test.
 # With PQ_HEADLESS_TESTS off, a test that needs no display is made but neither built by default
 # nor registered: ./test builds and runs those in its sanitized build only.
+# An OPTIMISED test measures data through many runs, not memory safety: it is built and run in
+# the build without sanitizers only (label "data"), where it takes a fraction of the time.
 function(pq_add_test name)
-  cmake_parse_arguments(A "GL;AUDIO" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "GL;AUDIO;OPTIMISED" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(A_OPTIMISED AND PQ_SANITIZE)
+    return()
+  endif()
   set(labels ${A_LABELS})
+  if(A_OPTIMISED)
+    list(APPEND labels data)
+  endif()
   if(A_GL)
     list(APPEND labels gl)
   endif()
@@ -38,7 +46,7 @@ function(pq_add_test name)
     list(APPEND labels audio)
   endif()
   set(headless ON)
-  if("gl" IN_LIST labels OR "e2e" IN_LIST labels)
+  if("gl" IN_LIST labels OR "e2e" IN_LIST labels OR A_OPTIMISED)
     set(headless OFF)
   endif()
   if(headless AND NOT PQ_HEADLESS_TESTS)

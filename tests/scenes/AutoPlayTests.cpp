@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "../common/FieldProbe.h"
 #include "../board/FieldFixtures.h"
 #include "game/board/autoplay/AutoPlayField.h"
+#include "game/board/autoplay/PersonPlayField.h"
 #include "game/scenes/level/AutoTestScenes.h"
 #include "game/board/DescObstacle.h"
 
@@ -107,6 +109,107 @@ TEST_F(AutoPlay, ChoiceRangesAndADrawPastTheEndPlaysNothing) {
   EXPECT_TRUE(nothingPlayed);
 }
 
+// ---- Playing like a person ----
+
+TEST(PersonHabitsTable, LengthsTimesAndStretches) {
+  std::map<int, int> shares;  // length (0: the whole chain) -> draws of 0..99
+  for (uint32_t draw = 0; draw < 100; ++draw) ++shares[PersonHabits::LengthFor(draw)];
+  EXPECT_EQ(shares, (std::map<int, int>{{0, 7}, {3, 10}, {4, 25}, {5, 30}, {6, 18}, {7, 10}}));
+  EXPECT_EQ(PersonHabits::LengthFor(104), PersonHabits::LengthFor(4));
+  EXPECT_FLOAT_EQ(PersonHabits::SecondsToFindAndDraw(5), 2.4f);
+  EXPECT_FLOAT_EQ(PersonHabits::SecondsToFindAndDraw(3), 2.0f);
+
+  const std::vector<TileIdx> chain = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}};
+  std::vector<std::vector<TileIdx>> out;
+  PersonHabits::Stretches(chain, 3, out);
+  ASSERT_EQ(out.size(), 3u);
+  for (size_t i = 0; i < out.size(); ++i)
+    EXPECT_EQ(out[i], std::vector<TileIdx>(chain.begin() + (long)i, chain.begin() + (long)i + 3)) << i;
+  for (int whole : {0, 5, 9}) {
+    PersonHabits::Stretches(chain, whole, out);
+    ASSERT_EQ(out.size(), 1u) << whole;
+    EXPECT_EQ(out[0], chain) << whole;
+  }
+}
+
+class PersonPlay : public AutoPlay {
+ protected:
+  PersonPlayField* person = nullptr;
+  void StartPerson(const std::string& rows, const std::string& extra = "") {
+    HeadlessStart start;
+    start.cellSize = 100;
+    start.autoPlay = true;
+    start.player = AutoPlayer::Person;
+    start.tutorial = &tutorial;
+    start.events = &events;
+    field = StartHeadlessLevel(LevelText(rows, 20, extra), start);
+    ASSERT_NE(field, nullptr);
+    person = dynamic_cast<PersonPlayField*>(field.get());
+    ASSERT_NE(person, nullptr);
+  }
+};
+
+// One long chain on offer: the person draws a run of its cells, mostly 3 to 7 of them, and the
+// board keeps the game's own phases.
+TEST_F(PersonPlay, DrawsPartOfALongChainAtTheGamesPace) {
+  StartPerson("1 1 1 1 1 1 1\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2");
+  EXPECT_FLOAT_EQ(Probe(*field).stateDurations[kStateSettle], kStateDurations[kStateSettle]);
+  EXPECT_FLOAT_EQ(field->GetMoveDuration(3), field->PQField::GetMoveDuration(3));
+  WaitBeforePlay();
+  ASSERT_EQ(field->State(), kStateWaitInput);
+  std::vector<TileIdx> row;
+  for (int c = 0; c < 7; ++c) row.emplace_back(0, c);
+  HintChainHost& h = *Probe(*field).hints;
+  std::map<size_t, int> lengths;
+  for (uint32_t seed = 0; seed < 200; ++seed) {
+    GameSrand(seed);
+    h.ranked.assign(1, WeightedTileChain{row, 0, 0, 1});
+    std::vector<TileIdx> chosen;
+    ASSERT_TRUE(person->ChooseChain(chosen));
+    ++lengths[chosen.size()];
+    // A run of consecutive cells of the row, drawn either way.
+    std::vector<int> columns;
+    for (const TileIdx& cell : chosen) columns.push_back(cell.column);
+    std::sort(columns.begin(), columns.end());
+    EXPECT_EQ(columns.back() - columns.front() + 1, (int)columns.size()) << seed;
+    EXPECT_TRUE(std::is_sorted(chosen.begin(), chosen.end(), [](TileIdx a, TileIdx b) { return a.column < b.column; }) ||
+                std::is_sorted(chosen.rbegin(), chosen.rend(), [](TileIdx a, TileIdx b) { return a.column < b.column; }))
+        << seed;
+  }
+  EXPECT_EQ(lengths.begin()->first, 3u);
+  EXPECT_EQ(lengths.rbegin()->first, 7u);
+  EXPECT_GT(lengths[4] + lengths[5], 80);
+  h.ranked.clear();
+  std::vector<TileIdx> none;
+  EXPECT_FALSE(person->ChooseChain(none));
+}
+
+// On the level clock a move takes the window's settle from the release, then the seconds to
+// find and draw the next chain; the first move only the latter.
+TEST_F(PersonPlay, EachMoveTakesTheSettleAndThePersonsSeconds) {
+  StartPerson(kPlainRows, " FullTime = {600}\n FullMoves = {0}\n CompleteScore = {100000}\n");
+  std::vector<float> releases;
+  std::vector<size_t> lengths;
+  for (int frame = 0; frame < 3000 && releases.size() < 6; ++frame) {
+    const bool waiting = field->State() == kStateWaitInput;
+    StepHeadless(66);
+    if (waiting && field->State() == kStateResolve) {
+      releases.push_back(CurrentLevel.elapsedTime);
+      lengths.push_back((size_t)field->CountChainTiles(true));
+    }
+  }
+  ASSERT_EQ(releases.size(), 6u);
+  constexpr float kFrame = 0.066f;
+  // The intro's end (a second) runs on the clock before the first wait.
+  EXPECT_GE(releases[0], PersonHabits::SecondsToFindAndDraw((int)lengths[0]));
+  EXPECT_LE(releases[0], PersonHabits::SecondsToFindAndDraw((int)lengths[0]) + 1.0f + 2 * kFrame);
+  for (size_t i = 1; i < releases.size(); ++i) {
+    const float expected = PersonHabits::kSettleSeconds + PersonHabits::SecondsToFindAndDraw((int)lengths[i]);
+    EXPECT_GE(releases[i] - releases[i - 1], expected - kFrame) << i;
+    EXPECT_LE(releases[i] - releases[i - 1], expected + 2 * kFrame) << i;
+  }
+}
+
 // ---- Whole sample levels ----
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -168,6 +271,27 @@ TEST(AutoPlaySamples, ChainTasksPastTheFirstWindowCountWithoutAScene) {
     for (int32_t left : CurrentLevel.chainTaskCounts) EXPECT_EQ(left, 0) << seed;
   }
   EXPECT_EQ(won, 3);
+  SetLogCapture(nullptr);
+}
+
+// A person's run is the same for one seed, and another seed plays another game.
+TEST(PersonPlaySamples, ASeedGivesOneResult) {
+  std::string cells;
+  for (int i = 0; i < 49; ++i) cells += i % 7 ? " 0" : (i ? "\n0" : "0");
+  const std::string text = "<Level>\n{\n Mode = {0}\n Subset = {red, amber, green, blue}\n FullTime = {60}\n"
+                           " CompleteScore = {1500}\n SilverScore = {3000}\n GoldScore = {4000}\n Field = {" + cells + "}\n}\n";
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  LoadGameplayParams(ScriptReader(ReadFile(std::filesystem::path(root) / "data-src/files/desc/gameplay.desc")));
+  SetLogCapture([](const std::string&) {});
+  AutoRunSetup setup;
+  setup.player = AutoPlayer::Person;
+  setup.goodHintsPctg = PersonHabits::kHintPercent;
+  const AutoRunOutcome first = RunAutoLevel(text, 7, setup);
+  ASSERT_TRUE(first.started && first.finished);
+  EXPECT_EQ(RunAutoLevel(text, 7, setup).line, first.line);
+  EXPECT_NE(RunAutoLevel(text, 8, setup).line, first.line);
+  ResetGameplayParams();
   SetLogCapture(nullptr);
 }
 

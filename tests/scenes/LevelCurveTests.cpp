@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -34,15 +35,16 @@ std::string Joined(const std::vector<std::string>& texts) {
   return s;
 }
 
-// The floor's edges, one row each: what the row misses, by the start of each text.
+// The floor's edges, one row each: what the person's runs of the row miss, by the start of each
+// text.
 TEST(LevelCurveFloor, EachRuleHoldsAtItsEdge) {
-  auto row = [](CurveRow::Limit limit, int position, int casualWins, int weakWins, double used) {
+  auto row = [](CurveRow::Limit limit, int position, int wins, double used) {
     CurveRow r;
     r.key = "level0xx";
     r.position = position;
     r.limit = limit;
-    r.casual = {20, casualWins, used, 5, 3};
-    r.weak = {20, weakWins, used, 5, 3};
+    r.person = {100, wins, used, 5, 2, 0};
+    r.casual = {100, 0, 0, 0, 0, 0};  // the automatic players keep no floor
     return r;
   };
   using L = CurveRow::Limit;
@@ -51,21 +53,24 @@ TEST(LevelCurveFloor, EachRuleHoldsAtItsEdge) {
     std::vector<std::string> misses;  // the start of each text
   };
   const std::vector<Case> cases = {
-      {row(L::Moves, 1, 6, 18, 0.40), {}},
-      {row(L::Moves, 1, 5, 18, 0.40), {"casual wins 5 of 20"}},
-      {row(L::Moves, 6, 20, 17, 0.50), {"weak wins 17 of 20"}},
-      {row(L::Moves, 7, 20, 0, 0.50), {}},  // past the first six a weak player may lose
-      {row(L::Moves, 9, 20, 20, 0.39), {"casual wins use 39% of the moves"}},
-      {row(L::Time, 9, 20, 20, 0.39), {"casual wins use 39% of the time"}},
-      {row(L::ScoreTarget, 9, 20, 20, 14.0), {"casual wins take 14.0 moves"}},
-      {row(L::ScoreTarget, 9, 20, 20, 15.0), {}},
-      {row(L::Moves, 9, 0, 0, 0.0), {"casual wins 0 of 20"}},  // no win, no share
+      {row(L::Moves, 7, 30, 0.40), {}},
+      {row(L::Moves, 7, 29, 0.40), {"person wins 29 of 100 (at least 30%)"}},
+      {row(L::Moves, 6, 90, 0.50), {}},
+      {row(L::Moves, 6, 89, 0.50), {"person wins 89 of 100 (at least 90% on the first 6 levels)"}},
+      {row(L::Moves, 9, 100, 0.39), {"person wins use 39% of the moves"}},
+      {row(L::Time, 9, 100, 0.39), {"person wins use 39% of the time"}},
+      {row(L::ScoreTarget, 9, 100, 14.0), {"person wins take 14.0 moves"}},
+      {row(L::ScoreTarget, 9, 100, 15.0), {}},
+      {row(L::Moves, 1, 0, 0.0), {"person wins 0 of 100 (at least 30%)", "person wins 0 of 100 (at least 90%"}},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> misses = CurveFloorMisses(c.row);
-    ASSERT_EQ(misses.size(), c.misses.size()) << FormatCurveRow(c.row) << Joined(misses);
+    ASSERT_EQ(misses.size(), c.misses.size()) << FormatCurveRow(c.row, CurvePlayers::Person) << Joined(misses);
     for (size_t i = 0; i < misses.size(); ++i) EXPECT_EQ(misses[i].rfind(c.misses[i], 0), 0u) << misses[i];
   }
+  CurveRow unplayed;  // the automatic table's rows: no person, no floor
+  unplayed.casual = {20, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(CurveFloorMisses(unplayed).empty());
 }
 
 // A level won by its first chain: the share is one move of the limit, and every move left is a
@@ -92,21 +97,44 @@ TEST_F(LevelCurveTest, AWinByTheFirstChainLeavesTheRestToTheBonus) {
   }
 }
 
-// Every board level of the built data, in play order, keeps the floor with seeds 1..20.
-TEST_F(LevelCurveTest, ShippedLevelsKeepTheFloor) {
+// Every board level of the built data, in play order, keeps the floor as a person plays it, on
+// the seeds the data was tuned on and on others. Stars mean something: a person's win earns 1.5
+// to 2.5 on most levels, and the better play of the casual automatic player takes 3 more often.
+TEST_F(LevelCurveTest, ShippedLevelsKeepTheFloorAsAPersonPlaysThem) {
   ShippedData data = ShippedData::Locate();
   if (data.folder.empty()) GTEST_SKIP() << "no data folder " << data.error;
   {
     std::unique_ptr<LevelSource> source = LevelSource::Data(data.folder);
     LoadPacksAndBalance(*source);
-    const std::vector<CurveRow> rows = MeasureCurve(*source, 1, 20);
-    ASSERT_GE(rows.size(), 25u);
-    EXPECT_EQ(rows.front().key, "level001");
-    EXPECT_EQ(rows[5].key, "level006");
-    for (const CurveRow& row : rows) {
-      EXPECT_EQ(row.casual.runs, 20) << row.key;
-      EXPECT_TRUE(CurveFloorMisses(row).empty()) << FormatCurveRow(row);
+    constexpr int kRuns = 100;
+    std::vector<CurveRow> tuned;
+    for (uint32_t firstSeed : {1u, 20001u}) {
+      const std::vector<CurveRow> rows = MeasureCurve(*source, firstSeed, kRuns, {}, CurvePlayers::Person);
+      ASSERT_GE(rows.size(), 25u);
+      EXPECT_EQ(rows.front().key, "level001");
+      EXPECT_EQ(rows[5].key, "level006");
+      for (const CurveRow& row : rows) {
+        EXPECT_EQ(row.person.runs, kRuns) << row.key;
+        EXPECT_TRUE(CurveFloorMisses(row).empty()) << "seeds from " << firstSeed << ": "
+                                                   << FormatCurveRow(row, CurvePlayers::Person);
+      }
+      if (tuned.empty()) tuned = rows;
     }
+    const std::vector<CurveRow> automatic = MeasureCurve(*source, 1, 50);
+    ASSERT_EQ(automatic.size(), tuned.size());
+    size_t starsInRange = 0, casualAtLeast = 0;
+    int personThree = 0, personWins = 0, casualThree = 0, casualWins = 0;
+    for (size_t i = 0; i < tuned.size(); ++i) {
+      const CurvePlayer& p = tuned[i].person;
+      const CurvePlayer& c = automatic[i].casual;
+      starsInRange += p.stars >= 1.5 && p.stars <= 2.5;
+      casualAtLeast += (double)c.threeStarWins / std::max(1, c.wins) >= (double)p.threeStarWins / std::max(1, p.wins);
+      personThree += p.threeStarWins, personWins += p.wins;
+      casualThree += c.threeStarWins, casualWins += c.wins;
+    }
+    EXPECT_GE(starsInRange * 5, tuned.size() * 4) << "levels whose person's wins earn 1.5 to 2.5 stars";
+    EXPECT_GE(casualAtLeast * 5, tuned.size() * 4) << "levels where the casual player takes 3 stars as often";
+    EXPECT_GT((double)casualThree / casualWins, 2.0 * personThree / personWins);
   }
   data.Remove();
 }

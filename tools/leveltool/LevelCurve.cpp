@@ -1,5 +1,6 @@
 #include "LevelCurve.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Engine/Text/ScriptReader.h"
@@ -7,6 +8,7 @@
 #include "LevelSource.h"
 #include "game/board/DescObstacle.h"
 #include "game/board/autoplay/AutoTestRun.h"
+#include "game/board/autoplay/PersonPlayField.h"
 #include "game/board/match3/PQField.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelFile.h"
@@ -35,9 +37,10 @@ std::vector<std::string> PlayOrderKeys() {
 
 namespace {
 
-void Play(const std::string& key, const std::string& text, uint32_t firstSeed, int runs, int hints,
+void Play(const std::string& key, const std::string& text, uint32_t firstSeed, int runs, AutoPlayer who, int hints,
           CurveRow& row, CurvePlayer& player) {
   AutoRunSetup setup;
+  setup.player = who;
   setup.goodHintsPctg = hints;
   setup.addEndLevelBonus = true;  // as in the game: the finale counts
   setup.fileName = key + ".lvl";
@@ -52,7 +55,10 @@ void Play(const std::string& key, const std::string& text, uint32_t firstSeed, i
     else if (row.limit == CurveRow::Limit::Time) used += out.timeAtGoal / row.timeLimit;
     else used += out.movesAtGoal;
     bonus += out.endBonusSteps;
-    stars += out.stars;
+    // A won level earns at least its first star, as the game records it.
+    const int won = std::max(1, out.stars);
+    stars += won;
+    player.threeStarWins += won >= 3;
   }
   if (player.wins) {
     player.used = used / player.wins;
@@ -63,7 +69,8 @@ void Play(const std::string& key, const std::string& text, uint32_t firstSeed, i
 
 }  // namespace
 
-bool MeasureLevelCurve(const std::string& key, const std::string& text, uint32_t firstSeed, int runs, CurveRow& row) {
+bool MeasureLevelCurve(const std::string& key, const std::string& text, uint32_t firstSeed, int runs, CurveRow& row,
+                       CurvePlayers players) {
   row.key = key;
   // The limits as the level loads, before any run.
   if (!LoadLevelFromText(key + ".lvl", text, false) || CurrentLevel.mode == kModeAlchemy) return false;
@@ -73,13 +80,17 @@ bool MeasureLevelCurve(const std::string& key, const std::string& text, uint32_t
   row.limit = row.timeLimit > 0 ? CurveRow::Limit::Time
               : row.moveLimit >= 1001 ? CurveRow::Limit::ScoreTarget
                                       : CurveRow::Limit::Moves;
-  Play(key, text, firstSeed, runs, kCasualHints, row, row.casual);
-  Play(key, text, firstSeed, runs, kWeakHints, row, row.weak);
+  if (players == CurvePlayers::Person) {
+    Play(key, text, firstSeed, runs, AutoPlayer::Person, PersonHabits::kHintPercent, row, row.person);
+    return row.person.runs > 0;
+  }
+  Play(key, text, firstSeed, runs, AutoPlayer::Automatic, kCasualHints, row, row.casual);
+  Play(key, text, firstSeed, runs, AutoPlayer::Automatic, kWeakHints, row, row.weak);
   return row.casual.runs > 0;
 }
 
 std::vector<CurveRow> MeasureCurve(LevelSource& source, uint32_t firstSeed, int runs,
-                                   const std::function<void(const CurveRow&)>& onRow) {
+                                   const std::function<void(const CurveRow&)>& onRow, CurvePlayers players) {
   std::vector<CurveRow> rows;
   std::string obstacles;
   source.Read("obstacles.desc", obstacles);
@@ -92,7 +103,7 @@ std::vector<CurveRow> MeasureCurve(LevelSource& source, uint32_t firstSeed, int 
     if (!source.Read(key + ".lvl", text)) continue;
     CurveRow row;
     row.position = (int)rows.size() + 1;
-    if (!MeasureLevelCurve(key, text, firstSeed, runs, row)) continue;
+    if (!MeasureLevelCurve(key, text, firstSeed, runs, row, players)) continue;
     rows.push_back(row);
     if (onRow) onRow(row);
   }
@@ -103,31 +114,34 @@ std::vector<CurveRow> MeasureCurve(LevelSource& source, uint32_t firstSeed, int 
 std::vector<std::string> CurveFloorMisses(const CurveRow& row, const CurveFloor& floor) {
   std::vector<std::string> misses;
   char text[160];
-  const CurvePlayer& c = row.casual;
-  if (c.wins < floor.minCasualWinShare * c.runs) {
-    std::snprintf(text, sizeof text, "casual wins %d of %d (at least %.0f%%)", c.wins, c.runs,
-                  floor.minCasualWinShare * 100);
+  const CurvePlayer& p = row.person;
+  if (p.runs == 0) return misses;
+  if (p.wins < floor.minWinShare * p.runs) {
+    std::snprintf(text, sizeof text, "person wins %d of %d (at least %.0f%%)", p.wins, p.runs,
+                  floor.minWinShare * 100);
     misses.push_back(text);
   }
-  if (row.position <= floor.weakFloorLevels && row.weak.wins < floor.minWeakWinShare * row.weak.runs) {
-    std::snprintf(text, sizeof text, "weak wins %d of %d (at least %.0f%% on the first %d levels)", row.weak.wins,
-                  row.weak.runs, floor.minWeakWinShare * 100, floor.weakFloorLevels);
+  if (row.position <= floor.firstLevels && p.wins < floor.minFirstWinShare * p.runs) {
+    std::snprintf(text, sizeof text, "person wins %d of %d (at least %.0f%% on the first %d levels)", p.wins, p.runs,
+                  floor.minFirstWinShare * 100, floor.firstLevels);
     misses.push_back(text);
   }
-  if (c.wins > 0 && row.limit != CurveRow::Limit::ScoreTarget && c.used < floor.minUsedShare) {
-    std::snprintf(text, sizeof text, "casual wins use %.0f%% of the %s (at least %.0f%%)", c.used * 100,
+  if (p.wins > 0 && row.limit != CurveRow::Limit::ScoreTarget && p.used < floor.minUsedShare) {
+    std::snprintf(text, sizeof text, "person wins use %.0f%% of the %s (at least %.0f%%)", p.used * 100,
                   row.limit == CurveRow::Limit::Time ? "time" : "moves", floor.minUsedShare * 100);
     misses.push_back(text);
   }
-  if (c.wins > 0 && row.limit == CurveRow::Limit::ScoreTarget && c.used < floor.minScoreTargetMoves) {
-    std::snprintf(text, sizeof text, "casual wins take %.1f moves (at least %.0f)", c.used,
-                  floor.minScoreTargetMoves);
+  if (p.wins > 0 && row.limit == CurveRow::Limit::ScoreTarget && p.used < floor.minScoreTargetMoves) {
+    std::snprintf(text, sizeof text, "person wins take %.1f moves (at least %.0f)", p.used, floor.minScoreTargetMoves);
     misses.push_back(text);
   }
   return misses;
 }
 
-std::string CurveHeader() {
+std::string CurveHeader(CurvePlayers players) {
+  if (players == CurvePlayers::Person)
+    return "#   level          limit        |  person (chains of 3-7, own pace)\n"
+           "                                |  wins    used  bonus  stars";
   return "#   level          limit        |  casual (hints 50)          |  weak (hints 100)\n"
          "                                |  wins   used  bonus  stars  |  wins   used  bonus  stars";
 }
@@ -149,14 +163,18 @@ std::string PlayerColumns(const CurveRow& row, const CurvePlayer& p) {
 
 }  // namespace
 
-std::string FormatCurveRow(const CurveRow& row) {
+std::string FormatCurveRow(const CurveRow& row, CurvePlayers players) {
   char limit[32];
   if (row.limit == CurveRow::Limit::Time) std::snprintf(limit, sizeof limit, "%.0f s", row.timeLimit);
   else if (row.limit == CurveRow::Limit::ScoreTarget) std::snprintf(limit, sizeof limit, "score %d", row.scoreTarget);
   else std::snprintf(limit, sizeof limit, "%d moves", row.moveLimit);
   char text[256];
-  std::snprintf(text, sizeof text, "%-3d %-14s %-12s |  %s  |  %s", row.position, row.key.c_str(), limit,
-                PlayerColumns(row, row.casual).c_str(), PlayerColumns(row, row.weak).c_str());
+  if (players == CurvePlayers::Person)
+    std::snprintf(text, sizeof text, "%-3d %-14s %-12s |  %s", row.position, row.key.c_str(), limit,
+                  PlayerColumns(row, row.person).c_str());
+  else
+    std::snprintf(text, sizeof text, "%-3d %-14s %-12s |  %s  |  %s", row.position, row.key.c_str(), limit,
+                  PlayerColumns(row, row.casual).c_str(), PlayerColumns(row, row.weak).c_str());
   std::string line = text;
   for (const std::string& miss : CurveFloorMisses(row)) line += "  ! " + miss;
   return line;

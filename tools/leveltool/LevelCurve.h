@@ -1,7 +1,8 @@
 #pragma once
-// The difficulty curve of the level packs as the automatic player measures it: each board level in
-// play order played by a casual player (a chain from the better half of the candidates) and a weak
-// one (any candidate), and the floors every level of the data set keeps.
+// The difficulty curve of the level packs: each board level in play order played by the automatic
+// player as a casual player (a chain from the better half of the candidates) and a weak one (any
+// candidate), or by a player that plays like a person (PersonPlayField: a person's chains, at a
+// person's pace), and the floor every level of the data set keeps for the person.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,7 +20,11 @@ struct CurvePlayer {
   double used = 0;        // moves (or seconds) up to the goal as a share of the limit; moves on a score-target level
   double bonusSteps = 0;  // steps of the end-of-level bonus
   double stars = 0;
+  int threeStarWins = 0;
 };
+
+// Which players a curve measures: the automatic player's two (casual and weak), or the person.
+enum class CurvePlayers { Automatic, Person };
 
 struct CurveRow {
   enum class Limit { Moves, Time, ScoreTarget };
@@ -29,16 +34,16 @@ struct CurveRow {
   int moveLimit = 0;
   float timeLimit = 0;
   int scoreTarget = 0;
-  CurvePlayer casual, weak;
+  CurvePlayer casual, weak, person;
 };
 
-// The floors of the data set.
+// The floor of the data set, kept for the person: the automatic players play as nobody does.
 struct CurveFloor {
-  double minCasualWinShare = 0.3;  // 6 of 20: hard levels, no walls
-  double minWeakWinShare = 0.9;    // 18 of 20 on the first levels: a new player moves on
-  int weakFloorLevels = 6;         // how many board levels in play order that holds for
-  double minUsedShare = 0.4;       // of the moves (or time) on a casual win: a win is played, not watched
-  double minScoreTargetMoves = 15;  // moves to a casual win of a score-target level
+  double minWinShare = 0.3;        // hard levels, no walls
+  double minFirstWinShare = 0.9;   // on the first levels: a new player moves on
+  int firstLevels = 6;             // how many board levels in play order that holds for
+  double minUsedShare = 0.4;       // of the moves (or time) on a win: a win is played, not watched
+  double minScoreTargetMoves = 15;  // moves to a win of a score-target level
 };
 
 // The level keys of the packs in play order, alchemy levels where the map puts them and each branch
@@ -48,15 +53,18 @@ std::vector<std::string> PlayOrderKeys();
 
 // Plays one level text `runs` times per player, run i seeded firstSeed + i. False when the text
 // is not a board level.
-bool MeasureLevelCurve(const std::string& key, const std::string& text, uint32_t firstSeed, int runs, CurveRow& row);
+bool MeasureLevelCurve(const std::string& key, const std::string& text, uint32_t firstSeed, int runs, CurveRow& row,
+                       CurvePlayers players = CurvePlayers::Automatic);
 
 // Every board level of the source in play order; the packs and balance values must be loaded.
 // Obstacle descriptions are loaded and freed here. `onRow` sees each row as it is measured.
 std::vector<CurveRow> MeasureCurve(LevelSource& source, uint32_t firstSeed, int runs,
-                                   const std::function<void(const CurveRow&)>& onRow = {});
+                                   const std::function<void(const CurveRow&)>& onRow = {},
+                                   CurvePlayers players = CurvePlayers::Automatic);
 
-// What a row misses of the floor, one text each; empty when it keeps it.
+// What the person's runs of a row miss of the floor, one text each; empty when they keep it (or
+// the person did not play the row).
 std::vector<std::string> CurveFloorMisses(const CurveRow& row, const CurveFloor& floor = {});
 
-std::string CurveHeader();
-std::string FormatCurveRow(const CurveRow& row);
+std::string CurveHeader(CurvePlayers players = CurvePlayers::Automatic);
+std::string FormatCurveRow(const CurveRow& row, CurvePlayers players = CurvePlayers::Automatic);

@@ -2,7 +2,7 @@
 //   leveltool [--data DIR | --plain DIR] packs
 //   leveltool [--data DIR | --plain DIR] show KEY [--expert] [--seed N] [--cells]
 //   leveltool [--data DIR | --plain DIR] check
-//   leveltool [--data DIR | --plain DIR] curve [--seed N] [--runs K]
+//   leveltool [--data DIR | --plain DIR] curve [--player person] [--seed N] [--runs K]
 // --data reads a built data folder (default "data"), --plain the readable sources (data-src/files).
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +33,7 @@ int Usage(bool help = false) {
                "usage: leveltool [--data DIR | --plain DIR] packs\n"
                "       leveltool [--data DIR | --plain DIR] show KEY [--expert] [--seed N] [--cells]\n"
                "       leveltool [--data DIR | --plain DIR] check\n"
-               "       leveltool [--data DIR | --plain DIR] curve [--seed N] [--runs K]\n");
+               "       leveltool [--data DIR | --plain DIR] curve [--player person] [--seed N] [--runs K]\n");
   return help ? 0 : 2;
 }
 
@@ -197,15 +197,18 @@ int Check(LevelSource& source, bool pictures) {
 
 // Each board level in play order played K times by each player; a row that leaves the floor
 // says so, and makes the answer 1.
-int Curve(LevelSource& source, uint32_t seed, int runs) {
-  std::printf("%s\n", CurveHeader().c_str());
+int Curve(LevelSource& source, uint32_t seed, int runs, CurvePlayers players) {
+  std::printf("%s\n", CurveHeader(players).c_str());
   std::fflush(stdout);
   int missing = 0;
-  const std::vector<CurveRow> rows = MeasureCurve(source, seed, runs, [&](const CurveRow& row) {
-    std::printf("%s\n", FormatCurveRow(row).c_str());
-    std::fflush(stdout);
-    missing += !CurveFloorMisses(row).empty();
-  });
+  const std::vector<CurveRow> rows = MeasureCurve(
+      source, seed, runs,
+      [&](const CurveRow& row) {
+        std::printf("%s\n", FormatCurveRow(row, players).c_str());
+        std::fflush(stdout);
+        missing += !CurveFloorMisses(row).empty();
+      },
+      players);
   std::printf("%zu levels, seeds %u..%u: %d below the floor\n", rows.size(), seed, seed + (uint32_t)runs - 1, missing);
   return rows.empty() || missing ? 1 : 0;
 }
@@ -217,6 +220,7 @@ int main(int argc, char** argv) {
   bool plain = false, expert = false, cells = false;
   uint32_t seed = 1;
   int runs = 20;
+  CurvePlayers players = CurvePlayers::Automatic;
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -231,6 +235,9 @@ int main(int argc, char** argv) {
       cells = true;
     } else if (a == "--seed" && i + 1 < argc) {
       seed = (uint32_t)std::strtoul(argv[++i], nullptr, 10);
+    } else if (a == "--player" && i + 1 < argc) {
+      if (std::string(argv[++i]) != "person") return Usage();
+      players = CurvePlayers::Person;
     } else if (a == "--runs" && i + 1 < argc) {
       runs = std::atoi(argv[++i]);
       if (runs < 1 || runs > 10000) return Usage();
@@ -255,7 +262,7 @@ int main(int argc, char** argv) {
   else if (words[0] == "check" && words.size() == 1) rc = Check(*source, !plain);
   else if (words[0] == "curve" && words.size() == 1) {
     SetLogCapture([](const std::string&) {});  // the runs' log lines would bury the table
-    rc = Curve(*source, seed, runs);
+    rc = Curve(*source, seed, runs, players);
   }
   else rc = Usage();
   SetLogCapture(nullptr);

@@ -24,13 +24,19 @@ AutoPlayField::AutoPlayField() {
   playing_.reserve(kCellCount);
 }
 
+AutoPlayField::AutoPlayField(OwnPace) : quickPhases_(false) {
+  hints->topPercent = kHintPercent;
+  playing_.reserve(kCellCount);
+}
+
 void AutoPlayField::Update(float step) {
   PQField::Update(step);
   if (state == kStateWaitInput && hints->IsFinished()) PlayBestChain();
 }
 
 // One delay for every length: the automatic player's moves never wait on their distance.
-float AutoPlayField::GetMoveDuration(int /*length*/) const {
+float AutoPlayField::GetMoveDuration(int length) const {
+  if (!quickPhases_) return PQField::GetMoveDuration(length);
   return stateDurations[kStateSettle] + kItemDelayExtraMs;
 }
 
@@ -39,6 +45,7 @@ void AutoPlayField::OnEnterState() {
   PQField::OnEnterState();
   if (state != entered) return;  // the entry action moved on; the inner change did its part
   if (state == kStateResolve) {
+    if (!quickPhases_) return;
     // A chain without cells of its own (a fired bonus) took no drawing.
     const int links = std::max(0, CountChainTiles(true) - 1);
     CurrentLevel.elapsedTime += (float)links * kDrawSecondsPerLink;
@@ -55,14 +62,18 @@ void AutoPlayField::PlayBestChain() {
   hints->hintIndex = index;
   if (index < 0 || index >= n) return;
   playing_ = hints->ranked[index].chain;
-  if (playing_.empty()) return;
-  const Tile* first = CellAt(playing_.front());
+  DrawAndRelease(playing_);
+  for (const TileIdx& cell : playing_) CellAt(cell)->destroyDelay = 0;
+}
+
+void AutoPlayField::DrawAndRelease(const std::vector<TileIdx>& chain) {
+  if (chain.empty()) return;
+  const Tile* first = CellAt(chain.front());
   StartChain(first->centre.x, first->centre.y);
-  for (size_t i = 1; i < playing_.size(); ++i) {
-    const Tile* t = CellAt(playing_[i]);
+  for (size_t i = 1; i < chain.size(); ++i) {
+    const Tile* t = CellAt(chain[i]);
     DragChain(t->centre.x, t->centre.y);
   }
-  lastCell = playing_.back();
+  lastCell = chain.back();
   OnTouchUp(0, 0);
-  for (const TileIdx& cell : playing_) CellAt(cell)->destroyDelay = 0;
 }

@@ -16,6 +16,15 @@ class AutoPlayField : public PQField {
   // Draws and releases one ranked chain; nothing when the draw falls past the list.
   void PlayBestChain();
 
+ protected:
+  // The board's own phases and no drawing time booked at the release: for a player that keeps
+  // a person's pace on the level clock itself.
+  struct OwnPace {};
+  explicit AutoPlayField(OwnPace);
+  // Presses the first cell, drags through the others in order and releases, as a finger does.
+  void DrawAndRelease(const std::vector<TileIdx>& chain);
+
  private:
+  bool quickPhases_ = true;
   std::vector<TileIdx> playing_;
 };

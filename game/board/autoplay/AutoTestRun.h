@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/board/autoplay/AutoPlayer.h"
 #include "game/board/match3/PQField.h"
 
 struct AutoRunSetup {
+  AutoPlayer player = AutoPlayer::Automatic;
   int32_t goodHintsPctg = 0;
   bool addEndLevelBonus = false;
   std::vector<int32_t> boosters;

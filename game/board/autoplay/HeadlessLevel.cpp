@@ -1,6 +1,7 @@
 #include "game/board/autoplay/HeadlessLevel.h"
 
 #include "game/board/autoplay/AutoPlayField.h"
+#include "game/board/autoplay/PersonPlayField.h"
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelFile.h"
@@ -20,8 +21,10 @@ std::unique_ptr<PQField> StartHeadlessLevel(const std::string& keyOrText, const 
   FXHostInstance.DeleteAll();
   PrepareLevelData(CurrentLevel);
 
-  std::unique_ptr<PQField> field =
-      options.autoPlay ? std::make_unique<AutoPlayField>() : std::make_unique<PQField>();
+  std::unique_ptr<PQField> field;
+  if (!options.autoPlay) field = std::make_unique<PQField>();
+  else if (options.player == AutoPlayer::Person) field = std::make_unique<PersonPlayField>();
+  else field = std::make_unique<AutoPlayField>();
   field->Configure(*options.tutorial, *options.events, options.fastMode);
   TileSize = options.cellSize;
   const float s = field->CellSize();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/autoplay/AutoPlayer.h"
 #include "game/board/match3/PQField.h"
 
 struct HeadlessStart {
@@ -11,6 +12,7 @@ struct HeadlessStart {
   bool fastMode = false;
   bool expert = false;
   bool autoPlay = false;  // the board plays by itself (an AutoPlayField)
+  AutoPlayer player = AutoPlayer::Automatic;  // with autoPlay: Person plays as a person (a PersonPlayField)
   FieldTutorial* tutorial = nullptr;  // both required: the caller's own versions
   FieldEvents* events = nullptr;
   std::string fileName = "headless.lvl";  // names a level given as text

@@ -182,6 +182,7 @@ AutoRunOutcome RunAutoLevel(const std::string& keyOrText, uint32_t seed, const A
   if (TileSize < 1) TileSize = kHeadlessCellSize;
   LevelLoader loader;
   loader.autoPlay = true;
+  loader.player = setup.player;
   loader.graphics = false;
   while (!loader.IsDone()) loader.LoadStep();
   auto* field = dynamic_cast<PQField*>(CurrentField);

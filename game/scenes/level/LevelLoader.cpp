@@ -8,6 +8,7 @@
 #include "Platform/Log.h"
 #include "game/board/alchemy/AlchemyField.h"
 #include "game/board/autoplay/AutoPlayField.h"
+#include "game/board/autoplay/PersonPlayField.h"
 #include "game/board/autoplay/AutoTest.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
@@ -166,8 +167,9 @@ void LevelLoader::LoadStep() {
         SetCurrentField(field);
       } else {
         // Auto-test mode: the board plays itself, in fast mode (the run clears the tutorial steps).
-        auto* field = autoPlay ? new AutoPlayField() : new PQField();
-        field->Configure(TheGameFieldTutorial(), TheGameFieldEvents(), autoPlay);
+        const bool person = autoPlay && player == AutoPlayer::Person;
+        PQField* field = person ? new PersonPlayField() : autoPlay ? new AutoPlayField() : new PQField();
+        field->Configure(TheGameFieldTutorial(), TheGameFieldEvents(), autoPlay && !person);
         SetCurrentField(field);
       }
       break;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/autoplay/AutoPlayer.h"
 #include "game/core/loop/BaseLoader.h"
 #include "game/scenes/SceneDirectory.h"
 
@@ -17,8 +18,10 @@ class LevelLoader : public BaseLoader {
  public:
   static constexpr int kStageCount = 18;
   std::string name = "LevelLoader";
-  // The board plays by itself, in fast mode (auto-test mode).
+  // The board plays by itself, in fast mode (auto-test mode); as a person plays, at the game's
+  // own pace, with `player` Person.
   bool autoPlay = false;
+  AutoPlayer player = AutoPlayer::Automatic;
   // Off for headless runs: the stages that load animations, textures and sounds are skipped.
   bool graphics = true;
   // Tests: told the name of each call, in order.
