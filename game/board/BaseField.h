@@ -61,6 +61,11 @@ class BaseField {
   virtual std::vector<FloatRect> GetTutorialTargets() const { return {}; }
   virtual float GetTutorialFade() const { return 0.0f; }
   virtual void OnSpeedUpCheck() {}
+  // A press on the board: at a moment the board may hurry (its level's end), it runs speedFactor
+  // times faster from here until it clears the flag itself (OnSpeedUpCheck). False, and nothing
+  // changes, at any other moment.
+  virtual bool HurryOnPress() { return false; }
+  bool IsHurried() const { return speedUp; }
 
   // What the running level (its clock, goals, start and flights) asks of the board. The base
   // answers as a board with no cells and no final elements, and ignores what lands on it.

@@ -218,8 +218,8 @@ class AlchemyFieldTest : public StoreFixture {
     field->OnTouchMove(to.x, to.y);
     field->OnTouchUp(to.x, to.y);
   }
-  // Taps the pair the hint names; taps through the pop-ups; settles.
-  void PlayHint() {
+  // Taps the pair the hint names; taps through the pop-ups (up to the state `stopAt`); settles.
+  void PlayHint(int stopAt = -1) {
     const int key = field->FindHintReaction();
     ASSERT_NE(key, 0);
     AFElement* a = nullptr;
@@ -233,6 +233,7 @@ class AlchemyFieldTest : public StoreFixture {
     Tap(b->rect.Center());
     for (int i = 0; i < 6; ++i) {
       Settle();
+      if (field->State() == stopAt) return;
       if (field->State() == kALNewElementPopup || field->State() == kALTaskCompletePopup) {
         Tap({1, 1});
         continue;
@@ -762,6 +763,32 @@ TEST_F(AlchemyFieldTest, ShippedLevelsArePlayedToTheirWin) {
     LoadAlchemyLog("alchemylog.txt");
     EXPECT_EQ(AlchemyLogReactions, made);
   }
+}
+
+// After the last task's pop-up, a press runs the level's end (the final element's way to its goal,
+// the end movement) five times faster; before that a press hurries nothing.
+TEST_F(AlchemyFieldTest, APressHurriesTheLevelsEndOnceTheLastTaskIsMade) {
+  auto finaleMs = [&](bool press) {
+    Start("alchemy005");
+    EXPECT_FALSE(field->HurryOnPress());
+    PlayHint();
+    EXPECT_FALSE(field->HurryOnPress());
+    PlayHint(kALTaskCompletePopup);
+    EXPECT_EQ(field->State(), kALTaskCompletePopup);
+    EXPECT_FALSE(field->HurryOnPress());  // the pop-up waits for its own tap
+    Tap({1, 1});
+    EXPECT_EQ(field->State(), kALTaskCompleteClose);
+    if (press) {
+      EXPECT_TRUE(field->HurryOnPress());
+    }
+    float ms = 0;
+    for (; !field->IsWon() && ms < 60000; ms += 16) field->Update(16);
+    EXPECT_TRUE(field->IsWon());
+    return ms;
+  };
+  const float untouched = finaleMs(false), pressed = finaleMs(true);
+  EXPECT_GE(untouched, 2300);  // 500 + 700 + 100 + 1000
+  EXPECT_LE(pressed * 3, untouched) << pressed << " ms pressed";
 }
 
 TEST_F(AlchemyFieldTest, GoalPartsAreTheFinalElementsAndTheGoalIsMetOnceAllAreMade) {

@@ -102,6 +102,25 @@ TEST_F(Effects, BombFlightIsATargetUntilItLands) {
   EXPECT_FALSE(IsBonusFXRunning());
 }
 
+// A hurried board's flights go further in a frame; a reaction's (the alchemy board's) does not.
+TEST_F(Effects, AHurriedBoardsFlightsLandSooner) {
+  AddScoreFlyFX(50, 1, {100, 100, 200, 200});
+  AddBombFlyFX({2, 3}, 4, {{0, 0}, {50, 50}, {100, 0}}, 500);
+  AddReactionFX({{0, 0}, {100, 0}}, 0, 1, 1, 500, 0.5f);
+  for (int frame = 0; frame < 3; ++frame) {
+    HurryBoardFlights(4 * 50.0f);  // five times the frame's step
+    Run(50);
+  }
+  EXPECT_EQ(CurrentLevel.score, 50);
+  EXPECT_EQ(ScoreAndChipFlightsInAir(), 0);
+  EXPECT_FALSE(IsBonusFXRunning());
+  ASSERT_EQ(FXHostInstance.effects.size(), 1u);
+  EXPECT_NEAR(FXHostInstance.effects[0]->timeLeft, 350.0f, 1.0f);
+  HurryBoardFlights(0);
+  HurryBoardFlights(-10);
+  EXPECT_NEAR(FXHostInstance.effects[0]->timeLeft, 350.0f, 1.0f);
+}
+
 TEST_F(Effects, ReactionFlightWaitsAtItsEndForTheLastFivePercent) {
   AddReactionFX({{0, 0}, {100, 0}}, 0, 1, 1, 1000, 0.5f);
   auto* fx = dynamic_cast<ReactionFX*>(FXHostInstance.effects.back());

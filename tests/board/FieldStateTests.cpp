@@ -454,3 +454,100 @@ TEST_F(FieldStates, QueriesFollowTheState) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level won on its first chain with moves left: its finale, from the settle that met the goal
+// to the win's wave, on the board's fixed step. Board times in ms.
+struct Finale {
+  float toWave = 0;
+  std::vector<float> stepGaps;  // between consecutive end-bonus steps
+  int steps = 0;
+  bool hurried = false;  // the press switched the speed-up on
+  bool hurriedAtWave = false;
+};
+
+class FinaleRun : public FieldTest {
+ protected:
+  // Plays the level to its goal; false when it does not get there.
+  bool ReachGoal(int moves = 12, const std::string& extra = "") {
+    GameSrand(5);
+    CurrentLevel = Level{};
+    events = RecordingEvents{};
+    Start(kPlainRows, moves, false, extra);
+    if (!RunTo(kStateWaitInput)) return false;
+    // No press before the goal hurries: not while the board waits, nor while the chain resolves.
+    EXPECT_FALSE(field->HurryOnPress());
+    Draw({{6, 0}, {6, 1}, {6, 2}});
+    field->OnTouchUp(At(6, 2).x, At(6, 2).y);
+    EXPECT_EQ(field->State(), kStateResolve);
+    EXPECT_FALSE(field->HurryOnPress());
+    CurrentLevel.score = CurrentLevel.completeScore;  // the chain's points, landed
+    for (int i = 0; i < 2000 && !field->ReachedGoal(); ++i) StepHeadless(step);
+    return field->ReachedGoal();
+  }
+  // The finale, pressed (as the in-game scene passes a press beside its HUD) in its frame
+  // `pressAt` (-1 never).
+  Finale Run(int pressAt) {
+    Finale f;
+    if (!ReachGoal()) {
+      ADD_FAILURE() << "no goal: " << events.trace;
+      return f;
+    }
+    float lastStep = -1;
+    for (int frame = 0; frame < 20000 && field->State() != kStateWon; ++frame) {
+      if (frame == pressAt) {
+        Press(3, 3);
+        f.hurried = field->HurryOnPress();
+      }
+      const int steps = field->EndBonusSteps();
+      StepHeadless(step);
+      f.toWave += step;
+      if (field->EndBonusSteps() != steps) {
+        if (lastStep >= 0) f.stepGaps.push_back(f.toWave - lastStep);
+        lastStep = f.toWave;
+      }
+    }
+    EXPECT_EQ(field->State(), kStateWon);
+    f.steps = field->EndBonusSteps();
+    f.hurriedAtWave = field->IsHurried();
+    return f;
+  }
+};
+
+TEST_F(FinaleRun, APressAfterTheGoalHurriesTheFinaleUntouchedTheEndBonusKeepsItsPace) {
+  const Finale untouched = Run(-1);
+  const Finale pressed = Run(1);
+  EXPECT_FALSE(untouched.hurried);
+  EXPECT_FALSE(untouched.hurriedAtWave);
+  ASSERT_EQ(untouched.steps, 11);  // the moves left
+  EXPECT_EQ(pressed.steps, untouched.steps);
+  ASSERT_FALSE(untouched.stepGaps.empty());
+  for (float gap : untouched.stepGaps) EXPECT_NEAR(gap, 900.0f, step) << "an end-bonus step untouched";
+  EXPECT_TRUE(pressed.hurried);
+  EXPECT_TRUE(pressed.hurriedAtWave);  // nothing clears it before the board waits or opens again
+  EXPECT_LE(pressed.toWave * 3, untouched.toWave) << pressed.toWave << " ms pressed, " << untouched.toWave << " untouched";
+  // Pressed late, the finale is hurried from there on.
+  const Finale late = Run(200);
+  EXPECT_TRUE(late.hurried);
+  EXPECT_LT(late.toWave, untouched.toWave);
+  EXPECT_GT(late.toWave, pressed.toWave);
+}
+
+TEST_F(FinaleRun, NoHurryUnderATutorialStepNorOnceTheWinsPicturesRun) {
+  ASSERT_TRUE(ReachGoal());
+  tutorial.running = true;  // a step that takes the press itself
+  EXPECT_FALSE(field->HurryOnPress());
+  EXPECT_FALSE(field->IsHurried());
+  tutorial.running = false;
+  ASSERT_TRUE(RunTo(kStateWon, 20000));
+  EXPECT_FALSE(field->HurryOnPress());
+  EXPECT_FALSE(field->IsHurried());
+  // The board waiting for input again clears it.
+  ASSERT_TRUE(ReachGoal());
+  ASSERT_TRUE(field->HurryOnPress());
+  Probe(*field).SetState(kStateWaitInput);
+  EXPECT_FALSE(field->IsHurried());
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include "game/board/running/LevelStart.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/graphics/GameTextureHost.h"
+#include "game/core/model/ChipColors.h"
+#include "game/effects/AnimationNames.h"
 
 namespace {
 
@@ -271,7 +273,7 @@ TEST_F(LevelGoals, ChainTasksCountWholeChainsAndAssignTallies) {
   l.tasksToShow = 2;
   PrepareLevelData(CurrentLevel);
   BuildLevelGoalParts();
-  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_chainr", "goal_chaina"}));
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_chain1", "goal_chaina"}));
   EXPECT_EQ(l.goal.parts[1].required, 5);
   EXPECT_EQ(l.goal.parts[1].current, 0);
 
@@ -295,6 +297,34 @@ TEST_F(LevelGoals, ChainTasksCountWholeChainsAndAssignTallies) {
   l.scoreRequired = true;
   CountCutChain(6, 2);  // the wildcard (tally index 2n) for the second task
   EXPECT_EQ(l.chainTaskCounts[1], 0);
+}
+
+// A chain task shows chips of the colour it asks for, drawn as the board draws that colour (the
+// chips' art by the colour's number, through the shuffled slot order); amber is not the wildcard.
+TEST_F(LevelGoals, ChainTaskIconsShowTheColourTheTaskAsksFor) {
+  CurrentLevel.mode = kModeChainTasks;
+  SetColours(CurrentLevel, {"red", "amber", "green", "blue"});
+  ChipSlotOrder = {2, 0, 3, 1, 4};  // kind 0 is green on the board, kind 3 amber
+  SetChipColorSubset({"1", "2", "3", "4"});
+  const std::vector<Color> shipped = ChipColors;
+  ChipColors.assign(6, Color());  // the data set's six
+  struct Case {
+    int32_t code;
+    const char* icon;
+  } cases[] = {{0, "goal_chain3"}, {1, "goal_chain1"}, {2, "goal_chain4"}, {3, "goal_chain2"},
+               {100, "goal_chaina"}, {250, "goal_chainm"}, {4, "goal_chain0"}, {-1, "goal_chain0"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChainTaskIcon(c.code), c.icon) << c.code;
+    if (c.code >= 0 && c.code < 4) {
+      EXPECT_EQ(ChainTaskIcon(c.code).substr(10), ChipSkeletonName(c.code).substr(4)) << "the board's chip " << c.code;
+    }
+  }
+  // Colours named by their number, or by a name the tables do not know.
+  SetColours(CurrentLevel, {"5", "mauve"});
+  EXPECT_EQ(ChainTaskIcon(0), "goal_chain5");
+  EXPECT_EQ(ChainTaskIcon(1), "goal_chain0");
+  LevelChipColorSubset.clear();
+  ChipColors = shipped;
 }
 
 TEST_F(LevelGoals, ChipCodesBothWays) {

@@ -310,11 +310,15 @@ TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {
   PQField* field = UseNewField();
   scene.UpdateControls();
   scene.firstFrame = false;
-  CurrentLevel.goal.taskState = 2;  // a task being replaced: the mount shows whatever remains
-  const FloatRect mount = scene.HudRect("more_tasks_mount");
-  auto mountDrawn = [&] {
-    for (const RecordingRenderer::Draw& d : DrawScene())
-      if (Near(Bounds(d), mount, 2.0f)) return true;
+  CurrentLevel.goal.parts.assign(1, LevelGoalPart{});
+  CurrentLevel.goal.parts[0].iconName = "goal_score";
+  CurrentLevel.goal.parts[0].required = 10;
+  auto mountDrawn = [&] {  // the goal's icon on its mount
+    const std::vector<RecordingRenderer::Draw> draws = DrawScene();
+    std::vector<FloatRect> rects;
+    scene.hudGoalPanel.GetPartRects(1, rects);
+    for (const RecordingRenderer::Draw& d : draws)
+      if (!rects.empty() && Near(Bounds(d), rects[0], 2.0f)) return true;
     return false;
   };
   Probe(*field).state = kStateWaitInput;

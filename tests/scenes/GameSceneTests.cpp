@@ -182,6 +182,32 @@ TEST(GameSceneRules, AlchemyGoalsStandInTheColumnWithTheirNamesBelow) {
   EXPECT_TRUE(icons.empty());
 }
 
+// The tasks to come read under the goals inside an upright column's face, beside them across a
+// band; never on the rim, and nowhere when the face has no room left.
+TEST(GameSceneRules, MoreTasksReadInsideTheGoalColumn) {
+  const FloatRect column(0, 0, 128, 512), band(0, 0, 800, 160);
+  const FloatRect face = gr::GoalColumnFace(column, column);
+  EXPECT_EQ(face, FloatRect(8, 16, 120, 496));  // inside the picture's rim of 8 of 128 x 256
+  const std::vector<FloatRect> two = {{10, 300, 60, 360}, {68, 300, 118, 360}};
+  struct Case {
+    const char* what;
+    std::vector<FloatRect> goals;
+    FloatRect face;
+    float line;
+    FloatRect want;
+  } cases[] = {
+      {"under the goals", two, face, 40, {18, 370, 110, 410}},
+      {"cut short by the face's end", {{10, 400, 60, 450}}, face, 40, {18, 460, 110, 486}},
+      {"no room under them", {{10, 440, 60, 480}}, face, 40, {}},
+      {"no goals: from the top", {}, face, 40, {18, 26, 110, 66}},
+      {"beside them across a band", {{300, 20, 360, 80}, {380, 20, 440, 80}}, gr::GoalColumnFace(band, band),
+       40, {450, 30, 740, 70}},
+      {"a band full of goals", {{300, 20, 720, 80}}, gr::GoalColumnFace(band, band), 40, {}},
+      {"no line height", two, face, 0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gr::MoreTasksPlace(c.goals, c.face, c.line), c.want) << c.what;
+}
+
 TEST(GameSceneRules, ActionButtonArithmetic) {
   // Five match-3 buttons take slots 3..7, two alchemy ones 6 and 7.
   EXPECT_EQ(gr::FirstActionSlot(5), 3);
@@ -236,6 +262,11 @@ class FakeBoard : public BaseField {
   void OnTouchMove(float, float) override { calls.push_back("move"); }
   void SetActiveBooster(int b) override { calls.push_back("select " + std::to_string(b)); }
   void UseActiveBooster() override { calls.push_back("use"); }
+  bool HurryOnPress() override {
+    calls.push_back("hurry");
+    speedUp = goalReached;
+    return speedUp;
+  }
 };
 
 class GameSceneTest : public SaveFolderFixture {
@@ -729,6 +760,36 @@ TEST_F(GameSceneTest, PressAndReleaseReachTheBoardAfterTheHud) {
   scene.OnTouchDown(p.x, p.y);
   EXPECT_FALSE(scene.pauseButton->isDown);
   EXPECT_EQ(board->calls.back(), "down");
+  scene.Leave(false);
+}
+
+// A press beside the HUD's controls asks the board to hurry its level's end, once it has one
+// to hurry; a press on a control does not. The log tells scripts when it took.
+TEST_F(GameSceneTest, APressBesideTheHudHurriesTheLevelsEnd) {
+  GameScene& scene = GetGameScene();
+  scene.Enter();
+  currentScene = &scene;
+  ASSERT_NE(scene.pauseButton, nullptr);
+  const Vec2 pause = scene.pauseButton->position;
+  board->playing = true;
+  board->calls.clear();
+  scene.OnTouchDown(pause.x, pause.y);
+  scene.OnTouchUp(pause.x, pause.y);
+  pendingScene = nullptr;
+  EXPECT_EQ(board->calls, (std::vector<std::string>{"down", "up"}));
+  scene.OnTouchDown(500, 400);  // before the goal: asked, and nothing to hurry
+  EXPECT_EQ(board->calls.back(), "hurry");
+  EXPECT_FALSE(board->IsHurried());
+  board->goalReached = true;
+  scene.UpdateCommon();  // the goal's frame
+  scene.UpdateCommon();
+  scene.OnTouchDown(500, 400);
+  EXPECT_TRUE(board->IsHurried());
+  EXPECT_EQ(LogLinesWith("GameScene: goal reached at move 20,"), 1);
+  EXPECT_EQ(LogLinesWith("GameScene: the level's end hurried, 16 ms after the goal"), 1);
+  board->calls.clear();
+  scene.OnTouchDown(500, 400);  // already hurried: not asked again
+  EXPECT_EQ(board->calls, (std::vector<std::string>{"down"}));
   scene.Leave(false);
 }
 

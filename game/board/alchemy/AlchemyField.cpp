@@ -385,6 +385,13 @@ void AlchemyField::OnSpeedUpCheck() {
   if (IsOpening() || state == kALWaitInput || state == kALNewElementPopup || IsLosing()) speedUp = false;
 }
 
+bool AlchemyField::HurryOnPress() {
+  const bool finale = AllTasksComplete() && state >= kALTaskCompleteClose && state <= kALLevelEnd1;
+  if (!finale || tutorial->StepRunning()) return false;
+  speedUp = true;
+  return true;
+}
+
 void AlchemyField::GetGoalElements(std::vector<AEType>& finals, int& done) const {
   const AlchemyLevel* level = alchemyTables.CurrentAlchemyLevel;
   for (size_t i = 0; i < groups.size(); ++i)

@@ -165,6 +165,9 @@ class AlchemyField : public BaseField {
   std::vector<FloatRect> GetTutorialTargets() const override;
   float GetTutorialFade() const override;
   void OnSpeedUpCheck() override;
+  // Once the last task's final element is made: its pop-up closing, its flight to the goal and the
+  // level's end movement (never while a tutorial step runs).
+  bool HurryOnPress() override;
   float GetDimAlpha() const;
   // For each task in order its final element; done = tasks complete so far.
   void GetGoalElements(std::vector<AEType>& finals, int& done) const;

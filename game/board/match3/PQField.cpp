@@ -231,6 +231,12 @@ bool PQField::CanSpeedUp() const {
   return !IsOpening() && !IsWon() && !IsLosing();
 }
 
+bool PQField::HurryOnPress() {
+  if (!CanSpeedUp() || !ReachedGoal() || tutorial->StepRunning()) return false;
+  speedUp = true;
+  return true;
+}
+
 float PQField::GetTutorialFade() const {
   const bool fading = tutorial->StepRunning() && tutorial->FadesBoard() && !IsOpening() && !IsIntro() &&
                       state != kStateIntroPass;

@@ -152,6 +152,9 @@ class PQField : public BaseField, public ObstacleBoard {
   float GetTutorialFade() const override;
   void OnSpeedUpCheck() override;
   bool CanSpeedUp() const;
+  // From the settle that met the goal to the win's wave: the end bonus, the bonuses it fires and
+  // the settles between them (never while a tutorial step runs, which takes the press itself).
+  bool HurryOnPress() override;
   // The level clock runs: playing, past the opening and the intro, no tutorial step.
   bool CanCountLevelTime() const override;
 

@@ -311,6 +311,7 @@ void PQField::Update(float step) {
     tile.Update(dt, progress);
   }
   UpdateSwapFlight(dt);
+  if (speedUp) HurryBoardFlights(dt - step);
 
   if (recheck) {
     OnTouchCancel();

@@ -153,6 +153,16 @@ int ScoreAndChipFlightsInAir() {
   return count;
 }
 
+void HurryBoardFlights(float extraMs) {
+  if (!(extraMs > 0)) return;
+  const std::vector<FXBase*>& effects = FXHostInstance.effects;
+  for (size_t i = 0; i < effects.size(); ++i) {
+    FXBase* fx = effects[i];
+    const bool boards = dynamic_cast<ScoreFlyFX*>(fx) || dynamic_cast<ChipFlyFX*>(fx) || dynamic_cast<BonusFX*>(fx);
+    if (boards && !fx->IsFinished()) fx->Update(extraMs);  // the landing comes with the host's update
+  }
+}
+
 bool IsBonusFXRunning() {
   for (FXBase* fx : FXHostInstance.effects)
     if (dynamic_cast<BonusFX*>(fx)) return true;

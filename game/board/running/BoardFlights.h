@@ -61,6 +61,9 @@ void AddReactionFX(const std::vector<Vec2>& points, int32_t element, int32_t slo
 
 // Score and chip flights still in the air (the board waits for their landings).
 int ScoreAndChipFlightsInAir();
+// A hurried board's flights (points, goal chips, bombs: those it waits for) go `extraMs` further
+// in this frame, besides the frame's own step.
+void HurryBoardFlights(float extraMs);
 // A bomb flight is in the air (the match-3 board waits for it).
 bool IsBonusFXRunning();
 // The target cells of the bomb flights in the air, in list order.

@@ -8,6 +8,7 @@
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/core/model/BoosterKinds.h"
+#include "game/core/model/ChipColors.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/running/LevelRunning.h"
 #include "game/board/PlayRecords.h"
@@ -17,6 +18,7 @@
 
 namespace {
 constexpr int kStarSound = 1;  // "m3_star_achieved.ogg"
+constexpr int kChipArtColours = 6;  // "goal_chain1" to "goal_chain6"
 
 bool HasTasks(const Level& level) { return level.mode == kModeChipTasks || level.mode == kModeChainTasks; }
 
@@ -453,11 +455,17 @@ char ChipTaskLetter(int32_t code) {
   return 0;  // written as the number
 }
 
-char ChainTaskLetter(int32_t code) {
-  if (code == 100) return 'a';
-  if (code == kKindDiamond) return 'm';
-  if (code >= 0 && code < (int32_t)CurrentLevel.chipColourNames.size()) return ColourLetter(code);
-  return '0';
+std::string ChainTaskIcon(int32_t code) {
+  const std::string icon = "goal_chain";
+  if (code == kKindWildcard) return icon + "a";
+  if (code == kKindDiamond) return icon + "m";
+  // By the colour's number, never its letter: "amber" would read as the wildcard's "a".
+  const std::vector<std::string>& names = CurrentLevel.chipColourNames;
+  int number = 0;
+  if (code >= 0 && code < (int32_t)names.size() && (size_t)code < ChipSlotOrder.size() &&
+      ChipSlotOrder[code] < names.size())
+    number = ChipColourNumber(names[ChipSlotOrder[code]]);
+  return icon + std::to_string(number >= 1 && number <= kChipArtColours ? number : 0);
 }
 
 void BuildLevelGoalParts() {
@@ -501,7 +509,7 @@ void BuildLevelGoalParts() {
       std::vector<int32_t> counts, codes;
       GetVisibleTasks(counts, codes);
       for (size_t i = 0; i < counts.size(); ++i)
-        AddPart(parts, std::string("goal_chain") + ChainTaskLetter(codes[i]), counts[i], 0, codes[i]);
+        AddPart(parts, ChainTaskIcon(codes[i]), counts[i], 0, codes[i]);
       break;
     }
     case kModeObstacles: {

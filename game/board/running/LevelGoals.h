@@ -82,6 +82,9 @@ void CountDropsByKind(std::vector<int32_t>& kinds, std::vector<int32_t>& totals,
 // ---- Goal parts ----
 // Rebuilds CurrentLevel.goal.parts (and settles the task state); every frame.
 void BuildLevelGoalParts();
-// "goal_chip" / "goal_chain" letter of a task code.
+// "goal_chip" letter of a task code.
 char ChipTaskLetter(int32_t code);
-char ChainTaskLetter(int32_t code);
+// The icon of a chain task: "goal_chain" and the number of the colour the task asks for, as the
+// chips of that colour are drawn on the board ("goal_chain2": amber chips); "goal_chaina" for a
+// wildcard chain, "goal_chainm" for diamonds, "goal_chain0" (grey) for a colour without art.
+std::string ChainTaskIcon(int32_t code);

@@ -44,3 +44,10 @@ void SetChipColorSubset(const std::vector<std::string>& numbers) {
     LevelChipColorSubset.push_back(n[0] - '1');
   }
 }
+
+int ChipColourNumber(const std::string& name) {
+  static const char* const kNames[] = {"red", "amber", "green", "blue", "violet", "pearl"};
+  for (int i = 0; i < 6; ++i)
+    if (name == kNames[i]) return i + 1;
+  return !name.empty() && name[0] >= '1' && name[0] <= '9' ? name[0] - '0' : 0;
+}

@@ -18,3 +18,7 @@ Color GetChipColor(unsigned kind);
 Color GetChipOutlineColor(unsigned kind);
 // The level's colour digits, 1-based ("1" is ChipColors entry 0).
 void SetChipColorSubset(const std::vector<std::string>& numbers);
+// The number of a level colour's name in the colour tables, which the chips' art takes ("chip3"
+// is green): "red", "amber", "green", "blue", "violet", "pearl" are 1..6; a name written as a
+// number is its first digit (1..9); any other name 0.
+int ChipColourNumber(const std::string& name);

@@ -1,6 +1,7 @@
 #include "game/scenes/level/GameScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Engine/Anim/AnimationPool.h"
@@ -61,6 +62,9 @@ constexpr const char* kScoresFile = "scores.txt";
 constexpr int kLifeCurrency = 2;
 
 Vec2 ScreenCentre() { return {ScreenWidth / 2, ScreenHeight / 2}; }
+
+// Whole milliseconds, for the log.
+std::string Ms(float ms) { return std::to_string((long long)std::lround(ms)); }
 
 bool IsAlchemyLevel() { return CurrentLevel.mode == kModeAlchemy; }
 
@@ -198,6 +202,7 @@ void GameScene::UpdateCommon() {
   UpdateLevel(frameStep);
   if (noMoveYet && CurrentLevel.movesUsed != 0) TakeLevelLife();
   if (CurrentField && CurrentField->ReachedGoal()) RecordWin();
+  LogFinale();
   BaseScene::Update();
   const bool targetMode = InBoosterTargetMode();
   if (applyButton) applyButton->visible = targetMode;
@@ -228,8 +233,8 @@ void GameScene::ChooseEndScene() {
   const bool won = CurrentField && CurrentField->IsWon();
   if (!logged.ended) {
     logged.ended = true;
-    LogDebug("GameScene: level ended, %s, score %d, moves used %d\n", won ? "won" : "lost", CurrentLevel.score,
-             CurrentLevel.movesUsed);
+    LogDebug("GameScene: level ended, %s, score %d, moves used %d%s\n", won ? "won" : "lost", CurrentLevel.score,
+             CurrentLevel.movesUsed, logged.finaleMs < 0 ? "" : (", " + Ms(logged.finaleMs) + " ms after the goal").c_str());
   }
   if (game_rules::ChooseEndScene(level.level, level.type, CurrentField != nullptr, won) == game_rules::EndScene::kMap) {
     SwitchScene(&TheLoadingScene());
@@ -384,8 +389,13 @@ void GameScene::GateHudPress(GUIElement* element) {
 
 void GameScene::OnTouchDown(float x, float y) {
   GUIElement* pressed = GUIElementRegistry::TouchDown(x, y);
-  if (pressed && pressed->scene == this) GateHudPress(pressed);
-  if (CurrentField) CurrentField->OnTouchDown(x, y);
+  const bool onHud = pressed && pressed->scene == this;
+  if (onHud) GateHudPress(pressed);
+  if (!CurrentField) return;
+  CurrentField->OnTouchDown(x, y);
+  // A press beside the HUD's controls hurries the level's end, when the board has one to hurry.
+  if (!onHud && !CurrentField->IsHurried() && CurrentField->HurryOnPress())
+    LogDebug("GameScene: the level's end hurried, %s ms after the goal\n", Ms(std::max(logged.finaleMs, 0.0f)).c_str());
 }
 
 void GameScene::OnTouchMove(float x, float y) {
@@ -548,6 +558,22 @@ void GameScene::LogBoardState() {
   logged.tapStep = tapStep;
 }
 
+void GameScene::LogFinale() {
+  if (!CurrentField || !CurrentField->ReachedGoal()) return;
+  if (logged.finaleMs < 0) {
+    logged.finaleMs = 0;
+    LogDebug("GameScene: goal reached at move %d, %.1f s of play\n", CurrentLevel.movesUsed, CurrentLevel.elapsedTime);
+  } else {
+    logged.finaleMs += frameStep;
+  }
+  const auto* field = dynamic_cast<const PQField*>(CurrentField);
+  const bool wave = field ? field->State() >= kStateWon && field->State() <= kStateWonDone : CurrentField->IsWon();
+  if (wave && !logged.waveLogged) {
+    logged.waveLogged = true;
+    LogDebug("GameScene: the win's wave starts %s ms after the goal\n", Ms(logged.finaleMs).c_str());
+  }
+}
+
 void GameScene::LogCells() const {
   const auto* field = dynamic_cast<const PQField*>(CurrentField);
   if (!field) return;
@@ -576,13 +602,12 @@ void GameScene::LogAreas() const {
   if (const auto* field = dynamic_cast<const PQField*>(CurrentField)) logArea("board", field->FrameBounds());
   for (const char* band : {"mount_up", "mount_down"})
     if (FindControl(band)) logArea(band, HudRect(band));
-  // The upright goal column's face inside its rim ("mount_up.png", 128 x 256: the rim is 8 pixels
-  // wide); a band across a tall window stretches the picture across, and is left out.
+  // The upright goal column's face inside its rim; a band across a tall window stretches the
+  // picture across, and is left out.
   const FloatRect column = GoalColumnRect();
   if (column.Width() > 0 && column.Height() > column.Width()) {
-    const float mx = column.Width() * 8 / 128, my = HudRect("mount_up").Height() * 8 / 256;
-    LogDebug("GameScene: panel goal_face at %.0f,%.0f,%.0f,%.0f\n", column.x0 + mx, column.y0 + my, column.x1 - mx,
-             column.y1 - my);
+    const FloatRect face = GoalFaceRect();
+    LogDebug("GameScene: panel goal_face at %.0f,%.0f,%.0f,%.0f\n", face.x0, face.y0, face.x1, face.y1);
   }
 }
 

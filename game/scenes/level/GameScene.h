@@ -107,6 +107,10 @@ class GameScene : public BaseScene {
   // names below them; false when the layout has no such column.
   bool PlaceAlchemyGoals();
   FloatRect GoalColumnRect() const;
+  // The goal column's face inside its rim.
+  FloatRect GoalFaceRect() const;
+  // Task levels: the tasks still to come after the shown ones, as a line inside the goal column.
+  void DrawMoreTasks();
   // Chain-task levels: while a chain is drawn, what it gives the visible tasks, over the pointer.
   void DrawTaskPanel();
   void DrawIntroPanel();
@@ -211,7 +215,12 @@ class GameScene : public BaseScene {
     int hudMove = -1;     // a move drawn on the settled HUD, until its score has landed
     std::string veil;  // the tutorial step whose veil has come in
     std::map<int, FloatRect> pills;  // each badge's pill as last logged
+    float finaleMs = -1;  // frame time since the frame the goal was reached; -1 before
+    bool waveLogged = false;
   } logged;
+  // The level's end for scripts: the goal's move and second, a press that hurries the finale,
+  // the win's wave, each with the frame time since the goal.
+  void LogFinale();
 
   // Points the board effects aim at.
   class Points : public ScenePoints {

@@ -43,6 +43,7 @@
 #include "game/core/gui/ButtonText.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/scenes/level/ScoreControl.h"
+#include "game/scenes/popups/PopupLayout.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneServices.h"
@@ -313,13 +314,7 @@ void GameScene::DrawHudPanels() {
     hudGoalPanel.Draw(Color(1, 1, 1, 1));
     for (const LevelGoalPanel::Label& l : hudGoalPanel.Labels())
       LogTextPlacement(*this, "goal" + std::to_string(l.part + 1), l.text, l.rect);
-    const int32_t remaining = GetRemainingTaskCount();
-    const int32_t taskState = CurrentLevel.goal.taskState;
-    if (remaining > 0 || (taskState != 0 && taskState != 1)) DrawPiece("more_tasks_mount");
-    if (remaining > 0 && FindControl("rect_more_tasks_num")) {
-      ApplyTextStyle("rect_more_tasks_num", false, 1.0f);
-      DrawTextInControl(*this, "rect_more_tasks_num", Widen(std::to_string(remaining)), HudRect("rect_more_tasks_num"));
-    }
+    DrawMoreTasks();
   }
   if (CurrentLevel.mode == kModeChainTasks) DrawTaskPanel();
   if (InBoosterTargetMode()) DrawApplyIcon();
@@ -516,6 +511,25 @@ void GameScene::LayoutGoalPanel() {
 
 FloatRect GameScene::GoalColumnRect() const {
   return FindControl("mount_up") ? game_rules::ShortenedGoalColumn(HudRect("mount_up"), goalMountOffset) : FloatRect();
+}
+
+FloatRect GameScene::GoalFaceRect() const {
+  return FindControl("mount_up") ? game_rules::GoalColumnFace(GoalColumnRect(), HudRect("mount_up")) : FloatRect();
+}
+
+// Said in words inside the column, under the goals (beside them across a band): a bare number on
+// the column's rim read as anything but the tasks to come.
+void GameScene::DrawMoreTasks() {
+  const int32_t remaining = GetRemainingTaskCount();
+  if (remaining <= 0 || !FindControl("rect_more_tasks_num")) return;
+  std::vector<FloatRect> goals;
+  hudGoalPanel.GetPartRects((int32_t)CurrentLevel.goal.parts.size(), goals);
+  goals.resize(std::min(goals.size(), CurrentLevel.goal.parts.size()));
+  const FloatRect place =
+      game_rules::MoreTasksPlace(goals, GoalFaceRect(), HudRect("rect_more_tasks_num").Height());
+  if (IsEmpty(place)) return;
+  ApplyTextStyle("rect_more_tasks_num", false, 1.0f);
+  DrawTextInControl(*this, "more_tasks", ReplaceFirstPercentI(GetLocalizedString("goal_more_tasks"), remaining), place);
 }
 
 bool GameScene::PlaceAlchemyGoals() {

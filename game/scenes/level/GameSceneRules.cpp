@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Text/StringUtils.h"
 
 namespace game_rules {
@@ -183,6 +184,29 @@ Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& colum
     return 0.0f;
   };
   return {axis(box.x0, box.x1, column.x0, column.x1), axis(box.y0, box.y1, column.y0, column.y1)};
+}
+
+FloatRect GoalColumnFace(const FloatRect& column, const FloatRect& band) {
+  const float mx = band.Width() * 8 / 128, my = band.Height() * 8 / 256;
+  return FloatRect(column.x0 + mx, column.y0 + my, column.x1 - mx, column.y1 - my);
+}
+
+FloatRect MoreTasksPlace(const std::vector<FloatRect>& goals, const FloatRect& face, float lineHeight) {
+  if (!(lineHeight > 0) || face.Width() <= 0 || face.Height() <= 0) return {};
+  const float gap = lineHeight / 4;
+  FloatRect box(face.x0, face.y0, face.x0, face.y0);  // no goals: from the face's leading corner
+  if (!goals.empty()) {
+    box = goals[0];
+    for (const FloatRect& g : goals) UniteRects(box, g);
+  }
+  if (face.Height() > face.Width()) {
+    const FloatRect line(face.x0 + gap, box.y1 + gap, face.x1 - gap, std::min(box.y1 + gap + lineHeight, face.y1 - gap));
+    return line.Height() >= lineHeight / 2 && line.Width() > 0 ? line : FloatRect();
+  }
+  const float cy = std::clamp((box.y0 + box.y1) / 2, face.y0 + gap + lineHeight / 2, face.y1 - gap - lineHeight / 2);
+  const FloatRect line(box.x1 + gap, std::max(cy - lineHeight / 2, face.y0 + gap), face.x1 - gap,
+                       std::min(cy + lineHeight / 2, face.y1 - gap));
+  return line.Width() >= 2 * lineHeight && line.Height() >= lineHeight / 2 ? line : FloatRect();
 }
 
 float CentreAcrossColumn(const FloatRect& goal, const FloatRect& column) {

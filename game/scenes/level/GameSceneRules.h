@@ -26,6 +26,14 @@ EndScene ChooseEndScene(int32_t levelNumber, int32_t levelType, bool hasBoard, b
 // How far a group of rectangles moves to stand inside `column`: on each axis not at all when it
 // fits, in by its overhang when it does not, centred on the column when it is larger.
 Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& column);
+// The face of the goal column inside its picture's rim ("mount_up.png", 128 x 256 with a rim of 8
+// pixels), the picture drawn over `band` and the column `column` of it shown.
+FloatRect GoalColumnFace(const FloatRect& column, const FloatRect& band);
+// Where the count of tasks still to come reads ("+5 more"): a line `lineHeight` high under the
+// shown goals across an upright `face`, or beside them towards its far end across a band wider
+// than tall; a quarter of the line's height from the goals and from the face's edges. Empty when
+// the face has no room for half a line (or, across a band, for two lines' height of text).
+FloatRect MoreTasksPlace(const std::vector<FloatRect>& goals, const FloatRect& face, float lineHeight);
 // How far a level's lone goal (`goal`) moves across an upright `column` to stand in its middle,
 // clear of both edges; nothing in a column wider than tall (a band across a tall window).
 float CentreAcrossColumn(const FloatRect& goal, const FloatRect& column);

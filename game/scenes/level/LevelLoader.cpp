@@ -42,13 +42,10 @@ BaseScene* g_devSceneAfterLoad = nullptr;
 }  // namespace
 
 std::vector<std::string> ChipColourNumbers(const std::vector<std::string>& names) {
-  static const char* const kNames[] = {"red", "amber", "green", "blue", "violet", "pearl"};
   std::vector<std::string> numbers;
   for (const std::string& n : names) {
-    std::string number = n;
-    for (int i = 0; i < 6; ++i)
-      if (n == kNames[i]) number = std::to_string(i + 1);
-    numbers.push_back(number);
+    const bool named = ChipColourNumber(n) > 0 && (n[0] < '0' || n[0] > '9');
+    numbers.push_back(named ? std::to_string(ChipColourNumber(n)) : n);
   }
   return numbers;
 }
