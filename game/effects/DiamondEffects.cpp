@@ -91,7 +91,7 @@ SkeletalAnimation* OpenDiamondField() {
   field->finishCallback = nullptr;
   field->reusable = false;  // ours until forgotten, even once it stopped
   field->position = currentScene ? currentScene->GetDiamondsBarPosition() : Vec2(ScreenWidth - 2 * TileSize, TileSize);
-  float scale = ResourceCounterScale({ScreenWidth, ScreenHeight});
+  float scale = ResourceBarScale({ScreenWidth, ScreenHeight});
   field->SetScale(scale, scale);
   return field;
 }

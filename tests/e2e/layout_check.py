@@ -17,6 +17,9 @@ With --stack only the pop-ups' stacking is checked (below) and nothing else is r
 Pop-ups over pop-ups: a scene logs what is drawn beneath it once it is shown ("SCENE: drawn over
 A, B (pop-up)", bottom first); a pop-up under the current one is hidden, so the list never holds
 one marked "(pop-up)": drawn, it would show through around and under the one above.
+The backs of a scene's resource counters ("SCENE: counter KIND part ... in panel ...") lie in the
+window apart from one another, and an area a scene shows whole (the wheel of fortune, "SCENE: area
+wheel at ...") lies under none of its buttons, counters and titles' pictures.
 A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHAPE at x0,y0,x1,y1",
 the ribbon's face) lies where that picture shows, a tenth of its height from its edges, and no text is much smaller than its control's height unless it
 nearly fills its width: the fitting rule grows it that far.
@@ -206,6 +209,65 @@ def counter_parts_outside(lines):
         for kind in sorted(kinds):
             if (kind, "plus") not in seen.get(scene, {}):
                 found.append(f"{scene}: counter {kind} has a bar button but draws no plus of its own")
+    return found
+
+
+def counters_apart(lines, w, h):
+    """In each visit of a scene, the backs of the resource counters it draws ("SCENE: counter KIND
+    part NAME at ... in panel x0,y0,x1,y1", the last line of each kind) lie in the W x H window and
+    apart from one another: the lives counter's heart never covers the diamonds counter's plus."""
+    found, backs = [], {}
+    for line, visit in in_visits(lines):
+        m = re.match(r"^(\S+): counter (\S+) part \S+ at " + num + " in panel " + num, line)
+        if m:
+            backs.setdefault(visit(m.group(1)), {})[m.group(2)] = tuple(int(v) for v in m.groups()[6:])
+    for scene, named in sorted(backs.items()):
+        kinds = sorted(named)
+        for i, a in enumerate(kinds):
+            r = named[a]
+            # Logged positions are rounded to whole pixels.
+            if r[0] < -1 or r[1] < -1 or r[2] > w + 1 or r[3] > h + 1:
+                found.append(f"{scene}: counter {a} at {','.join(map(str, r))} leaves the {w}x{h} window")
+            for b in kinds[i + 1:]:
+                if overlaps(r, named[b]):
+                    found.append(f"{scene}: counter {a} at {','.join(map(str, r))} overlaps counter {b} at "
+                                 f"{','.join(map(str, named[b]))}")
+    return found
+
+
+# The areas a scene shows whole, which nothing of the scene is drawn over: the wheel of fortune
+# (its disc's box). A level's board has its own rule (hud_over_board).
+SHOWN_WHOLE = ("wheel",)
+
+
+def shown_whole_covered(lines):
+    """In each visit of a scene, its areas named in SHOWN_WHOLE ("SCENE: area wheel at ...") are
+    covered by none of its buttons ("SCENE: button NAME at ..."), the backs of its counters ("SCENE:
+    counter KIND part ... in panel ...") and the pictures its texts stand on ("SCENE: text NAME on
+    shape SHAPE at ...": a title's ribbon); the last line of each counts."""
+    found, areas, over = [], {}, {}
+    for line, visit in in_visits(lines):
+        m = re.match(r"^(\S+): area (\S+) at " + num, line)
+        if m and m.group(2) in SHOWN_WHOLE:
+            areas.setdefault(visit(m.group(1)), {})[m.group(2)] = tuple(int(v) for v in m.groups()[2:])
+            continue
+        m = re.match(r"^(\S+): (button \S+) at " + num, line)
+        if m:
+            over.setdefault(visit(m.group(1)), {})[m.group(2)] = tuple(int(v) for v in m.groups()[2:])
+            continue
+        m = re.match(r"^(\S+): counter (\S+) part \S+ at " + num + " in panel " + num, line)
+        if m:
+            over.setdefault(visit(m.group(1)), {})["counter " + m.group(2)] = tuple(int(v) for v in m.groups()[6:])
+            continue
+        m = re.match(r"^(\S+): text \S+ on shape (\S+) at " + num, line)
+        if m:
+            over.setdefault(visit(m.group(1)), {})["picture " + m.group(2)] = tuple(int(v) for v in m.groups()[2:])
+    for scene, named in sorted(areas.items()):
+        for area, a in sorted(named.items()):
+            for name, r in sorted(over.get(scene, {}).items()):
+                if overlaps(r, a):
+                    found.append(f"{scene}: {name} at {','.join(map(str, r))} lies over the {area} at "
+                                 f"{','.join(map(str, a))}")
     return found
 
 
@@ -657,6 +719,8 @@ if not one:
     bad += pills_overlapping(lines)
     bad += counter_parts_outside(lines)
     bad += hud_over_board(lines)
+    bad += counters_apart(lines, w, h)
+    bad += shown_whole_covered(lines)
     bad += hud_apart_after_resume(lines, w, h)
     bad += intro_off_board(lines)
     bad += goal_columns_outside(lines, w, h)

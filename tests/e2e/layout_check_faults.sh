@@ -245,6 +245,58 @@ GameScene: pill badge8 at 529,1200,657,1230
 scene_gamescene: text badge8 at 538,1207,648,1223 in control 529,1200,657,1230 size 16 held
 GameScene: pill badge9 at 660,1200,788,1230
 scene_gamescene: text badge9 at 669,1207,779,1223 in control 660,1200,788,1230 size 16 held
+
+# A tall window (800x1280) before its layouts followed the window's shape: the map's zoom pushed
+# its quit, social and settings buttons past the window's sides; the resource bar's counters,
+# each anchored in from its corner at the wide windows' reach, ran into one another (the lives
+# heart over the diamonds plus, on the map and on every pop-up that shows the bar); the level's
+# counter hung over the board's frame; the wheel, drawn at the window's longer side, ran under its
+# title's ribbon and its Stop button. Then each as it is drawn now.
+fault 800 1280 MapScene#0: button 41 at -77,132,2,210 leaves the 800x1280 window
+MapScene: button 26 at 798,132,877,210
+MapScene: button 41 at -77,132,2,210
+MapScene: button 3 at -77,236,2,314
+fault 800 1280 scene_wheel#1: counter diamonds at 176,21,432,98 overlaps counter lives at 368,21,624,98
+scene_wheel: entered
+scene_wheel: text counter_lives at 478,36,514,82 in control 445,36,547,82 size 46
+scene_wheel: counter diamonds part plus at 360,26,427,93 in panel 176,21,432,98
+scene_wheel: counter lives part icon at 368,27,432,91 in panel 368,21,624,98
+fault 800 1280 scene_refilllives#1: counter lives at 640,21,896,98 leaves the 800x1280 window
+scene_refilllives: entered
+scene_refilllives: text counter_lives at 750,36,786,82 in control 717,36,819,82 size 46
+scene_refilllives: counter lives part icon at 640,27,704,91 in panel 640,21,896,98
+fault 800 1280 level #1: counter diamonds at 176,191,432,268 covers the board's frame 0,249,800,1032
+scene_gamescene: entered
+GameScene: area board at 0,249,800,1032
+scene_gamescene: text counter_diamonds at 263,206,345,252 in control 253,206,355,252 size 46
+scene_gamescene: counter diamonds part icon at 176,197,240,261 in panel 176,191,432,268
+fault 800 1280 scene_wheel#1: picture cmn_mount_ribbon at 195,298,605,360 lies over the wheel at 62,253,738,929
+scene_wheel: entered
+scene_wheel: area wheel at 62,253,738,929
+scene_wheel: text rect_header at 271,309,529,349 in control 236,309,564,349 size 32
+scene_wheel: text rect_header on shape cmn_mount_ribbon at 195,298,605,360
+scene_wheel: button spin at 254,839,546,933
+fault 800 1280 scene_wheel#1: button spin at 254,839,546,933 lies over the wheel at 62,253,738,929
+scene_wheel: entered
+scene_wheel: area wheel at 62,253,738,929
+scene_wheel: text rect_header at 271,309,529,349 in control 236,309,564,349 size 32
+scene_wheel: button spin at 254,839,546,933
+pass 800 1280
+MapScene: button 26 at 698,82,777,160
+MapScene: button 41 at 23,82,102,160
+MapScene: button 3 at 23,186,102,264
+scene_levelend: entered
+scene_levelend: counter diamonds part plus at 526,15,568,57 in panel 412,12,571,60
+scene_levelend: counter lives part plus at 343,16,385,58 in panel 229,13,388,61
+scene_wheel: entered
+scene_wheel: area wheel at 189,380,611,802
+scene_wheel: text rect_header at 271,309,529,349 in control 236,309,564,349 size 32
+scene_wheel: text rect_header on shape cmn_mount_ribbon at 195,298,605,360
+scene_wheel: button spin at 254,839,546,933
+scene_gamescene: entered
+GameScene: area board at -0,249,800,1032
+scene_gamescene: text counter_diamonds at 466,193,517,221 in control 460,193,523,221 size 29
+scene_gamescene: counter diamonds part digits at 466,193,517,221 in panel 412,183,571,231
 CASES
 [[ -z "$kind" ]] || run_case "$kind" "$w" "$h" "$message" "$log"
 [[ $status -eq 0 ]] && echo "layout check faults ok ($cases cases)"

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Every pop-up the map opens with --popup, in one game run per window shape (1280x800, 1024x768,
-# 1920x1080 windows and full screen on a 1280x1024 screen), with friends in "players.txt" (the
-# messages pop-up's rows), then a level's intro and the continue offer over the level (the goal
-# panel): each text the pop-ups, the map's level numbers, the rows and the panels log lies inside
-# the control it was fitted into and reads at the window's size, and their buttons stay in the
-# window without overlapping; the intro's heading, goals and character stand centred over the
-# board. Screenshots of each pop-up and of the intro are kept in $PQ_E2E_SHOTS when set.
+# 1920x1080, the tall 800x1280 windows and full screen on a 1280x1024 screen), with friends in
+# "players.txt" (the messages pop-up's rows), then a level's intro and the continue offer over the
+# level (the goal panel): each text the pop-ups, the map's level numbers, the rows and the panels
+# log lies inside the control it was fitted into and reads at the window's size, and their buttons
+# stay in the window without overlapping (nor over the wheel, nor the bar's counters one another);
+# the intro's heading, goals and character stand centred over the board. Screenshots of each
+# pop-up and of the intro are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-# The shapes in $PQ_TEXT_SHAPES (all four by default). The windows need a screen larger than the
+# The shapes in $PQ_TEXT_SHAPES (all five by default). The windows need a screen larger than the
 # widest; full screen its own 1280x1024 screen. CTest runs one shape a test, side by side, on the
 # screen own_display.sh made for it ($PQ_TEXT_PASS and $PQ_E2E_SCREEN set).
 if [[ -z "${PQ_TEXT_PASS:-}" ]]; then
-  shapes="${PQ_TEXT_SHAPES:-1280x800 1024x768 1920x1080 full}"
+  shapes="${PQ_TEXT_SHAPES:-1280x800 1024x768 1920x1080 800x1280 full}"
   for shape in $shapes; do
     screen=2048x1280x24
     [[ "$shape" == full ]] && screen=1280x1024x24
@@ -30,7 +31,7 @@ exe="$work/bin/pebblequest"
 log="$save/logfile.log"
 # Each closes with Escape and the map opens the next; the daily gift, which has no way out while
 # a gift waits, comes last. The special offer closes by itself when no offer runs.
-popups=(settings quit rate survey credits shop boosterinfo:3 boosterinfo:9 refill notifications fbconnect messages
+popups=(settings quit rate survey credits shop boosterinfo:3 boosterinfo:9 refill wheel notifications fbconnect messages
         dailybonus)
 
 # Friends for the messages rows: a long name, and a level number of three digits.
@@ -45,7 +46,7 @@ count() { grep -c -- "$1" "$log" 2>/dev/null || true; }
 wait_after() { wait_log "$2" $(( $(head -n $(( $1 - 1 )) "$log" | grep -c -- "$2" || true) + 1 )); }
 
 sizes=("$PQ_TEXT_PASS")
-[[ "$PQ_TEXT_PASS" == windows ]] && sizes=(1280x800 1024x768 1920x1080)
+[[ "$PQ_TEXT_PASS" == windows ]] && sizes=(1280x800 1024x768 1920x1080 800x1280)
 for size in "${sizes[@]}"; do
   rm -rf "$save"; mkdir -p "$save"
   if [[ "$size" == full ]]; then

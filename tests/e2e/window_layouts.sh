@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The top of the screen on four window shapes (1280x800, 1024x768, 1920x1080, 1280x1024): the map,
-# the booster choice, a level and the level end of one game run each. Every button and resource
-# counter the scene logs stays inside the window and none overlaps another; every counter and button
+# The top of the screen on five window shapes (1280x800, 1024x768, 1920x1080, 1280x1024 and the
+# tall 800x1280): the map, the booster choice, a level and the level end of one game run each.
+# Every button and resource counter the scene logs stays inside the window and none overlaps
+# another (the backs of the counters neither); every counter and button
 # of the resource bar stands on the booster choice and the level end where it stands on the map;
 # their texts (the badges, the notice and the tutorial's included) stay inside their controls and
 # read at the window's size; the level's board frame keeps clear of the HUD's columns, its buttons
@@ -10,12 +11,12 @@
 # scene's buttons nor its title. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-# The shapes in $PQ_LAYOUT_SHAPES (all four by default); CTest runs one shape a test, side by side.
+# The shapes in $PQ_LAYOUT_SHAPES (all five by default); CTest runs one shape a test, side by side.
 # The widest window needs a screen larger than the one the other runs share.
 if [[ -z "${PQ_LAYOUT_SCREEN:-}" ]]; then
   exec env PQ_LAYOUT_SCREEN=1 xvfb-run -a -s "-screen 0 2048x1280x24 -noreset" bash "$0" "$@"
 fi
-shapes="${PQ_LAYOUT_SHAPES:-1280x800 1024x768 1920x1080 1280x1024}"
+shapes="${PQ_LAYOUT_SHAPES:-1280x800 1024x768 1920x1080 1280x1024 800x1280}"
 source "$here/common.sh"
 take_args "$@"
 prepare_run "$scramble" "$root"

@@ -37,6 +37,10 @@ TEST(OnScreenNotice, BannerNearTheTopCentredAndCapped) {
   } cases[] = {
       {1000, 800, {150, 32, 850, 224}},
       {2560, 1440, {830, 57.6f, 1730, 273.6f}},  // capped at 900 x 216
+      // A tall window: the shape of the wide window of its sides, as wide as its width allows
+      // (at 0.7 of its width and a quarter of its height the message broke into three lines).
+      {800, 1280, {32, 51.2f, 768, 243.2f}},
+      {600, 1400, {24, 56, 576, 200}},
   };
   for (const Case& c : cases) {
     const FloatRect r = notice::PanelRect(c.w, c.h);

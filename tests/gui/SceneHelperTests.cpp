@@ -27,6 +27,24 @@ TEST(ResourceCounters, WordsAndScale) {
   EXPECT_FLOAT_EQ(ResourceCounterScale({0, 0}), 1.0f);
 }
 
+TEST(ResourceCounters, ScaleFitsBothCountersApart) {
+  // The bar's counters reach 624 px in from their corners with a 38 px gap at scale 1 (a tall
+  // window's load scale): 800 px leave room for them at 0.62 only; wide windows keep their scale.
+  struct Case {
+    float scale, width, lives, diamonds, gap, expected;
+  };
+  const Case cases[] = {
+      {1.0f, 800, 624, 624, 38, 800.0f / 1286},  // tall: shrunk until they stand apart
+      {1.0f, 1286, 624, 624, 38, 1.0f},          // exactly wide enough
+      {0.75f, 1280, 390, 390, 24, 0.75f},        // landscape: room to spare
+      {1.0f, 1000, 700, 300, 0, 1.0f},           // unequal reaches add up
+      {1.0f, 0, 624, 624, 38, 1.0f},             // no window yet: the scale stands
+      {1.0f, 800, 0, 0, 0, 1.0f},                // no skeleton measured
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(CounterScaleToFit(c.scale, c.width, c.lives, c.diamonds, c.gap), c.expected) << c.width;
+}
+
 TEST(ResourceCounters, BarNeedsTransition) {
   BaseScene map(1), popup(2), plain(3);
   map.showDiamondsBar = true;

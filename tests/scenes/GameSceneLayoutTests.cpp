@@ -601,6 +601,22 @@ TEST(GameSceneCounter, TheDiamondsCounterKeepsOffTheBoard) {
   }
 }
 
+// In a tall window the counter stands under the top band; where the board's frame starts higher
+// (the bar's full-size counter at 800x1280) it rises clear of it, but not past the window's top.
+TEST(GameSceneCounter, UnderATallWindowsBandTheCounterRisesOffTheBoard) {
+  const struct {
+    const char* what;
+    FloatRect counter, frame;
+    float rise;
+  } cases[] = {
+      {"clear of the frame", {413, 183, 573, 231}, {0, 249, 800, 1032}, 0},
+      {"over the frame's top", {176, 191, 432, 268}, {0, 249, 800, 1032}, -38.25f},
+      {"beside the frame", {176, 191, 432, 268}, {440, 100, 800, 900}, 0},
+      {"no room above", {176, 20, 432, 97}, {0, 40, 800, 900}, -20},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(game_rules::CounterRiseClearOfBoard(c.counter, c.frame), c.rise) << c.what;
+}
+
 // A countdown wider than the ring gets an oval whose edge passes its text's corners; a count that
 // fits keeps the round ring.
 TEST(GameSceneBadge, TheRingWidensAroundACountdown) {

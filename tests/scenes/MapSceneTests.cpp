@@ -333,6 +333,31 @@ TEST(MapAutoOpen, OnlyAWalkOnFromAListedLevelOpensTheNext) {
   gameplayParams.MapAutoOpenNextLevel = saved;
 }
 
+TEST(MapHudButtons, KeepTheirMarginFromTheSideTheyStandBy) {
+  // The settings and exit buttons of an 800 px layout: a tall window's zoom (1.25) used to push
+  // them past both sides; a wide window's (1.36, the layout centred) drew them inward.
+  struct Case {
+    FloatRect laid;
+    float screenWidth, viewScale;
+    FloatRect expected;
+  };
+  const Case cases[] = {
+      {{718.75f, 20.8f, 781.25f, 83.3f}, 800, 1.25f, {698.4375f, 26, 776.5625f, 104.125f}},  // right, tall
+      {{18.75f, 20.8f, 81.25f, 83.3f}, 800, 1.25f, {23.4375f, 26, 101.5625f, 104.125f}},     // left, tall
+      {{718.75f, 20.8f, 781.25f, 83.3f}, 1280, 1.0f, {1198.75f, 20.8f, 1261.25f, 83.3f}},    // right, wide
+      {{18.75f, 20.8f, 81.25f, 83.3f}, 800, 1.0f, {18.75f, 20.8f, 81.25f, 83.3f}},           // as laid out
+  };
+  for (const Case& c : cases) {
+    const FloatRect r = MapHudButtonRect(c.laid, 800, c.screenWidth, c.viewScale);
+    EXPECT_FLOAT_EQ(r.x0, c.expected.x0);
+    EXPECT_FLOAT_EQ(r.y0, c.expected.y0);
+    EXPECT_FLOAT_EQ(r.x1, c.expected.x1);
+    EXPECT_FLOAT_EQ(r.y1, c.expected.y1);
+    EXPECT_GE(r.x0, 0);
+    EXPECT_LE(r.x1, c.screenWidth);
+  }
+}
+
 TEST_F(MapTest, SuspendQueuesTheCrossPromotionButtonsForDeletion) {
   Button* b = map->CreateButton(83, "button_settings", "button_settings", "");
   map->crossPromoButtons = {b};

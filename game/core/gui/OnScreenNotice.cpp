@@ -63,7 +63,10 @@ bool Shown() { return g_msLeft > 0; }
 float Alpha(float msLeft) { return std::clamp(msLeft / kFadeMs, 0.0f, 1.0f); }
 
 FloatRect PanelRect(float screenWidth, float screenHeight) {
-  const float w = std::min(screenWidth * 0.7f, 900.0f), h = std::min(screenHeight * 0.24f, 216.0f);
+  // As wide as a wide window of the same sides would have it, within the window's width, and no
+  // taller: a tall window's banner keeps the shape, and its message the lines, of a wide one's.
+  const float longSide = std::max(screenWidth, screenHeight), shortSide = std::min(screenWidth, screenHeight);
+  const float w = std::min({longSide * 0.7f, screenWidth * 0.92f, 900.0f}), h = std::min(shortSide * 0.24f, 216.0f);
   const float x = (screenWidth - w) / 2, y = screenHeight * 0.04f;
   return FloatRect(x, y, x + w, y + h);
 }

@@ -122,10 +122,30 @@ float ResourceCounterScale(Vec2 screen) {
   return kLandscapeCounterScale;
 }
 
+float CounterScaleToFit(float scale, float width, float livesReach, float diamondsReach, float gap) {
+  const float span = livesReach + diamondsReach + gap;
+  if (!(span > 0) || !(width > 0)) return scale;
+  return std::min(scale, width / span);
+}
+
+float ResourceBarScale(Vec2 screen) {
+  const float scale = ResourceCounterScale(screen);
+  SkeletalAnimation* a = AcquireAnimation(kResourcesAnimation);
+  if (!a) return scale;
+  a->SetScale(1, 1);
+  a->AdvanceAndApply(0);
+  // Lives stand right of the left corner, diamonds left of the right one: how far in each reaches,
+  // and the room the plus overhanging a back takes between them.
+  const FloatRect lives = a->GetSlotRect(kLives.back, {0, 0});
+  const FloatRect diamonds = a->GetSlotRect(kDiamonds.back, {0, 0});
+  FreeAnimation(a);
+  return CounterScaleToFit(scale, screen.x, lives.x1, -diamonds.x0, std::fabs(lives.Height()) * 0.5f);
+}
+
 FloatRect ResourceBarBounds(Vec2 anchor) {
   SkeletalAnimation* a = AcquireAnimation(kResourcesAnimation);
   if (!a) return {};
-  const float scale = ResourceCounterScale(SceneScreenSize());
+  const float scale = ResourceBarScale(SceneScreenSize());
   a->SetScale(scale, scale);
   a->AdvanceAndApply(0);
   const FloatRect r = a->GetSlotRect("rect_res_bounds", anchor);
@@ -136,7 +156,7 @@ FloatRect ResourceBarBounds(Vec2 anchor) {
 FloatRect DiamondsCounterBounds(Vec2 anchor) {
   SkeletalAnimation* a = AcquireAnimation(kResourcesAnimation);
   if (!a) return {};
-  const float scale = ResourceCounterScale(SceneScreenSize());
+  const float scale = ResourceBarScale(SceneScreenSize());
   a->SetScale(scale, scale);
   a->position = anchor;
   KeepOnScreen(*a, kDiamonds.back);
@@ -162,7 +182,7 @@ void StartResourceCounterAnimations(BaseScene& scene, bool diamondsChange, bool 
 
 void SetUpSceneResourcesAnimation(const std::string& diamondsWord, const std::string& livesWord, Vec2 diamondsAnchor,
                                   Vec2 livesAnchor) {
-  float scale = ResourceCounterScale(SceneScreenSize());
+  float scale = ResourceBarScale(SceneScreenSize());
   StartCounter(kDiamonds, diamondsWord, diamondsAnchor, scale);
   StartCounter(kLives, livesWord, livesAnchor, scale);
 }

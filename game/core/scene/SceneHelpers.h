@@ -44,6 +44,12 @@ std::string ResourceCounterWord(bool on, const char* kind, bool isNew);
 // (the smaller side's), so the bar grows and shrinks with the window as the layouts do.
 constexpr float kLandscapeCounterScale = 0.75f;
 float ResourceCounterScale(Vec2 screen);
+// The scale at which two counters, each reaching its reach (at scale 1) in from its corner of a
+// window `width` wide, keep `gap` (at scale 1) between them: at most `scale`.
+float CounterScaleToFit(float scale, float width, float livesReach, float diamondsReach, float gap);
+// The scale the bar is shown at: ResourceCounterScale, less where the window is too narrow for
+// the two counters to stand apart (a tall window).
+float ResourceBarScale(Vec2 screen);
 // The screen rectangle the bar's counters take ("rect_res_bounds") at an anchor, at the scale
 // they are shown with; empty without the bar's skeleton.
 FloatRect ResourceBarBounds(Vec2 anchor);

@@ -183,8 +183,12 @@ Vec2 GameScene::GetDiamondsBarPosition() {
     const FloatRect pause = FindControl("pause") ? RestingHudRect("pause") : FloatRect();
     return anchor + game_rules::CounterShiftClearOfBoard(DiamondsCounterBounds(anchor), field->FrameBounds(), pause, Screen());
   }
+  // Under the top band, where the board's frame leaves it room.
   const FloatRect up = FindControl("mount_up") ? RestingHudRect("mount_up") : FloatRect();
-  return {ScreenWidth, up.Height()};
+  const Vec2 anchor(ScreenWidth, up.Height());
+  const auto* field = dynamic_cast<const PQField*>(CurrentField);
+  if (!field) return anchor;
+  return anchor + Vec2(0, game_rules::CounterRiseClearOfBoard(DiamondsCounterBounds(anchor), field->FrameBounds()));
 }
 
 void GameScene::RestartStateAnimation() {

@@ -254,6 +254,13 @@ Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, 
   return {std::min(x0, screen.x - w) - counter.x0, y0 - counter.y0};
 }
 
+float CounterRiseClearOfBoard(const FloatRect& counter, const FloatRect& frame) {
+  const float h = counter.Height();
+  const bool overlaps = counter.x0 < frame.x1 && frame.x0 < counter.x1 && counter.y0 < frame.y1 && frame.y0 < counter.y1;
+  if (!overlaps || h <= 0) return 0;
+  return std::max(frame.y0 - h * 0.25f - counter.y1, -counter.y0);
+}
+
 float BadgeRingHalfWidth(Vec2 ring, Vec2 text) {
   if (text.x <= ring.x || ring.y <= 0) return ring.x;
   const float share = std::min(text.y / ring.y, 0.95f);

@@ -43,6 +43,10 @@ float CentreAcrossColumn(const FloatRect& goal, const FloatRect& column);
 // frame, beside the pause button when the column holds both, under it when it does not. A gap of
 // a quarter of the counter's height keeps it off its neighbours.
 Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, const FloatRect& pause, Vec2 screen);
+// How far the diamonds counter (`counter`, under a tall window's top band) moves up to keep clear
+// of the board's frame below it: not at all when it already does; else until its bottom is a
+// quarter of its height above the frame, but never past the window's top.
+float CounterRiseClearOfBoard(const FloatRect& counter, const FloatRect& frame);
 
 // ---- HUD ----
 // Shown goal parts: the level's parts; on task levels "TasksToShow" instead, one more while a

@@ -245,6 +245,11 @@ bool DrawPictureInColumns(const Texture& page, Vec2 centre, Vec2 size, float alp
 // leaves a level listed in "MapAutoOpenNextLevel" for another one.
 bool MapAutoOpensNextLevel(const LevelWithType& from, const LevelWithType& to);
 
+// Where a HUD button laid out at `laid` (in a layout `layoutWidth` wide, from the window's left)
+// stands once the map zooms by `viewScale`: as large as the zoom makes it, at the layout's margin
+// (zoomed too) from the window's side it stands by, so no zoom or shape of window pushes it out.
+FloatRect MapHudButtonRect(const FloatRect& laid, float layoutWidth, float screenWidth, float viewScale);
+
 // The text on a level's mount: the number of an open main or branch level (a branch's with a
 // "+"); nothing on a closed one, which shows its padlock.
 std::string MapMountLabel(const LevelWithType& key, int progress);

@@ -89,8 +89,13 @@ void MapScene::LoadLayout(bool) {
     viewScale = screen.x / w * 0.85f;
     shift = (screen.x - viewScale * w) * 0.5f;
   }
+  const float layoutWidth = kLayoutReferenceSide * LayoutScale(screen);
   for (LayoutControl& c : layoutControls) {
     if (c.name.find("res_") != std::string::npos || c.name.find("gradient") != std::string::npos) continue;
+    if (c.name.rfind("button_", 0) == 0) {
+      c.rect = MapHudButtonRect(c.rect, layoutWidth, screen.x, viewScale);
+      continue;
+    }
     c.rect = FloatRect(c.rect.x0 * viewScale + shift, c.rect.y0 * viewScale, c.rect.x1 * viewScale + shift,
                        c.rect.y1 * viewScale);
   }
@@ -99,6 +104,13 @@ void MapScene::LoadLayout(bool) {
   // the map does not draw: the level loads it with its own layout.
   if (gameTextureHost.gameTextures.size() > 2) RequireTexture(gameTextureHost.gameTextures[2]);
   if (const LayoutControl* circle = TheGameScene().FindControl("alchemy_circle")) SetTexture(circle->texture);
+}
+
+FloatRect MapHudButtonRect(const FloatRect& laid, float layoutWidth, float screenWidth, float viewScale) {
+  const float y0 = laid.y0 * viewScale, y1 = laid.y1 * viewScale;
+  if (laid.Center().x < layoutWidth / 2) return FloatRect(laid.x0 * viewScale, y0, laid.x1 * viewScale, y1);
+  return FloatRect(screenWidth - (layoutWidth - laid.x0) * viewScale, y0, screenWidth - (layoutWidth - laid.x1) * viewScale,
+                   y1);
 }
 
 // ---- Stage chain ----

@@ -283,9 +283,25 @@ void WheelOfFortuneScene::OnTouchUp(float x, float y) {
 
 // ---- Drawing ----
 
+namespace {
+// The scale at which the wheel's skeleton (the top of its first sector at rest) reaches `radius`.
+float WheelFitScale(float radius) {
+  SkeletalAnimation* a = AcquireAnimation(WheelOfFortuneScene::kSkeleton);
+  if (!a) return 1.0f;
+  a->SetScale(1, 1);
+  a->AdvanceAndApply(0);
+  const FloatRect sector = a->GetSlotRect("wheel_sector1", {0, 0});
+  FreeAnimation(a);
+  const float reach = std::max(std::fabs(sector.y0), std::fabs(sector.y1));
+  return reach > 0 && radius > 0 ? radius / reach : 1.0f;
+}
+}  // namespace
+
 void WheelOfFortuneScene::PlaceWheel() {
-  if (const LayoutControl* wheel = FindControl("rect_wheel")) wheelPosition = wheel->rect.Center();
+  const LayoutControl* wheel = FindControl("rect_wheel");
+  if (wheel) wheelPosition = wheel->rect.Center();
   if (wheelAnimation) wheelAnimation->position = wheelPosition;
+  wheelFit_ = wheel ? WheelFitScale(std::fabs(wheel->rect.Height()) / 2) : 1.0f;
 }
 
 void WheelOfFortuneScene::DrawWheelAt(Vec2 centre, float scale) {
@@ -293,7 +309,8 @@ void WheelOfFortuneScene::DrawWheelAt(Vec2 centre, float scale) {
   const Vec2 savedPosition = wheelAnimation->position;
   const float sx = wheelAnimation->scaleX, sy = wheelAnimation->scaleY;
   wheelAnimation->position = centre;
-  if (scale != 1.0f) wheelAnimation->SetScale(sx * scale, sy * scale);
+  const float skeletonScale = scale * wheelFit_;
+  if (skeletonScale != 1.0f) wheelAnimation->SetScale(sx * skeletonScale, sy * skeletonScale);
   const LayoutControl* sector = FindControl("wheel_sector");
   for (int i = 0; i < kWheelSectorCount; ++i)
     DrawAnimationSlotTextured(wheelAnimation, "wheel_sector" + std::to_string(i + 1), sector ? sector->texture : nullptr);
@@ -301,7 +318,7 @@ void WheelOfFortuneScene::DrawWheelAt(Vec2 centre, float scale) {
     Texture* reward = FindTexture("wheel_reward" + std::to_string(sectors[(size_t)i]) + ".png");
     if (reward) DrawAnimationSlotTextured(wheelAnimation, "rect_wheel_image" + std::to_string(i + 1), reward);
   }
-  if (scale != 1.0f) wheelAnimation->SetScale(sx, sy);
+  if (skeletonScale != 1.0f) wheelAnimation->SetScale(sx, sy);
   wheelAnimation->position = savedPosition;
   // The hub with the pointer, at the same scale.
   if (const LayoutControl* hub = FindControl("rect_wheel_center")) {
@@ -331,6 +348,10 @@ void WheelOfFortuneScene::Draw(const Color&) {
     if (room > 0 && room < radius) scale = room / radius;
   }
   DrawWheelAt(wheelPosition, scale);
+  if (wheel) {
+    const float r = std::fabs(wheel->rect.Height()) / 2 * scale;
+    pc::LogRect(*this, "area wheel", FloatRect(wheelPosition.x - r, wheelPosition.y - r, wheelPosition.x + r, wheelPosition.y + r));
+  }
   DrawControl("cmn_mount_ribbon");
   DrawControlText("rect_header", GetLocalizedString("wheel_try_your_luck"));
   DrawResourceCounters();

@@ -75,6 +75,9 @@ class WheelOfFortuneScene : public BaseScene {
   void DrawWheelAt(Vec2 centre, float scale);
   void GiveLevelPrize(int32_t kind);
   bool runOutDone_ = false;  // "rotate_end" has reached its end
+  // What the skeleton is drawn at for its sectors to fill "rect_wheel": it is loaded at the
+  // window's longer side in a tall window, the layouts at its shorter one.
+  float wheelFit_ = 1.0f;
 };
 
 WheelOfFortuneScene& GetWheelOfFortuneScene();
