@@ -54,6 +54,9 @@ void SetMapAvatarMove(const LevelWithType& from, const LevelWithType& to);
 void SetMapNewlyCompletedLevel(const LevelWithType& key);
 // The furthest open level before the last win.
 void SetMapPreviousFurthestLevel(const LevelWithType& key);
+// The pop-up in `slot` opens again over the map once it has settled after its next arrival: the
+// settings, after the window's mode changed under them.
+void SetMapReopensPopup(SceneSlot slot);
 
 // ---- Pop-ups the map opens with more than a slot (popups, level) ----
 // The messages pop-up over the map, on the tab the map opens it on.

@@ -490,3 +490,17 @@ shape_size() {
   w="${geometry%x*}"
   h="${geometry#*x}"
 }
+
+# told_before_closing SCENE TEXT: after a purchase in pop-up SCENE, its notice (TEXT) was on the
+# screen before SCENE closed after it, and the map came back only then ($log).
+told_before_closing() {
+  local told shown closed back
+  told=$(grep -n -m1 -F "$1: purchase told: $2" "$log" | cut -d: -f1)
+  [[ -n "$told" ]] || { echo "no purchase told: $2"; return 1; }
+  shown=$(tail -n +"$told" "$log" | grep -n -m1 "^OnScreenNotice: on screen at" | cut -d: -f1)
+  closed=$(tail -n +"$told" "$log" | grep -n -m1 "^$1: closing after the purchase notice" | cut -d: -f1)
+  back=$(tail -n +"$told" "$log" | grep -n -m1 "^mapscene: resumed" | cut -d: -f1)
+  [[ -n "$shown" && -n "$closed" && -n "$back" ]] && (( shown < closed && closed < back )) && return 0
+  echo "the notice was not on the screen before $1 closed (lines $shown, $closed, $back after $told)"
+  return 1
+}

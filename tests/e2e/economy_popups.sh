@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The booster pop-up and the shop over the map ("--popup boosterinfo:3"): with 30 and 20
-# diamonds, the first pack of Shuffles (3 for 40) takes 30 and 10 and adds three; a second run
+# diamonds, the first pack of Shuffles (3 for 40) takes 30 and 10 and adds three, a notice says
+# so and the pop-up closes once that notice is on the screen; a second run
 # with 10 left opens the shop over the pop-up instead. The shop shows its refresh button, a
 # refresh changes nothing, and a tap outside it goes back to the pop-up.
 set -euo pipefail
@@ -61,6 +62,8 @@ click "$bx" "$by"
 wait_log "BoosterInfoScene: bought 3 of booster 3 for 40 diamonds (30 + 10)"
 wait_log "mapscene: resumed"
 stop
+told_before_closing "scene_boosterinfo" "Shuffle × 3 added to your boosters." || fail "purchase notice"
+
 grep -q "^Money={ 0, 10, " "$work/settings.plain" || fail "Money is not 0 and 10: $(grep Money "$work/settings.plain")"
 grep -q "^   Booster3={ 3, 1, 1, 0 }$" "$work/settings.plain" || fail "Booster3 did not gain three"
 

@@ -5,7 +5,8 @@
 # the stars appear one by one with the score; "next" goes to the map with level 3 current. In a
 # level Escape opens the pause, whose sound and music switches silence the disk audio; resume,
 # then pause -> map. On the map the settings turn the music off and go full screen (the window
-# covers the screen, the map comes back, "FullScreen=1" is saved); the quit question goes back on
+# covers the screen, the map comes back with the settings open over it, "FullScreen=1" is saved),
+# then back to a window (the settings open again, "FullScreen=0" saved); the quit question goes back on
 # "no" and ends the game with status 0 on "yes" (one run after --popup survey, which shows the
 # rate prompt).
 set -euo pipefail
@@ -281,7 +282,7 @@ settings="$(plain settings.txt)"
 grep -q "^Sound=0" <<<"$settings" && grep -q "^Music=0" <<<"$settings" || fail "sound and music not saved off"
 echo "pause ok"
 
-# ---- Settings on the map: music off, then full screen; the map comes back ----
+# ---- Settings on the map: music off, then full screen and back; the map comes back under them ----
 printf 'FullScreen=0\nFirstLaunch=0\n' > "$work/seed.txt"
 "$scramble" "$work/seed.txt" "$save/settings.txt"
 # A new start, not a damaged save: what the seed leaves out must not come from the last good one.
@@ -300,9 +301,23 @@ read -r sw sh <<<"$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1
 wait_long "Window: size ${sw}x${sh}"
 geometry="$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')"
 [[ "$geometry" == "${sw}x${sh}" ]] || fail "the window is $geometry, not the screen's ${sw}x${sh}"
-stop_game
+# The settings come back over the map, where the player left them, and switch full screen off:
+# a window again, and the settings still open.
+wait_long "MapScene: opening again the pop-up it was left for"
+wait_long "Layout animation scene_settings: active"
+wait_long "scene_settings: button fullscreen at"
 settings="$(plain settings.txt)"
 grep -q "^FullScreen=1" <<<"$settings" || fail "FullScreen=1 not saved"
+set_mark
+click scene_settings fullscreen
+wait_long "SettingsScene: full screen off"
+wait_long "mapscene: entered"
+wait_long "Window: size 1024x768"
+wait_long "MapScene: opening again the pop-up it was left for"
+wait_long "Layout animation scene_settings: active"
+stop_game
+settings="$(plain settings.txt)"
+grep -q "^FullScreen=0" <<<"$settings" || fail "FullScreen=0 not saved"
 grep -q "^Music=0" <<<"$settings" || fail "music not saved off"
 echo "settings ok"
 

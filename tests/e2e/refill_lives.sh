@@ -2,8 +2,9 @@
 # The resource bar on the map and the lives pop-up, seeded with lives 2 of 5, a refill period
 # started 10 minutes ago and 60 + 50 diamonds against a price of 100: the diamonds counter opens
 # the shop, its refresh finds no packs, and a tap outside it goes back; the counter's "+" opens the lives pop-up, whose
-# countdown falls between two shots; asking friends shows the no-network box, and the refill
-# returns to the map with lives 5 and "Money" 0 and 10 saved.
+# countdown falls between two shots; asking friends shows the no-network box, and the refill,
+# told on a notice before the pop-up closes, returns to the map with lives 5 and "Money" 0 and 10
+# saved.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -84,6 +85,7 @@ xdotool mousemove --window "$win" "$rx" "$ry" click 1
 wait_log "RefillLivesScene: refilled 3 lives for 60 + 40 diamonds"
 wait_log "mapscene: resumed" 2
 stop_game
+told_before_closing scene_refilllives "Your lives are full again: 3 more." || exit 1
 "$scramble" "$save/settings.txt" "$work/settings.plain"
 grep -q "^Money={ 0, 10, 5, " "$work/settings.plain" || { echo "not lives 5 and Money 0, 10"; cat "$work/settings.plain"; exit 1; }
 echo "e2e refill lives ok"

@@ -8,6 +8,8 @@
 #include "ShopFixture.h"
 #include "game/board/level/Level.h"
 #include "game/core/gui/ButtonWithText.h"
+#include "game/core/gui/OnScreenNotice.h"
+#include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/scenes/popups/AddMoneyScene.h"
 #include "game/scenes/popups/BoosterInfoScene.h"
@@ -43,6 +45,7 @@ class BoosterInfoTest : public ShopFixture {
     CurrentLevel = Level{};
   }
   void TearDown() override {
+    notice::Clear();
     scene.Suspend();
     scene.parent = nullptr;
     GetAddMoneyScene().parent = nullptr;
@@ -77,7 +80,23 @@ TEST_F(BoosterInfoTest, APackIsPaidFromBothBalancesThenGivenSavedAndClosed) {
   EXPECT_FALSE(boosterHost.boosters[3].IsTimerRunning());
   EXPECT_EQ(events.lines, (std::vector<std::string>{"spent 30 10 0 3", "added 3 3 14"}));
   EXPECT_NE(ReadPlain("settings.txt").find("Booster3={ 4, 1, 1, 0 }"), std::string::npos);
+  // The notice tells what was bought; the pop-up stays, deaf to taps, for a moment, then closes.
+  EXPECT_EQ(LogLinesWith("scene_boosterinfo: purchase told: "), 1);
+  EXPECT_TRUE(scene.TellingPurchase());
+  EXPECT_EQ(pendingScene, nullptr);
+  SettingsStore::Money[kMoneySecond] = 100;
+  Tap(scene, scene.products[0].button);
+  EXPECT_EQ(boosterHost.boosters[3].count, 4u);
+  // The hold starts with the notice's first frame.
+  frameStep = 16;
+  for (int i = 0; i < 100; ++i) scene.Update();
+  EXPECT_EQ(pendingScene, nullptr);
+  notice::Draw();
+  for (float ms = 16; ms < PurchaseConfirmation::kHoldMs; ms += 16) scene.Update();
+  EXPECT_EQ(pendingScene, nullptr);
+  scene.Update();
   EXPECT_EQ(pendingScene, &map);
+  EXPECT_EQ(LogLinesWith("scene_boosterinfo: closing after the purchase notice"), 1);
 }
 
 TEST_F(BoosterInfoTest, TooFewDiamondsOpenTheShopOverThePopupAndSpendNothing) {

@@ -361,7 +361,7 @@ TEST_F(GameSceneLayout, TheBoardsFrameKeepsClearOfTheHudOnEveryShape) {
   }
 }
 
-TEST_F(GameSceneLayout, TheLevelGoalCharacterPlaysAtTheScreenCentreDuringTheIntro) {
+TEST_F(GameSceneLayout, TheLevelGoalCharacterPlaysBelowTheGoalsDuringTheIntro) {
   GameScene& scene = GetGameScene();
   PQField* field = UseNewField();
   scene.firstFrame = false;
@@ -372,7 +372,16 @@ TEST_F(GameSceneLayout, TheLevelGoalCharacterPlaysAtTheScreenCentreDuringTheIntr
   SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
   ASSERT_NE(character, nullptr);
   EXPECT_GT(DrawScene().size(), without);
-  EXPECT_EQ(character->position, Vec2(ScreenWidth / 2, ScreenHeight / 2));
+  // Across at the board's middle, down in the band between the goals' counts and the board's
+  // bottom: not under the goals at the screen's middle.
+  const FloatRect board = scene.BoardBox();
+  float goalsBottom = ScreenHeight / 2.0f;
+  for (const char* goal : {"rect_ls_goal_num", "rect_ls_goal_mount1", "rect_ls_goal_mount4"})
+    goalsBottom = std::max(goalsBottom, scene.IntroRect(goal).y1);
+  const float bottom = board.y1 > goalsBottom ? board.y1 : ScreenHeight;
+  EXPECT_NEAR(character->position.x, board.Center().x, 1.0f);
+  EXPECT_NEAR(character->position.y, (goalsBottom + bottom) / 2, 1.0f);
+  EXPECT_GT(character->position.y, goalsBottom);
   field->StopIntroAnimation();
 }
 
@@ -409,6 +418,10 @@ TEST_F(GameSceneLayout, TheIntroStandsCentredOverTheBoardOnEveryShape) {
       SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
       ASSERT_NE(character, nullptr);
       EXPECT_NEAR(character->position.x, centre, 1.0f);
+      // Below the goals and their counts, on the screen.
+      for (const char* goal : {"rect_ls_goal_mount1", "rect_ls_goal_num"})
+        EXPECT_GT(character->position.y, scene.IntroRect(goal).y1) << goal;
+      EXPECT_LT(character->position.y, ScreenHeight);
       field->StopIntroAnimation();
     }
   }
@@ -548,6 +561,19 @@ TEST(GameSceneBadge, MovesInOnlyAsFarAsTheScreenNeeds) {
   // The HUD sliding out: the badge leaves with its button.
   const Vec2 leaving = game_rules::BadgeCentreOnScreen({1040, 400}, half, screen, {1030, 380});
   EXPECT_EQ(leaving, Vec2(1040, 400));
+}
+
+TEST(GameSceneGoals, TheIntroCharacterGrowsInTheBandBelowTheGoals) {
+  const struct {
+    float goalsBottom, boardBottom, screen, y;
+  } cases[] = {
+      {400, 760, 768, 580},    // over the board's lower half
+      {400, 400, 768, 584},    // a board ending with the goals: down to the screen's edge
+      {1130, 900, 1280, 1205}, // a tall window's board above the goals
+      {768, 700, 768, 768},    // no room left: at the goals' edge
+  };
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(game_rules::IntroCharacterY(c.goalsBottom, c.boardBottom, c.screen), c.y) << c.goalsBottom;
 }
 
 TEST(GameSceneGoals, AGroupMovesInOnlyAsFarAsItsColumnNeeds) {

@@ -28,6 +28,7 @@
 #include "game/scenes/DeveloperPopups.h"
 #include "game/scenes/startup/LoadingScene.h"
 #include "game/scenes/map/MapLoader.h"
+#include "game/scenes/map/MapScene.h"
 #include "game/scenes/popups/QuitGameScene.h"
 #include "game/scenes/popups/RateGameScene.h"
 #include "game/scenes/popups/SettingsScene.h"
@@ -249,6 +250,9 @@ TEST_F(PopupTest, FullScreenWithEffectsRunningLandsOnTheMapLoader) {
   EXPECT_EQ(DiamondFieldAnimation, nullptr);
   EXPECT_EQ(under.layoutAnimation, nullptr);
   EXPECT_EQ(CurrentField, nullptr);
+  // The settings come back once the map has arrived.
+  EXPECT_EQ(MapScene()->reopenOnArrival, SceneSlot::kSettings);
+  MapScene()->reopenOnArrival = SceneSlot::kCount;
   // The frame goes on over the new pools.
   for (int i = 0; i < 5; ++i) {
     UpdateAnimations(16);

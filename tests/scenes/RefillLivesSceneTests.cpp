@@ -75,7 +75,12 @@ TEST_F(RefillLivesTest, RefillTakesThePriceFromBothBalancesFillsTheLivesAndRetur
     EXPECT_NE(ReadPlain("settings.txt").find("Money={ " + std::to_string(c.firstAfter) + ", " +
                                              std::to_string(c.secondAfter) + ", 5,"),
               std::string::npos);
+    // Told first: the pop-up closes once the notice has stood for a moment.
+    EXPECT_EQ(LogLinesWith("scene_refilllives: purchase told: "), 1);
+    EXPECT_EQ(pendingScene, nullptr);
+    for (float ms = 0; ms <= PurchaseConfirmation::kHoldMs + frameStep && !pendingScene; ms += frameStep) scene.Update();
     EXPECT_EQ(pendingScene, &map);
+    scene.Suspend();
   }
   EXPECT_EQ(statistics.Get(kStatMoneyEarned, kResourceLives), 9);
 }

@@ -381,6 +381,14 @@ TEST_F(TutorialSteps, BoardsSeeTheRunningStep) {
   EXPECT_EQ(bonus.size(), 3u);
   EXPECT_EQ(seam.TextKey(), "level003_tutorial1");
   EXPECT_TRUE(Logged("tutorial: step 0 begins, cells: 6,0 6,1 6,2"));
+  // A pop-up's tutorial over the level (the continue offer's) is not the board's: it neither
+  // lights nor locks the board's cells.
+  TutorialHost::SetSceneTutorial(true);
+  EXPECT_FALSE(seam.StepRunning());
+  EXPECT_FALSE(seam.RestrictsBoard());
+  EXPECT_FALSE(seam.IsCellLocked(TileIdx(5, 0)));
+  EXPECT_EQ(seam.ChainLength(), 0);
+  TutorialHost::SetSceneTutorial(false);
 
   seam.AdvanceOnAction("");  // a chain step does not wait for an action
   EXPECT_EQ(TutorialHost::CurrentIndex(), 0);

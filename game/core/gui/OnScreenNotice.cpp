@@ -60,6 +60,10 @@ void Update(float stepMs) { g_msLeft = std::max(0.0f, g_msLeft - std::max(0.0f, 
 
 bool Shown() { return g_msLeft > 0; }
 
+bool Drawn() { return Shown() && g_logged; }
+
+bool Drawable() { return GetFont(0) != nullptr; }
+
 float Alpha(float msLeft) { return std::clamp(msLeft / kFadeMs, 0.0f, 1.0f); }
 
 FloatRect PanelRect(float screenWidth, float screenHeight) {
@@ -82,7 +86,7 @@ FloatRect PanelClearOf(const FloatRect& panel, float screenHeight, const std::ve
 }
 
 void Draw() {
-  if (!Shown() || !GetFont(0)) return;
+  if (!Shown() || !Drawable()) return;
   const float a = Alpha(g_msLeft);
   if (!g_logged) {
     g_panel = PanelClearOf(PanelRect(ScreenWidth, ScreenHeight), ScreenHeight, KeptClear());

@@ -19,6 +19,10 @@ void Update(float stepMs);
 // is loaded.
 void Draw();
 bool Shown();
+// Whether the notice shown has had its first frame drawn; whether a notice can be drawn at all
+// (a font is loaded).
+bool Drawn();
+bool Drawable();
 // 1 while the notice stands, down to 0 over its last kFadeMs.
 float Alpha(float msLeft);
 // The panel for a screen of that size: centred across, 70% of the width (at most 900), 20% of

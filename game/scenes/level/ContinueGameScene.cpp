@@ -137,7 +137,8 @@ void ContinueGameScene::UpdateControls() {
   pc::CreateOrPlace(*this, wheelButton, {kWheelButtonId, "rect_button_wheel", "rect_button_wheel", nullptr, nullptr});
   wheelButton->visible = WheelEnabled();
   std::vector<FloatRect> mounts;
-  for (const char* mount : {"rect_goal_mount1", "rect_goal_mount2", "rect_goal_mount3"})
+  // Four places, the row of four centred on the panel: fewer goals move in to its middle.
+  for (const char* mount : {"rect_goal_mount1", "rect_goal_mount2", "rect_goal_mount3", "rect_goal_mount4"})
     if (FindControl(mount)) mounts.push_back(GetControlRect(mount));
   goalPanel.Place(std::move(mounts));
   pc::LogPlacement(*this, "close", closeButton);
@@ -250,8 +251,13 @@ std::vector<FloatRect> ContinueGameScene::GetTutorialTargets() const {
   if (step < 0 || step >= (int)kTargets.size()) return targets;
   for (const char* name : kTargets[(size_t)step])
     if (FindControl(name)) targets.push_back(GetControlRect(name));
-  for (const char* name : {"rect_header", "rect_progress_header", "rect_goal_mount1", "rect_goal_mount2", "rect_goal_mount3"})
+  for (const char* name : {"rect_header", "rect_progress_header"})
     if (FindControl(name)) targets.push_back(GetControlRect(name));
+  // The goals where they are drawn.
+  std::vector<FloatRect> goals;
+  goalPanel.GetPartRects((int32_t)CurrentLevel.goal.parts.size(), goals);
+  goals.resize(std::min(goals.size(), CurrentLevel.goal.parts.size()));
+  targets.insert(targets.end(), goals.begin(), goals.end());
   return targets;
 }
 

@@ -638,10 +638,17 @@ void GameScene::DrawIntroPanel() {
   const float fade = IntroFade(CurrentField);
   scene_services::DrawDimmingQuad(0.6f * fade);
   const FloatRect board = BoardBox();
+  LayoutIntroGoalPanel();
+  // The goals and their counts end here; the character grows below them.
+  const std::vector<FloatRect>& mounts = introGoalPanel.LayoutRects();
+  float goalsBottom = ScreenHeight / 2;
+  for (const FloatRect& m : mounts) goalsBottom = std::max(goalsBottom, m.y1);
+  if (FindControl("rect_ls_goal_num")) goalsBottom = std::max(goalsBottom, IntroRect("rect_ls_goal_num").y1);
+  const Vec2 characterAt(board.Center().x, game_rules::IntroCharacterY(goalsBottom, board.y1, ScreenHeight));
   SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
   if (!character) character = FindPlayingAnimation("character_fire", "levelgoal2");
   if (character) {
-    character->position = {board.Center().x, ScreenHeight / 2};
+    character->position = characterAt;
     const float s = GetAnimationScale();
     character->SetScale(s, s);
     character->Draw(false, Color(1, 1, 1, 1));
@@ -654,7 +661,6 @@ void GameScene::DrawIntroPanel() {
     heading = IntroRect("rect_ls_goal_header");
     DrawTextInControl(*this, "rect_ls_goal_header", GetLocalizedString(key), heading);
   }
-  LayoutIntroGoalPanel();
   Color tint(1, 1, 1, fade);
   if (const LayoutControl* c = FindControl("rect_ls_goal")) tint = Color(c->textColor.r, c->textColor.g, c->textColor.b, fade);
   introGoalPanel.Draw(tint);
@@ -670,7 +676,7 @@ void GameScene::DrawIntroPanel() {
     LogDebug("GameScene: intro heading at %.0f,%.0f,%.0f,%.0f goals at %.0f,%.0f,%.0f,%.0f character at %.0f,%.0f "
              "board at %.0f,%.0f,%.0f,%.0f\n",
              heading.x0, heading.y0, heading.x1, heading.y1, goals.x0, goals.y0, goals.x1, goals.y1,
-             board.Center().x, ScreenHeight / 2, board.x0, board.y0, board.x1, board.y1);
+             characterAt.x, characterAt.y, board.x0, board.y0, board.x1, board.y1);
     LogWhenPresented("GameScene: intro on screen");
   }
 }

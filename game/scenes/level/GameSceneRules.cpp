@@ -141,6 +141,11 @@ Vec2 CentredAcross(const FloatRect& group, const FloatRect& board) {
   return {board.Center().x - group.Center().x, 0};
 }
 
+float IntroCharacterY(float goalsBottom, float boardBottom, float screenHeight) {
+  const float bottom = boardBottom > goalsBottom ? boardBottom : screenHeight;
+  return bottom > goalsBottom ? (goalsBottom + bottom) / 2 : goalsBottom;
+}
+
 float AnimationScale(Vec2 screen) {
   if (screen.y > screen.x) return 1.0f;
   return screen.x > 0 ? screen.y / screen.x : 1.0f;

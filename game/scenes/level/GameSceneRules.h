@@ -109,6 +109,10 @@ float AnimationScale(Vec2 screen);
 // The shift that centres `group` (the level's intro: its heading, goals and character) across
 // `board`: along the width only, the group keeps its height on the screen.
 Vec2 CentredAcross(const FloatRect& group, const FloatRect& board);
+// The height of the intro's character's centre: the middle of the band below the goals (which
+// end at `goalsBottom`) down to the board's bottom edge, or to the screen's when the board ends
+// above the goals; it grows there in view, clear of the goals and their counts.
+float IntroCharacterY(float goalsBottom, float boardBottom, float screenHeight);
 
 // ---- Action buttons ----
 constexpr int32_t kFirstAction = FirstInGameBooster();

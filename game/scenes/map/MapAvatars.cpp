@@ -199,6 +199,7 @@ std::vector<Vec2> FanOutFriendOffsets(const std::vector<LevelWithType>& levels, 
 
 void SetMapNewlyCompletedLevel(const LevelWithType& key) { MapScene()->newlyCompletedLevel = key; }
 void SetMapPreviousFurthestLevel(const LevelWithType& key) { MapScene()->previousFurthestLevel = key; }
+void SetMapReopensPopup(SceneSlot slot) { MapScene()->reopenOnArrival = slot; }
 
 void SetMapAvatarMove(const LevelWithType& from, const LevelWithType& to) {
   class MapScene* map = MapScene();

@@ -188,7 +188,14 @@ void MapScene::Update() {
   // counters logged, so that what a script checks of the map is there to check.
   if (developerPopupDue && ResourceCountersSettled(*this)) {
     developerPopupDue = false;
-    OpenNextRequestedDeveloperPopup(*this);
+    if (reopenOnArrival != SceneSlot::kCount) {
+      const SceneSlot slot = reopenOnArrival;
+      reopenOnArrival = SceneSlot::kCount;
+      LogDebug("MapScene: opening again the pop-up it was left for\n");
+      OpenSlot((int)slot, "reopened");
+    } else {
+      OpenNextRequestedDeveloperPopup(*this);
+    }
   }
   // The social button starts the login: it goes only once the player is logged in.
   if (IsFacebookLoggedIn()) HideSocialButton();

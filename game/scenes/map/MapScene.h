@@ -179,6 +179,8 @@ class MapScene : public BaseScene {
   float scaledForWidth = 0;  // screen width of the last layout scaling
   int arrivalState = 0;
   bool developerPopupDue = false;  // the next --popup pop-up opens once the map has settled
+  // A pop-up to open again once the map has settled after its next arrival (kCount: none).
+  SceneSlot reopenOnArrival = SceneSlot::kCount;
   float arrivalTimer = -1;
   float fadeTimer = 0;
   // The tint's alpha of the draw in progress: below 1 while a scene fades the map out beneath it.

@@ -15,6 +15,7 @@
 #include "game/core/graphics/GameTextureHost.h"
 #include "game/core/gui/ButtonWithText.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
@@ -135,6 +136,7 @@ void BoosterInfoScene::Resume() {
 void BoosterInfoScene::Suspend() {
   closeButton = nullptr;
   for (BISProduct& p : products) p.button = nullptr;
+  purchase.Clear();
   buttonsMade = false;
   rectLog.Clear();
   GUIElementRegistry::RemoveSceneElements(this);
@@ -143,6 +145,12 @@ void BoosterInfoScene::Suspend() {
 
 void BoosterInfoScene::Update() {
   BaseScene::Update();
+  if (purchase.Holding()) {
+    if (purchase.Update(*this, frameStep)) OnBack();
+    refillRunning = BoosterRefillRunning();
+    UpdateResourceButtons();
+    return;
+  }
   const bool running = BoosterRefillRunning();
   // The refill has just given the booster back: nothing left to wait for here.
   if (refillRunning && !running) OnBack();
@@ -181,6 +189,7 @@ void BoosterInfoScene::CreateProductButton(size_t position) {
 
 void BoosterInfoScene::OnTouchUp(float x, float y) {
   GUIElement* released = GUIElementRegistry::TouchUp(x, y);
+  if (purchase.Holding()) return;  // bought: the notice says so, then the pop-up closes
   if (HandleResourceButton(released)) return;
   if (released) {
     for (const BISProduct& p : products)
@@ -222,7 +231,9 @@ void BoosterInfoScene::Buy(const BISProduct& product) {
   SettingsStore::Save();
   LogDebug("BoosterInfoScene: bought %d of booster %u for %d diamonds (%d + %d)\n", product.count, booster,
            product.price, first, second);
-  OnBack();
+  WString nameText, descText;
+  GetBoosterTexts(nameText, descText);
+  purchase.Tell(*this, PurchaseText("purchase_booster", nameText, product.count));
 }
 
 // ---- Drawing ----

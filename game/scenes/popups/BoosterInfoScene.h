@@ -10,6 +10,7 @@
 #include "game/core/model/BoosterKinds.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/scenes/popups/PopupLayout.h"
+#include "game/scenes/popups/PurchaseConfirmation.h"
 
 class BoosterInfoScene : public BaseScene {
  public:
@@ -49,8 +50,11 @@ class BoosterInfoScene : public BaseScene {
   // The localised name and description; "_time" keys for the extra moves on a timed level. Empty
   // for a number that is no booster.
   void GetBoosterTexts(WString& nameText, WString& descText) const;
-  // A pack's button released: the shop when the diamonds do not cover it, else the purchase.
+  // A pack's button released: the shop when the diamonds do not cover it, else the purchase, told
+  // on a notice before the pop-up closes.
   void Buy(const BISProduct& product);
+  // Between a purchase and the closing that follows it.
+  bool TellingPurchase() const { return purchase.Holding(); }
 
  private:
   bool ValidBooster() const { return IsBooster((int)booster); }
@@ -62,6 +66,7 @@ class BoosterInfoScene : public BaseScene {
 
   PopupPlacement placement;
   ButtonRectLog rectLog;
+  PurchaseConfirmation purchase;
 };
 
 BoosterInfoScene& GetBoosterInfoScene();

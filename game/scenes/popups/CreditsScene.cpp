@@ -293,6 +293,8 @@ void CreditsScene::Draw(const Color&) {
       DrawControlViaSlot("cmn_mount_medium", layoutAnimation);
     else
       mount->DrawCentered(mount->rect.Center(), 1.0f);
+    // Its face inside the rim: the version line and the rows stay on it.
+    LogPanelFace(*this, "cmn_mount_medium");
   }
   if (control) {
     const FloatRect previous = SetScissorRect(control->rect);

@@ -80,11 +80,13 @@ void RefillLivesScene::Suspend() {
   askButton = nullptr;
   socialButton = nullptr;
   controlsCreated = false;
+  purchase_.Clear();
   BaseScene::Suspend();
 }
 
 void RefillLivesScene::Update() {
   BaseScene::Update();
+  if (purchase_.Update(*this, frameStep)) ReturnToParent();
   HideSocialButton();
   UpdateResourceButtons();
   if (askButton) askButton->visible = true;
@@ -116,7 +118,7 @@ RefillLivesScene::RefillResult RefillLivesScene::Refill() {
   GameEventBus::NotifyResourceSpent(first, second, kSinkRefillLives, 0, level);
   SettingsStore::Save();
   LogDebug("RefillLivesScene: refilled %d lives for %d + %d diamonds\n", missing, first, second);
-  ReturnToParent();
+  purchase_.Tell(*this, PurchaseText("purchase_lives", WString(), missing));
   return RefillResult::kRefilled;
 }
 
@@ -162,7 +164,7 @@ bool RefillLivesScene::OnBack() {
 
 void RefillLivesScene::OnTouchUp(float x, float y) {
   GUIElement* released = GUIElementRegistry::TouchUp(x, y);
-  if (!released) return;
+  if (!released || purchase_.Holding()) return;
   if (HandleResourceButton(released)) return;
   if (released == refillButton)
     Refill();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/core/scene/BaseScene.h"
+#include "game/scenes/popups/PurchaseConfirmation.h"
 
 class ButtonWithText;
 
@@ -25,9 +26,10 @@ class RefillLivesScene : public BaseScene {
   void UpdateControls() override;
   void UpdateSocialButton() override;
 
-  // What a press of the refill button did.
+  // What a press of the refill button did. A refill is told on a notice; the pop-up closes after it.
   enum class RefillResult { kRefilled, kNothingMissing, kShopOpened };
   RefillResult Refill();
+  bool TellingPurchase() const { return purchase_.Holding(); }
   void AskFriends();
   // The video button's action. The scene has no video control of its own (no layout names one);
   // this is what a press on one would do.
@@ -51,6 +53,7 @@ class RefillLivesScene : public BaseScene {
  private:
   void ReturnToParent();
 
+  PurchaseConfirmation purchase_;
   WString loggedCountdown_;  // the countdown's text last logged on screen
   bool placesLogged_ = false;  // its buttons and timer logged at rest (the countdown's line follows)
 };

@@ -134,6 +134,8 @@ void SettingsScene::ToggleFullScreen() {
   state = kGone;
   currentScene = pendingScene = nullptr;
   CreateMapLoader();
+  // The player is still choosing: the settings come back over the map, the box as now set.
+  SetMapReopensPopup(SceneSlot::kSettings);
   SettingsStore::FullScreen = !SettingsStore::FullScreen;
   diamondsCounterAnimation = livesCounterAnimation = nullptr;
   SettingsStore::SaveTo(SettingsStore::kFileName);

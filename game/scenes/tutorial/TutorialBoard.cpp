@@ -11,18 +11,21 @@
 #include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
-const Tutorial* Step() { return TutorialHost::CurrentStep(); }
+// The board's own steps only: the tutorial of a pop-up over the level (the continue offer's) is
+// none of the board's, which would light its own cells for that tutorial's step numbers.
+bool BoardStep() { return TutorialHost::IsStepCurrent() && !TutorialHost::IsSceneTutorial(); }
+const Tutorial* Step() { return BoardStep() ? TutorialHost::CurrentStep() : nullptr; }
 }  // namespace
 
-bool GameFieldTutorial::StepRunning() const { return TutorialHost::IsStepCurrent(); }
+bool GameFieldTutorial::StepRunning() const { return BoardStep(); }
 bool GameFieldTutorial::RestrictsBoard() const { return Step() && Step()->RestrictsBoard(); }
 bool GameFieldTutorial::PicksTileForAction() const { return Step() && Step()->PicksTileForAction(); }
 bool GameFieldTutorial::AdvancesOnTap() const { return Step() && Step()->AdvancesOnTap(); }
-bool GameFieldTutorial::AdvancesOnBoardTap() const { return TutorialHost::AdvancesOnBoardTap(); }
-bool GameFieldTutorial::IsCellLocked(TileIdx cell) const { return TutorialHost::IsTileLocked(cell); }
+bool GameFieldTutorial::AdvancesOnBoardTap() const { return BoardStep() && TutorialHost::AdvancesOnBoardTap(); }
+bool GameFieldTutorial::IsCellLocked(TileIdx cell) const { return BoardStep() && TutorialHost::IsTileLocked(cell); }
 int GameFieldTutorial::ChainLength() const { return Step() ? Step()->GetChainLength() : 0; }
 bool GameFieldTutorial::HidesBoosterUse() const { return Step() && Step()->SuppressesBoosterReport(); }
-bool GameFieldTutorial::FadesBoard() const { return TutorialHost::FadeField(); }
+bool GameFieldTutorial::FadesBoard() const { return BoardStep() && TutorialHost::FadeField(); }
 int GameFieldTutorial::StepIndex() const { return TutorialHost::CurrentIndex(); }
 
 void GameFieldTutorial::BonusTargetCells(std::vector<TileIdx>& out) const {
