@@ -70,8 +70,8 @@ TEST(Worker, JobsTheWorkerReachesRunThereInTheOrderPosted) {
 // A job let go (every handle gone) before the worker reaches it is dropped, not run.
 TEST(Worker, JobsLetGoAreDropped) {
   Gate busy;
-  BackgroundJob ahead = PostBackgroundJob([&] { busy.Enter(); });
-  busy.AwaitEntered();
+  BackgroundJob ahead = PostBackgroundJob([&] { busy.Pass(); });
+  busy.WaitReached(1);
   auto runs = std::make_shared<std::atomic<int>>(0);
   for (int i = 0; i < 8; ++i) PostBackgroundJob([runs] { ++*runs; });
   BackgroundJob kept = PostBackgroundJob([runs] { ++*runs; });
