@@ -176,12 +176,7 @@ WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool cou
 Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& column) {
   if (rects.empty() || column.Width() <= 0 || column.Height() <= 0) return {0, 0};
   FloatRect box = rects[0];
-  for (const FloatRect& r : rects) {
-    box.x0 = std::min(box.x0, r.x0);
-    box.y0 = std::min(box.y0, r.y0);
-    box.x1 = std::max(box.x1, r.x1);
-    box.y1 = std::max(box.y1, r.y1);
-  }
+  for (const FloatRect& r : rects) UniteRects(box, r);
   auto axis = [](float lo, float hi, float from, float to) {
     if (hi - lo > to - from) return (from + to) / 2 - (lo + hi) / 2;
     if (lo < from) return from - lo;
