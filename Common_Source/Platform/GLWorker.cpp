@@ -2,7 +2,6 @@
 
 #include <GL/glx.h>
 #include <SDL.h>
-#include <dlfcn.h>
 #include <malloc.h>
 
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "Platform/Log.h"
 #include "Platform/DisplayLost.h"
 #include "Platform/X11Window.h"
+#include "Platform/XlibSymbol.h"
 
 struct GLJob::State {
   std::function<void()> work;
@@ -47,15 +47,6 @@ void GLJob::Wait() const {
 }
 
 namespace {
-// A symbol of the Xlib that SDL loaded; null where none is loaded.
-void* XlibSymbol(const char* name) {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!xlib) return nullptr;
-  void* symbol = dlsym(xlib, name);
-  dlclose(xlib);  // still held by SDL
-  return symbol;
-}
-
 // What the thread needs to make its context again by itself after letting it go while idle: the
 // window context to share with and its configuration, on X11 (GLX). Off X11 it keeps its first.
 struct ContextRemaker {
@@ -71,7 +62,7 @@ struct ContextRemaker {
     auto query = reinterpret_cast<PFNGLXQUERYCONTEXTPROC>(SDL_GL_GetProcAddress("glXQueryContext"));
     auto choose = reinterpret_cast<PFNGLXCHOOSEFBCONFIGPROC>(SDL_GL_GetProcAddress("glXChooseFBConfig"));
     createNewContext = reinterpret_cast<PFNGLXCREATENEWCONTEXTPROC>(SDL_GL_GetProcAddress("glXCreateNewContext"));
-    auto xFree = reinterpret_cast<int (*)(void*)>(XlibSymbol("XFree"));
+    auto xFree = XlibFunction<int(void* data)>("XFree");
     if (!query || !choose || !createNewContext || !xFree) return false;
     display = static_cast<Display*>(ids.display);
     shared = static_cast<GLXContext>(windowContext);

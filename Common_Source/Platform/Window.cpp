@@ -1,7 +1,6 @@
 #include "Platform/Window.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "Platform/IniFile.h"
 #include "Platform/Log.h"
 #include "Platform/X11Window.h"
+#include "Platform/XlibSymbol.h"
 
 Window* g_renderWindow = nullptr;
 Window* g_mainWindow = nullptr;
@@ -456,16 +456,11 @@ bool XErrorMeansWindowGone(int errorCode, unsigned long resource, unsigned long 
 bool SetDisplayLostHandler(void (*handler)(const char* why), SDL_Window* window) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || strcmp(driver, "x11") != 0) return false;
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!xlib) return false;
-  using SetIOHandler = XIOErrorHandler (*)(XIOErrorHandler);
-  using SetHandler = XErrorHandler (*)(XErrorHandler);
-  auto setIO = reinterpret_cast<SetIOHandler>(dlsym(xlib, "XSetIOErrorHandler"));
-  auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
-  using QueryExtension = int (*)(void* display, const char* name, int* opcode, int* firstEvent, int* firstError);
-  auto query = reinterpret_cast<QueryExtension>(dlsym(xlib, "XQueryExtension"));
-  g_unlockDisplay = reinterpret_cast<void (*)(void*)>(dlsym(xlib, "XUnlockDisplay"));
-  dlclose(xlib);  // still held by SDL
+  auto setIO = XlibFunction<XIOErrorHandler(XIOErrorHandler)>("XSetIOErrorHandler");
+  auto set = XlibFunction<XErrorHandler(XErrorHandler)>("XSetErrorHandler");
+  auto query = XlibFunction<int(void* display, const char* name, int* opcode, int* firstEvent, int* firstError)>(
+      "XQueryExtension");
+  g_unlockDisplay = XlibFunction<void(void* display)>("XUnlockDisplay");
   if (!setIO || !set) return false;
   g_displayLost = handler;
   g_sessionThread = std::this_thread::get_id();

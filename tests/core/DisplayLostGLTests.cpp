@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -16,21 +15,15 @@
 #include "Platform/Log.h"
 #include "Platform/Window.h"
 #include "Platform/X11Window.h"
+#include "Platform/XlibSymbol.h"
 
 namespace {
 // The few Xlib calls the test makes, from the library SDL loaded.
 struct Xlib {
-  int (*destroyWindow)(void* display, unsigned long window) = nullptr;
-  int (*mapWindow)(void* display, unsigned long window) = nullptr;
-  int (*sync)(void* display, int discard) = nullptr;
-  Xlib() {
-    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!lib) return;
-    destroyWindow = reinterpret_cast<decltype(destroyWindow)>(dlsym(lib, "XDestroyWindow"));
-    mapWindow = reinterpret_cast<decltype(mapWindow)>(dlsym(lib, "XMapWindow"));
-    sync = reinterpret_cast<decltype(sync)>(dlsym(lib, "XSync"));
-    dlclose(lib);
-  }
+  using OnWindow = int(void* display, unsigned long window);
+  OnWindow* destroyWindow = XlibFunction<OnWindow>("XDestroyWindow");
+  OnWindow* mapWindow = XlibFunction<OnWindow>("XMapWindow");
+  int (*sync)(void* display, int discard) = XlibFunction<int(void* display, int discard)>("XSync");
 };
 
 void SayLost(const char* why) { fprintf(stderr, "display lost: %s\n", why); }
@@ -105,7 +98,7 @@ TEST(DisplayLostX11, MetOnAnotherThreadTheMainThreadMakesTheEnd) {
         if (!window.Create() || !SetDisplayLostHandler(SayLostAndWhere, window.sdl)) _exit(4);
         void* display = X11WindowOf(window.sdl).display;
         Xlib x;
-        auto connection = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "XConnectionNumber"));
+        auto connection = XlibFunction<int(void* display)>("XConnectionNumber");
         if (!display || !x.sync || !connection) _exit(5);
         shutdown(connection(display), SHUT_RDWR);  // the server gone, as far as this client sees
         std::thread other([&] {
