@@ -6,44 +6,21 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <future>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "Platform/Log.h"
 #include "Platform/DisplayLost.h"
+#include "Platform/JobQueue.h"
 #include "Platform/X11Window.h"
 #include "Platform/XlibSymbol.h"
 
-struct GLJob::State {
-  std::function<void()> work;
-  std::atomic<bool> finished{false};
-  std::atomic<bool> ran{false};
-  std::mutex mutex;
-  std::condition_variable done;
-
-  void Finish(bool hasRun) {
-    work = nullptr;  // what it holds (the pixels) goes now, not with the last handle
-    {
-      std::lock_guard lock(mutex);
-      ran = hasRun;
-      finished = true;
-    }
-    done.notify_all();
-  }
-};
-
-bool GLJob::Finished() const { return state_ && state_->finished; }
-bool GLJob::Ran() const { return state_ && state_->ran; }
+bool GLJob::Finished() const { return state_ && state_->Finished(); }
+bool GLJob::Ran() const { return state_ && state_->Ran(); }
 
 void GLJob::Wait() const {
-  if (!state_) return;
-  std::unique_lock lock(state_->mutex);
-  state_->done.wait(lock, [this] { return state_->finished.load(); });
+  if (state_) state_->WaitFinished();
 }
 
 namespace {
@@ -91,41 +68,31 @@ class GLWorkerThread {
 
   // Makes the context current on the new thread while this one waits.
   bool Start() {
-    std::promise<bool> current;
-    std::future<bool> made = current.get_future();
-    thread_ = std::thread([this, current = std::move(current)]() mutable {
+    auto current = std::make_shared<std::promise<bool>>();
+    std::future<bool> made = current->get_future();
+    queue_.Start([this, current] {
       g_self = this;
       SetDisplayLostPark(OnDisplayLostHere);
       const bool ok = SDL_GL_MakeCurrent(window_, context_) == 0;
       if (!ok) LogDebug("GLWorker: cannot make its context current (%s)\n", SDL_GetError());
-      current.set_value(ok);
+      current->set_value(ok);
       if (ok) Run();
     });
     if (made.get()) return true;
-    thread_.join();
+    queue_.Stop();
     return false;
   }
 
   // Joins the thread, which lets its context go as it ends, then deletes the context and window.
   // A thread parked on the display lost never ends: it is left there, with what it holds.
   ~GLWorkerThread() {
-    bool parked = false;
-    {
-      std::lock_guard lock(mutex_);
-      parked = parked_;
-    }
-    if (parked) {
-      thread_.detach();
+    if (parked_) {
+      queue_.Abandon();
       return;
     }
-    if (thread_.joinable()) {
-      {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-      }
-      wake_.notify_one();
-      thread_.join();
-    }
+    // Jobs not begun are dropped: the context they need is about to go.
+    for (const JobQueue::Job& job : queue_.Close()) job->Drop();
+    queue_.Stop();
     if (context_) SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
   }
@@ -133,57 +100,29 @@ class GLWorkerThread {
   bool HoldsContext() const { return holdsContext_; }
 
   // False once the thread has parked: the caller does the work itself.
-  bool Post(std::shared_ptr<GLJob::State> job) {
-    {
-      std::lock_guard lock(mutex_);
-      if (parked_) return false;
-      jobs_.push_back(std::move(job));
-    }
-    wake_.notify_one();
-    return true;
-  }
+  bool Post(JobQueue::Job job) { return queue_.Post(std::move(job)); }
 
  private:
   void Run() {
     for (;;) {
-      std::shared_ptr<GLJob::State> job;
-      {
-        std::unique_lock lock(mutex_);
-        const auto ready = [this] { return stopping_ || !jobs_.empty(); };
-        const int idleMs = g_idleReleaseMs;
-        if (context_ && remaker_ && idleMs >= 0) {
-          if (!wake_.wait_for(lock, std::chrono::milliseconds(idleMs), ready)) {
-            lock.unlock();
-            ReleaseContext();
-            continue;
-          }
-        } else {
-          wake_.wait(lock, ready);
-        }
-        if (stopping_) break;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
+      const int idleMs = g_idleReleaseMs;
+      std::optional<std::chrono::milliseconds> idleLimit;
+      if (context_ && remaker_ && idleMs >= 0) idleLimit = std::chrono::milliseconds(idleMs);
+      JobQueue::Job job = queue_.Take(idleLimit);
+      if (!job) {
+        if (queue_.Closed()) break;
+        ReleaseContext();
+        continue;
       }
       running_ = job;
       if (!context_ && !RemakeContext()) {
         running_ = nullptr;
-        job->Finish(false);
+        job->Drop();
         continue;
       }
-      try {
-        job->work();
-      } catch (...) {
-      }
+      job->Run();
       running_ = nullptr;
-      job->Finish(true);
     }
-    // Jobs not begun are dropped: the context they need is about to go.
-    std::deque<std::shared_ptr<GLJob::State>> dropped;
-    {
-      std::lock_guard lock(mutex_);
-      dropped.swap(jobs_);
-    }
-    for (const auto& job : dropped) job->Finish(false);
     if (context_) SDL_GL_MakeCurrent(window_, nullptr);
   }
 
@@ -192,14 +131,10 @@ class GLWorkerThread {
   static void OnDisplayLostHere() {
     GLWorkerThread* self = g_self;
     if (!self) return;
-    std::deque<std::shared_ptr<GLJob::State>> dropped;
-    {
-      std::lock_guard lock(self->mutex_);
-      self->parked_ = true;
-      dropped.swap(self->jobs_);
-    }
-    if (self->running_) self->running_->Finish(false);
-    for (const auto& job : dropped) job->Finish(false);
+    self->parked_ = true;
+    std::deque<JobQueue::Job> dropped = self->queue_.Close();
+    if (self->running_) self->running_->Drop();
+    for (const JobQueue::Job& job : dropped) job->Drop();
   }
 
   // Idle: the context and the software GL's memory behind it go, made again here, off the frame
@@ -228,13 +163,9 @@ class GLWorkerThread {
   SDL_GLContext context_;
   const std::optional<ContextRemaker> remaker_;
   std::atomic<bool> holdsContext_{true};
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::shared_ptr<GLJob::State>> jobs_;
-  bool stopping_ = false;
-  bool parked_ = false;  // under mutex_
-  std::shared_ptr<GLJob::State> running_;  // the thread's own
+  JobQueue queue_{JobQueue::LetGo::kRun};
+  std::atomic<bool> parked_{false};
+  JobQueue::Job running_;  // the thread's own
   static thread_local GLWorkerThread* g_self;
 };
 thread_local GLWorkerThread* GLWorkerThread::g_self = nullptr;
@@ -302,8 +233,7 @@ void SetGLWorkerIdleRelease(int milliseconds) { g_idleReleaseMs = milliseconds; 
 
 GLJob PostGLJob(std::function<void()> job) {
   if (!g_worker) return {};
-  auto state = std::make_shared<GLJob::State>();
-  state->work = std::move(job);
+  auto state = std::make_shared<QueuedJob>(std::move(job));
   if (!g_worker->Post(state)) return {};
   return GLJob(std::move(state));
 }

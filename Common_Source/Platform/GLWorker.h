@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QueuedJob;
 struct SDL_Window;
 
 class GLJob {
@@ -25,11 +26,9 @@ class GLJob {
   // Whether it ran (false when dropped or not yet finished).
   bool Ran() const;
 
-  struct State;
-
  private:
-  explicit GLJob(std::shared_ptr<State> state) : state_(std::move(state)) {}
-  std::shared_ptr<State> state_;
+  explicit GLJob(std::shared_ptr<QueuedJob> state) : state_(std::move(state)) {}
+  std::shared_ptr<QueuedJob> state_;
   friend GLJob PostGLJob(std::function<void()> job);
 };
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QueuedJob;
+
 class BackgroundJob {
  public:
   BackgroundJob() = default;
@@ -17,11 +19,9 @@ class BackgroundJob {
   void Wait();
   bool Valid() const { return state_ != nullptr; }
 
-  struct State;
-
  private:
-  explicit BackgroundJob(std::shared_ptr<State> state) : state_(std::move(state)) {}
-  std::shared_ptr<State> state_;
+  explicit BackgroundJob(std::shared_ptr<QueuedJob> state) : state_(std::move(state)) {}
+  std::shared_ptr<QueuedJob> state_;
   friend BackgroundJob PostBackgroundJob(std::function<void()> job);
 };
 
