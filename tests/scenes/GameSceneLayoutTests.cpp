@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/FieldProbe.h"
@@ -303,6 +304,34 @@ TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
   Probe(*field).state = kStateWaitInput;
   const std::vector<RecordingRenderer::Draw> plain = DrawScene();
   for (const RecordingRenderer::Draw& d : plain) EXPECT_FALSE(Near(Bounds(d), scene.HudRect("rect_gradient_up"), tolerance));
+}
+
+TEST_F(GameSceneLayout, TheClockHandTurnsAboutTheClocksCentre) {
+  // An eighth of the time used: the hand is the clock's piece turned an eighth about its centre,
+  // on every shape (it was turned about the window's corner and showed there, under the pause too).
+  GameScene& scene = GetGameScene();
+  PQField* field = UseNewField();
+  scene.firstFrame = false;
+  Probe(*field).state = kStateWaitInput;
+  CurrentLevel.moveLimit = 0;
+  CurrentLevel.timeLimit = 80;
+  CurrentLevel.elapsedTime = 10;
+  for (const auto& [w, h] : {std::pair{1280, 800}, {1024, 768}, {1920, 1080}, {800, 1280}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    UseScreen(w, h);
+    scene.UpdateControls();
+    const FloatRect piece = scene.HudRect("tp_edge");
+    const Vec2 c = piece.Center();
+    const float reach = (piece.Width() + piece.Height()) / 2 / std::sqrt(2.0f);
+    const FloatRect turned(c.x - reach, c.y - reach, c.x + reach, c.y + reach);
+    int upright = 0, eighth = 0;
+    for (const RecordingRenderer::Draw& d : DrawScene()) {
+      upright += Near(Bounds(d), piece, 1.0f);
+      eighth += Near(Bounds(d), turned, 1.0f);
+    }
+    EXPECT_GE(upright, 1) << "the clock's piece";
+    EXPECT_EQ(eighth, 1) << "the hand, turned an eighth";
+  }
 }
 
 TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {

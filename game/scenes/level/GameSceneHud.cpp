@@ -438,9 +438,9 @@ void GameScene::DrawMovesTimePanel() {
     }
     DrawPiece("tp_edge");
     if (const LayoutControl* edge = FindControl("tp_edge"); edge && edge->texture) {
+      // The hand turns about the clock's centre: its corners are where the piece stands.
       const FloatRect r = HudRect("tp_edge");
-      const Vec2 half(r.Width() / 2, r.Height() / 2);
-      const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}};
+      const Vec2 corners[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}};
       SetTexture(edge->texture);
       DrawQuadRotated(r.Center(), corners, used * 360.0f, kWholeTexture, Color(1, 1, 1, 1), 2.0f);
     }
