@@ -202,6 +202,15 @@ scene_dailybonus: button claim at 419,550,605,614
 scene_dailybonus: button day 1 (mount_active) at 222,200,352,350
 scene_dailybonus: panel mount at 220,118,804,628
 scene_dailybonus: text rect_button_claim_text at 459,563,565,596 in control 454,563,570,596 size 32
+# The shop's request message across its panel's rim (1280x800); then with its margins.
+fault 1280 800 scene_shop#1: text rect_request_message at 371,256,909,407 is -3 px from its panel's rim
+scene_shop: entered
+scene_shop: panel mount at 374,130,906,723
+scene_shop: text rect_request_message at 371,256,909,407 in control 371,255,909,408 size 29
+pass 1280 800
+scene_shop: entered
+scene_shop: panel mount at 374,130,906,723
+scene_shop: text rect_request_message at 417,268,863,394 in control 417,255,863,408 size 24
 # Level 1's score goal at the goal column's left edge, its "300" on the column's rim (1280x800);
 # then in the middle of the column.
 fault 1280 800 level: text goal1 at 14,602,67,625 is 0 px from the goal column's rim
