@@ -184,6 +184,15 @@ void GetLevelPlayerScores(const std::string& levelKey, std::vector<PlayerScore>&
   if (out.empty()) out.push_back({FindPlayer(GetLocalPlayerId()), 0});
 }
 
+void CountUnrecordedPlay(std::vector<PlayerScore>& rows, Player* player, int32_t score) {
+  for (PlayerScore& r : rows)
+    if (r.player == player) {
+      r.score = std::max(r.score, score);
+      return;
+    }
+  if (score > 0) rows.push_back({player, score});
+}
+
 bool MoveOfflineScores() {
   const std::string current = GetLocalPlayerId();
   if (current == vocab::kOfflinePlayerId) return false;

@@ -34,6 +34,9 @@ bool SetPlayerScore(const std::string& playerId, const std::string& levelKey, in
 int32_t GetPlayerScore(const std::string& playerId, const std::string& levelKey);
 // Rows of the level's known players in table order; one row (local player, 0) when none.
 void GetLevelPlayerScores(const std::string& levelKey, std::vector<PlayerScore>& out);
+// The rows with a play the table does not hold (a lost level is not recorded): `player`'s row
+// raised to `score`, or added for a score above 0 when the player has none.
+void CountUnrecordedPlay(std::vector<PlayerScore>& rows, Player* player, int32_t score);
 // Hands the offline player's records to the local player; true (and saved) when a score rose.
 bool MoveOfflineScores();
 // The next row to beat among the level's other players and the three star thresholds.

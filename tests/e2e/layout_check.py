@@ -683,9 +683,9 @@ def off_panel_faces(log_lines):
 
 
 def goal_counts_on_rim(log_lines):
-    """The counts over a level's goals ("scene_gamescene: text goalN at ...") keep a tenth of their
-    height inside the goal column's face ("GameScene: panel goal_face at ...", the column inside
-    its rim) when they stand on it; the last lines of each level's showing count."""
+    """The counts over a level's goals ("scene_gamescene: text goalN at ...") stand on the goal
+    column's face ("GameScene: panel goal_face at ...", the column inside its rim), a tenth of their
+    height inside it; the last lines of each level's showing count."""
     found = []
     for segment in entered_segments(log_lines):
         face, counts = None, {}
@@ -702,6 +702,8 @@ def goal_counts_on_rim(log_lines):
         for name, t in sorted(counts.items()):
             cx, cy = (t[0] + t[2]) / 2, (t[1] + t[3]) / 2
             if not (face[0] <= cx <= face[2] and face[1] <= cy <= face[3]):
+                found.append(f"level: text {name} at {','.join(map(str, t))} stands outside the goal column's face "
+                             f"{','.join(map(str, face))}")
                 continue
             edge = min(t[0] - face[0], t[1] - face[1], face[2] - t[2], face[3] - t[3])
             if edge < EDGE_SHARE * (t[3] - t[1]):

@@ -202,6 +202,15 @@ scene_dailybonus: button claim at 419,550,605,614
 scene_dailybonus: button day 1 (mount_active) at 222,200,352,350
 scene_dailybonus: panel mount at 220,118,804,628
 scene_dailybonus: text rect_button_claim_text at 459,563,565,596 in control 454,563,570,596 size 32
+# The shop's request message across its panel's rim (1280x800); then with its margins.
+fault 1280 800 scene_shop#1: text rect_request_message at 371,256,909,407 is -3 px from its panel's rim
+scene_shop: entered
+scene_shop: panel mount at 374,130,906,723
+scene_shop: text rect_request_message at 371,256,909,407 in control 371,255,909,408 size 29
+pass 1280 800
+scene_shop: entered
+scene_shop: panel mount at 374,130,906,723
+scene_shop: text rect_request_message at 417,268,863,394 in control 417,255,863,408 size 24
 # Level 1's score goal at the goal column's left edge, its "300" on the column's rim (1280x800);
 # then in the middle of the column.
 fault 1280 800 level: text goal1 at 14,602,67,625 is 0 px from the goal column's rim
@@ -214,6 +223,25 @@ scene_gamescene: entered
 GameScene: area mount_up at 5,4,148,796
 GameScene: panel goal_face at 14,29,139,771
 scene_gamescene: text goal1 at 50,602,103,625 in control 49,582,103,645 size 23 held
+# Level 10's three goals (1280x800): the row moved into the column over its rim, the score goal's
+# "3000" left of the face; a count whose middle lies off the face altogether; then the goals
+# centred on the face.
+fault 1280 800 level: text goal1 at 5,641,58,659 is -9 px from the goal column's rim
+scene_gamescene: entered
+GameScene: panel goal_face at 14,29,139,771
+scene_gamescene: text goal1 at 5,641,58,659 in control 5,619,58,681 size 18
+scene_gamescene: text goal2 at 76,638,112,662 in control 67,619,121,681 size 23 held
+scene_gamescene: text goal3 at 22,711,41,735 in control 5,692,58,754 size 23 held
+fault 1280 800 level: text goal1 at 0,641,20,659 stands outside the goal column's face
+scene_gamescene: entered
+GameScene: panel goal_face at 14,29,139,771
+scene_gamescene: text goal1 at 0,641,20,659 in control 0,619,20,681 size 18
+pass 1280 800
+scene_gamescene: entered
+GameScene: panel goal_face at 14,29,139,771
+scene_gamescene: text goal1 at 18,641,72,659 in control 18,619,72,681 size 18
+scene_gamescene: text goal2 at 90,638,126,662 in control 81,619,134,681 size 23 held
+scene_gamescene: text goal3 at 36,711,54,735 in control 18,692,72,754 size 23 held
 # Level 3's intro (1280x800): its group centred on its own control, 107 px left of the board's
 # centre; then placed by a layout still off the board (1920x1080: the heading, goals and character
 # logged as the intro is in); then as it stands now.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/FieldProbe.h"
@@ -305,6 +306,70 @@ TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
   for (const RecordingRenderer::Draw& d : plain) EXPECT_FALSE(Near(Bounds(d), scene.HudRect("rect_gradient_up"), tolerance));
 }
 
+TEST_F(GameSceneLayout, TheClockHandTurnsAboutTheClocksCentre) {
+  // An eighth of the time used: the hand is the clock's piece turned an eighth about its centre,
+  // on every shape (it was turned about the window's corner and showed there, under the pause too).
+  GameScene& scene = GetGameScene();
+  PQField* field = UseNewField();
+  scene.firstFrame = false;
+  Probe(*field).state = kStateWaitInput;
+  CurrentLevel.moveLimit = 0;
+  CurrentLevel.timeLimit = 80;
+  CurrentLevel.elapsedTime = 10;
+  for (const auto& [w, h] : {std::pair{1280, 800}, {1024, 768}, {1920, 1080}, {800, 1280}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    UseScreen(w, h);
+    scene.UpdateControls();
+    const FloatRect piece = scene.HudRect("tp_edge");
+    const Vec2 c = piece.Center();
+    const float reach = (piece.Width() + piece.Height()) / 2 / std::sqrt(2.0f);
+    const FloatRect turned(c.x - reach, c.y - reach, c.x + reach, c.y + reach);
+    int upright = 0, eighth = 0;
+    for (const RecordingRenderer::Draw& d : DrawScene()) {
+      upright += Near(Bounds(d), piece, 1.0f);
+      eighth += Near(Bounds(d), turned, 1.0f);
+    }
+    EXPECT_GE(upright, 1) << "the clock's piece";
+    EXPECT_EQ(eighth, 1) << "the hand, turned an eighth";
+  }
+}
+
+TEST_F(GameSceneLayout, TheGoalsAndTheirCountsStandOnTheColumnsFace) {
+  // A score goal and two others (level 10): the layout's row for three reaches past the column's
+  // left edge and was moved in only as far as the column's rim, the score's "3000" on it. Each
+  // goal stands on the face, its count a tenth of its height inside.
+  GameScene& scene = GetGameScene();
+  PQField* field = UseNewField();
+  scene.firstFrame = false;
+  Probe(*field).state = kStateWaitInput;
+  Probe(*field).introCount = 1;
+  CurrentLevel.mode = 1;
+  CurrentLevel.scoreRequired = true;
+  CurrentLevel.goal.parts.assign(3, LevelGoalPart{});
+  for (LevelGoalPart& part : CurrentLevel.goal.parts) part.iconName = "goal_score", part.required = 20;
+  CurrentLevel.goal.parts[0].required = 3000;
+  for (const auto& [w, h] : {std::pair{1280, 800}, {1024, 768}, {1920, 1080}, {1600, 900}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    UseScreen(w, h);
+    scene.UpdateControls();
+    DrawScene();
+    const FloatRect face = scene.GoalFaceRect();
+    std::vector<FloatRect> goals;
+    scene.hudGoalPanel.GetPartRects(3, goals);
+    ASSERT_GE(goals.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_TRUE(goals[i].x0 >= face.x0 && goals[i].x1 <= face.x1 && goals[i].y0 >= face.y0 && goals[i].y1 <= face.y1)
+          << "goal " << i + 1 << " at " << goals[i].x0 << "," << goals[i].y0 << " " << goals[i].x1 << "," << goals[i].y1;
+    ASSERT_EQ(scene.hudGoalPanel.Labels().size(), 3u);
+    for (const LevelGoalPanel::Label& l : scene.hudGoalPanel.Labels()) {
+      const FloatRect& t = l.text.box;
+      const float room = std::min({t.x0 - face.x0, t.y0 - face.y0, face.x1 - t.x1, face.y1 - t.y1});
+      EXPECT_GE(room, t.Height() / 10) << "count " << l.part + 1 << " at " << t.x0 << "," << t.y0 << " " << t.x1 << ","
+                                       << t.y1 << ", the face at " << face.x0 << "," << face.y0;
+    }
+  }
+}
+
 TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {
   GameScene& scene = GetGameScene();
   PQField* field = UseNewField();
@@ -590,6 +655,10 @@ TEST(GameSceneGoals, AGroupMovesInOnlyAsFarAsItsColumnNeeds) {
       {"nothing", {}, {0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(game_rules::ShiftIntoColumn(c.rects, column), c.expected) << c.what;
+  // With a margin: in by the overhang and the margin; centred where the margins leave too little.
+  EXPECT_EQ(game_rules::ShiftIntoColumn({{5, 700, 120, 780}}, column, 8), Vec2(13, 0));
+  EXPECT_EQ(game_rules::ShiftIntoColumn({{15, 700, 100, 780}}, column, 8), Vec2(3, 0));
+  EXPECT_EQ(game_rules::ShiftIntoColumn({{5, 700, 165, 780}}, column, 8), Vec2(10, 0)) << "160 wide in 170 less 16";
   EXPECT_EQ(game_rules::ShiftIntoColumn({{-10, 0, 10, 10}}, FloatRect()), Vec2(0, 0)) << "no column";
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include "LayoutControlFixture.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/SaveFolderFixture.h"
@@ -28,6 +30,7 @@
 #include "game/core/settings/SettingsStore.h"
 #include "game/online/Backends.h"
 #include "game/online/Online.h"
+#include "game/online/Players.h"
 #include "game/online/Statistics.h"
 #include "game/meta/Scores.h"
 #include "game/scenes/startup/FlowScenes.h"
@@ -368,6 +371,56 @@ TEST_F(LevelEndTest, AVisitRecordsNothing) {
   EXPECT_FALSE(std::filesystem::exists(SavePath("scores.txt")));
   EXPECT_EQ(writes, writesBefore);
   ClearScores();
+}
+
+struct StripScoreCase {
+  const char* name;
+  bool won;
+  int score;      // the level's score on the scene
+  int stored;     // the player's best in the table before (0: none)
+  int friendBest; // a friend's best (0: no friend on the level)
+  std::vector<std::pair<const char*, int>> rows;  // the strip, top first
+};
+
+TEST_F(LevelEndTest, ThePlayersRowCountsTheScoreJustMade) {
+  // A lost level is not recorded: the strip beside "score 1340" showed the player with 0.
+  const StripScoreCase cases[] = {
+      {"lost, first try", false, 1340, 0, 0, {{"Me", 1340}}},
+      {"lost below the best", false, 1340, 5000, 0, {{"Me", 5000}}},
+      {"lost above the best", false, 1340, 900, 0, {{"Me", 1340}}},
+      {"lost, a friend ahead", false, 1340, 0, 2000, {{"Amy", 2000}, {"Me", 1340}}},
+      {"lost, passing a friend", false, 1340, 0, 1000, {{"Me", 1340}, {"Amy", 1000}}},
+      {"won, as recorded", true, 350, 350, 0, {{"Me", 350}}},
+  };
+  for (const StripScoreCase& c : cases) {
+    ClearPlayers();
+    ClearScores();
+    auto add = [](const char* id, const char16_t* name) {
+      auto p = std::make_unique<Player>();
+      p->Id = id;
+      p->FirstName = name;
+      return AddPlayer(std::move(p), true);
+    };
+    LocalPlayer = add("fbme", u"Me");
+    if (c.stored) SetPlayerScore("fbme", "level002.lvl", c.stored);
+    if (c.friendBest) {
+      add("fbamy", u"Amy");
+      SetPlayerScore("fbamy", "level002.lvl", c.friendBest);
+    }
+    EnterLevelEnd(c.won, c.score);
+    scene.Update();
+    std::vector<std::pair<std::string, int>> rows, expected;
+    for (const PlayerScore& r : scene.friendScores)
+      rows.emplace_back(r.player ? std::string(r.player->FirstName.begin(), r.player->FirstName.end()) : "", r.score);
+    for (const auto& [name, score] : c.rows) expected.emplace_back(name, score);
+    EXPECT_EQ(rows, expected) << c.name;
+    EXPECT_EQ(GetPlayerScore("fbme", "level002.lvl"), c.stored) << c.name << ": nothing recorded";
+    currentScene->Leave(false);
+    currentScene = nullptr;
+    DeleteCurrentField();
+  }
+  ClearScores();
+  ClearPlayers();
 }
 
 TEST_F(LevelEndTest, CloseAndEscapeKeepTheLevelAndGoToTheMap) {

@@ -438,9 +438,9 @@ void GameScene::DrawMovesTimePanel() {
     }
     DrawPiece("tp_edge");
     if (const LayoutControl* edge = FindControl("tp_edge"); edge && edge->texture) {
+      // The hand turns about the clock's centre: its corners are where the piece stands.
       const FloatRect r = HudRect("tp_edge");
-      const Vec2 half(r.Width() / 2, r.Height() / 2);
-      const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}};
+      const Vec2 corners[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}};
       SetTexture(edge->texture);
       DrawQuadRotated(r.Center(), corners, used * 360.0f, kWholeTexture, Color(1, 1, 1, 1), 2.0f);
     }
@@ -504,10 +504,14 @@ void GameScene::LayoutGoalPanel() {
   if (mounts.size() == 1 && level.goal.parts.size() == 1)
     mounts[0] = Moved(mounts[0], {game_rules::CentreAcrossColumn(mounts[0], GoalColumnRect()), 0});
   hudGoalPanel.Place(mounts);
-  // The goals stay inside the HUD's column where the window's shape squeezes it.
+  // The goals stay on the face of the HUD's column, inside its rim, where the window's shape
+  // squeezes it or the layout's row of them reaches past it; their counts a tenth of a goal's
+  // height from the rim.
   std::vector<FloatRect> placed;
   hudGoalPanel.GetPartRects((int32_t)level.goal.parts.size(), placed);
-  const Vec2 shift = game_rules::ShiftIntoColumn(placed, GoalColumnRect());
+  placed.resize(std::min(placed.size(), level.goal.parts.size()));
+  const float margin = placed.empty() ? 0.0f : std::fabs(placed[0].Height()) / 10;
+  const Vec2 shift = game_rules::ShiftIntoColumn(placed, GoalFaceRect(), margin);
   if (shift.x == 0 && shift.y == 0) return;
   for (FloatRect& m : mounts) m = Moved(m, shift);
   hudGoalPanel.Place(std::move(mounts));

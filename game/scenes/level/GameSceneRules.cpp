@@ -173,14 +173,14 @@ WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool cou
   return u"0";
 }
 
-Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& column) {
+Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& column, float margin) {
   if (rects.empty() || column.Width() <= 0 || column.Height() <= 0) return {0, 0};
   FloatRect box = rects[0];
   for (const FloatRect& r : rects) UniteRects(box, r);
-  auto axis = [](float lo, float hi, float from, float to) {
-    if (hi - lo > to - from) return (from + to) / 2 - (lo + hi) / 2;
-    if (lo < from) return from - lo;
-    if (hi > to) return to - hi;
+  auto axis = [margin](float lo, float hi, float from, float to) {
+    if (hi - lo > to - from - 2 * margin) return (from + to) / 2 - (lo + hi) / 2;
+    if (lo < from + margin) return from + margin - lo;
+    if (hi > to - margin) return to - margin - hi;
     return 0.0f;
   };
   return {axis(box.x0, box.x1, column.x0, column.x1), axis(box.y0, box.y1, column.y0, column.y1)};

@@ -23,9 +23,10 @@ enum class EndScene { kMap, kLevelEnd };
 // Alchemy levels and a won main level 1 go back to the map; every other level to the level end.
 EndScene ChooseEndScene(int32_t levelNumber, int32_t levelType, bool hasBoard, bool won);
 
-// How far a group of rectangles moves to stand inside `column`: on each axis not at all when it
-// fits, in by its overhang when it does not, centred on the column when it is larger.
-Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& column);
+// How far a group of rectangles moves to stand inside `column`, `margin` from its edges: on each
+// axis not at all when it fits, in by its overhang when it does not, centred on the column when it
+// is larger than the room the margins leave.
+Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& column, float margin = 0);
 // The face of the goal column inside its picture's rim ("mount_up.png", 128 x 256 with a rim of 8
 // pixels), the picture drawn over `band` and the column `column` of it shown.
 FloatRect GoalColumnFace(const FloatRect& column, const FloatRect& band);

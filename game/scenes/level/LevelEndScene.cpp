@@ -145,6 +145,8 @@ void LevelEndScene::CreateCharacterAnimation() {
     characterAnimation->Play(names.skin, names.animation, true);
 }
 
+int32_t LevelEndScene::PlayedScore() const { return level.IsValid() ? CurrentLevel.score : 0; }
+
 // ---- Per frame ----
 
 void LevelEndScene::UpdateStars(float stepMs) {

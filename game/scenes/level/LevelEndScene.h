@@ -58,6 +58,8 @@ class LevelEndScene : public FriendsOnLevelScene {
   void UpdateControls() override;
   std::string MakeSoundName(const std::string& animationName, const std::string& word) override;
   void CreateCharacterAnimation() override;
+  // The level's score: a lost level is not recorded, and the player's row shows it all the same.
+  int32_t PlayedScore() const override;
 
   // The board's verdict now (false without a board).
   static bool IsWon();

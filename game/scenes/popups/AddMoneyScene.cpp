@@ -162,6 +162,7 @@ void AddMoneyScene::Draw(const Color&) {
   std::vector<ProductInfo> products;
   GetProducts(products);
   DrawControl("cmn_mount");
+  LogPanelFace(*this, "cmn_mount");
   DrawControl("cmn_mount_ribbon");
   DrawFittedText(*this, "rect_header", GetLocalizedString("shop_header"));
   if (!products.empty())

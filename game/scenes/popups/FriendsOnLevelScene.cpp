@@ -235,6 +235,7 @@ void FriendsOnLevelScene::RefreshFriendScores() {
   }
   friendScores.clear();
   GetLevelPlayerScores(levelName, friendScores);
+  CountUnrecordedPlay(friendScores, FindPlayer(GetLocalPlayerId()), PlayedScore());
   std::stable_sort(friendScores.begin(), friendScores.end(),
                    [](const PlayerScore& a, const PlayerScore& b) { return a.score > b.score; });
 }

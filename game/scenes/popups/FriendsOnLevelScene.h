@@ -71,6 +71,9 @@ class FriendsOnLevelScene : public BaseScene {
   void PlayStateAnimation(const TransitionWord& word) override;
   Vec2 GetAnimationPosition() override;
   virtual void CreateCharacterAnimation() {}
+  // The score of the play the scene follows, counted in the local player's row where the scores
+  // table does not hold it yet (a lost level); 0: none.
+  virtual int32_t PlayedScore() const { return 0; }
 
   // True when the screen is taller than wide.
   static bool IsTallScreen();
