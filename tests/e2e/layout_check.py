@@ -22,7 +22,8 @@ window apart from one another, and an area a scene shows whole (the wheel of for
 wheel at ...") lies under none of its buttons, counters and titles' pictures.
 A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHAPE at x0,y0,x1,y1",
 the ribbon's face) lies where that picture shows, a tenth of its height from its edges, and no text is much smaller than its control's height unless it
-nearly fills its width: the fitting rule grows it that far.
+nearly fills its width: the fitting rule grows it that far. The pop-ups' titles on ribbons of one
+width are fitted into boxes of one height.
 Usage: layout_check.py W H [--one SCENE | --stack | --hud] < log"""
 import re
 import sys
@@ -561,6 +562,45 @@ def tutorial_sizes_differ(log_lines):
     return found
 
 
+# The pop-ups' titles read at one size: among the pop-ups whose title stands on a ribbon as wide
+# as most ("SCENE: text rect_header on shape cmn_mount_ribbon at ...", its face, within
+# TITLE_SHARE), each fits its title into a box ("SCENE: text rect_header at ... in control ...") as
+# tall as most, give or take TITLE_SHARE (two pixels at least), once three such pop-ups have shown
+# theirs. A pop-up with a ribbon of its own width (the shop's) is left out.
+TITLE_SHARE = 0.06
+
+
+def most(values):
+    ordered = sorted(values)
+    return ordered[len(ordered) // 2]
+
+
+def near(value, common):
+    return abs(value - common) <= max(2, TITLE_SHARE * common)
+
+
+def titles_of_another_size(log_lines):
+    ribbons, boxes = {}, {}
+    for line in log_lines:
+        m = re.match(r"^(\S+): text rect_header on shape cmn_mount_ribbon at " + num, line)
+        if m:
+            ribbons[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^(\S+): text rect_header at " + num + " in control " + num, line)
+        if m:
+            boxes[m.group(1)] = tuple(int(v) for v in m.groups()[5:9])
+    shown = [s for s in ribbons if s in boxes]
+    if not shown:
+        return []
+    wide = most(ribbons[s][2] - ribbons[s][0] for s in shown)
+    scenes = sorted(s for s in shown if near(ribbons[s][2] - ribbons[s][0], wide))
+    if len(scenes) < 3:
+        return []
+    common = most(boxes[s][3] - boxes[s][1] for s in scenes)
+    return [f"{s}: its title's box is {boxes[s][3] - boxes[s][1]} px tall, most pop-ups' {common}"
+            for s in scenes if not near(boxes[s][3] - boxes[s][1], common)]
+
+
 PRICE_SHARE = 0.5
 
 
@@ -728,6 +768,7 @@ if not one:
     bad += goal_columns_outside(lines, w, h)
     bad += tutorial_sizes_differ(lines)
     bad += prices_below_captions(lines)
+    bad += titles_of_another_size(lines)
     bad += texts_crowding_panels(lines)
     bad += off_panel_faces(lines)
     bad += goal_counts_on_rim(lines)

@@ -149,6 +149,27 @@ tutorial: text panel at 708,461,934,544 in control 656,459,986,547 size 17 held
 scene_continue: entered
 tutorial: text panel at 679,481,963,525 in control 656,459,986,547 size 21 held
 
+# The booster pop-up's title fitted into a box taller than the other pop-ups' (1280x800): "Shuffle"
+# read larger than "Credits", "Settings" or "Quit"; and as it is fitted now.
+fault 1280 800 scene_boosterinfo: its title's box is 45 px tall, most pop-ups' 41
+scene_credits: text rect_header at 556,69,724,109 in control 476,69,804,109 size 39
+scene_credits: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+scene_boosterinfo: text rect_header at 548,25,732,70 in control 451,25,829,70 size 43
+scene_boosterinfo: text rect_header on shape cmn_mount_ribbon at 434,14,846,81
+scene_settings: text rect_header at 562,68,718,109 in control 476,68,804,109 size 32
+scene_settings: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+scene_quitgame: text rect_header at 476,72,804,105 in control 476,68,804,109 size 32
+scene_quitgame: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+pass 1280 800
+scene_credits: text rect_header at 556,69,724,109 in control 476,69,804,109 size 39
+scene_credits: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+scene_boosterinfo: text rect_header at 552,27,728,68 in control 476,27,804,68 size 40
+scene_boosterinfo: text rect_header on shape cmn_mount_ribbon at 435,16,845,79
+scene_settings: text rect_header at 562,68,718,109 in control 476,68,804,109 size 32
+scene_settings: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+scene_quitgame: text rect_header at 476,72,804,105 in control 476,68,804,109 size 32
+scene_quitgame: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+
 # The lives pop-up's price squeezed beside its caption (1280x800), and as it reads now.
 fault 1280 800 text rect_buy_price is 19 px beside its button refill's caption of 52 px
 scene_refilllives: entered

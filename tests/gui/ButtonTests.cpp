@@ -133,6 +133,24 @@ TEST_F(Buttons, TextLabelsAndReferenceRects) {
   EXPECT_FALSE(ButtonWithNonUniformText::StretchScales({0, 0, 200, 20}, {5, 5, 5, 30}, 1.0f, sx, sy));
 }
 
+TEST_F(Buttons, ALabelOfAnotherControlKeepsTheSizeOfItsOwn) {
+  // The wheel's spin button: "Stop" across the face while the wheel turns, "Spin" in the narrower
+  // place beside its price once it rests. Fitted to the other control's place, "Spin" was squeezed.
+  const SceneLayoutControl stop = Control("rect_stop_text"), start = Control("rect_start_text");
+  auto* b = Make<ButtonWithNonUniformText>();
+  b->SetText(u"Stop", {0, 0, 460, 120}, {0, 0, 476, 136}, &stop, &stop);
+  b->SetText(u"Spin", {0, 0, 250, 120}, {0, 0, 266, 136}, &start, &start);
+  EXPECT_EQ(b->referenceRect[0], FloatRect(0, 0, 250, 120));
+  EXPECT_EQ(b->highlightedReferenceRect[0], FloatRect(0, 0, 266, 136));
+  // Placed again by the same control (the pop-up's opening scales it): the size it first had holds.
+  b->SetText(u"Spin", {0, 0, 125, 60}, {0, 0, 133, 68}, &start, &start);
+  EXPECT_EQ(b->referenceRect[0], FloatRect(0, 0, 250, 120));
+  // Only the state whose control changed starts again.
+  b->SetText(u"Stop", {0, 0, 460, 120}, {0, 0, 266, 136}, &stop, &start);
+  EXPECT_EQ(b->referenceRect[0], FloatRect(0, 0, 460, 120));
+  EXPECT_EQ(b->highlightedReferenceRect[0], FloatRect(0, 0, 266, 136));
+}
+
 TEST_F(Buttons, TextButtonsShareOneButtonBase) {
   auto* b = Make<ButtonWithNonUniformText>();
   Button* base = b;

@@ -18,10 +18,20 @@ void ButtonWithText::SetTextRects(int slot, const FloatRect& rect, const FloatRe
   slots[slot].highlightedTextRect = highlightedRect;
 }
 
+namespace {
+const std::string& ControlName(const SceneLayoutControl* control) {
+  static const std::string none;
+  return control ? control->name : none;
+}
+}  // namespace
+
 void ButtonWithText::SetText(const WString& text, const FloatRect& rect, const FloatRect& highlightedRect,
                              const SceneLayoutControl* style, const SceneLayoutControl* highlightedStyle, int slot) {
   if (slot < 0 || slot >= kSlotCount) return;
   TextSlot& s = slots[slot];
+  const bool normalMoved = ControlName(s.style) != ControlName(style);
+  const bool highlightedMoved = ControlName(s.highlightedStyle) != ControlName(highlightedStyle);
+  if (normalMoved || highlightedMoved) ForgetLabelSize(slot, normalMoved, highlightedMoved);
   s.text = text;
   s.font = 0;
   s.textColor = Color(1, 1, 1, 1);
@@ -70,6 +80,11 @@ void ButtonWithNonUniformText::SetTextRects(int slot, const FloatRect& rect, con
   ButtonWithText::SetTextRects(slot, rect, highlightedRect);
   if (Degenerate(referenceRect[slot])) referenceRect[slot] = rect;
   if (Degenerate(highlightedReferenceRect[slot])) highlightedReferenceRect[slot] = highlightedRect;
+}
+
+void ButtonWithNonUniformText::ForgetLabelSize(int slot, bool normal, bool highlighted) {
+  if (normal) referenceRect[slot] = FloatRect();
+  if (highlighted) highlightedReferenceRect[slot] = FloatRect();
 }
 
 bool ButtonWithNonUniformText::StretchScales(const FloatRect& rect, const FloatRect& reference, float fitScale,

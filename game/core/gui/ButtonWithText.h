@@ -30,13 +30,16 @@ class ButtonWithText : public virtual Button {
   void Draw() override;
 
  protected:
+  // The slot now shows the label of another layout control (a caption that changes with the
+  // button's state): a label keeping its first size forgets it here.
+  virtual void ForgetLabelSize(int /*slot*/, bool /*normal*/, bool /*highlighted*/) {}
   void ApplySlotStyle(const TextSlot& slot) const;
   // Logs where slot `slot`'s label went, under its style control's name.
   void LogLabel(int slot, const FittedText& fitted, const FloatRect& rect) const;
 };
 
 // A label that keeps the size it had in its first rectangle and stretches per axis as the
-// button's rectangle changes.
+// button's rectangle changes; a label of another control starts again from that control's rectangle.
 class ButtonWithNonUniformText : public ButtonWithText {
  public:
   FloatRect referenceRect[kSlotCount];
@@ -52,4 +55,7 @@ class ButtonWithNonUniformText : public ButtonWithText {
   // false when the reference has no area.
   static bool StretchScales(const FloatRect& rect, const FloatRect& reference, float fitScale, float& scaleX,
                             float& scaleY);
+
+ protected:
+  void ForgetLabelSize(int slot, bool normal, bool highlighted) override;
 };
