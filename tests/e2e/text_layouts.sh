@@ -114,5 +114,13 @@ for size in "${sizes[@]}"; do
   keep_shot "text_continue_$size"
   stop_game
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters over the level"
+  # A score goal beside two others (level 10): each goal and its count on the column's face.
+  launch_game --level level010 --stop-at "GameScene: HUD settled on screen"
+  stopped_at "^GameScene: HUD settled on screen"
+  keep_shot "text_goals_$size"
+  signal_game CONT
+  stop_game
+  grep -q "^scene_gamescene: text goal3 at " "$log" || fail "no third goal placed on level 10"
+  python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the goal column of level 10"
   echo "$size ok"
 done
