@@ -9,18 +9,7 @@
 # replaces the levels played ("1 2 3"), PQ_GAME_ARGS adds options to the game's, PQ_LONG_SAMPLES
 # keeps the samples (seconds, RSS MB, PSS MB, the level playing), PQ_LONG_LOG the game's log. A
 # game that dies leaves its log and core in /tmp/pq-bench-kept (PQ_BENCH_KEEP for another folder).
-set -euo pipefail
-root="$(pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
-exe="$build/game/pebblequest"
-[[ -d "$root/data" && -x "$exe" && -x "$build/bench/memory/bare_gl_window" ]] || {
-  echo "run from the folder with data/ after building (game, target pq_benchmarks)"; exit 1; }
-source "$root/tests/e2e/common.sh"
-source "$root/bench/common/game_death.sh"
-allow_cores
-prepare_run "$build/tools/scramble/scramble" "$root" "FullScreen=0
-FirstLaunch=0"
-log="$save/logfile.log"
+source "$(dirname "$0")/run_common.sh"
 levels="${PQ_LONG_LEVELS:-1 2 3 4 5 6 5 4 3 2 1}"
 pin=()
 [[ -n "${PQ_BENCH_CPUS:-}" ]] && pin=(taskset -c "$PQ_BENCH_CPUS")
@@ -42,12 +31,7 @@ sizes() {  # sizes PID: "RSS PSS" in MB, nothing once the process is gone
     "/proc/$1/smaps_rollup" 2>/dev/null || true
 }
 
-"${pin[@]}" "$build/bench/memory/bare_gl_window" 1280 800 >"$work/bare.out" 2>&1 &
-pid=$!
-for _ in $(seq 1 200); do grep -q ready "$work/bare.out" 2>/dev/null && break; sleep 0.05; done
-sleep 2
-read -r bare _ <<<"$(sizes "$pid")"
-kill "$pid"; wait "$pid" 2>/dev/null || true
+bare=$(bare_window_rss "${pin[@]}")
 
 (cd "$work/run" && XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy exec "${pin[@]}" "$exe" "${extra[@]}" \
   >"$work/out.log" 2>&1) &
