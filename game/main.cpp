@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   mallopt(M_TRIM_THRESHOLD, 4 << 20);  // what the heap may keep free at its top, against churn
   // One heap for every thread: a thread of its own (the background decoder) would get a heap
-  // whose free top, up to the trim threshold, malloc_trim does not give back (1.6 MB in a level).
+  // whose free top, up to the trim threshold, malloc_trim does not give back (about 1 MB in a
+  // level). Every player's game decodes its pictures in the process, whatever the GL renderer,
+  // and glibc gives a thread its heap at the thread's first allocation (SDL's and the GL
+  // driver's threads start before the renderer is known), so this is set here, for everyone.
   mallopt(M_ARENA_MAX, 1);
 #endif
   std::vector<std::string> unknown;

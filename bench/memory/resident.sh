@@ -5,27 +5,10 @@
 #   xvfb-run -a -s "-screen 0 1600x1000x24" bench/memory/resident.sh [BUILD_DIR]
 # Run from the folder that holds data/ (the repository after ./run or ./test). A game that dies
 # leaves its log and core in /tmp/pq-bench-kept (PQ_BENCH_KEEP for another folder).
-set -euo pipefail
-root="$(pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
-exe="$build/game/pebblequest"
-[[ -d "$root/data" && -x "$exe" && -x "$build/bench/memory/bare_gl_window" ]] || {
-  echo "run from the folder with data/ after building (game, target pq_benchmarks)"; exit 1; }
-source "$root/tests/e2e/common.sh"
-source "$root/bench/common/game_death.sh"
-allow_cores
-prepare_run "$build/tools/scramble/scramble" "$root" "FullScreen=0
-FirstLaunch=0"
-log="$save/logfile.log"
-rss() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+source "$(dirname "$0")/run_common.sh"
 settle() { sleep 2; }
 
-"$build/bench/memory/bare_gl_window" 1280 800 >"$work/bare.out" 2>&1 &
-pid=$!
-for _ in $(seq 1 200); do grep -q ready "$work/bare.out" 2>/dev/null && break; sleep 0.05; done
-settle
-bare=$(rss "$pid")
-kill "$pid"; wait "$pid" 2>/dev/null || true
+bare=$(bare_window_rss)
 
 run_game() {  # run_game ARGS...: starts the game in the prepared folder
   (cd "$work/run" && XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy exec "$exe" "$@" >"$work/out.log" 2>&1) &

@@ -59,6 +59,13 @@ TEST(CommandLineLevel, KeysTable) {
   EXPECT_NE(std::string(CommandLineUsage()).find("--level KEY"), std::string::npos);
 }
 
+const std::vector<std::string> kLoaderCalls = {
+    "PrepareLevelData",        "ResetChipSlotOrder",      "NewBoard",        "LoadAnimationsFile",
+    "SetupLevel",              "ReleaseMapAtlasTextures", "PrefetchLevelStartTextures", "UnloadGameModeTextures",
+    "ReleaseMapAtlasTextures", "PrefetchLevelPictures",
+    "StartLevelField",         "PreloadLevelStartTextures", "PreloadLevelSounds", "PreloadCharacterTextures", "SetTutorialCenter", "OnLevelStart",
+    "BindModeAtlases",         "LoadTextures",           "MakeBoardLayerTextures", "WarmBoardLayer"};
+
 class LevelLoaderTest : public ::testing::Test {
  protected:
   RecordingRenderer renderer;
@@ -97,12 +104,7 @@ class LevelLoaderTest : public ::testing::Test {
 TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   LevelLoader loader;
   const std::vector<std::string> calls = Load(LevelText(kPlainRows), loader);
-  const std::vector<std::string> expected = {
-      "PrepareLevelData",        "ResetChipSlotOrder",      "NewBoard",        "LoadAnimationsFile",
-      "SetupLevel",              "ReleaseMapAtlasTextures", "PrefetchLevelStartTextures", "UnloadGameModeTextures",
-      "ReleaseMapAtlasTextures", "PrefetchLevelPictures",
-      "StartLevelField",         "PreloadLevelStartTextures", "PreloadLevelSounds", "PreloadCharacterTextures", "SetTutorialCenter", "OnLevelStart",
-      "BindModeAtlases",         "LoadTextures",           "MakeBoardLayerTextures", "WarmBoardLayer"};
+  const std::vector<std::string>& expected = kLoaderCalls;
   EXPECT_EQ(calls, expected);
   auto* field = dynamic_cast<PQField*>(CurrentField);
   ASSERT_NE(field, nullptr);
@@ -117,6 +119,15 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   loader.trace = [&](const char* c) { again.push_back(c); };
   while (!loader.IsDone()) loader.LoadStep();
   EXPECT_EQ(again, expected);
+  EXPECT_NE(CurrentField, nullptr);
+}
+
+// The auto-test's run never draws its board: its loader makes no layer textures for it.
+TEST_F(LevelLoaderTest, TheAutoTestsLoaderMakesNoBoardLayer) {
+  LevelLoader loader;
+  loader.autoPlay = true;
+  const std::vector<std::string> expected(kLoaderCalls.begin(), kLoaderCalls.end() - 2);
+  EXPECT_EQ(Load(LevelText(kPlainRows), loader), expected);
   EXPECT_NE(CurrentField, nullptr);
 }
 

@@ -46,6 +46,10 @@ await_game 600 "of its tests"
 echo "status band: ${#seen[@]} different pictures in $shots captures"
 (( ${#seen[@]} >= 3 )) || { echo "the status lines did not change"; exit 1; }
 grep -q "AutoTest: all tests done; quitting" "$log" || { echo "no end of the tests logged"; tail -20 "$log"; exit 1; }
+# Each run plays its own level as the current one.
+for key in level001 level002; do
+  grep -q "GameScene: level $key entered" "$log" || { echo "no run entered $key"; grep "entered" "$log"; exit 1; }
+done
 mapfile -t reports < <(cd "$save" && ls autotest_*.txt 2>/dev/null | sort)
 echo "reports: ${reports[*]}"
 (( ${#reports[@]} == 2 )) || { echo "want 2 reports"; exit 1; }

@@ -21,6 +21,7 @@
 #include "Platform/Log.h"
 #include "Platform/QuitSignals.h"
 #include "Platform/Random.h"
+#include "Platform/SoftwareRasterizer.h"
 #include "../common/TestTemp.h"
 
 TEST(Log, LongMessagesAreTruncatedNotOverflowed) {
@@ -495,4 +496,30 @@ TEST(Clock, SettableSource) {
   EXPECT_EQ(GetTimeOfDay().microseconds, 5);
   SetClockSource(nullptr);
   EXPECT_GT(GetTimeNow(), 1700000000);
+}
+
+// The renderer strings Mesa's software rasterizers give, old and new, against drivers of devices,
+// some of which name LLVM too.
+TEST(SoftwareRasterizer, TheRendererStringDecides) {
+  const struct {
+    const char* renderer;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"Gallium 0.4 on llvmpipe (LLVM 3.4, 128 bits)", true},
+      {"softpipe", true},
+      {"Gallium 0.4 on softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa swrast", true},
+      {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", true},
+      {"LLVMPIPE (LLVM 16.0.0, 128 bits)", true},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.7, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+      {"virgl (NVIDIA GeForce RTX 3070)", false},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsSoftwareRasterizer(c.renderer), c.software) << (c.renderer ? c.renderer : "(null)");
 }

@@ -5,6 +5,7 @@
 
 #include "Platform/GLWorker.h"
 #include "Platform/Log.h"
+#include "Platform/SoftwareRasterizer.h"
 #include "Platform/Window.h"
 
 void* RenderContext = nullptr;
@@ -47,7 +48,15 @@ bool RendererGLDesktop::Init() {
   framebufferSupported = extensions.find("GL_EXT_framebuffer_object") != std::string::npos &&
                          glGenFramebuffersEXT && glBindFramebufferEXT && glFramebufferTexture2DEXT;
   // Large textures are made on a context of their own, off the frame thread, where there is one
-  // (a second Init keeps the one it has).
+  // (a second Init keeps the one it has). Mesa's software rasterizers keep a context's state in
+  // the process's heap, so there the texture maker lets its context go while idle (2.2 MB on the
+  // map at rest); a device's driver keeps its own, and making the context again would only delay
+  // the next texture.
+  const auto* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool software = IsSoftwareRasterizer(glRenderer);
+  LogDebug("RendererGLDesktop: GL renderer \"%s\", %s\n", glRenderer ? glRenderer : "",
+           software ? "a software rasterizer: the texture maker's context goes while idle" : "the texture maker keeps its context");
+  if (!software) SetGLWorkerIdleRelease(-1);
   if (!GLWorkerRunning()) StartGLWorker(window->sdl);
   return true;
 }

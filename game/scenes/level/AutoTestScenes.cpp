@@ -41,6 +41,9 @@ void SwitchTo(BaseScene* scene) {
 
 bool PrepareAutoTestRun(const AutoTest& test, bool graphics) {
   if (test.IsAlchemy() || !LoadLevelByKey(test.level) || CurrentLevel.mode == kModeAlchemy) return false;
+  // The level played is the current one, as a start from the map makes it: the scene's log line,
+  // its tutorial and the moves' records name it (not the player's last open level).
+  SetStoredCurrentLevel(test.level);
   gameTextureHost.backgroundIndex = std::max(0, test.level.level - 1);  // as the map starts a level
   if (graphics) {
     gameTextureHost.UnloadTextures();

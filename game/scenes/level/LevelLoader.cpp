@@ -247,6 +247,9 @@ void LevelLoader::LoadStep() {
       GetGameScene().LoadTextures();
       break;
     case 16:
+      // The auto-test's run shows no board (its scene draws the status lines alone): its layer's
+      // textures would be made, held and never drawn into, three windows' worth for every run.
+      if (autoPlay) break;
       // A texture a step: made off the frame thread where the renderer can (each is the first
       // touch of a window's worth of memory), else here.
       if (!layerTexturesStarted) Note("MakeBoardLayerTextures");
@@ -254,6 +257,7 @@ void LevelLoader::LoadStep() {
       if (GetGameScene().MakeBoardLayerTexture()) return;
       break;
     case 17:
+      if (autoPlay) break;
       // Last: the screen corner it draws in is cleared by the next frame.
       Note("WarmBoardLayer");
       GetGameScene().WarmBoardLayer();
