@@ -3,36 +3,12 @@
 # named, and passes the same scenes as they are drawn now. No game runs.
 set -euo pipefail
 check="$(cd "$(dirname "$0")" && pwd)/layout_check.py"
-status=0 cases=0
-
-# run_case KIND W H MESSAGE LOG: "fault": LOG fails the check with a line holding MESSAGE; "pass":
-# LOG passes it.
-run_case() {
-  local out
-  cases=$((cases + 1))
-  [[ -n "$5" && ( "$1" == pass || -n "$4" ) ]] || { echo "case $cases ($1 $2 $3) lacks its log or message"; status=1; return; }
-  if out="$(printf '%s' "$5" | python3 "$check" "$2" "$3")"; then
-    [[ "$1" == pass ]] || { echo "passed, but should fail with: $4"; echo "$out"; status=1; }
-  elif [[ "$1" == pass ]]; then
-    echo "failed:"; echo "$out"; status=1
-  elif ! grep -qF -- "$4" <<<"$out"; then
-    echo "failed without: $4"; echo "$out"; status=1
-  fi
-}
 
 # The cases: a line "fault W H MESSAGE" or "pass W H" at a W x H window, then the lines of its log
-# ("SCENE: ..."); "#" starts a note.
-kind=""
-while IFS= read -r line; do
-  if [[ "$line" =~ ^(fault|pass)\ ([0-9]+)\ ([0-9]+)(\ (.*))?$ ]]; then
-    [[ -z "$kind" ]] || run_case "$kind" "$w" "$h" "$message" "$log"
-    kind="${BASH_REMATCH[1]}" w="${BASH_REMATCH[2]}" h="${BASH_REMATCH[3]}" message="${BASH_REMATCH[5]}" log=""
-  elif [[ "$line" =~ ^[^\ #]+:\  && -n "$kind" ]]; then
-    log+="$line"$'\n'
-  elif [[ -n "$line" && "$line" != \#* ]]; then
-    echo "not a case, a log line or a note: $line"; status=1
-  fi
-done <<'CASES'
+# ("SCENE: ..."); "#" starts a note. "fault": the log fails the check with a line holding MESSAGE;
+# "pass": it passes. All cases run in one Python process (a start of Python takes a second on a
+# loaded machine, and there are dozens of cases).
+python3 - "$check" 3<<'CASES' <<'DRIVER'
 # The wheel's title above its ribbon (1920x1080): the text's control reached past the band.
 fault 1920 1080 text rect_header at 749,66,1171,131 leaves the picture cmn_mount_ribbon
 scene_wheel: entered
@@ -347,6 +323,45 @@ GameScene: area board at -0,249,800,1032
 scene_gamescene: text counter_diamonds at 466,193,517,221 in control 460,193,523,221 size 29
 scene_gamescene: counter diamonds part digits at 466,193,517,221 in panel 412,183,571,231
 CASES
-[[ -z "$kind" ]] || run_case "$kind" "$w" "$h" "$message" "$log"
-[[ $status -eq 0 ]] && echo "layout check faults ok ($cases cases)"
-exit $status
+import contextlib, io, os, re, runpy, sys
+
+check = sys.argv[1]
+status, cases, case = 0, [], None
+for line in os.fdopen(3).read().splitlines():
+    head = re.match(r"^(fault|pass) ([0-9]+) ([0-9]+)(?: (.*))?$", line)
+    if head:
+        case = [head.group(1), head.group(2), head.group(3), head.group(4) or "", ""]
+        cases.append(case)
+    elif re.match(r"^[^ #]+: ", line) and case:
+        case[4] += line + "\n"
+    elif line and not line.startswith("#"):
+        print(f"not a case, a log line or a note: {line}")
+        status = 1
+
+for n, (kind, w, h, message, log) in enumerate(cases, 1):
+    if not log or (kind == "fault" and not message):
+        print(f"case {n} ({kind} {w} {h}) lacks its log or message")
+        status = 1
+        continue
+    out, code = io.StringIO(), 0
+    sys.argv, sys.stdin = [check, w, h], io.StringIO(log)
+    with contextlib.redirect_stdout(out):
+        try:
+            runpy.run_path(check, run_name="__main__")
+        except SystemExit as e:
+            code = e.code if isinstance(e.code, int) else (0 if e.code is None else 1)
+    out = out.getvalue()
+    if code == 0 and kind != "pass":
+        print(f"case {n} passed, but should fail with: {message}\n{out}")
+        status = 1
+    elif code != 0 and kind == "pass":
+        print(f"case {n} failed:\n{out}")
+        status = 1
+    elif code != 0 and message not in out:
+        print(f"case {n} failed without: {message}\n{out}")
+        status = 1
+
+if status == 0:
+    print(f"layout check faults ok ({len(cases)} cases)")
+sys.exit(status)
+DRIVER
