@@ -6,8 +6,9 @@
 //
 // After a while without jobs (a second; SetGLWorkerIdleRelease, which the renderer sets to never
 // on a device's driver) the thread deletes its context and gives the software GL's memory behind
-// it back; the next job makes it again there, on X11, where it can (elsewhere the context is kept). Besides that, the thread makes its context current as it
-// starts and lets it go as it ends; the jobs make no window-system call.
+// it back; the next job makes it again there, on X11, where it can (elsewhere the context is
+// kept). Besides that, the thread makes its context current as it starts and lets it go as it
+// ends; the jobs make no window-system call.
 #include <functional>
 #include <memory>
 

@@ -103,9 +103,7 @@ class LevelLoaderTest : public ::testing::Test {
 
 TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   LevelLoader loader;
-  const std::vector<std::string> calls = Load(LevelText(kPlainRows), loader);
-  const std::vector<std::string>& expected = kLoaderCalls;
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(Load(LevelText(kPlainRows), loader), kLoaderCalls);
   auto* field = dynamic_cast<PQField*>(CurrentField);
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->State(), kStateOpening);
@@ -118,7 +116,7 @@ TEST_F(LevelLoaderTest, StagesInOrderBuildAStartedBoardAtTheScreenCentre) {
   std::vector<std::string> again;
   loader.trace = [&](const char* c) { again.push_back(c); };
   while (!loader.IsDone()) loader.LoadStep();
-  EXPECT_EQ(again, expected);
+  EXPECT_EQ(again, kLoaderCalls);
   EXPECT_NE(CurrentField, nullptr);
 }
 

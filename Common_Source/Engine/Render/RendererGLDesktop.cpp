@@ -55,7 +55,8 @@ bool RendererGLDesktop::Init() {
   const auto* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const bool software = IsSoftwareRasterizer(glRenderer);
   LogDebug("RendererGLDesktop: GL renderer \"%s\", %s\n", glRenderer ? glRenderer : "",
-           software ? "a software rasterizer: the texture maker's context goes while idle" : "the texture maker keeps its context");
+           software ? "a software rasterizer: the texture maker's context goes while idle"
+                    : "the texture maker keeps its context");
   if (!software) SetGLWorkerIdleRelease(-1);
   if (!GLWorkerRunning()) StartGLWorker(window->sdl);
   return true;
