@@ -7,8 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include "Platform/Log.h"
 #include "Platform/DisplayLost.h"
@@ -66,36 +68,53 @@ class GLWorkerThread {
   GLWorkerThread(SDL_Window* window, SDL_GLContext context, std::optional<ContextRemaker> remaker)
       : window_(window), context_(context), remaker_(remaker) {}
 
-  // Makes the context current on the new thread while this one waits.
-  bool Start() {
-    auto current = std::make_shared<std::promise<bool>>();
-    std::future<bool> made = current->get_future();
-    queue_.Start([this, current] {
+  // How the thread stands, as the frame thread waits on it.
+  enum class Phase { kStarting, kRunning, kStartFailed, kParked, kEnded };
+
+  // Makes the context current on the new thread while this one waits: kRunning, kStartFailed (the
+  // thread has ended; the context and window go with this object) or kParked (the thread met the
+  // display lost: it keeps this object and what it holds, and the frame thread makes the end).
+  Phase Start() {
+    queue_.Start([this] {
       g_self = this;
       SetDisplayLostPark(OnDisplayLostHere);
+      if (g_startHook) g_startHook();
       const bool ok = SDL_GL_MakeCurrent(window_, context_) == 0;
       if (!ok) LogDebug("GLWorker: cannot make its context current (%s)\n", SDL_GetError());
-      current->set_value(ok);
-      if (ok) Run();
+      SetPhase(ok ? Phase::kRunning : Phase::kStartFailed);
+      if (!ok) return;
+      Run();
+      SetPhase(Phase::kEnded);
     });
-    if (made.get()) return true;
-    queue_.Stop();
-    return false;
+    const Phase phase = WaitWhile(Phase::kStarting);
+    if (phase == Phase::kParked)
+      queue_.Abandon();
+    else if (phase != Phase::kRunning)
+      queue_.Stop();
+    return phase;
   }
 
-  // Joins the thread, which lets its context go as it ends, then deletes the context and window.
-  // A thread parked on the display lost never ends: it is left there, with what it holds.
-  ~GLWorkerThread() {
-    if (parked_) {
-      queue_.Abandon();
-      return;
-    }
+  // Ends the thread (jobs not begun are dropped), which lets its context go as it ends, then
+  // deletes the context and window: true. A thread that parks on the display lost, before or while
+  // this waits, never ends: it is left there with this object and what it holds, and false says so.
+  bool Stop() {
     // Jobs not begun are dropped: the context they need is about to go.
     for (const JobQueue::Job& job : queue_.Close()) job->Drop();
+    if (WaitWhile(Phase::kRunning) == Phase::kParked) {
+      queue_.Abandon();
+      return false;
+    }
     queue_.Stop();
+    return true;
+  }
+
+  // After Stop, or a start that failed.
+  ~GLWorkerThread() {
     if (context_) SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
   }
+
+  static void SetStartHook(void (*hook)()) { g_startHook = hook; }
 
   bool HoldsContext() const { return holdsContext_; }
 
@@ -126,15 +145,29 @@ class GLWorkerThread {
     if (context_) SDL_GL_MakeCurrent(window_, nullptr);
   }
 
-  // The display lost, met here (its context let go or made again): this thread parks for good and
-  // the frame thread ends the game. Nothing it holds or has queued is left for anyone to wait on.
+  // The display lost, met here (as it starts, its context let go or made again, a job's call):
+  // this thread parks for good and the frame thread ends the game. Nothing it holds or has queued
+  // is left for anyone to wait on: the jobs are dropped, and the frame thread waiting for its start
+  // or its end hears that it parked.
   static void OnDisplayLostHere() {
     GLWorkerThread* self = g_self;
     if (!self) return;
-    self->parked_ = true;
     std::deque<JobQueue::Job> dropped = self->queue_.Close();
     if (self->running_) self->running_->Drop();
     for (const JobQueue::Job& job : dropped) job->Drop();
+    self->SetPhase(Phase::kParked);  // the last it touches of itself
+  }
+
+  void SetPhase(Phase phase) {
+    std::lock_guard lock(phaseMutex_);
+    phase_ = phase;
+    phaseChanged_.notify_all();
+  }
+
+  Phase WaitWhile(Phase phase) {
+    std::unique_lock lock(phaseMutex_);
+    phaseChanged_.wait(lock, [&] { return phase_ != phase; });
+    return phase_;
   }
 
   // Idle: the context and the software GL's memory behind it go, made again here, off the frame
@@ -164,15 +197,20 @@ class GLWorkerThread {
   const std::optional<ContextRemaker> remaker_;
   std::atomic<bool> holdsContext_{true};
   JobQueue queue_{JobQueue::LetGo::kRun};
-  std::atomic<bool> parked_{false};
+  std::mutex phaseMutex_;
+  std::condition_variable phaseChanged_;
+  Phase phase_ = Phase::kStarting;
   JobQueue::Job running_;  // the thread's own
   static thread_local GLWorkerThread* g_self;
+  static void (*g_startHook)();
 };
 thread_local GLWorkerThread* GLWorkerThread::g_self = nullptr;
+void (*GLWorkerThread::g_startHook)() = nullptr;
 
 // Not a static with a destructor: a process that ends without StopGLWorker must not join the
 // thread or call the video system after it has gone.
-GLWorkerThread* g_worker = nullptr;
+// Atomic: a job may post from the worker thread while the frame thread stops it.
+std::atomic<GLWorkerThread*> g_worker{nullptr};
 }  // namespace
 
 bool XlibThreadsReady() {
@@ -216,24 +254,44 @@ bool StartGLWorker(SDL_Window* window) {
   std::optional<ContextRemaker> remaker{ContextRemaker{}};
   if (!remaker->Prepare(hidden, shared)) remaker.reset();
   auto worker = std::make_unique<GLWorkerThread>(hidden, context, remaker);
-  if (!worker->Start()) return false;  // the context and window go with it
-  g_worker = worker.release();
-  LogDebug("GLWorker: textures are made on a context of its own\n");
-  return true;
+  switch (worker->Start()) {
+    case GLWorkerThread::Phase::kRunning:
+      g_worker = worker.release();
+      LogDebug("GLWorker: textures are made on a context of its own\n");
+      return true;
+    case GLWorkerThread::Phase::kParked:
+      worker.release();  // the parked thread's
+      EndSessionIfDisplayLostElsewhere();
+      return false;
+    default:
+      return false;  // the context and window go with it
+  }
 }
 
 void StopGLWorker() {
-  delete g_worker;
-  g_worker = nullptr;
+  GLWorkerThread* worker = g_worker.exchange(nullptr);
+  if (!worker) return;
+  if (worker->Stop()) {
+    delete worker;
+    return;
+  }
+  // Parked, with the object: the display is lost, and the game ends here as anywhere else.
+  EndSessionIfDisplayLostElsewhere();
 }
 
+void SetGLWorkerStartHook(void (*hook)()) { GLWorkerThread::SetStartHook(hook); }
+
 bool GLWorkerRunning() { return g_worker != nullptr; }
-bool GLWorkerHoldsContext() { return g_worker && g_worker->HoldsContext(); }
+bool GLWorkerHoldsContext() {
+  GLWorkerThread* worker = g_worker;
+  return worker && worker->HoldsContext();
+}
 void SetGLWorkerIdleRelease(int milliseconds) { g_idleReleaseMs = milliseconds; }
 
 GLJob PostGLJob(std::function<void()> job) {
-  if (!g_worker) return {};
+  GLWorkerThread* worker = g_worker;
+  if (!worker) return {};
   auto state = std::make_shared<QueuedJob>(std::move(job));
-  if (!g_worker->Post(state)) return {};
+  if (!worker->Post(state)) return {};
   return GLJob(std::move(state));
 }

@@ -40,6 +40,10 @@ class GLJob {
 bool StartGLWorker(SDL_Window* window);
 // Ends the thread (jobs not begun are dropped) and deletes its context; call before the window's
 // context goes. Nothing when none runs.
+//
+// A worker that meets the display lost parks for good (DisplayLost.h), its jobs dropped; neither
+// the start nor the stop waits on it past that: the thread is left with its context, and the game
+// ends here, on the frame thread (EndSessionIfDisplayLostElsewhere), as for any display lost.
 void StopGLWorker();
 bool GLWorkerRunning();
 // Whether the running worker has its context now (false while it idles without one).
@@ -48,6 +52,9 @@ bool GLWorkerHoldsContext();
 void SetGLWorkerIdleRelease(int milliseconds);
 // Queues a job for the worker; an empty job (not queued) when none runs.
 GLJob PostGLJob(std::function<void()> job);
+
+// Tests: runs on the worker's thread as it starts, before it makes its context current; null for none.
+void SetGLWorkerStartHook(void (*hook)());
 
 // Whether Xlib was made safe for threads (XInitThreads) in this process; true off X11, where no
 // Xlib call is made. Needs the video system started.

@@ -1,17 +1,21 @@
 // The X error handler on a real display: a refused request about another window is logged and the
 // game goes on; one about the game's own window, destroyed under it, ends the process with status 1
-// once the handler has run.
+// once the handler has run. The display lost met on another thread (the GL worker's) parks that
+// thread, and the main thread makes the end.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Platform/GLWorker.h"
 #include "Platform/Log.h"
 #include "Platform/Window.h"
 #include "Platform/X11Window.h"
@@ -116,4 +120,74 @@ TEST(DisplayLostX11, MetOnAnotherThreadTheMainThreadMakesTheEnd) {
       },
       ::testing::ExitedWithCode(1),
       "^display lost: the connection to the display was lost, ended on the main thread\n$");
+}
+
+namespace {
+void* g_workerDisplay = nullptr;
+// The server gone, as far as this client sees, met by a round trip on the calling thread.
+void LoseTheDisplayHere() {
+  auto connection = XlibFunction<int(void* display)>("XConnectionNumber");
+  shutdown(connection(g_workerDisplay), SHUT_RDWR);
+  Xlib().sync(g_workerDisplay, 0);
+}
+
+enum class WorkerMeetsLoss { kAsItStarts, kInAJob, kAsItIsStopped };
+
+// The main thread of a game with the GL worker, which meets the display lost at `when`. Ends the
+// process: status 1 from the handler on the main thread, another status where the worker did not
+// behave, or SIGALRM where the main thread waits on the parked worker for good.
+[[noreturn]] void RunWorkerMeetingLoss(WorkerMeetsLoss when) {
+  alarm(20);  // the watchdog: a wait that outlasts the park fails the test, not the run
+  g_mainThread = std::this_thread::get_id();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(3);
+  Window window;
+  if (!window.Create() || !SetDisplayLostHandler(SayLostAndWhere, window.sdl)) _exit(4);
+  if (!SDL_GL_CreateContext(window.sdl)) _exit(5);
+  g_workerDisplay = X11WindowOf(window.sdl).display;
+  if (!g_workerDisplay || !XlibFunction<int(void* display)>("XConnectionNumber")) _exit(5);
+  if (when == WorkerMeetsLoss::kAsItStarts) SetGLWorkerStartHook(LoseTheDisplayHere);
+  if (!StartGLWorker(window.sdl)) _exit(6);
+  if (when == WorkerMeetsLoss::kInAJob) {
+    // The job waited on is dropped, the worker takes no more, and the main thread's next frame
+    // makes the end.
+    const GLJob job = PostGLJob(LoseTheDisplayHere);
+    job.Wait();
+    if (job.Ran()) _exit(7);
+    if (PostGLJob([] {}).Valid()) _exit(8);
+    for (;;) {
+      EndSessionIfDisplayLostElsewhere();
+      std::this_thread::yield();
+    }
+  }
+  // The loss met once the stop has closed the worker's queue: the main thread waits for its end.
+  static std::atomic<bool> begun{false};
+  PostGLJob([] {
+    begun = true;
+    while (PostGLJob([] {}).Valid()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    LoseTheDisplayHere();
+  });
+  while (!begun) std::this_thread::yield();  // a job not begun would be dropped by the stop
+  StopGLWorker();
+  _exit(9);
+}
+}  // namespace
+
+// The GL worker meets the display lost as it starts (before its context is current), in a job, or
+// while the main thread stops it: it parks, the main thread's wait on it ends there, and the main
+// thread makes the end, once, as for any display lost.
+TEST(DisplayLostX11, MetByTheGLWorkerTheMainThreadMakesTheEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* when;
+    WorkerMeetsLoss loss;
+  } cases[] = {
+      {"as it starts", WorkerMeetsLoss::kAsItStarts},
+      {"in a job", WorkerMeetsLoss::kInAJob},
+      {"as it is stopped", WorkerMeetsLoss::kAsItIsStopped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    EXPECT_EXIT(RunWorkerMeetingLoss(c.loss), ::testing::ExitedWithCode(1),
+                "display lost: the connection to the display was lost, ended on the main thread\n");
+  }
 }
