@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +13,16 @@ void SetMessageBoxHandler(std::function<void(const std::string& title, const std
 // program), then SDL's box through a helper (zenity); without either the message stays on standard
 // error, where the log has put it. Skipped with PQ_NO_MESSAGEBOX or CI set in the environment
 // (every test run sets it: a box would wait for a click). False when no box could be shown.
+// The box stands on the screen, centred across it a third of the way down, whatever window the
+// game has; its text is broken into lines of at most kMessageBoxLineLength characters.
 bool ShowSystemMessageBox(const std::string& title, const std::string& text);
+
+// The longest line of a system box: a box as wide as a third of a 1280 pixel screen in SDL's font.
+constexpr size_t kMessageBoxLineLength = 60;
+// `text` (UTF-8) with its lines broken between words so that none is longer than `width`
+// characters; the lines it has stay. A word longer than that (a folder's path) is broken after a
+// "/" where it has one, else at the width.
+std::string BreakMessageLines(const std::string& text, size_t width = kMessageBoxLineLength);
 
 // One way of showing a system message box: false when it could not.
 struct SystemMessageBoxWay {

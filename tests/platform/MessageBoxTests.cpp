@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,4 +89,57 @@ TEST(SystemMessageBox, SdlsOwnBoxFirstThenTheHelperThenStandardErrorOnly) {
   EXPECT_FALSE(ShowSystemMessageBox("Pebblequest", "text"));
   SetSystemMessageBoxWays({});
   EXPECT_TRUE(tried.empty());
+}
+
+// The box's text in lines no longer than its width, broken between words; the lines the message
+// has stay, and a folder's path longer than a line is broken after its "/"s.
+TEST(SystemMessageBox, TheMessageIsBrokenIntoLinesOfTheBoxsWidth) {
+  const std::string folder = "/home/a-player-with-a-long-name/.local/share/Fernhollow/pebblequest/";
+  const std::string running = "Pebblequest is already running.\n\nAnother copy of the game is using the save folder " +
+                              folder + "; only one copy can run at a time. Switch to it, or close it before starting "
+                              "the game again.";
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t width;
+    std::string lines;
+  } cases[] = {
+      {"short: as it is", "Pebblequest is already running.", 60, "Pebblequest is already running."},
+      {"a line's words", "OpenGL could not be started on this display.", 20,
+       "OpenGL could not be\nstarted on this\ndisplay."},
+      {"its own lines and empty ones stay", "one two three\n\nfour", 9, "one two\nthree\n\nfour"},
+      {"a path after its slashes", "in /aaaa/bbbb/cccc/dd here", 10, "in /aaaa/\nbbbb/cccc/\ndd here"},
+      {"no slash: at the width", "abcdefghijkl mn", 5, "abcde\nfghij\nkl mn"},
+      {"characters, not bytes", "\xc3\xa9t\xc3\xa9 \xc3\xa9t\xc3\xa9", 7, "\xc3\xa9t\xc3\xa9 \xc3\xa9t\xc3\xa9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BreakMessageLines(c.text, c.width), c.lines) << c.what;
+
+  // The game's two refusals as the box gets them: every line within the width, no word lost.
+  for (const std::string& text : {running, std::string("OpenGL could not be started on this display.")}) {
+    std::string shown;
+    SetSystemMessageBoxWays({{"SDL on X11", [&](const std::string&, const std::string& lines, std::string&) {
+                               shown = lines;
+                               return true;
+                             }}});
+    {
+      WithoutTheSwitch off;
+      EXPECT_TRUE(ShowSystemMessageBox("Pebblequest", text));
+    }
+    SetSystemMessageBoxWays({});
+    std::string words, line;
+    size_t longest = 0;
+    for (std::istringstream in(shown); std::getline(in, line);) longest = std::max(longest, line.size());
+    EXPECT_LE(longest, kMessageBoxLineLength) << shown;
+    for (char c : shown) words += c == '\n' ? ' ' : c;
+    std::string joined;
+    for (char c : text) joined += c == '\n' ? ' ' : c;
+    const auto squeeze = [](std::string s) {
+      std::string out;
+      for (char c : s)
+        if (c != ' ') out += c;
+      return out;
+    };
+    EXPECT_EQ(squeeze(words), squeeze(joined));
+  }
+  EXPECT_NE(running.find(folder), std::string::npos);
 }
