@@ -43,6 +43,9 @@ class GameLoaderTest : public ::testing::Test {
     std::ofstream(root / "data" / "shaders.desc", std::ios::binary) << shaders;
     std::ofstream(root / "data" / "default_vs.glsl") << "void main() {}\n";
     std::ofstream(root / "data" / "default_fs.glsl") << "void main() {}\n";
+    std::string fonts = "Fonts = { pq_text }\n";  // the list the texts need (its font not here)
+    XorScramble(fonts);
+    std::ofstream(root / "data" / "fonts.desc", std::ios::binary) << fonts;
     savedRenderer = MainRenderer;
     MainRenderer = &renderer;
     g_soundHost.SetBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
@@ -213,6 +216,42 @@ TEST_F(GameLoaderTest, AMissingOrBrokenDefaultProgramStopsWithTheDamagedDataMess
     for (int i = 0; i < 3; ++i) loader.LoadStep();
     EXPECT_EQ(loader.currentStage, 0) << c.removed;
     ASSERT_EQ(boxes.size(), 1u) << c.removed;
+    EXPECT_NE(boxes[0].find("is damaged: " + std::string(c.named)), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(DataRebuildAdvice()), std::string::npos) << boxes[0];
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_EQ(ExitStatus(), 1);
+    ResetQuit();
+    SetMessageBoxHandler(nullptr);
+    TearDown();
+  }
+}
+
+// Without the fonts' list no text can be drawn: the start stops after the splash with the
+// damaged-data message, as for the default program.
+TEST_F(GameLoaderTest, NoFontListStopsWithTheDamagedDataMessage) {
+  struct Case {
+    const char* what;
+    const char* list;  // null: the file removed
+    const char* named;
+  };
+  const Case cases[] = {{"removed", nullptr, "\"fonts.desc\" is missing"},
+                        {"listing none", "Fonts = { }\n", "\"fonts.desc\" lists no font"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    fs::remove(root / "data" / "fonts.desc");
+    if (c.list) {
+      std::string list = c.list;
+      XorScramble(list);
+      std::ofstream(root / "data" / "fonts.desc", std::ios::binary) << list;
+    }
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&](const std::string&, const std::string& text) { boxes.push_back(text); });
+    ResetQuit();
+    GameLoader loader = MakeLoader();
+    for (int i = 0; i < 6; ++i) loader.LoadStep();
+    EXPECT_EQ(loader.currentStage, 2);
+    ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("is damaged: " + std::string(c.named)), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find(DataRebuildAdvice()), std::string::npos) << boxes[0];
     EXPECT_TRUE(QuitRequested());

@@ -233,7 +233,27 @@ bool GameLoader::ApplyScreen() {
   return true;
 }
 
+namespace {
+// The fonts every text is drawn with: without their list nothing could be read, and the run stops
+// with the damaged-data message.
+bool LoadFontList() {
+  ScriptReader list;
+  const bool found = ReadLoaderDescription("fonts.desc", list);
+  std::vector<std::string> fonts;
+  list.GetStringList("Fonts", fonts);
+  if (fonts.empty()) {
+    const std::string problem = found ? "\"fonts.desc\" lists no font" : "\"fonts.desc\" is missing";
+    LogDebug("GameLoader: %s; no text could be drawn\n", problem.c_str());
+    StopForDamagedData(problem);
+    return false;
+  }
+  loader_hooks::LoadFonts(fonts);
+  return true;
+}
+}  // namespace
+
 bool GameLoader::LoadAtlasesStringsAndFonts() {
+  if (dataFailed_) return false;
   screenApplied = false;
   // The atlases are the slow part of the start: they load once the splash is on the screen.
   Note("LoadTextureAtlases");
@@ -241,7 +261,10 @@ bool GameLoader::LoadAtlasesStringsAndFonts() {
   Note("LoadLocalizedStrings");
   for (const char* file : {"strings.txt", "tutorial.txt", "boosters.txt", "alchemy.txt"}) LoadLocalizedStrings(file);
   Note("LoadFonts");
-  loader_hooks::LoadFonts(ReadList("fonts.desc", "Fonts"));
+  if (!LoadFontList()) {
+    dataFailed_ = true;
+    return false;
+  }
   if (g_mainWindow) g_mainWindow->SetTitle(Utf8(GetLocalizedString("window_header_steamf2p")));
   return true;
 }
