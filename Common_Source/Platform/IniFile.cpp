@@ -1,11 +1,13 @@
 #include "Platform/IniFile.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <sstream>
-#include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "Platform/Folders.h"
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 std::string Lower(std::string s) {
@@ -21,30 +23,105 @@ std::string Trim(const std::string& s) {
 }
 }  // namespace
 
+// Takes a file's bytes as they come, a line at a time: a line longer than kMaxLine is passed over
+// (never held whole), and nothing past kMaxBytes is taken.
+class IniFile::LineReader {
+ public:
+  LineReader(IniFile& ini, const std::string& name) : ini_(ini), name_(name) {}
+
+  // False once the file's limit is reached: nothing more is taken.
+  bool Take(const char* bytes, size_t size) {
+    for (size_t i = 0; i < size && !full_; ++i) {
+      if (bytes[i] == '\n') {
+        EndLine();
+        continue;
+      }
+      if (tooLong_) continue;
+      line_ += bytes[i];
+      if (line_.size() > kMaxLine) {
+        tooLong_ = true;
+        line_.clear();
+        line_.shrink_to_fit();
+      }
+    }
+    return !full_;
+  }
+
+  void Finish() {
+    if (!full_ && (tooLong_ || !line_.empty())) EndLine();
+  }
+
+ private:
+  void EndLine() {
+    ++number_;
+    if (tooLong_) {
+      Say("line %zu is longer than %zu bytes; it is skipped, the rest of the file is read", number_, kMaxLine);
+    } else if ((taken_ += line_.size() + 1) > kMaxBytes) {
+      Say("more than %zu bytes; it is read up to line %zu", kMaxBytes, number_ - 1);
+      full_ = true;
+    } else {
+      ParseLine();
+    }
+    line_.clear();
+    tooLong_ = false;
+  }
+
+  void ParseLine() {
+    const std::string line = Trim(line_);
+    if (line.empty() || line[0] == ';' || line[0] == '#') return;
+    if (line[0] == '[') {
+      size_t end = line.find(']');
+      section_ = Lower(Trim(line.substr(1, end == std::string::npos ? std::string::npos : end - 1)));
+      return;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) return;
+    std::string key = Lower(Trim(line.substr(0, eq)));
+    std::string value = Trim(line.substr(eq + 1));
+    ini_.values_.emplace(section_ + "\n" + key, value);  // the first of a key holds
+  }
+
+  template <typename... Args>
+  void Say(const char* format, Args... args) {
+    char text[256];
+    snprintf(text, sizeof text, format, args...);
+    ini_.problems_.push_back(name_ + ": " + text + "\n");
+  }
+
+  IniFile& ini_;
+  const std::string name_;
+  std::string line_, section_;
+  size_t number_ = 0, taken_ = 0;
+  bool tooLong_ = false, full_ = false;
+};
+
 bool IniFile::Load(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (ReadRegularFile(path, 1u << 20, bytes) != FileRead::Ok) return false;
-  Parse(std::string(bytes.begin(), bytes.end()));
+  problems_.clear();
+  // O_NONBLOCK: opening a named pipe must not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  LineReader reader(*this, path);
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || !reader.Take(buffer, (size_t)n)) break;
+  }
+  reader.Finish();
+  ::close(fd);
   return true;
 }
 
-void IniFile::Parse(const std::string& text) {
-  std::istringstream in(text);
-  std::string line, section;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line[0] == '[') {
-      size_t end = line.find(']');
-      section = Lower(Trim(line.substr(1, end == std::string::npos ? std::string::npos : end - 1)));
-      continue;
-    }
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = Lower(Trim(line.substr(0, eq)));
-    std::string value = Trim(line.substr(eq + 1));
-    if (!values_.count(section + "\n" + key)) values_[section + "\n" + key] = value;
-  }
+void IniFile::Parse(const std::string& text, const std::string& name) {
+  problems_.clear();
+  LineReader reader(*this, name);
+  reader.Take(text.data(), text.size());
+  reader.Finish();
 }
 
 std::string IniFile::GetString(const std::string& section, const std::string& key, const std::string& fallback) const {

@@ -200,6 +200,7 @@ static void ReadWindowSettings(Window& w) {
   if (!folder.empty()) {
     IniFile ini;
     if (ini.Load(folder + "Pebblequest.ini")) {
+      for (const std::string& skipped : ini.Problems()) LogDebug("Window: %s", skipped.c_str());
       const std::string problem = ReadIniWindowSize(ini, iniW, iniH);
       if (!problem.empty()) LogDebug("%s", problem.c_str());
     }

@@ -42,6 +42,8 @@ new_case damaged_atlas_page 0;    garble "$data/ui_page.png"
 new_case damaged_font_page 0;     garble "$data/fonts/pq_text_0.png"
 new_case damaged_settings 0;      printf 'not\0settings\1\2' > "$save/settings.txt"
 new_case settings_pipe 0;         rm "$save/settings.txt"; mkfifo "$save/settings.txt"
+new_case long_ini_line 0;         { printf '[Window]\nWidth=400\n'; head -c 2000000 /dev/zero | tr '\0' x
+                                    printf '\nHeight=300\n'; } > "$work/long_ini_line/bin/Pebblequest.ini"
 new_case tiny_window 0;           printf '[Window]\nWidth=1\nHeight=1\n' > "$work/tiny_window/bin/Pebblequest.ini"
 new_case no_display 1             # started without DISPLAY: no GL context, a failed start
 
@@ -104,6 +106,9 @@ done
 has damaged_settings "kept as settings.txt.bad" || fail damaged_settings "not said"
 [[ -f "$work/damaged_settings/save/Fernhollow/pebblequest/settings.txt.bad" ]] || fail damaged_settings "no settings.txt.bad"
 has settings_pipe "settings.txt is not a regular file" || fail settings_pipe "the pipe was not reported"
+has long_ini_line "Pebblequest.ini: line 3 is longer than 4096 bytes; it is skipped, the rest of the file is read" ||
+  fail long_ini_line "the long line was not said"
+has long_ini_line "Pebblequest.ini size" && fail long_ini_line "the size around the long line was not read whole"
 has tiny_window "below 320 x 240" || fail tiny_window "the small size was not reported"
 has tiny_window "comics: entered" || fail tiny_window "loading did not finish"
 has no_display "could not be" || fail no_display "the failed start was not said"

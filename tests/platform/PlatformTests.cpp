@@ -414,6 +414,38 @@ TEST(IniFile, SectionsKeysAndNumbers) {
   EXPECT_EQ(ini.GetInt("Other", "Width", 0), 1);
 }
 
+// A line no setting could be (2 MB) is skipped and said, naming the file and the line; the
+// settings around it are read. A file past the reader's limit is read up to it.
+TEST(IniFile, AnOverlongLineIsSkippedAndSaidTheRestIsRead) {
+  std::string tmpl = TestTempTemplate("pq_ini_");
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::string folder = tmpl;
+  const std::string path = folder + "/Pebblequest.ini";
+  const std::string huge(2u << 20, 'x');
+  std::ofstream(path, std::ios::binary) << "[Window]\nWidth=800\n" << huge << "\nHeight=600\n[Services]\nKey=" << huge
+                                        << "\nStatisticsHost=example.org\n";
+  IniFile ini;
+  ASSERT_TRUE(ini.Load(path));
+  EXPECT_EQ(ini.GetInt("Window", "Width", 0), 800);
+  EXPECT_EQ(ini.GetInt("Window", "Height", 0), 600);
+  EXPECT_EQ(ini.GetString("Services", "StatisticsHost"), "example.org");
+  EXPECT_EQ(ini.GetString("Services", "Key", "none"), "none");
+  EXPECT_EQ(ini.Problems(), (std::vector<std::string>{
+                                path + ": line 3 is longer than 4096 bytes; it is skipped, the rest of the file is read\n",
+                                path + ": line 6 is longer than 4096 bytes; it is skipped, the rest of the file is read\n"}));
+
+  // Short lines past 1 MB: read up to the limit, the rest left and said.
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  IniFile big;
+  big.Parse("[S]\n" + many, "big.ini");
+  EXPECT_EQ(big.GetInt("S", "K0", -1), 0);
+  EXPECT_EQ(big.GetInt("S", "K99999", -1), -1);
+  ASSERT_EQ(big.Problems().size(), 1u);
+  EXPECT_EQ(big.Problems()[0].rfind("big.ini: more than 1048576 bytes; it is read up to line ", 0), 0u) << big.Problems()[0];
+  std::filesystem::remove_all(folder);
+}
+
 TEST(Random, RangeAndReproducibility) {
   GameSrand(42);
   int first = GameRand();
