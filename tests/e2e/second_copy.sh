@@ -72,9 +72,16 @@ refusal_box_on_screen() {
   if [[ -z "$box" ]]; then
     game_ended "$second" || { kill_game "$second"; signal_game CONT; fail "no box and no end of the second copy"; }
     signal_game CONT
-    grep -q "MessageBox: not shown" "$work/box.err" ||
+    [[ "$game_status" == 1 ]] || fail "the second copy ended with status $game_status without its box"
+    # SDL's own box needs the core fonts: without them the helper is asked (the stand-in, which
+    # SDL takes as the box closed), or the message stays on standard error, saying so.
+    if [[ -s "$guard/opened" ]]; then
+      echo "no box of SDL's own on this display (no core fonts): the helper was asked, $(head -c 80 "$guard/opened")"
+    elif grep -q "MessageBox: not shown" "$work/box.err"; then
+      echo "no system box can show on this display: $(grep -m1 "not shown" "$work/box.err")"
+    else
       fail "the second copy showed no box and did not say so: $(cat "$work/box.err")"
-    echo "no system box can show on this display (no core fonts): $(grep -m1 "not shown" "$work/box.err")"
+    fi
     return 0
   fi
   screen_w="$(xvalue Width -root)"
