@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../common/FreshFolders.h"
+#include "Engine/Font/Font.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Render/ShaderHost.h"
@@ -56,6 +57,7 @@ class GameLoaderTest : public ::testing::Test {
     GameEventBus::ResetState();
   }
   void TearDown() override {
+    DestroyFonts();
     statistics = Statistics{};
     rfmHost = RFMHost{};
     GameEventBus::ResetState();
