@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,19 +33,19 @@ bool HasDataFile(const std::string& folder, const std::string& name) {
   return false;
 }
 
-// Keys of a plain strings file: "key = text" lines.
-std::set<std::string> StringKeys(const std::string& text) {
-  std::set<std::string> keys;
+// The texts of a plain strings file by key: "key = text" lines.
+std::map<std::string, std::string> StringTexts(const std::string& text) {
+  std::map<std::string, std::string> texts;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     const size_t eq = line.find(" = ");
-    if (eq != std::string::npos && line.rfind("//", 0) != 0) keys.insert(line.substr(0, eq));
+    if (eq != std::string::npos && line.rfind("//", 0) != 0) texts[line.substr(0, eq)] = line.substr(eq + 3);
     start = end + 1;
   }
-  return keys;
+  return texts;
 }
 
 // One tutorial as shipped: the step names the game gives its text keys, and its steps' tokens.
@@ -94,7 +95,7 @@ TEST(TutorialData, EveryShippedStepBuildsAndHasItsTextVoiceAndOverlay) {
   const char* root = std::getenv("PQ_SOURCE_DIR");
   if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
   const fs::path src = fs::path(root) / "data-src" / "files";
-  const std::set<std::string> keys = StringKeys(ReadFile(src / "strings" / "tutorial.txt"));
+  const std::map<std::string, std::string> texts = StringTexts(ReadFile(src / "strings" / "tutorial.txt"));
   ShippedData data = ShippedData::Locate();
   ASSERT_TRUE(data.error.empty()) << data.error;
   const std::vector<ShippedTutorial> tutorials = ShippedTutorials(src / "levels");
@@ -106,7 +107,12 @@ TEST(TutorialData, EveryShippedStepBuildsAndHasItsTextVoiceAndOverlay) {
       std::unique_ptr<Tutorial> step = ParseTutorialStep(t.steps[i]);
       ASSERT_NE(step, nullptr) << t.file << " step " << i + 1;
       if (!step->hasText) continue;
-      EXPECT_TRUE(keys.count(t.names[i])) << t.names[i] << " has no text";
+      const auto text = texts.find(t.names[i]);
+      ASSERT_NE(text, texts.end()) << t.names[i] << " has no text";
+      // A level's step that a tap moves on says so; the others ask for their chain or button.
+      if (t.file.rfind("level", 0) == 0 && (step->AdvancesOnTap() || step->AdvancesOnBoardTap())) {
+        EXPECT_NE(text->second.find("Tap"), std::string::npos) << t.names[i] << ": " << text->second;
+      }
       if (data.folder.empty()) continue;
       EXPECT_TRUE(HasDataFile(data.folder, "tutorial_" + t.names[i] + ".ogg")) << t.names[i];
       if (t.file[0] != '_') {
@@ -114,7 +120,10 @@ TEST(TutorialData, EveryShippedStepBuildsAndHasItsTextVoiceAndOverlay) {
       }
     }
   }
-  for (const char* level : {"level001.lvl", "level002.lvl", "level004.lvl", "level005.lvl", "_levelfail.lvl"})
+  // The levels that bring something new: the first chains, bonus pebbles, boosters, seeds, chain
+  // tasks, stones and the daemon.
+  for (const char* level : {"level001.lvl", "level002.lvl", "level004.lvl", "level005.lvl", "level006.lvl",
+                            "level007.lvl", "level008.lvl", "level012.lvl", "_levelfail.lvl"})
     EXPECT_TRUE(files.count(level)) << level << " has no tutorial";
   data.Remove();
 }

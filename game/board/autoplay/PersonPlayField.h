@@ -10,14 +10,16 @@
 
 // The person's habits, apart from any board.
 struct PersonHabits {
-  // A glance over the board for a chain, then a fifth of a second for each further cell drawn:
-  // a chain of 5 takes 2.4 s, within the two to three seconds a player takes between moves.
+  // Each second of a move is booked once. The person's own time: a glance over the board for a
+  // chain once it waits, then a fifth of a second for each further cell drawn (the pace the window
+  // player of tools/level-table plays at): a chain of 5 takes 2.4 s.
   static constexpr float kFindSeconds = 1.6f;
   static constexpr float kDrawSecondsPerLink = 0.2f;
-  // From a chain's release to the board taking the next one in the game's window, as measured
-  // there: the destruction, the falls and the flights to the goal panel. The board run without a
-  // window settles sooner (its flights have no panel to reach), so the person waits that long.
-  static constexpr float kSettleSeconds = 3.2f;
+  // The game's own time: from a chain's release to the board taking the next one in the game's
+  // window (the destruction, the falls and the flights to the goal panel), as level-table measures
+  // it on levels 1 to 12: 0.9 to 1.3 s, 1.1 s on average. The board run without a window settles
+  // sooner (its flights have no panel to reach), so the person waits that long before looking.
+  static constexpr float kSettleSeconds = 1.1f;
   // How far down the ranked chains a person looks: over a random part of the better half.
   static constexpr int kHintPercent = 50;
   // The length a person sets out to draw for a draw in 0..99, 0 meaning the whole chain found:
