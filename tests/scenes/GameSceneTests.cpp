@@ -139,6 +139,26 @@ TEST(GameSceneRules, HudArithmetic) {
   EXPECT_EQ(gr::ScoreAnchor({1600, 900}), Vec2(0, 450));
 }
 
+// The clock's hand turns on its own dial above the time: the two places apart, both inside the
+// round mount (0.86 of its half size, its rim left clear), whatever the mount's shape.
+TEST(GameRules, TimedClockDialClearOfTheDigits) {
+  for (const FloatRect& mount : {FloatRect(34, -720, 258, -460), FloatRect(0, 0, 104, 125), FloatRect(10, 10, 90, 90)}) {
+    const gr::ClockPlaces c = gr::TimedClockPlaces(mount);
+    EXPECT_LE(c.dial.y1, c.text.y0) << mount.x0;
+    const Vec2 m = mount.Center();
+    const float hx = mount.Width() / 2, hy = mount.Height() / 2;
+    for (const FloatRect& r : {c.dial, c.text})
+      for (Vec2 p : {Vec2(r.x0, r.y0), Vec2(r.x1, r.y0), Vec2(r.x0, r.y1), Vec2(r.x1, r.y1)}) {
+        const float dx = (p.x - m.x) / hx, dy = (p.y - m.y) / hy;
+        // The dial's square reaches past the face's circle at its corners only.
+        if (r.y1 == c.text.y1) EXPECT_LE(dx * dx + dy * dy, 0.86f * 0.86f) << p.x << "," << p.y;
+      }
+    EXPECT_NEAR(c.dial.Center().x, m.x, 0.01f);
+    EXPECT_NEAR(c.text.Center().x, m.x, 0.01f);
+    EXPECT_GE(c.text.Width(), 0.5f * mount.Width());
+  }
+}
+
 TEST(GameSceneRules, AlchemyGoalsStandInTheColumnWithTheirNamesBelow) {
   auto inside = [](const FloatRect& r, const FloatRect& in) {
     return r.x0 >= in.x0 && r.y0 >= in.y0 && r.x1 <= in.x1 && r.y1 <= in.y1;

@@ -157,6 +157,7 @@ class GameScene : public BaseScene {
   void DrawActionButtons();
   // Logs a badge's pill as drawn ("GameScene: pill badgeN at x0,y0,x1,y1") when it has moved.
   void LogPill(int action, const std::vector<game_rules::PiecePart>& parts);
+  void LogClockDial(const FloatRect& dial);
   // Where a badge may reach on the panel the action buttons stand on (empty without one).
   FloatRect ActionPanelRoom() const;
   // The panel the action buttons stand on as it is drawn: the lower (or right) band's piece,
@@ -215,6 +216,7 @@ class GameScene : public BaseScene {
     int hudMove = -1;     // a move drawn on the settled HUD, until its score has landed
     std::string veil;  // the tutorial step whose veil has come in
     std::map<int, FloatRect> pills;  // each badge's pill as last logged
+    FloatRect clockDial;             // a timed level's clock dial as last logged
     float finaleMs = -1;  // frame time since the frame the goal was reached; -1 before
     bool waveLogged = false;
   } logged;

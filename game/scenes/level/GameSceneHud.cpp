@@ -430,19 +430,28 @@ void GameScene::DrawMovesTimePanel() {
   DrawPiece("tp_mount");
   int32_t secondsLeft = 0;
   WString text;
-  if (level.timeLimit > 0) {
+  // A clock's hand turns on a dial of its own above the time; a count of moves fills its place.
+  const bool timed = level.timeLimit > 0;
+  const bool hasMount = FindControl("tp_mount") != nullptr;
+  const game_rules::ClockPlaces clock =
+      hasMount ? game_rules::TimedClockPlaces(HudRect("tp_mount")) : game_rules::ClockPlaces{};
+  if (timed) {
     const float used = std::clamp(level.elapsedTime / level.timeLimit, 0.0f, 1.0f);
+    const FloatRect dial = hasMount ? clock.dial : HudRect("tp_mount_time");
     if (const LayoutControl* c = FindControl("tp_mount_time"); c && c->texture) {
       SetTexture(c->texture);
-      DrawRadialFill(HudRect("tp_mount_time"), true, kWholeTexture, Color(1, 1, 1, 1), used);
+      // The dial's face faint, the time used on it whole.
+      DrawQuadCentered(dial.Center(), Vec2(dial.Width(), dial.Height()), kWholeTexture, Color(1, 1, 1, 0.35f));
+      DrawRadialFill(dial, true, kWholeTexture, Color(1, 1, 1, 1), used);
     }
-    DrawPiece("tp_edge");
     if (const LayoutControl* edge = FindControl("tp_edge"); edge && edge->texture) {
-      // The hand turns about the clock's centre: its corners are where the piece stands.
-      const FloatRect r = HudRect("tp_edge");
+      // The hand at 12 o'clock, and again turned about the dial's centre by the time used.
+      const FloatRect& r = dial;
       const Vec2 corners[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}};
       SetTexture(edge->texture);
+      DrawQuadCentered(r.Center(), Vec2(r.Width(), r.Height()), kWholeTexture, Color(1, 1, 1, 1));
       DrawQuadRotated(r.Center(), corners, used * 360.0f, kWholeTexture, Color(1, 1, 1, 1), 2.0f);
+      LogClockDial(r);
     }
     secondsLeft = game_rules::TimeLeftSeconds(level.timeLimit, level.elapsedTime);
     text = FormatTime(secondsLeft);
@@ -451,9 +460,9 @@ void GameScene::DrawMovesTimePanel() {
   }
   if (FindControl("rect_tp_text_moves")) {
     ApplyTextStyle("rect_tp_text_moves", false, 1.0f);
-    // A clock keeps the size of "00:00"; a count of moves fills its place.
-    const FloatRect place = HudRect("rect_tp_text_moves");
-    if (level.timeLimit <= 0)
+    // A clock keeps the size of "00:00", under its dial.
+    const FloatRect place = timed && hasMount ? clock.text : HudRect("rect_tp_text_moves");
+    if (!timed)
       DrawTextInControl(*this, "rect_tp_text_moves", text, place);
     else
       DrawTextInControl(*this, "rect_tp_text_moves", text, place, FitTextInRect(u"00:00", place).scale);
@@ -462,6 +471,18 @@ void GameScene::DrawMovesTimePanel() {
                                   IsAlchemyLevel(), level.moveLimit,
                                   game_rules::MovesLeft(level.moveLimit, level.movesUsed), level.timeLimit, secondsLeft))
     DrawPiece("tp_plus");
+}
+
+void GameScene::LogClockDial(const FloatRect& dial) {
+  // "GameScene: clock dial at x0,y0,x1,y1": the square the hand turns in, for the layout check to
+  // keep the time's digits off it; logged again when it moves.
+  if (state != kShown) return;
+  FloatRect& last = logged.clockDial;
+  if (std::fabs(dial.x0 - last.x0) < 1.5f && std::fabs(dial.y0 - last.y0) < 1.5f && std::fabs(dial.x1 - last.x1) < 1.5f &&
+      std::fabs(dial.y1 - last.y1) < 1.5f)
+    return;
+  last = dial;
+  LogDebug("GameScene: clock dial at %.0f,%.0f,%.0f,%.0f\n", dial.x0, dial.y0, dial.x1, dial.y1);
 }
 
 void GameScene::DrawScoreProgress() {

@@ -68,6 +68,18 @@ int32_t TimeLeftSeconds(float timeLimit, float timeUsed) {
   return std::max(0, (int32_t)std::floor(timeLimit - timeUsed + 0.5f));
 }
 
+ClockPlaces TimedClockPlaces(const FloatRect& mount) {
+  // In shares of the mount's half size about its centre: the dial's square (its face's circle 0.82
+  // of the square) stands in the upper part, the text's place below the centre, its corners inside
+  // the mount's rim.
+  const Vec2 c = mount.Center();
+  const float hx = std::fabs(mount.Width()) / 2, hy = std::fabs(mount.Height()) / 2;
+  auto part = [&](float x0, float y0, float x1, float y1) {
+    return FloatRect(c.x + x0 * hx, c.y + y0 * hy, c.x + x1 * hx, c.y + y1 * hy);
+  };
+  return {part(-0.34f, -0.78f, 0.34f, -0.1f), part(-0.6f, -0.02f, 0.6f, 0.52f)};
+}
+
 void AlchemyGoalPlaces(const FloatRect& column, Vec2 iconSize, int count, std::vector<FloatRect>& icons,
                        std::vector<FloatRect>& labels) {
   icons.clear();

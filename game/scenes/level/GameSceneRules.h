@@ -61,6 +61,14 @@ std::vector<std::string> ScoreDigitControls(int32_t score);
 float ScoreSegmentFill(int32_t segment, int32_t score, int32_t complete, int32_t silver, int32_t gold);
 // Seconds left on a timed level, rounded: limit - used + 0.5, floored at 0.
 int32_t TimeLeftSeconds(float timeLimit, float timeUsed);
+// A timed level's clock in its round mount (`mount`, the picture's circle 0.9 of its half size):
+// the hand turns on a small dial of its own in the mount's upper part (`dial`, the square its
+// pictures are drawn in), and the time reads below it (`text`), so that the hand never crosses
+// the digits.
+struct ClockPlaces {
+  FloatRect dial, text;
+};
+ClockPlaces TimedClockPlaces(const FloatRect& mount);
 // The alchemy goals in the HUD's goal column: `count` icons of `iconSize` (a match-3 goal
 // mount's), each with its name's place below it, one after the other from the column's top (a
 // column taller than wide) or from its left end (a bar along the top of a tall screen), centred
