@@ -752,6 +752,74 @@ def goal_counts_on_rim(log_lines):
     return found
 
 
+# ---- The comics' captions whole in the window, a clock's hand off its digits ----
+# A caption keeps CAPTION_MARGIN_SHARE of the window's width (and at least a tenth of its own height)
+# from the window's edges.
+CAPTION_MARGIN_SHARE = 0.02
+
+
+def captions_outside_window(log_lines, w, h):
+    """Each comics page shown ("comics: page N on screen") has its caption placed in that visit
+    ("comics: text captionN at x0,y0,x1,y1 in control ..."), and each caption lies in the W x H
+    window with a margin: a caption drawn into the picture and cut with it at the window's sides
+    logs none."""
+    found, captions, pages = [], {}, set()
+    for line, visit in in_visits(log_lines):
+        m = re.match(r"^comics: text caption(\d+) at " + num + " in control ", line)
+        if m:
+            captions[(visit("comics"), m.group(1))] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^comics: page (\d+) on screen", line)
+        if m:
+            pages.add((visit("comics"), m.group(1)))
+    for scene, page in sorted(pages):
+        if (scene, page) not in captions:
+            found.append(f"{scene}: page {page} on screen without its caption placed")
+    for (scene, page), r in sorted(captions.items()):
+        room = max(CAPTION_MARGIN_SHARE * w, EDGE_SHARE * (r[3] - r[1]))
+        edge = min(r[0], r[1], w - r[2], h - r[3])
+        if edge < room - 1:
+            found.append(f"{scene}: caption {page} at {','.join(map(str, r))} is {edge} px from the {w}x{h} window's "
+                         f"edge, less than {room:.0f}")
+    return found
+
+
+def clock_hands_over_digits(log_lines):
+    """In each visit of a level, a timed level's clock dial ("GameScene: clock dial at ...", the
+    square its hand turns in) and the time's digits ("scene_gamescene: text rect_tp_text_moves at
+    ...") keep apart: the hand never crosses the digits. The last line of each counts."""
+    found, dials, digits = [], {}, {}
+    for visit, line in level_visits(log_lines):
+        m = re.match(r"^GameScene: clock dial at " + num, line)
+        if m:
+            dials[visit] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^scene_gamescene: text rect_tp_text_moves at " + num, line)
+        if m:
+            digits[visit] = tuple(int(v) for v in m.groups())
+    for v, d in sorted(dials.items()):
+        t = digits.get(v)
+        if t and overlaps(d, t, 0):
+            found.append(f"level #{v}: the clock's dial at {','.join(map(str, d))} lies over its digits at "
+                         f"{','.join(map(str, t))}: the hand crosses them")
+    return found
+
+
+def counters_of_two_sizes(log_lines):
+    """In each visit of a scene, the digits of its lives and diamonds counters ("SCENE: text
+    counter_lives|counter_diamonds at ... size S", the last line of each) read at one size, give or
+    take a pixel: four digits of diamonds no smaller than one of lives beside them."""
+    found, sizes = [], {}
+    for line, visit in in_visits(log_lines):
+        m = re.match(r"^(\S+): text counter_(lives|diamonds) at .* size (\d+)(?: held)?$", line.rstrip("\n"))
+        if m:
+            sizes.setdefault(visit(m.group(1)), {})[m.group(2)] = int(m.group(3))
+    for scene, kinds in sorted(sizes.items()):
+        if len(kinds) == 2 and abs(kinds["lives"] - kinds["diamonds"]) > 1:
+            found.append(f"{scene}: the lives read at {kinds['lives']} px, the diamonds at {kinds['diamonds']} px")
+    return found
+
+
 shapes = text_shapes(lines)
 bad += texts_off_their_shapes(texts, shapes)
 bad += texts_smaller_than_fitted(texts, held)
@@ -772,6 +840,10 @@ if not one:
     bad += texts_crowding_panels(lines)
     bad += off_panel_faces(lines)
     bad += goal_counts_on_rim(lines)
+if not one:
+    bad += captions_outside_window(lines, w, h)
+    bad += clock_hands_over_digits(lines)
+    bad += counters_of_two_sizes(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

@@ -322,6 +322,43 @@ scene_gamescene: entered
 GameScene: area board at -0,249,800,1032
 scene_gamescene: text counter_diamonds at 466,193,517,221 in control 460,193,523,221 size 29
 scene_gamescene: counter diamonds part digits at 466,193,517,221 in panel 412,183,571,231
+# The comics' captions (800x1280): drawn into the page's picture, whose sides the tall window cuts,
+# no caption is placed ("g ago, in the fern holl"); a caption from edge to edge; and the captions as
+# the comics now draw them, fitted into the window with a margin.
+fault 800 1280 comics#1: page 1 on screen without its caption placed
+comics: entered
+comics: page 1 on screen
+fault 800 1280 comics#1: caption 2 at 0,354,800,405 is 0 px from the 800x1280 window's edge
+comics: entered
+comics: text caption2 at 0,354,800,405 in control 0,344,800,415 size 42
+comics: page 2 on screen
+pass 800 1280
+comics: entered
+comics: text caption1 at 48,354,752,405 in control 48,344,752,415 size 42
+comics: page 1 on screen
+comics: text caption2 at 170,352,630,407 in control 48,344,752,415 size 42
+comics: page 2 on screen
+
+# A timed level's clock (1280x800): the hand turned about the middle of "01:28", over the digits;
+# and on its own dial above them.
+fault 1280 800 the clock's dial at 36,40,117,145 lies over its digits
+scene_gamescene: entered
+GameScene: clock dial at 36,40,117,145
+scene_gamescene: text rect_tp_text_moves at 36,83,117,102 in control 36,61,117,124 size 19 held
+pass 1280 800
+scene_gamescene: entered
+GameScene: clock dial at 56,40,96,86
+scene_gamescene: text rect_tp_text_moves at 41,102,111,118 in control 41,91,111,128 size 16 held
+# The resource counters at 1024x768: "1500" diamonds fitted to their room beside a lives' "5" that
+# fills its height; and both at the size the longer count fits.
+fault 1024 768 mapscene#1: the lives read at 21 px, the diamonds at 13 px
+mapscene: entered
+mapscene: text counter_diamonds at 778,21,824,33 in control 778,17,824,37 size 13
+mapscene: text counter_lives at 215,17,231,37 in control 200,17,246,37 size 21
+pass 1024 768
+mapscene: entered
+mapscene: text counter_diamonds at 778,21,824,33 in control 778,17,824,37 size 13
+mapscene: text counter_lives at 218,21,228,33 in control 200,17,246,37 size 13 held
 CASES
 import contextlib, io, os, re, runpy, sys
 
