@@ -820,6 +820,51 @@ def counters_of_two_sizes(log_lines):
     return found
 
 
+# Controls side by side keep at least CONTROL_GAP pixels between them: one a pixel or three from
+# another reads as stuck to it (or drawn over it, as the logged rectangles round).
+CONTROL_GAP = 4
+
+
+def gap_between(a, b):
+    """The pixels between two rectangles along the axis that parts them (negative when they overlap)."""
+    return max(b[0] - a[2], a[0] - b[2], b[1] - a[3], a[1] - b[3])
+
+
+def intro_goals_crowded(log_lines, w, h):
+    """In each visit of a level, the level-start goals' backings ("GameScene: intro goal N at ...")
+    lie in the W x H window at least CONTROL_GAP apart, and each goal's count ("scene_gamescene:
+    text intro_goalN at ...") lies on its own backing: the goals read on backings of their own, not
+    on the board and not over one another."""
+    found, backs, counts = [], {}, {}
+    for visit, line in level_visits(log_lines):
+        m = re.match(r"^GameScene: intro goal (\d+) at " + num, line)
+        if m:
+            backs.setdefault(visit, {})[int(m.group(1))] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^scene_gamescene: text intro_goal(\d+) at " + num, line)
+        if m:
+            counts.setdefault(visit, {})[int(m.group(1))] = tuple(int(v) for v in m.groups()[1:])
+    for v in sorted(set(backs) | set(counts)):
+        named = backs.get(v, {})
+        for n, t in sorted(counts.get(v, {}).items()):
+            b = named.get(n)
+            if not b:
+                found.append(f"level #{v}: intro goal {n}'s count at {','.join(map(str, t))} has no backing of its own")
+            elif t[0] < b[0] - 1 or t[1] < b[1] - 1 or t[2] > b[2] + 1 or t[3] > b[3] + 1:
+                found.append(f"level #{v}: intro goal {n}'s count at {','.join(map(str, t))} leaves its backing "
+                             f"{','.join(map(str, b))}")
+        ns = sorted(named)
+        for i, a in enumerate(ns):
+            r = named[a]
+            if r[0] < -1 or r[1] < -1 or r[2] > w + 1 or r[3] > h + 1:
+                found.append(f"level #{v}: intro goal {a} at {','.join(map(str, r))} leaves the {w}x{h} window")
+            for b in ns[i + 1:]:
+                if gap_between(r, named[b]) < CONTROL_GAP:
+                    found.append(f"level #{v}: intro goal {a} at {','.join(map(str, r))} is {gap_between(r, named[b])} px "
+                                 f"from intro goal {b} at {','.join(map(str, named[b]))}")
+    return found
+
+
 shapes = text_shapes(lines)
 bad += texts_off_their_shapes(texts, shapes)
 bad += texts_smaller_than_fitted(texts, held)
@@ -844,6 +889,7 @@ if not one:
     bad += captions_outside_window(lines, w, h)
     bad += clock_hands_over_digits(lines)
     bad += counters_of_two_sizes(lines)
+    bad += intro_goals_crowded(lines, w, h)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

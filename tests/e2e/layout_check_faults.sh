@@ -359,6 +359,24 @@ pass 1024 768
 mapscene: entered
 mapscene: text counter_diamonds at 778,21,824,33 in control 778,17,824,37 size 13
 mapscene: text counter_lives at 218,21,228,33 in control 200,17,246,37 size 13 held
+# Level 10's intro at 1280x800: the score's "3000" wider than its star, over the moss's "20" drawn
+# straight onto the board (each count in its icon's place, no backing); goals on backings that
+# touch; and the goals as drawn now, each count on its own backing, the backings apart.
+fault 1280 800 level #1: intro goal 1's count at 505,385,597,415 has no backing of its own
+scene_gamescene: entered
+scene_gamescene: text intro_goal1 at 505,385,597,415 in control 507,358,587,442 size 30
+fault 1280 800 level #1: intro goal 1 at 516,358,590,462 is 1 px from intro goal 2
+scene_gamescene: entered
+GameScene: intro goal 1 at 516,358,590,462
+GameScene: intro goal 2 at 591,358,676,462
+pass 1280 800
+scene_gamescene: entered
+scene_gamescene: text intro_goal1 at 522,431,581,451 in control 522,426,581,456 size 19
+scene_gamescene: text intro_goal2 at 617,426,663,456 in control 611,426,669,456 size 30
+scene_gamescene: text intro_goal3 at 717,426,740,456 in control 699,426,758,456 size 30
+GameScene: intro goal 1 at 516,358,587,462
+GameScene: intro goal 2 at 604,358,676,462
+GameScene: intro goal 3 at 693,358,764,462
 CASES
 import contextlib, io, os, re, runpy, sys
 

@@ -139,6 +139,29 @@ TEST(GameSceneRules, HudArithmetic) {
   EXPECT_EQ(gr::ScoreAnchor({1600, 900}), Vec2(0, 450));
 }
 
+// The level-start goals: one backing per goal, centred as a row, apart from one another; each icon
+// and its count inside its backing, the count under the icon and no wider than it.
+TEST(GameRules, IntroGoalsOnBackingsOfTheirOwn) {
+  const std::vector<FloatRect> slots = {{684, -80, 844, 80}, {854, -80, 1014, 80}, {1024, -80, 1184, 80}, {1194, -80, 1354, 80}};
+  auto inside = [](const FloatRect& a, const FloatRect& b) {
+    return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
+  };
+  for (int count : {1, 2, 3, 4, 6}) {
+    const std::vector<gr::IntroGoalPlace> places = gr::IntroGoalPlaces(slots, count, 1019);
+    ASSERT_EQ(places.size(), (size_t)std::min(count, 4));
+    EXPECT_NEAR((places.front().back.x0 + places.back().back.x1) / 2, 1019, 0.01f) << count;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const gr::IntroGoalPlace& p = places[i];
+      EXPECT_TRUE(inside(p.icon, p.back) && inside(p.label, p.back)) << count << " " << i;
+      EXPECT_GE(p.label.y0, p.icon.y1);
+      EXPECT_LE(p.label.Width(), p.icon.Width() + 0.01f);
+      EXPECT_GE(p.back.y0, slots[0].y0);
+      if (i > 0) EXPECT_GE(p.back.x0 - places[i - 1].back.x1, 0.1f * slots[0].Width()) << count << " " << i;
+    }
+  }
+  EXPECT_TRUE(gr::IntroGoalPlaces({}, 3, 0).empty());
+}
+
 // The clock's hand turns on its own dial above the time: the two places apart, both inside the
 // round mount (0.86 of its half size, its rim left clear), whatever the mount's shape.
 TEST(GameRules, TimedClockDialClearOfTheDigits) {

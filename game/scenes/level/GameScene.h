@@ -115,6 +115,7 @@ class GameScene : public BaseScene {
   void DrawTaskPanel();
   void DrawIntroPanel();
   void LayoutIntroGoalPanel();
+  void LogIntroGoals(float fade);
   // The board's frame as drawn (its field's box on the alchemy board).
   FloatRect BoardBox() const;
   // An intro control's screen rectangle: the group centred across the board.
@@ -187,6 +188,7 @@ class GameScene : public BaseScene {
   ScoreControl* scoreControl = nullptr;
   LevelGoalPanel hudGoalPanel;
   LevelGoalPanel introGoalPanel;
+  std::vector<game_rules::IntroGoalPlace> introGoalPlaces;  // the level-start goals' backings and places
   std::vector<InGameActionButton> actionButtons;
   bool firstFrame = false;
   bool lifePending = false;

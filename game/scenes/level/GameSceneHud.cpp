@@ -650,13 +650,23 @@ FloatRect GameScene::IntroRect(const std::string& controlName) const {
 }
 
 void GameScene::LayoutIntroGoalPanel() {
-  std::vector<FloatRect> mounts;
+  std::vector<FloatRect> slots;
   for (int i = 1; i <= 4; ++i) {
     const std::string mount = "rect_ls_goal_mount" + std::to_string(i);
     if (!FindControl(mount)) break;
-    mounts.push_back(IntroRect(mount));
+    slots.push_back(IntroRect(mount));
   }
-  introGoalPanel.Place(std::move(mounts));
+  // The level's goals in a row centred on the group, each on its backing with its count under it.
+  const float middle = FindControl("rect_ls_goal") ? IntroRect("rect_ls_goal").Center().x
+                       : slots.empty()              ? ScreenWidth / 2
+                                                    : (slots.front().x0 + slots.back().x1) / 2;
+  introGoalPlaces = game_rules::IntroGoalPlaces(slots, (int)CurrentLevel.goal.parts.size(), middle);
+  std::vector<FloatRect> icons, labels;
+  for (const game_rules::IntroGoalPlace& p : introGoalPlaces) {
+    icons.push_back(p.icon);
+    labels.push_back(p.label);
+  }
+  introGoalPanel.Place(std::move(icons), std::move(labels));
 }
 
 void GameScene::DrawIntroPanel() {
@@ -664,11 +674,9 @@ void GameScene::DrawIntroPanel() {
   scene_services::DrawDimmingQuad(0.6f * fade);
   const FloatRect board = BoardBox();
   LayoutIntroGoalPanel();
-  // The goals and their counts end here; the character grows below them.
-  const std::vector<FloatRect>& mounts = introGoalPanel.LayoutRects();
+  // The goals on their backings end here; the character grows below them.
   float goalsBottom = ScreenHeight / 2;
-  for (const FloatRect& m : mounts) goalsBottom = std::max(goalsBottom, m.y1);
-  if (FindControl("rect_ls_goal_num")) goalsBottom = std::max(goalsBottom, IntroRect("rect_ls_goal_num").y1);
+  for (const game_rules::IntroGoalPlace& p : introGoalPlaces) goalsBottom = std::max(goalsBottom, p.back.y1);
   const Vec2 characterAt(board.Center().x, game_rules::IntroCharacterY(goalsBottom, board.y1, ScreenHeight));
   SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
   if (!character) character = FindPlayingAnimation("character_fire", "levelgoal2");
@@ -688,7 +696,9 @@ void GameScene::DrawIntroPanel() {
   }
   Color tint(1, 1, 1, fade);
   if (const LayoutControl* c = FindControl("rect_ls_goal")) tint = Color(c->textColor.r, c->textColor.g, c->textColor.b, fade);
+  for (const game_rules::IntroGoalPlace& p : introGoalPlaces) DrawPieceIn("ls_goal_mount", p.back, fade);
   introGoalPanel.Draw(tint);
+  LogIntroGoals(fade);
   // Once fully in: where the group stands against the board, and the frame that shows it.
   if (fade >= 1.0f && !logged.introPlaced) {
     logged.introPlaced = true;
@@ -703,6 +713,20 @@ void GameScene::DrawIntroPanel() {
              heading.x0, heading.y0, heading.x1, heading.y1, goals.x0, goals.y0, goals.x1, goals.y1,
              characterAt.x, characterAt.y, board.x0, board.y0, board.x1, board.y1);
     LogWhenPresented("GameScene: intro on screen");
+  }
+}
+
+void GameScene::LogIntroGoals(float fade) {
+  // Once fully in: each goal's backing ("GameScene: intro goal N at ...") and its count's place
+  // ("scene_gamescene: text intro_goalN at ... in control ..."), for the layout check to keep the
+  // goals apart and each count on its own.
+  if (fade < 1.0f) return;
+  for (const LevelGoalPanel::Label& label : introGoalPanel.Labels())
+    LogTextPlacement(*this, "intro_goal" + std::to_string(label.part + 1), label.text, label.rect);
+  if (logged.introPlaced) return;
+  for (size_t i = 0; i < introGoalPlaces.size(); ++i) {
+    const FloatRect& b = introGoalPlaces[i].back;
+    LogDebug("GameScene: intro goal %zu at %.0f,%.0f,%.0f,%.0f\n", i + 1, b.x0, b.y0, b.x1, b.y1);
   }
 }
 

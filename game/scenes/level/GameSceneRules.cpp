@@ -80,6 +80,31 @@ ClockPlaces TimedClockPlaces(const FloatRect& mount) {
   return {part(-0.34f, -0.78f, 0.34f, -0.1f), part(-0.6f, -0.02f, 0.6f, 0.52f)};
 }
 
+std::vector<IntroGoalPlace> IntroGoalPlaces(const std::vector<FloatRect>& slots, int count, float middle) {
+  // Shares of a slot's width: the gap kept on either side of a backing, the backing's rim, the
+  // count's band under the icon and the room between them.
+  constexpr float kGap = 0.07f, kRim = 0.08f, kLabel = 0.36f, kSpace = 0.03f;
+  std::vector<IntroGoalPlace> out;
+  const int n = std::min<int>(count, (int)slots.size());
+  if (n <= 0) return out;
+  const float width = std::fabs(slots[0].Width());
+  const float pitch = slots.size() > 1 ? std::fabs(slots[1].Center().x - slots[0].Center().x) : width * 1.1f;
+  const float top = std::min(slots[0].y0, slots[0].y1);
+  const float first = middle - (n - 1) * pitch / 2;
+  for (int k = 0; k < n; ++k) {
+    const float cx = first + k * pitch;
+    const float half = width * (0.5f - kGap);
+    const float rim = width * kRim, inner = 2 * (half - rim);
+    IntroGoalPlace place;
+    place.icon = FloatRect(cx - inner / 2, top + rim, cx + inner / 2, top + rim + inner);
+    place.label = FloatRect(cx - inner / 2, place.icon.y1 + width * kSpace, cx + inner / 2,
+                            place.icon.y1 + width * (kSpace + kLabel));
+    place.back = FloatRect(cx - half, top, cx + half, place.label.y1 + rim);
+    out.push_back(place);
+  }
+  return out;
+}
+
 void AlchemyGoalPlaces(const FloatRect& column, Vec2 iconSize, int count, std::vector<FloatRect>& icons,
                        std::vector<FloatRect>& labels) {
   icons.clear();

@@ -69,6 +69,14 @@ struct ClockPlaces {
   FloatRect dial, text;
 };
 ClockPlaces TimedClockPlaces(const FloatRect& mount);
+// The level-start goals in a row: `count` of the layout's `slots` (its goal places, side by side)
+// centred on `middle`, each on a backing of its own: the slot narrowed by a gap on either side, its
+// icon in the backing's upper square and its count on a band below the icon, both inside the
+// backing's rim. At most one place per slot.
+struct IntroGoalPlace {
+  FloatRect back, icon, label;
+};
+std::vector<IntroGoalPlace> IntroGoalPlaces(const std::vector<FloatRect>& slots, int count, float middle);
 // The alchemy goals in the HUD's goal column: `count` icons of `iconSize` (a match-3 goal
 // mount's), each with its name's place below it, one after the other from the column's top (a
 // column taller than wide) or from its left end (a bar along the top of a tall screen), centred
