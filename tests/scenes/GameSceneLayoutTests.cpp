@@ -307,8 +307,9 @@ TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
 }
 
 TEST_F(GameSceneLayout, TheClockHandTurnsAboutTheClocksCentre) {
-  // An eighth of the time used: the hand is the clock's piece turned an eighth about its centre,
-  // on every shape (it was turned about the window's corner and showed there, under the pause too).
+  // An eighth of the time used: the hand is the clock's piece turned an eighth about its dial's
+  // centre, on every shape (it was turned about the window's corner and showed there, under the
+  // pause too); the dial stands above the time's place, off the digits.
   GameScene& scene = GetGameScene();
   PQField* field = UseNewField();
   scene.firstFrame = false;
@@ -320,7 +321,9 @@ TEST_F(GameSceneLayout, TheClockHandTurnsAboutTheClocksCentre) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     UseScreen(w, h);
     scene.UpdateControls();
-    const FloatRect piece = scene.HudRect("tp_edge");
+    const game_rules::ClockPlaces clock = game_rules::TimedClockPlaces(scene.HudRect("tp_mount"));
+    const FloatRect piece = clock.dial;
+    EXPECT_LE(piece.y1, clock.text.y0);
     const Vec2 c = piece.Center();
     const float reach = (piece.Width() + piece.Height()) / 2 / std::sqrt(2.0f);
     const FloatRect turned(c.x - reach, c.y - reach, c.x + reach, c.y + reach);
