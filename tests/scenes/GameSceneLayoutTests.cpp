@@ -26,6 +26,8 @@
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
+#include "game/board/level/LevelPack.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/match3/PQField.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/gui/Button.h"
@@ -224,6 +226,33 @@ TEST_F(GameSceneLayout, TheHiddenStatesTakeTheHudOffTheScreen) {
     scene.scoreControl = nullptr;
     scene.ReleaseLayoutAnimation();
   }
+}
+
+TEST_F(GameSceneLayout, TheAlchemyLogsButtonIsThereForTheWholeVisitOrNotAtAll) {
+  // An alchemy level whose win unlocks the log (recorded as its last task is made): the controls
+  // placed again in the finale grow no log button over the boosters' row; a visit that starts
+  // with the log open has it from the start.
+  GameScene& scene = GetGameScene();
+  const int32_t savedUnlock = gameplayParams.AlchemyLogUnlockedLevel;
+  gameplayParams.AlchemyLogUnlockedLevel = 1;
+  LoadLevelPacks(ScriptReader("<LevelPack>\n{\n Name = {p}\n Levels = {1, 2}\n Alchemy = {1}\n}\n"));
+  CurrentLevel = Level{};
+  CurrentLevel.mode = kModeAlchemy;
+  UseScreen(1280, 800);
+  scene.UpdateControls();
+  EXPECT_EQ(scene.alchemyLogButton, nullptr);
+  LevelPacks.packs[0]->Alchemy[0].progress = 2;  // the win, recorded at the last task
+  scene.UpdateControls();
+  EXPECT_EQ(scene.alchemyLogButton, nullptr) << "a log button grown in the finale";
+  GUIElementRegistry::DestroyAll();
+  scene.pauseButton = scene.applyButton = scene.cancelButton = scene.alchemyLogButton = nullptr;
+  scene.actionButtons.clear();
+  scene.controlsCreated = false;
+  scene.UpdateControls();
+  EXPECT_NE(scene.alchemyLogButton, nullptr) << "the next visit, the log open";
+  gameplayParams.AlchemyLogUnlockedLevel = savedUnlock;
+  ClearLevelPacks();
+  CurrentLevel = Level{};
 }
 
 TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {

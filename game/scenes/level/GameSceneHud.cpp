@@ -262,7 +262,10 @@ void GameScene::UpdateControls() {
     if (cancelButton && isNew) cancelButton->visible = false;
   }
   if (IsAlchemyLevel()) {
-    if (GetLastCompletedAlchemyLevel() >= gameplayParams.AlchemyLogUnlockedLevel)
+    // Like the action buttons, the log's button is there for the whole visit or not at all: a level
+    // whose win unlocks the log (recorded at its last task) would otherwise grow it in the finale,
+    // over the boosters whose row left it no place.
+    if ((isNew || alchemyLogButton) && GetLastCompletedAlchemyLevel() >= gameplayParams.AlchemyLogUnlockedLevel)
       place(alchemyLogButton, kAlchemyLogId, "alchemy_log_button", "alchemy_log_button_hl");
   } else if (CurrentLevel.scoreEnabled && hudShown) {
     std::vector<FloatRect> rects;
