@@ -865,6 +865,50 @@ def intro_goals_crowded(log_lines, w, h):
     return found
 
 
+# The alchemy board's action panel ("mount_down.png", 128 x 256): its rim ends 8 pixels in on every side.
+PANEL_RIM_X, PANEL_RIM_Y = 8 / 128, 8 / 256
+
+
+def pills_on_buttons_or_rims(log_lines):
+    """On the alchemy board (a level that logs its action panel, "GameScene: panel actions at ..."),
+    each booster's badge as drawn ("GameScene: pill badgeN at ...") stands CONTROL_GAP clear of every
+    button of the level ("GameScene: button NAME at ...") and of the other badges, and CONTROL_GAP
+    inside the panel's rim. The last line of each in each visit of a level counts."""
+    found, panels, pills, buttons = [], {}, {}, {}
+    for visit, line in level_visits(log_lines):
+        m = re.match(r"^GameScene: panel actions at " + num, line)
+        if m:
+            panels[visit] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^GameScene: pill (\S+) at " + num, line)
+        if m:
+            pills.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^GameScene: button (\S+) at " + num, line)
+        if m:
+            buttons.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+    for v, p in sorted(panels.items()):
+        rx, ry = (p[2] - p[0]) * PANEL_RIM_X, (p[3] - p[1]) * PANEL_RIM_Y
+        face = (p[0] + rx, p[1] + ry, p[2] - rx, p[3] - ry)
+        named = pills.get(v, {})
+        names = sorted(named)
+        for i, a in enumerate(names):
+            r = named[a]
+            edge = min(r[0] - face[0], r[1] - face[1], face[2] - r[2], face[3] - r[3])
+            if edge < CONTROL_GAP - 1:
+                found.append(f"level #{v}: pill {a} at {','.join(map(str, r))} is {edge:.0f} px inside the action panel's "
+                             f"rim (face {','.join(f'{x:.0f}' for x in face)})")
+            for name, b in sorted(buttons.get(v, {}).items()):
+                if gap_between(r, b) < CONTROL_GAP:
+                    found.append(f"level #{v}: pill {a} at {','.join(map(str, r))} is {gap_between(r, b)} px from button "
+                                 f"{name} at {','.join(map(str, b))}")
+            for b in names[i + 1:]:
+                if gap_between(r, named[b]) < CONTROL_GAP:
+                    found.append(f"level #{v}: pill {a} at {','.join(map(str, r))} is {gap_between(r, named[b])} px from "
+                                 f"pill {b} at {','.join(map(str, named[b]))}")
+    return found
+
+
 shapes = text_shapes(lines)
 bad += texts_off_their_shapes(texts, shapes)
 bad += texts_smaller_than_fitted(texts, held)
@@ -890,6 +934,7 @@ if not one:
     bad += clock_hands_over_digits(lines)
     bad += counters_of_two_sizes(lines)
     bad += intro_goals_crowded(lines, w, h)
+    bad += pills_on_buttons_or_rims(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

@@ -377,6 +377,41 @@ scene_gamescene: text intro_goal3 at 717,426,740,456 in control 699,426,758,456 
 GameScene: intro goal 1 at 516,358,587,462
 GameScene: intro goal 2 at 604,358,676,462
 GameScene: intro goal 3 at 693,358,764,462
+# The alchemy board's countdowns at 800x1280: pills side by side 3 px apart over the lower third of
+# both buttons, the right one on the panel's rim; at 1280x800 each over its button's foot and on
+# the right rim; and the pills as drawn now, each in a band under its button inside the rim.
+fault 800 1280 level #1: pill badge9 at 660,1200,788,1230 is -9 px inside the action panel's rim
+scene_gamescene: entered
+GameScene: button booster8 at 543,1124,647,1228
+GameScene: button booster9 at 678,1124,782,1228
+GameScene: panel actions at 521,1106,796,1276
+GameScene: pill badge8 at 529,1200,657,1230
+GameScene: pill badge9 at 660,1200,788,1230
+fault 800 1280 level #1: pill badge8 at 529,1200,657,1230 is -28 px from button booster8
+scene_gamescene: entered
+GameScene: button booster8 at 543,1124,647,1228
+GameScene: panel actions at 521,1106,796,1276
+GameScene: pill badge8 at 529,1200,657,1230
+fault 800 1280 level #1: pill badge8 at 546,1230,657,1261 is 3 px from pill badge9
+scene_gamescene: entered
+GameScene: panel actions at 521,1106,796,1276
+GameScene: pill badge8 at 546,1230,657,1261
+GameScene: pill badge9 at 660,1230,771,1261
+fault 1280 800 level #1: pill badge9 at 1141,751,1271,781 is -8 px from button booster9
+scene_gamescene: entered
+GameScene: button booster8 at 1159,525,1249,629
+GameScene: button booster9 at 1159,655,1249,759
+GameScene: panel actions at 1132,509,1275,796
+GameScene: pill badge8 at 1141,621,1271,651
+GameScene: pill badge9 at 1141,751,1271,781
+pass 1280 800
+scene_gamescene: entered
+GameScene: button booster8 at 1166,526,1242,614
+GameScene: button booster9 at 1166,656,1242,744
+GameScene: panel actions at 1132,509,1275,796
+GameScene: pill badge8 at 1149,619,1259,649
+GameScene: pill badge9 at 1149,749,1259,779
+scene_gamescene: text badge8 at 1156,627,1251,641 in control 1149,619,1259,649 size 14 held
 CASES
 import contextlib, io, os, re, runpy, sys
 

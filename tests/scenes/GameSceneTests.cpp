@@ -162,6 +162,44 @@ TEST(GameRules, IntroGoalsOnBackingsOfTheirOwn) {
   EXPECT_TRUE(gr::IntroGoalPlaces({}, 3, 0).empty());
 }
 
+// The alchemy board's buttons over their badges' bands: a row of two on a wide panel (a tall
+// window) and a column of two on a tall one (a wide window, the buttons shrunk to make room), each
+// badge's band under its button, clear of every button and inside the face; a button without a
+// badge (the log's) takes no band.
+TEST(GameRules, ButtonsStandOverTheirBadgesBands) {
+  struct Case {
+    const char* what;
+    std::vector<FloatRect> buttons;
+    std::vector<bool> badged;
+    FloatRect face;
+  } cases[] = {
+      {"row", {{543, 1124, 647, 1228}, {678, 1124, 782, 1228}}, {true, true}, {545, 1118, 772, 1264}},
+      {"column", {{1159, 525, 1249, 629}, {1159, 655, 1249, 759}}, {true, true}, {1148, 525, 1259, 780}},
+      {"column with the log", {{1159, 400, 1249, 504}, {1159, 525, 1249, 629}, {1159, 655, 1249, 759}}, {false, true, true},
+       {1148, 390, 1259, 780}},
+  };
+  const float band = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const gr::BadgeRoom room = gr::StackButtonsOverBadges(c.buttons, c.badged, c.face, band);
+    ASSERT_EQ(room.buttons.size(), c.buttons.size());
+    for (size_t i = 0; i < c.buttons.size(); ++i) {
+      const FloatRect& b = room.buttons[i];
+      EXPECT_NEAR(b.Center().x, c.buttons[i].Center().x, 0.01f);
+      EXPECT_LE(b.Width(), c.buttons[i].Width() + 0.01f);
+      EXPECT_NEAR(b.Width() / b.Height(), c.buttons[i].Width() / c.buttons[i].Height(), 0.01f);  // shrunk, not squeezed
+      EXPECT_GE(b.y0, c.face.y0 - 0.01f);
+      if (!c.badged[i]) continue;
+      const Vec2 at = room.badges[i];
+      const FloatRect pill(at.x - 50, at.y - band / 2, at.x + 50, at.y + band / 2);
+      EXPECT_LE(pill.y1, c.face.y1 + 0.01f);
+      for (const FloatRect& other : room.buttons)
+        EXPECT_FALSE(pill.y0 < other.y1 + 4 && other.y0 < pill.y1 + 4 && pill.x0 < other.x1 && other.x0 < pill.x1)
+            << "the badge of button " << i << " at " << at.y << " over a button at " << other.y0;
+    }
+  }
+}
+
 // The clock's hand turns on its own dial above the time: the two places apart, both inside the
 // round mount (0.86 of its half size, its rim left clear), whatever the mount's shape.
 TEST(GameRules, TimedClockDialClearOfTheDigits) {

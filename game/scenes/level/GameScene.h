@@ -161,6 +161,11 @@ class GameScene : public BaseScene {
   void LogClockDial(const FloatRect& dial);
   // Where a badge may reach on the panel the action buttons stand on (empty without one).
   FloatRect ActionPanelRoom() const;
+  // The alchemy board's panel inside its rim, less a margin: its buttons stand over their badges'
+  // bands there (MakeRoomForBadges), each badge at its spot in `badgeSpots`.
+  FloatRect BadgeFace() const;
+  void MakeRoomForBadges();
+  std::map<int, Vec2> badgeSpots;  // booster id -> its badge's centre, under its button
   // The panel the action buttons stand on as it is drawn: the lower (or right) band's piece,
   // shortened to the buttons (and the alchemy log's) it holds; empty without buttons.
   FloatRect ActionPanelRect() const;

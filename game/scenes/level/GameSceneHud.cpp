@@ -267,6 +267,7 @@ void GameScene::UpdateControls() {
     // over the boosters whose row left it no place.
     if ((isNew || alchemyLogButton) && GetLastCompletedAlchemyLevel() >= gameplayParams.AlchemyLogUnlockedLevel)
       place(alchemyLogButton, kAlchemyLogId, "alchemy_log_button", "alchemy_log_button_hl");
+    if (hudShown) MakeRoomForBadges();
   } else if (CurrentLevel.scoreEnabled && hudShown) {
     std::vector<FloatRect> rects;
     MeasureScoreDigits(rects);

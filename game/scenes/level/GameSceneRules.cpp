@@ -105,6 +105,61 @@ std::vector<IntroGoalPlace> IntroGoalPlaces(const std::vector<FloatRect>& slots,
   return out;
 }
 
+BadgeRoom StackButtonsOverBadges(const std::vector<FloatRect>& buttons, const std::vector<bool>& badged,
+                                 const FloatRect& face, float band) {
+  BadgeRoom out{buttons, std::vector<Vec2>(buttons.size())};
+  if (buttons.empty() || !(band > 0) || !(face.Height() > 0)) return out;
+  // Rows in order down the panel.
+  std::vector<size_t> order(buttons.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return buttons[a].Center().y < buttons[b].Center().y; });
+  std::vector<std::vector<size_t>> rows;
+  for (size_t i : order) {
+    if (!rows.empty()) {
+      const FloatRect& last = buttons[rows.back().front()];
+      if (std::fabs(buttons[i].Center().y - last.Center().y) < std::fabs(last.Height()) / 2) {
+        rows.back().push_back(i);
+        continue;
+      }
+    }
+    rows.push_back({i});
+  }
+  const float toBand = band / 5, toRow = band / 4;
+  float tall = 0, fixed = 0;
+  std::vector<float> heights;
+  std::vector<bool> withBand;
+  for (const std::vector<size_t>& row : rows) {
+    float h = 0;
+    bool b = false;
+    for (size_t i : row) h = std::max(h, std::fabs(buttons[i].Height())), b = b || (i < badged.size() && badged[i]);
+    heights.push_back(h);
+    withBand.push_back(b);
+    tall += h;
+    fixed += b ? toBand + band : 0;
+  }
+  fixed += toRow * (float)(rows.size() - 1);
+  const float scale = tall > 0 ? std::clamp((face.Height() - fixed) / tall, 0.0f, 1.0f) : 1.0f;
+  float y = face.y0 + std::max(0.0f, (face.Height() - fixed - scale * tall) / 2);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const float h = heights[r] * scale;
+    for (size_t i : rows[r]) {
+      const Vec2 c(buttons[i].Center().x, y + h / 2);
+      const float hw = std::fabs(buttons[i].Width()) * scale / 2, hh = std::fabs(buttons[i].Height()) * scale / 2;
+      out.buttons[i] = FloatRect(c.x - hw, c.y - hh, c.x + hw, c.y + hh);
+      out.badges[i] = Vec2(c.x, y + h + toBand + band / 2);
+    }
+    y += h + (withBand[r] ? toBand + band : 0) + toRow;
+  }
+  return out;
+}
+
+FloatRect ActionPanelFace(const FloatRect& panel) {
+  const float x0 = std::min(panel.x0, panel.x1), x1 = std::max(panel.x0, panel.x1);
+  const float y0 = std::min(panel.y0, panel.y1), y1 = std::max(panel.y0, panel.y1);
+  const float rx = (x1 - x0) * 8.0f / 128.0f, ry = (y1 - y0) * 8.0f / 256.0f;
+  return FloatRect(x0 + rx, y0 + ry, x1 - rx, y1 - ry);
+}
+
 void AlchemyGoalPlaces(const FloatRect& column, Vec2 iconSize, int count, std::vector<FloatRect>& icons,
                        std::vector<FloatRect>& labels) {
   icons.clear();

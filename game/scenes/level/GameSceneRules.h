@@ -77,6 +77,22 @@ struct IntroGoalPlace {
   FloatRect back, icon, label;
 };
 std::vector<IntroGoalPlace> IntroGoalPlaces(const std::vector<FloatRect>& slots, int count, float middle);
+// Buttons on a panel, each of those with a badge (`badged`) over a band of its own under it, where
+// its badge (a count's ring, a countdown's pill) stands clear of every button: the buttons' rows
+// (centres within half a button's height of one another) stacked in `face` in their order, each
+// row followed by its badges' band `band` high (gaps of a fifth of the band between a button and
+// its band, a quarter between a band and the next row), the buttons shrunk about their centres as
+// far as the face's height needs, the block centred in the face. `buttons` the new rectangles,
+// `badges` each button's badge centre (under its button's middle).
+struct BadgeRoom {
+  std::vector<FloatRect> buttons;
+  std::vector<Vec2> badges;
+};
+BadgeRoom StackButtonsOverBadges(const std::vector<FloatRect>& buttons, const std::vector<bool>& badged,
+                                 const FloatRect& face, float band);
+// The face of the action buttons' panel ("mount_down.png", 128 x 256, a rim of 8 pixels on every
+// side) drawn over `panel`.
+FloatRect ActionPanelFace(const FloatRect& panel);
 // The alchemy goals in the HUD's goal column: `count` icons of `iconSize` (a match-3 goal
 // mount's), each with its name's place below it, one after the other from the column's top (a
 // column taller than wide) or from its left end (a bar along the top of a tall screen), centred
