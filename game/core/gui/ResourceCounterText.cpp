@@ -85,14 +85,17 @@ FloatRect Upright(const FloatRect& r) {
   return {std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
 }
 
-// Where a counter's digits go: inside the back's rim, between the icon on its left and the plus on
-// its right end. Empty when the back is not drawn.
-FloatRect DigitsRoom(SkeletalAnimation* counter, const char* slot) {
+// Where a counter's digits go: inside the back's rim, from a little right of the icon on its left
+// (its slot `iconSlot`) to the plus on its right end, which starts 0.72 of the back in. Empty when
+// the back is not drawn.
+FloatRect DigitsRoom(SkeletalAnimation* counter, const char* slot, const char* iconSlot) {
   if (!counter || !(counter->GetSlotColor(slot).a > 0)) return {};
   const FloatRect back = Upright(counter->GetSlotRect(slot, counter->position));
   if (!(back.Width() > 0) || !(back.Height() > 0)) return {};
   const float rim = back.Height() * 0.2f;
-  return FloatRect(back.x0 + back.Width() * 0.3f, back.y0 + rim, back.x0 + back.Width() * 0.7f, back.y1 - rim);
+  const FloatRect icon = Upright(counter->GetSlotRect(iconSlot, counter->position));
+  const float x0 = icon.Width() > 0 ? std::max(back.x0 + back.Width() * 0.25f, icon.x1 + rim / 2) : back.x0 + back.Width() * 0.3f;
+  return FloatRect(x0, back.y0 + rim, back.x0 + back.Width() * 0.71f, back.y1 - rim);
 }
 
 // The counter's skeleton, then its count, never larger than `limit` (the scale both counters'
@@ -119,7 +122,7 @@ void DrawCounter(const BaseScene& scene, SkeletalAnimation* counter, const char*
     }
   }
   if (plusRect.Width() > 0) parts.push_back({"plus", plusRect});
-  const FloatRect text = DigitsRoom(counter, slot);
+  const FloatRect text = DigitsRoom(counter, slot, iconSlot);
   SetFont(0, Color(1, 1, 1, alpha));
   const FittedText fitted = FitTextInRect(Widen(value), text, limit);
   DrawFitted(fitted);
@@ -153,9 +156,10 @@ void BaseScene::DrawResourceCounters() {
   // The two counts read at one size: the scale at which the longer one fits its room.
   SetFont(0, Color(1, 1, 1, 1));
   float limit = std::numeric_limits<float>::infinity();
-  for (const auto& [counter, slot, value] : {std::tuple{diamondsCounterAnimation, "res_diamonds_back", &diamonds},
-                                             std::tuple{livesCounterAnimation, "res_lives_back", &lives}}) {
-    const FloatRect room = DigitsRoom(counter, slot);
+  for (const auto& [counter, slot, icon, value] :
+       {std::tuple{diamondsCounterAnimation, "res_diamonds_back", "rect_res_diamond_icon_static", &diamonds},
+        std::tuple{livesCounterAnimation, "res_lives_back", "res_heart", &lives}}) {
+    const FloatRect room = DigitsRoom(counter, slot, icon);
     if (room.Width() > 0)
       if (const float fit = FitTextInRect(Widen(*value), room).scale; fit > 0) limit = std::min(limit, fit);
   }
