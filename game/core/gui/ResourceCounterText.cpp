@@ -94,7 +94,8 @@ FloatRect DigitsRoom(SkeletalAnimation* counter, const char* slot, const char* i
   if (!(back.Width() > 0) || !(back.Height() > 0)) return {};
   const float rim = back.Height() * 0.2f;
   const FloatRect icon = Upright(counter->GetSlotRect(iconSlot, counter->position));
-  const float x0 = icon.Width() > 0 ? std::max(back.x0 + back.Width() * 0.25f, icon.x1 + rim / 2) : back.x0 + back.Width() * 0.3f;
+  const float x0 = icon.Width() > 0 ? std::max(back.x0 + back.Width() * 0.25f, icon.x1 + rim / 2)
+                                    : back.x0 + back.Width() * 0.3f;
   return FloatRect(x0, back.y0 + rim, back.x0 + back.Width() * 0.71f, back.y1 - rim);
 }
 

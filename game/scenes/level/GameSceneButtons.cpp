@@ -246,26 +246,32 @@ void GameScene::MakeRoomForBadges() {
   const FloatRect face = BadgeFace();
   const LayoutControl* plus = FindControl("ingame_plus");
   if (!plus || !(face.Width() > 0) || !(face.Height() > 0)) return;
-  std::vector<Button*> items;
+  struct Item {
+    Button* button;
+    int action;  // -1: the log's button, which has no badge
+  };
+  std::vector<Item> items;
+  for (const InGameActionButton& a : actionButtons)
+    if (a.button) items.push_back({a.button, a.action});
+  if (alchemyLogButton) items.push_back({alchemyLogButton, -1});
   std::vector<FloatRect> rects;
   std::vector<bool> badged;
-  std::vector<int> actions;  // each item's booster; -1 for the log's button
-  for (const InGameActionButton& a : actionButtons)
-    if (a.button) items.push_back(a.button), rects.push_back(a.button->NormalRect()), badged.push_back(true), actions.push_back(a.action);
-  if (alchemyLogButton)
-    items.push_back(alchemyLogButton), rects.push_back(alchemyLogButton->NormalRect()), badged.push_back(false), actions.push_back(-1);
-  const game_rules::BadgeRoom room = game_rules::StackButtonsOverBadges(rects, badged, face, std::fabs(plus->rect.Height()));
+  for (const Item& item : items) {
+    rects.push_back(item.button->NormalRect());
+    badged.push_back(item.action >= 0);
+  }
+  const float band = std::fabs(plus->rect.Height());
+  const game_rules::BadgeRoom room = game_rules::StackButtonsOverBadges(rects, badged, face, band);
   for (size_t i = 0; i < items.size(); ++i) {
-    Button* b = items[i];
+    Button* b = items[i].button;
     const float k = rects[i].Width() > 0 ? room.buttons[i].Width() / rects[i].Width() : 1.0f;
     const Vec2 moved = room.buttons[i].Center() - b->position;
     b->position = b->position + moved;
     b->highlightedPosition = b->highlightedPosition + moved;
     b->size = b->size * k;
     b->highlightedSize = b->highlightedSize * k;
+    if (items[i].action >= 0) badgeSpots[items[i].action] = room.badges[i];
   }
-  for (size_t i = 0; i < items.size(); ++i)
-    if (actions[i] >= 0) badgeSpots[actions[i]] = room.badges[i];
 }
 
 int GameScene::ActionPanelPlaces() const { return (int)actionButtons.size() + (alchemyLogButton ? 1 : 0); }

@@ -268,7 +268,10 @@ void GameScene::UpdateControls() {
     if ((isNew || alchemyLogButton) && GetLastCompletedAlchemyLevel() >= gameplayParams.AlchemyLogUnlockedLevel)
       place(alchemyLogButton, kAlchemyLogId, "alchemy_log_button", "alchemy_log_button_hl");
     if (hudShown) MakeRoomForBadges();
-  } else if (CurrentLevel.scoreEnabled && hudShown) {
+  } else {
+    badgeSpots.clear();  // a match-3 level's badges stand on their buttons' corners
+  }
+  if (!IsAlchemyLevel() && CurrentLevel.scoreEnabled && hudShown) {
     std::vector<FloatRect> rects;
     MeasureScoreDigits(rects);
     if (!scoreControl) {
@@ -482,9 +485,9 @@ void GameScene::LogClockDial(const FloatRect& dial) {
   // keep the time's digits off it; logged again when it moves.
   if (state != kShown) return;
   FloatRect& last = logged.clockDial;
-  if (std::fabs(dial.x0 - last.x0) < 1.5f && std::fabs(dial.y0 - last.y0) < 1.5f && std::fabs(dial.x1 - last.x1) < 1.5f &&
-      std::fabs(dial.y1 - last.y1) < 1.5f)
-    return;
+  const bool still = std::fabs(dial.x0 - last.x0) < 1.5f && std::fabs(dial.y0 - last.y0) < 1.5f &&
+                     std::fabs(dial.x1 - last.x1) < 1.5f && std::fabs(dial.y1 - last.y1) < 1.5f;
+  if (still) return;
   last = dial;
   LogDebug("GameScene: clock dial at %.0f,%.0f,%.0f,%.0f\n", dial.x0, dial.y0, dial.x1, dial.y1);
 }

@@ -112,7 +112,8 @@ BadgeRoom StackButtonsOverBadges(const std::vector<FloatRect>& buttons, const st
   // Rows in order down the panel.
   std::vector<size_t> order(buttons.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return buttons[a].Center().y < buttons[b].Center().y; });
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return buttons[a].Center().y < buttons[b].Center().y; });
   std::vector<std::vector<size_t>> rows;
   for (size_t i : order) {
     if (!rows.empty()) {

@@ -49,7 +49,8 @@ FloatRect ComicsCaptionRect(float width, float height) {
   const float unit = std::max(width, height) / kPageUnits;
   const float middle = height / 2;
   const float half = std::min(width * (0.5f - kCaptionSideShare), kCaptionMostWidth * unit / 2);
-  return FloatRect(width / 2 - half, middle - kCaptionBandTop * unit, width / 2 + half, middle - kCaptionBandBottom * unit);
+  return FloatRect(width / 2 - half, middle - kCaptionBandTop * unit, width / 2 + half,
+                   middle - kCaptionBandBottom * unit);
 }
 
 std::vector<ComicsPage> ParseComicsPages(const std::string& text, Texture* (*find)(const std::string& name)) {
