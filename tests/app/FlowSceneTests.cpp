@@ -364,7 +364,8 @@ TEST(ComicsPages, ParsingTable) {
   auto find = [](const std::string& name) -> Texture* { return name == "comics_page1.jpg" ? &picture : nullptr; };
   const std::string text =
       "Version = {1}\n"
-      "<Page> { Animation = {comics_a} Sequence = {run} Back = {comics_page1.jpg} Time = {1500} Looped = {1} }\n"
+      "<Page> { Animation = {comics_a} Sequence = {run} Back = {comics_page1.jpg} Time = {1500} Looped = {1} "
+      "Caption = {comics_caption1} }\n"
       "<Other>\n{\n Animation = ignored\n}\n"
       "<Page>\n{\n Back = missing.jpg\n}\n"
       "<Page>\n{\n}\n";
@@ -375,11 +376,29 @@ TEST(ComicsPages, ParsingTable) {
   EXPECT_EQ(pages[0].back, &picture);
   EXPECT_FLOAT_EQ(pages[0].time, 1500);
   EXPECT_TRUE(pages[0].looped);
+  EXPECT_EQ(pages[0].caption, "comics_caption1");
+  EXPECT_TRUE(pages[1].caption.empty());  // no caption: none drawn
   EXPECT_EQ(pages[1].back, nullptr);  // a missing picture: none
   EXPECT_EQ(pages[1].backName, "missing.jpg");
   EXPECT_TRUE(pages[2].animation.empty());  // defaults kept
   EXPECT_FLOAT_EQ(pages[2].time, 0);
   EXPECT_FALSE(pages[2].looped);
+}
+
+// A caption's place lies in the window with a margin at every shape, in the band the page's
+// moving parts keep clear (over the middle, at the window's long side).
+TEST(ComicsPages, CaptionInsideEveryWindow) {
+  const Vec2 shapes[] = {{1280, 800}, {1024, 768}, {1366, 768}, {1920, 1080}, {1280, 1024}, {800, 1280}, {600, 1400}};
+  for (const Vec2& s : shapes) {
+    const FloatRect r = ComicsCaptionRect(s.x, s.y);
+    const float unit = std::max(s.x, s.y) / 1600.0f;
+    EXPECT_GE(r.x0, 0.05f * s.x) << s.x << "x" << s.y;
+    EXPECT_LE(r.x1, 0.95f * s.x) << s.x << "x" << s.y;
+    EXPECT_NEAR(r.Center().x, s.x / 2, 0.5f);
+    EXPECT_NEAR(r.y0, s.y / 2 - 370 * unit, 0.5f);
+    EXPECT_NEAR(r.y1, s.y / 2 - 281 * unit, 0.5f);
+    EXPECT_GT(r.y0, 0);
+  }
 }
 
 // ---- Comics scene ----

@@ -443,3 +443,12 @@ TEST(LevelGoalPanelLayout, OffsetsPerPartCount) {
 }
 
 }  // namespace
+
+// A chain task's part reads as the length of the chain it takes; every other part as a count.
+TEST(LevelGoalPanelLayout, ChainTaskCountsReadAsALength) {
+  EXPECT_EQ(GoalCountText(kModeChainTasks, 5), u"5+");
+  EXPECT_EQ(GoalCountText(2, 34), u"34");   // chip tasks
+  EXPECT_EQ(GoalCountText(1, 20), u"20");   // moss
+  EXPECT_EQ(GoalCountText(-1, 3000), u"3000");
+}
+

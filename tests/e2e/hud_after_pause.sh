@@ -43,6 +43,6 @@ for i in 0 1 2 3; do
   d=$(( a[i] - b[i] )); (( ${d#-} <= 3 )) || fail "the diamonds counter's icon moved from $before to $after"
 done
 # The HUD at entry and again after the resume: in the window, its controls apart and off the board.
-grep -E ": (text|area) |: counter [a-z]+ part |^GameScene: button |^scene_gamescene: (entered|resumed)$" "$log" |
+grep -E ": (text|area) |: counter [a-z]+ part |^GameScene: (button|intro goal|clock dial) |^scene_gamescene: (entered|resumed)$" "$log" |
   python3 "$here/layout_check.py" "$w" "$h" || fail "the HUD after the resume"
 echo "hud after pause ok ($shape)"

@@ -752,6 +752,163 @@ def goal_counts_on_rim(log_lines):
     return found
 
 
+# ---- The comics' captions whole in the window, a clock's hand off its digits ----
+# A caption keeps CAPTION_MARGIN_SHARE of the window's width (and at least a tenth of its own height)
+# from the window's edges.
+CAPTION_MARGIN_SHARE = 0.02
+
+
+def captions_outside_window(log_lines, w, h):
+    """Each comics page shown ("comics: page N on screen") has its caption placed in that visit
+    ("comics: text captionN at x0,y0,x1,y1 in control ..."), and each caption lies in the W x H
+    window with a margin: a caption drawn into the picture and cut with it at the window's sides
+    logs none."""
+    found, captions, pages = [], {}, set()
+    for line, visit in in_visits(log_lines):
+        m = re.match(r"^comics: text caption(\d+) at " + num + " in control ", line)
+        if m:
+            captions[(visit("comics"), m.group(1))] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^comics: page (\d+) on screen", line)
+        if m:
+            pages.add((visit("comics"), m.group(1)))
+    for scene, page in sorted(pages):
+        if (scene, page) not in captions:
+            found.append(f"{scene}: page {page} on screen without its caption placed")
+    for (scene, page), r in sorted(captions.items()):
+        room = max(CAPTION_MARGIN_SHARE * w, EDGE_SHARE * (r[3] - r[1]))
+        edge = min(r[0], r[1], w - r[2], h - r[3])
+        if edge < room - 1:
+            found.append(f"{scene}: caption {page} at {','.join(map(str, r))} is {edge} px from the {w}x{h} window's "
+                         f"edge, less than {room:.0f}")
+    return found
+
+
+def clock_hands_over_digits(log_lines):
+    """In each visit of a level, a timed level's clock dial ("GameScene: clock dial at ...", the
+    square its hand turns in) and the time's digits ("scene_gamescene: text rect_tp_text_moves at
+    ...") keep apart: the hand never crosses the digits. The last line of each counts."""
+    found, dials, digits = [], {}, {}
+    for visit, line in level_visits(log_lines):
+        m = re.match(r"^GameScene: clock dial at " + num, line)
+        if m:
+            dials[visit] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^scene_gamescene: text rect_tp_text_moves at " + num, line)
+        if m:
+            digits[visit] = tuple(int(v) for v in m.groups())
+    for v, d in sorted(dials.items()):
+        t = digits.get(v)
+        if t and overlaps(d, t, 0):
+            found.append(f"level #{v}: the clock's dial at {','.join(map(str, d))} lies over its digits at "
+                         f"{','.join(map(str, t))}: the hand crosses them")
+    return found
+
+
+def counters_of_two_sizes(log_lines):
+    """In each visit of a scene, the digits of its lives and diamonds counters ("SCENE: text
+    counter_lives|counter_diamonds at ... size S", the last line of each) read at one size, give or
+    take a pixel: four digits of diamonds no smaller than one of lives beside them."""
+    found, sizes = [], {}
+    for line, visit in in_visits(log_lines):
+        m = re.match(r"^(\S+): text counter_(lives|diamonds) at .* size (\d+)(?: held)?$", line.rstrip("\n"))
+        if m:
+            sizes.setdefault(visit(m.group(1)), {})[m.group(2)] = int(m.group(3))
+    for scene, kinds in sorted(sizes.items()):
+        if len(kinds) == 2 and abs(kinds["lives"] - kinds["diamonds"]) > 1:
+            found.append(f"{scene}: the lives read at {kinds['lives']} px, the diamonds at {kinds['diamonds']} px")
+    return found
+
+
+# Controls side by side keep at least CONTROL_GAP pixels between them: one a pixel or three from
+# another reads as stuck to it (or drawn over it, as the logged rectangles round).
+CONTROL_GAP = 4
+
+
+def gap_between(a, b):
+    """The pixels between two rectangles along the axis that parts them (negative when they overlap)."""
+    return max(b[0] - a[2], a[0] - b[2], b[1] - a[3], a[1] - b[3])
+
+
+def intro_goals_crowded(log_lines, w, h):
+    """In each visit of a level, the level-start goals' backings ("GameScene: intro goal N at ...")
+    lie in the W x H window at least CONTROL_GAP apart, and each goal's count ("scene_gamescene:
+    text intro_goalN at ...") lies on its own backing: the goals read on backings of their own, not
+    on the board and not over one another."""
+    found, backs, counts = [], {}, {}
+    for visit, line in level_visits(log_lines):
+        m = re.match(r"^GameScene: intro goal (\d+) at " + num, line)
+        if m:
+            backs.setdefault(visit, {})[int(m.group(1))] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^scene_gamescene: text intro_goal(\d+) at " + num, line)
+        if m:
+            counts.setdefault(visit, {})[int(m.group(1))] = tuple(int(v) for v in m.groups()[1:])
+    for v in sorted(set(backs) | set(counts)):
+        named = backs.get(v, {})
+        for n, t in sorted(counts.get(v, {}).items()):
+            b = named.get(n)
+            if not b:
+                found.append(f"level #{v}: intro goal {n}'s count at {','.join(map(str, t))} has no backing of its own")
+            elif t[0] < b[0] - 1 or t[1] < b[1] - 1 or t[2] > b[2] + 1 or t[3] > b[3] + 1:
+                found.append(f"level #{v}: intro goal {n}'s count at {','.join(map(str, t))} leaves its backing "
+                             f"{','.join(map(str, b))}")
+        ns = sorted(named)
+        for i, a in enumerate(ns):
+            r = named[a]
+            if r[0] < -1 or r[1] < -1 or r[2] > w + 1 or r[3] > h + 1:
+                found.append(f"level #{v}: intro goal {a} at {','.join(map(str, r))} leaves the {w}x{h} window")
+            for b in ns[i + 1:]:
+                if gap_between(r, named[b]) < CONTROL_GAP:
+                    found.append(f"level #{v}: intro goal {a} at {','.join(map(str, r))} is {gap_between(r, named[b])} px "
+                                 f"from intro goal {b} at {','.join(map(str, named[b]))}")
+    return found
+
+
+# The alchemy board's action panel ("mount_down.png", 128 x 256): its rim ends 8 pixels in on every side.
+PANEL_RIM_X, PANEL_RIM_Y = 8 / 128, 8 / 256
+
+
+def pills_on_buttons_or_rims(log_lines):
+    """On the alchemy board (a level that logs its action panel, "GameScene: panel actions at ..."),
+    each booster's badge as drawn ("GameScene: pill badgeN at ...") stands CONTROL_GAP clear of every
+    button of the level ("GameScene: button NAME at ...") and of the other badges, and CONTROL_GAP
+    inside the panel's rim. The last line of each in each visit of a level counts."""
+    found, panels, pills, buttons = [], {}, {}, {}
+    for visit, line in level_visits(log_lines):
+        m = re.match(r"^GameScene: panel actions at " + num, line)
+        if m:
+            panels[visit] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^GameScene: pill (\S+) at " + num, line)
+        if m:
+            pills.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^GameScene: button (\S+) at " + num, line)
+        if m:
+            buttons.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+    for v, p in sorted(panels.items()):
+        rx, ry = (p[2] - p[0]) * PANEL_RIM_X, (p[3] - p[1]) * PANEL_RIM_Y
+        face = (p[0] + rx, p[1] + ry, p[2] - rx, p[3] - ry)
+        named = pills.get(v, {})
+        names = sorted(named)
+        for i, a in enumerate(names):
+            r = named[a]
+            edge = min(r[0] - face[0], r[1] - face[1], face[2] - r[2], face[3] - r[3])
+            if edge < CONTROL_GAP - 1:
+                found.append(f"level #{v}: pill {a} at {','.join(map(str, r))} is {edge:.0f} px inside the action panel's "
+                             f"rim (face {','.join(f'{x:.0f}' for x in face)})")
+            for name, b in sorted(buttons.get(v, {}).items()):
+                if gap_between(r, b) < CONTROL_GAP:
+                    found.append(f"level #{v}: pill {a} at {','.join(map(str, r))} is {gap_between(r, b)} px from button "
+                                 f"{name} at {','.join(map(str, b))}")
+            for b in names[i + 1:]:
+                if gap_between(r, named[b]) < CONTROL_GAP:
+                    found.append(f"level #{v}: pill {a} at {','.join(map(str, r))} is {gap_between(r, named[b])} px from "
+                                 f"pill {b} at {','.join(map(str, named[b]))}")
+    return found
+
+
 shapes = text_shapes(lines)
 bad += texts_off_their_shapes(texts, shapes)
 bad += texts_smaller_than_fitted(texts, held)
@@ -772,6 +929,12 @@ if not one:
     bad += texts_crowding_panels(lines)
     bad += off_panel_faces(lines)
     bad += goal_counts_on_rim(lines)
+if not one:
+    bad += captions_outside_window(lines, w, h)
+    bad += clock_hands_over_digits(lines)
+    bad += counters_of_two_sizes(lines)
+    bad += intro_goals_crowded(lines, w, h)
+    bad += pills_on_buttons_or_rims(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

@@ -322,6 +322,96 @@ scene_gamescene: entered
 GameScene: area board at -0,249,800,1032
 scene_gamescene: text counter_diamonds at 466,193,517,221 in control 460,193,523,221 size 29
 scene_gamescene: counter diamonds part digits at 466,193,517,221 in panel 412,183,571,231
+# The comics' captions (800x1280): drawn into the page's picture, whose sides the tall window cuts,
+# no caption is placed ("g ago, in the fern holl"); a caption from edge to edge; and the captions as
+# the comics now draw them, fitted into the window with a margin.
+fault 800 1280 comics#1: page 1 on screen without its caption placed
+comics: entered
+comics: page 1 on screen
+fault 800 1280 comics#1: caption 2 at 0,354,800,405 is 0 px from the 800x1280 window's edge
+comics: entered
+comics: text caption2 at 0,354,800,405 in control 0,344,800,415 size 42
+comics: page 2 on screen
+pass 800 1280
+comics: entered
+comics: text caption1 at 48,354,752,405 in control 48,344,752,415 size 42
+comics: page 1 on screen
+comics: text caption2 at 170,352,630,407 in control 48,344,752,415 size 42
+comics: page 2 on screen
+
+# A timed level's clock (1280x800): the hand turned about the middle of "01:28", over the digits;
+# and on its own dial above them.
+fault 1280 800 the clock's dial at 36,40,117,145 lies over its digits
+scene_gamescene: entered
+GameScene: clock dial at 36,40,117,145
+scene_gamescene: text rect_tp_text_moves at 36,83,117,102 in control 36,61,117,124 size 19 held
+pass 1280 800
+scene_gamescene: entered
+GameScene: clock dial at 56,40,96,86
+scene_gamescene: text rect_tp_text_moves at 41,102,111,118 in control 41,91,111,128 size 16 held
+# The resource counters at 1024x768: "1500" diamonds fitted to their room beside a lives' "5" that
+# fills its height; and both at the size the longer count fits.
+fault 1024 768 mapscene#1: the lives read at 21 px, the diamonds at 13 px
+mapscene: entered
+mapscene: text counter_diamonds at 778,21,824,33 in control 778,17,824,37 size 13
+mapscene: text counter_lives at 215,17,231,37 in control 200,17,246,37 size 21
+pass 1024 768
+mapscene: entered
+mapscene: text counter_diamonds at 778,21,824,33 in control 778,17,824,37 size 13
+mapscene: text counter_lives at 218,21,228,33 in control 200,17,246,37 size 13 held
+# Level 10's intro at 1280x800: the score's "3000" wider than its star, over the moss's "20" drawn
+# straight onto the board (each count in its icon's place, no backing); goals on backings that
+# touch; and the goals as drawn now, each count on its own backing, the backings apart.
+fault 1280 800 level #1: intro goal 1's count at 505,385,597,415 has no backing of its own
+scene_gamescene: entered
+scene_gamescene: text intro_goal1 at 505,385,597,415 in control 507,358,587,442 size 30
+fault 1280 800 level #1: intro goal 1 at 516,358,590,462 is 1 px from intro goal 2
+scene_gamescene: entered
+GameScene: intro goal 1 at 516,358,590,462
+GameScene: intro goal 2 at 591,358,676,462
+pass 1280 800
+scene_gamescene: entered
+scene_gamescene: text intro_goal1 at 522,431,581,451 in control 522,426,581,456 size 19
+scene_gamescene: text intro_goal2 at 617,426,663,456 in control 611,426,669,456 size 30
+scene_gamescene: text intro_goal3 at 717,426,740,456 in control 699,426,758,456 size 30
+GameScene: intro goal 1 at 516,358,587,462
+GameScene: intro goal 2 at 604,358,676,462
+GameScene: intro goal 3 at 693,358,764,462
+# The alchemy board's countdowns at 800x1280: pills side by side 3 px apart over the lower third of
+# both buttons, the right one on the panel's rim; at 1280x800 each over its button's foot and on
+# the right rim; and the pills as drawn now, each in a band under its button inside the rim.
+fault 800 1280 level #1: pill badge9 at 660,1200,788,1230 is -9 px inside the action panel's rim
+scene_gamescene: entered
+GameScene: button booster8 at 543,1124,647,1228
+GameScene: button booster9 at 678,1124,782,1228
+GameScene: panel actions at 521,1106,796,1276
+GameScene: pill badge8 at 529,1200,657,1230
+GameScene: pill badge9 at 660,1200,788,1230
+fault 800 1280 level #1: pill badge8 at 529,1200,657,1230 is -28 px from button booster8
+scene_gamescene: entered
+GameScene: button booster8 at 543,1124,647,1228
+GameScene: panel actions at 521,1106,796,1276
+GameScene: pill badge8 at 529,1200,657,1230
+fault 800 1280 level #1: pill badge8 at 546,1230,657,1261 is 3 px from pill badge9
+scene_gamescene: entered
+GameScene: panel actions at 521,1106,796,1276
+GameScene: pill badge8 at 546,1230,657,1261
+GameScene: pill badge9 at 660,1230,771,1261
+fault 1280 800 level #1: pill badge9 at 1141,751,1271,781 is -8 px from button booster9
+scene_gamescene: entered
+GameScene: button booster8 at 1159,525,1249,629
+GameScene: button booster9 at 1159,655,1249,759
+GameScene: panel actions at 1132,509,1275,796
+GameScene: pill badge8 at 1141,621,1271,651
+GameScene: pill badge9 at 1141,751,1271,781
+pass 1280 800
+scene_gamescene: entered
+GameScene: button booster8 at 1166,526,1242,614
+GameScene: button booster9 at 1166,656,1242,744
+GameScene: panel actions at 1132,509,1275,796
+GameScene: pill badge8 at 1149,619,1259,649
+GameScene: pill badge9 at 1149,749,1259,779
+scene_gamescene: text badge8 at 1156,627,1251,641 in control 1149,619,1259,649 size 14 held
 CASES
 import contextlib, io, os, re, runpy, sys
 

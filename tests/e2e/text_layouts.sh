@@ -5,8 +5,9 @@
 # level (the goal panel): each text the pop-ups, the map's level numbers, the rows and the panels
 # log lies inside the control it was fitted into and reads at the window's size, and their buttons
 # stay in the window without overlapping (nor over the wheel, nor the bar's counters one another);
-# the intro's heading, goals and character stand centred over the board. Screenshots of each
-# pop-up and of the intro are kept in $PQ_E2E_SHOTS when set.
+# the intro's heading, goals and character stand centred over the board; then the first launch's
+# comics, each page's caption whole in the window. Screenshots of each pop-up, of the intro and of
+# the comics' pages are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # The shapes in $PQ_TEXT_SHAPES (all five by default). The windows need a screen larger than the
@@ -122,5 +123,20 @@ for size in "${sizes[@]}"; do
   stop_game
   grep -q "^scene_gamescene: text goal3 at " "$log" || fail "no third goal placed on level 10"
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the goal column of level 10"
+  # The first launch's comics: each page's caption whole in the window, with a margin (the game
+  # stops itself on each page's first frame, for the picture).
+  rm -rf "$save"; mkdir -p "$save"
+  grep -v '^FirstLaunch=' "$work/seed.txt" > "$work/first.txt"
+  "$scramble" "$work/first.txt" "$save/settings.txt"
+  launch_game --stop-at "comics: page 1 on screen" --stop-at "comics: page 2 on screen" \
+    --stop-at "comics: page 3 on screen"
+  for page in 1 2 3; do
+    stopped_at "^comics: page $page on screen"
+    keep_shot "text_comics${page}_$size"
+    signal_game CONT
+  done
+  wait_log "^comics: text caption3 at "
+  stop_game
+  python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the comics' captions"
   echo "$size ok"
 done

@@ -146,9 +146,10 @@ for size in $shapes; do
   check "level end" "scene_levelend"
   stop_game
   # Every text the scenes fitted into a control lies inside it (a notice's with room in its banner);
-  # the level's areas stay apart; the
-  # counters' parts stay on their backs, and the level's buttons and counters off its board.
-  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: button |: entered$|: shown at " "$log" |
+  # the level's areas stay apart, the intro's goals on their backings and the clock's dial off its
+  # digits; the counters' parts stay on their backs, and the level's buttons and counters off its
+  # board.
+  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|intro goal|clock dial) |: entered$|: shown at " "$log" |
     python3 "$here/layout_check.py" "$w" "$h" || fail "texts, areas, counters"
   echo "$size ok"
 done

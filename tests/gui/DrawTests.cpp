@@ -84,6 +84,17 @@ TEST_F(ButtonDrawing, TimePartButtonFillsOnlyBetweenZeroAndOne) {
   EXPECT_EQ(drawn[0].second, &clock);
   EXPECT_EQ(drawn[1].first, RecordingRenderer::Draw::kTriangles);
   EXPECT_TRUE(timed->isHighlighted);  // restored after the draw
+  // A refill just begun (seconds of hours): the grey face alone, no sliver from the centre to the
+  // top of the face; the wedge once it is a few pixels wide at the edge (the face 100 x 50).
+  timed->isHighlighted = false;
+  for (float p : {0.00001f, 0.0009f}) {
+    timed->progress = p;
+    drawn = Record([&] { timed->Draw(); });
+    ASSERT_EQ(drawn.size(), 1u) << p;
+    EXPECT_EQ(drawn[0].second, &clock) << p;
+  }
+  timed->progress = 0.011f;
+  EXPECT_EQ(Record([&] { timed->Draw(); }).size(), 2u);
 }
 
 TEST_F(ButtonDrawing, LabelsThatCannotFitDrawOnlyTheFace) {

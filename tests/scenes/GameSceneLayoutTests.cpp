@@ -26,6 +26,8 @@
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
+#include "game/board/level/LevelPack.h"
+#include "game/core/model/GameplayParams.h"
 #include "game/board/match3/PQField.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/gui/Button.h"
@@ -226,6 +228,33 @@ TEST_F(GameSceneLayout, TheHiddenStatesTakeTheHudOffTheScreen) {
   }
 }
 
+TEST_F(GameSceneLayout, TheAlchemyLogsButtonIsThereForTheWholeVisitOrNotAtAll) {
+  // An alchemy level whose win unlocks the log (recorded as its last task is made): the controls
+  // placed again in the finale grow no log button over the boosters' row; a visit that starts
+  // with the log open has it from the start.
+  GameScene& scene = GetGameScene();
+  const int32_t savedUnlock = gameplayParams.AlchemyLogUnlockedLevel;
+  gameplayParams.AlchemyLogUnlockedLevel = 1;
+  LoadLevelPacks(ScriptReader("<LevelPack>\n{\n Name = {p}\n Levels = {1, 2}\n Alchemy = {1}\n}\n"));
+  CurrentLevel = Level{};
+  CurrentLevel.mode = kModeAlchemy;
+  UseScreen(1280, 800);
+  scene.UpdateControls();
+  EXPECT_EQ(scene.alchemyLogButton, nullptr);
+  LevelPacks.packs[0]->Alchemy[0].progress = 2;  // the win, recorded at the last task
+  scene.UpdateControls();
+  EXPECT_EQ(scene.alchemyLogButton, nullptr) << "a log button grown in the finale";
+  GUIElementRegistry::DestroyAll();
+  scene.pauseButton = scene.applyButton = scene.cancelButton = scene.alchemyLogButton = nullptr;
+  scene.actionButtons.clear();
+  scene.controlsCreated = false;
+  scene.UpdateControls();
+  EXPECT_NE(scene.alchemyLogButton, nullptr) << "the next visit, the log open";
+  gameplayParams.AlchemyLogUnlockedLevel = savedUnlock;
+  ClearLevelPacks();
+  CurrentLevel = Level{};
+}
+
 TEST_F(GameSceneLayout, TaskAndMoreTasksStatesPlayAndEndInActive) {
   GameScene& scene = GetGameScene();
   PQField* field = UseNewField();
@@ -307,8 +336,9 @@ TEST_F(GameSceneLayout, HudDrawsFrameThenPanelsThenButtonsThenTheIntro) {
 }
 
 TEST_F(GameSceneLayout, TheClockHandTurnsAboutTheClocksCentre) {
-  // An eighth of the time used: the hand is the clock's piece turned an eighth about its centre,
-  // on every shape (it was turned about the window's corner and showed there, under the pause too).
+  // An eighth of the time used: the hand is the clock's piece turned an eighth about its dial's
+  // centre, on every shape (it was turned about the window's corner and showed there, under the
+  // pause too); the dial stands above the time's place, off the digits.
   GameScene& scene = GetGameScene();
   PQField* field = UseNewField();
   scene.firstFrame = false;
@@ -320,7 +350,9 @@ TEST_F(GameSceneLayout, TheClockHandTurnsAboutTheClocksCentre) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     UseScreen(w, h);
     scene.UpdateControls();
-    const FloatRect piece = scene.HudRect("tp_edge");
+    const game_rules::ClockPlaces clock = game_rules::TimedClockPlaces(scene.HudRect("tp_mount"));
+    const FloatRect piece = clock.dial;
+    EXPECT_LE(piece.y1, clock.text.y0);
     const Vec2 c = piece.Center();
     const float reach = (piece.Width() + piece.Height()) / 2 / std::sqrt(2.0f);
     const FloatRect turned(c.x - reach, c.y - reach, c.x + reach, c.y + reach);

@@ -139,6 +139,87 @@ TEST(GameSceneRules, HudArithmetic) {
   EXPECT_EQ(gr::ScoreAnchor({1600, 900}), Vec2(0, 450));
 }
 
+// The level-start goals: one backing per goal, centred as a row, apart from one another; each icon
+// and its count inside its backing, the count under the icon and no wider than it.
+TEST(GameRules, IntroGoalsOnBackingsOfTheirOwn) {
+  const std::vector<FloatRect> slots = {{684, -80, 844, 80}, {854, -80, 1014, 80}, {1024, -80, 1184, 80}, {1194, -80, 1354, 80}};
+  auto inside = [](const FloatRect& a, const FloatRect& b) {
+    return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
+  };
+  for (int count : {1, 2, 3, 4, 6}) {
+    const std::vector<gr::IntroGoalPlace> places = gr::IntroGoalPlaces(slots, count, 1019);
+    ASSERT_EQ(places.size(), (size_t)std::min(count, 4));
+    EXPECT_NEAR((places.front().back.x0 + places.back().back.x1) / 2, 1019, 0.01f) << count;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const gr::IntroGoalPlace& p = places[i];
+      EXPECT_TRUE(inside(p.icon, p.back) && inside(p.label, p.back)) << count << " " << i;
+      EXPECT_GE(p.label.y0, p.icon.y1);
+      EXPECT_LE(p.label.Width(), p.icon.Width() + 0.01f);
+      EXPECT_GE(p.back.y0, slots[0].y0);
+      if (i > 0) EXPECT_GE(p.back.x0 - places[i - 1].back.x1, 0.1f * slots[0].Width()) << count << " " << i;
+    }
+  }
+  EXPECT_TRUE(gr::IntroGoalPlaces({}, 3, 0).empty());
+}
+
+// The alchemy board's buttons over their badges' bands: a row of two on a wide panel (a tall
+// window) and a column of two on a tall one (a wide window, the buttons shrunk to make room), each
+// badge's band under its button, clear of every button and inside the face; a button without a
+// badge (the log's) takes no band.
+TEST(GameRules, ButtonsStandOverTheirBadgesBands) {
+  struct Case {
+    const char* what;
+    std::vector<FloatRect> buttons;
+    std::vector<bool> badged;
+    FloatRect face;
+  } cases[] = {
+      {"row", {{543, 1124, 647, 1228}, {678, 1124, 782, 1228}}, {true, true}, {545, 1118, 772, 1264}},
+      {"column", {{1159, 525, 1249, 629}, {1159, 655, 1249, 759}}, {true, true}, {1148, 525, 1259, 780}},
+      {"column with the log", {{1159, 400, 1249, 504}, {1159, 525, 1249, 629}, {1159, 655, 1249, 759}}, {false, true, true},
+       {1148, 390, 1259, 780}},
+  };
+  const float band = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const gr::BadgeRoom room = gr::StackButtonsOverBadges(c.buttons, c.badged, c.face, band);
+    ASSERT_EQ(room.buttons.size(), c.buttons.size());
+    for (size_t i = 0; i < c.buttons.size(); ++i) {
+      const FloatRect& b = room.buttons[i];
+      EXPECT_NEAR(b.Center().x, c.buttons[i].Center().x, 0.01f);
+      EXPECT_LE(b.Width(), c.buttons[i].Width() + 0.01f);
+      EXPECT_NEAR(b.Width() / b.Height(), c.buttons[i].Width() / c.buttons[i].Height(), 0.01f);  // shrunk, not squeezed
+      EXPECT_GE(b.y0, c.face.y0 - 0.01f);
+      if (!c.badged[i]) continue;
+      const Vec2 at = room.badges[i];
+      const FloatRect pill(at.x - 50, at.y - band / 2, at.x + 50, at.y + band / 2);
+      EXPECT_LE(pill.y1, c.face.y1 + 0.01f);
+      for (const FloatRect& other : room.buttons)
+        EXPECT_FALSE(pill.y0 < other.y1 + 4 && other.y0 < pill.y1 + 4 && pill.x0 < other.x1 && other.x0 < pill.x1)
+            << "the badge of button " << i << " at " << at.y << " over a button at " << other.y0;
+    }
+  }
+}
+
+// The clock's hand turns on its own dial above the time: the two places apart, both inside the
+// round mount (0.86 of its half size, its rim left clear), whatever the mount's shape.
+TEST(GameRules, TimedClockDialClearOfTheDigits) {
+  for (const FloatRect& mount : {FloatRect(34, -720, 258, -460), FloatRect(0, 0, 104, 125), FloatRect(10, 10, 90, 90)}) {
+    const gr::ClockPlaces c = gr::TimedClockPlaces(mount);
+    EXPECT_LE(c.dial.y1, c.text.y0) << mount.x0;
+    const Vec2 m = mount.Center();
+    const float hx = mount.Width() / 2, hy = mount.Height() / 2;
+    for (const FloatRect& r : {c.dial, c.text})
+      for (Vec2 p : {Vec2(r.x0, r.y0), Vec2(r.x1, r.y0), Vec2(r.x0, r.y1), Vec2(r.x1, r.y1)}) {
+        const float dx = (p.x - m.x) / hx, dy = (p.y - m.y) / hy;
+        // The dial's square reaches past the face's circle at its corners only.
+        if (r.y1 == c.text.y1) EXPECT_LE(dx * dx + dy * dy, 0.86f * 0.86f) << p.x << "," << p.y;
+      }
+    EXPECT_NEAR(c.dial.Center().x, m.x, 0.01f);
+    EXPECT_NEAR(c.text.Center().x, m.x, 0.01f);
+    EXPECT_GE(c.text.Width(), 0.5f * mount.Width());
+  }
+}
+
 TEST(GameSceneRules, AlchemyGoalsStandInTheColumnWithTheirNamesBelow) {
   auto inside = [](const FloatRect& r, const FloatRect& in) {
     return r.x0 >= in.x0 && r.y0 >= in.y0 && r.x1 <= in.x1 && r.y1 <= in.y1;

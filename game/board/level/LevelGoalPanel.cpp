@@ -99,7 +99,7 @@ void LevelGoalPanel::Draw(const Color& tint) {
         GetAlchemyElementName(part.element, name);
         label = GetLocalizedString("ae_" + name);
       } else {
-        label = Widen(std::to_string(part.required - part.current));
+        label = GoalCountText(level.mode, part.required - part.current);
       }
       // In its own place (below or beside the icon) when it has one, as large as that place
       // takes; else over the icon, every counter of up to three digits at one size, a longer one
@@ -116,6 +116,11 @@ void LevelGoalPanel::Draw(const Color& tint) {
     }
   }
   if (font) font->DrawCache(false);
+}
+
+WString GoalCountText(int32_t mode, int32_t left) {
+  // A chain task asks for one chain of at least that many chips: a length, not a count.
+  return Widen(std::to_string(left) + (mode == kModeChainTasks ? "+" : ""));
 }
 
 LevelGoalPanel* FlightGoalPanel() { return flightPanel; }

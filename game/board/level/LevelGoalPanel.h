@@ -39,6 +39,10 @@ class LevelGoalPanel {
   std::vector<FloatRect> rects_;  // reused by Draw
 };
 
+// What a goal part still asks for as its panel shows it: the number left; on a chain-task level
+// ("Mode" 4) the length of the chain it takes, followed by "+" ("5+": a chain of at least five).
+WString GoalCountText(int32_t mode, int32_t left);
+
 // The panel flights aim at: the game scene's, or another scene's while that one shows it.
 // Null when no scene shows one (headless runs): flights then end where they start.
 LevelGoalPanel* FlightGoalPanel();

@@ -2,8 +2,10 @@
 // the counts on them.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Engine/Anim/SkeletalAnimation.h"
@@ -83,13 +85,26 @@ FloatRect Upright(const FloatRect& r) {
   return {std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
 }
 
-// The counter's skeleton, then its count: the icon sits on the left of the back piece and the
-// plus on its right end; the digits stay inside the back's rim, between the two. `plus` (a
-// texture drawn in the slot `plusSlot`, or the rectangle of the bar button that is the plus)
-// is left out when null or empty.
+// Where a counter's digits go: inside the back's rim, from a little right of the icon on its left
+// (its slot `iconSlot`) to the plus on its right end, which starts 0.72 of the back in. Empty when
+// the back is not drawn.
+FloatRect DigitsRoom(SkeletalAnimation* counter, const char* slot, const char* iconSlot) {
+  if (!counter || !(counter->GetSlotColor(slot).a > 0)) return {};
+  const FloatRect back = Upright(counter->GetSlotRect(slot, counter->position));
+  if (!(back.Width() > 0) || !(back.Height() > 0)) return {};
+  const float rim = back.Height() * 0.2f;
+  const FloatRect icon = Upright(counter->GetSlotRect(iconSlot, counter->position));
+  const float x0 = icon.Width() > 0 ? std::max(back.x0 + back.Width() * 0.25f, icon.x1 + rim / 2)
+                                    : back.x0 + back.Width() * 0.3f;
+  return FloatRect(x0, back.y0 + rim, back.x0 + back.Width() * 0.71f, back.y1 - rim);
+}
+
+// The counter's skeleton, then its count, never larger than `limit` (the scale both counters'
+// digits share). `plus` (a texture drawn in the slot `plusSlot`, or the rectangle of the bar button
+// that is the plus) is left out when null or empty.
 void DrawCounter(const BaseScene& scene, SkeletalAnimation* counter, const char* kind, const char* slot,
                  const char* iconSlot, const BaseScene::LayoutControl* plus, const char* plusSlot,
-                 const FloatRect& plusButton, const std::string& value) {
+                 const FloatRect& plusButton, const std::string& value, float limit) {
   if (!counter) return;
   counter->Draw(false, Color(1, 1, 1, 1));
   const FloatRect back = Upright(counter->GetSlotRect(slot, counter->position));
@@ -108,10 +123,9 @@ void DrawCounter(const BaseScene& scene, SkeletalAnimation* counter, const char*
     }
   }
   if (plusRect.Width() > 0) parts.push_back({"plus", plusRect});
-  const float rim = back.Height() * 0.2f;
-  const FloatRect text(back.x0 + back.Width() * 0.3f, back.y0 + rim, back.x0 + back.Width() * 0.7f, back.y1 - rim);
+  const FloatRect text = DigitsRoom(counter, slot, iconSlot);
   SetFont(0, Color(1, 1, 1, alpha));
-  const FittedText fitted = FitTextInRect(Widen(value), text);
+  const FittedText fitted = FitTextInRect(Widen(value), text, limit);
   DrawFitted(fitted);
   if (fitted.scale > 0) parts.push_back({"digits", fitted.box});
   if (counter->GetAnimationName().rfind("active", 0) == 0)
@@ -138,9 +152,21 @@ void BaseScene::DrawResourceCounters() {
   const bool diamondsPlus = diamondsButton && diamondsButton->visible;
   const FloatRect addLife = addLifeButton && addLifeButton->visible ? addLifeButton->NormalRect() : FloatRect();
   // What a purchase can draw on: a negative balance counts as none.
+  const std::string diamonds = ResourceCountText(SpendableDiamonds(), kShownDiamondsCap);
+  const std::string lives = ResourceCountText(SettingsStore::Money[kMoneyLives], kShownLivesCap);
+  // The two counts read at one size: the scale at which the longer one fits its room.
+  SetFont(0, Color(1, 1, 1, 1));
+  float limit = std::numeric_limits<float>::infinity();
+  for (const auto& [counter, slot, icon, value] :
+       {std::tuple{diamondsCounterAnimation, "res_diamonds_back", "rect_res_diamond_icon_static", &diamonds},
+        std::tuple{livesCounterAnimation, "res_lives_back", "res_heart", &lives}}) {
+    const FloatRect room = DigitsRoom(counter, slot, icon);
+    if (room.Width() > 0)
+      if (const float fit = FitTextInRect(Widen(*value), room).scale; fit > 0) limit = std::min(limit, fit);
+  }
   DrawCounter(*this, diamondsCounterAnimation, "diamonds", "res_diamonds_back", "rect_res_diamond_icon_static",
               diamondsPlus ? FindControl("res_diamonds_plus") : nullptr, "rect_res_diamonds_plus", FloatRect(),
-              ResourceCountText(SpendableDiamonds(), kShownDiamondsCap));
-  DrawCounter(*this, livesCounterAnimation, "lives", "res_lives_back", "res_heart", nullptr, nullptr, addLife,
-              ResourceCountText(SettingsStore::Money[kMoneyLives], kShownLivesCap));
+              diamonds, limit);
+  DrawCounter(*this, livesCounterAnimation, "lives", "res_lives_back", "res_heart", nullptr, nullptr, addLife, lives,
+              limit);
 }

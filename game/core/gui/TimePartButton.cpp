@@ -1,5 +1,7 @@
 #include "game/core/gui/TimePartButton.h"
 
+#include <cmath>
+
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Texture/Texture.h"
 
@@ -23,6 +25,9 @@ void TimePartButton::Draw() {
     tex = {texture->uvOffset.x, texture->uvOffset.y, texture->uvOffset.x + texture->uvScale.x,
            texture->uvOffset.y + texture->uvScale.y};
   }
-  DrawRadialFill(NormalRect(), true, tex, color, progress);
+  // A fill narrower at the face's edge than a couple of pixels reads as a stray line from the centre
+  // to 12 o'clock, not as a share: the face stays grey until the wedge can be seen.
+  const float edge = 2.0f * (std::fabs(size.x) + std::fabs(size.y));
+  if (progress * edge >= kLeastFillEdgePx) DrawRadialFill(NormalRect(), true, tex, color, progress);
   isHighlighted = wasHighlighted;
 }

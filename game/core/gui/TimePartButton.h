@@ -4,6 +4,8 @@
 
 class TimePartButton : public virtual Button {
  public:
+  // The width the fill's wedge takes along the face's edge before it is drawn.
+  static constexpr float kLeastFillEdgePx = 3.0f;
   float progress = 0.0f;
   Texture* clockTexture = nullptr;
 

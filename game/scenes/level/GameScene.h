@@ -115,6 +115,7 @@ class GameScene : public BaseScene {
   void DrawTaskPanel();
   void DrawIntroPanel();
   void LayoutIntroGoalPanel();
+  void LogIntroGoals(float fade);
   // The board's frame as drawn (its field's box on the alchemy board).
   FloatRect BoardBox() const;
   // An intro control's screen rectangle: the group centred across the board.
@@ -157,8 +158,14 @@ class GameScene : public BaseScene {
   void DrawActionButtons();
   // Logs a badge's pill as drawn ("GameScene: pill badgeN at x0,y0,x1,y1") when it has moved.
   void LogPill(int action, const std::vector<game_rules::PiecePart>& parts);
+  void LogClockDial(const FloatRect& dial);
   // Where a badge may reach on the panel the action buttons stand on (empty without one).
   FloatRect ActionPanelRoom() const;
+  // The alchemy board's panel inside its rim, less a margin: its buttons stand over their badges'
+  // bands there (MakeRoomForBadges), each badge at its spot in `badgeSpots`.
+  FloatRect BadgeFace() const;
+  void MakeRoomForBadges();
+  std::map<int, Vec2> badgeSpots;  // booster id -> its badge's centre, under its button
   // The panel the action buttons stand on as it is drawn: the lower (or right) band's piece,
   // shortened to the buttons (and the alchemy log's) it holds; empty without buttons.
   FloatRect ActionPanelRect() const;
@@ -186,6 +193,7 @@ class GameScene : public BaseScene {
   ScoreControl* scoreControl = nullptr;
   LevelGoalPanel hudGoalPanel;
   LevelGoalPanel introGoalPanel;
+  std::vector<game_rules::IntroGoalPlace> introGoalPlaces;  // the level-start goals' backings and places
   std::vector<InGameActionButton> actionButtons;
   bool firstFrame = false;
   bool lifePending = false;
@@ -215,6 +223,7 @@ class GameScene : public BaseScene {
     int hudMove = -1;     // a move drawn on the settled HUD, until its score has landed
     std::string veil;  // the tutorial step whose veil has come in
     std::map<int, FloatRect> pills;  // each badge's pill as last logged
+    FloatRect clockDial;             // a timed level's clock dial as last logged
     float finaleMs = -1;  // frame time since the frame the goal was reached; -1 before
     bool waveLogged = false;
   } logged;

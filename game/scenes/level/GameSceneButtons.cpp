@@ -45,9 +45,11 @@ constexpr float kRingTextShare = 0.55f;
 // rim's inside less a margin.
 constexpr float kRingInnerShare = 0.68f;
 // The room left between two pills side by side, as a share of the ring's half size.
-constexpr float kPillGapShare = 0.2f;
+constexpr float kPillGapShare = 0.4f;
 // The share of the action panel's width its rim takes on either side.
 constexpr float kPanelRimShare = 0.03f;
+// The margin a badge keeps from the panel's rim, as a share of its height.
+constexpr float kBadgeMarginShare = 0.25f;
 }  // namespace
 
 int GameScene::CountShownActions() const {
@@ -134,8 +136,10 @@ void GameScene::DrawActionButtons() {
   // Without a ring, the number's own place.
   const Vec2 inner = ring ? ph * kRingTextShare : half;
   const float digitScale = FitTextInRect(u"0", FloatRect(-inner.x, -inner.y, inner.x, inner.y)).scale;
-  // A countdown's oval stays inside the panel the buttons stand on, its rim left clear.
-  const FloatRect room = ActionPanelRoom();
+  // A countdown's oval stays inside the panel the buttons stand on, its rim left clear; on the
+  // alchemy board in the band under its button.
+  const bool spotted = !badgeSpots.empty();
+  const FloatRect room = spotted ? BadgeFace() : ActionPanelRoom();
   struct Pill {
     int action;
     WString text;
@@ -152,7 +156,9 @@ void GameScene::DrawActionButtons() {
                                                   boosterHost.IsCountingDown(a.action), boosterHost.GetTimeLeft(a.action));
     if (badge.empty()) continue;
     // Measured by the glyphs drawn, outline included.
-    pills.push_back({a.action, badge, font->GetDrawnBox(badge, 1.0f, 1.0f), a.button->position + offset, {}, {}});
+    const auto spot = badgeSpots.find(a.action);
+    const Vec2 place = spot != badgeSpots.end() ? spot->second : a.button->position + offset;
+    pills.push_back({a.action, badge, font->GetDrawnBox(badge, 1.0f, 1.0f), place, {}, {}});
   }
   std::vector<Vec2> places;
   for (const Pill& p : pills) places.push_back(p.place);
@@ -222,6 +228,50 @@ void GameScene::LogPill(int action, const std::vector<game_rules::PiecePart>& pa
     return;
   last = r;
   LogDebug("GameScene: pill badge%d at %.0f,%.0f,%.0f,%.0f\n", action, r.x0, r.y0, r.x1, r.y1);
+}
+
+FloatRect GameScene::BadgeFace() const {
+  const FloatRect panel = ActionPanelRect();
+  const LayoutControl* plus = FindControl("ingame_plus");
+  if ((panel.Width() == 0 && panel.Height() == 0) || !plus) return {};
+  const FloatRect face = game_rules::ActionPanelFace(panel);
+  const float margin = std::fabs(plus->rect.Height()) * kBadgeMarginShare;
+  return FloatRect(face.x0 + margin, face.y0 + margin, face.x1 - margin, face.y1 - margin);
+}
+
+void GameScene::MakeRoomForBadges() {
+  // The alchemy board's few buttons leave their panel room for a band under each, where its
+  // countdown reads clear of every button and of the panel's rim.
+  badgeSpots.clear();
+  const FloatRect face = BadgeFace();
+  const LayoutControl* plus = FindControl("ingame_plus");
+  if (!plus || !(face.Width() > 0) || !(face.Height() > 0)) return;
+  struct Item {
+    Button* button;
+    int action;  // -1: the log's button, which has no badge
+  };
+  std::vector<Item> items;
+  for (const InGameActionButton& a : actionButtons)
+    if (a.button) items.push_back({a.button, a.action});
+  if (alchemyLogButton) items.push_back({alchemyLogButton, -1});
+  std::vector<FloatRect> rects;
+  std::vector<bool> badged;
+  for (const Item& item : items) {
+    rects.push_back(item.button->NormalRect());
+    badged.push_back(item.action >= 0);
+  }
+  const float band = std::fabs(plus->rect.Height());
+  const game_rules::BadgeRoom room = game_rules::StackButtonsOverBadges(rects, badged, face, band);
+  for (size_t i = 0; i < items.size(); ++i) {
+    Button* b = items[i].button;
+    const float k = rects[i].Width() > 0 ? room.buttons[i].Width() / rects[i].Width() : 1.0f;
+    const Vec2 moved = room.buttons[i].Center() - b->position;
+    b->position = b->position + moved;
+    b->highlightedPosition = b->highlightedPosition + moved;
+    b->size = b->size * k;
+    b->highlightedSize = b->highlightedSize * k;
+    if (items[i].action >= 0) badgeSpots[items[i].action] = room.badges[i];
+  }
 }
 
 int GameScene::ActionPanelPlaces() const { return (int)actionButtons.size() + (alchemyLogButton ? 1 : 0); }

@@ -262,9 +262,16 @@ void GameScene::UpdateControls() {
     if (cancelButton && isNew) cancelButton->visible = false;
   }
   if (IsAlchemyLevel()) {
-    if (GetLastCompletedAlchemyLevel() >= gameplayParams.AlchemyLogUnlockedLevel)
+    // Like the action buttons, the log's button is there for the whole visit or not at all: a level
+    // whose win unlocks the log (recorded at its last task) would otherwise grow it in the finale,
+    // over the boosters whose row left it no place.
+    if ((isNew || alchemyLogButton) && GetLastCompletedAlchemyLevel() >= gameplayParams.AlchemyLogUnlockedLevel)
       place(alchemyLogButton, kAlchemyLogId, "alchemy_log_button", "alchemy_log_button_hl");
-  } else if (CurrentLevel.scoreEnabled && hudShown) {
+    if (hudShown) MakeRoomForBadges();
+  } else {
+    badgeSpots.clear();  // a match-3 level's badges stand on their buttons' corners
+  }
+  if (!IsAlchemyLevel() && CurrentLevel.scoreEnabled && hudShown) {
     std::vector<FloatRect> rects;
     MeasureScoreDigits(rects);
     if (!scoreControl) {
@@ -430,19 +437,28 @@ void GameScene::DrawMovesTimePanel() {
   DrawPiece("tp_mount");
   int32_t secondsLeft = 0;
   WString text;
-  if (level.timeLimit > 0) {
+  // A clock's hand turns on a dial of its own above the time; a count of moves fills its place.
+  const bool timed = level.timeLimit > 0;
+  const bool hasMount = FindControl("tp_mount") != nullptr;
+  const game_rules::ClockPlaces clock =
+      hasMount ? game_rules::TimedClockPlaces(HudRect("tp_mount")) : game_rules::ClockPlaces{};
+  if (timed) {
     const float used = std::clamp(level.elapsedTime / level.timeLimit, 0.0f, 1.0f);
+    const FloatRect dial = hasMount ? clock.dial : HudRect("tp_mount_time");
     if (const LayoutControl* c = FindControl("tp_mount_time"); c && c->texture) {
       SetTexture(c->texture);
-      DrawRadialFill(HudRect("tp_mount_time"), true, kWholeTexture, Color(1, 1, 1, 1), used);
+      // The dial's face faint, the time used on it whole.
+      DrawQuadCentered(dial.Center(), Vec2(dial.Width(), dial.Height()), kWholeTexture, Color(1, 1, 1, 0.35f));
+      DrawRadialFill(dial, true, kWholeTexture, Color(1, 1, 1, 1), used);
     }
-    DrawPiece("tp_edge");
     if (const LayoutControl* edge = FindControl("tp_edge"); edge && edge->texture) {
-      // The hand turns about the clock's centre: its corners are where the piece stands.
-      const FloatRect r = HudRect("tp_edge");
+      // The hand at 12 o'clock, and again turned about the dial's centre by the time used.
+      const FloatRect& r = dial;
       const Vec2 corners[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}};
       SetTexture(edge->texture);
+      DrawQuadCentered(r.Center(), Vec2(r.Width(), r.Height()), kWholeTexture, Color(1, 1, 1, 1));
       DrawQuadRotated(r.Center(), corners, used * 360.0f, kWholeTexture, Color(1, 1, 1, 1), 2.0f);
+      LogClockDial(r);
     }
     secondsLeft = game_rules::TimeLeftSeconds(level.timeLimit, level.elapsedTime);
     text = FormatTime(secondsLeft);
@@ -451,9 +467,9 @@ void GameScene::DrawMovesTimePanel() {
   }
   if (FindControl("rect_tp_text_moves")) {
     ApplyTextStyle("rect_tp_text_moves", false, 1.0f);
-    // A clock keeps the size of "00:00"; a count of moves fills its place.
-    const FloatRect place = HudRect("rect_tp_text_moves");
-    if (level.timeLimit <= 0)
+    // A clock keeps the size of "00:00", under its dial.
+    const FloatRect place = timed && hasMount ? clock.text : HudRect("rect_tp_text_moves");
+    if (!timed)
       DrawTextInControl(*this, "rect_tp_text_moves", text, place);
     else
       DrawTextInControl(*this, "rect_tp_text_moves", text, place, FitTextInRect(u"00:00", place).scale);
@@ -462,6 +478,18 @@ void GameScene::DrawMovesTimePanel() {
                                   IsAlchemyLevel(), level.moveLimit,
                                   game_rules::MovesLeft(level.moveLimit, level.movesUsed), level.timeLimit, secondsLeft))
     DrawPiece("tp_plus");
+}
+
+void GameScene::LogClockDial(const FloatRect& dial) {
+  // "GameScene: clock dial at x0,y0,x1,y1": the square the hand turns in, for the layout check to
+  // keep the time's digits off it; logged again when it moves.
+  if (state != kShown) return;
+  FloatRect& last = logged.clockDial;
+  const bool still = std::fabs(dial.x0 - last.x0) < 1.5f && std::fabs(dial.y0 - last.y0) < 1.5f &&
+                     std::fabs(dial.x1 - last.x1) < 1.5f && std::fabs(dial.y1 - last.y1) < 1.5f;
+  if (still) return;
+  last = dial;
+  LogDebug("GameScene: clock dial at %.0f,%.0f,%.0f,%.0f\n", dial.x0, dial.y0, dial.x1, dial.y1);
 }
 
 void GameScene::DrawScoreProgress() {
@@ -629,13 +657,23 @@ FloatRect GameScene::IntroRect(const std::string& controlName) const {
 }
 
 void GameScene::LayoutIntroGoalPanel() {
-  std::vector<FloatRect> mounts;
+  std::vector<FloatRect> slots;
   for (int i = 1; i <= 4; ++i) {
     const std::string mount = "rect_ls_goal_mount" + std::to_string(i);
     if (!FindControl(mount)) break;
-    mounts.push_back(IntroRect(mount));
+    slots.push_back(IntroRect(mount));
   }
-  introGoalPanel.Place(std::move(mounts));
+  // The level's goals in a row centred on the group, each on its backing with its count under it.
+  const float middle = FindControl("rect_ls_goal") ? IntroRect("rect_ls_goal").Center().x
+                       : slots.empty()              ? ScreenWidth / 2
+                                                    : (slots.front().x0 + slots.back().x1) / 2;
+  introGoalPlaces = game_rules::IntroGoalPlaces(slots, (int)CurrentLevel.goal.parts.size(), middle);
+  std::vector<FloatRect> icons, labels;
+  for (const game_rules::IntroGoalPlace& p : introGoalPlaces) {
+    icons.push_back(p.icon);
+    labels.push_back(p.label);
+  }
+  introGoalPanel.Place(std::move(icons), std::move(labels));
 }
 
 void GameScene::DrawIntroPanel() {
@@ -643,11 +681,9 @@ void GameScene::DrawIntroPanel() {
   scene_services::DrawDimmingQuad(0.6f * fade);
   const FloatRect board = BoardBox();
   LayoutIntroGoalPanel();
-  // The goals and their counts end here; the character grows below them.
-  const std::vector<FloatRect>& mounts = introGoalPanel.LayoutRects();
+  // The goals on their backings end here; the character grows below them.
   float goalsBottom = ScreenHeight / 2;
-  for (const FloatRect& m : mounts) goalsBottom = std::max(goalsBottom, m.y1);
-  if (FindControl("rect_ls_goal_num")) goalsBottom = std::max(goalsBottom, IntroRect("rect_ls_goal_num").y1);
+  for (const game_rules::IntroGoalPlace& p : introGoalPlaces) goalsBottom = std::max(goalsBottom, p.back.y1);
   const Vec2 characterAt(board.Center().x, game_rules::IntroCharacterY(goalsBottom, board.y1, ScreenHeight));
   SkeletalAnimation* character = FindPlayingAnimation("character_fire", "levelgoal1");
   if (!character) character = FindPlayingAnimation("character_fire", "levelgoal2");
@@ -667,7 +703,9 @@ void GameScene::DrawIntroPanel() {
   }
   Color tint(1, 1, 1, fade);
   if (const LayoutControl* c = FindControl("rect_ls_goal")) tint = Color(c->textColor.r, c->textColor.g, c->textColor.b, fade);
+  for (const game_rules::IntroGoalPlace& p : introGoalPlaces) DrawPieceIn("ls_goal_mount", p.back, fade);
   introGoalPanel.Draw(tint);
+  LogIntroGoals(fade);
   // Once fully in: where the group stands against the board, and the frame that shows it.
   if (fade >= 1.0f && !logged.introPlaced) {
     logged.introPlaced = true;
@@ -682,6 +720,20 @@ void GameScene::DrawIntroPanel() {
              heading.x0, heading.y0, heading.x1, heading.y1, goals.x0, goals.y0, goals.x1, goals.y1,
              characterAt.x, characterAt.y, board.x0, board.y0, board.x1, board.y1);
     LogWhenPresented("GameScene: intro on screen");
+  }
+}
+
+void GameScene::LogIntroGoals(float fade) {
+  // Once fully in: each goal's backing ("GameScene: intro goal N at ...") and its count's place
+  // ("scene_gamescene: text intro_goalN at ... in control ..."), for the layout check to keep the
+  // goals apart and each count on its own.
+  if (fade < 1.0f) return;
+  for (const LevelGoalPanel::Label& label : introGoalPanel.Labels())
+    LogTextPlacement(*this, "intro_goal" + std::to_string(label.part + 1), label.text, label.rect);
+  if (logged.introPlaced) return;
+  for (size_t i = 0; i < introGoalPlaces.size(); ++i) {
+    const FloatRect& b = introGoalPlaces[i].back;
+    LogDebug("GameScene: intro goal %zu at %.0f,%.0f,%.0f,%.0f\n", i + 1, b.x0, b.y0, b.x1, b.y1);
   }
 }
 

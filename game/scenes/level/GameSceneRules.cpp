@@ -68,6 +68,99 @@ int32_t TimeLeftSeconds(float timeLimit, float timeUsed) {
   return std::max(0, (int32_t)std::floor(timeLimit - timeUsed + 0.5f));
 }
 
+ClockPlaces TimedClockPlaces(const FloatRect& mount) {
+  // In shares of the mount's half size about its centre: the dial's square (its face's circle 0.82
+  // of the square) stands in the upper part, the text's place below the centre, its corners inside
+  // the mount's rim.
+  const Vec2 c = mount.Center();
+  const float hx = std::fabs(mount.Width()) / 2, hy = std::fabs(mount.Height()) / 2;
+  auto part = [&](float x0, float y0, float x1, float y1) {
+    return FloatRect(c.x + x0 * hx, c.y + y0 * hy, c.x + x1 * hx, c.y + y1 * hy);
+  };
+  return {part(-0.34f, -0.78f, 0.34f, -0.1f), part(-0.6f, -0.02f, 0.6f, 0.52f)};
+}
+
+std::vector<IntroGoalPlace> IntroGoalPlaces(const std::vector<FloatRect>& slots, int count, float middle) {
+  // Shares of a slot's width: the gap kept on either side of a backing, the backing's rim, the
+  // count's band under the icon and the room between them.
+  constexpr float kGap = 0.07f, kRim = 0.08f, kLabel = 0.36f, kSpace = 0.03f;
+  std::vector<IntroGoalPlace> out;
+  const int n = std::min<int>(count, (int)slots.size());
+  if (n <= 0) return out;
+  const float width = std::fabs(slots[0].Width());
+  const float pitch = slots.size() > 1 ? std::fabs(slots[1].Center().x - slots[0].Center().x) : width * 1.1f;
+  const float top = std::min(slots[0].y0, slots[0].y1);
+  const float first = middle - (n - 1) * pitch / 2;
+  for (int k = 0; k < n; ++k) {
+    const float cx = first + k * pitch;
+    const float half = width * (0.5f - kGap);
+    const float rim = width * kRim, inner = 2 * (half - rim);
+    IntroGoalPlace place;
+    place.icon = FloatRect(cx - inner / 2, top + rim, cx + inner / 2, top + rim + inner);
+    place.label = FloatRect(cx - inner / 2, place.icon.y1 + width * kSpace, cx + inner / 2,
+                            place.icon.y1 + width * (kSpace + kLabel));
+    place.back = FloatRect(cx - half, top, cx + half, place.label.y1 + rim);
+    out.push_back(place);
+  }
+  return out;
+}
+
+BadgeRoom StackButtonsOverBadges(const std::vector<FloatRect>& buttons, const std::vector<bool>& badged,
+                                 const FloatRect& face, float band) {
+  BadgeRoom out{buttons, std::vector<Vec2>(buttons.size())};
+  if (buttons.empty() || !(band > 0) || !(face.Height() > 0)) return out;
+  // Rows in order down the panel.
+  std::vector<size_t> order(buttons.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return buttons[a].Center().y < buttons[b].Center().y; });
+  std::vector<std::vector<size_t>> rows;
+  for (size_t i : order) {
+    if (!rows.empty()) {
+      const FloatRect& last = buttons[rows.back().front()];
+      if (std::fabs(buttons[i].Center().y - last.Center().y) < std::fabs(last.Height()) / 2) {
+        rows.back().push_back(i);
+        continue;
+      }
+    }
+    rows.push_back({i});
+  }
+  const float toBand = band / 5, toRow = band / 4;
+  float tall = 0, fixed = 0;
+  std::vector<float> heights;
+  std::vector<bool> withBand;
+  for (const std::vector<size_t>& row : rows) {
+    float h = 0;
+    bool b = false;
+    for (size_t i : row) h = std::max(h, std::fabs(buttons[i].Height())), b = b || (i < badged.size() && badged[i]);
+    heights.push_back(h);
+    withBand.push_back(b);
+    tall += h;
+    fixed += b ? toBand + band : 0;
+  }
+  fixed += toRow * (float)(rows.size() - 1);
+  const float scale = tall > 0 ? std::clamp((face.Height() - fixed) / tall, 0.0f, 1.0f) : 1.0f;
+  float y = face.y0 + std::max(0.0f, (face.Height() - fixed - scale * tall) / 2);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const float h = heights[r] * scale;
+    for (size_t i : rows[r]) {
+      const Vec2 c(buttons[i].Center().x, y + h / 2);
+      const float hw = std::fabs(buttons[i].Width()) * scale / 2, hh = std::fabs(buttons[i].Height()) * scale / 2;
+      out.buttons[i] = FloatRect(c.x - hw, c.y - hh, c.x + hw, c.y + hh);
+      out.badges[i] = Vec2(c.x, y + h + toBand + band / 2);
+    }
+    y += h + (withBand[r] ? toBand + band : 0) + toRow;
+  }
+  return out;
+}
+
+FloatRect ActionPanelFace(const FloatRect& panel) {
+  const float x0 = std::min(panel.x0, panel.x1), x1 = std::max(panel.x0, panel.x1);
+  const float y0 = std::min(panel.y0, panel.y1), y1 = std::max(panel.y0, panel.y1);
+  const float rx = (x1 - x0) * 8.0f / 128.0f, ry = (y1 - y0) * 8.0f / 256.0f;
+  return FloatRect(x0 + rx, y0 + ry, x1 - rx, y1 - ry);
+}
+
 void AlchemyGoalPlaces(const FloatRect& column, Vec2 iconSize, int count, std::vector<FloatRect>& icons,
                        std::vector<FloatRect>& labels) {
   icons.clear();

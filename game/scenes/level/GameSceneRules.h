@@ -61,6 +61,38 @@ std::vector<std::string> ScoreDigitControls(int32_t score);
 float ScoreSegmentFill(int32_t segment, int32_t score, int32_t complete, int32_t silver, int32_t gold);
 // Seconds left on a timed level, rounded: limit - used + 0.5, floored at 0.
 int32_t TimeLeftSeconds(float timeLimit, float timeUsed);
+// A timed level's clock in its round mount (`mount`, the picture's circle 0.9 of its half size):
+// the hand turns on a small dial of its own in the mount's upper part (`dial`, the square its
+// pictures are drawn in), and the time reads below it (`text`), so that the hand never crosses
+// the digits.
+struct ClockPlaces {
+  FloatRect dial, text;
+};
+ClockPlaces TimedClockPlaces(const FloatRect& mount);
+// The level-start goals in a row: `count` of the layout's `slots` (its goal places, side by side)
+// centred on `middle`, each on a backing of its own: the slot narrowed by a gap on either side, its
+// icon in the backing's upper square and its count on a band below the icon, both inside the
+// backing's rim. At most one place per slot.
+struct IntroGoalPlace {
+  FloatRect back, icon, label;
+};
+std::vector<IntroGoalPlace> IntroGoalPlaces(const std::vector<FloatRect>& slots, int count, float middle);
+// Buttons on a panel, each of those with a badge (`badged`) over a band of its own under it, where
+// its badge (a count's ring, a countdown's pill) stands clear of every button: the buttons' rows
+// (centres within half a button's height of one another) stacked in `face` in their order, each
+// row followed by its badges' band `band` high (gaps of a fifth of the band between a button and
+// its band, a quarter between a band and the next row), the buttons shrunk about their centres as
+// far as the face's height needs, the block centred in the face. `buttons` the new rectangles,
+// `badges` each button's badge centre (under its button's middle).
+struct BadgeRoom {
+  std::vector<FloatRect> buttons;
+  std::vector<Vec2> badges;
+};
+BadgeRoom StackButtonsOverBadges(const std::vector<FloatRect>& buttons, const std::vector<bool>& badged,
+                                 const FloatRect& face, float band);
+// The face of the action buttons' panel ("mount_down.png", 128 x 256, a rim of 8 pixels on every
+// side) drawn over `panel`.
+FloatRect ActionPanelFace(const FloatRect& panel);
 // The alchemy goals in the HUD's goal column: `count` icons of `iconSize` (a match-3 goal
 // mount's), each with its name's place below it, one after the other from the column's top (a
 // column taller than wide) or from its left end (a bar along the top of a tall screen), centred

@@ -2,7 +2,11 @@
 
 #include <set>
 
+#include <algorithm>
+
 #include "Engine/Anim/SkeletalAnimation.h"
+#include "Engine/Font/Font.h"
+#include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
@@ -11,6 +15,8 @@
 #include "Platform/Log.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
+#include "game/core/gui/SceneDrawing.h"
+#include "game/core/gui/WrappedText.h"
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/AnimationNames.h"
 #include "game/core/graphics/AnimationRegistry.h"
@@ -25,7 +31,27 @@ void LogMissingOnce(const char* what, const std::string& name) {
 }
 
 Texture* FindPicture(const std::string& name) { return FindTexture(name); }
+
+// The captions read in cream with a dark outline on every page, light or dark.
+const Color kCaptionText(0xf6 / 255.0f, 0xe7 / 255.0f, 0xc1 / 255.0f, 1.0f);
+const Color kCaptionOutline(0x1a / 255.0f, 0x33 / 255.0f, 0x24 / 255.0f, 1.0f);
+constexpr float kCaptionOutlinePctg = 8.0f;
+constexpr int kCaptionFont = 0;  // the regular face; its outline companion follows it
+// The caption's band in the page's units (the page is 1600 units square at the window's long side).
+constexpr float kCaptionBandTop = 370.0f, kCaptionBandBottom = 281.0f, kPageUnits = 1600.0f;
+// The widest caption, in the page's units; and the margin kept from the window's sides, as a share
+// of its width.
+constexpr float kCaptionMostWidth = 1100.0f;
+constexpr float kCaptionSideShare = 0.06f;
 }  // namespace
+
+FloatRect ComicsCaptionRect(float width, float height) {
+  const float unit = std::max(width, height) / kPageUnits;
+  const float middle = height / 2;
+  const float half = std::min(width * (0.5f - kCaptionSideShare), kCaptionMostWidth * unit / 2);
+  return FloatRect(width / 2 - half, middle - kCaptionBandTop * unit, width / 2 + half,
+                   middle - kCaptionBandBottom * unit);
+}
 
 std::vector<ComicsPage> ParseComicsPages(const std::string& text, Texture* (*find)(const std::string& name)) {
   std::vector<ComicsPage> pages;
@@ -38,6 +64,7 @@ std::vector<ComicsPage> ParseComicsPages(const std::string& text, Texture* (*fin
     body.GetString("Sequence", page.sequence);
     body.GetFloat("Time", page.time);
     body.GetBool("Looped", page.looped);
+    body.GetString("Caption", page.caption);
     if (body.GetString("Back", page.backName) && !page.backName.empty()) {
       page.back = find ? find(page.backName) : nullptr;
       if (!page.back) LogMissingOnce("picture", page.backName);
@@ -156,9 +183,21 @@ void ComicsScene::Draw(const Color&) {
     animation->position = centre;
     animation->Draw(false, white);
   }
+  DrawCaption(page);
   if (layoutAnimation) layoutAnimation->Draw(false, white);
   if (state == kShown && !exited && pageOnScreen != currentPage) {
     pageOnScreen = currentPage;
     LogWhenPresented("comics: page " + std::to_string(currentPage + 1) + " on screen");
   }
+}
+
+void ComicsScene::DrawCaption(const ComicsPage& page) {
+  if (page.caption.empty()) return;
+  const WString text = GetLocalizedString(page.caption);
+  if (text.empty()) return;
+  SetOutlineFont(kCaptionFont, kCaptionFont + 1);
+  SetFontWithOutline(kCaptionFont, kCaptionText, kCaptionOutline, kCaptionOutlinePctg);
+  // Logged per page ("comics: text caption2 at ..."), for the layout check to find each whole.
+  DrawTextInControl(*this, "caption" + std::to_string(currentPage + 1), text,
+                    ComicsCaptionRect(ScreenWidth, ScreenHeight));
 }

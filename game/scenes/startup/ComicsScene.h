@@ -15,6 +15,7 @@ struct ComicsPage {
   std::string sequence;    // animation within the skeleton
   Texture* back = nullptr; // background picture; none when absent
   std::string backName;    // its name as the file gives it
+  std::string caption;     // key of the localised caption drawn over the picture; none when empty
   float time = 0;          // ms; 0: the animation's length
   bool looped = false;
 };
@@ -47,6 +48,14 @@ class ComicsScene : public BaseScene {
 
   void StartPage();
   void NextPage();
+
+ private:
+  void DrawCaption(const ComicsPage& page);
 };
+
+// Where a page's caption is fitted in a W x H window: the band the page's moving parts keep clear
+// (281 to 370 units of 1600 over the middle, at the window's long side), as wide as the window
+// less a margin on each side, never wider than the page's middle on a wide window.
+FloatRect ComicsCaptionRect(float width, float height);
 
 ComicsScene& GetComicsScene();
