@@ -78,6 +78,7 @@ void PQField::Reset() {
   chainStartTimer = 0;
   centreEffectTimer = 0;
   chainActive = false;
+  settleAfterChain = false;
   lastCell = prevCell = TileIdx();
   introCount = 0;
   adjacentHit.fill(0);

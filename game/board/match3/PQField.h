@@ -186,6 +186,8 @@ class PQField : public BaseField, public ObstacleBoard {
   void CollectNeighbours(TileIdx cell, std::vector<TileIdx>& out, bool onlyChain, bool onlyFree, bool diagonals) const;
   void StartObstacleMove(TileIdx cell);
   void TickObstacleTimers();
+  // Some obstacle is walking to `tile`: no chain may take it.
+  bool IsObstacleTarget(const Tile* tile) const;
   void RestartHintSearch() override;
   void RequestRecheck() override { recheck = true; }
 
@@ -417,6 +419,7 @@ class PQField : public BaseField, public ObstacleBoard {
   float centreEffectTimer = 0;
   float wonCharacterMs = 0;  // the won state's own length (its end character's), 0 when fixed
   bool recheck = false;
+  bool settleAfterChain = false;  // a cell changed under a chain being drawn
   bool fastMode = false;
   bool reshuffleDone = true, movesFound = true, reshuffleFailed = false;
   bool reshuffleRequest = false;
