@@ -95,6 +95,12 @@ TEST(GameSceneRules, StarsAndEndScene) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(gr::ChooseEndScene(c.number, c.type, c.board, c.won), c.want) << c.number << "/" << c.type;
+  // Why a lost level was lost.
+  EXPECT_STREQ(gr::LostReasonKey(0, 0), "levelend_failed_moves");
+  EXPECT_STREQ(gr::LostReasonKey(1, 0), "levelend_failed_moves");  // a continue declined
+  EXPECT_STREQ(gr::LostReasonKey(0, 12), "levelend_failed_time");
+  EXPECT_STREQ(gr::LostReasonKey(4, 12), "levelend_failed_stuck");
+  EXPECT_STREQ(gr::LostReasonKey(4, 0), "levelend_failed_stuck");
 }
 
 TEST(GameSceneRules, HudArithmetic) {

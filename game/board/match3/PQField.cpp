@@ -232,8 +232,10 @@ bool PQField::CanSpeedUp() const {
   return !IsOpening() && !IsWon() && !IsLosing();
 }
 
+bool PQField::CanHurryOnPress() const { return CanSpeedUp() && ReachedGoal() && !tutorial->StepRunning(); }
+
 bool PQField::HurryOnPress() {
-  if (!CanSpeedUp() || !ReachedGoal() || tutorial->StepRunning()) return false;
+  if (!CanHurryOnPress()) return false;
   speedUp = true;
   return true;
 }

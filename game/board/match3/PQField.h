@@ -155,6 +155,7 @@ class PQField : public BaseField, public ObstacleBoard {
   // From the settle that met the goal to the win's wave: the end bonus, the bonuses it fires and
   // the settles between them (never while a tutorial step runs, which takes the press itself).
   bool HurryOnPress() override;
+  bool CanHurryOnPress() const override;
   // The level clock runs: playing, past the opening and the intro, no tutorial step.
   bool CanCountLevelTime() const override;
 
