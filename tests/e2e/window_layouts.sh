@@ -156,7 +156,10 @@ for size in $shapes; do
     python3 "$here/layout_check.py" "$w" "$h" || fail "texts, areas, counters"
   grep -q "^scene_levelend: text rect_failed_reason at " "$log" || fail "the failed level end says no reason"
 
-  # The finale: "Tap to hurry" on the board from the goal, at 900 ms a step, until a press.
+  # The finale: "Tap to hurry" on the board from the goal, at 900 ms a step, until a press. The
+  # last run's log goes first: the game empties it only once its loader is under way, and a board
+  # read from it would be drawn on the new window.
+  rm -f "$log"
   cd "$work/run"
   XDG_DATA_HOME="$work/home" spawn_game "$work/bin/pebblequest" --level level003 >"$work/out.log" 2>&1
   cd - >/dev/null
