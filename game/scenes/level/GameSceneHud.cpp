@@ -766,7 +766,8 @@ void GameScene::DrawHurryLine() {
   const FloatRect inner(place.x0, place.y0 + inset, place.x1, place.y1 - inset);
   const FittedText fitted = FitTextInRect(text, inner);
   const float pad = 0.4f * fitted.box.Height();
-  const FloatRect band(std::max(place.x0, fitted.box.x0 - pad), place.y0, std::min(place.x1, fitted.box.x1 + pad), place.y1);
+  const FloatRect band(std::max(place.x0, fitted.box.x0 - pad), place.y0, std::min(place.x1, fitted.box.x1 + pad),
+                       place.y1);
   DrawTexturedPart(nullptr, band, kWholeTexture, Color(0, 0, 0, 0.45f));
   DrawTextInControl(*this, "hurry", text, inner);
   if (!logged.hurryLine) {

@@ -333,9 +333,10 @@ void LevelEndScene::Draw(const Color&) {
   DrawControlText("rect_header", GetLocalizedString(won ? "levelend_complete" : "levelend_failed"));
   LogPanelFace(*this, "cmn_mount_medium");
   // A lost level says why, between the character and the retry button.
-  if (!won && FindControl("rect_failed_reason"))
-    DrawControlText("rect_failed_reason",
-                    GetLocalizedString(game_rules::LostReasonKey(CurrentLevel.snapshot.exitReason, CurrentLevel.timeLimit)));
+  if (!won && FindControl("rect_failed_reason")) {
+    const char* reason = game_rules::LostReasonKey(CurrentLevel.snapshot.exitReason, CurrentLevel.timeLimit);
+    DrawControlText("rect_failed_reason", GetLocalizedString(reason));
+  }
   DrawSparks();
   DrawPiece(*this, "cmn_character_field");
   DrawPiece(*this, "under_score");
