@@ -65,6 +65,8 @@ class BaseField {
   // times faster from here until it clears the flag itself (OnSpeedUpCheck). False, and nothing
   // changes, at any other moment.
   virtual bool HurryOnPress() { return false; }
+  // Whether a press now would hurry the board (HurryOnPress), without pressing.
+  virtual bool CanHurryOnPress() const { return false; }
   bool IsHurried() const { return speedUp; }
 
   // What the running level (its clock, goals, start and flights) asks of the board. The base

@@ -338,21 +338,75 @@ TEST_F(FieldStates, HintShowsAfterFourSecondsIdleThenEverySix) {
   EXPECT_EQ(Probe(*field).hints->ShownCount(), shown);
 }
 
-TEST_F(FieldStates, MovingObstacleChangingCellCancelsInputAndSettles) {
+TEST_F(FieldStates, MovingObstacleChangingCellSettles) {
   Start("2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 g1t1 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2");
   ASSERT_TRUE(RunTo(kStateWaitInput));
-  Draw({{6, 0}, {6, 1}});
   const Obstacle* daemon = field->GetTile(3, 3)->obstacle.get();
   ASSERT_NE(daemon, nullptr);
   ASSERT_TRUE(RunTo(kStateSettle, 200));
-  EXPECT_FALSE(field->ChainActive());
-  EXPECT_TRUE(Chain().empty());
   ASSERT_NE(daemon->target, nullptr);
   const TileIdx to = field->FindTileCell(daemon->target);
   EXPECT_TRUE(TileIdx::IsNeighbour({3, 3}, to));
   EXPECT_EQ(field->GetTile(to)->obstacle.get(), daemon);
   EXPECT_EQ(field->GetTile(3, 3)->obstacle->desc->name, "plate");  // the child left behind
   EXPECT_EQ(std::count(obstacles.services.sounds.begin(), obstacles.services.sounds.end(), "daemon_move.ogg"), 1);
+}
+
+// A timed daemon's time runs out while a chain is drawn: the board keeps waiting, the chain is
+// taken when let go, and the daemon walks after it.
+TEST_F(FieldStates, TimedObstacleMoveWaitsForTheChainBeingDrawn) {
+  Start("2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 g1t5 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2");
+  const Obstacle* daemon = field->GetTile(3, 3)->obstacle.get();
+  ASSERT_NE(daemon, nullptr);
+  // Past its first walk (a second after the start), waiting out its five seconds.
+  for (int i = 0; i < 1000 && !(field->State() == kStateWaitInput && !daemon->moving && daemon->idleLeft > 1000); ++i)
+    StepHeadless(step);
+  ASSERT_EQ(field->State(), kStateWaitInput);
+  ASSERT_EQ(daemon->moving, 0);
+  ASSERT_GT(daemon->idleLeft, 1000.0f);
+  const std::vector<TileIdx> chain{{6, 0}, {6, 1}, {6, 2}};
+  Draw(chain);
+  for (float held = 0; held < 6000; held += step) StepHeadless(step);
+  EXPECT_LE(daemon->idleLeft, 0.0f);  // its time came under the chain
+  EXPECT_EQ(daemon->moving, 0);
+  EXPECT_EQ(field->State(), kStateWaitInput);
+  EXPECT_TRUE(field->ChainActive());
+  EXPECT_EQ(Chain(), chain);
+
+  field->OnTouchUp(At(6, 2).x, At(6, 2).y);
+  ASSERT_EQ(events.taken.size(), 1u);
+  EXPECT_EQ(events.taken[0], chain);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  StepHeadless(step);
+  EXPECT_EQ(daemon->moving, 1);  // the move it owed, at the first wait after the chain
+}
+
+// A daemon already walking when the press comes: the cell it heads for is refused to the chain,
+// the hand-over keeps the chain, and the settle it asks for comes after the release.
+TEST_F(FieldStates, ObstacleWalkingUnderAChainLeavesItDrawn) {
+  // The daemon at 4,3 can only walk to 5,3, which the bottom-left chain could take next.
+  Start("2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 d d d 1 2\n3 1 d g1t1 d 2 3\n2 3 d 1 d 3 1\n1 1 1 3 2 1 2");
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  Obstacle* daemon = field->GetTile(4, 3)->obstacle.get();
+  ASSERT_NE(daemon, nullptr);
+  for (int i = 0; i < 200 && !daemon->moving; ++i) StepHeadless(step);
+  ASSERT_EQ(daemon->moving, 1);
+  ASSERT_EQ(daemon->target, field->GetTile(5, 3));
+  const std::vector<TileIdx> chain{{6, 0}, {6, 1}, {6, 2}};
+  Draw({{6, 0}, {6, 1}, {6, 2}, {5, 3}});
+  EXPECT_EQ(Chain(), chain);
+  for (float held = 0; held < 1500; held += step) StepHeadless(step);
+  EXPECT_EQ(field->GetTile(5, 3)->obstacle.get(), daemon);  // handed over under the chain
+  EXPECT_EQ(field->State(), kStateWaitInput);
+  EXPECT_EQ(Chain(), chain);
+
+  // Let go short of three: refused, and the board settles the cells the daemon changed.
+  Drag(6, 1);
+  field->OnTouchUp(At(6, 1).x, At(6, 1).y);
+  ASSERT_EQ(events.released.size(), 1u);
+  EXPECT_FALSE(events.released[0].second);
+  StepHeadless(step);
+  EXPECT_EQ(field->State(), kStateSettle);
 }
 
 TEST_F(FieldStates, UntimedObstacleCountsMovesWhenResolvesEnd) {

@@ -19,6 +19,7 @@
   X(totalTime) \
   X(centreEffectTimer) \
   X(recheck) \
+  X(settleAfterChain) \
   X(fastMode) \
   X(reshuffleDone) \
   X(movesFound) \

@@ -8,7 +8,8 @@ button|counter NAME at ...", "SCENE: goal NAME at ...") lies in the W x H window
 overlapping another of its scene, but for a bar button and the counter it sits on; the goal places
 lie in the scene's goal column ("SCENE: panel goal_column at ...") when it logs one, and the
 areas of a scene ("SCENE: area NAME at ...": a level's board frame and its HUD bands) lie in the
-window without overlapping one another. The last line of each name in each visit of a scene ("SCENE: entered"
+window without overlapping one another; a level's "Tap to hurry" lies on its board, in the window,
+under none of its HUD. The last line of each name in each visit of a scene ("SCENE: entered"
 starts one; two scenes may share a name) counts. With --one SCENE every button and counter read
 belongs to that one scene (lines of the several names one scene logs under, picked out by the
 caller), each is printed, texts are not required and at least two rectangles are.
@@ -296,6 +297,53 @@ def hud_over_board(lines):
             if overlaps(r, board[v]):
                 found.append(f"level #{v}: {name} at {','.join(map(str, r))} covers the board's frame "
                              f"{','.join(map(str, board[v]))}")
+    return found
+
+
+def hurry_line_faults(lines, w, h):
+    """In each visit of a level ("scene_gamescene: entered"), the finale's "Tap to hurry" as drawn
+    (its band, "GameScene: hurry line on screen at x0,y0,x1,y1", and its text, "scene_gamescene:
+    text hurry at ...") lies in the W x H window and on the board's frame ("GameScene: area board
+    at"), and under none of the HUD's buttons ("GameScene: button NAME at"), counters
+    ("scene_gamescene: counter KIND part ... in panel ...") and bands ("GameScene: area mount_up",
+    "mount_down"). The last line of each counts."""
+    found, board, hud, line = [], {}, {}, {}
+    for visit, text in level_visits(lines):
+        m = re.match(r"^GameScene: area (\S+) at " + num, text)
+        if m:
+            r = tuple(int(v) for v in m.groups()[1:])
+            if m.group(1) == "board":
+                board[visit] = r
+            else:
+                hud.setdefault(visit, {})["area " + m.group(1)] = r
+            continue
+        m = re.match(r"^GameScene: (button \S+) at " + num, text)
+        if m:
+            hud.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^scene_gamescene: counter (\S+) part \S+ at " + num + " in panel " + num, text)
+        if m:
+            hud.setdefault(visit, {})["counter " + m.group(1)] = tuple(int(v) for v in m.groups()[5:])
+            continue
+        m = re.match(r"^GameScene: hurry line on screen at " + num, text)
+        if m:
+            line.setdefault(visit, {})["band"] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^scene_gamescene: text hurry at " + num, text)
+        if m:
+            line.setdefault(visit, {})["text"] = tuple(int(v) for v in m.groups())
+    for v, parts in sorted(line.items()):
+        for part, r in sorted(parts.items()):
+            where = f"level #{v}: the hurry line's {part} at {','.join(map(str, r))}"
+            # Logged positions are rounded to whole pixels.
+            if r[0] < -1 or r[1] < -1 or r[2] > w + 1 or r[3] > h + 1:
+                found.append(f"{where} leaves the {w}x{h} window")
+            b = board.get(v)
+            if b and (r[0] < b[0] - 1 or r[1] < b[1] - 1 or r[2] > b[2] + 1 or r[3] > b[3] + 1):
+                found.append(f"{where} leaves the board's frame {','.join(map(str, b))}")
+            for name, c in sorted(hud.get(v, {}).items()):
+                if overlaps(r, c):
+                    found.append(f"{where} lies under {name} at {','.join(map(str, c))}")
     return found
 
 
@@ -918,6 +966,7 @@ if not one:
     bad += pills_overlapping(lines)
     bad += counter_parts_outside(lines)
     bad += hud_over_board(lines)
+    bad += hurry_line_faults(lines, w, h)
     bad += counters_apart(lines, w, h)
     bad += shown_whole_covered(lines)
     bad += hud_apart_after_resume(lines, w, h)

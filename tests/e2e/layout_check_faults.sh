@@ -295,6 +295,29 @@ scene_gamescene: entered
 GameScene: area board at 0,249,800,1032
 scene_gamescene: text counter_diamonds at 263,206,345,252 in control 253,206,355,252 size 46
 scene_gamescene: counter diamonds part icon at 176,197,240,261 in panel 176,191,432,268
+# The finale's "Tap to hurry" (1280x800): laid at the board's top right corner, under the diamonds
+# counter and past the frame; below the frame, out of the window; and on the bottom row as drawn now.
+fault 1280 800 level #1: the hurry line's band at 900,20,1160,72 lies under counter diamonds
+scene_gamescene: entered
+GameScene: area board at 240,9,1040,792
+scene_gamescene: counter diamonds part icon at 1055,13,1085,43 in panel 1055,10,1175,46
+GameScene: hurry line on screen at 900,20,1160,72
+fault 1280 800 level #1: the hurry line's text at 524,777,756,817 leaves the 1280x800 window
+scene_gamescene: entered
+GameScene: area board at 240,9,1040,792
+scene_gamescene: text hurry at 524,777,756,817 in control 345,777,935,817 size 32
+fault 1280 800 level #1: the hurry line's band at 507,770,772,822 leaves the board's frame 240,9,1040,792
+scene_gamescene: entered
+GameScene: area board at 240,9,1040,792
+GameScene: hurry line on screen at 507,770,772,822
+pass 1280 800
+scene_gamescene: entered
+GameScene: area board at 240,9,1040,792
+GameScene: area mount_up at 5,4,148,796
+GameScene: area mount_down at 1132,108,1275,796
+scene_gamescene: counter diamonds part icon at 1055,13,1085,43 in panel 1055,10,1175,46
+scene_gamescene: text hurry at 524,687,756,727 in control 345,687,935,727 size 32
+GameScene: hurry line on screen at 507,680,772,732
 fault 800 1280 scene_wheel#1: picture cmn_mount_ribbon at 195,298,605,360 lies over the wheel at 62,253,738,929
 scene_wheel: entered
 scene_wheel: area wheel at 62,253,738,929

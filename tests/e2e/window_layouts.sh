@@ -6,7 +6,9 @@
 # of the resource bar stands on the booster choice and the level end where it stands on the map;
 # their texts (the badges, the notice and the tutorial's included) stay inside their controls and
 # read at the window's size; the level's board frame keeps clear of the HUD's columns, its buttons
-# and the counters; each counter's icon, digits and plus stay on its back.
+# and the counters; each counter's icon, digits and plus stay on its back. The failed level end
+# says why; a level won by its first chain shows "Tap to hurry" on its board (in the window, under
+# none of the HUD) from the goal until a press, the end bonus stepping at 900 ms until then.
 # The booster choice's video asks for the network: the "No connection" notice covers none of the
 # scene's buttons nor its title. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
@@ -25,6 +27,8 @@ rm "$work/run/data"
 cp -r "$root/data" "$work/run/data"
 sed 's/FullTime = {12}/FullTime = {3}/' "$here/level002_timed.lvl" > "$work/level002.lvl"
 "$scramble" "$work/level002.lvl" "$work/run/data/levels/level002.lvl"
+# Level 3 is won by its first chain, with seven moves left for the finale.
+"$scramble" "$here/level003_finale.lvl" "$work/run/data/levels/level003.lvl"
 # Every in-game booster unlocked; the lowest one without stock shows its countdown. A start booster
 # unlocked, so that the booster choice's video asks for the network.
 cat > "$work/seed.txt" <<'EOF'
@@ -151,6 +155,30 @@ for size in $shapes; do
   # board.
   grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|intro goal|clock dial) |: entered$|: shown at " "$log" |
     python3 "$here/layout_check.py" "$w" "$h" || fail "texts, areas, counters"
+  grep -q "^scene_levelend: text rect_failed_reason at " "$log" || fail "the failed level end says no reason"
+
+  # The finale: "Tap to hurry" on the board from the goal, at 900 ms a step, until a press. The
+  # last run's log goes first: the game empties it only once its loader is under way, and a board
+  # read from it would be drawn on the new window.
+  rm -f "$log"
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" spawn_game "$work/bin/pebblequest" --level level003 >"$work/out.log" 2>&1
+  cd - >/dev/null
+  wait_for_window "$pid"
+  play_until_line="GameScene: hurry line on screen" play_level
+  wait_log "GameScene: hurry line on screen"
+  keep_shot "layout_finale_$size"
+  grep -q "^scene_gamescene: text hurry at " "$log" || fail "the hurry line's text was not placed"
+  wait_log "Board: state 1[23] > 13, 900 ms"
+  grep -q "GameScene: the level's end hurried" "$log" && fail "the finale was hurried before the press"
+  mid="$(cell_point 3 3)"
+  xdotool mousemove --window "$win" ${mid% *} ${mid#* } click 1
+  wait_log "GameScene: the level's end hurried"
+  wait_log "GameScene: hurry line gone"
+  wait_log "GameScene: level ended, won"
+  stop_game
+  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|hurry line) |: entered$" "$log" |
+    python3 "$here/layout_check.py" "$w" "$h" || fail "the finale's texts and areas"
   echo "$size ok"
 done
 echo "window layouts ok ($shapes)"

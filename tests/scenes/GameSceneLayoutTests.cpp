@@ -673,6 +673,20 @@ TEST(GameSceneGoals, TheIntroCharacterGrowsInTheBandBelowTheGoals) {
     EXPECT_FLOAT_EQ(game_rules::IntroCharacterY(c.goalsBottom, c.boardBottom, c.screen), c.y) << c.goalsBottom;
 }
 
+// "Tap to hurry" over the board's bottom row, inside the frame and a cell from its ends.
+TEST(GameSceneFinale, TheHurryLineStandsOnTheBottomRow) {
+  const float cell = 80;
+  const FloatRect frame(100, 50, 100 + 7.625f * cell, 50 + 7.625f * cell);
+  const FloatRect line = game_rules::HurryLinePlace(frame, cell);
+  const float rowTop = frame.y1 - 25 - cell, rowBottom = frame.y1 - 25;  // the band is 25 px
+  EXPECT_FLOAT_EQ(line.x0, 180);
+  EXPECT_FLOAT_EQ(line.x1, frame.x1 - cell);
+  EXPECT_FLOAT_EQ(line.Height(), cell / 2);
+  EXPECT_FLOAT_EQ((line.y0 + line.y1) / 2, (rowTop + rowBottom) / 2);
+  EXPECT_TRUE(game_rules::HurryLinePlace(FloatRect(), cell).Width() <= 0);
+  EXPECT_TRUE(game_rules::HurryLinePlace(frame, 0).Width() <= 0);
+}
+
 TEST(GameSceneGoals, AGroupMovesInOnlyAsFarAsItsColumnNeeds) {
   const FloatRect column(10, 100, 180, 900);
   const struct {

@@ -95,6 +95,12 @@ TEST(GameSceneRules, StarsAndEndScene) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(gr::ChooseEndScene(c.number, c.type, c.board, c.won), c.want) << c.number << "/" << c.type;
+  // Why a lost level was lost.
+  EXPECT_STREQ(gr::LostReasonKey(0, 0), "levelend_failed_moves");
+  EXPECT_STREQ(gr::LostReasonKey(1, 0), "levelend_failed_moves");  // a continue declined
+  EXPECT_STREQ(gr::LostReasonKey(0, 12), "levelend_failed_time");
+  EXPECT_STREQ(gr::LostReasonKey(4, 12), "levelend_failed_stuck");
+  EXPECT_STREQ(gr::LostReasonKey(4, 0), "levelend_failed_stuck");
 }
 
 TEST(GameSceneRules, HudArithmetic) {
@@ -348,6 +354,7 @@ class FakeBoard : public BaseField {
     speedUp = goalReached;
     return speedUp;
   }
+  bool CanHurryOnPress() const override { return goalReached; }
 };
 
 class GameSceneTest : public SaveFolderFixture {
@@ -871,6 +878,34 @@ TEST_F(GameSceneTest, APressBesideTheHudHurriesTheLevelsEnd) {
   board->calls.clear();
   scene.OnTouchDown(500, 400);  // already hurried: not asked again
   EXPECT_EQ(board->calls, (std::vector<std::string>{"down"}));
+  scene.Leave(false);
+}
+
+// "Tap to hurry" shows while a press can hurry the level's end, and goes with the press.
+TEST_F(GameSceneTest, TheHurryLineShowsUntilThePress) {
+  std::string text = "<GUIControl>\n{\n Name = {rect_ls_goal_header}\n Rect = {-500, -360, 500, -200}\n}\n";
+  XorScramble(text);
+  std::ofstream(root / "data" / "gamescene_h.desc", std::ios::binary) << text;
+  GetStore().Init();
+  GameScene& scene = GetGameScene();
+  scene.layoutScreenSize = {-1, -1};
+  scene.Enter();
+  currentScene = &scene;
+  scene.firstFrame = false;
+  auto draws = [&] {
+    renderer.draws.clear();
+    scene.Draw(Color(1, 1, 1, 1));
+    FlushDrawing();
+    return renderer.draws.size();
+  };
+  board->playing = true;
+  const size_t playing = draws();
+  board->goalReached = true;
+  EXPECT_GT(draws(), playing);  // its band and its text
+  scene.OnTouchDown(500, 400);
+  ASSERT_TRUE(board->IsHurried());
+  EXPECT_EQ(draws(), playing);
+  EXPECT_EQ(LogLinesWith("GameScene: hurry line gone"), 1);
   scene.Leave(false);
 }
 

@@ -385,9 +385,13 @@ void AlchemyField::OnSpeedUpCheck() {
   if (IsOpening() || state == kALWaitInput || state == kALNewElementPopup || IsLosing()) speedUp = false;
 }
 
-bool AlchemyField::HurryOnPress() {
+bool AlchemyField::CanHurryOnPress() const {
   const bool finale = AllTasksComplete() && state >= kALTaskCompleteClose && state <= kALLevelEnd1;
-  if (!finale || tutorial->StepRunning()) return false;
+  return finale && !tutorial->StepRunning();
+}
+
+bool AlchemyField::HurryOnPress() {
+  if (!CanHurryOnPress()) return false;
   speedUp = true;
   return true;
 }

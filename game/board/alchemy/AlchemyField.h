@@ -168,6 +168,7 @@ class AlchemyField : public BaseField {
   // Once the last task's final element is made: its pop-up closing, its flight to the goal and the
   // level's end movement (never while a tutorial step runs).
   bool HurryOnPress() override;
+  bool CanHurryOnPress() const override;
   float GetDimAlpha() const;
   // For each task in order its final element; done = tasks complete so far.
   void GetGoalElements(std::vector<AEType>& finals, int& done) const;

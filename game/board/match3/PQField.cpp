@@ -78,6 +78,7 @@ void PQField::Reset() {
   chainStartTimer = 0;
   centreEffectTimer = 0;
   chainActive = false;
+  settleAfterChain = false;
   lastCell = prevCell = TileIdx();
   introCount = 0;
   adjacentHit.fill(0);
@@ -231,8 +232,10 @@ bool PQField::CanSpeedUp() const {
   return !IsOpening() && !IsWon() && !IsLosing();
 }
 
+bool PQField::CanHurryOnPress() const { return CanSpeedUp() && ReachedGoal() && !tutorial->StepRunning(); }
+
 bool PQField::HurryOnPress() {
-  if (!CanSpeedUp() || !ReachedGoal() || tutorial->StepRunning()) return false;
+  if (!CanHurryOnPress()) return false;
   speedUp = true;
   return true;
 }

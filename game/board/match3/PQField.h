@@ -155,6 +155,7 @@ class PQField : public BaseField, public ObstacleBoard {
   // From the settle that met the goal to the win's wave: the end bonus, the bonuses it fires and
   // the settles between them (never while a tutorial step runs, which takes the press itself).
   bool HurryOnPress() override;
+  bool CanHurryOnPress() const override;
   // The level clock runs: playing, past the opening and the intro, no tutorial step.
   bool CanCountLevelTime() const override;
 
@@ -186,6 +187,8 @@ class PQField : public BaseField, public ObstacleBoard {
   void CollectNeighbours(TileIdx cell, std::vector<TileIdx>& out, bool onlyChain, bool onlyFree, bool diagonals) const;
   void StartObstacleMove(TileIdx cell);
   void TickObstacleTimers();
+  // Some obstacle is walking to `tile`: no chain may take it.
+  bool IsObstacleTarget(const Tile* tile) const;
   void RestartHintSearch() override;
   void RequestRecheck() override { recheck = true; }
 
@@ -417,6 +420,7 @@ class PQField : public BaseField, public ObstacleBoard {
   float centreEffectTimer = 0;
   float wonCharacterMs = 0;  // the won state's own length (its end character's), 0 when fixed
   bool recheck = false;
+  bool settleAfterChain = false;  // a cell changed under a chain being drawn
   bool fastMode = false;
   bool reshuffleDone = true, movesFound = true, reshuffleFailed = false;
   bool reshuffleRequest = false;

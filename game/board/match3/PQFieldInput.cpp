@@ -128,7 +128,7 @@ void PQField::OnTouchCancel() {
 }
 
 bool PQField::TakesChainCell(TileIdx cell) const {
-  return cell.IsValid() && cell != lastCell && !tutorial->IsCellLocked(cell);
+  return cell.IsValid() && cell != lastCell && !tutorial->IsCellLocked(cell) && !IsObstacleTarget(CellAt(cell));
 }
 
 void PQField::StartChain(float x, float y) {

@@ -8,13 +8,13 @@
 
 namespace {
 constexpr int kType4Reach = 2;  // rows and columns a type-4 obstacle may jump
+}  // namespace
 
-bool IsTargetOfAnyObstacle(const PQField& field, const Tile* tile) {
-  for (const Tile& t : field.Tiles())
+bool PQField::IsObstacleTarget(const Tile* tile) const {
+  for (const Tile& t : tiles)
     if (t.obstacle && t.obstacle->target == tile) return true;
   return false;
 }
-}  // namespace
 
 // The up to 8 cells around `cell`, itself and cells outside the field left out. Without
 // `diagonals` a diagonal neighbour counts only when it may fire alone. `onlyChain`: chain cells
@@ -29,7 +29,7 @@ void PQField::CollectNeighbours(TileIdx cell, std::vector<TileIdx>& out, bool on
       if (t.IsOutside()) continue;
       if (!diagonals && r != cell.row && c != cell.column && !t.mayFireAlone) continue;
       if (onlyChain && !t.IsInChain()) continue;
-      if (onlyFree && (t.kind == kKindEmpty || t.obstacle || IsTargetOfAnyObstacle(*this, &t))) continue;
+      if (onlyFree && (t.kind == kKindEmpty || t.obstacle || IsObstacleTarget(&t))) continue;
       out.emplace_back(r, c);
     }
   }
@@ -47,7 +47,7 @@ void PQField::StartObstacleMove(TileIdx cell) {
       for (int c = std::max(cell.column - kType4Reach, 0); c <= std::min(cell.column + kType4Reach, kBoardSize - 1); ++c) {
         const Tile& t = *CellAt(r, c);
         if ((r != cell.row || c != cell.column) && !t.IsOutside() && t.IsSelectable() &&
-            !IsTargetOfAnyObstacle(*this, &t))
+            !IsObstacleTarget(&t))
           candidates.emplace_back(r, c);
       }
   } else {

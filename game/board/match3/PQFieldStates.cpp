@@ -304,7 +304,8 @@ void PQField::Update(float step) {
     if (obstaclesRun && tile.obstacle) {
       tile.obstacle->Update(dt, *this);
       Obstacle* obstacle = tile.obstacle.get();
-      if (state == kStateWaitInput && obstacle && obstacle->desc->Moves() && !obstacle->moving &&
+      // A chain being drawn is input under way: a move whose time came waits for its release.
+      if (state == kStateWaitInput && !chainActive && obstacle && obstacle->desc->Moves() && !obstacle->moving &&
           obstacle->idleLeft <= 0)
         StartObstacleMove({i / kBoardSize, i % kBoardSize});
     }
@@ -313,9 +314,16 @@ void PQField::Update(float step) {
   UpdateSwapFlight(dt);
   if (speedUp) HurryBoardFlights(dt - step);
 
-  if (recheck) {
+  // An obstacle that walked on under a chain being drawn never took one of its cells (the cell it
+  // heads for is refused), so the chain stays and the settle waits for its release or cancel.
+  if (recheck && chainActive) settleAfterChain = true;
+  if (recheck && !chainActive) {
     OnTouchCancel();
     SetState(kStateSettle);
+  }
+  if (settleAfterChain && !chainActive) {
+    settleAfterChain = false;
+    if (state == kStateWaitInput) SetState(kStateSettle);  // an accepted chain settles anyway
   }
 
   // Out of moves or time: the settle ends the level, but never under a chain being drawn.

@@ -498,6 +498,7 @@ void GameScene::DrawContent() {
     DrawIntroPanel();
   }
   DrawTutorialOverlay();
+  if (hudShown) DrawHurryLine();
   // The tutorial's character moves all the time; what is under it mostly does not.
   CachedLayer::MarkSteadyPart();
   // A step's text waits for the level's intro: the goal's text stands where the panel would.

@@ -122,6 +122,8 @@ class GameScene : public BaseScene {
   FloatRect IntroRect(const std::string& controlName) const;
   void LaunchGoalFlight();
   void DrawTutorialOverlay();
+  // While a press can hurry the level's end, "Tap to hurry" on the board's bottom row.
+  void DrawHurryLine();
   void MeasureScoreDigits(std::vector<FloatRect>& rects);
   // The task panel's states: 2 plays the completion, 3 waits for its end, 4 shows the next task.
   void UpdateTaskPanel();
@@ -225,6 +227,7 @@ class GameScene : public BaseScene {
     std::map<int, FloatRect> pills;  // each badge's pill as last logged
     FloatRect clockDial;             // a timed level's clock dial as last logged
     float finaleMs = -1;  // frame time since the frame the goal was reached; -1 before
+    bool hurryLine = false;  // "Tap to hurry" is drawn
     bool waveLogged = false;
   } logged;
   // The level's end for scripts: the goal's move and second, a press that hurries the finale,

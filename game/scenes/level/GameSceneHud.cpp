@@ -800,6 +800,36 @@ void GameScene::DrawTutorialOverlay() {
   if (!piece.empty() && FindControl(piece)) DrawPieceIn(piece, target, fade);
 }
 
+// The finale runs 900 ms a step untouched; a press runs it five times faster. The line says so
+// from the goal until the press or the win's wave, in the intro heading's white with its outline,
+// on a dark band that keeps it readable over the bursting chips.
+void GameScene::DrawHurryLine() {
+  const bool shown = CurrentField && CurrentField->CanHurryOnPress() && !CurrentField->IsHurried() &&
+                     FindControl("rect_ls_goal_header");
+  const FloatRect place = shown ? game_rules::HurryLinePlace(BoardBox(), TileSize) : FloatRect();
+  if (!shown || IsEmpty(place)) {
+    if (logged.hurryLine) LogDebug("GameScene: hurry line gone\n");
+    logged.hurryLine = false;
+    return;
+  }
+  ApplyTextStyle("rect_ls_goal_header", false, 1.0f);
+  const WString text = GetLocalizedString("game_tap_to_hurry");
+  const float inset = 0.12f * place.Height();
+  const FloatRect inner(place.x0, place.y0 + inset, place.x1, place.y1 - inset);
+  const FittedText fitted = FitTextInRect(text, inner);
+  const float pad = 0.4f * fitted.box.Height();
+  const FloatRect band(std::max(place.x0, fitted.box.x0 - pad), place.y0, std::min(place.x1, fitted.box.x1 + pad),
+                       place.y1);
+  DrawTexturedPart(nullptr, band, kWholeTexture, Color(0, 0, 0, 0.45f));
+  DrawTextInControl(*this, "hurry", text, inner);
+  if (!logged.hurryLine) {
+    logged.hurryLine = true;
+    LogWhenPresented("GameScene: hurry line on screen at " + std::to_string((int)band.x0) + "," +
+                     std::to_string((int)band.y0) + "," + std::to_string((int)band.x1) + "," +
+                     std::to_string((int)band.y1));
+  }
+}
+
 // ---- Layout queries ----
 
 FloatRect GameScene::GetGoalMountRect(int index, bool placed) const {

@@ -5,6 +5,7 @@
 
 #include "Engine/Math/RectUtil.h"
 #include "Engine/Text/StringUtils.h"
+#include "game/core/events/LevelSnapshot.h"
 
 namespace game_rules {
 
@@ -32,6 +33,11 @@ EndScene ChooseEndScene(int32_t levelNumber, int32_t levelType, bool hasBoard, b
   if (levelType == 1) return EndScene::kMap;
   if (hasBoard && won && levelNumber == 1 && levelType == 0) return EndScene::kMap;
   return EndScene::kLevelEnd;
+}
+
+const char* LostReasonKey(int32_t exitReason, float timeLimit) {
+  if (exitReason == (int32_t)LevelExitReason::NoPossibleMoves) return "levelend_failed_stuck";
+  return timeLimit > 0 ? "levelend_failed_time" : "levelend_failed_moves";
 }
 
 int32_t ShownGoalParts(int32_t mode, int32_t partCount, int32_t tasksToShow, int32_t taskState, bool scoreRequired) {
@@ -237,6 +243,13 @@ Vec2 CentredAcross(const FloatRect& group, const FloatRect& board) {
 float IntroCharacterY(float goalsBottom, float boardBottom, float screenHeight) {
   const float bottom = boardBottom > goalsBottom ? boardBottom : screenHeight;
   return bottom > goalsBottom ? (goalsBottom + bottom) / 2 : goalsBottom;
+}
+
+FloatRect HurryLinePlace(const FloatRect& board, float cell) {
+  if (!(board.Width() > 2 * cell) || !(board.Height() > cell) || !(cell > 0)) return {};
+  constexpr float kBand = 5.0f / 16.0f;  // the frame's band outside the cells, of a cell
+  const float centreY = board.y1 - (kBand + 0.5f) * cell;
+  return FloatRect(board.x0 + cell, centreY - 0.25f * cell, board.x1 - cell, centreY + 0.25f * cell);
 }
 
 float AnimationScale(Vec2 screen) {

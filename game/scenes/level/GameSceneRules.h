@@ -22,6 +22,9 @@ int32_t StarsForScore(int32_t score, int32_t complete, int32_t silver, int32_t g
 enum class EndScene { kMap, kLevelEnd };
 // Alchemy levels and a won main level 1 go back to the map; every other level to the level end.
 EndScene ChooseEndScene(int32_t levelNumber, int32_t levelType, bool hasBoard, bool won);
+// The text key of why a level was lost, said under "Level failed": no chain left on the board
+// (the level's exit reason 4), else the time ran out on a timed level, else the moves.
+const char* LostReasonKey(int32_t exitReason, float timeLimit);
 
 // How far a group of rectangles moves to stand inside `column`, `margin` from its edges: on each
 // axis not at all when it fits, in by its overhang when it does not, centred on the column when it
@@ -146,6 +149,10 @@ Vec2 CentredAcross(const FloatRect& group, const FloatRect& board);
 // end at `goalsBottom`) down to the board's bottom edge, or to the screen's when the board ends
 // above the goals; it grows there in view, clear of the goals and their counts.
 float IntroCharacterY(float goalsBottom, float boardBottom, float screenHeight);
+// Where "Tap to hurry" stands while a press can hurry the level's end: half a cell tall, centred
+// on the bottom row of the board's frame `board` (its band a third of a cell wide), as wide as
+// the frame less a cell at each end. Empty for an empty frame.
+FloatRect HurryLinePlace(const FloatRect& board, float cell);
 
 // ---- Action buttons ----
 constexpr int32_t kFirstAction = FirstInGameBooster();

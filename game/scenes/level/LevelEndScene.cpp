@@ -33,6 +33,7 @@
 #include "game/online/Network.h"
 #include "game/online/Online.h"
 #include "game/scenes/SceneDirectory.h"
+#include "game/scenes/level/GameSceneRules.h"
 #include "game/scenes/popups/PopupButtons.h"
 
 namespace {
@@ -330,6 +331,12 @@ void LevelEndScene::Draw(const Color&) {
     if (i <= stars && starShown[i - 1]) DrawPiece(*this, "sble_star" + std::to_string(i));
   LogStarsOnScreen();
   DrawControlText("rect_header", GetLocalizedString(won ? "levelend_complete" : "levelend_failed"));
+  LogPanelFace(*this, "cmn_mount_medium");
+  // A lost level says why, between the character and the retry button.
+  if (!won && FindControl("rect_failed_reason")) {
+    const char* reason = game_rules::LostReasonKey(CurrentLevel.snapshot.exitReason, CurrentLevel.timeLimit);
+    DrawControlText("rect_failed_reason", GetLocalizedString(reason));
+  }
   DrawSparks();
   DrawPiece(*this, "cmn_character_field");
   DrawPiece(*this, "under_score");
