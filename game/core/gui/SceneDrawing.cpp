@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/Anim/Animations.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
@@ -94,6 +95,24 @@ void BaseScene::DrawAnimationSlot(SkeletalAnimation* animation, const std::strin
 void DrawAnimationSlotTextured(SkeletalAnimation* animation, const std::string& slot, Texture* texture) {
   if (!animation) return;
   DrawSlotQuad(animation, slot, animation->position, texture ? texture : FindTexture(slot + ".png"));
+}
+
+void DrawPictureWithCorners(Texture* texture, const FloatRect& r, Vec2 corner, const Color& color) {
+  if (!texture) return;
+  const FloatRect rect = Normalised(r);
+  const float u = std::clamp(corner.x, 0.0f, 0.5f), v = std::clamp(corner.y, 0.0f, 0.5f);
+  const float side = std::min({std::min(rect.Width(), rect.Height()) / 4, rect.Width() / 2, rect.Height() / 2});
+  const float xs[4] = {rect.x0, rect.x0 + side, rect.x1 - side, rect.x1};
+  const float ys[4] = {rect.y0, rect.y0 + side, rect.y1 - side, rect.y1};
+  const float us[4] = {0, u, 1 - u, 1}, vs[4] = {0, v, 1 - v, 1};
+  SetTexture(texture);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+      DrawQuad({xs[col], ys[row], 2.0f}, {xs[col + 1], ys[row], 2.0f}, {xs[col], ys[row + 1], 2.0f},
+               {xs[col + 1], ys[row + 1], 2.0f}, FloatRect(us[col], vs[row], us[col + 1], vs[row + 1]), color, color, color,
+               color);
+    }
 }
 
 void BaseScene::ApplyTextStyle(const std::string& controlName, bool alternateFont, float alpha) {

@@ -13,6 +13,11 @@ class SkeletalAnimation;
 // name followed by ".png" when none is given.
 void DrawAnimationSlotTextured(SkeletalAnimation* animation, const std::string& slot, Texture* texture);
 
+// The picture stretched over `rect` but for its corners: each corner (`corner`: its width and
+// height as shares of the picture's) keeps its shape, a quarter of the rectangle's shorter side
+// wide, so a rounded panel drawn long, tall or across keeps round corners.
+void DrawPictureWithCorners(Texture* texture, const FloatRect& rect, Vec2 corner, const Color& color);
+
 // Draws the text fitted into the rectangle with the current font and style, and logs where it
 // went under `control` (see LogTextPlacement).
 void DrawTextInControl(const BaseScene& scene, const std::string& control, const WString& text, const FloatRect& rect);
