@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/Anim/Animations.h"
+#include "Engine/Font/Font.h"
 #include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Texture/Texture.h"
@@ -123,6 +124,30 @@ void BaseScene::DrawControlText(const std::string& controlName, const WString& t
   if (!GetControl(controlName)) return;
   ApplyTextStyle(controlName, false, 1.0f);
   DrawTextInControl(*this, controlName, text, GetControlRect(controlName));
+}
+
+namespace {
+// The pop-ups' titles: cream letters with a dark brown outline read on the green ribbons and the
+// red ones alike.
+const Color kTitleColour{255 / 255.0f, 246 / 255.0f, 220 / 255.0f, 1.0f};
+const Color kTitleOutline{110 / 255.0f, 36 / 255.0f, 24 / 255.0f, 1.0f};
+const float kTitleOutlinePctg = 5.0f;
+// The common pop-up's title box is about a twentieth of the window's smaller side tall; a title
+// with descenders ("Settings", "Daily gift") fills it when its "0" is 39 thousandths of that side.
+const float kTitleShare = 0.039f;
+}  // namespace
+
+float PopupTitleSize(Vec2 screen) { return std::min(screen.x, screen.y) * kTitleShare; }
+
+void DrawPopupTitle(BaseScene& scene, const WString& text, const std::string& control) {
+  if (text.empty() || !scene.FindControl(control)) return;
+  SetOutlineFont(0, 1);
+  SetFontWithOutline(0, kTitleColour, kTitleOutline, kTitleOutlinePctg);
+  // The scale at which a "0" is the titles' size, measured with the style (its outline counts).
+  const FittedText zero = FitTextInRect(u"0", FloatRect(0, 0, 10000, 100));
+  if (!(zero.size > 0)) return;
+  const float limit = zero.scale * PopupTitleSize(SceneScreenSize()) / zero.size;
+  DrawTextInControl(scene, control, text, scene.GetControlRect(control), limit);
 }
 
 namespace {

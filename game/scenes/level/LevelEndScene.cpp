@@ -329,7 +329,7 @@ void LevelEndScene::Draw(const Color&) {
   for (int i = 1; i <= 3; ++i)
     if (i <= stars && starShown[i - 1]) DrawPiece(*this, "sble_star" + std::to_string(i));
   LogStarsOnScreen();
-  DrawControlText("rect_header", GetLocalizedString(won ? "levelend_complete" : "levelend_failed"));
+  DrawPopupTitle(*this, GetLocalizedString(won ? "levelend_complete" : "levelend_failed"));
   DrawSparks();
   DrawPiece(*this, "cmn_character_field");
   DrawPiece(*this, "under_score");
