@@ -166,7 +166,7 @@ bool BoosterInfoScene::OnBack() {
 
 void BoosterInfoScene::UpdateControls() {
   rectLog.SetAtRest(AtRest());
-  placement.Place(*this, FloatRect(0, 0, SceneScreenSize().x, SceneScreenSize().y));
+  placement.Place(*this, AreaBelowDiamondsCounter(*this));
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
   CreateResourceButtons();
   if (const LayoutControl* border = FindControl("rect_scene_border")) rectLog.LogRect(kBoosterInfoLogName, "border", border->rect);
