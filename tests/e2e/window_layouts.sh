@@ -157,7 +157,7 @@ for size in $shapes; do
   cd - >/dev/null
   wait_for_window "$pid"
   wait_log "tutorial: step 0 at rest on screen"
-  wait_log "^tutorial: panel at "
+  wait_log "^tutorial: text panel at "
   keep_shot "layout_tutorial_$size"
   stop_game
   grep -E ": (text|area) |: counter [a-z]+ part |^GameScene: button |: entered$|^tutorial: " "$log" |
