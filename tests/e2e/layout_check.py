@@ -954,6 +954,149 @@ def pills_on_buttons_or_rims(log_lines):
                 if gap_between(r, named[b]) < CONTROL_GAP:
                     found.append(f"level #{v}: pill {a} at {','.join(map(str, r))} is {gap_between(r, named[b])} px from "
                                  f"pill {b} at {','.join(map(str, named[b]))}")
+# ---- A tutorial's panel clear of the HUD ----
+
+def tutorial_panels_over_controls(log_lines):
+    """In each visit of a level ("scene_gamescene: entered"), the tutorial's panel ("tutorial: panel
+    at x0,y0,x1,y1", the picture as it stands, and the text on it, "tutorial: text panel at ...")
+    covers none of the HUD's controls as they last stood in the visit: its buttons ("GameScene:
+    button NAME at") and the backs of the counters over it ("scene_gamescene: counter KIND part ...
+    in panel ..."). The panel keeps clear of what its step points at too, so no control is spared."""
+    found, panels, controls = [], {}, {}
+    for visit, line in level_visits(log_lines):
+        m = re.match(r"^tutorial: (panel|text panel) at " + num, line)
+        if m:
+            panels.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^GameScene: (button \S+) at " + num, line)
+        if m:
+            controls.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^scene_gamescene: counter (\S+) part \S+ at " + num + " in panel " + num, line)
+        if m:
+            controls.setdefault(visit, {})["counter " + m.group(1)] = tuple(int(v) for v in m.groups()[5:])
+    for v, named in sorted(panels.items()):
+        for what, p in sorted(named.items()):
+            for name, r in sorted(controls.get(v, {}).items()):
+                if overlaps(p, r, 0):
+                    found.append(f"level #{v}: the tutorial's {what} at {','.join(map(str, p))} covers {name} at "
+                                 f"{','.join(map(str, r))}")
+    return found
+
+
+# ---- The pop-ups' titles at one size ----
+# The titles on the pop-ups' ribbons ("SCENE: text rect_header on shape cmn_mount_ribbon at ..."),
+# the last of each pop-up in the log, read at one size ("SCENE: text rect_header at B in control C
+# size S"), give or take TITLE_SIZE_SLACK pixels: the size most of them take where their box leaves
+# room across. A title that fills its control's width (TITLE_FILLED_SHARE of it) was shrunk to fit
+# and may read smaller, never larger.
+TITLE_SIZE_SLACK = 1
+TITLE_FILLED_SHARE = 0.95
+
+
+def title_sizes_differ(log_lines):
+    ribbons, titles = set(), {}
+    for line in log_lines:
+        m = re.match(r"^(\S+): text rect_header on shape cmn_mount_ribbon at ", line)
+        if m:
+            ribbons.add(m.group(1))
+            continue
+        m = re.match(r"^(\S+): text rect_header at " + num + " in control " + num + r" size (\d+)", line)
+        if m:
+            v = [int(x) for x in m.groups()[1:]]
+            titles[m.group(1)] = (v[:4], v[4:8], v[8])
+    shown = {s: titles[s] for s in ribbons if s in titles}
+    if len(shown) < 2:
+        return []
+
+    def filled(t):
+        box, control, _ = t
+        return box[2] - box[0] >= TITLE_FILLED_SHARE * (control[2] - control[0])
+
+    roomy = [t[2] for t in shown.values() if not filled(t)]
+    if not roomy:
+        return []
+    common = most(roomy)
+    found = []
+    for scene, t in sorted(shown.items()):
+        size = t[2]
+        if size > common + TITLE_SIZE_SLACK or (size < common - TITLE_SIZE_SLACK and not filled(t)):
+            found.append(f"{scene}: its title reads at {size} px, the pop-ups' titles at {common} px"
+                         + ("" if filled(t) else f" (its box {t[0][2] - t[0][0]} px wide in a control "
+                                                 f"{t[1][2] - t[1][0]} px wide)"))
+    return found
+
+
+# ---- Controls apart by a margin ----
+# The controls of a scene's visit (its buttons, "SCENE: button NAME at ...", the bar's buttons and
+# counters, "SCENE: resource button|counter NAME at ...", the backs of the counters it draws, "SCENE:
+# counter KIND part ... in panel ...", and the face of its title's ribbon, "SCENE: text rect_header
+# on shape cmn_mount_ribbon at ...") keep CONTROL_GAP pixels from one another, but for a bar button
+# and the counter it sits on. A scene logs under its own name and its class's ("scene_boosterinfo",
+# "BoosterInfoScene"): both are one scene; a visit begins with "SCENE: entered".
+SCENE_ALIASES = {"addmoney": "shop"}
+
+
+def scene_family(name):
+    n = name.lower()
+    if n.startswith("scene_"):
+        n = n[len("scene_"):]
+    if n.endswith("scene") and len(n) > len("scene"):
+        n = n[:-len("scene")]
+    return SCENE_ALIASES.get(n, n)
+
+
+def controls_crowded(log_lines):
+    found, visits, controls = [], {}, {}
+    counter_kind = {"add_life": "lives"}
+    for line in log_lines:
+        m = re.match(r"^(\S+): entered$", line.rstrip("\n"))
+        if m:
+            family = scene_family(m.group(1))
+            visits[family] = visits.get(family, 0) + 1
+            continue
+        m = re.match(r"^(\S+): (button \S+|resource (?:button|counter) \S+) at " + num, line)
+        name, r = None, None
+        if m:
+            name, r = m.group(2), tuple(int(v) for v in m.groups()[2:])
+        else:
+            m = re.match(r"^(\S+): counter (\S+) part \S+ at " + num + " in panel " + num, line)
+            if m:
+                name, r = "counter " + m.group(2), tuple(int(v) for v in m.groups()[6:])
+            else:
+                m = re.match(r"^(\S+): text rect_header on shape (\S+) at " + num, line)
+                if m:
+                    name, r = "title ribbon " + m.group(2), tuple(int(v) for v in m.groups()[2:])
+        if not name:
+            continue
+        family = scene_family(m.group(1))
+        controls.setdefault((family, visits.get(family, 0)), {})[name] = r
+
+    def kind(name):
+        # The counter a bar's part belongs to: its button, its counter and the counter's back are one.
+        parts = name.split()
+        if parts[0] == "resource" or parts[0] == "counter":
+            return counter_kind.get(parts[-1], parts[-1])
+        return None
+
+    for (family, visit), named in sorted(controls.items()):
+        # A counter logged as the bar's button, its counter and its back at one place is one control.
+        seen, names = set(), []
+        for name in sorted(named):
+            if kind(name) and (kind(name), named[name]) in seen:
+                continue
+            seen.add((kind(name), named[name]))
+            names.append(name)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                if kind(a) and kind(a) == kind(b):
+                    continue
+                ra, rb = named[a], named[b]
+                gap = gap_between(ra, rb)
+                if gap < CONTROL_GAP:
+                    what = "overlaps" if gap < 0 else f"is {gap} px from"
+                    found.append(f"{family} #{visit}: {a} at {','.join(map(str, ra))} {what} {b} at "
+                                 f"{','.join(map(str, rb))}: less than {CONTROL_GAP} px apart")
     return found
 
 
@@ -978,12 +1121,14 @@ if not one:
     bad += texts_crowding_panels(lines)
     bad += off_panel_faces(lines)
     bad += goal_counts_on_rim(lines)
-if not one:
     bad += captions_outside_window(lines, w, h)
     bad += clock_hands_over_digits(lines)
     bad += counters_of_two_sizes(lines)
     bad += intro_goals_crowded(lines, w, h)
     bad += pills_on_buttons_or_rims(lines)
+    bad += tutorial_panels_over_controls(lines)
+    bad += title_sizes_differ(lines)
+    bad += controls_crowded(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

@@ -136,7 +136,10 @@ scene_settings: text rect_header at 562,68,718,109 in control 476,68,804,109 siz
 scene_settings: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
 scene_quitgame: text rect_header at 476,72,804,105 in control 476,68,804,109 size 32
 scene_quitgame: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
-pass 1280 800
+# Fitted into boxes of one height, the titles still read at their own sizes (1280x800): "Settings"
+# (its descender) at 32 px, "Credits" and "Shuffle" at 39 and 40, each filling its box's height;
+# and as they are drawn now, at one size, the long question shrunk to its box's width.
+fault 1280 800 scene_settings: its title reads at 32 px, the pop-ups' titles at 39 px (its box 156 px wide
 scene_credits: text rect_header at 556,69,724,109 in control 476,69,804,109 size 39
 scene_credits: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
 scene_boosterinfo: text rect_header at 552,27,728,68 in control 476,27,804,68 size 40
@@ -145,6 +148,25 @@ scene_settings: text rect_header at 562,68,718,109 in control 476,68,804,109 siz
 scene_settings: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
 scene_quitgame: text rect_header at 476,72,804,105 in control 476,68,804,109 size 32
 scene_quitgame: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+pass 1280 800
+scene_credits: text rect_header at 573,73,707,105 in control 476,69,804,109 size 31 held
+scene_credits: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+scene_boosterinfo: text rect_header at 574,82,706,114 in control 487,80,793,117 size 31 held
+scene_boosterinfo: text rect_header on shape cmn_mount_ribbon at 449,69,831,127
+scene_settings: text rect_header at 563,69,717,108 in control 476,68,804,109 size 31 held
+scene_settings: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+scene_quitgame: text rect_header at 476,72,804,105 in control 476,68,804,109 size 31 held
+scene_quitgame: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+scene_rate: text rect_header at 476,73,804,104 in control 476,68,804,109 size 25
+scene_rate: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+# A title larger than the others fails however it fills its box.
+fault 1280 800 scene_shop: its title reads at 35 px, the pop-ups' titles at 31 px
+scene_credits: text rect_header at 573,73,707,105 in control 476,69,804,109 size 31 held
+scene_credits: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+scene_settings: text rect_header at 563,69,717,108 in control 476,68,804,109 size 31 held
+scene_settings: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
+scene_shop: text rect_header at 496,54,784,97 in control 496,53,784,99 size 35
+scene_shop: text rect_header on shape cmn_mount_ribbon at 460,40,820,113
 
 # The lives pop-up's price squeezed beside its caption (1280x800), and as it reads now.
 fault 1280 800 text rect_buy_price is 19 px beside its button refill's caption of 52 px
@@ -435,6 +457,75 @@ GameScene: panel actions at 1132,509,1275,796
 GameScene: pill badge8 at 1149,619,1259,649
 GameScene: pill badge9 at 1149,749,1259,779
 scene_gamescene: text badge8 at 1156,627,1251,641 in control 1149,619,1259,649 size 14 held
+
+# Level 1's first tutorial step (1280x800, boosters unlocked): its panel over the third and fourth
+# boosters; and placed clear of every HUD control now.
+fault 1280 800 level #1: the tutorial's text panel at 883,486,1216,574 covers button booster5 at 1159,395,1249,499
+scene_gamescene: entered
+GameScene: button pause at 1190,15,1253,88
+GameScene: button booster3 at 1159,134,1249,239
+GameScene: button booster4 at 1159,265,1249,369
+GameScene: button booster5 at 1159,395,1249,499
+GameScene: button booster6 at 1159,525,1249,629
+GameScene: button booster7 at 1159,655,1249,759
+tutorial: text panel at 883,486,1216,574 in control 870,482,1229,578 size 23 held
+fault 1280 800 level #1: the tutorial's panel at 836,462,1263,598 covers button booster6 at 1159,525,1249,629
+scene_gamescene: entered
+GameScene: button booster5 at 1159,395,1249,499
+GameScene: button booster6 at 1159,525,1249,629
+tutorial: panel at 836,462,1263,598
+tutorial: text panel at 883,486,1216,574 in control 870,482,1229,578 size 23 held
+pass 1280 800
+scene_gamescene: entered
+GameScene: button pause at 1190,15,1253,88
+GameScene: button booster3 at 1159,134,1249,239
+GameScene: button booster4 at 1159,265,1249,369
+GameScene: button booster5 at 1159,395,1249,499
+GameScene: button booster6 at 1159,525,1249,629
+GameScene: button booster7 at 1159,655,1249,759
+scene_gamescene: counter diamonds part digits at 1094,16,1135,40 in panel 1055,10,1175,46
+tutorial: panel at 724,462,1151,598
+tutorial: text panel at 771,486,1104,574 in control 758,482,1117,578 size 23 held
+
+# The booster pack's close button 1 px under the diamonds counter (1024x768; the counter's plus on
+# it), and at full screen (1280x1024) the counter 3 px from the title's ribbon; as placed now,
+# below the counter.
+fault 1024 768 boosterinfo #1: button close at 788,45,855,112 is 1 px from counter diamonds at 743,10,858,44
+scene_boosterinfo: entered
+BoosterInfoScene: button close at 788,45 855,112
+scene_boosterinfo: counter diamonds part plus at 826,12,856,42 in panel 743,10,858,44
+scene_boosterinfo: resource button diamonds at 743,10 858,44
+scene_boosterinfo: resource counter diamonds at 743,10 858,44
+scene_boosterinfo: text rect_header at 362,23,662,61 in control 362,19,662,65 size 30
+scene_boosterinfo: text rect_header on shape cmn_mount_ribbon at 315,15,709,75
+fault 1280 1024 boosterinfo #1: counter diamonds at 906,13,1059,59 is 3 px from title ribbon cmn_mount_ribbon at 377,21,903,101
+scene_boosterinfo: entered
+BoosterInfoScene: button close at 1008,60 1097,149
+scene_boosterinfo: counter diamonds part plus at 1016,16,1056,56 in panel 906,13,1059,59
+scene_boosterinfo: resource counter diamonds at 906,13 1059,59
+scene_boosterinfo: text rect_header at 534,35,746,87 in control 430,35,850,87 size 50
+scene_boosterinfo: text rect_header on shape cmn_mount_ribbon at 377,21,903,101
+pass 1024 768
+scene_boosterinfo: entered
+BoosterInfoScene: button close at 770,94 832,156
+scene_boosterinfo: counter diamonds part plus at 826,12,856,42 in panel 743,10,858,44
+scene_boosterinfo: resource button diamonds at 743,10 858,44
+scene_boosterinfo: resource counter diamonds at 743,10 858,44
+scene_boosterinfo: text rect_header at 448,70,576,100 in control 380,68,644,103 size 30 held
+scene_boosterinfo: text rect_header on shape cmn_mount_ribbon at 328,66,696,122
+# The bar's button on its own counter is no crowding; two scenes' controls are not compared, nor two
+# visits of one scene.
+pass 1024 768
+mapscene: entered
+mapscene: resource button diamonds at 743,10 858,44
+mapscene: resource counter diamonds at 743,10 858,44
+mapscene: counter diamonds part plus at 826,12,856,42 in panel 743,10,858,44
+MapScene: button 26 at 700,50,760,110
+scene_boosterinfo: entered
+BoosterInfoScene: button close at 788,45 855,112
+scene_boosterinfo: text rect_header at 448,70,576,100 in control 380,68,644,103 size 30 held
+scene_boosterinfo: entered
+scene_boosterinfo: resource counter diamonds at 743,10 858,44
 CASES
 import contextlib, io, os, re, runpy, sys
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The top of the screen on five window shapes (1280x800, 1024x768, 1920x1080, 1280x1024 and the
-# tall 800x1280): the map, the booster choice, a level and the level end of one game run each.
+# tall 800x1280): the map, the booster choice, a level and the level end of one game run each, then
+# level 1's first tutorial step (its panel clear of the HUD's boosters) in a second.
 # Every button and resource counter the scene logs stays inside the window and none overlaps
 # another (the backs of the counters neither); every counter and button
 # of the resource bar stands on the booster choice and the level end where it stands on the map;
@@ -179,6 +180,18 @@ for size in $shapes; do
   stop_game
   grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|hurry line) |: entered$" "$log" |
     python3 "$here/layout_check.py" "$w" "$h" || fail "the finale's texts and areas"
+  # Level 1's first tutorial step over the HUD with its boosters: the panel stands clear of them.
+  rm -f "$log"
+  cd "$work/run"
+  XDG_DATA_HOME="$work/home" spawn_game "$work/bin/pebblequest" --level level001 >"$work/out.log" 2>&1
+  cd - >/dev/null
+  wait_for_window "$pid"
+  wait_log "tutorial: step 0 at rest on screen"
+  wait_log "^tutorial: text panel at "
+  keep_shot "layout_tutorial_$size"
+  stop_game
+  grep -E ": (text|area) |: counter [a-z]+ part |^GameScene: button |: entered$|^tutorial: " "$log" |
+    python3 "$here/layout_check.py" "$w" "$h" || fail "the tutorial's panel over the HUD"
   echo "$size ok"
 done
 echo "window layouts ok ($shapes)"

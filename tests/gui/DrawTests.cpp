@@ -7,6 +7,7 @@
 #include "GuiFixtures.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/ButtonWithText.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/gui/TimePartButton.h"
 #include "game/core/gui/WrappedText.h"
 #include "Engine/Font/Font.h"
@@ -53,6 +54,34 @@ class ButtonDrawing : public RegistryTest {
   Renderer* saved = nullptr;
   Texture face{"face.png"}, faceHl{"face_hl.png"}, label{"label.png"}, clock{"clock.png"};
 };
+
+// A rounded panel drawn long or across (the players' strip) keeps its corners: nine pieces, each
+// corner a quarter of the shorter side square, showing the picture's corner part.
+TEST_F(ButtonDrawing, APictureWithCornersKeepsThemAtEitherLength) {
+  const struct {
+    FloatRect rect;
+    float side;
+  } cases[] = {{{40, 1000, 1480, 1300}, 75}, {{900, 20, 1200, 1460}, 75}, {{0, 0, 100, 100}, 25}};
+  for (const auto& c : cases) {
+    rec.draws.clear();
+    DrawPictureWithCorners(&face, c.rect, {0.25f, 0.125f}, Color(1, 1, 1, 1));
+    ASSERT_EQ(rec.draws.size(), 9u);
+    const std::vector<Vertex>& corner = rec.draws[0].vertices;  // the top left one
+    ASSERT_EQ(corner.size(), 4u);
+    EXPECT_FLOAT_EQ(corner[0].x, c.rect.x0);
+    EXPECT_FLOAT_EQ(corner[0].y, c.rect.y0);
+    EXPECT_FLOAT_EQ(corner[3].x - corner[0].x, c.side);
+    EXPECT_FLOAT_EQ(corner[3].y - corner[0].y, c.side);
+    EXPECT_FLOAT_EQ(corner[3].u, 0.25f);
+    EXPECT_FLOAT_EQ(corner[3].v, 0.125f);
+    const std::vector<Vertex>& last = rec.draws[8].vertices;  // the bottom right one
+    EXPECT_FLOAT_EQ(last[3].x, c.rect.x1);
+    EXPECT_FLOAT_EQ(last[3].y, c.rect.y1);
+    EXPECT_FLOAT_EQ(last[3].x - last[0].x, c.side);
+    EXPECT_FLOAT_EQ(last[0].u, 0.75f);
+    EXPECT_FLOAT_EQ(last[0].v, 0.875f);
+  }
+}
 
 TEST_F(ButtonDrawing, LabelFirstThenTheFaceOfTheCurrentState) {
   Button* b = Make<Button>();

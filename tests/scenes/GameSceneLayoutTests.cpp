@@ -725,14 +725,20 @@ TEST(GameSceneCounter, TheDiamondsCounterKeepsOffTheBoard) {
     const char* what;
     FloatRect counter, frame, pause;
     Vec2 screen, shift;
+    float below = -1;  // the top of the column's next control under the pause button
   } cases[] = {
       {"clear of the frame", {866, 10, 1001, 50}, {200, 75, 1060, 935}, {1150, 5, 1250, 120}, {1280, 1024}, {0, 0}},
       {"beside the pause", {988, 10, 1108, 46}, {240, 9, 1040, 792}, {1190, 15, 1253, 88}, {1280, 800}, {67, 0}},
       {"under the pause", {743, 10, 858, 44}, {146, 27, 878, 742}, {938, 14, 998, 84}, {1024, 768}, {150.5f, 82.5f}},
       {"no pause", {743, 10, 858, 44}, {146, 27, 878, 742}, {}, {1024, 768}, {150.5f, 0}},
+      // The first booster 129 px down (1024x768): between the two, 5.5 px from each.
+      {"under the pause, over a booster", {743, 10, 858, 44}, {146, 27, 878, 742}, {938, 14, 998, 84}, {1024, 768},
+       {150.5f, 79.5f}, 129},
+      {"under the pause, a booster far below", {743, 10, 858, 44}, {146, 27, 878, 742}, {938, 14, 998, 84}, {1024, 768},
+       {150.5f, 82.5f}, 300},
   };
   for (const auto& c : cases) {
-    const Vec2 shift = game_rules::CounterShiftClearOfBoard(c.counter, c.frame, c.pause, c.screen);
+    const Vec2 shift = game_rules::CounterShiftClearOfBoard(c.counter, c.frame, c.pause, c.screen, c.below);
     EXPECT_NEAR(shift.x, c.shift.x, 0.01f) << c.what;
     EXPECT_NEAR(shift.y, c.shift.y, 0.01f) << c.what;
     const FloatRect moved(c.counter.x0 + shift.x, c.counter.y0 + shift.y, c.counter.x1 + shift.x, c.counter.y1 + shift.y);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Engine/Anim/Animations.h"
+#include "Engine/Font/Font.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureHost.h"
@@ -96,6 +98,24 @@ void DrawAnimationSlotTextured(SkeletalAnimation* animation, const std::string& 
   DrawSlotQuad(animation, slot, animation->position, texture ? texture : FindTexture(slot + ".png"));
 }
 
+void DrawPictureWithCorners(Texture* texture, const FloatRect& r, Vec2 corner, const Color& color) {
+  if (!texture) return;
+  const FloatRect rect = Normalised(r);
+  const float u = std::clamp(corner.x, 0.0f, 0.5f), v = std::clamp(corner.y, 0.0f, 0.5f);
+  const float side = std::min({std::min(rect.Width(), rect.Height()) / 4, rect.Width() / 2, rect.Height() / 2});
+  const float xs[4] = {rect.x0, rect.x0 + side, rect.x1 - side, rect.x1};
+  const float ys[4] = {rect.y0, rect.y0 + side, rect.y1 - side, rect.y1};
+  const float us[4] = {0, u, 1 - u, 1}, vs[4] = {0, v, 1 - v, 1};
+  SetTexture(texture);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+      DrawQuad({xs[col], ys[row], 2.0f}, {xs[col + 1], ys[row], 2.0f}, {xs[col], ys[row + 1], 2.0f},
+               {xs[col + 1], ys[row + 1], 2.0f}, FloatRect(us[col], vs[row], us[col + 1], vs[row + 1]), color, color, color,
+               color);
+    }
+}
+
 void BaseScene::ApplyTextStyle(const std::string& controlName, bool alternateFont, float alpha) {
   if (const LayoutControl* c = GetControl(controlName)) gui_text::ApplyControlStyle(*c, alternateFont, alpha);
 }
@@ -104,6 +124,30 @@ void BaseScene::DrawControlText(const std::string& controlName, const WString& t
   if (!GetControl(controlName)) return;
   ApplyTextStyle(controlName, false, 1.0f);
   DrawTextInControl(*this, controlName, text, GetControlRect(controlName));
+}
+
+namespace {
+// The pop-ups' titles: cream letters with a dark brown outline read on the green ribbons and the
+// red ones alike.
+const Color kTitleColour{255 / 255.0f, 246 / 255.0f, 220 / 255.0f, 1.0f};
+const Color kTitleOutline{110 / 255.0f, 36 / 255.0f, 24 / 255.0f, 1.0f};
+const float kTitleOutlinePctg = 5.0f;
+// The common pop-up's title box is about a twentieth of the window's smaller side tall; a title
+// with descenders ("Settings", "Daily gift") fills it when its "0" is 39 thousandths of that side.
+const float kTitleShare = 0.039f;
+}  // namespace
+
+float PopupTitleSize(Vec2 screen) { return std::min(screen.x, screen.y) * kTitleShare; }
+
+void DrawPopupTitle(BaseScene& scene, const WString& text, const std::string& control) {
+  if (text.empty() || !scene.FindControl(control)) return;
+  SetOutlineFont(0, 1);
+  SetFontWithOutline(0, kTitleColour, kTitleOutline, kTitleOutlinePctg);
+  // The scale at which a "0" is the titles' size, measured with the style (its outline counts).
+  const FittedText zero = FitTextInRect(u"0", FloatRect(0, 0, 10000, 100));
+  if (!(zero.size > 0)) return;
+  const float limit = zero.scale * PopupTitleSize(SceneScreenSize()) / zero.size;
+  DrawTextInControl(scene, control, text, scene.GetControlRect(control), limit);
 }
 
 namespace {

@@ -279,7 +279,7 @@ void ContinueGameScene::Draw(const Color&) {
   const bool timed = TimedLevel();
   const char* header = inGame ? (timed ? "continue_refilltime" : "continue_refillmoves")
                               : (timed ? "continue_outoftime" : "continue_outofmoves");
-  DrawControlText("rect_header", GetLocalizedString(header));
+  DrawPopupTitle(*this, GetLocalizedString(header));
   // The field the extra moves' picture stands in, inside the light around it.
   DrawControlInRect("cmn_character_field", "rect_character_field");
   DrawControlText("rect_progress_header", GetLocalizedString("continue_progress"));

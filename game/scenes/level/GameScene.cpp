@@ -6,6 +6,7 @@
 
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Sound/SoundHost.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
@@ -503,7 +504,7 @@ void GameScene::DrawContent() {
   CachedLayer::MarkSteadyPart();
   // A step's text waits for the level's intro: the goal's text stands where the panel would.
   if (CurrentField && !game_tutorial::TextsHidden() && !CurrentField->IsStarting())
-    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), TutorialTargets(),
+    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), TutorialKeepClear(),
                             CurrentField->GetTutorialTextKey());
   DrawAlchemyOverlay();
   firstFrame = false;
@@ -517,6 +518,23 @@ std::vector<FloatRect> GameScene::TutorialTargets() const {
   FloatRect hud;
   if (!game_tutorial::HighlightsMovesTime() && GetTutorialHudTarget(piece, hud)) targets.push_back(hud);
   return targets;
+}
+
+// What the tutorial's text and character stand clear of: what the step points at, and every
+// control of the HUD beside it (the pause button, the boosters, the alchemy log, apply and cancel
+// while shown, the diamonds counter), which the player would otherwise not see or reach.
+std::vector<FloatRect> GameScene::TutorialKeepClear() {
+  std::vector<FloatRect> clear = TutorialTargets();
+  auto add = [&clear](const Button* b) {
+    if (b && b->visible) clear.push_back(b->NormalRect());
+  };
+  for (const Button* b : {pauseButton, alchemyLogButton, applyButton, cancelButton}) add(b);
+  for (const InGameActionButton& a : actionButtons) add(a.button);
+  if (showDiamondsBar) {
+    const FloatRect counter = DiamondsCounterBounds(GetDiamondsBarPosition());
+    if (!IsEmpty(counter)) clear.push_back(counter);
+  }
+  return clear;
 }
 
 // ---- Log lines for scripts ----

@@ -177,6 +177,7 @@ class GameScene : public BaseScene {
   // points at; false (name empty) when none.
   bool GetTutorialHudTarget(std::string& piece, FloatRect& rect) const;
   std::vector<FloatRect> TutorialTargets() const;
+  std::vector<FloatRect> TutorialKeepClear();
 
   // ---- Alchemy (GameSceneAlchemy.cpp) ----
   void LayoutAlchemyPanel();

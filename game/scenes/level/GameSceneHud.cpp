@@ -181,7 +181,16 @@ Vec2 GameScene::GetDiamondsBarPosition() {
     const auto* field = dynamic_cast<const PQField*>(CurrentField);
     if (!field) return anchor;
     const FloatRect pause = FindControl("pause") ? RestingHudRect("pause") : FloatRect();
-    return anchor + game_rules::CounterShiftClearOfBoard(DiamondsCounterBounds(anchor), field->FrameBounds(), pause, Screen());
+    // The highest of the column's booster places, under the pause button.
+    float below = -1;
+    for (int slot = 1; slot <= 7; ++slot) {
+      const std::string place = "rect_ingame" + std::to_string(slot);
+      if (!FindControl(place)) continue;
+      const float top = Normalised(RestingHudRect(place)).y0;
+      below = below < 0 ? top : std::min(below, top);
+    }
+    return anchor +
+           game_rules::CounterShiftClearOfBoard(DiamondsCounterBounds(anchor), field->FrameBounds(), pause, Screen(), below);
   }
   // Under the top band, where the board's frame leaves it room.
   const FloatRect up = FindControl("mount_up") ? RestingHudRect("mount_up") : FloatRect();

@@ -342,7 +342,8 @@ std::vector<PiecePart> ShortenedPieceParts(const FloatRect& shown, const FloatRe
   return {{shown, {0, 0, 1, 1}}};
 }
 
-Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, const FloatRect& pause, Vec2 screen) {
+Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, const FloatRect& pause, Vec2 screen,
+                              float below) {
   const float w = counter.Width(), h = counter.Height();
   const bool overlaps = counter.x0 < frame.x1 && frame.x0 < counter.x1 && counter.y0 < frame.y1 && frame.y0 < counter.y1;
   if (!overlaps || w <= 0 || h <= 0) return {0, 0};
@@ -356,7 +357,8 @@ Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, 
   }
   // Under the pause button (or at the column's top without one), centred in the column.
   const float x0 = std::max(left, (frame.x1 + screen.x - w) / 2);
-  const float y0 = pauseInColumn ? pause.y1 + gap : counter.y0;
+  float y0 = pauseInColumn ? pause.y1 + gap : counter.y0;
+  if (pauseInColumn && below > pause.y1 + h && y0 + h + gap > below) y0 = (pause.y1 + below - h) / 2;
   return {std::min(x0, screen.x - w) - counter.x0, y0 - counter.y0};
 }
 

@@ -330,7 +330,7 @@ void LevelEndScene::Draw(const Color&) {
   for (int i = 1; i <= 3; ++i)
     if (i <= stars && starShown[i - 1]) DrawPiece(*this, "sble_star" + std::to_string(i));
   LogStarsOnScreen();
-  DrawControlText("rect_header", GetLocalizedString(won ? "levelend_complete" : "levelend_failed"));
+  DrawPopupTitle(*this, GetLocalizedString(won ? "levelend_complete" : "levelend_failed"));
   LogPanelFace(*this, "cmn_mount_medium");
   // A lost level says why, between the character and the retry button.
   if (!won && FindControl("rect_failed_reason")) {

@@ -11,6 +11,7 @@
 #include "game/board/level/LevelByKey.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/online/Statistics.h"
 #include "game/scenes/level/LevelLoader.h"
 #include "game/scenes/SceneDirectory.h"
@@ -81,7 +82,7 @@ void PauseGameScene::UpdateControls() {
 void PauseGameScene::Draw(const Color&) {
   DrawControl("cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
-  DrawControlText("rect_header", GetLocalizedString("pause_header"));
+  DrawPopupTitle(*this, GetLocalizedString("pause_header"));
   GUIElementRegistry::Draw(this, 0);
 }
 

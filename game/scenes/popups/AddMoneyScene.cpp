@@ -164,7 +164,7 @@ void AddMoneyScene::Draw(const Color&) {
   DrawControl("cmn_mount");
   LogPanelFace(*this, "cmn_mount");
   DrawControl("cmn_mount_ribbon");
-  DrawFittedText(*this, "rect_header", GetLocalizedString("shop_header"));
+  DrawPopupTitle(*this, GetLocalizedString("shop_header"));
   if (!products.empty())
     DrawRows();
   else

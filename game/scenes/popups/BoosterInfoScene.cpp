@@ -19,6 +19,7 @@
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/meta/BoosterHost.h"
 #include "game/scenes/SceneDirectory.h"
 
@@ -165,7 +166,7 @@ bool BoosterInfoScene::OnBack() {
 
 void BoosterInfoScene::UpdateControls() {
   rectLog.SetAtRest(AtRest());
-  placement.Place(*this, FloatRect(0, 0, SceneScreenSize().x, SceneScreenSize().y));
+  placement.Place(*this, AreaBelowDiamondsCounter(*this));
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
   CreateResourceButtons();
   if (const LayoutControl* border = FindControl("rect_scene_border")) rectLog.LogRect(kBoosterInfoLogName, "border", border->rect);
@@ -283,7 +284,7 @@ void BoosterInfoScene::Draw(const Color&) {
   if (ValidBooster()) {
     WString nameText, descText;
     GetBoosterTexts(nameText, descText);
-    DrawFittedText(*this, "rect_header", nameText);
+    DrawPopupTitle(*this, nameText);
     DrawControlInRect("cmn_character_field", "rect_character_field");
     DrawFittedText(*this, "rect_desc", descText);
     DrawBooster();

@@ -325,7 +325,7 @@ void CreditsScene::Draw(const Color&) {
     SetScissorRect(previous);
   }
   DrawControl("cmn_mount_ribbon");
-  DrawControlText("rect_header", GetLocalizedString("credits_header"));
+  DrawPopupTitle(*this, GetLocalizedString("credits_header"));
   DrawControlText("rect_version", GetLocalizedString("credits_version") + Widen(std::string(" ") + kGameVersion));
   GUIElementRegistry::Draw(this, 0);
 }

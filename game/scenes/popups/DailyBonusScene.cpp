@@ -267,7 +267,7 @@ void DailyBonusScene::Draw(const Color&) {
   DrawControl("cmn_mount");
   LogPanelFace(*this, "cmn_mount");
   DrawControl("cmn_mount_ribbon");
-  DrawControlText("rect_header", GetLocalizedString("dailybonus_header"));
+  DrawPopupTitle(*this, GetLocalizedString("dailybonus_header"));
 
   const int32_t left = SecondsUntilNextDailyBonus();
   if ((!claimButton || !claimButton->visible) && left >= 1) DrawControlText("rect_desc", CountdownText(left));

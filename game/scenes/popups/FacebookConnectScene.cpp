@@ -139,7 +139,7 @@ void FacebookConnectScene::UpdateSocialButton() {
 void FacebookConnectScene::Draw(const Color&) {
   DrawControl("cmn_mount");
   DrawControl("cmn_mount_ribbon");
-  DrawControlText("rect_header", GetLocalizedString("fbconnect_header"));
+  DrawPopupTitle(*this, GetLocalizedString("fbconnect_header"));
   DrawControl("cmn_character_field");
   fbconnect_art::DrawCharacter(*this, airCharacter, "rect_character_air");
   fbconnect_art::DrawCharacter(*this, waterCharacter, "rect_character_water");

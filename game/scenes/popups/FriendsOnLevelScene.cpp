@@ -321,9 +321,10 @@ void FriendsOnLevelScene::DrawFriendRows() {
   if (friendScores.empty()) return;
   const FriendStrip strip = CurrentStrip();
   if (strip.first.Width() == 0 && strip.first.Height() == 0) return;
-  // The strip's paper behind its rows.
+  // The strip's paper behind its rows, its rounded ends kept round along either side of the screen
+  // (the picture's corners: 32 of its 128 x 256 pixels).
   if (const LayoutControl* back = FindControl("rect_fol_border"); back && back->texture)
-    back->DrawInRect(StripRect("rect_fol_border"), Color(1, 1, 1, 1));
+    DrawPictureWithCorners(back->texture, StripRect("rect_fol_border"), Vec2(0.25f, 0.125f), Color(1, 1, 1, 1));
   const bool clipped = strip.clip.Width() != 0 || strip.clip.Height() != 0;
   const FloatRect previous = clipped ? SetScissorRect(strip.clip) : ScissorRect;
   Texture* fallback = FindTexture("avatar.png");

@@ -11,6 +11,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/settings/SettingsStore.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/online/GameNotifications.h"
 #include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/FacebookConnectScene.h"
@@ -68,7 +69,7 @@ void LocalNotificationScene::UpdateControls() {
 void LocalNotificationScene::Draw(const Color&) {
   DrawControl("cmn_mount");
   DrawControl("cmn_mount_ribbon");
-  DrawControlText("rect_header", GetLocalizedString("notification_request_header"));
+  DrawPopupTitle(*this, GetLocalizedString("notification_request_header"));
   DrawControl("cmn_character_field");
   fbconnect_art::DrawCharacter(*this, airCharacter, "rect_character_air");
   fbconnect_art::DrawCharacter(*this, waterCharacter, "rect_character_water");

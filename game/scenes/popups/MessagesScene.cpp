@@ -465,7 +465,7 @@ void MessagesScene::Draw(const Color&) {
     }
   }
   DrawControl("cmn_mount_ribbon");
-  DrawControlText("rect_header", GetLocalizedString(std::string("messages_header_") + TabName(mode)));
+  DrawPopupTitle(*this, GetLocalizedString(std::string("messages_header_") + TabName(mode)));
   if (mode != kInviteTab) DrawControlText("rect_checkbox_text", GetLocalizedString("messages_all_label"));
   GUIElementRegistry::Draw(this, 0);
   if (mode == kSend || mode == kAsk) {

@@ -181,7 +181,7 @@ void SpecialOfferScene::Draw(const Color&) {
   const Offer* offer = GetCurrentOffer();
   if (offer) {
     const std::string& n = offer->name;
-    DrawControlText("rect_header", GetLocalizedString("offer_" + n + "_name"));
+    DrawPopupTitle(*this, GetLocalizedString("offer_" + n + "_name"));
     DrawPiece("image_" + n);
     DrawControlText("rect_amount_text", Widen(std::to_string(offer->diamonds)));
     // The struck-through old price only when there is one; the countdown beside it, else alone

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine/Font/Font.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Store/Store.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
@@ -13,6 +14,7 @@
 #include "game/core/loop/Frame.h"
 #include "game/core/gui/SceneDrawing.h"
 #include "game/core/scene/BaseScene.h"
+#include "game/core/scene/SceneHelpers.h"
 
 // ---- Placement ----
 
@@ -112,6 +114,16 @@ void DrawFittedText(BaseScene& scene, const std::string& control, const WString&
   if (text.empty() || !scene.FindControl(control)) return;
   scene.ApplyTextStyle(control, false, 1.0f);
   DrawTextInControl(scene, control, text, scene.GetControlRect(control));
+}
+
+FloatRect AreaBelowDiamondsCounter(BaseScene& scene) {
+  const Vec2 screen = SceneScreenSize();
+  const FloatRect all(0, 0, screen.x, screen.y);
+  if (!scene.showDiamondsBar) return all;
+  const FloatRect counter = Normalised(DiamondsCounterBounds(scene.GetDiamondsBarPosition()));
+  if (IsEmpty(counter)) return all;
+  const float margin = std::max(6.0f, std::min(screen.x, screen.y) / 100);
+  return FloatRect(0, std::min(counter.y1 + margin, screen.y / 2), screen.x, screen.y);
 }
 
 void AddResourceBarLayoutWhenShipped(BaseScene& scene) {

@@ -55,6 +55,11 @@ class ButtonRectLog {
 // nothing when the layout lacks the control.
 void DrawFittedText(BaseScene& scene, const std::string& control, const WString& text);
 
+// The part of the screen a pop-up is fitted into so that its panel, ribbon and close button keep
+// clear of the diamonds counter the scene shows at the top (all of the screen without it): below
+// the counter's back by a margin of a hundredth of the window's smaller side (6 pixels at least).
+FloatRect AreaBelowDiamondsCounter(BaseScene& scene);
+
 // Appends the resource bar's layout group "resources" to the scene's groups once the data set
 // ships "resources.desc" (until then a missing layout file would be reported on every run).
 void AddResourceBarLayoutWhenShipped(BaseScene& scene);

@@ -7,6 +7,7 @@
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupButtons.h"
 
@@ -49,7 +50,7 @@ void QuitGameScene::UpdateControls() {
 void QuitGameScene::Draw(const Color&) {
   DrawControl("cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
-  DrawControlText("rect_header", GetLocalizedString("quitgame_header"));
+  DrawPopupTitle(*this, GetLocalizedString("quitgame_header"));
   DrawControlText("rect_question_text", GetLocalizedString("quitgame_question"));
   GUIElementRegistry::Draw(this, 0);
 }

@@ -15,6 +15,7 @@
 #include "game/core/settings/SettingsStore.h"
 #include "game/effects/AnimationNames.h"
 #include "game/core/graphics/AnimationRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/effects/DiamondEffects.h"
 #include "game/scenes/SceneDirectory.h"
 #include "game/scenes/popups/PopupButtons.h"
@@ -151,7 +152,7 @@ void RateGameScene::Draw(const Color&) {
   DrawPiece(*this, "cmn_mount_medium");
   DrawPiece(*this, "cmn_mount_ribbon");
   DrawPiece(*this, "mini_ball");
-  DrawControlText("rect_header", GetLocalizedString(surveyMode ? "survey_header" : "rate_header"));
+  DrawPopupTitle(*this, GetLocalizedString(surveyMode ? "survey_header" : "rate_header"));
   DrawCharacter(*this, airCharacter, "rect_character_air");
   DrawCharacter(*this, waterCharacter, "rect_character_water");
   // Broken into lines so that a long sentence is not drawn tiny on one line.

@@ -195,7 +195,7 @@ WString RefillLivesScene::CountdownText() {
 void RefillLivesScene::Draw(const Color&) {
   if (const LayoutControl* mount = FindControl("cmn_mount_medium")) mount->DrawCentered(mount->rect.Center(), 1.0f);
   DrawControl("cmn_mount_ribbon");
-  DrawControlText("rect_header", GetLocalizedString(HeaderKey()));
+  DrawPopupTitle(*this, GetLocalizedString(HeaderKey()));
   for (const char* slot : {"magic_light_crop", "circle_white", "circle_white4", "circle_white5", "circle_white6",
                            "circle_white7", "circle_white2", "circle_white3"})
     if (layoutAnimation) DrawAnimationSlot(layoutAnimation, slot, {0, 0});

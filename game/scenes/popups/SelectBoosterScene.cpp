@@ -26,6 +26,7 @@
 #include "game/core/scene/SceneServices.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/core/graphics/AnimationRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/meta/BoosterBalance.h"
 #include "game/meta/BoosterHost.h"
 #include "game/online/Backends.h"
@@ -374,7 +375,7 @@ void SelectBoosterScene::DrawBackground(const Color& tint) {
 
 void SelectBoosterScene::Draw(const Color&) {
   for (const char* piece : {"cmn_mount_medium", "cmn_mount_ribbon", "level_mount"}) DrawPiece(*this, piece);
-  DrawFittedText(*this, "rect_header", HeaderText(CurrentLevelKey()));
+  DrawPopupTitle(*this, HeaderText(CurrentLevelKey()));
   DrawPiece(*this, "cmn_character_field");
   DrawFriendToBeat();
   DrawStars();

@@ -69,7 +69,7 @@ void SettingsScene::Draw(const Color&) {
   DrawControl("cmn_mount_medium");
   LogPanelFace(*this, "cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
-  DrawControlText("rect_header", GetLocalizedString("settings_header"));
+  DrawPopupTitle(*this, GetLocalizedString("settings_header"));
   if (fullScreenButton) DrawControlText("rect_push_text", GetLocalizedString("settings_fullscreen"));
   // The version line, in the full-screen caption's style.
   if (FindControl("rect_push_text") && FindControl("rect_version_text")) {

@@ -353,7 +353,7 @@ void WheelOfFortuneScene::Draw(const Color&) {
     pc::LogRect(*this, "area wheel", FloatRect(wheelPosition.x - r, wheelPosition.y - r, wheelPosition.x + r, wheelPosition.y + r));
   }
   DrawControl("cmn_mount_ribbon");
-  DrawControlText("rect_header", GetLocalizedString("wheel_try_your_luck"));
+  DrawPopupTitle(*this, GetLocalizedString("wheel_try_your_luck"));
   DrawResourceCounters();
   GUIElementRegistry::Draw(this, 0);
   if (!spinning && NextSpinPrice() >= 1) DrawControlInRect("cmn_diamond", "rect_diamond");

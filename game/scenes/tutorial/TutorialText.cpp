@@ -188,6 +188,8 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
     loggedAt = at;
     LogDebug("tutorial: text box at %d,%d, character at %d,%d, %zu targets\n", (int)at.x, (int)at.y,
              (int)std::round(character.x), (int)std::round(character.y), targets.size());
+    const FloatRect panel = Normalised(SetupSlotRect(*overlay, "panel", point));
+    LogDebug("tutorial: panel at %.0f,%.0f,%.0f,%.0f\n", panel.x0, panel.y0, panel.x1, panel.y1);
   }
   // The step's panel standing still and its character grown in (past its coming-in animation),
   // once the frame that shows them is on the screen; once per step.
