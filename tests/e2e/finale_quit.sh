@@ -9,8 +9,9 @@
 # S, K stars recorded") and a quit the score reached ("GameScene: the win kept at the quit"): after
 # every way out below, "scores.txt", the level's stars in "settings.txt" and "stars_collector" in
 # "ap.txt" hold the last score and stars the game logged. Level 2 is then ended in its finale by a
-# SIGTERM at its second step, by its window destroyed at its fourth (the display lost), and by a
-# SIGKILL once the third step's score is on disk, which the kill keeps.
+# SIGTERM at its second step, a window manager's close at its third, its window destroyed at its
+# fourth (the display lost), and by a SIGKILL once the third step's score is on disk, which the
+# kill keeps.
 # Then alchemy010 from the same save: both tasks' elements made (water and fire give steam, water
 # and earth mud), the board waits on the last task's pop-up ("Task complete! Tap to continue", the
 # second "Board: state 10 > 14"), where a SIGTERM ends the game: the alchemy level is completed in
@@ -117,6 +118,18 @@ quit_where_stopped "at the finale's second step"
 grep -q "GameScene: the win kept at the quit" "$log" || fail "the quit did not keep the win's score"
 disk_holds_logged "SIGTERM at the finale's second step"
 
+# A window manager's close at the third step (a close request, pq_wm_close): a quit as SIGTERM's.
+closer="$build/tests/e2e/pq_wm_close"
+[[ -x "$closer" ]] || fail "no $closer: build the target pq_wm_close"
+level2_to "3:GameScene: finale step"
+"$closer" "$win" || fail "the window could not be asked to close"
+signal_game CONT
+await_game 60 "after the window's close"
+[[ "$game_status" == 0 ]] || fail "exit status $game_status after the window's close"
+grep -q "Quitting on SIG" "$log" && fail "a signal, not the window's close, ended the game"
+grep -q "GameScene: level ended" "$log" && fail "the level's end came before the window's close"
+disk_holds_logged "a window manager's close at the finale's third step"
+
 # The window destroyed at the fourth step: the display is lost, the game ends with its saves.
 level2_to "4:GameScene: finale step"
 xdotool windowclose "$win"
@@ -142,7 +155,8 @@ done
 kill_game
 await_game 60 "of SIGKILL"
 on_disk
-(( disk_score >= step3_score && disk_stars >= step3_stars && disk_collected == disk_stars )) ||
+# (A kill between a later step's files may leave its stars in one and not yet in the other.)
+(( disk_score >= step3_score && disk_stars >= step3_stars && disk_collected >= step3_stars )) ||
   fail "SIGKILL after the third step: on disk score ${disk_score:-none}, $disk_stars stars (stars_collector +$disk_collected); the step recorded score $step3_score, $step3_stars stars"
 grep -q "score $disk_score\b" "$log" || fail "SIGKILL after the third step: the score on disk, $disk_score, was never logged"
 echo "SIGKILL after the finale's third step: on disk score $disk_score, $disk_stars stars (the step recorded $step3_score)"
