@@ -35,6 +35,9 @@ class BaseField {
   // The level is won: its goal is reached and play has stopped, though the board may still play
   // its finale (the end bonus, the win's pictures) before IsWon.
   virtual bool ReachedGoal() const { return IsWon(); }
+  // The steps of the finale taken so far (each move left turned into a bonus or points, each bonus
+  // chip fired after them); the in-game scene records the win's score at each. 0 without them.
+  virtual int FinaleSteps() const { return 0; }
   virtual bool IsIntro() const { return false; }
   // The level's start: the opening, the goal's intro and the goal's way to the HUD, before the
   // board first waits for input.

@@ -35,11 +35,22 @@ void SetAchievementLevelQueries(AchievementLevelQueries* queries) { installedQue
 
 void StarsAchievement::Subscribe() {
   LevelStartedEvent.Subscribe([this] { OnLevelStarted(); });
-  LevelWonEvent.Subscribe([this](int stars) { CountStars(stars); });
+  LevelWonEvent.Subscribe([this](int stars) { OnLevelWon(stars); });
   LevelFinishedEvent.Subscribe([this] { OnLevelFinished(); });
 }
-void StarsAchievement::OnLevelStarted() { starsBefore = StarsSoFar(); }
-void StarsAchievement::OnLevelFinished() { CountStars(StarsNow()); }
+void StarsAchievement::OnLevelStarted() {
+  starsBefore = StarsSoFar();
+  wonThisVisit = false;
+}
+void StarsAchievement::OnLevelWon(int32_t stars) {
+  wonThisVisit = true;
+  CountStars(stars);
+}
+// A lost or abandoned level earns no stars, whatever its score reached.
+void StarsAchievement::OnLevelFinished() {
+  if (wonThisVisit) CountStars(StarsNow());
+  wonThisVisit = false;
+}
 void StarsAchievement::CountStars(int32_t now) {
   if (now <= starsBefore) return;
   Add(now - starsBefore);
@@ -52,14 +63,22 @@ void CompleteLevelsAchievement::ReadDefinition(const ScriptReader& reader) {
 }
 void CompleteLevelsAchievement::Subscribe() {
   LevelStartedEvent.Subscribe([this] { OnLevelStarted(); });
-  LevelWonEvent.Subscribe([this](int stars) { CountStars(stars); });
+  LevelWonEvent.Subscribe([this](int stars) { OnLevelWon(stars); });
   LevelFinishedEvent.Subscribe([this] { OnLevelFinished(); });
 }
 void CompleteLevelsAchievement::OnLevelStarted() {
   starsBefore = StarsSoFar();
   countedThisVisit = false;
+  wonThisVisit = false;
 }
-void CompleteLevelsAchievement::OnLevelFinished() { CountStars(StarsNow()); }
+void CompleteLevelsAchievement::OnLevelWon(int32_t stars) {
+  wonThisVisit = true;
+  CountStars(stars);
+}
+void CompleteLevelsAchievement::OnLevelFinished() {
+  if (wonThisVisit) CountStars(StarsNow());
+  wonThisVisit = false;
+}
 void CompleteLevelsAchievement::CountStars(int32_t now) {
   if (countedThisVisit || starsBefore >= MinStarsRequired || now <= starsBefore) return;
   Add(1);

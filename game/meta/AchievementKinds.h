@@ -19,27 +19,32 @@ AchievementLevelQueries& GetAchievementLevelQueries();
 // Null puts the game's version back. The caller keeps ownership.
 void SetAchievementLevelQueries(AchievementLevelQueries* queries);
 
-// Stars gained over the level start's: the difference, 0 when none. A win recorded at its goal
-// counts its stars then; the level's end counts only what it adds.
+// Stars a won level gains over the level start's: the difference, 0 when none. A win recorded at
+// its goal counts its stars then, each raise of the finale what it adds, and the level's end what
+// is left; a lost or abandoned level counts nothing.
 class StarsAchievement : public StepsAchievement {
  public:
   int32_t starsBefore = 0;  // the level's stars at its start, raised by what this visit counted
+  bool wonThisVisit = false;
   void Subscribe() override;
   void OnLevelStarted();
+  void OnLevelWon(int32_t stars);
   void OnLevelFinished();
   void CountStars(int32_t now);
 };
 
-// +1 when a level below MinStarsRequired stars gains stars: once a visit, at its recorded win or
-// at its end.
+// +1 when a won level below MinStarsRequired stars gains stars: once a visit, at its recorded win
+// or at its end.
 class CompleteLevelsAchievement : public StepsAchievement {
  public:
   int32_t MinStarsRequired = 0;
   int32_t starsBefore = 0;
   bool countedThisVisit = false;
+  bool wonThisVisit = false;
   void ReadDefinition(const ScriptReader& reader) override;
   void Subscribe() override;
   void OnLevelStarted();
+  void OnLevelWon(int32_t stars);
   void OnLevelFinished();
   void CountStars(int32_t now);
 };

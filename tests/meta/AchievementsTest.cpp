@@ -147,11 +147,13 @@ class AchievementsTest : public ::testing::Test {
   }
   int32_t Value(const std::string& id) { return Get<StepsAchievement>(id)->Value; }
   bool Triggered(const std::string& id) { return Get<TriggerAchievement>(id)->Triggered; }
-  // One level: start with the stars held, finish with the stars the score reaches.
-  void PlayLevel(int32_t held, int32_t reached) {
+  // One level: start with the stars held, finish with the stars the score reaches; a win is
+  // recorded (as the in-game scene does) before the level's end.
+  void PlayLevel(int32_t held, int32_t reached, bool won = true) {
     stars.soFar = held;
     FireLevelStartedEvent();
     stars.now = reached;
+    if (won) FireLevelWonEvent(reached);
     FireLevelFinishedEvent();
   }
 };
@@ -216,10 +218,50 @@ TEST_F(AchievementsTest, StarsCountGainsAcrossWinsLossesAndReplays) {
   EXPECT_EQ(Value("stars"), 3);
   PlayLevel(3, 3);
   EXPECT_EQ(Value("stars"), 3);
-  // A lost level keeps its stars, so a loss at the silver score counts twice.
-  PlayLevel(0, 2);
-  PlayLevel(0, 2);
-  EXPECT_EQ(Value("stars"), 7);
+  // A lost level earns no stars, whatever its score reached.
+  PlayLevel(0, 2, false);
+  PlayLevel(0, 2, false);
+  EXPECT_EQ(Value("stars"), 3);
+}
+
+// Stars are counted for wins only, and only what a better result adds over the stars the level
+// held: a loss counts nothing (its score may reach a threshold), and a later win counts once.
+TEST_F(AchievementsTest, StarsCountOnlyWinsAndWhatTheyAdd) {
+  struct Visit {
+    bool won;
+    int32_t atGoal;  // the win's stars when recorded at its goal (won only)
+    int32_t atEnd;   // the stars the score reaches at the level's end
+  };
+  struct Case {
+    const char* what;
+    int32_t held;
+    std::vector<Visit> visits;  // the level's stars held grow with each win
+    int32_t stars, complete;    // the counters' gains over all visits
+  } cases[] = {
+      {"lost with 0 stars", 0, {{false, 0, 0}}, 0, 0},
+      {"lost at the silver score", 0, {{false, 0, 2}}, 0, 0},
+      {"lost, then won with 2", 1, {{false, 0, 2}, {true, 2, 2}}, 1, 1},
+      {"lost with 2, then won with 2", 0, {{false, 0, 2}, {true, 2, 2}}, 2, 1},
+      {"won below the stars held", 3, {{true, 1, 2}}, 0, 0},
+      {"won, then lost at the gold score", 1, {{true, 2, 2}, {false, 0, 3}}, 1, 1},
+      {"won, raised by the finale", 0, {{true, 1, 3}}, 3, 1},
+      {"won twice, the second better", 0, {{true, 1, 1}, {true, 3, 3}}, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t stars0 = Value("stars"), complete0 = Value("complete3");
+    int32_t held = c.held;
+    for (const Visit& v : c.visits) {
+      stars.soFar = held;
+      FireLevelStartedEvent();
+      if (v.won) FireLevelWonEvent(v.atGoal);
+      stars.now = v.atEnd;
+      FireLevelFinishedEvent();
+      if (v.won) held = std::max(held, v.atEnd);
+    }
+    EXPECT_EQ(Value("stars") - stars0, c.stars);
+    EXPECT_EQ(Value("complete3") - complete0, c.complete);
+  }
 }
 
 TEST_F(AchievementsTest, CompleteLevelsCountsEachRaiseBelowTheRequiredStars) {

@@ -333,6 +333,7 @@ class FakeBoard : public BaseField {
   bool moveOnUpdate = false;  // the next update counts a move, as a chain would
   bool goalReached = false;   // the goal met, the finale playing
   bool goalPanelShown = true;
+  int finaleSteps = 0;
   std::vector<std::string> calls;
   void Update(float) override {
     if (moveOnUpdate) ++CurrentLevel.movesUsed;
@@ -342,6 +343,7 @@ class FakeBoard : public BaseField {
   bool IsWon() const override { return won; }
   bool ReachedGoal() const override { return won || goalReached; }
   bool IsIntroSeen() const override { return goalPanelShown; }
+  int FinaleSteps() const override { return finaleSteps; }
   bool AcceptsActions() const override { return acceptsActions; }
   bool CanApplyBooster() const override { return canApply; }
   void OnTouchDown(float, float) override { calls.push_back("down"); }
@@ -628,6 +630,77 @@ TEST_F(GameSceneTest, AWinIsRecordedAtItsGoalAndTheLevelEndOnlyRaisesIt) {
     EXPECT_EQ(starsCounted(), c.starsAfter);
     GetLoadingScene().CurrentLoader.reset();
   }
+  DestroyAchievements();
+  DestroyAchievementEventLists();
+}
+
+// The finale raises the recorded win as it raises the score: each of its steps records the score
+// reached, with the stars and the achievements' count when they rise (on disk, as a kill after it
+// would leave them); the frames between steps write nothing; a quit keeps the last points, also
+// under a pop-up; and the level's end counts nothing twice.
+TEST_F(GameSceneTest, TheFinaleRaisesTheRecordedWinAtEachStep) {
+  CreateAchievementsFromText("<StarsAchievement>\n{\n Id = stars_collector\n Steps = 3, 15, 45, 90\n}\n");
+  auto starsCounted = [] { return dynamic_cast<StepsAchievement*>(FindAchievement("stars_collector"))->Value; };
+  auto onDisk = [this](const char* file, const std::string& text) {
+    return ReadPlain(file).find(text) != std::string::npos;
+  };
+  GameScene& scene = GetGameScene();
+  LevelPack& pack = *LevelPacks.packs[0];
+  StartLevel({2, 0}, 20, 8);
+  CurrentLevel.score = 150;
+  Lives = 3;
+  board->playing = true;
+  FireLevelStartedEvent();
+  scene.Enter();
+  board->goalReached = true;
+  scene.Update();
+  ASSERT_EQ(LogLinesWith("won and recorded (1 stars, score 150)"), 1);
+  struct Frame {
+    const char* what;
+    int steps, score;
+    // expectations: the score on disk, level 2's progress (stars + 1) on disk, the stars counted
+    int stored, progress, stars;
+  } frames[] = {
+      {"a frame of the first step", 0, 180, 150, 2, 1},
+      {"the first step", 1, 210, 210, 3, 2},
+      {"a frame between steps writes nothing", 1, 240, 210, 3, 2},
+      {"the second step", 2, 320, 320, 4, 3},
+      {"a step that scores nothing", 3, 320, 320, 4, 3},
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.what);
+    board->finaleSteps = f.steps;
+    CurrentLevel.score = f.score;
+    scene.Update();
+    EXPECT_TRUE(onDisk("scores.txt", "level002.lvl,OfflinePlayerId," + std::to_string(f.stored)))
+        << ReadPlain("scores.txt");
+    EXPECT_TRUE(onDisk("settings.txt", "ProgressMain={ 1, " + std::to_string(f.progress) + ", 1"))
+        << ReadPlain("settings.txt");
+    EXPECT_EQ(pack.Levels[1].progress, f.progress);
+    EXPECT_EQ(starsCounted(), f.stars);
+    EXPECT_TRUE(onDisk("ap.txt", "Id=stars_collector\n   Value=" + std::to_string(f.stars)));
+  }
+  EXPECT_EQ(LogLinesWith("GameScene: finale step 2, score 320, 3 stars recorded"), 1);
+  EXPECT_EQ(LogLinesWith("GameScene: finale step"), 3);
+  // A quit with a pop-up over the level: the points since the last step are kept.
+  BaseScene cover(99);
+  cover.parent = &scene;
+  CurrentLevel.score = 360;
+  cover.OnAppExit();
+  EXPECT_TRUE(onDisk("scores.txt", "level002.lvl,OfflinePlayerId,360"));
+  EXPECT_EQ(LogLinesWith("GameScene: the win kept at the quit, score 360, 3 stars"), 1);
+  // The level's end: the final score, nothing given or counted twice.
+  CurrentLevel.score = 380;
+  CurrentLevel.movesUsed = 20;
+  board->won = true;
+  board->playing = false;
+  scene.Leave(false);
+  EXPECT_EQ(GetPlayerScore(GetLocalPlayerId(), "level002.lvl"), 380);
+  EXPECT_EQ(pack.Levels[1].progress, 4);
+  EXPECT_EQ(Lives, 4);
+  EXPECT_EQ(starsCounted(), 3);
+  EXPECT_EQ(LogLinesWith("won and recorded"), 1);
+  GetLoadingScene().CurrentLoader.reset();
   DestroyAchievements();
   DestroyAchievementEventLists();
 }

@@ -93,7 +93,7 @@ void PQField::Reset() {
   bonusFlyStart = Vec2();
   boosterTarget.Reset();
   swapFlight = SwapFlight();
-  endBonusStep = 0;
+  endBonusStep = remainingBonusesFired = 0;
   chainColourMarks.fill(0);
   reshuffleRequest = false;
   endBonusRunning = boosterBonusRunning = false;

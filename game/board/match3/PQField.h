@@ -103,6 +103,7 @@ class PQField : public BaseField, public ObstacleBoard {
   const std::array<int, 7>& PendingBonuses() const { return pendingBonuses; }
   float BonusAccumulator() const { return bonusAccumulator; }
   int EndBonusSteps() const { return endBonusStep; }
+  int FinaleSteps() const override { return endBonusStep + remainingBonusesFired; }
 
   // ---- Cells ----
   // Read only: the board alone changes its cells (tests through FieldProbe).
@@ -460,6 +461,7 @@ class PQField : public BaseField, public ObstacleBoard {
   Vec2 bonusFlyStart;
   ActiveBooster boosterTarget;
   int endBonusStep = 0;                     // steps of the end-of-level bonus so far
+  int remainingBonusesFired = 0;            // bonus chips the level's end fired after them
 
   // State entry actions (OnEnterState). A bool answer: false when the entry handed over to
   // another state, which has run in full.

@@ -47,6 +47,7 @@ void PQField::FireNextRemainingBonus() {
     if (!t.IsInChainOrPassed() && !t.IsOutside()) t.chainState = kChainHit;
     t.destroyDelay = 0;
     lastCell = TileIdx(i / kBoardSize, i % kBoardSize);
+    ++remainingBonusesFired;
     SetState(kStateResolve);
     return;
   }

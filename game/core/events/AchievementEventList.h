@@ -49,7 +49,7 @@ extern AchievementEventList<> ObstacleDestroyedEvent;
 extern AchievementEventList<int> BoosterUsedEvent;           // booster or in-game action type
 extern AchievementEventList<> LevelStartedEvent;
 extern AchievementEventList<> LevelFinishedEvent;
-extern AchievementEventList<int> LevelWonEvent;              // stars of a win recorded at its goal
+extern AchievementEventList<int> LevelWonEvent;              // stars of a visit's win as recorded
 
 template <class... Args>
 typename AchievementEventList<Args...>::Node* SubscribeAchievementEvent(
@@ -67,8 +67,9 @@ void FireObstacleDestroyedEvent();
 void FireBoosterUsedEvent(int boosterType);
 void FireLevelStartedEvent();
 void FireLevelFinishedEvent();
-// A visit's win, recorded as its goal is reached (before the finale, which may raise it), or by
-// the level's end for a board won at once: once a visit, before LevelFinishedEvent.
+// A visit's win, recorded as its goal is reached (before the finale), or by the level's end for a
+// board won at once; then again with the stars each step of the finale raises it to. Before
+// LevelFinishedEvent, which counts a level's stars only after this event.
 void FireLevelWonEvent(int stars);
 
 // Empties all ten lists, LevelWonEvent first and ScoreForTurnEvent last. Run after the

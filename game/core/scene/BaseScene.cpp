@@ -93,7 +93,13 @@ void BaseScene::FinishTransition() {
     requestedState = kGone;
 }
 
-void BaseScene::OnAppExit() {}
+void BaseScene::OnAppExit() {
+  static int depth = 0;  // pop-ups over pop-ups; a loop of parents ends
+  if (!parent || parent == this || depth > 8) return;
+  ++depth;
+  parent->OnAppExit();
+  --depth;
+}
 void BaseScene::UpdateControls() {}
 
 void BaseScene::HideSocialButton() {

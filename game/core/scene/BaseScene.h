@@ -78,6 +78,8 @@ class BaseScene {
   virtual void FinishTransition();
   virtual void LoadTextures();
   virtual void UnloadTextures();
+  // The application closes with this scene current. A pop-up passes it on to the scene it covers
+  // (a level paused in its finale keeps its score).
   virtual void OnAppExit();
   virtual void LoadLayout(bool initial);
   virtual void UpdateControls();

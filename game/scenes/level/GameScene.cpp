@@ -203,6 +203,7 @@ void GameScene::UpdateCommon() {
   UpdateLevel(frameStep);
   if (noMoveYet && CurrentLevel.movesUsed != 0) TakeLevelLife();
   if (CurrentField && CurrentField->ReachedGoal()) RecordWin();
+  FollowFinale();
   LogFinale();
   BaseScene::Update();
   const bool targetMode = InBoosterTargetMode();
@@ -234,6 +235,7 @@ void GameScene::ChooseEndScene() {
   const bool won = CurrentField && CurrentField->IsWon();
   if (!logged.ended) {
     logged.ended = true;
+    if (won) RaiseRecordedWin();  // the finale's last points, before its end scene
     LogDebug("GameScene: level ended, %s, score %d, moves used %d%s\n", won ? "won" : "lost", CurrentLevel.score,
              CurrentLevel.movesUsed, logged.finaleMs < 0 ? "" : (", " + Ms(logged.finaleMs) + " ms after the goal").c_str());
   }
@@ -333,8 +335,11 @@ GameScene::WinFiles GameScene::RecordWin(bool save) {
   changed.scores = SetPlayerScore(GetLocalPlayerId(), k.ToString() + ".lvl", score);
   // None after the last level.
   changed.players = winNext.IsValid() && AdvanceUserCurrentLevel(winNext.ToString() + ".lvl");
-  // The achievements count the win's stars now; the level's end adds only what the finale raises.
+  // The achievements count the win's stars now; the finale and the level's end add what they raise.
   FireLevelWonEvent(stars);
+  winScore = score;
+  winStars = stars;
+  winStep = CurrentField ? CurrentField->FinaleSteps() : 0;
   if (save) {
     // The progress first: a save cut short never leaves the player's level beyond it.
     SettingsStore::Save();
@@ -346,6 +351,33 @@ GameScene::WinFiles GameScene::RecordWin(bool save) {
   LogDebug("GameScene: level %s won and recorded (%d stars, score %d), opening %s\n", k.ToString().c_str(), stars,
            score, winNext.IsValid() ? winNext.ToString().c_str() : "nothing");
   return changed;
+}
+
+void GameScene::FollowFinale() {
+  if (!winRecorded || !CurrentField || CurrentField->FinaleSteps() == winStep) return;
+  winStep = CurrentField->FinaleSteps();
+  RaiseRecordedWin();
+  LogDebug("GameScene: finale step %d, score %d, %d stars recorded\n", winStep, winScore, winStars);
+}
+
+bool GameScene::RaiseRecordedWin() {
+  const Level& level = CurrentLevel;
+  if (!winRecorded || level.score <= winScore) return false;
+  const SaveBatch saves;  // one folder sync
+  const LevelWithType k = CurrentLevelKey();
+  winScore = level.score;
+  const int32_t stars = game_rules::StarsForScore(winScore, level.completeScore, level.silverScore, level.goldScore);
+  const bool scores = SetPlayerScore(GetLocalPlayerId(), k.ToString() + ".lvl", winScore);
+  if (stars > winStars) {
+    winStars = stars;
+    if (LevelPack* pack = GetLevelPackOfLevel(k.level)) pack->RaiseLevelProgress(k, stars);
+    FireLevelWonEvent(stars);  // the achievements count what the raise adds
+    // The progress first, as at the goal.
+    SettingsStore::Save();
+    WriteAchievementProgress();
+  }
+  if (scores) SaveScores(kScoresFile);
+  return true;
 }
 
 void GameScene::TakeLevelLife() {
@@ -456,6 +488,11 @@ void GameScene::OnKeyDown(int virtualKey) { OnAlchemyKey(virtualKey); }
 
 void GameScene::OnAppExit() {
   if (CurrentField) CurrentField->OnAppExit();
+  // A quit in the finale keeps the score it had reached (its points in the air have landed).
+  if (winRecorded) {
+    RaiseRecordedWin();
+    LogDebug("GameScene: the win kept at the quit, score %d, %d stars\n", winScore, winStars);
+  }
 }
 
 // ---- Drawing ----

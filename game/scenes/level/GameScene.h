@@ -77,6 +77,13 @@ class GameScene : public BaseScene {
     bool scores = false, players = false;
   };
   WinFiles RecordWin(bool save = true);
+  // The finale raises the recorded win as it raises the score: at each of the board's finale
+  // steps, as the board stops and at a quit, the score and the stars it reaches are recorded and
+  // saved (scores.txt; settings.txt and ap.txt when the stars rise). Not every frame: a kill loses
+  // at most the step it falls in. False when there was nothing to raise.
+  bool RaiseRecordedWin();
+  // Once a frame while the win is recorded: raises it at a new finale step, with a log line.
+  void FollowFinale();
   // The level's life, once per visit.
   void TakeLevelLife();
   // Cancels a HUD press the board or the tutorial does not allow.
@@ -202,6 +209,8 @@ class GameScene : public BaseScene {
   bool lifePending = false;
   bool winRecorded = false;  // this visit's win is recorded; the level opened by it:
   LevelWithType winNext;
+  int32_t winScore = 0, winStars = 0;  // the win's score and stars as last recorded
+  int winStep = 0;                     // the board's finale step they were recorded at
   bool hudShown = true;
   Vec2 goalMountOffset;
   // The developer scenes built on this one neither record outcomes nor take lives.
