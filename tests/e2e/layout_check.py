@@ -954,6 +954,9 @@ def pills_on_buttons_or_rims(log_lines):
                 if gap_between(r, named[b]) < CONTROL_GAP:
                     found.append(f"level #{v}: pill {a} at {','.join(map(str, r))} is {gap_between(r, named[b])} px from "
                                  f"pill {b} at {','.join(map(str, named[b]))}")
+    return found
+
+
 # ---- A tutorial's panel clear of the HUD ----
 
 def tutorial_panels_over_controls(log_lines):
