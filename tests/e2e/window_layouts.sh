@@ -178,7 +178,7 @@ for size in $shapes; do
   wait_log "GameScene: hurry line gone"
   wait_log "GameScene: level ended, won"
   stop_game
-  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|hurry line) |: entered$" "$log" |
+  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|hurry line|intro goal|clock dial) |: entered$" "$log" |
     python3 "$here/layout_check.py" "$w" "$h" || fail "the finale's texts and areas"
   # Level 1's first tutorial step over the HUD with its boosters: the panel stands clear of them.
   rm -f "$log"
@@ -190,7 +190,7 @@ for size in $shapes; do
   wait_log "^tutorial: text panel at "
   keep_shot "layout_tutorial_$size"
   stop_game
-  grep -E ": (text|area) |: counter [a-z]+ part |^GameScene: button |: entered$|^tutorial: " "$log" |
+  grep -E ": (text|area) |: counter [a-z]+ part |^GameScene: (button|intro goal|clock dial) |: entered$|^tutorial: " "$log" |
     python3 "$here/layout_check.py" "$w" "$h" || fail "the tutorial's panel over the HUD"
   echo "$size ok"
 done
