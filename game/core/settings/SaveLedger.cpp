@@ -2,6 +2,7 @@
 // how their files are made, the owed-save ledger (a file whose save failed owes one until a save
 // of it lands, made again from its owner's state), the notice for the player, the end of the
 // saves (SaveFile.h).
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -31,6 +32,9 @@ struct SaveLedger {
   bool resultWaiting = false;     // a level's result is on its way: a failure tells the player again
   bool retrying = false;          // the owed saves are being made again
   bool retriedThisFrame = false;  // the owed saves were made again since the frame began
+  std::vector<std::string> setAside;  // saves set aside with no last good copy, not told yet
+  std::string setAsideFolder;         // where their damaged copies are kept
+  bool setAsidePartly = false;        // what could be read of one of them is used
 };
 SaveLedger& TheLedger() {
   static SaveLedger ledger;
@@ -122,6 +126,15 @@ void RetryOwedSaves(bool always) {
 
 void ExpectLevelResult() { TheLedger().resultWaiting = true; }
 
+void NoteSetAside(const std::string& fileName, bool partly) {
+  SaveLedger& l = TheLedger();
+  const std::string path = PathInSaveFolder(fileName);
+  const std::string shown = path.substr(path.find_last_of('/') + 1);
+  if (std::find(l.setAside.begin(), l.setAside.end(), shown) == l.setAside.end()) l.setAside.push_back(shown);
+  l.setAsideFolder = path.substr(0, path.find_last_of('/') + 1);
+  l.setAsidePartly = l.setAsidePartly || partly;
+}
+
 void ForgetLedger() { TheLedger() = SaveLedger(); }
 
 namespace {
@@ -162,6 +175,7 @@ bool WriteSaveTextW(const std::string& fileName, std::function<WString()> makeTe
 }
 
 bool RegisterSaveMaker(const std::string& fileName, std::function<std::string()> makeText) {
+  Store::AddSaveName(fileName);
   save_parts::Registered()[fileName] = [make = std::move(makeText)] {
     return Store::EncodeText(WithChecksum(make()), true);
   };
@@ -169,6 +183,7 @@ bool RegisterSaveMaker(const std::string& fileName, std::function<std::string()>
 }
 
 bool RegisterSaveMakerW(const std::string& fileName, std::function<WString()> makeText) {
+  Store::AddSaveName(fileName);
   save_parts::Registered()[fileName] = [make = std::move(makeText)] {
     return Store::EncodeTextW(WithChecksum(make()));
   };
@@ -231,9 +246,33 @@ std::string UnwritableSaveText(const std::string& folder) {
          "game saves it again once it can.";
 }
 
+std::string DamagedSaveTitle() { return "Saved progress could not be read"; }
+
+std::string DamagedSaveText(const std::vector<std::string>& names, const std::string& folder, bool partly) {
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return list + (names.size() == 1 ? " was" : " were") + " damaged, with no earlier copy to restore" +
+         (partly ? ": what could be read is used, the rest starts afresh." : ", and starts afresh.") +
+         " The damaged " + (names.size() == 1 ? "copy is" : "copies are") + " kept in " + folder + " (\".bad\").";
+}
+
 void ShowPendingSaveNotice() {
   save_parts::CollectFailures();
-  if (!save_parts::TheLedger().noticePending || !FontsLoaded) return;
-  save_parts::TheLedger().noticePending = false;
-  ShowMessageBox(UnwritableSaveTitle(), UnwritableSaveText(SaveFolder()));
+  save_parts::SaveLedger& l = save_parts::TheLedger();
+  if ((!l.noticePending && l.setAside.empty()) || !FontsLoaded) return;
+  // One notice at a time replaces the other: both, when both are due.
+  std::string title, text;
+  if (!l.setAside.empty()) {
+    title = DamagedSaveTitle();
+    text = DamagedSaveText(l.setAside, l.setAsideFolder, l.setAsidePartly);
+  }
+  if (l.noticePending) {
+    title = title.empty() ? UnwritableSaveTitle() : title + "; " + UnwritableSaveTitle();
+    text = text.empty() ? UnwritableSaveText(SaveFolder()) : text + " " + UnwritableSaveText(SaveFolder());
+  }
+  l.noticePending = false;
+  l.setAside.clear();
+  l.setAsidePartly = false;
+  ShowMessageBox(title, text);
 }

@@ -60,7 +60,7 @@ Got ReadWhole(const std::string& fileName, Text& text, SaveChecksum& sum, std::s
     }
     return Got::Missing;
   }
-  if (IsLink(e->FullPath())) {
+  if (IsLinkToNoFile(e->FullPath())) {
     why = NotAFileWhy(e->FullPath());
     return Got::Unreadable;
   }
@@ -180,7 +180,7 @@ bool FolderSavesCarryChecksums(const std::string& fileName) {
                           (key.compare(own.size(), 5, ".prev") == 0 || key.compare(own.size(), 4, ".bad") == 0));
   };
   for (const auto& child : GetStore().SaveRoot()->children) {
-    if (!child->isFile || family(Store::LookupKey(child->name)) || IsLink(child->FullPath())) continue;
+    if (!child->isFile || family(Store::LookupKey(child->name)) || IsLinkToNoFile(child->FullPath())) continue;
     std::string why, narrow;
     WString wide;
     SaveChecksum sum = SaveChecksum::None;
@@ -354,13 +354,13 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   } else {
     kept = KeepDamagedSave(fileName, why, partly);
   }
-  if (!partly) {
-    read(Text(), ignored);
-  } else if (!kept.empty() && options.save) {
-    // Sealed over the copy kept aside, so the next start reads it quietly; the last good copies
-    // start again with the saves after that one. Nothing is written over a copy not kept.
-    options.save();
-  }
+  if (!partly) read(Text(), ignored);
+  // What was read, or the defaults, sealed over the copy kept aside (or where the file is
+  // missing), so the next start reads it quietly; the last good copies start again with the saves
+  // after that one. Nothing is written over a copy not kept.
+  if ((!kept.empty() || got == Got::Missing) && options.save) options.save();
+  // Set aside with no last good copy: the player is told, with where the damaged copy is.
+  if (!kept.empty()) NoteSetAside(fileName, partly);
   return SaveLoad::Damaged;
 }
 
