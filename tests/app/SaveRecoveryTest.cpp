@@ -570,7 +570,7 @@ TEST_F(SaveRecoveryTest, ALinkNamingNoFileIsSetAsideAndTold) {
     ShowPendingSaveNotice();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("settings.txt"), std::string::npos) << shown[0];
-    EXPECT_NE(shown[0].find((root / "save").string()), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find((root / "save").string() + "/ as settings.txt.bad."), std::string::npos) << shown[0];
     StartSettings();
     EXPECT_EQ(Lines("settings.txt"), 0) << "second start";
   }
@@ -603,7 +603,8 @@ TEST_F(SaveRecoveryTest, TheDefaultsAreSavedOverAFileSetAside) {
     ShowPendingSaveNotice();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(name), std::string::npos) << shown[0];
-    EXPECT_NE(shown[0].find(SavePath(kind.file).parent_path().string()), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find((root / "save").string()), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(" as " + kind.file + ".bad."), std::string::npos) << shown[0];
     const std::string used = kind.kept();
     Restart();
     kind.load();

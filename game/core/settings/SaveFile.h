@@ -186,9 +186,11 @@ void ShowPendingSaveNotice();
 // The notice's texts for a save folder.
 std::string UnwritableSaveTitle();
 std::string UnwritableSaveText(const std::string& folder);
-// The notice's texts for saves a start set aside with no last good copy (names, their folder).
+// The notice's texts for saves a start set aside with no last good copy: their names, their
+// damaged copies as paths in the save folder `folder`.
 std::string DamagedSaveTitle();
-std::string DamagedSaveText(const std::vector<std::string>& names, const std::string& folder, bool partly);
+std::string DamagedSaveText(const std::vector<std::string>& names, const std::vector<std::string>& kept,
+                            const std::string& folder, bool partly);
 
 // Forgets what this run has loaded, kept and told (tests).
 void ResetSaveFileState();

@@ -50,9 +50,9 @@ void WaitForQueuedSaves();
 void RetryOwedSaves(bool always = false);
 // A level's result is on its way: a failure tells the player again.
 void ExpectLevelResult();
-// A save set aside with no last good copy of it (`partly`: what could be read of it is used): the
-// player is told once the loading has ended (ShowPendingSaveNotice).
-void NoteSetAside(const std::string& fileName, bool partly);
+// A save set aside as `kept` with no last good copy of it (`partly`: what could be read of it is
+// used): the player is told once the loading has ended (ShowPendingSaveNotice).
+void NoteSetAside(const std::string& fileName, const std::string& kept, bool partly);
 void ForgetLedger();
 
 // The batches open (SaveBatch.cpp).

@@ -33,7 +33,7 @@ struct SaveLedger {
   bool retrying = false;          // the owed saves are being made again
   bool retriedThisFrame = false;  // the owed saves were made again since the frame began
   std::vector<std::string> setAside;  // saves set aside with no last good copy, not told yet
-  std::string setAsideFolder;         // where their damaged copies are kept
+  std::vector<std::string> keptAs;    // their damaged copies, as paths in the save folder
   bool setAsidePartly = false;        // what could be read of one of them is used
 };
 SaveLedger& TheLedger() {
@@ -126,12 +126,14 @@ void RetryOwedSaves(bool always) {
 
 void ExpectLevelResult() { TheLedger().resultWaiting = true; }
 
-void NoteSetAside(const std::string& fileName, bool partly) {
+void NoteSetAside(const std::string& fileName, const std::string& kept, bool partly) {
   SaveLedger& l = TheLedger();
-  const std::string path = PathInSaveFolder(fileName);
-  const std::string shown = path.substr(path.find_last_of('/') + 1);
-  if (std::find(l.setAside.begin(), l.setAside.end(), shown) == l.setAside.end()) l.setAside.push_back(shown);
-  l.setAsideFolder = path.substr(0, path.find_last_of('/') + 1);
+  const std::string relative = RelativeSavePath(fileName);
+  const std::string shown = relative.substr(relative.find_last_of('/') + 1);  // npos + 1 is 0
+  if (std::find(l.setAside.begin(), l.setAside.end(), shown) == l.setAside.end()) {
+    l.setAside.push_back(shown);
+    l.keptAs.push_back(relative.substr(0, relative.size() - shown.size()) + kept);
+  }
   l.setAsidePartly = l.setAsidePartly || partly;
 }
 
@@ -248,13 +250,18 @@ std::string UnwritableSaveText(const std::string& folder) {
 
 std::string DamagedSaveTitle() { return "Saved progress could not be read"; }
 
-std::string DamagedSaveText(const std::vector<std::string>& names, const std::string& folder, bool partly) {
-  std::string list;
-  for (size_t i = 0; i < names.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  return list + (names.size() == 1 ? " was" : " were") + " damaged, with no earlier copy to restore" +
+std::string DamagedSaveText(const std::vector<std::string>& names, const std::vector<std::string>& kept,
+                            const std::string& folder, bool partly) {
+  const auto list = [](const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i)
+      text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+  };
+  const bool one = names.size() == 1;
+  return list(names) + (one ? " was" : " were") + " damaged, with no earlier copy to restore" +
          (partly ? ": what could be read is used, the rest starts afresh." : ", and starts afresh.") +
-         " The damaged " + (names.size() == 1 ? "copy is" : "copies are") + " kept in " + folder + " (\".bad\").";
+         " The damaged " + (one ? "copy is" : "copies are") + " kept in " + folder + " as " + list(kept) + ".";
 }
 
 void ShowPendingSaveNotice() {
@@ -265,7 +272,7 @@ void ShowPendingSaveNotice() {
   std::string title, text;
   if (!l.setAside.empty()) {
     title = DamagedSaveTitle();
-    text = DamagedSaveText(l.setAside, l.setAsideFolder, l.setAsidePartly);
+    text = DamagedSaveText(l.setAside, l.keptAs, SaveFolder(), l.setAsidePartly);
   }
   if (l.noticePending) {
     title = title.empty() ? UnwritableSaveTitle() : title + "; " + UnwritableSaveTitle();
@@ -273,6 +280,7 @@ void ShowPendingSaveNotice() {
   }
   l.noticePending = false;
   l.setAside.clear();
+  l.keptAs.clear();
   l.setAsidePartly = false;
   ShowMessageBox(title, text);
 }

@@ -360,7 +360,7 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   // after that one. Nothing is written over a copy not kept.
   if ((!kept.empty() || got == Got::Missing) && options.save) options.save();
   // Set aside with no last good copy: the player is told, with where the damaged copy is.
-  if (!kept.empty()) NoteSetAside(fileName, partly);
+  if (!kept.empty()) NoteSetAside(fileName, kept, partly);
   return SaveLoad::Damaged;
 }
 
