@@ -529,7 +529,14 @@ TEST_F(SaveRecoveryTest, SavesKeptThroughLinksAreReadAndWrittenThroughThem) {
     fs::rename(SavePath(kind.file), moved);
     fs::remove(SavePath(kind.file + ".prev"));
     fs::create_symlink(moved, SavePath(kind.file));
+    // A save cut short through the link left its temporary file beside the file named: removed at
+    // start; another file of that form there is not the game's.
+    std::ofstream(moved.string() + ".saving-Ab12Cd") << "half";
+    std::ofstream(outside / "notes.txt.saving-Ab12Cd") << "theirs";
     Restart();
+    EXPECT_FALSE(fs::exists(moved.string() + ".saving-Ab12Cd"));
+    EXPECT_TRUE(fs::exists(outside / "notes.txt.saving-Ab12Cd"));
+    fs::remove(outside / "notes.txt.saving-Ab12Cd");
     kind.load();
     EXPECT_EQ(kind.kept(), played);
     EXPECT_EQ(BadCopies(), 0);
