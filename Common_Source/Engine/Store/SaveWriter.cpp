@@ -65,6 +65,13 @@ void RunSaveJob(const SaveJob& job) {
       recheck.push_back(f.path);
       if (!f.copyPath.empty()) recheck.push_back(f.copyPath);
     }
+  } else if (job.recordPath.empty()) {
+    // No save folder to keep a record in: each file on its own.
+    for (const SaveFileWork& f : job.files) {
+      SaveJob one;
+      one.files.push_back(f);
+      RunSaveJob(one);
+    }
   } else if (!job.files.empty()) {
     std::vector<store_files::BatchFile> batch;
     for (const SaveFileWork& f : job.files) batch.push_back({f.path, f.copyPath, &f.bytes});
@@ -220,7 +227,7 @@ void Store::BeginSaveBatch() {
   if (w.batchDepth++ > 0) return;
   std::string root = GetStore().SaveRoot()->FullPath();
   if (!root.empty() && root.back() != '/') root += '/';
-  w.recordPath = root + kBatchRecordName;
+  w.recordPath = root.empty() ? std::string() : root + kBatchRecordName;  // none before the store's start
 }
 
 void Store::EndSaveBatch() {
