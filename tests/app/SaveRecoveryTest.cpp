@@ -514,6 +514,30 @@ TEST_F(SaveRecoveryTest, ASaveCutAtALineEndWithoutItsLastGoodCopyIsNamed) {
   }
 }
 
+// An older version's folder, no save of it sealed with the checksum line: the settings the start
+// reads first are saved, sealed, before the players are read, and prove nothing about them: the
+// players read as before, nothing set aside, nothing told. Before, the players read as cut short,
+// at that start or the next.
+TEST_F(SaveRecoveryTest, AnOlderVersionsFolderReadsWholeAfterItsFirstFileIsSealed) {
+  WritePlain("settings.txt", "FirstLaunch=0\n");
+  PutBytes("players.txt", Store::EncodeTextW(u"<UserPlayer>\n{\n   Id=fbme\n   FirstName=Me\n   CurrentLevel=level001.lvl\n}\n"));
+  StartSettings();
+  SettingsStore::Save();
+  ClearPlayers();
+  LoadPlayers("players.txt");
+  EXPECT_EQ(Lines("players.txt"), 0) << ::testing::PrintToString(log);
+  EXPECT_EQ(BadCopies(), 0);
+  ASSERT_NE(LocalPlayer, nullptr);
+  EXPECT_EQ(LocalPlayer->Id, "fbme");
+  // Read whole, the players were sealed at once: the next start, beside the sealed settings, reads
+  // them quietly too.
+  StartSettings();
+  ClearPlayers();
+  LoadPlayers("players.txt");
+  EXPECT_EQ(Lines("players.txt"), 0) << ::testing::PrintToString(log);
+  EXPECT_EQ(BadCopies(), 0);
+}
+
 // Saves moved to another folder and linked back (as dotfile managers and sync tools do), with no
 // last good copies: each reads through its link as it was played, nothing is set aside or said,
 // and its next save lands in the file the link names, beside it, so the link stays. Before, each

@@ -50,6 +50,9 @@ void WaitForQueuedSaves();
 void RetryOwedSaves(bool always = false);
 // A level's result is on its way: a failure tells the player again.
 void ExpectLevelResult();
+// Whether this run has saved the file, or the file whose last good copy it is (its text on disk is
+// this version's, whatever it was before).
+bool SavedThisRun(const std::string& fileName);
 // A save set aside as `kept` with no last good copy of it (`partly`: what could be read of it is
 // used): the player is told once the loading has ended (ShowPendingSaveNotice).
 void NoteSetAside(const std::string& fileName, const std::string& kept, bool partly);

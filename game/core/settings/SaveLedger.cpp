@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct SaveLedger {
   bool resultWaiting = false;     // a level's result is on its way: a failure tells the player again
   bool retrying = false;          // the owed saves are being made again
   bool retriedThisFrame = false;  // the owed saves were made again since the frame began
+  std::set<std::string> saved;         // lookup keys of the files saved in this run
   std::vector<std::string> setAside;  // saves set aside with no last good copy, not told yet
   std::vector<std::string> keptAs;    // their damaged copies, as paths in the save folder
   bool setAsidePartly = false;        // what could be read of one of them is used
@@ -75,6 +77,7 @@ void NoteLanded(const std::string& fileName) {
 // The text's file work goes to the save writer, in the order saves are made: the file, then its
 // last good copy when the file loaded cleanly, then the folder sync unless a batch is open.
 bool QueueMadeSave(const std::string& fileName, std::string bytes) {
+  TheLedger().saved.insert(Store::LookupKey(fileName));
   if (auto owed = TheLedger().owing.find(fileName); owed != TheLedger().owing.end()) owed->second = true;
   Store& store = GetStore();
   const std::string copy = LoadedClean(fileName) ? ".prev" : "";
@@ -125,6 +128,12 @@ void RetryOwedSaves(bool always) {
 }
 
 void ExpectLevelResult() { TheLedger().resultWaiting = true; }
+
+bool SavedThisRun(const std::string& fileName) {
+  std::string key = Store::LookupKey(fileName);
+  if (key.size() > 5 && key.compare(key.size() - 5, 5, ".prev") == 0) key.resize(key.size() - 5);  // its copy
+  return TheLedger().saved.count(key) > 0;
+}
 
 void NoteSetAside(const std::string& fileName, const std::string& kept, bool partly) {
   SaveLedger& l = TheLedger();
@@ -259,8 +268,8 @@ std::string DamagedSaveText(const std::vector<std::string>& names, const std::ve
     return text;
   };
   const bool one = names.size() == 1;
-  return list(names) + (one ? " was" : " were") + " damaged, with no earlier copy to restore" +
-         (partly ? ": what could be read is used, the rest starts afresh." : ", and starts afresh.") +
+  return list(names) + (one ? " was" : " were") + " damaged, with no earlier copy: " +
+         (partly ? "what could be read is used." : (one ? "it starts afresh." : "they start afresh.")) +
          " The damaged " + (one ? "copy is" : "copies are") + " kept in " + folder + " as " + list(kept) + ".";
 }
 
