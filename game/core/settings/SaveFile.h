@@ -25,7 +25,7 @@
 // folder at "NAME.prev" is said once and moved aside as "NAME.prev.bad". "NAME.prev" is replaced only by saves of a state that loaded
 // cleanly or was recovered; never by defaults standing in for a lost file. A file without a
 // checksum line beside a last good save without one (both from before the line existed) reads as
-// before.
+// before, and is sealed at once (its store's save).
 #include <functional>
 #include <string>
 #include <vector>
