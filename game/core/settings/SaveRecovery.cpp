@@ -325,10 +325,10 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
     NoteClean(fileName);
     KeepNoFileAside(prevName, prevShown, shown);
     // Values clamped or read from the last good save: saved as read, said once. A file of an older
-    // version (no checksum line) is sealed at once, with its last good copy: a later start, beside
-    // the files this run seals, would take it for one cut short.
-    const bool older = sum == SaveChecksum::None && !IsBlank(text);
-    if ((saved::OutOfRangeCount(rangeKey) != ranged || older) && options.save) options.save();
+    // version (no checksum line) is sealed at once, its text as it stands, with its last good copy:
+    // a later start, beside the files this run seals, would take it for one cut short.
+    if (saved::OutOfRangeCount(rangeKey) != ranged && options.save) options.save();
+    else if (sum == SaveChecksum::None && !IsBlank(text) && options.save) WriteBack(fileName, text);
     return SaveLoad::Clean;
   }
 
