@@ -76,6 +76,8 @@ void RFMHost::Load() {
   const std::vector<Payment> payments = Payments;
   SaveLoadOptions options;
   options.fillMissing = true;
+  // A load that mended the file saves what it read (or the defaults) at once.
+  options.save = [this] { WriteSaveText(RFMFileName, BuildText()); };
   LoadSave(
       RFMFileName,
       [&](const std::string& text, std::string& why) {

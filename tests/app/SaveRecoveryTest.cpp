@@ -16,7 +16,9 @@
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/StringUtils.h"
+#include "Engine/Font/Font.h"
 #include "Platform/Log.h"
+#include "Platform/MessageBox.h"
 #include "game/board/alchemy/AlchemyLog.h"
 #include "game/board/level/Level.h"
 #include "game/board/level/LevelDecals.h"
@@ -512,27 +514,164 @@ TEST_F(SaveRecoveryTest, ASaveCutAtALineEndWithoutItsLastGoodCopyIsNamed) {
   }
 }
 
-// A save file that is a link is never read through: what it points to (999 diamonds made by hand
-// outside the folder) is not the game's. It is said, moved aside as other things that are no file
-// are, and the save after it is a file of its own; the file outside is left as it was.
-TEST_F(SaveRecoveryTest, ASaveThatIsALinkIsNotReadThroughIt) {
+// An older version's folder, no save of it sealed with the checksum line: the settings the start
+// reads first are saved, sealed, before the players are read, and prove nothing about them: the
+// players read as before, nothing set aside, nothing told. Before, the players read as cut short,
+// at that start or the next.
+TEST_F(SaveRecoveryTest, AnOlderVersionsFolderReadsWholeAfterItsFirstFileIsSealed) {
+  WritePlain("settings.txt", "FirstLaunch=0\n");
+  PutBytes("players.txt", Store::EncodeTextW(u"<UserPlayer>\n{\n   Id=fbme\n   FirstName=Me\n   CurrentLevel=level001.lvl\n}\n"));
   StartSettings();
-  SettingsStore::Money[kMoneyFirst] = 999;
   SettingsStore::Save();
-  const fs::path outside = root / "outside.txt";
-  fs::rename(SavePath("settings.txt"), outside);
-  fs::remove(SavePath("settings.txt.prev"));
-  const std::string outsideBytes = Bytes("../outside.txt");
-  fs::create_symlink(outside, SavePath("settings.txt"));
+  ClearPlayers();
+  LoadPlayers("players.txt");
+  EXPECT_EQ(Lines("players.txt"), 0) << ::testing::PrintToString(log);
+  EXPECT_EQ(BadCopies(), 0);
+  ASSERT_NE(LocalPlayer, nullptr);
+  EXPECT_EQ(LocalPlayer->Id, "fbme");
+  // Read whole, the players were sealed at once: the next start, beside the sealed settings, reads
+  // them quietly too.
   StartSettings();
-  EXPECT_EQ(SettingsStore::Money[kMoneyFirst], 0);
-  EXPECT_EQ(Lines("settings.txt is a link; kept as settings.txt.bad, the defaults are used"), 1);
-  EXPECT_TRUE(fs::is_symlink(SavePath("settings.txt.bad")));
-  SettingsStore::Save();
-  EXPECT_FALSE(fs::is_symlink(SavePath("settings.txt")));
-  EXPECT_EQ(Bytes("../outside.txt"), outsideBytes);
-  StartSettings();
-  EXPECT_EQ(Lines("settings.txt"), 0) << "second start";
+  ClearPlayers();
+  LoadPlayers("players.txt");
+  EXPECT_EQ(Lines("players.txt"), 0) << ::testing::PrintToString(log);
+  EXPECT_EQ(BadCopies(), 0);
+}
+
+// Saves moved to another folder and linked back (as dotfile managers and sync tools do), with no
+// last good copies: each reads through its link as it was played, nothing is set aside or said,
+// and its next save lands in the file the link names, beside it, so the link stays. Before, each
+// was set aside as ".bad" and the game started afresh without a word.
+TEST_F(SaveRecoveryTest, SavesKeptThroughLinksAreReadAndWrittenThroughThem) {
+  const fs::path outside = root / "dotfiles";
+  fs::create_directories(outside);
+  for (const SaveKind& kind : SaveKinds()) {
+    SCOPED_TRACE(kind.file);
+    PlayAfresh(kind);
+    const std::string played = kind.kept();
+    const fs::path moved = outside / fs::path(kind.file).filename();
+    fs::rename(SavePath(kind.file), moved);
+    fs::remove(SavePath(kind.file + ".prev"));
+    fs::create_symlink(moved, SavePath(kind.file));
+    // A save cut short through the link left its temporary file beside the file named: removed at
+    // start; another file of that form there is not the game's.
+    std::ofstream(moved.string() + ".saving-Ab12Cd") << "half";
+    std::ofstream(outside / "notes.txt.saving-Ab12Cd") << "theirs";
+    Restart();
+    EXPECT_FALSE(fs::exists(moved.string() + ".saving-Ab12Cd"));
+    EXPECT_TRUE(fs::exists(outside / "notes.txt.saving-Ab12Cd"));
+    fs::remove(outside / "notes.txt.saving-Ab12Cd");
+    kind.load();
+    EXPECT_EQ(kind.kept(), played);
+    EXPECT_EQ(BadCopies(), 0);
+    EXPECT_EQ(Lines(fs::path(kind.file).filename().string()), 0) << log.front();
+    struct stat before {}, after {};
+    ASSERT_EQ(stat(moved.c_str(), &before), 0);
+    kind.play();  // read again and saved through the link
+    WaitForSave(kind.file);
+    EXPECT_TRUE(fs::is_symlink(SavePath(kind.file)));
+    EXPECT_EQ(fs::read_symlink(SavePath(kind.file)), moved);
+    ASSERT_EQ(stat(moved.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new save renamed over the file the link names";
+    EXPECT_TRUE(fs::is_regular_file(SavePath(kind.file + ".prev")));
+    for (const auto& item : fs::directory_iterator(outside))
+      EXPECT_FALSE(Store::IsSaveTempName(item.path().filename().string())) << item.path();
+  }
+}
+
+// A link naming nothing, or a folder, is no save: it is said, set aside as other things that
+// are no file are (the link itself, untouched), and the save after it is a file of its own. With
+// no last good copy, the player is told on screen where the damaged copy is kept.
+TEST_F(SaveRecoveryTest, ALinkNamingNoFileIsSetAsideAndTold) {
+  std::vector<std::string> shown;
+  SetMessageBoxHandler([&](const std::string& title, const std::string& text) { shown.push_back(title + ": " + text); });
+  const bool fontsWere = FontsLoaded;
+  FontsLoaded = true;
+  fs::create_directories(root / "elsewhere");
+  for (const auto& [target, why] : std::vector<std::pair<fs::path, std::string>>{
+           {root / "gone.txt", "is a link to nothing"}, {root / "elsewhere", "is a link to a folder"}}) {
+    SCOPED_TRACE(why);
+    EmptySaveFolder();
+    fs::create_symlink(target, SavePath("settings.txt"));
+    shown.clear();
+    StartSettings();
+    EXPECT_EQ(Lines("settings.txt " + why + "; kept as settings.txt.bad, the defaults are used"), 1);
+    EXPECT_TRUE(fs::is_symlink(SavePath("settings.txt.bad")));
+    EXPECT_FALSE(fs::is_symlink(SavePath("settings.txt")));
+    ShowPendingSaveNotice();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("settings.txt"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find((root / "save").string() + "/ as settings.txt.bad."), std::string::npos) << shown[0];
+    StartSettings();
+    EXPECT_EQ(Lines("settings.txt"), 0) << "second start";
+  }
+  FontsLoaded = fontsWere;
+  SetMessageBoxHandler(nullptr);
+}
+
+// A damaged file with no last good copy, read as the defaults: the damaged copy is kept aside, the
+// defaults are sealed over the file at once, as a file read in part is, and the player is told
+// where the copy is kept; the next start reads the file quietly and tells nothing.
+TEST_F(SaveRecoveryTest, TheDefaultsAreSavedOverAFileSetAside) {
+  std::vector<std::string> shown;
+  SetMessageBoxHandler([&](const std::string& title, const std::string& text) { shown.push_back(title + ": " + text); });
+  const bool fontsWere = FontsLoaded;
+  FontsLoaded = true;
+  for (const SaveKind& kind : SaveKinds()) {
+    SCOPED_TRACE(kind.file);
+    PlayAfresh(kind);
+    PutBytes(kind.file, kind.wide ? Store::EncodeTextW(WString(u"\0junk\0", 6)) : Store::EncodeText(std::string("\0junk\0", 6), true));
+    fs::remove(SavePath(kind.file + ".prev"));
+    shown.clear();
+    Restart();
+    kind.load();
+    const std::string name = fs::path(kind.file).filename().string();
+    EXPECT_EQ(Lines("; kept as " + name + ".bad, the defaults are used"), 1);
+    WaitForSave(kind.file);
+    if (kind.file == "statistics.txt") continue;  // written once a session has counted
+    ASSERT_TRUE(fs::is_regular_file(SavePath(kind.file)));
+    EXPECT_NE(PlainOf(Bytes(kind.file), kind.wide).find("// crc32"), std::string::npos);
+    ShowPendingSaveNotice();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(name), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find((root / "save").string()), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(" as " + kind.file + ".bad."), std::string::npos) << shown[0];
+    const std::string used = kind.kept();
+    Restart();
+    kind.load();
+    EXPECT_EQ(kind.kept(), used);
+    EXPECT_EQ(Lines(name), 0) << log.front();
+    EXPECT_EQ(BadCopies(), 1);
+    shown.clear();
+    ShowPendingSaveNotice();
+    EXPECT_TRUE(shown.empty());
+  }
+  FontsLoaded = fontsWere;
+  SetMessageBoxHandler(nullptr);
+}
+
+// Leftovers of a save cut short are removed at start only for the game's own saves (and their
+// last good copies) in the folder where the game keeps them; a player's own files of that form,
+// beside a file of theirs or in a folder of theirs, stay.
+TEST_F(SaveRecoveryTest, OnlyTheGamesOwnLeftoversAreRemoved) {
+  const std::vector<std::string> removed = {"settings.txt.saving-a1b2c3", "scores.txt.prev.saving-Zz9Yy8",
+                                            "players.txt.saving-000000", "levels/level001.lvl_d.saving-abcdef"};
+  const std::vector<std::string> kept = {"notes.txt.saving-abc123", "backup/ap.txt.saving-q1w2e3",
+                                         "levels/settings.txt.saving-a1b2c3", "settings.txt.saving-a1b2c"};
+  for (const std::string& name : removed) {
+    fs::create_directories(SavePath(name).parent_path());
+    PutBytes(name, "whole");
+  }
+  for (const std::string& name : kept) {
+    fs::create_directories(SavePath(name).parent_path());
+    PutBytes(name, "theirs");
+  }
+  PutBytes("notes.txt", "theirs");
+  PutBytes("backup/ap.txt", "theirs");
+  PutBytes("settings.txt", "x");
+  Restart();
+  for (const std::string& name : removed) EXPECT_FALSE(fs::exists(SavePath(name))) << name;
+  for (const std::string& name : kept) EXPECT_EQ(Bytes(name), "theirs") << name;
 }
 
 // The log says what happened: random bytes are damaged, not cut short; a damaged copy that

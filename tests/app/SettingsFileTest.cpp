@@ -165,6 +165,7 @@ TEST_F(SettingsFileTest, DamagedFilesAreKeptAsBadBeforeTheDefaultsAreWritten) {
 
 TEST_F(SettingsFileTest, GoodAndBlankFilesAreNotSetAside) {
   for (const std::string& text : {std::string("Sound=0\n"), std::string("\n\n")}) {
+    fs::remove(root / "save" / "settings.txt.prev");  // each a folder of its own
     WritePlain(text);
     SettingsStore::LoadFrom("settings.txt");
     EXPECT_FALSE(fs::exists(root / "save" / "settings.txt.bad")) << text;

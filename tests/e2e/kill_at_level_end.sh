@@ -6,6 +6,9 @@
 # not counted), the game starts on a fresh copy of that folder: it must read every file, and the
 # player's level ("players.txt") must never stand beyond the furthest open level of
 # "settings.txt": it is brought back, with a log line, when the kill left it ahead.
+# Then a kill at every moment of each batch of saves (its record, each of its renames, just after):
+# at the next start, stopped as its first frame shows (the store has started, nothing is saved yet),
+# the batch's files are every one new or every one old, and no temporary file or record is left.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -52,4 +55,44 @@ for (( i = first; i <= last; ++i )); do
   checked=$((checked + 1))
 done
 (( checked > 0 )) || fail "no rename of a save at the level's end"
+
+# ---- A kill at any moment of a batch: every file of it new, or every one old ----
+batches=0
+for (( i = 0; i < ${#names[@]}; ++i )); do
+  [[ "${names[$i]}" == saves.batch ]] || continue
+  at="$work/level1/snapshots/${snaps[$i]}"
+  # Before its record lands, the batch's temporary files are written: the new texts; the files
+  # beside them, the old.
+  mapfile -t temps < <(cd "$at" && ls | grep -E '\.saving-[A-Za-z0-9]{6}$' | grep -v '^saves\.batch\.' || true)
+  (( ${#temps[@]} > 1 )) || fail "the batch at ${snaps[$i]} has ${#temps[@]} temporary files"
+  declare -A new=() old=()
+  for t in "${temps[@]}"; do new["${t%.saving-*}"]="$at/$t"; old["${t%.saving-*}"]="$at/${t%.saving-*}"; done
+  echo "batch at ${snaps[$i]}: ${!new[*]}"
+  # The record's rename, each file's rename, and the moment after the last.
+  for (( j = i; j <= i + ${#temps[@]} + 1 && j < ${#names[@]}; ++j )); do
+    rm -rf "$save"
+    cp -a "$work/level1/snapshots/${snaps[$j]}" "$save"
+    rm -f "$log"
+    launch_game --stop-at "titlescreen: splash 1 on screen"
+    stopped_at "titlescreen: splash 1 on screen"
+    rm -rf "$work/after"
+    cp -a "$save" "$work/after"
+    kill_game
+    await_game 60 "of SIGKILL"
+    n_new=0 n_old=0
+    for f in "${!new[@]}"; do
+      if cmp -s "${old[$f]}" "${new[$f]}"; then cmp -s "$work/after/$f" "${new[$f]}" || fail "kill at ${snaps[$j]}: $f changed"
+      elif cmp -s "$work/after/$f" "${new[$f]}"; then n_new=$((n_new + 1))
+      elif [[ ! -e "${old[$f]}" && ! -e "$work/after/$f" ]] || cmp -s "$work/after/$f" "${old[$f]}"; then n_old=$((n_old + 1))
+      else fail "kill at ${snaps[$j]}: $f is neither the batch's old text nor its new"; fi
+      ls "$work/after" | grep -q "^$f\.saving-" && fail "kill at ${snaps[$j]}: a temporary file of $f is left"
+    done
+    [[ -e "$work/after/saves.batch" ]] && fail "kill at ${snaps[$j]}: the batch record is left"
+    echo "   kill at ${snaps[$j]}: $n_new files new, $n_old old"
+    (( n_new == 0 || n_old == 0 )) || fail "kill at ${snaps[$j]}: $n_new files of the batch new and $n_old old"
+  done
+  unset new old
+  batches=$((batches + 1))
+done
+(( batches > 0 )) || fail "no batch of saves in the played level"
 echo "e2e kill at level end ok"

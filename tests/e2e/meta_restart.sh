@@ -3,7 +3,8 @@
 # a Shuffle used up long ago whose refill level is completed, and damaged "players.txt" and
 # "scores.txt". After loading and quitting, the settings hold the refilled lives with the start
 # moved on by two periods and the Shuffle back; the log names every skipped entry, and each
-# damaged file is either left as it was or kept aside whole (NAME.bad) before what was read is saved.
+# damaged file is either left as it was (its text sealed with the checksum line, as an older
+# version's file is at its first read) or kept aside whole (NAME.bad) before what was read is saved.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -57,8 +58,12 @@ grep -q "^   Time=$((start + 2 * period))$" "$work/settings.plain" || fail "refi
 grep -q "^   Booster3={ 1, 1, 0, 0 }$" "$work/settings.plain" || fail "the Shuffle is not back"
 grep -q "players.txt: <Player> block without a usable id skipped" "$save/logfile.log" || fail "players.txt skip not logged"
 grep -q "scores.txt: 'wreck' is no level file name, skipped" "$save/logfile.log" || fail "scores.txt skip not logged"
+# The text of a save without its checksum line.
+unsealed() { if [[ "$1" == players.txt ]]; then "$scramble" -w -d "$save/$1"; else "$scramble" "$save/$1"; fi | grep -v '^// crc32 '; }
+declare -A plain=([players.txt]="$work/players.plain" [scores.txt]="$work/scores.plain")
 for f in players.txt scores.txt; do
   [[ "$(sum "$save/$f")" == "${before[$f]}" ]] && continue
+  [[ "$(unsealed "$f" | md5sum | cut -d' ' -f1)" == "$(sum "${plain[$f]}")" ]] && continue
   [[ -f "$save/$f.bad" && "$(sum "$save/$f.bad")" == "${before[$f]}" ]] || fail "$f was rewritten without its copy kept aside"
 done
 "$scramble" -w -d "$save/players.txt" | grep -q "Id=fbme" || fail "players.txt unreadable"

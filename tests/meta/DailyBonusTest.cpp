@@ -235,7 +235,7 @@ TEST_F(DailyBonusTest, TheLoadSavesNothingAndItsRulesRunOnTheWholeFile) {
   RestartDailyBonuses(false, false);
   DailyBonuses.push_back({1, 6, t - kDay, 0});  // a day the data no longer has
   SettingsStore::Money[kMoneyFirst] = 42;
-  WritePlain("settings.txt", SettingsStore::BuildText());
+  WritePlain("settings.txt", WithChecksum(SettingsStore::BuildText()));  // as the game saves it
 
   now = t;
   SettingsStore::SetDefaults();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -794,12 +795,14 @@ TEST_F(GameSceneTest, AnAlchemyWinIsRecordedWhenItsLastTaskIsComplete) {
 // progress (settings.txt) before the player's current level (players.txt).
 TEST_F(GameSceneTest, ABoardWonAtOnceWritesEachFileOnce) {
   std::vector<std::string> written;
+  std::set<std::string> seen;  // the temporary files met so far (a batch's wait for its renames)
   const std::filesystem::path folder = root / "save";
   // Each write's temporary file names the file it becomes.
   Store::SetSaveFaultHook([&](Store::SaveStep step) {
     if (step != Store::SaveStep::Write) return true;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
       const std::string name = std::filesystem::relative(entry.path(), folder).string();
+      if (!seen.insert(name).second) continue;
       if (const size_t at = name.find(".saving-"); at != std::string::npos) written.push_back(name.substr(0, at));
     }
     return true;

@@ -126,8 +126,9 @@ TEST_F(SaveFaultsTest, OwedSavesAreMadeAgainOncePerBatchAndPerFrame) {
     const SaveBatch result(BatchOf::LevelResult);
     for (const std::string& file : files) WriteSaveText(file, [] { return Value(1); });
   }
-  EXPECT_EQ(writes, 2 * (int)files.size()) << "each file once in the batch and once at its end";
-  EXPECT_EQ(Lines("Cannot write"), writes);
+  // The batch lands as one: its first file that cannot be written ends it, and every file owes.
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(Lines("Cannot write"), (int)files.size());
   EXPECT_EQ(OwedSaves().size(), files.size());
 
   // Three saves in one frame: the first makes the others owed again, the next two only their own.

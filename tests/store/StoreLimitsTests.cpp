@@ -88,9 +88,10 @@ TEST_F(StoreLimits, MissingFilesAreNamedOncePerName) {
 }
 
 TEST_F(StoreLimits, StaleSaveTemporariesAreRemovedAndNothingElse) {
-  // The game's own: a save's name with the mark, beside the save or its last good copy.
+  // The game's own: a save's name (or its last good copy's) with the mark, in the save's folder.
+  for (const char* name : {"settings.txt", "scores.txt", "levels/*.lvl"}) Store::AddSaveName(name);
   const std::vector<std::string> stale = {"save/settings.txt.saving-Ab12Cd", "save/levels/pack1.lvl.saving-000000",
-                                          "save/scores.txt.saving-x1y2z3"};
+                                          "save/scores.txt.saving-x1y2z3", "save/scores.txt.prev.saving-x1y2z3"};
   const std::vector<std::string> kept = {
       "save/settings.txt",          "save/notes.saving-12345",     // five characters
       "save/notes.saving-1234567",  "save/.saving-abcdef",         // seven; no name before it
@@ -98,6 +99,9 @@ TEST_F(StoreLimits, StaleSaveTemporariesAreRemovedAndNothingElse) {
       "data/d.txt.saving-abcdef",   // only the save folder is cleaned
       "save/levels/pack1.lvl",      "save/scores.txt.prev",
       "save/holiday.saving-2024ab",  // beside no save of the game: somebody else's
+      "save/notes.txt",             "save/notes.txt.saving-abc123",  // beside a file of the player's
+      "save/backup/scores.txt.saving-q1w2e3",                        // a save's name in another folder
+      "save/levels/settings.txt.saving-Zz12Cd",
   };
   for (const std::string& rel : stale) Put(rel, "half a save");
   for (const std::string& rel : kept) Put(rel, "keep");
@@ -109,10 +113,11 @@ TEST_F(StoreLimits, StaleSaveTemporariesAreRemovedAndNothingElse) {
   }
   for (const std::string& rel : kept) EXPECT_TRUE(Exists(rel)) << rel;
   EXPECT_TRUE(Exists("save/dir.saving-abcdef"));
-  EXPECT_EQ(LinesWith("left by an interrupted save"), 3);
+  EXPECT_EQ(LinesWith("left by an interrupted save"), 4);
 }
 
 TEST_F(StoreLimits, AnInterruptedSaveLeavesOnlyTheTemporaryThatInitRemoves) {
+  Store::AddSaveName("settings.txt");
   Put("save/settings.txt", "Sound=0\n");
   Store& store = Init();
   // The process dies between writing and renaming: simulated by failing the rename and keeping

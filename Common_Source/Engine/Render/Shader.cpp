@@ -122,6 +122,10 @@ uint64_t ProgramCacheKey(const char* driver, const char* vertexSource, const cha
   return h;
 }
 
+// The linked programs kept in the save folder: their temporary files left by a kill are removed
+// at start like a save's.
+const bool g_programsNamed = (Store::AddSaveName("*.program"), true);
+
 std::string ProgramCacheName(const std::string& vertexFile, const std::string& fragmentFile) {
   auto stem = [](const std::string& file) -> std::string {
     if (file.empty() || file.size() > 64) return "";

@@ -15,11 +15,16 @@
 #include "Engine/Store/StoreFiles.h"
 
 namespace {
-struct SaveJob {
+struct SaveFileWork {
   std::string name;      // as queued, for the failures told
-  std::string path;      // the file; empty for a folder sync alone
+  std::string path;      // the file
   std::string copyPath;  // its copy, or empty
   std::string bytes;
+};
+
+struct SaveJob {
+  std::vector<SaveFileWork> files;  // none for a folder sync alone; several for a batch
+  std::string recordPath;           // a batch's record
   bool syncFolders = false;
 };
 
@@ -32,9 +37,12 @@ struct SaveWriter {
   bool stopping = false;
   bool running = false;
   std::thread thread;
-  std::string busyPath, busyCopyPath;  // the files of the job taken
+  std::vector<std::string> busyPaths;      // the files of the job taken, and their copies
   std::vector<Store::SaveResult> results;  // told by TakeSaveResults
-  std::vector<std::string> recheck;    // paths a failed write may have left out of the index
+  std::vector<std::string> recheck;        // paths a failed write may have left out of the index
+  int batchDepth = 0;                      // BeginSaveBatch scopes open
+  SaveJob batch;                           // the saves of the open batch, not handed on yet
+  std::string recordPath;                  // the open batch's record
 };
 
 // Never destroyed: a writer still running at exit would otherwise end the process.
@@ -44,23 +52,41 @@ SaveWriter& Writer() {
 }
 
 void RunSaveJob(const SaveJob& job) {
-  bool ok = true;
-  if (!job.path.empty()) {
-    ok = store_files::WriteFileAtomically(job.path, job.bytes.data(), job.bytes.size(), true);
-    if (ok && !job.copyPath.empty() &&
-        !store_files::WriteFileAtomically(job.copyPath, job.bytes.data(), job.bytes.size(), false)) {
-      const std::lock_guard<std::mutex> lock(Writer().mutex);
-      Writer().recheck.push_back(job.copyPath);
+  std::vector<Store::SaveResult> results;
+  std::vector<std::string> recheck;
+  if (job.files.size() == 1) {
+    const SaveFileWork& f = job.files[0];
+    const bool ok = store_files::WriteFileAtomically(f.path, f.bytes.data(), f.bytes.size(), true);
+    if (ok && !f.copyPath.empty() &&
+        !store_files::WriteFileAtomically(f.copyPath, f.bytes.data(), f.bytes.size(), false))
+      recheck.push_back(f.copyPath);
+    results.push_back({f.name, ok});
+    if (!ok) {
+      recheck.push_back(f.path);
+      if (!f.copyPath.empty()) recheck.push_back(f.copyPath);
+    }
+  } else if (job.recordPath.empty()) {
+    // No save folder to keep a record in: each file on its own.
+    for (const SaveFileWork& f : job.files) {
+      SaveJob one;
+      one.files.push_back(f);
+      RunSaveJob(one);
+    }
+  } else if (!job.files.empty()) {
+    std::vector<store_files::BatchFile> batch;
+    for (const SaveFileWork& f : job.files) batch.push_back({f.path, f.copyPath, &f.bytes});
+    store_files::WriteBatch(batch, job.recordPath);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      results.push_back({job.files[i].name, batch[i].landed});
+      if (!batch[i].landed) recheck.push_back(batch[i].path);
+      if (!batch[i].copyPath.empty() && !batch[i].copyLanded) recheck.push_back(batch[i].copyPath);
     }
   }
   if (job.syncFolders) Store::SyncChangedFolders();
-  if (job.path.empty()) return;
+  if (results.empty() && recheck.empty()) return;
   const std::lock_guard<std::mutex> lock(Writer().mutex);
-  Writer().results.push_back({job.name, ok});
-  if (!ok) {
-    Writer().recheck.push_back(job.path);
-    if (!job.copyPath.empty()) Writer().recheck.push_back(job.copyPath);
-  }
+  Writer().results.insert(Writer().results.end(), results.begin(), results.end());
+  Writer().recheck.insert(Writer().recheck.end(), recheck.begin(), recheck.end());
 }
 
 void WriterLoop() {
@@ -76,37 +102,75 @@ void WriterLoop() {
     SaveJob job = std::move(w.queue.front());
     w.queue.pop_front();
     w.busy = true;
-    w.busyPath = job.path;
-    w.busyCopyPath = job.copyPath;
+    for (const SaveFileWork& f : job.files) {
+      w.busyPaths.push_back(f.path);
+      if (!f.copyPath.empty()) w.busyPaths.push_back(f.copyPath);
+    }
     lock.unlock();
     RunSaveJob(job);
     lock.lock();
     w.busy = false;
-    w.busyPath.clear();
-    w.busyCopyPath.clear();
+    w.busyPaths.clear();
     if (w.queue.empty()) w.done.notify_all();
   }
+}
+
+// Under the writer's lock. The job is queued for the writer thread; without it, handed back to be
+// done at once on the calling thread (true).
+bool Dispatch(SaveJob& job) {
+  SaveWriter& w = Writer();
+  if (!w.running) return true;
+  SaveJob* last = w.queue.empty() ? nullptr : &w.queue.back();
+  if (last && job.files.size() == 1 && last->files.size() == 1 && last->files[0].path == job.files[0].path) {
+    // The same file saved again before its last save started: the newer text alone is written.
+    last->files[0].bytes = std::move(job.files[0].bytes);
+    last->files[0].copyPath = std::move(job.files[0].copyPath);
+    last->syncFolders = last->syncFolders || job.syncFolders;
+  } else if (last && job.files.empty() && last->files.empty()) {
+    // A folder sync already waits at the end.
+  } else {
+    w.queue.push_back(std::move(job));
+  }
+  w.wake.notify_one();
+  return false;
+}
+
+// Under the writer's lock: the open batch's saves so far, as one job (`out`); false when none.
+bool TakeBatch(SaveJob& out) {
+  SaveWriter& w = Writer();
+  if (w.batch.files.empty() && !w.batch.syncFolders) return false;
+  out = std::move(w.batch);
+  w.batch = SaveJob();
+  out.recordPath = w.recordPath;
+  return true;
 }
 
 void Enqueue(SaveJob job) {
   SaveWriter& w = Writer();
   {
-    std::unique_lock<std::mutex> lock(w.mutex);
-    if (w.running) {
-      SaveJob* last = w.queue.empty() ? nullptr : &w.queue.back();
-      if (last && !job.path.empty() && last->path == job.path) {
-        // The same file saved again before its last save started: the newer text alone is written.
-        last->bytes = std::move(job.bytes);
-        last->copyPath = std::move(job.copyPath);
-        last->syncFolders = last->syncFolders || job.syncFolders;
-      } else if (last && job.path.empty() && last->path.empty()) {
-        // A folder sync already waits at the end.
-      } else {
-        w.queue.push_back(std::move(job));
+    const std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.batchDepth > 0) {
+      // Joins the open batch; a file saved again in it keeps its newer text alone.
+      w.batch.syncFolders = w.batch.syncFolders || job.syncFolders;
+      for (SaveFileWork& f : job.files) {
+        auto same = std::find_if(w.batch.files.begin(), w.batch.files.end(),
+                                 [&](const SaveFileWork& b) { return b.path == f.path; });
+        if (same == w.batch.files.end()) w.batch.files.push_back(std::move(f));
+        else *same = std::move(f);
       }
-      w.wake.notify_one();
       return;
     }
+    if (!Dispatch(job)) return;
+  }
+  RunSaveJob(job);
+}
+
+// The open batch's saves so far go to the writer (something waits for them).
+void HandOnBatch() {
+  SaveJob job;
+  {
+    const std::lock_guard<std::mutex> lock(Writer().mutex);
+    if (!TakeBatch(job) || !Dispatch(job)) return;
   }
   RunSaveJob(job);
 }
@@ -139,6 +203,7 @@ void Store::StartSaveWriter() {
 
 void Store::StopSaveWriter() {
   SaveWriter& w = Writer();
+  HandOnBatch();  // an exit() inside a batch: its saves so far still land, as one
   {
     const std::lock_guard<std::mutex> lock(w.mutex);
     if (!w.running) return;
@@ -156,8 +221,34 @@ bool Store::SaveWriterRunning() {
   return Writer().running;
 }
 
+void Store::BeginSaveBatch() {
+  SaveWriter& w = Writer();
+  const std::lock_guard<std::mutex> lock(w.mutex);
+  if (w.batchDepth++ > 0) return;
+  std::string root = GetStore().SaveRoot()->FullPath();
+  if (!root.empty() && root.back() != '/') root += '/';
+  w.recordPath = root.empty() ? std::string() : root + kBatchRecordName;  // none before the store's start
+}
+
+void Store::EndSaveBatch() {
+  SaveJob job;
+  {
+    SaveWriter& w = Writer();
+    const std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.batchDepth == 0 || --w.batchDepth > 0) return;
+    w.batch.syncFolders = true;  // once, for every file of the batch
+    if (!TakeBatch(job) || !Dispatch(job)) return;
+  }
+  RunSaveJob(job);
+}
+
 void Store::WaitForSaves() {
   SaveWriter& w = Writer();
+  {
+    const std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.running && std::this_thread::get_id() == w.thread.get_id()) return;
+  }
+  HandOnBatch();
   std::unique_lock<std::mutex> lock(w.mutex);
   if (!w.running || std::this_thread::get_id() == w.thread.get_id()) return;
   w.done.wait(lock, [&] { return w.queue.empty() && !w.busy; });
@@ -176,10 +267,12 @@ bool Store::QueueSave(Entry* folder, const std::string& name, std::string bytes,
   Entry* target = ResolveWriteTarget(folder, name, created);
   if (!target) return false;
   SaveJob job;
-  job.name = name;
-  job.path = target->FullPath();
-  job.copyPath = copySuffix.empty() ? std::string() : job.path + copySuffix;
-  job.bytes = std::move(bytes);
+  SaveFileWork file;
+  file.name = name;
+  file.path = target->FullPath();
+  file.copyPath = copySuffix.empty() ? std::string() : file.path + copySuffix;
+  file.bytes = std::move(bytes);
+  job.files.push_back(std::move(file));
   job.syncFolders = syncFolders;
   // Indexed now, as the file will be once written; a failed first save takes it out again.
   Entry* parent = target->parent;
@@ -194,7 +287,7 @@ bool Store::QueueSave(Entry* folder, const std::string& name, std::string bytes,
 
 bool Store::SavesWaiting() {
   const std::lock_guard<std::mutex> lock(Writer().mutex);
-  return Writer().busy || !Writer().queue.empty();
+  return Writer().busy || !Writer().queue.empty() || !Writer().batch.files.empty();
 }
 
 std::vector<Store::SaveResult> Store::TakeSaveResults() {
@@ -222,9 +315,12 @@ bool Store::ForgetIfGone(const std::string& path) {
     // one; saves are queued on this thread only, so none comes before the removal.
     SaveWriter& w = Writer();
     const std::lock_guard<std::mutex> lock(w.mutex);
-    if (w.busyPath == path || w.busyCopyPath == path) return false;
-    for (const SaveJob& job : w.queue)
-      if (job.path == path || job.copyPath == path) return false;
+    if (std::find(w.busyPaths.begin(), w.busyPaths.end(), path) != w.busyPaths.end()) return false;
+    const auto waits = [&](const SaveJob& job) {
+      return std::any_of(job.files.begin(), job.files.end(),
+                         [&](const SaveFileWork& f) { return f.path == path || f.copyPath == path; });
+    };
+    if (waits(w.batch) || std::any_of(w.queue.begin(), w.queue.end(), waits)) return false;
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0) return true;
   }

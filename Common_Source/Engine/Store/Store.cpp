@@ -154,12 +154,25 @@ bool Store::Entry::WriteTextW(const WString& text) const {
 }
 
 namespace store_files {
-bool WriteFileAtomically(const std::string& path, const void* bytes, size_t count, bool hooked) {
-  std::string temp = path + ".saving-XXXXXX";  // IsSaveTempName knows this pattern
+std::string LandingPath(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return path;
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string named = real;
+  free(real);
+  return named;
+}
+
+namespace {
+// A temporary file beside `target` holding the bytes, synced; its path, or "" (nothing left).
+std::string WriteTemp(const std::string& target, const void* bytes, size_t count, bool hooked) {
+  std::string temp = target + ".saving-XXXXXX";  // IsSaveTempName knows this pattern
   int fd = mkostemp(temp.data(), O_CLOEXEC);  // no child started meanwhile inherits it
   if (fd < 0) {
-    LogDebug("Store: cannot create a temporary file for %s\n", path.c_str());
-    return false;
+    LogDebug("Store: cannot create a temporary file for %s\n", target.c_str());
+    return std::string();
   }
   bool ok = !hooked || Store::SaveStepAllowed(Store::SaveStep::Write);
   const char* p = static_cast<const char*>(bytes);
@@ -176,13 +189,166 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, size_t coun
   }
   if (ok && fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (ok) ok = (!hooked || Store::SaveStepAllowed(Store::SaveStep::Rename)) && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (ok) NoteChangedFolder(path);
   if (!ok) {
     ::unlink(temp.c_str());
-    LogDebug("Store: failed to write %s\n", path.c_str());
+    return std::string();
   }
+  return temp;
+}
+
+bool Land(const std::string& temp, const std::string& target, bool hooked) {
+  if ((!hooked || Store::SaveStepAllowed(Store::SaveStep::Rename)) && std::rename(temp.c_str(), target.c_str()) == 0) {
+    NoteChangedFolder(target);
+    return true;
+  }
+  ::unlink(temp.c_str());
+  return false;
+}
+
+void SyncFolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
+}
+
+// The checksum ending a batch record (FNV-1a of the lines before it).
+uint32_t RecordSum(const std::string& text) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  return h;
+}
+constexpr char kRecordHead[] = "pebblequest save batch\n";
+
+// A temporary file of this batch's making for `target`: its name with the mark, beside it.
+bool IsTempOf(const std::string& temp, const std::string& target) {
+  const size_t slash = temp.find_last_of('/');
+  return !target.empty() && temp.size() == target.size() + 14 && temp.compare(0, target.size(), target) == 0 &&
+         Store::IsSaveTempName(slash == std::string::npos ? temp : temp.substr(slash + 1));
+}
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const void* bytes, size_t count, bool hooked) {
+  const std::string target = LandingPath(path);
+  const std::string temp = WriteTemp(target, bytes, count, hooked);
+  const bool ok = !temp.empty() && Land(temp, target, hooked);
+  if (!ok) LogDebug("Store: failed to write %s\n", path.c_str());
   return ok;
+}
+
+void WriteBatch(std::vector<BatchFile>& files, const std::string& recordPath) {
+  struct Landing {
+    std::string temp, target;
+    BatchFile* file;
+    bool copy;
+  };
+  std::vector<Landing> landings;
+  bool ok = true;
+  std::string record = kRecordHead;
+  for (BatchFile& f : files) {
+    f.landed = f.copyLanded = false;
+    const std::string target = LandingPath(f.path);
+    const std::string temp = WriteTemp(target, f.bytes->data(), f.bytes->size(), true);
+    if (temp.empty()) {
+      LogDebug("Store: failed to write %s\n", f.path.c_str());
+      ok = false;
+      break;
+    }
+    landings.push_back({temp, target, &f, false});
+    if (f.copyPath.empty()) continue;
+    const std::string copyTarget = LandingPath(f.copyPath);
+    const std::string copyTemp = WriteTemp(copyTarget, f.bytes->data(), f.bytes->size(), false);
+    if (!copyTemp.empty()) landings.push_back({copyTemp, copyTarget, &f, true});
+  }
+  // Paths in the save folder are kept relative to it, so a folder copied or moved whole still
+  // completes; a file a link names elsewhere is kept by its full path.
+  const std::string home = recordPath.substr(0, recordPath.find_last_of('/') + 1);
+  const auto named = [&home](const std::string& path) {
+    return !home.empty() && path.compare(0, home.size(), home) == 0 ? path.substr(home.size()) : path;
+  };
+  for (const Landing& l : landings) {
+    if (l.temp.find_first_of("\t\n") != std::string::npos || l.target.find_first_of("\t\n") != std::string::npos) ok = false;
+    record += named(l.temp) + "\t" + named(l.target) + "\n";
+  }
+  // The record, and the temporary files it names, on disk before any rename.
+  if (ok) ok = Store::SaveStepAllowed(Store::SaveStep::BatchRecord);
+  if (ok) {
+    record += "end " + std::to_string(RecordSum(record)) + "\n";
+    const std::string temp = WriteTemp(recordPath, record.data(), record.size(), false);
+    ok = !temp.empty() && std::rename(temp.c_str(), recordPath.c_str()) == 0;
+    if (!ok && !temp.empty()) ::unlink(temp.c_str());
+    if (!ok) LogDebug("Store: cannot write the batch record %s\n", recordPath.c_str());
+  }
+  if (!ok) {
+    for (const Landing& l : landings) ::unlink(l.temp.c_str());
+    return;
+  }
+  std::vector<std::string> synced;
+  for (const std::string& path : [&] {
+         std::vector<std::string> all{recordPath};
+         for (const Landing& l : landings) all.push_back(l.target);
+         return all;
+       }()) {
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
+    synced.push_back(folder);
+    SyncFolderOf(path);
+  }
+  for (const Landing& l : landings) {
+    const bool landed = Land(l.temp, l.target, !l.copy);
+    (l.copy ? l.file->copyLanded : l.file->landed) = landed;
+    if (!landed) LogDebug("Store: failed to write %s\n", l.target.c_str());
+  }
+  Store::SyncChangedFolders();
+  // Left unsynced: a record that reappears after a power loss names no temporary file any more.
+  if (Store::SaveStepAllowed(Store::SaveStep::BatchDone)) ::unlink(recordPath.c_str());
+}
+
+void CompleteCutBatch(const std::string& recordPath) {
+  struct stat st {};
+  if (lstat(recordPath.c_str(), &st) != 0) return;
+  std::vector<uint8_t> bytes;
+  const bool regular = S_ISREG(st.st_mode) && ReadRegularFile(recordPath, 1u << 20, bytes) == FileRead::Ok;
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t endAt = text.rfind("end ");
+  bool whole = regular && text.compare(0, sizeof kRecordHead - 1, kRecordHead) == 0 && endAt != std::string::npos &&
+               (endAt == 0 || text[endAt - 1] == '\n') &&
+               text.substr(endAt) == "end " + std::to_string(RecordSum(text.substr(0, endAt))) + "\n";
+  int completed = 0;
+  if (whole) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const std::string home = recordPath.substr(0, recordPath.find_last_of('/') + 1);
+    const auto full = [&home](const std::string& path) { return !path.empty() && path[0] == '/' ? path : home + path; };
+    for (size_t at = sizeof kRecordHead - 1; at < endAt && whole;) {
+      const size_t end = text.find('\n', at);
+      const std::string line = text.substr(at, end - at);
+      at = end + 1;
+      const size_t tab = line.find('\t');
+      if (tab == std::string::npos || line.find("..") != std::string::npos ||
+          !IsTempOf(line.substr(0, tab), line.substr(tab + 1)))
+        whole = false;
+      else
+        pairs.emplace_back(full(line.substr(0, tab)), full(line.substr(tab + 1)));
+    }
+    for (const auto& [temp, target] : pairs) {
+      if (!whole || lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (std::rename(temp.c_str(), target.c_str()) == 0) {
+        NoteChangedFolder(target);
+        ++completed;
+      } else {
+        LogDebug("Store: cannot complete the save of %s: %s\n", target.c_str(), strerror(errno));
+      }
+    }
+  }
+  if (completed) {
+    LogDebug("Store: completed the saves of a batch cut short (%d files)\n", completed);
+    Store::SyncChangedFolders();
+  }
+  if (!whole) LogDebug("Store: the batch record %s does not read; removed, its files stay as they were\n", recordPath.c_str());
+  if (regular || S_ISLNK(st.st_mode)) ::unlink(recordPath.c_str());
+  NoteChangedFolder(recordPath);
 }
 }  // namespace store_files
 
@@ -248,23 +414,76 @@ bool IsRegularFile(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The names of the files the game keeps in its save folder, as paths in it ("settings.txt",
+// "levels/*.lvl_d": '*' stands for any part of one name).
+std::vector<std::string>& SaveNames() {
+  static auto* names = new std::vector<std::string>{Store::kBatchRecordName};
+  return *names;
+}
+
+bool NameMatches(const char* pattern, const char* name) {
+  if (*pattern == '*') {
+    for (const char* at = name;; ++at) {
+      if (NameMatches(pattern + 1, at)) return true;
+      if (*at == '\0' || *at == '/') return false;
+    }
+  }
+  if (*pattern == '\0') return *name == '\0';
+  return *pattern == *name && NameMatches(pattern + 1, name + 1);
+}
+
 // Temporary files of saves cut short (the process killed between write and rename): only the
-// game's own, a save's name with the mark, beside that save or its last good copy. A file of that
-// form beside nothing of the game's is somebody else's, and stays.
-void RemoveStaleSaveTemps(const std::string& folder) {
+// game's own, the name of one of its saves (or of that save's last good copy) with the mark, in
+// the folder where the game keeps that save; and beside the file a save that is a link names.
+// Anything else of that form is somebody else's, and stays.
+void RemoveStaleSaveTemps(const std::string& root, const std::string& sub) {
+  const std::string folder = root + sub;
+  std::vector<std::string> linkedSaves;
   ListDirectory(folder, [&](const DirEntry& item) {
-    std::string path = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + item.name;
+    const std::string path = folder + item.name;
     if (item.isFolder) {
-      RemoveStaleSaveTemps(path);
+      RemoveStaleSaveTemps(root, sub + item.name + "/");
+      return;
+    }
+    if (item.isSymlink) {
+      if (Store::IsOwnSaveName(sub + item.name)) linkedSaves.push_back(path);
       return;
     }
     if (!Store::IsSaveTempName(item.name) || !IsRegularFile(path)) return;
-    const std::string save = path.substr(0, path.rfind(".saving-"));
-    if (!IsRegularFile(save) && !IsRegularFile(save + ".prev")) return;
+    if (!Store::IsOwnSaveName(sub + item.name.substr(0, item.name.rfind(".saving-")))) return;
     if (::unlink(path.c_str()) == 0) LogDebug("Store: removed %s, left by an interrupted save\n", path.c_str());
   });
+  for (const std::string& link : linkedSaves) {
+    const std::string named = store_files::LandingPath(link);
+    if (named == link) continue;
+    const size_t slash = named.find_last_of('/');
+    const std::string there = named.substr(0, slash + 1), base = named.substr(slash + 1);
+    ListDirectory(there, [&](const DirEntry& item) {
+      if (item.isFolder || item.isSymlink || !Store::IsSaveTempName(item.name) ||
+          item.name.compare(0, item.name.rfind(".saving-"), base) != 0 || item.name.rfind(".saving-") != base.size())
+        return;
+      const std::string path = there + item.name;
+      if (IsRegularFile(path) && ::unlink(path.c_str()) == 0)
+        LogDebug("Store: removed %s, left by an interrupted save\n", path.c_str());
+    });
+  }
 }
 }  // namespace
+
+void Store::AddSaveName(const std::string& pattern) {
+  const std::lock_guard<std::mutex> lock(store_files::g_hookMutex);
+  if (std::find(SaveNames().begin(), SaveNames().end(), pattern) == SaveNames().end()) SaveNames().push_back(pattern);
+}
+
+bool Store::IsOwnSaveName(const std::string& path) {
+  std::string name = path;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  if (name.size() > 5 && name.compare(name.size() - 5, 5, ".prev") == 0) name.resize(name.size() - 5);
+  const std::lock_guard<std::mutex> lock(store_files::g_hookMutex);
+  for (const std::string& pattern : SaveNames())
+    if (NameMatches(pattern.c_str(), name.c_str())) return true;
+  return false;
+}
 
 void Store::Init() {
   WaitForSaves();
@@ -273,7 +492,12 @@ void Store::Init() {
   index_.clear();
   loggedMissing_.clear();
   listed_.clear();
-  if (!savePath_.empty()) RemoveStaleSaveTemps(savePath_);
+  if (!savePath_.empty()) {
+    std::string folder = savePath_;
+    if (folder.back() != '/') folder += '/';
+    store_files::CompleteCutBatch(folder + kBatchRecordName);
+    RemoveStaleSaveTemps(folder, "");
+  }
   for (auto [root, path] : {std::pair{&dataRoot_, &dataPath_}, std::pair{&saveRoot_, &savePath_}}) {
     root->children.clear();
     root->isFile = false;

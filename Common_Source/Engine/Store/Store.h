@@ -13,7 +13,9 @@
 // - Once a language is set (LanguageCode(), Language.h), "name_<code>.ext" is tried first.
 // - Saves go to a temporary file in the same folder ("name.saving-XXXXXX"), flushed and renamed
 //   over the target, so an interrupted save leaves the previous file intact; Init removes such
-//   leftovers from the save folder.
+//   leftovers of the save folder's own files (AddSaveName) and completes a batch cut short.
+// - A save-folder file that is a link naming a regular file is read and written through it (the
+//   temporary file beside the file named): the link stays.
 // - A file asked for and not found is logged once per name. Texts above kMaxTextBytes, other
 //   files above kMaxDataBytes and anything that is not a regular file (a named pipe, a device)
 //   are not read, with a log line.
@@ -105,6 +107,13 @@ class Store {
 
   // True for a temporary file name the store's saves use ("settings.txt.saving-Ab12Cd").
   static bool IsSaveTempName(const std::string& name);
+  // Names a file the game keeps in the save folder, as a path in it ("settings.txt",
+  // "levels/*.lvl_d", '*' standing for any part of one name), registered by its owner before
+  // Init; Init removes leftover temporary files of these names (and of their ".prev") only.
+  static void AddSaveName(const std::string& pattern);
+  static bool IsOwnSaveName(const std::string& pathInSaveFolder);
+  // The record of a batch of saves whose renames are under way, in the save folder.
+  static constexpr const char* kBatchRecordName = "saves.batch";
 
   // Names of every indexed image (webp, png, jpg, pvr) in index order.
   void ListImages(std::vector<std::string>& out) const;
@@ -151,6 +160,14 @@ class Store {
                  bool syncFolders);
   // Syncs the changed folders once the saves queued so far are done.
   static void QueueFolderSync();
+  // Saves queued between these (nested: the outermost pair counts) land as one: the writer writes
+  // each file and copy to its temporary file, syncs them, writes a batch record naming them, then
+  // renames them all, syncs the folders and removes the record; a kill at any moment leaves every
+  // file of the batch new or every one old (Init completes the renames a record names). A failure
+  // before the renames leaves all old and fails every save of the batch. The batch is handed to
+  // the writer, and the folders synced, at its end, or earlier when something waits for the saves.
+  static void BeginSaveBatch();
+  void EndSaveBatch();
   // Blocks until every queued save is done (at once when none is).
   static void WaitForSaves();
   // True while a queued save is not done.
@@ -164,8 +181,10 @@ class Store {
   std::vector<SaveResult> TakeSaveResults();
 
   // Test seam: asked before each step of a save; returning false fails that step (a folder sync
-  // asked for is then left out).
-  enum class SaveStep { Write, Rename, SyncFolder };
+  // asked for is then left out). A batch asks BatchRecord before its record is written (false:
+  // the batch fails, nothing renamed) and BatchDone before the record is removed (false: it
+  // stays, as a kill there leaves it).
+  enum class SaveStep { Write, Rename, SyncFolder, BatchRecord, BatchDone };
   static void SetSaveFaultHook(std::function<bool(SaveStep)> hook);
   static bool SaveStepAllowed(SaveStep step);
 

@@ -16,6 +16,9 @@
 #include "game/core/settings/SavedRange.h"
 
 namespace {
+// The decal editor's saves, kept in the save folder's "levels" folder.
+const bool g_decalSaveNamed = (Store::AddSaveName("levels/*.lvl_d"), true);
+
 bool IsBlank(const std::string& text) {
   for (char c : text)
     if (!std::isspace((unsigned char)c)) return false;

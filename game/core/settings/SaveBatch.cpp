@@ -1,5 +1,6 @@
-// Saves made together (a level's end): one folder sync when the outermost batch ends, and the
-// owed saves made again once, at that end, not at each save of the batch (SaveFile.h).
+// Saves made together (a level's end): they land as one, with one folder sync, when the outermost
+// batch ends, and the owed saves are made again once, at that end, not at each save of the batch
+// (SaveFile.h).
 #include "Engine/Store/Store.h"
 #include "game/core/settings/SaveFile.h"
 #include "game/core/settings/SaveFileParts.h"
@@ -14,6 +15,7 @@ int OpenBatches() { return g_batches; }
 
 SaveBatch::SaveBatch(BatchOf kind) {
   ++save_parts::g_batches;
+  Store::BeginSaveBatch();
   if (kind == BatchOf::LevelResult) save_parts::ExpectLevelResult();
 }
 
@@ -24,5 +26,9 @@ SaveBatch::~SaveBatch() {
     save_parts::CollectFailures();
     save_parts::RetryOwedSaves();
   }
-  if (--save_parts::g_batches == 0 && saves) Store::QueueFolderSync();
+  --save_parts::g_batches;
+  // The batch's files land as one, all of them or none (Store::BeginSaveBatch), with one folder sync.
+  GetStore().EndSaveBatch();
+  // Without the writer thread they are written now: their failures are told now.
+  if (save_parts::g_batches == 0 && saves) save_parts::CollectFailures();
 }

@@ -42,13 +42,23 @@ bool Exists(const std::string& path) {
 const char* NotAFileWhy(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return "is not a regular file";
-  if (S_ISLNK(st.st_mode)) return "is a link";
+  if (S_ISLNK(st.st_mode)) {
+    if (stat(path.c_str(), &st) != 0) return "is a link to nothing";
+    return S_ISDIR(st.st_mode) ? "is a link to a folder" : "is a link to something that is not a file";
+  }
   return S_ISDIR(st.st_mode) ? "is a folder where a file belongs" : "is not a regular file";
 }
 
-bool IsLink(const std::string& path) {
+bool IsLinkToNoFile(const std::string& path) {
   struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  return stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode);
+}
+
+bool IsLinkToFile(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // "levels/x.lvl_d" as given; a bare name is looked up in the save folder.
@@ -78,6 +88,10 @@ std::string KeepAside(const std::string& fileName, bool stillUsed) {
   Store::Entry* e = SaveEntry(fileName);
   const std::string path = e ? e->FullPath() : PathInSaveFolder(fileName);
   if (!e && !Exists(path)) return std::string();
+  // A save that is a link to a file is the player's choice: the damaged text is copied aside and
+  // the save written back through the link, which stays. A last good copy is the game's own.
+  const bool prev = fileName.size() > 5 && fileName.compare(fileName.size() - 5, 5, ".prev") == 0;
+  if (e && !prev && IsLinkToFile(path)) stillUsed = true;
   // The first free name; with every one taken nothing is kept: the oldest copies stay.
   std::string suffix;
   for (int n = 1; n <= kBadCopies && suffix.empty(); ++n) {
@@ -117,8 +131,8 @@ SaveRead ReadSave(const std::string& fileName, std::string& out) {
     return SaveRead::Missing;
   }
   out.clear();
-  // A save is the file itself: what a link points to is none of the game's.
-  if (save_parts::SaveEntry(fileName) == e && save_parts::IsLink(e->FullPath())) return SaveRead::Unreadable;
+  // A link in the save folder is read through when it names a file.
+  if (save_parts::SaveEntry(fileName) == e && save_parts::IsLinkToNoFile(e->FullPath())) return SaveRead::Unreadable;
   if (!store.ReadText(fileName, out, true) && e->lastRead != FileRead::Ok) return SaveRead::Unreadable;
   TakeChecksum(out);
   save_parts::NoteClean(fileName);
@@ -134,7 +148,7 @@ SaveRead ReadSaveW(const std::string& fileName, WString& out) {
     return SaveRead::Missing;
   }
   out.clear();
-  if (save_parts::SaveEntry(fileName) == e && save_parts::IsLink(e->FullPath())) return SaveRead::Unreadable;
+  if (save_parts::SaveEntry(fileName) == e && save_parts::IsLinkToNoFile(e->FullPath())) return SaveRead::Unreadable;
   if (!store.ReadTextW(fileName, out, true)) {
     // Blank is fine; an odd or cut byte count, or a file the store does not read, is not.
     if (e->lastRead != FileRead::Ok) return SaveRead::Unreadable;

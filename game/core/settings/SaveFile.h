@@ -16,14 +16,16 @@
 // recovered text written back at once, so the next start reads it cleanly. "NAME.prev" is usable
 // only when it passes the file's own checks (its checksum line, or without one a tagged text that
 // reads line by line; its store's reader); one that does not is logged as no usable copy and kept
-// aside as "NAME.prev.bad", and what could be read, or the defaults, is used without a word
-// written over the damaged copy; what was read is then saved over the file (sealed), so the damage
-// is kept aside and said once, and the next start is quiet. A file without a checksum line and no
+// aside as "NAME.prev.bad", and what could be read, or the defaults, is used; once the damaged
+// file is kept aside, what was read (or the defaults) is saved over it (sealed), so the damage is
+// kept aside and said once, the player is told on screen where it is kept, and the next start is
+// quiet. A save that is a link naming a regular file is read and saved through it (the link stays);
+// a link naming nothing or no file is kept aside as anything else that is no file. A file without a checksum line and no
 // usable "NAME.prev" that is not whole (a line cut, a block or list left open) is cut short. A
 // folder at "NAME.prev" is said once and moved aside as "NAME.prev.bad". "NAME.prev" is replaced only by saves of a state that loaded
 // cleanly or was recovered; never by defaults standing in for a lost file. A file without a
 // checksum line beside a last good save without one (both from before the line existed) reads as
-// before.
+// before, and is sealed at once (its store's save).
 #include <functional>
 #include <string>
 #include <vector>
@@ -162,8 +164,10 @@ void FinishSaves();
 // more (the frame calls this, once a frame).
 void CollectSaveFailures();
 
-// Saves written together (a level's end) sync the save folder once, when the outermost batch ends.
-// A level's result that cannot be saved tells the player again, who may have missed the notice.
+// Saves written together (a level's end) land as one when the outermost batch ends: a kill at any
+// moment leaves all of them new or all old (Store::BeginSaveBatch), with one folder sync. A file
+// that cannot be written fails the whole batch: every file of it owes a save. A level's result
+// that cannot be saved tells the player again, who may have missed the notice.
 enum class BatchOf { Saves, LevelResult };
 class SaveBatch {
  public:
@@ -174,13 +178,19 @@ class SaveBatch {
 };
 
 // True once a save failed in this run. The failure that makes the first file owe a save leaves
-// a notice for the player, and so does a level's result that cannot be saved.
+// a notice for the player, and so does a level's result that cannot be saved, and so does a save
+// a start set aside with no last good copy of it.
 bool SaveWriteFailed();
 // Shows the notice left by a failed save once text can be drawn (the frame calls this).
 void ShowPendingSaveNotice();
 // The notice's texts for a save folder.
 std::string UnwritableSaveTitle();
 std::string UnwritableSaveText(const std::string& folder);
+// The notice's texts for saves a start set aside with no last good copy: their names, their
+// damaged copies as paths in the save folder `folder`.
+std::string DamagedSaveTitle();
+std::string DamagedSaveText(const std::vector<std::string>& names, const std::vector<std::string>& kept,
+                            const std::string& folder, bool partly);
 
 // Forgets what this run has loaded, kept and told (tests).
 void ResetSaveFileState();

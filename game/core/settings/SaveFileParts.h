@@ -23,8 +23,10 @@ void ForgetFileStates();
 bool Exists(const std::string& path);
 // Why something that is there is no file to read, in the words of the notice for a save folder.
 const char* NotAFileWhy(const std::string& path);
-// A link stands where a save belongs: never read through (what it points to is not the game's).
-bool IsLink(const std::string& path);
+// A link in the save folder is the player's choice: one naming a regular file is read and written
+// through (the link stays); one naming nothing, or something that is no file, is no save.
+bool IsLinkToNoFile(const std::string& path);
+bool IsLinkToFile(const std::string& path);
 // "levels/x.lvl_d" as given; a bare name is looked up in the save folder.
 std::string RelativeSavePath(const std::string& fileName);
 std::string PathInSaveFolder(const std::string& fileName);
@@ -48,6 +50,12 @@ void WaitForQueuedSaves();
 void RetryOwedSaves(bool always = false);
 // A level's result is on its way: a failure tells the player again.
 void ExpectLevelResult();
+// Whether this run has saved the file, or the file whose last good copy it is (its text on disk is
+// this version's, whatever it was before).
+bool SavedThisRun(const std::string& fileName);
+// A save set aside as `kept` with no last good copy of it (`partly`: what could be read of it is
+// used): the player is told once the loading has ended (ShowPendingSaveNotice).
+void NoteSetAside(const std::string& fileName, const std::string& kept, bool partly);
 void ForgetLedger();
 
 // The batches open (SaveBatch.cpp).

@@ -2,8 +2,10 @@
 // how their files are made, the owed-save ledger (a file whose save failed owes one until a save
 // of it lands, made again from its owner's state), the notice for the player, the end of the
 // saves (SaveFile.h).
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ struct SaveLedger {
   bool resultWaiting = false;     // a level's result is on its way: a failure tells the player again
   bool retrying = false;          // the owed saves are being made again
   bool retriedThisFrame = false;  // the owed saves were made again since the frame began
+  std::set<std::string> saved;         // lookup keys of the files saved in this run
+  std::vector<std::string> setAside;  // saves set aside with no last good copy, not told yet
+  std::vector<std::string> keptAs;    // their damaged copies, as paths in the save folder
+  bool setAsidePartly = false;        // what could be read of one of them is used
 };
 SaveLedger& TheLedger() {
   static SaveLedger ledger;
@@ -71,6 +77,7 @@ void NoteLanded(const std::string& fileName) {
 // The text's file work goes to the save writer, in the order saves are made: the file, then its
 // last good copy when the file loaded cleanly, then the folder sync unless a batch is open.
 bool QueueMadeSave(const std::string& fileName, std::string bytes) {
+  TheLedger().saved.insert(Store::LookupKey(fileName));
   if (auto owed = TheLedger().owing.find(fileName); owed != TheLedger().owing.end()) owed->second = true;
   Store& store = GetStore();
   const std::string copy = LoadedClean(fileName) ? ".prev" : "";
@@ -122,6 +129,23 @@ void RetryOwedSaves(bool always) {
 
 void ExpectLevelResult() { TheLedger().resultWaiting = true; }
 
+bool SavedThisRun(const std::string& fileName) {
+  std::string key = Store::LookupKey(fileName);
+  if (key.size() > 5 && key.compare(key.size() - 5, 5, ".prev") == 0) key.resize(key.size() - 5);  // its copy
+  return TheLedger().saved.count(key) > 0;
+}
+
+void NoteSetAside(const std::string& fileName, const std::string& kept, bool partly) {
+  SaveLedger& l = TheLedger();
+  const std::string relative = RelativeSavePath(fileName);
+  const std::string shown = relative.substr(relative.find_last_of('/') + 1);  // npos + 1 is 0
+  if (std::find(l.setAside.begin(), l.setAside.end(), shown) == l.setAside.end()) {
+    l.setAside.push_back(shown);
+    l.keptAs.push_back(relative.substr(0, relative.size() - shown.size()) + kept);
+  }
+  l.setAsidePartly = l.setAsidePartly || partly;
+}
+
 void ForgetLedger() { TheLedger() = SaveLedger(); }
 
 namespace {
@@ -162,6 +186,7 @@ bool WriteSaveTextW(const std::string& fileName, std::function<WString()> makeTe
 }
 
 bool RegisterSaveMaker(const std::string& fileName, std::function<std::string()> makeText) {
+  Store::AddSaveName(fileName);
   save_parts::Registered()[fileName] = [make = std::move(makeText)] {
     return Store::EncodeText(WithChecksum(make()), true);
   };
@@ -169,6 +194,7 @@ bool RegisterSaveMaker(const std::string& fileName, std::function<std::string()>
 }
 
 bool RegisterSaveMakerW(const std::string& fileName, std::function<WString()> makeText) {
+  Store::AddSaveName(fileName);
   save_parts::Registered()[fileName] = [make = std::move(makeText)] {
     return Store::EncodeTextW(WithChecksum(make()));
   };
@@ -231,9 +257,39 @@ std::string UnwritableSaveText(const std::string& folder) {
          "game saves it again once it can.";
 }
 
+std::string DamagedSaveTitle() { return "Saved progress could not be read"; }
+
+std::string DamagedSaveText(const std::vector<std::string>& names, const std::vector<std::string>& kept,
+                            const std::string& folder, bool partly) {
+  const auto list = [](const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i)
+      text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+  };
+  const bool one = names.size() == 1;
+  return list(names) + (one ? " was" : " were") + " damaged, with no earlier copy: " +
+         (partly ? "what could be read is used." : (one ? "it starts afresh." : "they start afresh.")) +
+         " The damaged " + (one ? "copy is" : "copies are") + " kept in " + folder + " as " + list(kept) + ".";
+}
+
 void ShowPendingSaveNotice() {
   save_parts::CollectFailures();
-  if (!save_parts::TheLedger().noticePending || !FontsLoaded) return;
-  save_parts::TheLedger().noticePending = false;
-  ShowMessageBox(UnwritableSaveTitle(), UnwritableSaveText(SaveFolder()));
+  save_parts::SaveLedger& l = save_parts::TheLedger();
+  if ((!l.noticePending && l.setAside.empty()) || !FontsLoaded) return;
+  // One notice at a time replaces the other: both, when both are due.
+  std::string title, text;
+  if (!l.setAside.empty()) {
+    title = DamagedSaveTitle();
+    text = DamagedSaveText(l.setAside, l.keptAs, SaveFolder(), l.setAsidePartly);
+  }
+  if (l.noticePending) {
+    title = title.empty() ? UnwritableSaveTitle() : title + "; " + UnwritableSaveTitle();
+    text = text.empty() ? UnwritableSaveText(SaveFolder()) : text + " " + UnwritableSaveText(SaveFolder());
+  }
+  l.noticePending = false;
+  l.setAside.clear();
+  l.keptAs.clear();
+  l.setAsidePartly = false;
+  ShowMessageBox(title, text);
 }

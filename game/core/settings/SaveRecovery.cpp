@@ -60,7 +60,7 @@ Got ReadWhole(const std::string& fileName, Text& text, SaveChecksum& sum, std::s
     }
     return Got::Missing;
   }
-  if (IsLink(e->FullPath())) {
+  if (IsLinkToNoFile(e->FullPath())) {
     why = NotAFileWhy(e->FullPath());
     return Got::Unreadable;
   }
@@ -170,9 +170,11 @@ const char* WhyNotWhole(const Text& text, bool tagged) {
 }
 
 // Whether this save folder was written by a version whose saves carry the checksum line: another
-// save of it (not this file, its last good copy or its copies kept aside) ends with a line that
-// matches. Then a file of the folder without the line was cut short, not left by an older version.
-// Looked at only for a file without the line (rare: a folder of an older version, or a cut).
+// save of it (not this file, its last good copy or its copies kept aside, nor one this run has
+// saved already: an older version's folder read by this one has its first files sealed before the
+// rest are read) ends with a line that matches. Then a file of the folder without the line was cut
+// short, not left by an older version. Looked at only for a file without the line (rare: a folder
+// of an older version, or a cut).
 bool FolderSavesCarryChecksums(const std::string& fileName) {
   const std::string own = Store::LookupKey(fileName);
   const auto family = [&own](const std::string& key) {
@@ -180,7 +182,9 @@ bool FolderSavesCarryChecksums(const std::string& fileName) {
                           (key.compare(own.size(), 5, ".prev") == 0 || key.compare(own.size(), 4, ".bad") == 0));
   };
   for (const auto& child : GetStore().SaveRoot()->children) {
-    if (!child->isFile || family(Store::LookupKey(child->name)) || IsLink(child->FullPath())) continue;
+    if (!child->isFile || family(Store::LookupKey(child->name)) || IsLinkToNoFile(child->FullPath()) ||
+        SavedThisRun(child->name))
+      continue;
     std::string why, narrow;
     WString wide;
     SaveChecksum sum = SaveChecksum::None;
@@ -320,8 +324,11 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   if (!damaged) {
     NoteClean(fileName);
     KeepNoFileAside(prevName, prevShown, shown);
-    // Values clamped or read from the last good save: saved as read, said once.
+    // Values clamped or read from the last good save: saved as read, said once. A file of an older
+    // version (no checksum line) is sealed at once, its text as it stands, with its last good copy:
+    // a later start, beside the files this run seals, would take it for one cut short.
     if (saved::OutOfRangeCount(rangeKey) != ranged && options.save) options.save();
+    else if (sum == SaveChecksum::None && !IsBlank(text) && options.save) WriteBack(fileName, text);
     return SaveLoad::Clean;
   }
 
@@ -354,13 +361,13 @@ SaveLoad LoadSaveOf(const std::string& fileName, const std::function<TextRead(co
   } else {
     kept = KeepDamagedSave(fileName, why, partly);
   }
-  if (!partly) {
-    read(Text(), ignored);
-  } else if (!kept.empty() && options.save) {
-    // Sealed over the copy kept aside, so the next start reads it quietly; the last good copies
-    // start again with the saves after that one. Nothing is written over a copy not kept.
-    options.save();
-  }
+  if (!partly) read(Text(), ignored);
+  // What was read, or the defaults, sealed over the copy kept aside (or where the file is
+  // missing), so the next start reads it quietly; the last good copies start again with the saves
+  // after that one. Nothing is written over a copy not kept.
+  if ((!kept.empty() || got == Got::Missing) && options.save) options.save();
+  // Set aside with no last good copy: the player is told, with where the damaged copy is.
+  if (!kept.empty()) NoteSetAside(fileName, kept, partly);
   return SaveLoad::Damaged;
 }
 
