@@ -15,6 +15,7 @@
 #include "game/core/gui/WrappedText.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/core/loop/Frame.h"
+#include "game/effects/GameFXHost.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
@@ -159,13 +160,20 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
                       const std::vector<WString>& together) {
   SkeletalAnimation* overlay = TutorialHost::IsStepCurrent() && !text.empty() ? Overlay() : nullptr;
   static int shownStep = -1;
+  static std::vector<FloatRect> loggedBodies;
   if (!overlay) {
     shownStep = -1;
+    loggedBodies.clear();
     DrawTutorialCharacter(targets);
     return;
   }
-  point = PanelPoint(*overlay, point, targets);
-  std::vector<FloatRect> avoid = targets;
+  // The panel keeps clear of the characters drawn over the scene (a task's start, a level's end)
+  // as of what the step points at: they would hide its lines.
+  const std::vector<FloatRect> others = CharacterBodiesOverScenes();
+  std::vector<FloatRect> clearOf = targets;
+  clearOf.insert(clearOf.end(), others.begin(), others.end());
+  point = PanelPoint(*overlay, point, clearOf);
+  std::vector<FloatRect> avoid = clearOf;
   avoid.push_back(Normalised(SetupSlotRect(*overlay, "panel", point)));
   const Vec2 character = DrawTutorialCharacter(avoid);
   overlay->position = point;
@@ -182,6 +190,23 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
   stillFor = std::fabs(lastAt.x - at.x) < 1 && std::fabs(lastAt.y - at.y) < 1 ? stillFor + frameStep : 0;
   lastAt = at;
   const bool still = stillFor >= kStillBeforeLog;
+  // Where the characters stand whole (their bodies at full size), for the layout check to hold the
+  // text clear of them; again when one has moved.
+  std::vector<FloatRect> bodies;
+  if (SkeletalAnimation* figure = FindTutorialAnimation())
+    bodies.push_back(Normalised(FullBodyRect(*figure, figure->position)));
+  for (const FloatRect& other : others) bodies.push_back(Normalised(other));
+  auto moved = [](const FloatRect& a, const FloatRect& b) {
+    return std::fabs(a.x0 - b.x0) > 2.5f || std::fabs(a.y0 - b.y0) > 2.5f || std::fabs(a.x1 - b.x1) > 2.5f ||
+           std::fabs(a.y1 - b.y1) > 2.5f;
+  };
+  if (still && (bodies.size() != loggedBodies.size() ||
+                !std::equal(bodies.begin(), bodies.end(), loggedBodies.begin(),
+                            [&](const FloatRect& a, const FloatRect& b) { return !moved(a, b); }))) {
+    loggedBodies = bodies;
+    for (const FloatRect& body : bodies)
+      LogDebug("tutorial: character body at %.0f,%.0f,%.0f,%.0f\n", body.x0, body.y0, body.x1, body.y1);
+  }
   if (still && (loggedStep != TutorialHost::CurrentIndex() || std::fabs(loggedAt.x - at.x) > 4 ||
                 std::fabs(loggedAt.y - at.y) > 4)) {
     loggedStep = TutorialHost::CurrentIndex();
