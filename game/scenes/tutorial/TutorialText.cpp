@@ -118,9 +118,19 @@ SkeletalAnimation* Overlay() {
   return overlay;
 }
 
+// What the panel keeps clear of: what the step points at, and the characters drawn over the scene
+// (a task's start, a level's end), which would hide its lines.
+std::vector<FloatRect> PanelClearOf(const std::vector<FloatRect>& targets) {
+  std::vector<FloatRect> clearOf = targets;
+  const std::vector<FloatRect> others = CharacterBodiesOverScenes();
+  clearOf.insert(clearOf.end(), others.begin(), others.end());
+  return clearOf;
+}
+
 // The panel is placed from the overlay's setup pose, as the character is: its pulse does not move it.
 Vec2 PanelPoint(const SkeletalAnimation& overlay, Vec2 point, const std::vector<FloatRect>& targets) {
-  return PlaceTutorialPanel(SetupSlotRect(overlay, "panel", point), point, targets, Vec2{ScreenWidth, ScreenHeight});
+  return PlaceTutorialPanel(SetupSlotRect(overlay, "panel", point), point, PanelClearOf(targets),
+                            Vec2{ScreenWidth, ScreenHeight});
 }
 }  // namespace
 
@@ -167,13 +177,10 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
     DrawTutorialCharacter(targets);
     return;
   }
-  // The panel keeps clear of the characters drawn over the scene (a task's start, a level's end)
-  // as of what the step points at: they would hide its lines.
+  point = PanelPoint(*overlay, point, targets);
+  // The character keeps clear of the same, and of the panel.
   const std::vector<FloatRect> others = CharacterBodiesOverScenes();
-  std::vector<FloatRect> clearOf = targets;
-  clearOf.insert(clearOf.end(), others.begin(), others.end());
-  point = PanelPoint(*overlay, point, clearOf);
-  std::vector<FloatRect> avoid = clearOf;
+  std::vector<FloatRect> avoid = PanelClearOf(targets);
   avoid.push_back(Normalised(SetupSlotRect(*overlay, "panel", point)));
   const Vec2 character = DrawTutorialCharacter(avoid);
   overlay->position = point;
