@@ -1,8 +1,11 @@
 #include "game/effects/GameFXHost.h"
 
+#include "Engine/Anim/AnimationPool.h"
 #include "Engine/Anim/SkeletalAnimation.h"
+#include "Engine/Effects/FX.h"
 #include "Engine/Font/Font.h"
 #include "Engine/Render/DrawHelpers.h"
+#include "game/core/graphics/AnimationRegistry.h"
 #include "game/effects/DiamondEffects.h"
 
 GameFXHost FXHostInstance;
@@ -37,6 +40,27 @@ bool EffectsUnderContent() {
 }
 
 void DrawEffectLayer(int layer) { DrawLayer(layer); }
+
+std::vector<FloatRect> CharacterBodiesOverScenes() {
+  std::vector<FloatRect> bodies;
+  for (FXBase* fx : FXHostInstance.effects) {
+    auto* shown = dynamic_cast<AnimationFX*>(fx);
+    if (!shown || fx->layer < 7 || fx->IsFinished() || !shown->animation) continue;
+    const SkeletalAnimation& figure = *shown->animation;
+    if (figure.name.rfind("character_", 0) != 0) continue;
+    // Its setup pose at its scale: the size it grows to, not the size it has this frame.
+    SkeletalAnimation* standIn = AcquireAnimation(figure.name);
+    if (!standIn) {
+      bodies.push_back(figure.GetSlotRect("body", figure.position));
+      continue;
+    }
+    standIn->SetScale(figure.scaleX, figure.scaleY);
+    standIn->AdvanceAndApply(0);
+    bodies.push_back(standIn->GetSlotRect("body", figure.position));
+    FreeAnimation(standIn);
+  }
+  return bodies;
+}
 
 void CollectIntersceneFX(std::vector<IntersceneFX*>& result) {
   result.clear();

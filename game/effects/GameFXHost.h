@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/Effects/FXHost.h"
+#include "Platform/Types.h"
 
 class IntersceneFX;
 
@@ -18,6 +19,10 @@ void DrawEffects();
 // True when an effect draws in layers 1..6, between a scene's background and its content.
 bool EffectsUnderContent();
 void DrawEffectLayer(int layer);
+
+// The characters drawn over the scenes (layers 7 and 8: a task's start, a level's end): each one's
+// body at full size where it stands.
+std::vector<FloatRect> CharacterBodiesOverScenes();
 
 // The interscene flights running, in list order.
 void CollectIntersceneFX(std::vector<IntersceneFX*>& result);

@@ -493,6 +493,19 @@ TEST_F(AlchemyFieldTest, ALongFrameOverTheTaskStartStillLandsItsElements) {
   }
 }
 
+// A task's start (the start character at the board's middle, its elements flying to their slots)
+// counts as the board starting: the tutorial's text waits for it, as for the intro, so that the
+// character is not drawn over the text and the text does not chase elements in flight.
+TEST_F(AlchemyFieldTest, ATasksStartHoldsTheTutorialTextUntilItsElementsHaveLanded) {
+  Build("alchemy005");
+  RunUntil([&] { return field->State() == kALTaskStart; });
+  EXPECT_TRUE(field->IsStarting());
+  RunUntil([&] { return field->State() == kALStartSettle; });
+  EXPECT_TRUE(field->IsStarting());
+  RunUntil([&] { return field->State() == kALWaitInput; });
+  EXPECT_FALSE(field->IsStarting());
+}
+
 TEST_F(AlchemyFieldTest, StartElementsLeaveFromTheStartAnimationsRectangle) {
   services.holdCarriers = true;
   services.startRect = FloatRect(360, 250, 440, 310);

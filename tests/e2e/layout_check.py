@@ -610,6 +610,36 @@ def tutorial_sizes_differ(log_lines):
     return found
 
 
+def tutorial_text_under_character(log_lines):
+    """A tutorial's text ("tutorial: text panel at x0,y0,x1,y1 ...", as drawn) stands clear of the
+    characters ("tutorial: character body at x0,y0,x1,y1", each character whole, logged together
+    when one has come to a place): a character drawn over the text hides its lines. The latest text
+    and the latest characters in one scene's showing count, checked whenever either is logged."""
+    found = []
+    for segment in entered_segments(log_lines):
+        text, bodies, after_body = None, [], False
+        for line in segment:
+            m = re.match(r"^tutorial: character body at " + num + r"$", line)
+            if m:
+                if not after_body:
+                    bodies = []
+                bodies.append(tuple(int(v) for v in m.groups()))
+                after_body = True
+            else:
+                after_body = False
+                m = re.match(r"^tutorial: text panel at " + num, line)
+                if not m:
+                    continue
+                text = tuple(int(v) for v in m.groups())
+            for body in bodies:
+                if text and overlaps(text, body):
+                    msg = (f"tutorial: text at {','.join(map(str, text))} lies under the character at "
+                           f"{','.join(map(str, body))}")
+                    if msg not in found:
+                        found.append(msg)
+    return found
+
+
 # The pop-ups' titles read at one size: among the pop-ups whose title stands on a ribbon as wide
 # as most ("SCENE: text rect_header on shape cmn_mount_ribbon at ...", its face, within
 # TITLE_SHARE), each fits its title into a box ("SCENE: text rect_header at ... in control ...") as
@@ -1119,6 +1149,7 @@ if not one:
     bad += intro_off_board(lines)
     bad += goal_columns_outside(lines, w, h)
     bad += tutorial_sizes_differ(lines)
+    bad += tutorial_text_under_character(lines)
     bad += prices_below_captions(lines)
     bad += titles_of_another_size(lines)
     bad += texts_crowding_panels(lines)

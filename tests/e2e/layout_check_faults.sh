@@ -125,6 +125,21 @@ tutorial: text panel at 708,461,934,544 in control 656,459,986,547 size 17 held
 scene_continue: entered
 tutorial: text panel at 679,481,963,525 in control 656,459,986,547 size 21 held
 
+# The first alchemy level at 800x600 as its task starts: the start character stands in the board's
+# middle, drawn over the tutorial's text ("what th[e]y make"). Then as drawn now: the text waits for
+# the task's start, the tutorial's character below the panel.
+fault 800 600 tutorial: text at 283,270,517,322 lies under the character at 338,237,462,361
+scene_gamescene: entered
+tutorial: character body at 338,237,462,361
+tutorial: text box at 400,296, character at 400,172, 4 targets
+tutorial: text panel at 283,270,517,322 in control 273,263,527,330 size 17
+pass 800 600
+scene_gamescene: entered
+tutorial: character body at 338,424,462,548
+tutorial: character body at 520,60,640,180
+tutorial: text box at 400,376, character at 400,486, 3 targets
+tutorial: text panel at 283,350,517,402 in control 273,343,527,410 size 17
+
 # The booster pop-up's title fitted into a box taller than the other pop-ups' (1280x800): "Shuffle"
 # read larger than "Credits", "Settings" or "Quit"; and as it is fitted now.
 fault 1280 800 scene_boosterinfo: its title's box is 45 px tall, most pop-ups' 41

@@ -28,6 +28,8 @@
 #include "game/core/model/TileSize.h"
 #include "game/scenes/tutorial/TutorialText.h"
 #include "game/effects/AnimationNames.h"
+#include "game/effects/BoardEffects.h"
+#include "game/effects/GameFXHost.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/scenes/level/ContinueGameScene.h"
 #include "game/scenes/tutorial/Tutorial.h"
@@ -77,6 +79,7 @@ class TutorialPanel : public SaveFolderFixture {
     TutorialHost::Completed().clear();
   }
   void TearDown() override {
+    FXHostInstance.DeleteAll();
     TutorialHost::Reset();
     TutorialHost::Completed().clear();
     ClearPlayingAnimations();
@@ -181,6 +184,43 @@ TEST_F(TutorialPanel, LevelFailStepsKeepTheirButtonsFree) {
       EXPECT_FALSE(RectsOverlap(body, TutorialPanelRect(offer.GetTutorialPoint(), targets)))
           << what << ": the character covers the panel";
     }
+  }
+}
+
+// A character drawn over the scene where the panel would stand (an alchemy task's start character,
+// in the board's middle): the panel, and so its text, stands clear of it, and the tutorial's own
+// character clear of both.
+TEST_F(TutorialPanel, TheTextKeepsClearOfACharacterDrawnOverTheScene) {
+  const Screen shapes[] = {{1280, 800}, {800, 600}, {800, 1280}};
+  for (const Screen& s : shapes) {
+    UseScreen(s);
+    const std::string what = std::to_string(s.w) + "x" + std::to_string(s.h);
+    const Vec2 point{ScreenWidth / 2, ScreenHeight / 2};
+    TutorialHost::LoadFromLevel(ScriptReader("Tutorial1 = {text}"));
+    TutorialHost::StartLevelTutorial({1000, 1});
+    TutorialHost::SetCenter(point);
+    const FloatRect alone = TutorialPanelRect(point, {});
+    ASSERT_FALSE(IsEmpty(alone)) << what;
+    float appear = 0, length = 0;
+    FloatRect from;
+    AddStartAlchemyLevelFX(alone.Center(), appear, length, from);
+    const std::vector<FloatRect> others = CharacterBodiesOverScenes();
+    ASSERT_EQ(others.size(), 1u) << what;
+    const FloatRect water = Normalised(others[0]);
+    ASSERT_TRUE(RectsOverlap(water, alone)) << what << ": the start character stands elsewhere";
+    const FloatRect panel = TutorialPanelRect(point, {});
+    EXPECT_FALSE(RectsOverlap(panel, water)) << what << ": the panel under the start character";
+    EXPECT_TRUE(panel.x0 >= 0 && panel.y0 >= 0 && panel.x1 <= ScreenWidth && panel.y1 <= ScreenHeight) << what;
+    ShowTutorialCharacter(true, false, true, "");
+    DrawTutorialText(point, u"Drag one element onto another to see what they make.", {});
+    SkeletalAnimation* character = FindTutorialAnimation();
+    ASSERT_NE(character, nullptr) << what;
+    character->AdvanceAndApply(1.0f);  // grown in
+    const FloatRect body = Normalised(character->GetSlotRect("body", character->position));
+    EXPECT_FALSE(RectsOverlap(body, panel)) << what << ": the character covers the panel";
+    EXPECT_FALSE(RectsOverlap(body, water)) << what << ": the characters stand on one another";
+    FXHostInstance.DeleteAll();
+    ClearPlayingAnimations();
   }
 }
 

@@ -148,7 +148,11 @@ class AlchemyField : public BaseField {
   // Won from the reaction that completes the last task: the pop-ups and the level's end follow.
   bool ReachedGoal() const override;
   bool IsIntro() const override { return state == kALIntro; }
-  bool IsStarting() const override { return IsOpening() || IsIntro() || state == kALIntroPass; }
+  // A task's start counts too: the start character stands in the board's middle while the task's
+  // elements fly from it to their slots.
+  bool IsStarting() const override {
+    return IsOpening() || IsIntro() || state == kALIntroPass || state == kALTaskStart || state == kALStartSettle;
+  }
   bool IsLosing() const override { return state == kALDeadEnd; }
   bool IsIntroSeen() const override;
   bool AcceptsActions() const override;

@@ -539,7 +539,8 @@ void GameScene::DrawContent() {
   if (hudShown) DrawHurryLine();
   // The tutorial's character moves all the time; what is under it mostly does not.
   CachedLayer::MarkSteadyPart();
-  // A step's text waits for the level's intro: the goal's text stands where the panel would.
+  // A step's text waits for the level's intro (the goal's text stands where the panel would) and
+  // for an alchemy task's start (its character stands in the board's middle, drawn over the scene).
   if (CurrentField && !game_tutorial::TextsHidden() && !CurrentField->IsStarting())
     game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), TutorialKeepClear(),
                             CurrentField->GetTutorialTextKey());

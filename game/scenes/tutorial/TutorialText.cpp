@@ -15,6 +15,7 @@
 #include "game/core/gui/WrappedText.h"
 #include "game/core/graphics/AnimationRegistry.h"
 #include "game/core/loop/Frame.h"
+#include "game/effects/GameFXHost.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 
 namespace {
@@ -117,9 +118,19 @@ SkeletalAnimation* Overlay() {
   return overlay;
 }
 
+// What the panel keeps clear of: what the step points at, and the characters drawn over the scene
+// (a task's start, a level's end), which would hide its lines.
+std::vector<FloatRect> PanelClearOf(const std::vector<FloatRect>& targets) {
+  std::vector<FloatRect> clearOf = targets;
+  const std::vector<FloatRect> others = CharacterBodiesOverScenes();
+  clearOf.insert(clearOf.end(), others.begin(), others.end());
+  return clearOf;
+}
+
 // The panel is placed from the overlay's setup pose, as the character is: its pulse does not move it.
 Vec2 PanelPoint(const SkeletalAnimation& overlay, Vec2 point, const std::vector<FloatRect>& targets) {
-  return PlaceTutorialPanel(SetupSlotRect(overlay, "panel", point), point, targets, Vec2{ScreenWidth, ScreenHeight});
+  return PlaceTutorialPanel(SetupSlotRect(overlay, "panel", point), point, PanelClearOf(targets),
+                            Vec2{ScreenWidth, ScreenHeight});
 }
 }  // namespace
 
@@ -159,13 +170,17 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
                       const std::vector<WString>& together) {
   SkeletalAnimation* overlay = TutorialHost::IsStepCurrent() && !text.empty() ? Overlay() : nullptr;
   static int shownStep = -1;
+  static std::vector<FloatRect> loggedBodies;
   if (!overlay) {
     shownStep = -1;
+    loggedBodies.clear();
     DrawTutorialCharacter(targets);
     return;
   }
   point = PanelPoint(*overlay, point, targets);
-  std::vector<FloatRect> avoid = targets;
+  // The character keeps clear of the same, and of the panel.
+  const std::vector<FloatRect> others = CharacterBodiesOverScenes();
+  std::vector<FloatRect> avoid = PanelClearOf(targets);
   avoid.push_back(Normalised(SetupSlotRect(*overlay, "panel", point)));
   const Vec2 character = DrawTutorialCharacter(avoid);
   overlay->position = point;
@@ -182,6 +197,23 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
   stillFor = std::fabs(lastAt.x - at.x) < 1 && std::fabs(lastAt.y - at.y) < 1 ? stillFor + frameStep : 0;
   lastAt = at;
   const bool still = stillFor >= kStillBeforeLog;
+  // Where the characters stand whole (their bodies at full size), for the layout check to hold the
+  // text clear of them; again when one has moved.
+  std::vector<FloatRect> bodies;
+  if (SkeletalAnimation* figure = FindTutorialAnimation())
+    bodies.push_back(Normalised(FullBodyRect(*figure, figure->position)));
+  for (const FloatRect& other : others) bodies.push_back(Normalised(other));
+  auto moved = [](const FloatRect& a, const FloatRect& b) {
+    return std::fabs(a.x0 - b.x0) > 2.5f || std::fabs(a.y0 - b.y0) > 2.5f || std::fabs(a.x1 - b.x1) > 2.5f ||
+           std::fabs(a.y1 - b.y1) > 2.5f;
+  };
+  if (still && (bodies.size() != loggedBodies.size() ||
+                !std::equal(bodies.begin(), bodies.end(), loggedBodies.begin(),
+                            [&](const FloatRect& a, const FloatRect& b) { return !moved(a, b); }))) {
+    loggedBodies = bodies;
+    for (const FloatRect& body : bodies)
+      LogDebug("tutorial: character body at %.0f,%.0f,%.0f,%.0f\n", body.x0, body.y0, body.x1, body.y1);
+  }
   if (still && (loggedStep != TutorialHost::CurrentIndex() || std::fabs(loggedAt.x - at.x) > 4 ||
                 std::fabs(loggedAt.y - at.y) > 4)) {
     loggedStep = TutorialHost::CurrentIndex();

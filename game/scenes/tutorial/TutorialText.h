@@ -17,7 +17,8 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
 float TutorialTextScale(const WString& text, const std::vector<WString>& together, const FloatRect& area);
 // Where the text goes in a panel drawn over `panel`: inside its border, clear of its corners.
 FloatRect PanelTextArea(const FloatRect& panel);
-// Where the panel stands when drawn for `point` and `targets` (empty without the overlay).
+// Where the panel stands when drawn for `point` and `targets` (empty without the overlay); it keeps
+// clear of the characters drawn over the scene as of the targets.
 FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets);
 // The point moved so that `panel` (the panel's rectangle when drawn at `point`) lies on a
 // `screen` sized screen clear of every target: the nearest such place straight above or below,
