@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Engine/Anim/AnimationPool.h"
 #include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/SoundHost.h"
@@ -102,6 +103,7 @@ void SelectBoosterScene::PrefetchOpening() {
   g_soundHost.PrefetchMusic(MusicForLevel(CurrentLevelKey().level));
   PreloadTextureRange(gameTextureHost.selectBoosterTextures);
   if (TextureAtlas* obstacles = FindAtlas("obstacles")) PrefetchTexture(obstacles->page);
+  PrefetchAtlasPages("characters");  // the fire character beside the stars
 }
 
 void SelectBoosterScene::Enter() {
