@@ -11,6 +11,8 @@
 # handled before it included), of the frame that enters it (its Enter and first draw), the frames
 # from the tap to that one and the milliseconds from the tap to that frame's end (the frames' busy
 # and swap times, each at least a 60th of a second), and the count of opening frames over 8 ms.
+# The tap's press and release come together; PQ_POPUP_PRESS_MS=N holds the press N ms, as a
+# player's finger does (the map starts on the booster choice's pictures at the press).
 # PQ_BENCH_CPUS=6,7 pins the game to those cores (taskset); PQ_POPUP_KEEP=DIR keeps each run's log
 # there.
 set -euo pipefail
@@ -61,7 +63,9 @@ FirstLaunch=0
     wait_for_window "$pid"
     set -- $(grep "MapScene: mount level002 at " "$log" | tail -1 |
       sed 's/.* at \([-0-9]*\),\([-0-9]*\)[ ,]\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/')
-    xdotool mousemove --window "$win" $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) click 1
+    xdotool mousemove --window "$win" $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) mousedown 1
+    [[ "${PQ_POPUP_PRESS_MS:-0}" == 0 ]] || sleep "$(awk -v ms="$PQ_POPUP_PRESS_MS" 'BEGIN { print ms / 1000 }')"
+    xdotool mouseup --window "$win" 1
   fi
   wait_log "$rest" >/dev/null
   # The frame that shows it at rest, logged after the line.

@@ -255,9 +255,9 @@ class SlowDevice : public TextureServices {
 };
 }  // namespace
 
-// The frame loop's switch opens a pop-up once the scene under it has gone and the pictures its
-// opening asked for are on the device (made off the frame thread), or kOpeningWaitFrames frames
-// later; a scene that is no pop-up, and a switch that does not wait, go on as the scene has gone.
+// The frame loop's switch asks the scene on screen to close for a pop-up once the pictures the
+// pop-up's opening asked for are on the device (made off the frame thread), or kOpeningWaitFrames
+// frames later; a scene that is no pop-up, and a switch that does not wait, go on at once.
 TEST_F(SceneSwitching, APopUpOpensOnceItsOpeningPicturesAreUpOrAfterSoManyFrames) {
   SlowDevice fake;
   const Bytes white(16 * 16 * 4, 255);
@@ -286,21 +286,23 @@ TEST_F(SceneSwitching, APopUpOpensOnceItsOpeningPicturesAreUpOrAfterSoManyFrames
   };
   SwitchScene(&map);
   frame();
+  frame();
+  ASSERT_EQ(map.state, BaseScene::kShown);
   shop.parent = &map;
   SwitchScene(&shop);
-  for (int i = 0; i < 2 * kOpeningWaitFrames && map.state != BaseScene::kGone; ++i) frame();
-  frame();
+  for (int i = 0; i < 5; ++i) frame();
   EXPECT_EQ(currentScene, &map);
+  EXPECT_EQ(map.state, BaseScene::kShown);  // untouched while the picture is made
   made(1);
-  frame();  // taken in
-  frame();
+  for (int i = 0; i < 8 && currentScene != &shop; ++i) frame();
   EXPECT_EQ(currentScene, &shop);
   EXPECT_TRUE(FindTexture("panel.png")->IsLoaded());
 
   // A picture that does not come: the pop-up opens all the same.
   SwitchScene(&map);
-  for (int i = 0; i < 8 && currentScene != &map; ++i) frame();
+  for (int i = 0; i < 8 && (currentScene != &map || map.state != BaseScene::kShown); ++i) frame();
   ASSERT_EQ(currentScene, &map);
+  ASSERT_EQ(map.state, BaseScene::kShown);
   wheel.parent = &map;
   SwitchScene(&wheel);
   int frames = 0;

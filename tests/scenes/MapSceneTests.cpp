@@ -296,6 +296,29 @@ TEST_F(MapTest, ATapOnAnOpenLevelIsReportedWithCodeFour) {
   EXPECT_EQ(listener.presses, (std::vector<std::pair<int32_t, int32_t>>{{MapScene::kSceneId, 4}}));
 }
 
+// A press on an open board level's mount but the first's (which starts its level at once) asks the
+// booster choice for its pictures, ahead of the tap that opens it; a press elsewhere asks nothing.
+TEST_F(MapTest, APressOnAMountThatOpensTheBoosterChoiceAsksForItsPictures) {
+  struct Choice : BaseScene {
+    int asked = 0;
+    Choice() : BaseScene(99) {}
+    void PrefetchOpeningPictures() override { ++asked; }
+  } choice;
+  BaseScene* saved = SceneInSlot(SceneSlot::kSelectBooster);
+  RegisterSceneSlot(SceneSlot::kSelectBooster, &choice);
+  map->mapPosition = -200;
+  struct Case {
+    Vec2 press;
+    int asked;
+  } cases[] = {{{200, 400}, 1}, {{200, 700}, 0}, {{200, 100}, 0}, {{300, 400}, 0}, {{600, 400}, 0}};
+  for (const Case& c : cases) {
+    choice.asked = 0;
+    map->OnTouchDown(c.press.x, c.press.y);
+    EXPECT_EQ(choice.asked, c.asked) << c.press.x << "," << c.press.y;
+  }
+  RegisterSceneSlot(SceneSlot::kSelectBooster, saved);
+}
+
 TEST_F(MapTest, EscapeDoesNothing) { EXPECT_FALSE(map->OnBack()); }
 
 // ---- Arrival ----

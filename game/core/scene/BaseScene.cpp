@@ -276,6 +276,10 @@ void BaseScene::DrawBackground(const Color& tint) {
 
 void BaseScene::PrefetchOpening() {
   PrefetchOpeningSound();
+  PrefetchOpeningPictures();
+}
+
+void BaseScene::PrefetchOpeningPictures() {
   // The layout's pictures (and the atlas pages of its sprites), which LoadTextures binds as it
   // resumes: a layout not read yet is read now (its Resume then keeps it).
   // Only the host's own records: a layout may outlive the records it was read with (the textures

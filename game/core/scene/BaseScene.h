@@ -93,6 +93,9 @@ class BaseScene {
   // scene adds its own pictures).
   virtual void PrefetchOpening();
   void PrefetchOpeningSound();
+  // The pictures of its opening alone (PrefetchOpening asks for them too, with the base's layout
+  // pictures here): asked for ahead of a switch that is likely to come.
+  virtual void PrefetchOpeningPictures();
   virtual Vec2 GetDiamondsBarPosition();
   virtual Vec2 GetLivesBarPosition();
 

@@ -56,16 +56,17 @@ void SwitchScene(BaseScene* scene) {
 void ApplyPendingScene(OpeningWait wait) {
   if (!pendingScene) return;
   bool opensChild = pendingScene->parent == currentScene;
-  if (currentScene) {
-    if (currentScene->state == BaseScene::kShown) currentScene->requestedState = BaseScene::kDisappearing;
-    if (currentScene->state != BaseScene::kGone) return;  // try again next frame
-  }
   // A pop-up opens once the pictures its opening asked for are on the device, decoded and made off
-  // the frame thread, so that neither its Enter nor its first frame makes one.
-  if (wait == OpeningWait::kForPictures && opensChild && currentScene &&
+  // the frame thread, so that neither its Enter nor its first frame makes one. The scene on screen
+  // stays as it is meanwhile: a pop-up under it closes only then, as it would have at once.
+  if (wait == OpeningWait::kForPictures && opensChild && currentScene && currentScene->state == BaseScene::kShown &&
       g_openingHeldFrames < kOpeningWaitFrames && !TexturesOnDevice(g_openingPictures)) {
     ++g_openingHeldFrames;
     return;
+  }
+  if (currentScene) {
+    if (currentScene->state == BaseScene::kShown) currentScene->requestedState = BaseScene::kDisappearing;
+    if (currentScene->state != BaseScene::kGone) return;  // try again next frame
   }
   g_openingPictures.clear();
   bool returnsToParent = currentScene && currentScene->parent == pendingScene;

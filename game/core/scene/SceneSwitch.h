@@ -11,10 +11,10 @@ extern bool pointerDown;
 
 // Makes `scene` the pending one and asks it for its opening (BaseScene::PrefetchOpening).
 void SwitchScene(BaseScene* scene);
-// Whether a pop-up (a scene opening over the current one) waits, once the current scene has gone,
-// until the pictures its opening asked for are on the device: the frame loop's switch does, for
-// at most kOpeningWaitFrames frames (a picture that never comes only delays it); one call that
-// must switch (the tests) does not.
+// Whether a pop-up (a scene opening over the current one) waits, before the current scene is asked
+// to close, until the pictures its opening asked for are on the device: the frame loop's switch
+// does, for at most kOpeningWaitFrames frames (a picture that never comes only delays it); one call
+// that must switch (the tests) does not.
 enum class OpeningWait { kNone, kForPictures };
 constexpr int kOpeningWaitFrames = 30;
 void ApplyPendingScene(OpeningWait wait = OpeningWait::kNone);

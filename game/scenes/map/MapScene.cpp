@@ -399,6 +399,11 @@ void MapScene::OnTouchDown(float x, float y) {
     pressedLevel = stages[i].pack && stages[i].pack->IsLevelOpen(hit) ? hit : LevelWithType(-1, 0);
     break;
   }
+  // A press on an open board level's mount is most often a tap that opens the booster choice (all
+  // but the first level): its pictures are decoded from the press on, so that the choice waits the
+  // less for them once the tap is made.
+  if (pressedLevel.IsValid() && pressedLevel.type == 0 && pressedLevel != LevelWithType(1, 0))
+    if (BaseScene* select = SceneInSlot(SceneSlot::kSelectBooster)) select->PrefetchOpeningPictures();
   inertia.samples.clear();
   inertia.AddSample(pressPoint);
   inertia.velocity = 0;

@@ -101,6 +101,10 @@ const char* SelectBoosterScene::MusicForLevel(int level) {
 void SelectBoosterScene::PrefetchOpening() {
   FriendsOnLevelScene::PrefetchOpening();
   g_soundHost.PrefetchMusic(MusicForLevel(CurrentLevelKey().level));
+}
+
+void SelectBoosterScene::PrefetchOpeningPictures() {
+  FriendsOnLevelScene::PrefetchOpeningPictures();
   PreloadTextureRange(gameTextureHost.selectBoosterTextures);
   if (TextureAtlas* obstacles = FindAtlas("obstacles")) PrefetchTexture(obstacles->page);
   PrefetchAtlasPages("characters");  // the fire character beside the stars
