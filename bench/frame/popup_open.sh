@@ -4,7 +4,8 @@
 # (from the folder holding data/). The game runs in a 1280x800 window with `--log-frame-times`
 # from a save with level 1 won; once the map is at rest it opens the pop-up: `booster` (the
 # booster choice, by a tap on level 2's mount), `shop` and `wheel` (`--popup shop`, `--popup
-# wheel`, which open them once the map's counters have settled); all three by default. Each is
+# wheel`, which open them once the map's counters have settled), `shoptap` (the shop by a tap on
+# the diamonds button once the map is at rest); the first three by default. Each is
 # opened RUNS times (PQ_POPUP_RUNS, default 5), a new game each time. Its opening runs from the tap
 # (or the --popup line) to the pop-up's "at rest on screen"; per pop-up the script prints the
 # median and the largest of each run's slowest opening frame (frame-thread processor time, input
@@ -38,6 +39,7 @@ open_once() {
       trigger="MapScene: level level002 tapped" scene=scene_selectbooster
       rest="SelectBoosterScene: at rest on screen" ;;
     shop) trigger="--popup: opened shop" scene=scene_shop rest="AddMoneyScene: at rest on screen" args=(--popup shop) ;;
+    shoptap) trigger="mapscene: touch up" scene=scene_shop rest="AddMoneyScene: at rest on screen" ;;
     wheel)
       trigger="--popup: opened wheel" scene=scene_wheel rest="scene_wheel: at rest on screen" args=(--popup wheel) ;;
     *) echo "unknown pop-up $popup" >&2; exit 2 ;;
@@ -63,6 +65,15 @@ FirstLaunch=0
     wait_for_window "$pid"
     set -- $(grep "MapScene: mount level002 at " "$log" | tail -1 |
       sed 's/.* at \([-0-9]*\),\([-0-9]*\)[ ,]\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/')
+    xdotool mousemove --window "$win" $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) mousedown 1
+    [[ "${PQ_POPUP_PRESS_MS:-0}" == 0 ]] || sleep "$(awk -v ms="$PQ_POPUP_PRESS_MS" 'BEGIN { print ms / 1000 }')"
+    xdotool mouseup --window "$win" 1
+  elif [[ "$popup" == shoptap ]]; then
+    # A tap on the diamonds button once the map is at rest.
+    wait_log "MapScene: arrival state 7" >/dev/null
+    wait_for_window "$pid"
+    set -- $(grep "mapscene: resource button diamonds at " "$log" | tail -1 |
+      sed 's/.* at \([-0-9]*\),\([-0-9]*\) \([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/')
     xdotool mousemove --window "$win" $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) mousedown 1
     [[ "${PQ_POPUP_PRESS_MS:-0}" == 0 ]] || sleep "$(awk -v ms="$PQ_POPUP_PRESS_MS" 'BEGIN { print ms / 1000 }')"
     xdotool mouseup --window "$win" 1

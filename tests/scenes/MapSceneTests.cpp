@@ -345,6 +345,34 @@ TEST_F(MapTest, ArrivalRunsItsTableAndWaitsForTheReveal) {
   EXPECT_LT(map->arrivalTimer, 0);  // the last state waits
 }
 
+// The pop-ups' shared pages and the shop's pictures are asked for once an arrival's first frames
+// are drawn, once only, and again on the next arrival.
+TEST_F(MapTest, AnArrivalAsksOnceForThePopupsSharedPagesAndTheShopsPictures) {
+  struct Shop : BaseScene {
+    int asked = 0;
+    Shop() : BaseScene(98) {}
+    void PrefetchOpeningPictures() override { ++asked; }
+  } shop;
+  BaseScene* saved = SceneInSlot(SceneSlot::kShop);
+  RegisterSceneSlot(SceneSlot::kShop, &shop);
+  map->StartArrival();
+  while (map->arrivalState == 0) {
+    EXPECT_EQ(map->popupPagesAsked, 0);
+    map->Update();
+  }
+  EXPECT_EQ(map->popupPagesAsked, 1);
+  EXPECT_EQ(shop.asked, 1);
+  for (int frame = 0; frame < 200 && map->arrivalState < 7; ++frame) map->Update();
+  EXPECT_EQ(map->popupPagesAsked, 1);
+  for (int frame = 0; frame < 20; ++frame) map->Update();
+  EXPECT_EQ(map->popupPagesAsked, 1);
+  map->StartArrival();
+  for (int frame = 0; frame < 200 && map->arrivalState < 7; ++frame) map->Update();
+  EXPECT_EQ(map->popupPagesAsked, 2);
+  EXPECT_EQ(shop.asked, 2);
+  RegisterSceneSlot(SceneSlot::kShop, saved);
+}
+
 TEST(MapAutoOpen, OnlyAWalkOnFromAListedLevelOpensTheNext) {
   const std::vector<LevelWithType> saved = gameplayParams.MapAutoOpenNextLevel;
   gameplayParams.MapAutoOpenNextLevel = {{1, 0}, {2, 0}};

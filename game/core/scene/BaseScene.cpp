@@ -74,7 +74,7 @@ void BaseScene::Update() {
 
 void BaseScene::Draw(const Color&) {}
 
-void BaseScene::OnTouchDown(float x, float y) { scene_services::RegistryTouchDown(x, y); }
+void BaseScene::OnTouchDown(float x, float y) { OnElementPressed(scene_services::RegistryTouchDown(x, y)); }
 void BaseScene::OnTouchMove(float x, float y) { scene_services::RegistryTouchMove(x, y); }
 void BaseScene::OnTouchUp(float, float) {}
 void BaseScene::OnTouchCancel() {}

@@ -139,6 +139,9 @@ class BaseScene {
   void ForgetGoneResourceButtons();
   void UpdateResourceButtons();
   bool HandleResourceButton(GUIElement* button);
+  // A press (not yet a tap) on one of the scene's elements: a press on the diamonds button asks the
+  // shop for its opening's pictures, which its tap would wait for. Scenes add their own buttons.
+  virtual void OnElementPressed(GUIElement* element);
   void SetSoundButtonTextures(Button* button);
   void SetMusicButtonTextures(Button* button);
   // Which resource-bar counters change when this scene starts appearing.
