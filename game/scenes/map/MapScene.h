@@ -179,7 +179,7 @@ class MapScene : public BaseScene {
   float scaledForWidth = 0;  // screen width of the last layout scaling
   int arrivalState = 0;
   // The atlas pages the shop, the wheel and the booster choice share (ui, pop-ups, economy; 10 MB
-  // on the device, 13 with their mip levels) and the shop's own pictures, asked for once an
+  // on the device) and the shop's own pictures, asked for once an
   // arrival's first frames are drawn, so that a pop-up opened over the map waits the less for its
   // pictures. Counted for the tests.
   void PrefetchPopupPages();
