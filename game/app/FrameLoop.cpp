@@ -26,7 +26,7 @@ constexpr float kDailyCheckInterval = 1800000.0f;  // 30 minutes
 
 static void DefaultServices(FrameServices& s) {
   s.drainCallbacks = [] { CallbackHost::Drain(); };
-  s.applyPendingScene = [] { ApplyPendingScene(); };
+  s.applyPendingScene = [] { ApplyPendingScene(OpeningWait::kForPictures); };
   s.updateScene = [] {
     if (currentScene) currentScene->Update();
   };

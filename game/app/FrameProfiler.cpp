@@ -17,12 +17,21 @@ struct FrameParts {
   bool on = false;
 };
 FrameParts g_parts;
+double g_inputMs = 0;
 }  // namespace
+
+void CarryInput(double ms) { g_inputMs = ms; }
 
 void Start() {
   g_parts.on = GameOptions().logFrameTimes;
   g_parts.count = 0;
-  if (g_parts.on) g_parts.last = ThreadCpuMilliseconds();
+  if (g_parts.on) {
+    g_parts.names[0] = "input";
+    g_parts.ms[0] = g_inputMs;
+    g_parts.count = 1;
+    g_parts.last = ThreadCpuMilliseconds();
+  }
+  g_inputMs = 0;
 }
 
 void Mark(const char* name) {

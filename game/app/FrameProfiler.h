@@ -3,6 +3,8 @@
 #include <string>
 
 namespace frame_profiler {
+// The processor time of the input handled before the next frame begins, its first part ("input").
+void CarryInput(double ms);
 // A frame begins: the parts marked from here on are its own.
 void Start();
 // The part that just ended, named (a static string), timed since the last mark.

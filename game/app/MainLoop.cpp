@@ -199,13 +199,25 @@ void InstallScreenHandlers() {
 
 void RunLoopPass() {
   EndSessionIfDisplayLostElsewhere();  // a GL worker met the display lost first
+  // --log-frame-times: the input handled since the last frame counts in the next one, which it
+  // delays (a tap that opens a scene does its work here).
+  static double inputMs = 0.0, inputCpu = 0.0;
   SDL_Event event;
   if (SDL_PollEvent(&event)) {
+    const bool timedInput = GameOptions().logFrameTimes;
+    const double ms = timedInput ? NowMs() : 0.0, cpu = timedInput ? ThreadCpuMilliseconds() : 0.0;
     HandleEvent(event);
+    if (timedInput) {
+      inputMs += NowMs() - ms;
+      inputCpu += ThreadCpuMilliseconds() - cpu;
+    }
     return;
   }
   const bool timed = GameOptions().logFrameTimes && currentScene;
-  const double startMs = timed ? NowMs() : 0.0, startCpu = timed ? ThreadCpuMilliseconds() : 0.0;
+  const double startMs = timed ? NowMs() - inputMs : 0.0;
+  const double startCpu = timed ? ThreadCpuMilliseconds() - inputCpu : 0.0;
+  if (timed) frame_profiler::CarryInput(inputCpu);
+  inputMs = inputCpu = 0.0;
   double drawnMs = startMs, drawnCpu = startCpu;
   if (currentScene) {
     tick();

@@ -15,6 +15,9 @@
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
+#include "Engine/Texture/TextureHost.h"
+#include "Engine/Texture/TextureServices.h"
+#include "ImageFixtures.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
@@ -127,6 +130,38 @@ TEST_F(LevelLoaderTest, TheAutoTestsLoaderMakesNoBoardLayer) {
   const std::vector<std::string> expected(kLoaderCalls.begin(), kLoaderCalls.end() - 2);
   EXPECT_EQ(Load(LevelText(kPlainRows), loader), expected);
   EXPECT_NE(CurrentField, nullptr);
+}
+
+// The level's picture is only named as the level is read (a tap on the map's mount and a headless
+// run decode nothing); the loader hands it to the worker and has it on the device by its end.
+TEST_F(LevelLoaderTest, TheLevelsPictureComesWithTheLoaderNotWithTheRead) {
+  struct Files : TextureServices {
+    Bytes picture = EncodePng(8, 8, 6, 8, Bytes(8 * 8 * 4, 255));
+    std::vector<std::string> read;
+    int nextId = 1;
+    Files() { SetTextureServices(this); }
+    ~Files() override { SetTextureServices(nullptr); }
+    const uint8_t* GetFileData(const std::string& name, size_t& length) override {
+      read.push_back(name);
+      length = picture.size();
+      return picture.data();
+    }
+    void ReleaseFileData(const std::string&) override {}
+    int32_t CreateTexture(int, int, const void*, int, int, int) override { return nextId++; }
+  } files;
+  InitTextureHost();
+  Texture* back = RegisterTexture("level_back.png");
+  ASSERT_TRUE(LoadLevelFromText("t.lvl", LevelText(kPlainRows, 20, " Background = {level_back.png}\n"), false));
+  EXPECT_EQ(CurrentLevel.backgroundTexture, back);
+  EXPECT_FALSE(back->IsLoaded());
+  EXPECT_TRUE(files.read.empty());
+  LevelLoader loader;
+  while (!loader.IsDone()) loader.LoadStep();
+  EXPECT_TRUE(back->IsLoaded());
+  EXPECT_EQ(std::count(files.read.begin(), files.read.end(), "level_back.png"), 1);
+  DeleteCurrentField();
+  CurrentLevel = Level{};
+  DestroyTextures();
 }
 
 // The board's sounds are not held on the map: they load with the level and stay.

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Engine/Texture/TextureHost.h"
+#include "Engine/Texture/TextureServices.h"
+#include "ImageFixtures.h"
+#include "Platform/Clock.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/core/scene/SceneSwitch.h"
@@ -212,4 +219,105 @@ TEST_F(SceneSwitching, ASwitchAskedForFromEnterIsKept) {
   EXPECT_EQ(pendingScene, &popup);
   for (int i = 0; i < 4 && currentScene != &popup; ++i) Frame();
   EXPECT_EQ(currentScene, &popup);
+}
+
+namespace {
+// Pictures from memory, made on the device "off the frame thread" once the test says so.
+class SlowDevice : public TextureServices {
+ public:
+  struct Make : TextureMake {
+    bool done = false;
+  };
+  std::map<std::string, Bytes> files;
+  std::vector<std::shared_ptr<Make>> makes;
+  int nextId = 1;
+  SlowDevice() { SetTextureServices(this); }
+  ~SlowDevice() override { SetTextureServices(nullptr); }
+  const uint8_t* GetFileData(const std::string& name, size_t& length) override {
+    auto f = files.find(name);
+    length = f == files.end() ? 0 : f->second.size();
+    return f == files.end() ? nullptr : f->second.data();
+  }
+  void ReleaseFileData(const std::string&) override {}
+  void ListImageFiles(std::vector<std::string>& out) override {
+    out.clear();
+    for (const auto& f : files) out.push_back(f.first);
+  }
+  bool SupportsNpot() override { return true; }
+  int32_t CreateTexture(int, int, const void*, int, int, int) override { return nextId++; }
+  void DeleteTexture(Texture* t) override { t->glName = kNoGLTexture; }
+  std::shared_ptr<TextureMake> StartTextureMake(int, int, std::shared_ptr<const uint8_t[]>, int, int, int) override {
+    makes.push_back(std::make_shared<Make>());
+    return makes.back();
+  }
+  bool TextureMakeDone(const TextureMake& make) override { return static_cast<const Make&>(make).done; }
+  int32_t TakeMadeTexture(TextureMake&) override { return nextId++; }
+};
+}  // namespace
+
+// The frame loop's switch asks the scene on screen to close for a pop-up once the pictures the
+// pop-up's opening asked for are on the device (made off the frame thread), or kOpeningWaitFrames
+// frames later; a scene that is no pop-up, and a switch that does not wait, go on at once.
+TEST_F(SceneSwitching, APopUpOpensOnceItsOpeningPicturesAreUpOrAfterSoManyFrames) {
+  SlowDevice fake;
+  const Bytes white(16 * 16 * 4, 255);
+  for (const char* n : {"panel.png", "page.png"}) fake.files[n] = EncodePng(16, 16, 6, 8, white);
+  InitTextureHost();
+  CreateAllTextures();
+  struct Popup : TestScene {
+    std::string picture;
+    Popup(const char* tag, const char* p) : TestScene(tag), picture(p) {}
+    void PrefetchOpening() override { PrefetchTexture(FindTexture(picture)); }
+  };
+  TestScene map("map"), level("level");
+  Popup shop("shop", "panel.png"), wheel("wheel", "page.png");
+  auto frame = [] {
+    ApplyPendingScene(OpeningWait::kForPictures);
+    PumpTexturePrefetches(ClockMilliseconds() + 2);
+    currentScene->Update();
+  };
+  // The make starts once the worker has decoded the picture.
+  auto made = [&](size_t n) {
+    while (fake.makes.size() < n) {
+      PumpTexturePrefetches(ClockMilliseconds() + 2);
+      std::this_thread::yield();
+    }
+    fake.makes[n - 1]->done = true;
+  };
+  SwitchScene(&map);
+  frame();
+  frame();
+  ASSERT_EQ(map.state, BaseScene::kShown);
+  shop.parent = &map;
+  SwitchScene(&shop);
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(currentScene, &map);
+  EXPECT_EQ(map.state, BaseScene::kShown);  // untouched while the picture is made
+  made(1);
+  for (int i = 0; i < 8 && currentScene != &shop; ++i) frame();
+  EXPECT_EQ(currentScene, &shop);
+  EXPECT_TRUE(FindTexture("panel.png")->IsLoaded());
+
+  // A picture that does not come: the pop-up opens all the same.
+  SwitchScene(&map);
+  for (int i = 0; i < 8 && (currentScene != &map || map.state != BaseScene::kShown); ++i) frame();
+  ASSERT_EQ(currentScene, &map);
+  ASSERT_EQ(map.state, BaseScene::kShown);
+  wheel.parent = &map;
+  SwitchScene(&wheel);
+  int frames = 0;
+  for (; frames < 3 * kOpeningWaitFrames && currentScene != &wheel; ++frames) frame();
+  EXPECT_EQ(currentScene, &wheel);
+  EXPECT_GT(frames, kOpeningWaitFrames);
+  EXPECT_FALSE(FindTexture("page.png")->IsLoaded());
+
+  // Not a pop-up: no wait.
+  UnloadAllTextures();
+  Popup alone("alone", "panel.png");
+  SwitchScene(&alone);
+  for (int i = 0; i < 8 && currentScene != &alone; ++i) frame();
+  EXPECT_EQ(currentScene, &alone);
+  EXPECT_FALSE(FindTexture("panel.png")->IsLoaded());
+  currentScene = pendingScene = nullptr;
+  DestroyTextures();
 }

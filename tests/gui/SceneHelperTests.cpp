@@ -151,6 +151,30 @@ TEST_F(SceneSlots, ResourceButtonsOpenTheShopAndTheLivesPopup) {
   EXPECT_EQ(refill.parent, &map);
 }
 
+// A press on the diamonds button asks the shop for its opening's pictures, which the tap that opens
+// it waits for; a press elsewhere, or in the shop itself, asks nothing.
+TEST_F(SceneSlots, APressOnTheDiamondsButtonAsksTheShopForItsPictures) {
+  struct Shop : BaseScene {
+    int asked = 0;
+    Shop() : BaseScene(2) {}
+    void PrefetchOpeningPictures() override { ++asked; }
+  } shop;
+  BaseScene map(1);
+  RegisterSceneSlot(SceneSlot::kShop, &shop);
+  Button diamonds(1, &map, {}, {}, nullptr, {}, {}, nullptr);
+  Button other(3, &map, {}, {}, nullptr, {}, {}, nullptr);
+  map.diamondsButton = shop.diamondsButton = &diamonds;
+  currentScene = &map;
+  map.OnElementPressed(nullptr);
+  map.OnElementPressed(&other);
+  EXPECT_EQ(shop.asked, 0);
+  map.OnElementPressed(&diamonds);
+  EXPECT_EQ(shop.asked, 1);
+  currentScene = &shop;
+  shop.OnElementPressed(&diamonds);
+  EXPECT_EQ(shop.asked, 1);
+}
+
 class Factories : public RegistryTest {
  protected:
   void SetUp() override {

@@ -9,6 +9,7 @@
 #include "EconomyFixture.h"
 #include "LayoutControlFixture.h"
 #include "Engine/Text/Scrambler.h"
+#include "Engine/Texture/TextureHost.h"
 #include "game/board/alchemy/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/autoplay/HeadlessLevel.h"
@@ -150,6 +151,31 @@ TEST_F(ContinueTest, CloseResumesPlayInGameAndDeclinesAfterALoss) {
   EXPECT_EQ(CurrentLevel.snapshot.exitReason, 1);
   EXPECT_GE(field->State(), kStateLost);
   EXPECT_EQ(pendingScene, &game);
+}
+
+// A press on the wheel button asks the wheel for its opening's pictures, ahead of the tap that opens
+// it; a press on another button asks for none.
+TEST_F(ContinueTest, APressOnTheWheelButtonAsksTheWheelForItsPictures) {
+  StartBoard(20);
+  TutorialHost::Completed().push_back(TutorialHost::LevelFailKey());
+  Probe(*field).state = kStateEndCheck;
+  Open(false);
+  ASSERT_TRUE(offer.wheelButton && offer.wheelButton->visible);
+  // The wheel's layout holds one picture, on the device already (nothing to load).
+  BaseScene& wheel = GetWheelOfFortuneScene();
+  const std::vector<BaseScene::LayoutControl> savedLayout = wheel.layoutControls;
+  BaseScene::LayoutControl face = Control("wheel_face", {0, 0, 10, 10});
+  face.texture = RegisterTexture("wheel_face_test.png");
+  face.texture->glName = 7;
+  wheel.layoutControls = {face};
+  std::vector<std::string> asked;
+  CollectTexturePrefetches(&asked);
+  offer.OnElementPressed(offer.closeButton);
+  EXPECT_TRUE(asked.empty());
+  offer.OnElementPressed(offer.wheelButton);
+  CollectTexturePrefetches(nullptr);
+  EXPECT_EQ(asked, (std::vector<std::string>{"wheel_face_test.png"}));
+  wheel.layoutControls = savedLayout;
 }
 
 TEST_F(ContinueTest, TheLevelFailTutorialRunsOnceAfterItsDelay) {

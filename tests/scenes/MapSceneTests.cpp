@@ -296,6 +296,29 @@ TEST_F(MapTest, ATapOnAnOpenLevelIsReportedWithCodeFour) {
   EXPECT_EQ(listener.presses, (std::vector<std::pair<int32_t, int32_t>>{{MapScene::kSceneId, 4}}));
 }
 
+// A press on an open board level's mount but the first's (which starts its level at once) asks the
+// booster choice for its pictures, ahead of the tap that opens it; a press elsewhere asks nothing.
+TEST_F(MapTest, APressOnAMountThatOpensTheBoosterChoiceAsksForItsPictures) {
+  struct Choice : BaseScene {
+    int asked = 0;
+    Choice() : BaseScene(99) {}
+    void PrefetchOpeningPictures() override { ++asked; }
+  } choice;
+  BaseScene* saved = SceneInSlot(SceneSlot::kSelectBooster);
+  RegisterSceneSlot(SceneSlot::kSelectBooster, &choice);
+  map->mapPosition = -200;
+  struct Case {
+    Vec2 press;
+    int asked;
+  } cases[] = {{{200, 400}, 1}, {{200, 700}, 0}, {{200, 100}, 0}, {{300, 400}, 0}, {{600, 400}, 0}};
+  for (const Case& c : cases) {
+    choice.asked = 0;
+    map->OnTouchDown(c.press.x, c.press.y);
+    EXPECT_EQ(choice.asked, c.asked) << c.press.x << "," << c.press.y;
+  }
+  RegisterSceneSlot(SceneSlot::kSelectBooster, saved);
+}
+
 TEST_F(MapTest, EscapeDoesNothing) { EXPECT_FALSE(map->OnBack()); }
 
 // ---- Arrival ----
@@ -320,6 +343,34 @@ TEST_F(MapTest, ArrivalRunsItsTableAndWaitsForTheReveal) {
   EXPECT_EQ(frameOfState[4] - frameOfState[3], 47);
   EXPECT_EQ(frameOfState[7] - frameOfState[4], 19 + 7 + 7);
   EXPECT_LT(map->arrivalTimer, 0);  // the last state waits
+}
+
+// The pop-ups' shared pages and the shop's pictures are asked for once an arrival's first frames
+// are drawn, once only, and again on the next arrival.
+TEST_F(MapTest, AnArrivalAsksOnceForThePopupsSharedPagesAndTheShopsPictures) {
+  struct Shop : BaseScene {
+    int asked = 0;
+    Shop() : BaseScene(98) {}
+    void PrefetchOpeningPictures() override { ++asked; }
+  } shop;
+  BaseScene* saved = SceneInSlot(SceneSlot::kShop);
+  RegisterSceneSlot(SceneSlot::kShop, &shop);
+  map->StartArrival();
+  while (map->arrivalState == 0) {
+    EXPECT_EQ(map->popupPagesAsked, 0);
+    map->Update();
+  }
+  EXPECT_EQ(map->popupPagesAsked, 1);
+  EXPECT_EQ(shop.asked, 1);
+  for (int frame = 0; frame < 200 && map->arrivalState < 7; ++frame) map->Update();
+  EXPECT_EQ(map->popupPagesAsked, 1);
+  for (int frame = 0; frame < 20; ++frame) map->Update();
+  EXPECT_EQ(map->popupPagesAsked, 1);
+  map->StartArrival();
+  for (int frame = 0; frame < 200 && map->arrivalState < 7; ++frame) map->Update();
+  EXPECT_EQ(map->popupPagesAsked, 2);
+  EXPECT_EQ(shop.asked, 2);
+  RegisterSceneSlot(SceneSlot::kShop, saved);
 }
 
 TEST(MapAutoOpen, OnlyAWalkOnFromAListedLevelOpensTheNext) {

@@ -591,6 +591,46 @@ TEST_F(TextureHostTest, PrefetchedPicturesComeUpFromTheWorker) {
   SetClockSource(nullptr);
 }
 
+// A scene's opening: the pictures prefetched while a list collects are named in it once each (an
+// atlas sprite by its page), and the list is on the device once every one is up or known not to
+// load; one whose prefetch was dropped is asked for again.
+TEST_F(TextureHostTest, CollectedPrefetchesTellWhenTheirPicturesAreUp) {
+  fake.npot = true;
+  fake.files["page.png"] = SolidPng(64, 32, 0xFFFFFFFF);
+  fake.files["solo.png"] = SolidPng(20, 20, 0xFF0000FF);
+  fake.files["up.png"] = SolidPng(8, 8, 0xFF00FF00);
+  fake.files["bad.png"] = {1, 2, 3};
+  fake.texts["textures.atlases"] = "TextureAtlases = { ui.tatlas }\n";
+  fake.texts["ui.tatlas"] =
+      AtlasFile("ui", "page.png", SpriteBlock("a.png", 0, 0, 8, 8) + SpriteBlock("b.png", 8, 0, 8, 8));
+  CreateAllTextures();
+  LoadTextureAtlases("", "");
+  LoadTexture(FindTexture("up.png"));
+  std::vector<std::string> names;
+  CollectTexturePrefetches(&names);
+  for (const char* n : {"a.png", "b.png", "solo.png", "solo.png", "up.png", "bad.png"}) PrefetchTexture(FindTexture(n));
+  PrefetchTexture(nullptr);
+  CollectTexturePrefetches(nullptr);
+  PrefetchTexture(FindTexture("not_collected.png"));
+  EXPECT_EQ(names, (std::vector<std::string>{"page.png", "solo.png", "up.png", "bad.png"}));
+  EXPECT_FALSE(TexturesOnDevice(names));
+  EXPECT_TRUE(TexturesOnDevice({"up.png", "no_such_record.png"}));
+
+  // Dropped on the way (the textures unloaded): asked for again by the look.
+  UnloadAllTextures();
+  LoadTexture(FindTexture("up.png"));
+  EXPECT_EQ(PendingTexturePrefetches(), 0u);
+  EXPECT_FALSE(TexturesOnDevice(names));
+  EXPECT_EQ(PendingTexturePrefetches(), 3u);
+  while (PendingTexturePrefetches() > 0) {
+    PumpTexturePrefetches(ClockMilliseconds() + 2);
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(FindTexture("bad.png")->loadFailed);
+  EXPECT_TRUE(TexturesOnDevice(names));
+  EXPECT_EQ(PendingTexturePrefetches(), 0u);
+}
+
 // The --log-textures summary: the textures on the device, largest first, after their total;
 // unloaded records and atlas sprites (which share their page) are left out.
 TEST_F(TextureHostTest, DescribeLoadedTexturesListsTheDeviceLargestFirst) {

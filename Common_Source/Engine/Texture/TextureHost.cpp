@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
@@ -28,6 +29,7 @@ struct HostState {
   std::set<std::string> loggedMissing;
   std::vector<std::unique_ptr<StagedTextureLoad>> prefetches;  // in the order asked for
   const StagedTextureLoad* pumping = nullptr;  // the prefetch a pump is stepping
+  std::vector<std::string>* collected = nullptr;  // CollectTexturePrefetches' list
   std::vector<std::pair<Texture*, int>> laterReleases;  // a texture and the frames it has left
 };
 
@@ -452,6 +454,9 @@ bool StagedTextureLoad::UploadBands(Texture* target, int64_t untilMs) {
 void PrefetchTexture(Texture* texture) {
   if (!texture) return;
   const Texture* target = texture->atlas ? texture->atlas->page : texture;
+  if (std::vector<std::string>* names = State().collected; names && target &&
+      std::find(names->begin(), names->end(), target->name) == names->end())
+    names->push_back(target->name);
   if (!target || target->glName != kNoGLTexture || target->loadFailed) return;
   auto& prefetches = State().prefetches;
   for (const auto& load : prefetches)
@@ -477,6 +482,21 @@ void PumpTexturePrefetches(int64_t untilMs) {
 }
 
 size_t PendingTexturePrefetches() { return State().prefetches.size(); }
+
+void CollectTexturePrefetches(std::vector<std::string>* names) { State().collected = names; }
+
+bool TexturesOnDevice(const std::vector<std::string>& names) {
+  std::vector<std::string>* collecting = std::exchange(State().collected, nullptr);
+  bool all = true;
+  for (const std::string& name : names) {
+    Texture* t = FindRegisteredTexture(name);
+    if (!t || t->glName != kNoGLTexture || t->loadFailed) continue;
+    all = false;
+    PrefetchTexture(t);  // nothing when it is on its way
+  }
+  State().collected = collecting;
+  return all;
+}
 
 bool IsRegisteredTexture(const Texture* texture) {
   const auto& list = State().textures;

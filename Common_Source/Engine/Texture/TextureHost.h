@@ -92,6 +92,14 @@ class StagedTextureLoad {
 // not started it; never decoded twice). Nothing for a texture on the device, known not to load,
 // or already on its way.
 void PrefetchTexture(Texture* texture);
+// From this call on, PrefetchTexture adds the name of each picture it is asked for (an atlas
+// sprite's page) to `names`, until it is called with null: what a scene's opening asks for, to
+// wait on. The list must outlive the collecting.
+void CollectTexturePrefetches(std::vector<std::string>* names);
+// Whether every named picture is on the device, known not to load, or no longer a record. One
+// neither on the device nor on its way (its prefetch dropped as the textures were unloaded or the
+// atlases read anew) is prefetched again.
+bool TexturesOnDevice(const std::vector<std::string>& names);
 // Once a frame: the prefetched pictures decoded so far go to the device, band by band, until the
 // game's clock reads `untilMs` (at least one band when one is waiting).
 void PumpTexturePrefetches(int64_t untilMs);

@@ -69,8 +69,9 @@ void ParseLevelTutorials(const ScriptReader& reader) {
 void ReadLevelBackground(const ScriptReader& reader, Level& level) {
   std::string name;
   if (!reader.GetString("Background", name)) return;
+  // Only the record: the level loader has the picture decoded and made off the frame thread (a
+  // level read where it is not played, a tap on the map or a headless run, decodes nothing).
   level.backgroundTexture = RequireTexture(name);
-  if (level.backgroundTexture) SetTexture(level.backgroundTexture);
 }
 
 void ParseLevelSection(const ScriptReader& body, Level& level) {

@@ -74,7 +74,7 @@ void BaseScene::Update() {
 
 void BaseScene::Draw(const Color&) {}
 
-void BaseScene::OnTouchDown(float x, float y) { scene_services::RegistryTouchDown(x, y); }
+void BaseScene::OnTouchDown(float x, float y) { OnElementPressed(scene_services::RegistryTouchDown(x, y)); }
 void BaseScene::OnTouchMove(float x, float y) { scene_services::RegistryTouchMove(x, y); }
 void BaseScene::OnTouchUp(float, float) {}
 void BaseScene::OnTouchCancel() {}
@@ -282,6 +282,10 @@ void BaseScene::DrawBackground(const Color& tint) {
 
 void BaseScene::PrefetchOpening() {
   PrefetchOpeningSound();
+  PrefetchOpeningPictures();
+}
+
+void BaseScene::PrefetchOpeningPictures() {
   // The layout's pictures (and the atlas pages of its sprites), which LoadTextures binds as it
   // resumes: a layout not read yet is read now (its Resume then keeps it).
   // Only the host's own records: a layout may outlive the records it was read with (the textures

@@ -95,6 +95,9 @@ class BaseScene {
   // scene adds its own pictures).
   virtual void PrefetchOpening();
   void PrefetchOpeningSound();
+  // The pictures of its opening alone (PrefetchOpening asks for them too, with the base's layout
+  // pictures here): asked for ahead of a switch that is likely to come.
+  virtual void PrefetchOpeningPictures();
   virtual Vec2 GetDiamondsBarPosition();
   virtual Vec2 GetLivesBarPosition();
 
@@ -138,6 +141,9 @@ class BaseScene {
   void ForgetGoneResourceButtons();
   void UpdateResourceButtons();
   bool HandleResourceButton(GUIElement* button);
+  // A press (not yet a tap) on one of the scene's elements: a press on the diamonds button asks the
+  // shop for its opening's pictures, which its tap would wait for. Scenes add their own buttons.
+  virtual void OnElementPressed(GUIElement* element);
   void SetSoundButtonTextures(Button* button);
   void SetMusicButtonTextures(Button* button);
   // Which resource-bar counters change when this scene starts appearing.

@@ -371,6 +371,12 @@ void BaseScene::UpdateResourceButtons() {
   }
 }
 
+void BaseScene::OnElementPressed(GUIElement* element) {
+  if (!element || element != diamondsButton) return;
+  BaseScene* shop = SceneInSlot(SceneSlot::kShop);
+  if (shop && shop != currentScene) shop->PrefetchOpeningPictures();
+}
+
 bool BaseScene::HandleResourceButton(GUIElement* button) {
   if (!button) return false;
   BaseScene* shop = SceneInSlot(SceneSlot::kShop);

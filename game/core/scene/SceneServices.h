@@ -8,7 +8,8 @@ class BaseScene;
 class GUIElement;
 
 namespace scene_services {
-void RegistryTouchDown(float x, float y);
+// The element the press landed on (null: none).
+GUIElement* RegistryTouchDown(float x, float y);
 void RegistryTouchMove(float x, float y);
 void BroadcastSceneShown(int sceneId);
 void PlayTransitionSound(const std::string& fileName);

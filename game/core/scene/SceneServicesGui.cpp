@@ -7,7 +7,7 @@
 #include "game/core/scene/SceneServices.h"
 
 namespace scene_services {
-void RegistryTouchDown(float x, float y) { GUIElementRegistry::TouchDown(x, y); }
+GUIElement* RegistryTouchDown(float x, float y) { return GUIElementRegistry::TouchDown(x, y); }
 void RegistryTouchMove(float x, float y) { GUIElementRegistry::TouchMove(x, y); }
 void HideElement(GUIElement* element) {
   if (element) element->visible = false;

@@ -1,5 +1,9 @@
 #include "game/core/scene/SceneSwitch.h"
 
+#include <string>
+#include <vector>
+
+#include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "Platform/ProcessTime.h"
 #include "game/core/control/AppControl.h"
@@ -14,6 +18,9 @@ bool pointerDown = false;
 namespace {
 BaseScene* g_pressedScene = nullptr;  // the scene the pointer went down in
 void (*g_beforeSceneChange)() = nullptr;
+// The pictures the pending scene's opening asked for, and the frames a pop-up has waited on them.
+std::vector<std::string> g_openingPictures;
+int g_openingHeldFrames = 0;
 
 // Every scene the switch enters is named in the log; end-to-end scripts wait on these lines.
 void EnterScene(BaseScene* scene) {
@@ -35,18 +42,33 @@ void SwitchScene(BaseScene* scene) {
     EnterScene(scene);
   } else if (scene != currentScene) {
     // Decoded while the scene on screen closes.
-    if (scene != pendingScene) scene->PrefetchOpening();
+    if (scene != pendingScene) {
+      g_openingPictures.clear();
+      g_openingHeldFrames = 0;
+      CollectTexturePrefetches(&g_openingPictures);
+      scene->PrefetchOpening();
+      CollectTexturePrefetches(nullptr);
+    }
     pendingScene = scene;
   }
 }
 
-void ApplyPendingScene() {
+void ApplyPendingScene(OpeningWait wait) {
   if (!pendingScene) return;
   bool opensChild = pendingScene->parent == currentScene;
+  // A pop-up opens once the pictures its opening asked for are on the device, decoded and made off
+  // the frame thread, so that neither its Enter nor its first frame makes one. The scene on screen
+  // stays as it is meanwhile: a pop-up under it closes only then, as it would have at once.
+  if (wait == OpeningWait::kForPictures && opensChild && currentScene && currentScene->state == BaseScene::kShown &&
+      g_openingHeldFrames < kOpeningWaitFrames && !TexturesOnDevice(g_openingPictures)) {
+    ++g_openingHeldFrames;
+    return;
+  }
   if (currentScene) {
     if (currentScene->state == BaseScene::kShown) currentScene->requestedState = BaseScene::kDisappearing;
     if (currentScene->state != BaseScene::kGone) return;  // try again next frame
   }
+  g_openingPictures.clear();
   bool returnsToParent = currentScene && currentScene->parent == pendingScene;
   if (g_beforeSceneChange) g_beforeSceneChange();
   if (currentScene) {

@@ -9,8 +9,15 @@ extern BaseScene* pendingScene;
 extern Vec2 pointerPos;
 extern bool pointerDown;
 
+// Makes `scene` the pending one and asks it for its opening (BaseScene::PrefetchOpening).
 void SwitchScene(BaseScene* scene);
-void ApplyPendingScene();
+// Whether a pop-up (a scene opening over the current one) waits, before the current scene is asked
+// to close, until the pictures its opening asked for are on the device: the frame loop's switch
+// does, for at most kOpeningWaitFrames frames (a picture that never comes only delays it); one call
+// that must switch (the tests) does not.
+enum class OpeningWait { kNone, kForPictures };
+constexpr int kOpeningWaitFrames = 30;
+void ApplyPendingScene(OpeningWait wait = OpeningWait::kNone);
 // Called just before another scene becomes the current one: the application drops the taps still
 // waiting in its queue, made while the leaving scene was on screen. None by default.
 void SetBeforeSceneChange(void (*hook)());

@@ -205,6 +205,13 @@ void ContinueGameScene::OpenWheel() {
   OpenSceneOver(wheel, this);
 }
 
+void ContinueGameScene::OnElementPressed(GUIElement* element) {
+  if (element && element == wheelButton && wheelButton->visible)
+    GetWheelOfFortuneScene().PrefetchOpeningPictures();
+  else
+    BaseScene::OnElementPressed(element);
+}
+
 void ContinueGameScene::AdvanceTutorialOnTap() {
   const Tutorial* step = TutorialHost::CurrentStep();
   if (!step || !step->AdvancesOnTap()) return;

@@ -44,6 +44,8 @@ class ContinueGameScene : public BaseScene {
   // The continue button: the purchase, then back to play; the tutorial moves on.
   void Continue();
   void OpenWheel();
+  // A press on the wheel button asks the wheel for its opening's pictures, ahead of the tap.
+  void OnElementPressed(GUIElement* element) override;
   // The scene's own tutorial runs (it owns the tutorial host's steps).
   bool TutorialRunning() const;
   // What the current step of the scene's tutorial points at.

@@ -423,7 +423,10 @@ void GameScene::GateHudPress(GUIElement* element) {
 void GameScene::OnTouchDown(float x, float y) {
   GUIElement* pressed = GUIElementRegistry::TouchDown(x, y);
   const bool onHud = pressed && pressed->scene == this;
-  if (onHud) GateHudPress(pressed);
+  if (onHud) {
+    GateHudPress(pressed);
+    OnElementPressed(pressed);
+  }
   if (!CurrentField) return;
   CurrentField->OnTouchDown(x, y);
   // A press beside the HUD's controls hurries the level's end, when the board has one to hurry.

@@ -189,6 +189,7 @@ void LevelLoader::LoadStep() {
       // start's pictures, stage 14 the mode's atlas pages.
       Note("PrefetchLevelStartTextures");
       gameTextureHost.PrefetchLevelStartTextures(CurrentLevel.mode == kModeAlchemy);
+      PrefetchTexture(CurrentLevel.backgroundTexture);  // finished with the level's pictures (stage 11)
       StartModeAtlasLoads();
       // The music the level's Enter starts, opened long before it (the scene's own prefetch comes
       // a frame ahead, when the worker may not have reached it).
@@ -277,10 +278,12 @@ void LevelLoader::LoadStep() {
   ++currentStage;
 }
 
-// The board's frame and the goal's icon it shows at its intro's end, and the board veils of the
-// level's tutorial when it has not been completed ("level002_tutorial1_field.png", one a step).
+// The level's picture, the board's frame and the goal's icon it shows at its intro's end, and the
+// board veils of the level's tutorial when it has not been completed
+// ("level002_tutorial1_field.png", one a step).
 std::vector<std::string> LevelLoader::LevelPictures() {
   std::vector<std::string> names;
+  if (CurrentLevel.backgroundTexture) names.push_back(CurrentLevel.backgroundTexture->name);
   if (CurrentLevel.mode != kModeAlchemy) {
     names.push_back(CurrentLevel.fieldTexture + "f0.png");
     names.push_back((CurrentLevel.timeLimit > 0 ? "gm_timemode" : "gm_mode") + std::to_string(CurrentLevel.mode) + ".png");

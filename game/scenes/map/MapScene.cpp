@@ -12,6 +12,7 @@
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureAtlas.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Engine/Texture/TextureServices.h"
 #include "Platform/Clock.h"
@@ -325,6 +326,15 @@ void MapScene::StartArrival() {
   arrivalTrace = {0};
 }
 
+void MapScene::PrefetchPopupPages() {
+  ++popupPagesAsked;
+  for (const char* name : {"ui", "popups", "economy"})
+    if (TextureAtlas* atlas = FindAtlas(name)) PrefetchTexture(atlas->page);
+  // The shop's own pictures are small (half a megabyte): a tap on the diamonds button, the pop-up
+  // most often opened over the map, then waits for none.
+  if (BaseScene* shop = SceneInSlot(SceneSlot::kShop)) shop->PrefetchOpeningPictures();
+}
+
 void MapScene::AdvanceArrival() {
   if (arrivalState >= 7) return;
   ++arrivalState;
@@ -333,6 +343,7 @@ void MapScene::AdvanceArrival() {
   LogDebug("MapScene: arrival state %d, avatar at %.0f,%.0f\n", arrivalState, localAvatar.position.x,
            localAvatar.position.y);
   switch (arrivalState) {
+    case 1: PrefetchPopupPages(); break;
     case 2:
       localAvatar.StartMove(avatarScale, 750.0f);
       for (MapAvatar& a : friendAvatars) a.StartMove(avatarScale, 750.0f);
@@ -384,7 +395,10 @@ void MapScene::AdvanceArrival() {
 // Input is logged so that a run can be followed from the log file.
 void MapScene::OnTouchDown(float x, float y) {
   LogDebug("%s: touch down %.0f,%.0f\n", name.c_str(), x, y);
-  if (GUIElementRegistry::TouchDown(x, y)) return;
+  if (GUIElement* pressed = GUIElementRegistry::TouchDown(x, y)) {
+    OnElementPressed(pressed);
+    return;
+  }
   if (InputBlocked()) return;
   held = true;
   pressPoint = {x, y};
@@ -399,6 +413,11 @@ void MapScene::OnTouchDown(float x, float y) {
     pressedLevel = stages[i].pack && stages[i].pack->IsLevelOpen(hit) ? hit : LevelWithType(-1, 0);
     break;
   }
+  // A press on an open board level's mount is most often a tap that opens the booster choice (all
+  // but the first level): its pictures are decoded from the press on, so that the choice waits the
+  // less for them once the tap is made.
+  if (pressedLevel.IsValid() && pressedLevel.type == 0 && pressedLevel != LevelWithType(1, 0))
+    if (BaseScene* select = SceneInSlot(SceneSlot::kSelectBooster)) select->PrefetchOpeningPictures();
   inertia.samples.clear();
   inertia.AddSample(pressPoint);
   inertia.velocity = 0;

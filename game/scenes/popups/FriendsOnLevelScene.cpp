@@ -312,8 +312,8 @@ void FriendsOnLevelScene::ReleaseFriendsAnimation() {
   friendsAnimation = nullptr;
 }
 
-void FriendsOnLevelScene::PrefetchOpening() {
-  BaseScene::PrefetchOpening();
+void FriendsOnLevelScene::PrefetchOpeningPictures() {
+  BaseScene::PrefetchOpeningPictures();
   PrefetchTexture(FindTexture("avatar.png"));
 }
 

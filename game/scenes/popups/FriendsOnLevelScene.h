@@ -63,7 +63,7 @@ class FriendsOnLevelScene : public BaseScene {
   void Update() override;
   void Draw(const Color& tint) override;
   // The layout's pictures and the avatar drawn for a friend without a picture of their own.
-  void PrefetchOpening() override;
+  void PrefetchOpeningPictures() override;
   void OnTouchDown(float x, float y) override;
   void OnTouchMove(float x, float y) override;
   void UpdateControls() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Engine/Anim/AnimationPool.h"
 #include "Engine/Anim/SkeletalAnimation.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/SoundHost.h"
@@ -101,8 +102,13 @@ const char* SelectBoosterScene::MusicForLevel(int level) {
 void SelectBoosterScene::PrefetchOpening() {
   FriendsOnLevelScene::PrefetchOpening();
   g_soundHost.PrefetchMusic(MusicForLevel(CurrentLevelKey().level));
+}
+
+void SelectBoosterScene::PrefetchOpeningPictures() {
+  FriendsOnLevelScene::PrefetchOpeningPictures();
   PreloadTextureRange(gameTextureHost.selectBoosterTextures);
   if (TextureAtlas* obstacles = FindAtlas("obstacles")) PrefetchTexture(obstacles->page);
+  PrefetchAtlasPages("characters");  // the fire character beside the stars
 }
 
 void SelectBoosterScene::Enter() {

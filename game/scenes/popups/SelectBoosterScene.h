@@ -43,6 +43,7 @@ class SelectBoosterScene : public FriendsOnLevelScene {
   SelectBoosterScene();
   void Enter() override;
   void PrefetchOpening() override;
+  void PrefetchOpeningPictures() override;
   // The music the choice plays for a level.
   static const char* MusicForLevel(int level);
   void Leave(bool returningToParent) override;
