@@ -252,20 +252,26 @@ class AlchemyFieldTest : public StoreFixture {
 }  // namespace
 
 TEST_F(AlchemyFieldTest, SetUpHandsOutTheStartElementsIntoDifferentSlots) {
-  Start("alchemy005");
-  ASSERT_EQ(ProbeAlchemy(*field).groups.size(), 1u);
-  auto& elements = field->CurrentGroup()->elements;
-  ASSERT_EQ(elements.size(), 3u);
-  std::vector<int> slots;
-  for (auto& e : elements) {
-    EXPECT_EQ(e->count, 1);
-    EXPECT_FALSE(e->IsFlying());
-    EXPECT_FLOAT_EQ(e->scale, 1.0f);
-    slots.push_back(field->FirstSlotCovered(*e));
+  // The units leave from the board's top edge (no start rectangle) or, as in the game, from its centre,
+  // where the elements still in flight lie inside the centre rectangle.
+  for (const FloatRect start : {FloatRect(), FloatRect(360, 360, 440, 440)}) {
+    SCOPED_TRACE(start.x0);
+    services.startRect = start;
+    Start("alchemy005");
+    ASSERT_EQ(ProbeAlchemy(*field).groups.size(), 1u);
+    auto& elements = field->CurrentGroup()->elements;
+    ASSERT_EQ(elements.size(), 3u);
+    std::vector<int> slots;
+    for (auto& e : elements) {
+      EXPECT_EQ(e->count, 1);
+      EXPECT_FALSE(e->IsFlying());
+      EXPECT_FLOAT_EQ(e->scale, 1.0f);
+      slots.push_back(field->FirstSlotCovered(*e));
+    }
+    EXPECT_EQ((slots[1] - slots[0] + 8) % 8, 3);  // n / 2 - 1 on
+    EXPECT_NE(slots[2], slots[0]);
+    EXPECT_NE(slots[2], slots[1]);
   }
-  EXPECT_EQ((slots[1] - slots[0] + 8) % 8, 3);  // n / 2 - 1 on
-  EXPECT_NE(slots[2], slots[0]);
-  EXPECT_NE(slots[2], slots[1]);
   // The base row: units left after the hand-out.
   std::vector<int> counts;
   for (auto& e : ProbeAlchemy(*field).baseRow) counts.push_back(e->count);

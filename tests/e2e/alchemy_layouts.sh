@@ -5,8 +5,9 @@
 # the other goals and of the HUD's buttons; the texts (the boosters' countdowns among them) stay in
 # their controls and read at the window's size; the tutorial's veil leaves lit the two elements its
 # first step asks to drag; the names under the elements fit their slots clear of one another, and
-# the boosters' badges stay on the action panel as drawn, their pills clear of one another. The
-# screenshot is kept in $PQ_E2E_SHOTS when set.
+# the boosters' badges stay on the action panel as drawn, their pills clear of one another; on the
+# second level the three start elements' names lie clear of one another too. The screenshot is
+# kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 shape="${PQ_ALCHEMY_SHAPE:-1280x800}"
@@ -52,4 +53,14 @@ for label in label_base_water label_base_fire label_0_water label_1_fire; do
   grep -q "^scene_gamescene: text $label at " "$log" || fail "no name $label logged"
 done
 python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the alchemy board's goals, buttons and names"
+# The second level's first task hands out three elements: each lands in a slot of its own, its name
+# clear of the others'.
+launch_game --level alchemy020
+wait_log "^GameScene: alchemy waiting, task 1"
+for label in label_0_fire label_1_earth label_2_air; do
+  wait_log "^scene_gamescene: text $label at "
+done
+keep_shot "alchemy020_$shape"
+stop_game
+python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the names of alchemy020's three start elements"
 echo "alchemy layouts ok ($shape)"

@@ -132,8 +132,13 @@ void AlchemyField::MoveNewestToSlot() {
 
 // ---- Slots ----
 
+// Where an element lies for the slot choice: the end of its flight while it flies, else its centre.
+static Vec2 PlaceOf(const AFElement& element) {
+  return element.IsFlying() ? element.flight.points.back() : element.rect.Center();
+}
+
 int AlchemyField::FirstSlotCovered(const AFElement& element) const {
-  const Vec2 point = element.IsFlying() ? element.flight.points.back() : element.rect.Center();
+  const Vec2 point = PlaceOf(element);
   for (size_t i = 0; i < slots.size(); ++i)
     if (slots[i].Contains(point.x, point.y)) return (int)i;
   return -1;
@@ -148,8 +153,10 @@ void AlchemyField::ChooseFreeSlot() {
   const AFReactionSettings* group = CurrentGroup();
   const int elementCount = group ? (int)group->elements.size() : 0;
   int k = (int)reservedSlots.size() + elementCount;
+  // A second element waiting in the centre for its slot (a reaction's result) counts as not there yet;
+  // one already flying to its slot (a start element leaving from the centre) holds that slot.
   if (elementCount == 2) {
-    const Vec2 c = group->elements[1]->rect.Center();
+    const Vec2 c = PlaceOf(*group->elements[1]);
     if (centreRect.Contains(c.x, c.y)) k -= 1;
   }
   const int after = (slotCursor + 1 + n) % n;  // the fallback: the slot after the cursor
