@@ -31,6 +31,15 @@ runs=${PQ_POPUP_RUNS:-5}
 pin=()
 [[ -n "${PQ_BENCH_CPUS:-}" ]] && pin=(taskset -c "$PQ_BENCH_CPUS")
 
+# A press at the middle of the rectangle the last LINE of the log names, held PQ_POPUP_PRESS_MS.
+tap_logged() {
+  set -- $(grep "$1" "$log" | tail -1 |
+    sed 's/.* at \([-0-9]*\),\([-0-9]*\)[ ,]\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/')
+  xdotool mousemove --window "$win" $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) mousedown 1
+  [[ "${PQ_POPUP_PRESS_MS:-0}" == 0 ]] || sleep "$(awk -v ms="$PQ_POPUP_PRESS_MS" 'BEGIN { print ms / 1000 }')"
+  xdotool mouseup --window "$win" 1
+}
+
 # One run: opens POPUP once and prints "slowest entry frames over ms" for its opening.
 open_once() {
   local popup="$1" trigger scene rest args=()
@@ -63,20 +72,12 @@ FirstLaunch=0
     wait_log "MapScene: arrival state 7" >/dev/null
     wait_log "MapScene: mount level002 at" >/dev/null
     wait_for_window "$pid"
-    set -- $(grep "MapScene: mount level002 at " "$log" | tail -1 |
-      sed 's/.* at \([-0-9]*\),\([-0-9]*\)[ ,]\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/')
-    xdotool mousemove --window "$win" $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) mousedown 1
-    [[ "${PQ_POPUP_PRESS_MS:-0}" == 0 ]] || sleep "$(awk -v ms="$PQ_POPUP_PRESS_MS" 'BEGIN { print ms / 1000 }')"
-    xdotool mouseup --window "$win" 1
+    tap_logged "MapScene: mount level002 at "
   elif [[ "$popup" == shoptap ]]; then
     # A tap on the diamonds button once the map is at rest.
     wait_log "MapScene: arrival state 7" >/dev/null
     wait_for_window "$pid"
-    set -- $(grep "mapscene: resource button diamonds at " "$log" | tail -1 |
-      sed 's/.* at \([-0-9]*\),\([-0-9]*\) \([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/')
-    xdotool mousemove --window "$win" $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) mousedown 1
-    [[ "${PQ_POPUP_PRESS_MS:-0}" == 0 ]] || sleep "$(awk -v ms="$PQ_POPUP_PRESS_MS" 'BEGIN { print ms / 1000 }')"
-    xdotool mouseup --window "$win" 1
+    tap_logged "mapscene: resource button diamonds at "
   fi
   wait_log "$rest" >/dev/null
   # The frame that shows it at rest, logged after the line.
