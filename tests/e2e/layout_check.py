@@ -993,15 +993,17 @@ def tutorial_panels_over_controls(log_lines):
     """In each visit of a level ("scene_gamescene: entered"), the tutorial's panel ("tutorial: panel
     at x0,y0,x1,y1", the picture as it stands, and the text on it, "tutorial: text panel at ...")
     covers none of the HUD's controls as they last stood in the visit: its buttons ("GameScene:
-    button NAME at") and the backs of the counters over it ("scene_gamescene: counter KIND part ...
-    in panel ..."). The panel keeps clear of what its step points at too, so no control is spared."""
+    button NAME at"), the backs of the counters over it ("scene_gamescene: counter KIND part ...
+    in panel ..."), the goal column and the moves or time counter ("GameScene: panel goal_column
+    at", "GameScene: panel moves_time at"). The panel keeps clear of what its step points at too,
+    so no control is spared."""
     found, panels, controls = [], {}, {}
     for visit, line in level_visits(log_lines):
         m = re.match(r"^tutorial: (panel|text panel) at " + num, line)
         if m:
             panels.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
             continue
-        m = re.match(r"^GameScene: (button \S+) at " + num, line)
+        m = re.match(r"^GameScene: (button \S+|panel goal_column|panel moves_time) at " + num, line)
         if m:
             controls.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
             continue

@@ -502,6 +502,33 @@ scene_gamescene: counter diamonds part digits at 1094,16,1135,40 in panel 1055,1
 tutorial: panel at 724,462,1151,598
 tutorial: text panel at 771,486,1104,574 in control 758,482,1117,578 size 23 held
 
+# The second alchemy level's tutorial at 800x1280: its panel over the top of the goal column, the
+# "Stone" goal's name half behind it; and placed now, above the pause button and the boosters.
+fault 800 1280 level #1: the tutorial's panel at 187,40,613,176 covers panel goal_column at 140,2,796,172
+scene_gamescene: entered
+GameScene: button pause at 15,1119,88,1191
+GameScene: button booster8 at 543,1121,647,1225
+GameScene: button booster9 at 678,1121,782,1225
+scene_gamescene: counter diamonds part icon at 412,187,452,227 in panel 412,183,571,231
+scene_gamescene: counter diamonds part digits at 478,193,503,221 in panel 412,183,571,231
+GameScene: panel actions at 521,1106,796,1276
+GameScene: panel goal_column at 140,2,796,172
+tutorial: text box at 400,108, character at 400,640, 10 targets
+tutorial: panel at 187,40,613,176
+tutorial: text panel at 244,60,556,156 in control 220,60,580,156 size 20
+pass 800 1280
+scene_gamescene: entered
+GameScene: button pause at 15,1119,88,1191
+GameScene: button booster8 at 543,1121,647,1225
+GameScene: button booster9 at 678,1121,782,1225
+scene_gamescene: counter diamonds part icon at 412,187,452,227 in panel 412,183,571,231
+scene_gamescene: counter diamonds part digits at 478,193,503,221 in panel 412,183,571,231
+GameScene: panel actions at 521,1106,796,1276
+GameScene: panel goal_column at 140,2,796,172
+tutorial: text box at 400,1036, character at 400,640, 6 targets
+tutorial: panel at 187,968,613,1104
+tutorial: text panel at 244,988,556,1084 in control 220,988,580,1084 size 20
+
 # The booster pack's close button 1 px under the diamonds counter (1024x768; the counter's plus on
 # it), and at full screen (1280x1024) the counter 3 px from the title's ribbon; as placed now,
 # below the counter.

@@ -3,6 +3,7 @@
 // panel stays on the screen and off what the step asks the player to touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,48 @@ class TutorialPanel : public SaveFolderFixture {
 };
 ShippedData TutorialPanel::data_;
 std::string TutorialPanel::savedData_;
+
+// The panel's place on a 400 x 400 screen (a margin of 8): clear of the targets always; clear of
+// the spared HUD rectangles (goal column, counters, other buttons) where there is room, else
+// covering the least area of them.
+TEST(TutorialPanelPlace, SparesTheHudWhereItCanAndCoversTheLeastOfItWhereItCannot) {
+  const Vec2 screen{400, 400}, point{200, 200};
+  const FloatRect panel(50, 150, 350, 250);  // 300 x 100 about the point
+  auto area = [](const FloatRect& a, const std::vector<FloatRect>& rects) {
+    float sum = 0;
+    for (const FloatRect& r : rects) {
+      const float w = std::min(a.x1, r.x1) - std::max(a.x0, r.x0), h = std::min(a.y1, r.y1) - std::max(a.y0, r.y0);
+      if (w > 0 && h > 0) sum += w * h;
+    }
+    return sum;
+  };
+  const FloatRect column(0, 0, 60, 400), button(340, 0, 392, 400), top(0, 0, 400, 140);
+  struct Case {
+    const char* what;
+    std::vector<FloatRect> targets, spare;
+    float covered;  // the least area of the spare rectangles a place clear of the targets covers (-1: any)
+  } cases[] = {
+      // A goal column across the top where the panel would stand: it moves down, clear of it.
+      {"room below", {}, {FloatRect(0, 100, 400, 220)}, 0},
+      // A target below and a button at the point: it stands above both.
+      {"room above", {FloatRect(0, 260, 400, 400)}, {FloatRect(150, 180, 250, 220)}, 0},
+      // The column and a button run the screen's height, 280 px apart across: the 300 px panel
+      // covers 20 px of them across its 100 px height, under the target along the top.
+      {"no room", {top}, {column, button}, 20 * 100},
+      // Only a place over the target would spare the HUD: the panel stays off the target.
+      {"target kept", {FloatRect(0, 290, 400, 400)}, {FloatRect(0, 0, 400, 200)}, -1},
+  };
+  for (const Case& c : cases) {
+    const Vec2 at = PlaceTutorialPanel(panel, point, c.targets, screen, c.spare);
+    const FloatRect placed = Moved(panel, {at.x - point.x, at.y - point.y});
+    for (const FloatRect& t : c.targets) EXPECT_FALSE(RectsOverlap(placed, t)) << c.what << ": covers a target";
+    EXPECT_GE(placed.x0, 8.0f) << c.what;
+    EXPECT_LE(placed.x1, screen.x - 8) << c.what;
+    EXPECT_GE(placed.y0, 8.0f) << c.what;
+    EXPECT_LE(placed.y1, screen.y - 8) << c.what;
+    if (c.covered >= 0) EXPECT_NEAR(area(placed, c.spare), c.covered, 1.0f) << c.what << ": panel at " << placed.x0 << "," << placed.y0;
+  }
+}
 
 TEST_F(TutorialPanel, BoardStepsKeepTheirCellsFree) {
   int checked = 0;

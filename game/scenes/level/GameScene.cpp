@@ -545,8 +545,8 @@ void GameScene::DrawContent() {
   // A step's text waits for the level's intro (the goal's text stands where the panel would) and
   // for an alchemy task's start (its character stands in the board's middle, drawn over the scene).
   if (CurrentField && !game_tutorial::TextsHidden() && !CurrentField->IsStarting())
-    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), TutorialKeepClear(),
-                            CurrentField->GetTutorialTextKey());
+    game_tutorial::DrawText(game_tutorial::TextPoint(), CurrentField->GetTutorialText(), TutorialTargets(),
+                            CurrentField->GetTutorialTextKey(), TutorialSpare());
   DrawAlchemyOverlay();
   firstFrame = false;
 }
@@ -561,21 +561,24 @@ std::vector<FloatRect> GameScene::TutorialTargets() const {
   return targets;
 }
 
-// What the tutorial's text and character stand clear of: what the step points at, and every
-// control of the HUD beside it (the pause button, the boosters, the alchemy log, apply and cancel
-// while shown, the diamonds counter), which the player would otherwise not see or reach.
-std::vector<FloatRect> GameScene::TutorialKeepClear() {
-  std::vector<FloatRect> clear = TutorialTargets();
-  auto add = [&clear](const Button* b) {
-    if (b && b->visible) clear.push_back(b->NormalRect());
+// What the tutorial's text and character stand clear of beside what the step points at, where
+// there is room (else they cover the least of it): every control of the HUD (the pause button,
+// the boosters, the alchemy log, apply and cancel while shown, the diamonds counter), the goal
+// column and the moves or time counter, which the player would otherwise not see or reach.
+std::vector<FloatRect> GameScene::TutorialSpare() {
+  std::vector<FloatRect> spare;
+  auto add = [&spare](const Button* b) {
+    if (b && b->visible) spare.push_back(b->NormalRect());
   };
   for (const Button* b : {pauseButton, alchemyLogButton, applyButton, cancelButton}) add(b);
   for (const InGameActionButton& a : actionButtons) add(a.button);
   if (showDiamondsBar) {
     const FloatRect counter = DiamondsCounterBounds(GetDiamondsBarPosition());
-    if (!IsEmpty(counter)) clear.push_back(counter);
+    if (!IsEmpty(counter)) spare.push_back(counter);
   }
-  return clear;
+  if (const FloatRect column = GoalColumnRect(); !IsEmpty(column)) spare.push_back(column);
+  if (MovesTimeShown() && FindControl("tp_mount")) spare.push_back(HudRect("tp_mount"));
+  return spare;
 }
 
 // ---- Log lines for scripts ----
@@ -662,6 +665,7 @@ void GameScene::LogAreas() const {
   if (const auto* field = dynamic_cast<const PQField*>(CurrentField)) logArea("board", field->FrameBounds());
   for (const char* band : {"mount_up", "mount_down"})
     if (FindControl(band)) logArea(band, HudRect(band));
+  LogHudPanels();
   // The upright goal column's face inside its rim; a band across a tall window stretches the
   // picture across, and is left out.
   const FloatRect column = GoalColumnRect();
@@ -669,6 +673,15 @@ void GameScene::LogAreas() const {
     const FloatRect face = GoalFaceRect();
     LogDebug("GameScene: panel goal_face at %.0f,%.0f,%.0f,%.0f\n", face.x0, face.y0, face.x1, face.y1);
   }
+}
+
+// The goal column and the moves or time counter, which a tutorial's panel keeps clear of.
+void GameScene::LogHudPanels() const {
+  auto logPanel = [](const char* name, const FloatRect& r) {
+    LogDebug("GameScene: panel %s at %.0f,%.0f,%.0f,%.0f\n", name, r.x0, r.y0, r.x1, r.y1);
+  };
+  if (const FloatRect column = GoalColumnRect(); !IsEmpty(column)) logPanel("goal_column", column);
+  if (MovesTimeShown() && FindControl("tp_mount")) logPanel("moves_time", HudRect("tp_mount"));
 }
 
 void GameScene::LogHudAtRest() {

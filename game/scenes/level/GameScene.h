@@ -184,7 +184,9 @@ class GameScene : public BaseScene {
   // points at; false (name empty) when none.
   bool GetTutorialHudTarget(std::string& piece, FloatRect& rect) const;
   std::vector<FloatRect> TutorialTargets() const;
-  std::vector<FloatRect> TutorialKeepClear();
+  std::vector<FloatRect> TutorialSpare();
+  void LogHudPanels() const;
+  bool MovesTimeShown() const;
 
   // ---- Alchemy (GameSceneAlchemy.cpp) ----
   void LayoutAlchemyPanel();

@@ -158,7 +158,7 @@ void GameScene::LogAlchemyGoals() const {
   if (const FloatRect actions = ActionPanelRect(); actions.Width() != 0 || actions.Height() != 0)
     logRect("panel", "actions", actions);
   if (BoardGoalMounts()) return;
-  logRect("panel", "goal_column", GoalColumnRect());
+  LogHudPanels();
   const std::vector<FloatRect>& icons = hudGoalPanel.LayoutRects();
   const std::vector<FloatRect>& labels = hudGoalPanel.LabelRects();
   for (size_t i = 0; i < icons.size(); ++i) logRect("goal", "icon" + std::to_string(i + 1), icons[i]);

@@ -324,11 +324,8 @@ void GameScene::LogButtons() const {
 
 void GameScene::DrawHudPanels() {
   DrawHudFrame();
-  const bool scoreBar = !IsAlchemyLevel() && CurrentLevel.scoreEnabled;
-  if (scoreBar) {
-    if (CurrentLevel.moveLimit <= 1000) DrawMovesTimePanel();
-    DrawScoreProgress();
-  }
+  if (MovesTimeShown()) DrawMovesTimePanel();
+  if (!IsAlchemyLevel() && CurrentLevel.scoreEnabled) DrawScoreProgress();
   LayoutGoalPanel();
   if (CurrentField && CurrentField->IsIntroSeen()) {
     hudGoalPanel.Draw(Color(1, 1, 1, 1));
@@ -439,6 +436,11 @@ void GameScene::DrawHudFrame() {
     DrawPieceIn("mount_down", panel);
   if (!IsAlchemyLevel() && CurrentLevel.scoreEnabled && FindControl("rect_mount_score"))
     DrawPieceIn("score_mount", HudRect("rect_mount_score"));
+}
+
+// The moves or time counter shows with the score bar, for a limit of moves a player can count.
+bool GameScene::MovesTimeShown() const {
+  return !IsAlchemyLevel() && CurrentLevel.scoreEnabled && CurrentLevel.moveLimit <= 1000;
 }
 
 void GameScene::DrawMovesTimePanel() {

@@ -40,8 +40,9 @@ void NextStep() { TutorialHost::NextStep(); }
 void ShowCharacter(const std::string& textKey) { TutorialHost::ShowCharacter(textKey); }
 bool TextsHidden() { return TutorialHost::IsSceneTutorial(); }
 Vec2 TextPoint() { return TutorialHost::Center(); }
-void DrawText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets, const std::string& textKey) {
-  DrawTutorialText(point, text, targets, StepTexts(textKey));
+void DrawText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets, const std::string& textKey,
+              const std::vector<FloatRect>& spare) {
+  DrawTutorialText(point, text, targets, StepTexts(textKey), spare);
 }
 
 std::vector<WString> StepTexts(const std::string& currentKey) {

@@ -32,8 +32,10 @@ bool HighlightsMovesTime();
 bool TextsHidden();
 // Where the tutorial's text stands.
 Vec2 TextPoint();
-// The current step's text (under `textKey`), drawn at the size every step of the tutorial shares.
-void DrawText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets, const std::string& textKey);
+// The current step's text (under `textKey`), drawn at the size every step of the tutorial shares,
+// clear of `targets` and, where there is room, of `spare` (the HUD's other controls and counters).
+void DrawText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets, const std::string& textKey,
+              const std::vector<FloatRect>& spare = {});
 // The texts of every step of the running tutorial that has one, the current step's key given
 // ("level001_tutorial2"): the keys number the steps one after the other.
 std::vector<WString> StepTexts(const std::string& currentKey);

@@ -41,14 +41,28 @@ Vec2 KeepOnScreen(const FloatRect& panel, Vec2 point, Vec2 screen) {
 }
 }  // namespace
 
-Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::vector<FloatRect>& targets, Vec2 screen) {
+Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::vector<FloatRect>& targets, Vec2 screen,
+                        const std::vector<FloatRect>& spare) {
   const FloatRect panel = Normalised(panelAtPoint);
   if (IsEmpty(panel)) return point;
-  auto clear = [&](Vec2 by) {
+  auto clearOf = [&](const std::vector<FloatRect>& rects, Vec2 by) {
     const FloatRect moved = Moved(panel, by);
-    for (const FloatRect& t : targets)
+    for (const FloatRect& t : rects)
       if (!IsEmpty(t) && RectsOverlap(moved, t)) return false;
     return true;
+  };
+  auto clear = [&](Vec2 by) { return clearOf(targets, by) && clearOf(spare, by); };
+  // How much of the spared rectangles the panel covers when moved by `by`.
+  auto covered = [&](Vec2 by) {
+    const FloatRect moved = Moved(panel, by);
+    float area = 0;
+    for (const FloatRect& s : spare) {
+      const FloatRect r = Normalised(s);
+      const float w = std::min(moved.x1, r.x1) - std::max(moved.x0, r.x0);
+      const float h = std::min(moved.y1, r.y1) - std::max(moved.y0, r.y0);
+      if (w > 0 && h > 0) area += w * h;
+    }
+    return area;
   };
   const Vec2 kept = KeepOnScreen(panel, point, screen);
   const Vec2 base{kept.x - point.x, kept.y - point.y};  // the shift that keeps it on the screen
@@ -61,21 +75,28 @@ Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::ve
   for (float d = step; d <= std::max(-minDy, maxDy); d += step)
     for (float dy : {-d, d})
       if (dy >= minDy && dy <= maxDy && clear({base.x, base.y + dy})) return {kept.x, kept.y + dy};
-  float best = -1;
+  // Anywhere: the nearest place clear of every target that covers the least of the spared ones
+  // (none where it can).
+  float best = -1, bestCovered = 0;
   Vec2 bestShift;
-  for (float dy = std::ceil(minDy / step) * step; dy <= maxDy; dy += step)
-    for (float dx = std::ceil(minDx / step) * step; dx <= maxDx; dx += step) {
-      const float distance = dx * dx + dy * dy;
-      if ((best < 0 || distance < best) && clear({base.x + dx, base.y + dy})) {
-        best = distance;
-        bestShift = {dx, dy};
-      }
+  auto consider = [&](float dx, float dy) {
+    if (!clearOf(targets, {base.x + dx, base.y + dy})) return;
+    const float distance = dx * dx + dy * dy, c = covered({base.x + dx, base.y + dy});
+    if (best < 0 || c < bestCovered || (c == bestCovered && distance < best)) {
+      best = distance;
+      bestCovered = c;
+      bestShift = {dx, dy};
     }
+  };
+  consider(0, 0);
+  for (float dy = std::ceil(minDy / step) * step; dy <= maxDy; dy += step)
+    for (float dx = std::ceil(minDx / step) * step; dx <= maxDx; dx += step) consider(dx, dy);
   if (best >= 0) return {kept.x + bestShift.x, kept.y + bestShift.y};
-  // Nowhere free: above or below all of them, where there is more room.
+  // Nowhere clear of the targets: above or below all of them, where there is more room.
   float top = screen.y, bottom = 0;
-  for (const FloatRect& t : targets)
-    if (!IsEmpty(t)) top = std::min(top, Normalised(t).y0), bottom = std::max(bottom, Normalised(t).y1);
+  for (const std::vector<FloatRect>* rects : {&targets, &spare})
+    for (const FloatRect& t : *rects)
+      if (!IsEmpty(t)) top = std::min(top, Normalised(t).y0), bottom = std::max(bottom, Normalised(t).y1);
   const float dy = top > screen.y - bottom ? top - kScreenMargin - onScreen.y1 : bottom + kScreenMargin - onScreen.y0;
   const Vec2 moved{kept.x, kept.y + dy};
   return KeepOnScreen(Moved(onScreen, {0, dy}), moved, screen);
@@ -98,13 +119,14 @@ FloatRect SetupSlotRect(const SkeletalAnimation& animation, const char* slot, Ve
 FloatRect FullBodyRect(const SkeletalAnimation& character, Vec2 point) { return SetupSlotRect(character, "body", point); }
 }  // namespace
 
-Vec2 DrawTutorialCharacter(const std::vector<FloatRect>& avoid) {
+Vec2 DrawTutorialCharacter(const std::vector<FloatRect>& avoid, const std::vector<FloatRect>& spare) {
   SkeletalAnimation* character = FindTutorialAnimation();
   const Vec2 point = TutorialHost::Center();
   if (!character) return point;
   // It stands at the tutorial point unless it would cover what the step points at (or the
   // panel): then it moves by the panel's rule.
-  character->position = PlaceTutorialPanel(FullBodyRect(*character, point), point, avoid, Vec2{ScreenWidth, ScreenHeight});
+  character->position = PlaceTutorialPanel(FullBodyRect(*character, point), point, avoid, Vec2{ScreenWidth, ScreenHeight},
+                                           spare);
   character->Draw(false, Color(1, 1, 1, 1));
   return character->position;
 }
@@ -128,9 +150,10 @@ std::vector<FloatRect> PanelClearOf(const std::vector<FloatRect>& targets) {
 }
 
 // The panel is placed from the overlay's setup pose, as the character is: its pulse does not move it.
-Vec2 PanelPoint(const SkeletalAnimation& overlay, Vec2 point, const std::vector<FloatRect>& targets) {
+Vec2 PanelPoint(const SkeletalAnimation& overlay, Vec2 point, const std::vector<FloatRect>& targets,
+                const std::vector<FloatRect>& spare) {
   return PlaceTutorialPanel(SetupSlotRect(overlay, "panel", point), point, PanelClearOf(targets),
-                            Vec2{ScreenWidth, ScreenHeight});
+                            Vec2{ScreenWidth, ScreenHeight}, spare);
 }
 }  // namespace
 
@@ -141,10 +164,10 @@ FloatRect PanelTextArea(const FloatRect& panel) {
   return FloatRect(panel.x0 + dx, panel.y0 + dy, panel.x1 - dx, panel.y1 - dy);
 }
 
-FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets) {
+FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets, const std::vector<FloatRect>& spare) {
   SkeletalAnimation* overlay = Overlay();
   if (!overlay) return {};
-  return Normalised(SetupSlotRect(*overlay, "panel", PanelPoint(*overlay, point, targets)));
+  return Normalised(SetupSlotRect(*overlay, "panel", PanelPoint(*overlay, point, targets, spare)));
 }
 
 float TutorialTextScale(const WString& text, const std::vector<WString>& together, const FloatRect& area) {
@@ -167,22 +190,22 @@ float TutorialTextScale(const WString& text, const std::vector<WString>& togethe
 }
 
 void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets,
-                      const std::vector<WString>& together) {
+                      const std::vector<WString>& together, const std::vector<FloatRect>& spare) {
   SkeletalAnimation* overlay = TutorialHost::IsStepCurrent() && !text.empty() ? Overlay() : nullptr;
   static int shownStep = -1;
   static std::vector<FloatRect> loggedBodies;
   if (!overlay) {
     shownStep = -1;
     loggedBodies.clear();
-    DrawTutorialCharacter(targets);
+    DrawTutorialCharacter(targets, spare);
     return;
   }
-  point = PanelPoint(*overlay, point, targets);
+  point = PanelPoint(*overlay, point, targets, spare);
   // The character keeps clear of the same, and of the panel.
   const std::vector<FloatRect> others = CharacterBodiesOverScenes();
   std::vector<FloatRect> avoid = PanelClearOf(targets);
   avoid.push_back(Normalised(SetupSlotRect(*overlay, "panel", point)));
-  const Vec2 character = DrawTutorialCharacter(avoid);
+  const Vec2 character = DrawTutorialCharacter(avoid, spare);
   overlay->position = point;
   overlay->Draw(false, Color(1, 1, 1, 1));
   const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);
