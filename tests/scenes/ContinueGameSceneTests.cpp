@@ -176,6 +176,7 @@ TEST_F(ContinueTest, APressOnTheWheelButtonAsksTheWheelForItsPictures) {
   CollectTexturePrefetches(nullptr);
   EXPECT_EQ(asked, (std::vector<std::string>{"wheel_face_test.png"}));
   wheel.layoutControls = savedLayout;
+  DestroyTextures();  // the test's record goes with it
 }
 
 TEST_F(ContinueTest, TheLevelFailTutorialRunsOnceAfterItsDelay) {
