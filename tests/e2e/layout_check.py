@@ -614,29 +614,40 @@ def tutorial_text_under_character(log_lines):
     """A tutorial's text ("tutorial: text panel at x0,y0,x1,y1 ...", as drawn) stands clear of the
     characters ("tutorial: character body at x0,y0,x1,y1", each character whole, logged together
     when one has come to a place): a character drawn over the text hides its lines. The latest text
-    and the latest characters in one scene's showing count, checked whenever either is logged."""
+    and the latest characters in one scene's showing count, checked whenever either is logged; a
+    frame logs its characters before its text box, panel and text, so characters just logged are
+    checked once that frame's lines are through (against its text when it logged one)."""
     found = []
+
+    def check(text, bodies):
+        for body in bodies:
+            if text and overlaps(text, body):
+                msg = (f"tutorial: text at {','.join(map(str, text))} lies under the character at "
+                       f"{','.join(map(str, body))}")
+                if msg not in found:
+                    found.append(msg)
+
     for segment in entered_segments(log_lines):
-        text, bodies, after_body = None, [], False
+        text, bodies, after_body, pending = None, [], False, False
         for line in segment:
             m = re.match(r"^tutorial: character body at " + num + r"$", line)
             if m:
                 if not after_body:
                     bodies = []
                 bodies.append(tuple(int(v) for v in m.groups()))
-                after_body = True
-            else:
-                after_body = False
-                m = re.match(r"^tutorial: text panel at " + num, line)
-                if not m:
-                    continue
+                after_body, pending = True, True
+                continue
+            after_body = False
+            m = re.match(r"^tutorial: text panel at " + num, line)
+            if m:
                 text = tuple(int(v) for v in m.groups())
-            for body in bodies:
-                if text and overlaps(text, body):
-                    msg = (f"tutorial: text at {','.join(map(str, text))} lies under the character at "
-                           f"{','.join(map(str, body))}")
-                    if msg not in found:
-                        found.append(msg)
+                check(text, bodies)
+                pending = False
+            elif pending and not re.match(r"^tutorial: (text box|panel) at ", line):
+                check(text, bodies)
+                pending = False
+        if pending:
+            check(text, bodies)
     return found
 
 

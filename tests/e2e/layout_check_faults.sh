@@ -139,6 +139,28 @@ tutorial: character body at 338,424,462,548
 tutorial: character body at 520,60,640,180
 tutorial: text box at 400,376, character at 400,486, 3 targets
 tutorial: text panel at 283,350,517,402 in control 273,343,527,410 size 17
+# The next step's frame logs its character's new place before its own text: the character is
+# checked against the text drawn with it, not the step before's (level 1 at 800x1280, its third
+# step); a character that comes onto a text standing where it stood still hides it.
+pass 800 1280
+scene_gamescene: entered
+tutorial: character body at 83,572,255,745
+tutorial: text box at 221,814, character at 169,659, 5 targets
+tutorial: panel at 8,747,435,882
+tutorial: text panel at 51,776,392,853 in control 41,767,401,862 size 22 held
+tutorial: step 1 at rest on screen
+tutorial: step 2 begins, cells: 1,6 2,5 3,4 4,3
+tutorial: character body at 83,748,255,921
+tutorial: text box at 221,990, character at 169,835, 6 targets
+tutorial: panel at 8,923,435,1058
+tutorial: text panel at 53,949,390,1032 in control 41,943,401,1038 size 22 held
+tutorial: step 2 at rest on screen
+fault 800 1280 tutorial: text at 51,776,392,853 lies under the character at 83,748,255,921
+scene_gamescene: entered
+tutorial: character body at 83,572,255,745
+tutorial: text panel at 51,776,392,853 in control 41,767,401,862 size 22 held
+tutorial: character body at 83,748,255,921
+tutorial: step 1 at rest on screen
 
 # The booster pop-up's title fitted into a box taller than the other pop-ups' (1280x800): "Shuffle"
 # read larger than "Credits", "Settings" or "Quit"; and as it is fitted now.
