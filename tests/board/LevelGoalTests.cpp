@@ -1,5 +1,10 @@
 // Goals, limits and end tests of the running level; the goal parts the panel shows.
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "FieldFixtures.h"
 #include "game/board/BaseField.h"
@@ -452,3 +457,50 @@ TEST(LevelGoalPanelLayout, ChainTaskCountsReadAsALength) {
   EXPECT_EQ(GoalCountText(-1, 3000), u"3000");
 }
 
+
+namespace {
+bool Overlap(const FloatRect& a, const FloatRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+bool Inside(const FloatRect& in, const FloatRect& out) {
+  return in.x0 >= out.x0 - 0.01f && in.y0 >= out.y0 - 0.01f && in.x1 <= out.x1 + 0.01f && in.y1 <= out.y1 + 0.01f;
+}
+}  // namespace
+
+// A stone's icon shows its tier: its count goes under the icon, clear of that digit, both inside
+// the goal's place, at every shape the HUD gives a place.
+TEST(LevelGoalPanelLayout, MarkedIconsCountClearOfTheirDigit) {
+  const FloatRect places[] = {{100, 200, 180, 280}, {0, 0, 140, 70}, {10, 10, 60, 150}, {0, 0, 1, 1}};
+  for (const FloatRect& place : places) {
+    const GoalIconAndCount split = SplitMarkedGoal(place);
+    SCOPED_TRACE(testing::Message() << place.x0 << "," << place.y0 << "," << place.x1 << "," << place.y1);
+    EXPECT_TRUE(Inside(split.icon, place));
+    EXPECT_TRUE(Inside(split.count, place));
+    EXPECT_FALSE(Overlap(split.count, GoalIconMarkRect(split.icon)));
+    EXPECT_NEAR(split.icon.Width(), split.icon.Height(), 0.01f);  // the icon keeps its square
+    EXPECT_GE(split.count.Height(), place.Height() * 0.3f);       // room for a readable count
+  }
+}
+
+// The icons that draw a digit of their own (a "text" in the goal art's recipe) are the marked ones.
+TEST(LevelGoalPanelLayout, MarkedIconsAreTheOnesWithTheirOwnDigit) {
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  std::ifstream in(std::string(root) + "/data-src/art/goals.recipe");
+  ASSERT_TRUE(in);
+  std::map<std::string, bool> hasText;
+  std::string line, image;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string word, name;
+    words >> word;
+    if (word == "image" && (words >> name)) {
+      image = name.substr(0, name.rfind(".png"));
+      hasText[image] = false;
+    } else if (word == "text" && !image.empty()) {
+      hasText[image] = true;
+    }
+  }
+  ASSERT_GT(hasText.size(), 10u);
+  for (const auto& [icon, text] : hasText) EXPECT_EQ(GoalIconCarriesMark(icon), text) << icon;
+}

@@ -1,5 +1,6 @@
 #include "game/board/level/LevelGoalPanel.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,8 @@ const FloatRect kFullTexture{0, 0, 1, 1};
 const Color kCounterOutline(130.0f / 255.0f, 50.0f / 255.0f, 0.0f, 1.0f);
 constexpr float kCounterOutlineWidth = 5.0f;
 constexpr float kElementShrink = 0.9f;
+// A marked icon's share of its goal place; the count takes the rest, below it.
+constexpr float kMarkedIconShare = 0.62f;
 // The counter over a goal's icon is at most as large as three digits that fill the icon's width.
 const char16_t* const kCounterReference = u"000";
 
@@ -71,6 +74,7 @@ void LevelGoalPanel::Draw(const Color& tint) {
   const std::vector<LevelGoalPart>& parts = level.goal.parts;
   GetPartRects((int32_t)parts.size(), rects_);
   labels_.clear();
+  marks_.clear();
   Color text(1, 1, 1, tint.a);
   Color outline = kCounterOutline;
   outline.a = tint.a;
@@ -81,6 +85,16 @@ void LevelGoalPanel::Draw(const Color& tint) {
     const LevelGoalPart& part = parts[i];
     FloatRect r = rects_[i];
     const bool element = part.element != 0;
+    const bool own = i < labelRects_.size();
+    // An icon with its own digit and no place of its own for the count: the count goes under it.
+    const bool marked = !element && GoalIconCarriesMark(part.iconName);
+    FloatRect countPlace = own ? labelRects_[i] : r;
+    if (marked && !own) {
+      const GoalIconAndCount split = SplitMarkedGoal(r);
+      r = split.icon;
+      countPlace = split.count;
+    }
+    if (marked) marks_.push_back({i, GoalIconMarkRect(r)});
     if (element) {
       const Vec2 c = r.Center();
       const float w = r.Width() * kElementShrink / 2, h = r.Height() * kElementShrink / 2;
@@ -104,10 +118,10 @@ void LevelGoalPanel::Draw(const Color& tint) {
       // In its own place (below or beside the icon) when it has one, as large as that place
       // takes; else over the icon, every counter of up to three digits at one size, a longer one
       // shrunk to the icon's width.
-      const bool own = i < labelRects_.size();
-      const FloatRect place = own ? labelRects_[i] : r;
-      const float cap = own ? 0 : FitTextInRect(kCounterReference, place).scale;
-      Label placed{i, own ? FitTextInRect(label, place) : FitTextInRect(label, place, cap), place};
+      const bool over = !own && !marked;
+      const FloatRect place = countPlace;
+      const float cap = over ? FitTextInRect(kCounterReference, place).scale : 0;
+      Label placed{i, over ? FitTextInRect(label, place, cap) : FitTextInRect(label, place), place};
       DrawFitted(placed.text);
       labels_.push_back(std::move(placed));
     } else {
@@ -121,6 +135,27 @@ void LevelGoalPanel::Draw(const Color& tint) {
 WString GoalCountText(int32_t mode, int32_t left) {
   // A chain task asks for one chain of at least that many chips: a length, not a count.
   return Widen(std::to_string(left) + (mode == kModeChainTasks ? "+" : ""));
+}
+
+bool GoalIconCarriesMark(const std::string& iconName) {
+  // The stones' icons show their tier (goals.recipe).
+  return iconName.rfind("goal_obstacle", 0) == 0;
+}
+
+FloatRect GoalIconMarkRect(const FloatRect& icon) {
+  // The digit stands in the middle of the icon, a little under half its height.
+  const float w = icon.Width(), h = icon.Height();
+  return FloatRect(icon.x0 + w * 0.3f, icon.y0 + h * 0.28f, icon.x1 - w * 0.3f, icon.y1 - h * 0.26f);
+}
+
+GoalIconAndCount SplitMarkedGoal(const FloatRect& place) {
+  const float w = place.Width(), h = place.Height();
+  const float side = std::min(w, h * kMarkedIconShare);
+  const float cx = place.Center().x;
+  GoalIconAndCount out;
+  out.icon = FloatRect(cx - side / 2, place.y0, cx + side / 2, place.y0 + side);
+  out.count = FloatRect(place.x0, place.y0 + side, place.x1, place.y1);
+  return out;
 }
 
 LevelGoalPanel* FlightGoalPanel() { return flightPanel; }

@@ -1,6 +1,7 @@
 #pragma once
 // The level-goal panel: one icon per goal part with what is left to do, or a tick when the part
 // is done. Flights aim at its parts.
+#include <string>
 #include <vector>
 
 #include "Platform/Types.h"
@@ -31,17 +32,36 @@ class LevelGoalPanel {
     FloatRect rect;
   };
   const std::vector<Label>& Labels() const { return labels_; }
+  // The own marks (a stone's tier digit) of the icons the last Draw placed: part index, where.
+  struct Mark {
+    size_t part;
+    FloatRect rect;
+  };
+  const std::vector<Mark>& Marks() const { return marks_; }
 
  private:
   std::vector<FloatRect> layoutRects_;
   std::vector<FloatRect> labelRects_;
   std::vector<Label> labels_;
+  std::vector<Mark> marks_;
   std::vector<FloatRect> rects_;  // reused by Draw
 };
 
 // What a goal part still asks for as its panel shows it: the number left; on a chain-task level
 // ("Mode" 4) the length of the chain it takes, followed by "+" ("5+": a chain of at least five).
 WString GoalCountText(int32_t mode, int32_t left);
+
+// Whether a goal icon carries a digit of its own (a stone's tier): a count over it would hide it.
+bool GoalIconCarriesMark(const std::string& iconName);
+// Where the own digit of a marked icon drawn in `icon` stands.
+FloatRect GoalIconMarkRect(const FloatRect& icon);
+// A marked icon's goal place split in two, the icon above and its count below, both inside
+// `place`: the count never stands over the icon's digit.
+struct GoalIconAndCount {
+  FloatRect icon;
+  FloatRect count;
+};
+GoalIconAndCount SplitMarkedGoal(const FloatRect& place);
 
 // The panel flights aim at: the game scene's, or another scene's while that one shows it.
 // Null when no scene shows one (headless runs): flights then end where they start.

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Render/CachedLayer.h"
@@ -110,6 +111,7 @@ class GameScene : public BaseScene {
   void DrawMovesTimePanel();
   void DrawScoreProgress();
   void LayoutGoalPanel();
+  void LogGoalMarks();
   // On alchemy levels the goals stand in the HUD's goal column ("mount_up" as placed), their
   // names below them; false when the layout has no such column.
   bool PlaceAlchemyGoals();
@@ -205,6 +207,7 @@ class GameScene : public BaseScene {
   ScoreControl* scoreControl = nullptr;
   LevelGoalPanel hudGoalPanel;
   LevelGoalPanel introGoalPanel;
+  std::vector<std::pair<bool, FloatRect>> loggedGoalMarks;  // the goal icons' digits as last logged
   std::vector<game_rules::IntroGoalPlace> introGoalPlaces;  // the level-start goals' backings and places
   std::vector<InGameActionButton> actionButtons;
   bool firstFrame = false;

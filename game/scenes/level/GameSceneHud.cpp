@@ -331,11 +331,27 @@ void GameScene::DrawHudPanels() {
     hudGoalPanel.Draw(Color(1, 1, 1, 1));
     for (const LevelGoalPanel::Label& l : hudGoalPanel.Labels())
       LogTextPlacement(*this, "goal" + std::to_string(l.part + 1), l.text, l.rect);
+    LogGoalMarks();
     DrawMoreTasks();
   }
   if (CurrentLevel.mode == kModeChainTasks) DrawTaskPanel();
   if (InBoosterTargetMode()) DrawApplyIcon();
   DrawResourceCounters();
+}
+
+// The goal icons' own digits (a stone's tier), which their counts keep off; again when one moves.
+void GameScene::LogGoalMarks() {
+  const std::vector<LevelGoalPanel::Mark>& marks = hudGoalPanel.Marks();
+  loggedGoalMarks.resize(marks.size());
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const FloatRect& r = marks[i].rect;
+    const FloatRect& was = loggedGoalMarks[i].second;
+    if (loggedGoalMarks[i].first && std::fabs(r.x0 - was.x0) < 1 && std::fabs(r.y0 - was.y0) < 1 &&
+        std::fabs(r.x1 - was.x1) < 1 && std::fabs(r.y1 - was.y1) < 1)
+      continue;
+    loggedGoalMarks[i] = {true, r};
+    LogDebug("GameScene: goal%zu mark at %.0f,%.0f,%.0f,%.0f\n", marks[i].part + 1, r.x0, r.y0, r.x1, r.y1);
+  }
 }
 
 void GameScene::DrawTaskPanel() {
