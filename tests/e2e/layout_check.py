@@ -841,6 +841,29 @@ def goal_counts_on_rim(log_lines):
     return found
 
 
+
+def goal_counts_over_marks(log_lines):
+    """A goal's count ("scene_gamescene: text goalN at ...") keeps off the digit its own icon
+    shows ("GameScene: goalN mark at ...", a stone's tier): a count over it hides it; the last
+    lines of each level's showing count."""
+    found = []
+    for segment in entered_segments(log_lines):
+        marks, counts = {}, {}
+        for line in segment:
+            m = re.match(r"^GameScene: (goal\d+) mark at " + num, line)
+            if m:
+                marks[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+                continue
+            m = re.match(r"^scene_gamescene: text (goal\d+) at " + num + " in control ", line)
+            if m:
+                counts[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+        for name, t in sorted(counts.items()):
+            mark = marks.get(name)
+            if mark and t[0] < mark[2] and mark[0] < t[2] and t[1] < mark[3] and mark[1] < t[3]:
+                found.append(f"level: text {name} at {','.join(map(str, t))} covers its icon's own digit at "
+                             f"{','.join(map(str, mark))}")
+    return found
+
 # ---- The comics' captions whole in the window, a clock's hand off its digits ----
 # A caption keeps CAPTION_MARGIN_SHARE of the window's width (and at least a tenth of its own height)
 # from the window's edges.
@@ -1168,6 +1191,7 @@ if not one:
     bad += texts_crowding_panels(lines)
     bad += off_panel_faces(lines)
     bad += goal_counts_on_rim(lines)
+    bad += goal_counts_over_marks(lines)
     bad += captions_outside_window(lines, w, h)
     bad += clock_hands_over_digits(lines)
     bad += counters_of_two_sizes(lines)

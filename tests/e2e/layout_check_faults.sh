@@ -279,6 +279,22 @@ scene_gamescene: entered
 GameScene: area mount_up at 5,4,148,796
 GameScene: panel goal_face at 14,29,139,771
 scene_gamescene: text goal1 at 50,602,103,625 in control 49,582,103,645 size 23 held
+# Level 12's stone goals (1280x800): each count "1" drawn over its stone's own tier digit; then
+# each count under its stone.
+fault 1280 800 level: text goal2 at 96,590,120,614 covers its icon's own digit at 97,590,119,615
+scene_gamescene: entered
+GameScene: panel goal_face at 14,29,139,771
+scene_gamescene: text goal1 at 33,590,58,614 in control 18,575,72,629 size 24
+scene_gamescene: text goal2 at 96,590,120,614 in control 81,575,134,629 size 24
+GameScene: goal1 mark at 34,590,56,615
+GameScene: goal2 mark at 97,590,119,615
+pass 1280 800
+scene_gamescene: entered
+GameScene: panel goal_face at 14,29,139,771
+scene_gamescene: text goal1 at 36,621,54,645 in control 18,621,72,645 size 24
+scene_gamescene: text goal2 at 99,621,117,645 in control 81,621,134,645 size 24
+GameScene: goal1 mark at 37,593,53,611
+GameScene: goal2 mark at 100,593,115,611
 # Level 10's three goals (1280x800): the row moved into the column over its rim, the score goal's
 # "3000" left of the face; a count whose middle lies off the face altogether; then the goals
 # centred on the face.

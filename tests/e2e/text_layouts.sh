@@ -123,6 +123,16 @@ for size in "${sizes[@]}"; do
   stop_game
   grep -q "^scene_gamescene: text goal3 at " "$log" || fail "no third goal placed on level 10"
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the goal column of level 10"
+  # Stones that show their tier (level 12): each count under its stone, off the digit.
+  # Its first tutorial step comes up over the board once the goals are drawn.
+  launch_game --level level012 --stop-at "tutorial: step 0 at rest on screen"
+  stopped_at "^tutorial: step 0 at rest on screen"
+  keep_shot "text_stone_goals_$size"
+  signal_game CONT
+  stop_game
+  grep -q "^GameScene: goal3 mark at " "$log" || fail "no stone's digit placed on level 12"
+  grep -q "^scene_gamescene: text goal3 at " "$log" || fail "no stone's count placed on level 12"
+  python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the stone goals of level 12"
   # The first launch's comics: each page's caption whole in the window, with a margin (the game
   # stops itself on each page's first frame, for the picture).
   rm -rf "$save"; mkdir -p "$save"
