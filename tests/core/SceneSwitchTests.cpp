@@ -252,6 +252,9 @@ class SlowDevice : public TextureServices {
   }
   bool TextureMakeDone(const TextureMake& make) override { return static_cast<const Make&>(make).done; }
   int32_t TakeMadeTexture(TextureMake&) override { return nextId++; }
+  // A make still under way when the test lets its pictures go is this device's own, never the
+  // renderer's (whether one has started by then depends on the decoding worker).
+  void DropTextureMake(TextureMake&) override {}
 };
 }  // namespace
 
