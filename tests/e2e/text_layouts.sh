@@ -48,6 +48,15 @@ wait_after() { wait_log "$2" $(( $(head -n $(( $1 - 1 )) "$log" | grep -c -- "$2
 
 sizes=("$PQ_TEXT_PASS")
 [[ "$PQ_TEXT_PASS" == windows ]] && sizes=(1280x800 1024x768 1920x1080 800x1280)
+# Starts level KEY, stopped at the game's LINE, keeps a screenshot SHOT, and ends the game.
+level_stopped_at() {
+  launch_game --level "$1" --stop-at "$2"
+  stopped_at "^$2"
+  keep_shot "$3"
+  signal_game CONT
+  stop_game
+}
+
 for size in "${sizes[@]}"; do
   rm -rf "$save"; mkdir -p "$save"
   if [[ "$size" == full ]]; then
@@ -116,20 +125,12 @@ for size in "${sizes[@]}"; do
   stop_game
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters over the level"
   # A score goal beside two others (level 10): each goal and its count on the column's face.
-  launch_game --level level010 --stop-at "GameScene: HUD settled on screen"
-  stopped_at "^GameScene: HUD settled on screen"
-  keep_shot "text_goals_$size"
-  signal_game CONT
-  stop_game
+  level_stopped_at level010 "GameScene: HUD settled on screen" "text_goals_$size"
   grep -q "^scene_gamescene: text goal3 at " "$log" || fail "no third goal placed on level 10"
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the goal column of level 10"
   # Stones that show their tier (level 12): each count under its stone, off the digit.
   # Its first tutorial step comes up over the board once the goals are drawn.
-  launch_game --level level012 --stop-at "tutorial: step 0 at rest on screen"
-  stopped_at "^tutorial: step 0 at rest on screen"
-  keep_shot "text_stone_goals_$size"
-  signal_game CONT
-  stop_game
+  level_stopped_at level012 "tutorial: step 0 at rest on screen" "text_stone_goals_$size"
   grep -q "^GameScene: goal3 mark at " "$log" || fail "no stone's digit placed on level 12"
   grep -q "^scene_gamescene: text goal3 at " "$log" || fail "no stone's count placed on level 12"
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the stone goals of level 12"
