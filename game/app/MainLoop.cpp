@@ -289,6 +289,9 @@ int mainLoop() {
   g_firstFramePresented = false;
   // The quit signals are the game's own (main installed them): SDL leaves them alone.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The display lost from its opening on (the X server ending as the game starts) ends the game
+  // as later: status 1, its message.
+  WatchDisplayFromStart(OnDisplayLost);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
     return 1;
