@@ -296,13 +296,6 @@ int mainLoop() {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
     return 1;
   }
-  Window window;
-  bool created = window.Create();
-  if (created) {
-    SetWindowIcon(window, cwd + "/data/icon.png");
-    g_renderWindow = g_mainWindow = &window;
-    SDL_ShowWindow(window.sdl);
-  }
   DataFolder() = cwd + "/data";
   // The first lines of the log file (it opens later, in the loader's first stage).
   LogDebug("Pebblequest %s\n", kGameVersion);
@@ -311,6 +304,13 @@ int mainLoop() {
   if (!g_lockNote.empty()) LogDebug("%s\n", g_lockNote.c_str());
   const char* video = SDL_GetCurrentVideoDriver();
   LogDebug("Video driver: %s\n", video ? video : "none");
+  Window window;
+  bool created = window.Create();
+  if (created) {
+    SetWindowIcon(window, cwd + "/data/icon.png");
+    g_renderWindow = g_mainWindow = &window;
+    SDL_ShowWindow(window.sdl);
+  }
   if (!refused.empty())
     ShowMessageBox("Pebblequest", "There is no safe folder to save in: " + refused +
                                       " (neither XDG_DATA_HOME nor HOME is set).\n\nThe game runs, but this run's "
