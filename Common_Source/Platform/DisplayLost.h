@@ -14,6 +14,11 @@ struct SDL_Window;
 // and the game goes on. Needs the video system started; nothing on other video drivers. False
 // when no handler could be set.
 bool SetDisplayLostHandler(void (*handler)(const char* why), SDL_Window* window);
+// The same for the connection lost before there is a window (the game's start): set before the
+// video system opens the display, it ends the game as SetDisplayLostHandler's does (`handler`, then
+// status 1), where the GL driver making the window would meet the dead connection unguarded. Only
+// the connection: refused requests are watched once the window is there. False without libX11.
+bool WatchDisplayFromStart(void (*handler)(const char* why));
 // On the main thread, once a frame: makes the end when another thread met the display lost.
 void EndSessionIfDisplayLostElsewhere();
 // What the calling thread does before it parks on a display lost (lets go of what others wait

@@ -29,12 +29,19 @@ class IniFile::LineReader {
  public:
   LineReader(IniFile& ini, const std::string& name) : ini_(ini), name_(name) {}
 
-  // False once the file's limit is reached: nothing more is taken.
+  // False once the file's limit is reached, or it is found not to be text: nothing more is taken.
   bool Take(const char* bytes, size_t size) {
     for (size_t i = 0; i < size && !full_; ++i) {
       if (bytes[i] == '\n') {
         EndLine();
         continue;
+      }
+      if (NotText((unsigned char)bytes[i])) {
+        // Binary bytes: nothing of such a file is a setting, whatever its '=' and '[' happen to make.
+        Say("not a text file (byte 0x%02x on line %zu); nothing of it is read", (unsigned char)bytes[i], number_ + 1);
+        ini_.values_.clear();
+        full_ = true;
+        break;
       }
       if (tooLong_) continue;
       line_ += bytes[i];
@@ -49,6 +56,12 @@ class IniFile::LineReader {
 
   void Finish() {
     if (!full_ && (tooLong_ || !line_.empty())) EndLine();
+    if (full_ || strayLines_ == 0) return;
+    if (strayLines_ == 1)
+      Say("line %zu is no setting (neither [Section] nor KEY=VALUE); it is skipped", firstStray_);
+    else
+      Say("%zu lines are no setting (neither [Section] nor KEY=VALUE), the first line %zu; they are skipped",
+          strayLines_, firstStray_);
   }
 
  private:
@@ -66,7 +79,12 @@ class IniFile::LineReader {
     tooLong_ = false;
   }
 
+  // Control bytes no text holds (a tab, a CR and a form feed are text).
+  static bool NotText(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\r' && c != '\f') || c == 0x7f; }
+
   void ParseLine() {
+    // A UTF-8 byte order mark (an editor's) before the first line is no part of it.
+    if (number_ == 1 && line_.compare(0, 3, "\xEF\xBB\xBF") == 0) line_.erase(0, 3);
     const std::string line = Trim(line_);
     if (line.empty() || line[0] == ';' || line[0] == '#') return;
     if (line[0] == '[') {
@@ -75,7 +93,10 @@ class IniFile::LineReader {
       return;
     }
     size_t eq = line.find('=');
-    if (eq == std::string::npos) return;
+    if (eq == std::string::npos) {
+      if (strayLines_++ == 0) firstStray_ = number_;
+      return;
+    }
     std::string key = Lower(Trim(line.substr(0, eq)));
     std::string value = Trim(line.substr(eq + 1));
     ini_.values_.emplace(section_ + "\n" + key, value);  // the first of a key holds
@@ -92,6 +113,7 @@ class IniFile::LineReader {
   const std::string name_;
   std::string line_, section_;
   size_t number_ = 0, taken_ = 0;
+  size_t strayLines_ = 0, firstStray_ = 0;  // lines that are no setting, and the first of them
   bool tooLong_ = false, full_ = false;
 };
 

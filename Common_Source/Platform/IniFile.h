@@ -14,7 +14,9 @@ class IniFile {
   static constexpr size_t kMaxBytes = 1u << 20;
 
   // False when the file is missing, unreadable or not a regular file. What was skipped of it is in
-  // Problems, a log line each naming the file and the line.
+  // Problems, a log line each naming the file and the line: a line too long, the lines that are no
+  // setting (one line for all of them), or a file that is not text (a control byte, a NUL: none of
+  // it is read).
   bool Load(const std::string& path);
   // As Load, from text in memory; `name` names it in Problems.
   void Parse(const std::string& text, const std::string& name = "the text");

@@ -1,6 +1,7 @@
 #include "Platform/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -230,6 +231,7 @@ bool Window::Create() {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  LogDebug("Window: making the game's window, %d x %d\n", width, height);
   sdl = SDL_CreateWindow("", frameLeft, frameTop, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!sdl) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
@@ -452,6 +454,18 @@ bool XErrorMeansWindowGone(int errorCode, unsigned long resource, unsigned long 
     }
   }
   return false;
+}
+
+bool WatchDisplayFromStart(void (*handler)(const char* why)) {
+  // Loaded now, before SDL's video loads the same library and opens the display; never let go.
+  if (!dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL)) return false;
+  auto setIO = XlibFunction<XIOErrorHandler(XIOErrorHandler)>("XSetIOErrorHandler");
+  if (!setIO) return false;
+  g_displayLost = handler;
+  g_sessionThread = std::this_thread::get_id();
+  g_unlockDisplay = XlibFunction<void(void* display)>("XUnlockDisplay");
+  setIO(OnXConnectionLost);
+  return true;
 }
 
 bool SetDisplayLostHandler(void (*handler)(const char* why), SDL_Window* window) {

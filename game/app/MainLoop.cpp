@@ -289,16 +289,12 @@ int mainLoop() {
   g_firstFramePresented = false;
   // The quit signals are the game's own (main installed them): SDL leaves them alone.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The display lost from its opening on (the X server ending as the game starts) ends the game
+  // as later: status 1, its message.
+  WatchDisplayFromStart(OnDisplayLost);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogDebug("Window: Window Creation Error! %s\n", SDL_GetError());
     return 1;
-  }
-  Window window;
-  bool created = window.Create();
-  if (created) {
-    SetWindowIcon(window, cwd + "/data/icon.png");
-    g_renderWindow = g_mainWindow = &window;
-    SDL_ShowWindow(window.sdl);
   }
   DataFolder() = cwd + "/data";
   // The first lines of the log file (it opens later, in the loader's first stage).
@@ -308,6 +304,13 @@ int mainLoop() {
   if (!g_lockNote.empty()) LogDebug("%s\n", g_lockNote.c_str());
   const char* video = SDL_GetCurrentVideoDriver();
   LogDebug("Video driver: %s\n", video ? video : "none");
+  Window window;
+  bool created = window.Create();
+  if (created) {
+    SetWindowIcon(window, cwd + "/data/icon.png");
+    g_renderWindow = g_mainWindow = &window;
+    SDL_ShowWindow(window.sdl);
+  }
   if (!refused.empty())
     ShowMessageBox("Pebblequest", "There is no safe folder to save in: " + refused +
                                       " (neither XDG_DATA_HOME nor HOME is set).\n\nThe game runs, but this run's "

@@ -75,14 +75,15 @@ bool ClampStartToNow(int64_t& start, int64_t now) {
   return true;
 }
 
+// `save`: false where a later save takes the start with it (a level's end).
 template <class Condition>
-void StartFirstOffer(Condition canStart) {
+void StartFirstOffer(Condition canStart, bool save = true) {
   if (OfferRunning() || CooldownRunning()) return;
   for (size_t i = 0; i < Offers.size(); ++i) {
     if (!canStart(*Offers[i])) continue;
     hostState.currentOffer = (int32_t)i;
     hostState.currentOfferStartTime = GetTimeNow();
-    SettingsStore::Save();
+    if (save) SettingsStore::Save();
     return;
   }
 }
@@ -275,18 +276,17 @@ void TryStartOffer() {
   StartFirstOffer([](const Offer& o) { return o.CanStartOnLoad(); });
 }
 
+// Neither saves: the level's end saves "settings.txt" with its other files (OfferLevelNotes.h).
 void NoteLevelWonForOffers(const LevelWithType&) {
   if (Offers.empty()) return;
   for (Offer* offer : Offers) offer->currentFails = 0;
-  SettingsStore::Save();
 }
 
 void NoteLevelFailedForOffers(const LevelWithType&) {
   if (Offers.empty()) return;
   for (Offer* offer : Offers)
     if (offer->currentFails < std::numeric_limits<int32_t>::max()) ++offer->currentFails;
-  StartFirstOffer([](const Offer& o) { return o.CanStartOnFail(); });
-  SettingsStore::Save();
+  StartFirstOffer([](const Offer& o) { return o.CanStartOnFail(); }, false);
 }
 
 int32_t GetOfferTimeLeft() {

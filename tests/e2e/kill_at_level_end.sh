@@ -6,6 +6,7 @@
 # not counted), the game starts on a fresh copy of that folder: it must read every file, and the
 # player's level ("players.txt") must never stand beyond the furthest open level of
 # "settings.txt": it is brought back, with a log line, when the kill left it ahead.
+# From the win's batch to the level end's, nothing but the finale's scores lands outside a batch.
 # Then a kill at every moment of each batch of saves (its record, each of its renames, just after):
 # at the next start, stopped as its first frame shows (the store has started, nothing is saved yet),
 # the batch's files are every one new or every one old, and no temporary file or record is left.
@@ -55,6 +56,31 @@ for (( i = first; i <= last; ++i )); do
   checked=$((checked + 1))
 done
 (( checked > 0 )) || fail "no rename of a save at the level's end"
+
+# ---- From the win's batch to the level end's, only the finale's scores land alone ----
+# The board's end between them (its won wave) saves nothing of its own: what it changes in
+# "settings.txt" lands with the level's end, so a kill there keeps neither.
+# batch_files I: the files (and last good copies) of the batch whose record snapshot I is.
+batch_files() {
+  (cd "$work/level1/snapshots/${snaps[$1]}" && ls | grep -E '\.saving-[A-Za-z0-9]{6}$' | grep -v '^saves\.batch\.' |
+    sed 's/\.saving-.*//' || true)
+}
+win=-1 end=-1
+for (( i = 0; i < ${#names[@]}; ++i )); do
+  [[ "${names[$i]}" == saves.batch ]] || continue
+  if (( win < 0 )); then win=$i
+  elif batch_files "$i" | grep -qx statistics.txt; then end=$i; break; fi
+done
+(( win >= 0 && end > win )) || fail "no batch of the win and of the level's end: ${names[*]}"
+for (( i = win; i < end; ++i )); do
+  if [[ "${names[$i]}" == saves.batch ]]; then
+    i=$(( i + $(batch_files "$i" | wc -l) ))
+    continue
+  fi
+  [[ "${names[$i]}" == scores.txt || "${names[$i]}" == scores.txt.prev ]] ||
+    fail "${snaps[$i]} landed alone between the win's batch and the level end's"
+done
+echo "between the win's batch and the level end's: only the finale's scores alone"
 
 # ---- A kill at any moment of a batch: every file of it new, or every one old ----
 batches=0

@@ -45,7 +45,8 @@ xvalue() {
 
 # refusal_box_on_screen: a second copy whose box may show (the switch that keeps boxes off taken
 # away, a stand-in zenity that only notes a call so that no helper's box waits) is turned away by
-# its box, placed whole on the screen, or says on standard error that no box could show.
+# its box, placed whole on the screen (centred across it, a third of the way down), or says on
+# standard error that no box could show.
 refusal_box_on_screen() {
   local first="$pid" second guard="$work/guard" box="" screen_w screen_h x y w h deadline
   mkdir -p "$guard"
@@ -99,6 +100,8 @@ refusal_box_on_screen() {
   [[ "$game_status" == 1 ]] || fail "the second copy ended with status $game_status after its box"
   ((x >= 0 && y >= 0 && x + w <= screen_w && y + h <= screen_h)) || fail "the box is not whole on the screen"
   ((2 * x + w - screen_w <= 2 && screen_w - 2 * x - w <= 2)) || fail "the box is not centred across the screen"
+  # SDL's placement: a third of the way down (its space above is half the space below).
+  ((3 * y - (screen_h - h) <= 3 && (screen_h - h) - 3 * y <= 3)) || fail "the box does not stand a third of the way down"
   [[ ! -e "$guard/opened" ]] || fail "a helper's box was asked for as well: $(cat "$guard/opened")"
   diff "$work/before.txt" "$work/after.txt" || fail "the second copy with its box changed the save folder"
 }

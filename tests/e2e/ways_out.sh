@@ -2,9 +2,10 @@
 # The ways out of the game other than its own quit: SIGHUP (the terminal it was started from
 # closed) during a level, a SIGTERM or SIGHUP that came before the game could handle it, an
 # exit(1) from inside a library call and the game's window destroyed by another client during a
-# level, and the X server gone with a save still queued in the writer. Each ends through the
+# level, the X server gone with a save still queued in the writer, and the X server gone as the
+# game's window is being made (the game stopped at the line just before it). Each ends through the
 # session's end with its saves on disk: exit 0 for the signals, as a later SIGTERM; 1 for the
-# exit(1) and when the display is lost.
+# exit(1) and when the display is lost (before the window, with nothing loaded, no save is made).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 take_args "$@"
@@ -150,6 +151,34 @@ session="$(python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).read(
 left="$(find "$save" -name '*.saving-*')"
 [[ -z "$left" ]] || { echo "left in the save folder: $left"; exit 1; }
 echo "X server lost: the held save and the session's end on disk, exit 1"
+rm -rf "$work"
+
+# ---- The X server gone as the game's window is being made: status 1, the lost display's message ----
+exe="$game"
+prepare_run "$scramble" "$root" "$played"
+log="$work/out.log"  # the log file opens later: standard error holds the lines
+cp "$save/settings.txt" "$work/settings.before"
+Xvfb -displayfd 3 -screen 0 640x512x24 -noreset -nolisten tcp 3>"$work/xdisplay" 2>"$work/xvfb.log" &
+xvfb=$!
+started_at "$xvfb" || true
+xvfb_start=$proc_start
+trap 'signal_own KILL "$xvfb" "$xvfb_start" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 1 300); do [[ -s "$work/xdisplay" ]] && break; sleep 0.1; done
+[[ -s "$work/xdisplay" ]] || { echo "the third Xvfb gave no display"; cat "$work/xvfb.log"; exit 1; }
+cd "$work/run"
+DISPLAY=":$(head -1 "$work/xdisplay")" XDG_DATA_HOME="$work/home" \
+  spawn_game "$exe" --stop-at "Window: making the game's window" >"$work/out.log" 2>&1
+cd - >/dev/null
+stopped_at "Window: making the game's window"
+signal_own KILL "$xvfb" "$xvfb_start" || { echo "the third Xvfb had ended"; exit 1; }
+wait "$xvfb" 2>/dev/null || true
+signal_game CONT
+await_game 60 "of the display's loss as the window was made"
+[[ "$game_status" == 1 ]] || { echo "exit status $game_status after the display was lost as the window was made"; tail -20 "$work/out.log"; exit 1; }
+grep -q "Window: the connection to the display was lost" "$work/out.log" ||
+  { echo "no lost display's message as the window was made"; tail -20 "$work/out.log"; exit 1; }
+cmp -s "$save/settings.txt" "$work/settings.before" || { echo "settings.txt changed by a start without its window"; exit 1; }
+echo "X server lost as the window was made: exit 1, the lost display's message, the saves untouched"
 rm -rf "$work"
 
 echo "e2e ways out ok"

@@ -211,11 +211,14 @@ TEST_F(OffersTest, FailedLevelsCountAndAWinResetsThem) {
   NoteLevelFailedForOffers({4, 0});
   NoteLevelFailedForOffers({4, 0});
   EXPECT_EQ(Running(), "");
-  const int before = writes;
   NoteLevelFailedForOffers({4, 0});
   EXPECT_EQ(Running(), "after3");
   EXPECT_EQ(Offers[0]->currentFails, 3);
-  EXPECT_EQ(writes, before + 2);  // the start, then the counters
+  // The level's end saves them, with its other files.
+  EXPECT_EQ(writes, 0);
+  const std::string saved = SettingsStore::BuildText();
+  EXPECT_NE(saved.find("CurrentOffer=after3"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("CurrentFailsNum=3"), std::string::npos) << saved;
 }
 
 TEST_F(OffersTest, NoOffersMeansNothingHappens) {

@@ -446,6 +446,36 @@ TEST(IniFile, AnOverlongLineIsSkippedAndSaidTheRestIsRead) {
   std::filesystem::remove_all(folder);
 }
 
+// What is not a setting is said, one line for the file: binary bytes (none of the file is read,
+// whatever settings its bytes happen to spell), or text lines that are neither a section nor a
+// key and value. An editor's byte order mark is no part of the first line.
+TEST(IniFile, BinaryBytesAndLinesThatAreNoSettingAreSaid) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string text;
+    int width;  // Window/Width as read, 0 when not
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"binary garbage", "\x7f" "ELF\x02\x01\x01\0\0\0\n[Window]\nWidth=800\n"s, 0,
+       {"g.ini: not a text file (byte 0x7f on line 1); nothing of it is read\n"}},
+      {"a NUL after the settings", "[Window]\nWidth=800\nHeight=600\n\xff\xfe\0x"s, 0,
+       {"g.ini: not a text file (byte 0x00 on line 4); nothing of it is read\n"}},
+      {"text that is no setting", "Width 800\n[Window]\n; a comment\nWidth=800\nHeight: 600\n\n", 800,
+       {"g.ini: 2 lines are no setting (neither [Section] nor KEY=VALUE), the first line 1; they are skipped\n"}},
+      {"one line", "[Window]\nWidth=800\nHeight\t\r\n", 800,
+       {"g.ini: line 3 is no setting (neither [Section] nor KEY=VALUE); it is skipped\n"}},
+      {"a byte order mark", "\xEF\xBB\xBF[Window]\r\nWidth=800\r\n", 800, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IniFile ini;
+    ini.Parse(c.text, "g.ini");
+    EXPECT_EQ(ini.GetInt("Window", "Width", 0), c.width);
+    EXPECT_EQ(ini.Problems(), c.problems);
+  }
+}
+
 TEST(Random, RangeAndReproducibility) {
   GameSrand(42);
   int first = GameRand();

@@ -237,6 +237,7 @@ TEST_F(GameLoaderTest, NoFontListStopsWithTheDamagedDataMessage) {
     const char* named;
   };
   const Case cases[] = {{"removed", nullptr, "\"fonts.desc\" is missing"},
+                        {"empty", "", "\"fonts.desc\" is empty"},
                         {"listing none", "Fonts = { }\n", "\"fonts.desc\" lists no font"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

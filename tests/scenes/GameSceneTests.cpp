@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +44,7 @@
 #include "game/meta/AchievementRegistry.h"
 #include "game/meta/BoosterHost.h"
 #include "game/meta/LivesRefillTimer.h"
+#include "game/meta/Offers.h"
 #include "game/meta/Scores.h"
 #include "game/online/Players.h"
 #include "game/online/Statistics.h"
@@ -789,6 +793,99 @@ TEST_F(GameSceneTest, AnAlchemyWinIsRecordedWhenItsLastTaskIsComplete) {
   EXPECT_EQ(LogLinesWith("won and recorded"), 1);
   GetLoadingScene().CurrentLoader.reset();
   ClearAlchemyTables();
+}
+
+// The board's end (its won or lost state, seconds before the level's end) tells the statistics,
+// and through them the special offers, which count failed levels. It saves nothing alone: the
+// offers' counters land with the level's end, in its batch, so a kill between the two leaves
+// "settings.txt" as old as the level's "statistics.txt" and "ap.txt".
+TEST_F(GameSceneTest, TheBoardsEndSavesNothingItsCountersLandWithTheLevelsEnd) {
+  LoadOffers(ScriptReader("<Offer>\n{\n Name = afterfails\n StartType = 2\n TotalFailsNum = 9\n}\n"));
+  SetLevelOutcomeListener(&TheOfferLevelNotes());
+  struct Case {
+    const char* what;
+    bool won;
+    int failsBefore, failsAfter;
+  } cases[] = {{"won", true, 4, 0}, {"lost", false, 4, 5}};
+  GameScene& scene = GetGameScene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Offers[0]->currentFails = c.failsBefore;
+    StartLevel({2, 0}, 20, 8);
+    CurrentLevel.score = 150;
+    board->won = board->goalReached = false;
+    board->playing = true;
+    scene.Enter();
+    scene.Update();
+    if (c.won) {
+      board->goalReached = true;  // the win's own saves, at its goal
+      scene.Update();
+    }
+    const int before = writes;
+    if (c.won)
+      statistics.RecordLevelWon(CurrentLevel.score);  // as the board's won state does
+    else
+      statistics.OnLevelEnd(false);
+    EXPECT_EQ(Offers[0]->currentFails, c.failsAfter);
+    EXPECT_EQ(writes, before) << "a save made alone at the board's end";
+    CurrentLevel.movesUsed = 20;
+    board->won = c.won;
+    board->playing = false;
+    scene.Leave(false);
+    EXPECT_NE(ReadPlain("settings.txt").find("CurrentFailsNum=" + std::to_string(c.failsAfter)), std::string::npos)
+        << ReadPlain("settings.txt");
+    GetLoadingScene().CurrentLoader.reset();
+  }
+  SetLevelOutcomeListener(nullptr);
+  ReleaseOffers();
+}
+
+// "won and recorded" (and the finale's "recorded" lines) come once the win's files are on disk, not
+// when the frame hands them to the writer: a kill after the line keeps the win. A save that fails
+// says so instead.
+TEST_F(GameSceneTest, TheWinIsSaidRecordedOnceItsFilesHaveLanded) {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool hold = false;
+  std::atomic<bool> fail{false};
+  Store::SetSaveFaultHook([&](Store::SaveStep step) {
+    if (step != Store::SaveStep::Rename) return !(fail && step == Store::SaveStep::Write);
+    std::unique_lock<std::mutex> lock(mutex);
+    released.wait(lock, [&] { return !hold; });
+    return true;
+  });
+  auto setHold = [&](bool on) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    hold = on;
+    released.notify_all();
+  };
+  StartSaveWriter();
+  GameScene& scene = GetGameScene();
+  StartLevel({2, 0}, 20, 8);
+  CurrentLevel.score = 150;
+  board->playing = true;
+  scene.Enter();
+  setHold(true);
+  board->goalReached = true;
+  scene.Update();
+  CollectSaveFailures();  // the frame's look at the saves
+  EXPECT_EQ(LogLinesWith("won and recorded"), 0) << "said while its files wait at their rename";
+  setHold(false);
+  ASSERT_TRUE(WaitForSave("settings.txt"));
+  EXPECT_EQ(LogLinesWith("GameScene: level level002 won and recorded (1 stars, score 150), opening level003"), 1);
+  // A finale step whose saves fail: not said as recorded.
+  fail = true;
+  board->finaleSteps = 1;
+  CurrentLevel.score = 210;
+  scene.Update();
+  WaitForSave("scores.txt");
+  EXPECT_EQ(LogLinesWith("GameScene: finale step 1, score 210, 2 stars; not saved, a save failed"), 1);
+  EXPECT_EQ(LogLinesWith("recorded"), 1);
+  fail = false;
+  board->playing = false;
+  scene.Leave(false);
+  FinishSaves();
+  GetLoadingScene().CurrentLoader.reset();
 }
 
 // A board won at once is recorded by the level end: each file it changes is written once, the

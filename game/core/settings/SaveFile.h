@@ -163,6 +163,12 @@ void FinishSaves();
 // Tells the saves that failed since the last look, and lets the owed saves be made again once
 // more (the frame calls this, once a frame).
 void CollectSaveFailures();
+// Calls `then` once every save made so far is done: at the first look at the saves' results that
+// finds the writer idle and no batch open (the frame's, a wait, the quit's), at once when that holds
+// now. `landed`: no save failed after the call (false too in a run that saves nothing), so the call
+// is made inside the batch of the saves it is about, before any of them can be done. For a log line
+// that says a save is on disk: the callers' lines come in the order they asked.
+void AfterSavesLand(std::function<void(bool landed)> then);
 
 // Saves written together (a level's end) land as one when the outermost batch ends: a kill at any
 // moment leaves all of them new or all old (Store::BeginSaveBatch), with one folder sync. A file

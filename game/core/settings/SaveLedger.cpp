@@ -37,6 +37,9 @@ struct SaveLedger {
   std::vector<std::string> setAside;  // saves set aside with no last good copy, not told yet
   std::vector<std::string> keptAs;    // their damaged copies, as paths in the save folder
   bool setAsidePartly = false;        // what could be read of one of them is used
+  int failures = 0;                   // saves told as failed in this run
+  // Who waits for the saves made so far to be done (AfterSavesLand), with the failures then.
+  std::vector<std::pair<int, std::function<void(bool)>>> landingWaits;
 };
 SaveLedger& TheLedger() {
   static SaveLedger ledger;
@@ -66,6 +69,16 @@ void TellWriteFailed(const std::string& fileName) {
   TheLedger().resultWaiting = false;
   TheLedger().owing[fileName] = false;
   TheLedger().writeFailed = true;
+  ++TheLedger().failures;
+}
+
+// Every save made so far is done: those waiting for it are told, in the order they asked.
+void RunLandingWaits() {
+  while (!TheLedger().landingWaits.empty()) {
+    std::vector<std::pair<int, std::function<void(bool)>>> waits;
+    waits.swap(TheLedger().landingWaits);
+    for (auto& [failuresBefore, then] : waits) then(!SavesNothing() && TheLedger().failures == failuresBefore);
+  }
 }
 
 void NoteLanded(const std::string& fileName) {
@@ -105,7 +118,10 @@ bool CollectFailures(const std::string& fileName) {
     TellWriteFailed(result.name);
     if (result.name == fileName) ok = false;
   }
-  if (idle && OpenBatches() == 0) TheLedger().resultWaiting = false;
+  if (idle && OpenBatches() == 0) {
+    TheLedger().resultWaiting = false;
+    RunLandingWaits();
+  }
   return ok;
 }
 
@@ -242,6 +258,11 @@ void FinishSaves() {
 void CollectSaveFailures() {
   save_parts::CollectFailures();
   save_parts::TheLedger().retriedThisFrame = false;
+}
+
+void AfterSavesLand(std::function<void(bool landed)> then) {
+  save_parts::TheLedger().landingWaits.emplace_back(save_parts::TheLedger().failures, std::move(then));
+  save_parts::CollectFailures();  // nothing on its way: at once
 }
 
 bool SaveWriteFailed() {

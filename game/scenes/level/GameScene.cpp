@@ -348,16 +348,29 @@ GameScene::WinFiles GameScene::RecordWin(bool save) {
     statistics.WriteFile();
     WriteAchievementProgress();
   }
-  LogDebug("GameScene: level %s won and recorded (%d stars, score %d), opening %s\n", k.ToString().c_str(), stars,
-           score, winNext.IsValid() ? winNext.ToString().c_str() : "nothing");
+  char what[128];
+  snprintf(what, sizeof what, "(%d stars, score %d), opening %s", stars, score,
+           winNext.IsValid() ? winNext.ToString().c_str() : "nothing");
+  const std::string won = "level " + k.ToString() + " won ";
+  SayOnceSaved(won + "and recorded " + what, won + what + "; not saved, a save failed");
   return changed;
+}
+
+// The saves a line tells of land after the frame that made them (the writer's thread): the line is
+// logged once they are on disk, or `failed` when one of them failed (owed, made again later).
+// Called inside the batch of those saves, so that none is done before.
+void GameScene::SayOnceSaved(const std::string& landed, const std::string& failed) {
+  AfterSavesLand([landed, failed](bool saved) { LogDebug("GameScene: %s\n", (saved ? landed : failed).c_str()); });
 }
 
 void GameScene::FollowFinale() {
   if (!winRecorded || !CurrentField || CurrentField->FinaleSteps() == winStep) return;
   winStep = CurrentField->FinaleSteps();
+  const SaveBatch saves;  // the line below is told of the step's saves before they can fail
   RaiseRecordedWin();
-  LogDebug("GameScene: finale step %d, score %d, %d stars recorded\n", winStep, winScore, winStars);
+  const std::string what =
+      "finale step " + std::to_string(winStep) + ", score " + std::to_string(winScore) + ", " + std::to_string(winStars) + " stars";
+  SayOnceSaved(what + " recorded", what + "; not saved, a save failed");
 }
 
 bool GameScene::RaiseRecordedWin() {
@@ -493,8 +506,10 @@ void GameScene::OnAppExit() {
   if (CurrentField) CurrentField->OnAppExit();
   // A quit in the finale keeps the score it had reached (its points in the air have landed).
   if (winRecorded) {
+    const SaveBatch saves;  // as at a finale step
     RaiseRecordedWin();
-    LogDebug("GameScene: the win kept at the quit, score %d, %d stars\n", winScore, winStars);
+    const std::string what = "at the quit, score " + std::to_string(winScore) + ", " + std::to_string(winStars) + " stars";
+    SayOnceSaved("the win kept " + what, "the win not kept " + what + ", a save failed");
   }
 }
 

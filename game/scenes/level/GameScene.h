@@ -83,6 +83,7 @@ class GameScene : public BaseScene {
   // saved (scores.txt; settings.txt and ap.txt when the stars rise). Not every frame: a kill loses
   // at most the step it falls in. False when there was nothing to raise.
   bool RaiseRecordedWin();
+  static void SayOnceSaved(const std::string& landed, const std::string& failed);
   // Once a frame while the win is recorded: raises it at a new finale step, with a log line.
   void FollowFinale();
   // The level's life, once per visit.

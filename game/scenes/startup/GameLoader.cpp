@@ -234,6 +234,15 @@ bool GameLoader::ApplyScreen() {
 }
 
 namespace {
+// Why the fonts' list gave no text: not there, empty, or there and not read (a folder, too large).
+std::string FontListMissingWhy() {
+  const Store::Entry* list = GetStore().Find("fonts.desc");
+  if (!list) return "is missing";
+  if (!list->isFile) return "is not a regular file";
+  if (list->lastRead != FileRead::Ok) return std::string("is ") + FileReadText(list->lastRead);
+  return "is empty";
+}
+
 // The fonts every text is drawn with: without their list nothing could be read, and the run stops
 // with the damaged-data message.
 bool LoadFontList() {
@@ -242,7 +251,7 @@ bool LoadFontList() {
   std::vector<std::string> fonts;
   list.GetStringList("Fonts", fonts);
   if (fonts.empty()) {
-    const std::string problem = found ? "\"fonts.desc\" lists no font" : "\"fonts.desc\" is missing";
+    const std::string problem = "\"fonts.desc\" " + (found ? std::string("lists no font") : FontListMissingWhy());
     LogDebug("GameLoader: %s; no text could be drawn\n", problem.c_str());
     StopForDamagedData(problem);
     return false;
