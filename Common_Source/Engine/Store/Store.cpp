@@ -153,16 +153,81 @@ bool Store::Entry::WriteTextW(const WString& text) const {
   return WriteBytes(bytes.data(), bytes.size());
 }
 
-namespace store_files {
-std::string LandingPath(const std::string& path) {
+namespace {
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+}  // namespace
+
+Store::SaveLink Store::FollowSaveLink(const std::string& path, std::string* landing, std::string* why) {
+  std::string unused;
+  std::string& reason = why ? *why : unused;
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return path;
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string named = real;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return SaveLink::NotALink;
+  std::string target(4096, '\0');
+  const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+  if (n <= 0 || (size_t)n >= target.size()) {
+    reason = "is a link to nothing";
+    return SaveLink::Gone;
+  }
+  target.resize((size_t)n);
+  if (target[0] != '/') target = FolderOf(path) + "/" + target;
+  const size_t slash = target.find_last_of('/');
+  const std::string base = target.substr(slash + 1);
+  if (base.empty() || base == "." || base == "..") {  // "x -> folder/"
+    const bool there = stat(target.c_str(), &st) == 0;
+    reason = !there ? "is a link to nothing" : S_ISDIR(st.st_mode) ? "is a link to a folder" : "is a link to something that is not a file";
+    return there ? SaveLink::NoFile : SaveLink::Gone;
+  }
+  // The folder it names is walked as the player wrote it; what stands at the name there is not.
+  char* real = realpath(slash == 0 ? "/" : target.substr(0, slash).c_str(), nullptr);
+  const std::string folder = real ? real : "";
   free(real);
-  return named;
+  if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    reason = "is a link to nothing";
+    return SaveLink::Gone;
+  }
+  // Whoever may write that folder may put anything at the name: a save there would go wherever
+  // they point it. The save folder's own rule (Platform/Folders.cpp); a sticky folder keeps others'
+  // hands off the names it holds.
+  if (st.st_uid != geteuid()) {
+    reason = "is a link into " + folder + ", which belongs to another user";
+    return SaveLink::Unsafe;
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)) {
+    reason = "is a link into " + folder + ", which other users can write";
+    return SaveLink::Unsafe;
+  }
+  const std::string named = (folder == "/" ? "" : folder) + "/" + base;
+  if (landing) *landing = named;
+  if (lstat(named.c_str(), &st) != 0) {
+    reason = "is a link to nothing";
+    return SaveLink::Gone;
+  }
+  if (S_ISREG(st.st_mode)) return SaveLink::File;
+  if (S_ISLNK(st.st_mode)) {
+    reason = "is a link to a link";
+    return SaveLink::LinkThere;
+  }
+  reason = S_ISDIR(st.st_mode) ? "is a link to a folder" : "is a link to something that is not a file";
+  return SaveLink::NoFile;
+}
+
+namespace store_files {
+bool LandingPath(const std::string& path, std::string& landing, std::string& why) {
+  std::string named;
+  switch (Store::FollowSaveLink(path, &named, &why)) {
+    case Store::SaveLink::NotALink:
+      landing = path;
+      return true;
+    case Store::SaveLink::File:
+    case Store::SaveLink::LinkThere:  // replaced by the save's rename, never followed
+      landing = named;
+      return true;
+    default:
+      return false;
+  }
 }
 
 namespace {
@@ -196,19 +261,19 @@ std::string WriteTemp(const std::string& target, const void* bytes, size_t count
   return temp;
 }
 
-bool Land(const std::string& temp, const std::string& target, bool hooked) {
+// The temporary file renamed over its target; on failure it is removed, or kept for a batch whose
+// record names it.
+bool Land(const std::string& temp, const std::string& target, bool hooked, bool keepTemp = false) {
   if ((!hooked || Store::SaveStepAllowed(Store::SaveStep::Rename)) && std::rename(temp.c_str(), target.c_str()) == 0) {
     NoteChangedFolder(target);
     return true;
   }
-  ::unlink(temp.c_str());
+  if (!keepTemp) ::unlink(temp.c_str());
   return false;
 }
 
 void SyncFolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   ::close(fd);
@@ -220,7 +285,31 @@ uint32_t RecordSum(const std::string& text) {
   for (unsigned char c : text) h = (h ^ c) * 16777619u;
   return h;
 }
-constexpr char kRecordHead[] = "pebblequest save batch\n";
+// Lines "TEMP<tab>TARGET", each with '\\', tab and newline escaped; an older version wrote them
+// bare, under the head without the "2".
+constexpr char kRecordHead[] = "pebblequest save batch 2\n";
+constexpr char kBareRecordHead[] = "pebblequest save batch\n";
+
+std::string EscapeName(const std::string& name) {
+  std::string out;
+  for (char c : name) out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+  return out;
+}
+bool UnescapeName(const std::string& text, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return false;
+    if (text[i] == '\\') out += '\\';
+    else if (text[i] == 't') out += '\t';
+    else if (text[i] == 'n') out += '\n';
+    else return false;
+  }
+  return true;
+}
 
 // A temporary file of this batch's making for `target`: its name with the mark, beside it.
 bool IsTempOf(const std::string& temp, const std::string& target) {
@@ -228,10 +317,142 @@ bool IsTempOf(const std::string& temp, const std::string& target) {
   return !target.empty() && temp.size() == target.size() + 14 && temp.compare(0, target.size(), target) == 0 &&
          Store::IsSaveTempName(slash == std::string::npos ? temp : temp.substr(slash + 1));
 }
+
+// The renames a batch left undone, with its record, which stays until they have landed.
+struct PendingRename {
+  std::string temp, target;
+  bool told = false;
+};
+struct PendingBatch {
+  std::string recordPath;
+  std::vector<PendingRename> renames;
+};
+std::mutex g_pendingMutex;
+PendingBatch& Pending() {
+  static auto* pending = new PendingBatch;  // never destroyed, as the hook
+  return *pending;
+}
+
+// Under g_pendingMutex: once nothing is left to land, the record goes.
+void ClosePendingIfDone() {
+  PendingBatch& p = Pending();
+  if (p.recordPath.empty() || !p.renames.empty()) return;
+  Store::SyncChangedFolders();
+  if (Store::SaveStepAllowed(Store::SaveStep::BatchDone)) ::unlink(p.recordPath.c_str());
+  p.recordPath.clear();
+}
+
+// A newer save of `target` lands next: the older text a pending batch holds for it goes first.
+void DropPendingFor(const std::string& target) {
+  const std::lock_guard<std::mutex> lock(g_pendingMutex);
+  auto& renames = Pending().renames;
+  for (auto it = renames.begin(); it != renames.end();) {
+    if (it->target != target) {
+      ++it;
+      continue;
+    }
+    ::unlink(it->temp.c_str());
+    it = renames.erase(it);
+  }
+  ClosePendingIfDone();
+}
+
+// Something other than a regular file standing at the record's name (a folder, a fifo, a link)
+// would fail every batch: it is moved aside to the first free "saves.batch.bad" name, as anything
+// at a save's name that is no file is. False when it stays.
+bool ClearRecordName(const std::string& recordPath) {
+  struct stat st {};
+  if (lstat(recordPath.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  const char* what = S_ISDIR(st.st_mode) ? "a folder" : S_ISLNK(st.st_mode) ? "a link" : "something that is not a file";
+  for (int n = 1; n <= 5; ++n) {
+    const std::string aside = recordPath + (n == 1 ? ".bad" : ".bad." + std::to_string(n));
+    struct stat taken {};
+    if (lstat(aside.c_str(), &taken) == 0) continue;
+    if (std::rename(recordPath.c_str(), aside.c_str()) != 0) break;
+    NoteChangedFolder(aside);
+    LogDebug("Store: %s is %s where the record of saves made together belongs; kept as %s\n", recordPath.c_str(), what,
+             aside.substr(aside.find_last_of('/') + 1).c_str());
+    return true;
+  }
+  LogDebug("Store: %s is %s where the record of saves made together belongs, and cannot be moved aside; the saves "
+           "made together are not saved until it is gone\n",
+           recordPath.c_str(), what);
+  return false;
+}
+
+// The files the game's saves that are links name (one step), in the save folder `root` and in its
+// real sub-folders (a folder link is never walked).
+void SaveLinkLandings(const std::string& root, const std::string& sub, std::vector<std::string>& out) {
+  ListDirectory(root + sub, [&](const DirEntry& item) {
+    if (item.isFolder) SaveLinkLandings(root, sub + item.name + "/", out);
+    if (!item.isSymlink || !Store::IsOwnSaveName(sub + item.name)) return;
+    std::string landing;
+    const Store::SaveLink link = Store::FollowSaveLink(root + sub + item.name, &landing);
+    if (link == Store::SaveLink::File || link == Store::SaveLink::LinkThere) out.push_back(landing);
+  });
+}
+
+// A path a batch record may rename onto: one of the game's saves in the save folder `home` (every
+// folder on the way a real one, never a link), or the file one of their links names.
+bool IsBatchTarget(const std::string& home, const std::string& named, const std::vector<std::string>& landings) {
+  if (named.empty()) return false;
+  if (named[0] == '/') return std::find(landings.begin(), landings.end(), named) != landings.end();
+  if (!Store::IsOwnSaveName(named) || Store::LookupKey(named).rfind(Store::kBatchRecordName, 0) == 0) return false;
+  std::string path = home;
+  for (size_t from = 0;;) {
+    const size_t slash = named.find('/', from);
+    const std::string part = named.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string::npos) return true;
+    path += part;
+    if (!IsRealFolder(path)) return false;
+    path += '/';
+    from = slash + 1;
+  }
+}
 }  // namespace
 
+bool IsPendingTemp(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(g_pendingMutex);
+  const auto& renames = Pending().renames;
+  return std::any_of(renames.begin(), renames.end(), [&](const PendingRename& r) { return r.temp == path; });
+}
+
+bool BatchPending() {
+  const std::lock_guard<std::mutex> lock(g_pendingMutex);
+  return !Pending().recordPath.empty();
+}
+
+void CompletePendingBatch() {
+  const std::lock_guard<std::mutex> lock(g_pendingMutex);
+  PendingBatch& p = Pending();
+  if (p.recordPath.empty()) return;
+  int landed = 0;
+  for (auto it = p.renames.begin(); it != p.renames.end();) {
+    struct stat st {};
+    if (lstat(it->temp.c_str(), &st) != 0) {  // landed since, or dropped
+      it = p.renames.erase(it);
+    } else if (Land(it->temp, it->target, true, true)) {
+      ++landed;
+      it = p.renames.erase(it);
+    } else {
+      if (!it->told) LogDebug("Store: cannot complete the save of %s yet; tried again before the next save\n", it->target.c_str());
+      it->told = true;
+      ++it;
+    }
+  }
+  if (landed) LogDebug("Store: completed the saves of a batch left open (%d files)\n", landed);
+  ClosePendingIfDone();
+}
+
 bool WriteFileAtomically(const std::string& path, const void* bytes, size_t count, bool hooked) {
-  const std::string target = LandingPath(path);
+  CompletePendingBatch();
+  std::string target, why;
+  if (!LandingPath(path, target, why)) {
+    LogDebug("Store: %s %s: not saved, the link is kept\n", path.c_str(), why.c_str());
+    return false;
+  }
+  DropPendingFor(target);
   const std::string temp = WriteTemp(target, bytes, count, hooked);
   const bool ok = !temp.empty() && Land(temp, target, hooked);
   if (!ok) LogDebug("Store: failed to write %s\n", path.c_str());
@@ -241,15 +462,20 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, size_t coun
 void WriteBatch(std::vector<BatchFile>& files, const std::string& recordPath) {
   struct Landing {
     std::string temp, target;
-    BatchFile* file;
+    BatchFile* file;  // null for a rename an earlier batch left
     bool copy;
   };
+  CompletePendingBatch();
   std::vector<Landing> landings;
   bool ok = true;
-  std::string record = kRecordHead;
   for (BatchFile& f : files) {
     f.landed = f.copyLanded = false;
-    const std::string target = LandingPath(f.path);
+    std::string target, why;
+    if (!LandingPath(f.path, target, why)) {
+      LogDebug("Store: %s %s: not saved, the link is kept\n", f.path.c_str(), why.c_str());
+      ok = false;
+      break;
+    }
     const std::string temp = WriteTemp(target, f.bytes->data(), f.bytes->size(), true);
     if (temp.empty()) {
       LogDebug("Store: failed to write %s\n", f.path.c_str());
@@ -257,21 +483,29 @@ void WriteBatch(std::vector<BatchFile>& files, const std::string& recordPath) {
       break;
     }
     landings.push_back({temp, target, &f, false});
-    if (f.copyPath.empty()) continue;
-    const std::string copyTarget = LandingPath(f.copyPath);
-    const std::string copyTemp = WriteTemp(copyTarget, f.bytes->data(), f.bytes->size(), false);
-    if (!copyTemp.empty()) landings.push_back({copyTemp, copyTarget, &f, true});
+    if (f.copyPath.empty() || !LandingPath(f.copyPath, target, why)) continue;
+    const std::string copyTemp = WriteTemp(target, f.bytes->data(), f.bytes->size(), false);
+    if (!copyTemp.empty()) landings.push_back({copyTemp, target, &f, true});
   }
+  // Renames an earlier batch left undone, of files this one does not save again, go on in its record.
+  std::vector<std::string> dropped;
+  {
+    const std::lock_guard<std::mutex> lock(g_pendingMutex);
+    for (const PendingRename& r : Pending().renames) {
+      const bool again = std::any_of(landings.begin(), landings.end(), [&](const Landing& l) { return l.target == r.target; });
+      if (again) dropped.push_back(r.temp);
+      else if (ok) landings.push_back({r.temp, r.target, nullptr, false});
+    }
+  }
+  if (ok) ok = ClearRecordName(recordPath);
   // Paths in the save folder are kept relative to it, so a folder copied or moved whole still
   // completes; a file a link names elsewhere is kept by its full path.
   const std::string home = recordPath.substr(0, recordPath.find_last_of('/') + 1);
   const auto named = [&home](const std::string& path) {
-    return !home.empty() && path.compare(0, home.size(), home) == 0 ? path.substr(home.size()) : path;
+    return EscapeName(!home.empty() && path.compare(0, home.size(), home) == 0 ? path.substr(home.size()) : path);
   };
-  for (const Landing& l : landings) {
-    if (l.temp.find_first_of("\t\n") != std::string::npos || l.target.find_first_of("\t\n") != std::string::npos) ok = false;
-    record += named(l.temp) + "\t" + named(l.target) + "\n";
-  }
+  std::string record = kRecordHead;
+  for (const Landing& l : landings) record += named(l.temp) + "\t" + named(l.target) + "\n";
   // The record, and the temporary files it names, on disk before any rename.
   if (ok) ok = Store::SaveStepAllowed(Store::SaveStep::BatchRecord);
   if (ok) {
@@ -282,8 +516,16 @@ void WriteBatch(std::vector<BatchFile>& files, const std::string& recordPath) {
     if (!ok) LogDebug("Store: cannot write the batch record %s\n", recordPath.c_str());
   }
   if (!ok) {
-    for (const Landing& l : landings) ::unlink(l.temp.c_str());
+    for (const Landing& l : landings)
+      if (l.file) ::unlink(l.temp.c_str());
     return;
+  }
+  {
+    // The record names this batch's texts now: the older ones of the same files go, and what was
+    // left undone is this batch's to land.
+    const std::lock_guard<std::mutex> lock(g_pendingMutex);
+    for (const std::string& temp : dropped) ::unlink(temp.c_str());
+    Pending() = PendingBatch();
   }
   std::vector<std::string> synced;
   for (const std::string& path : [&] {
@@ -291,54 +533,82 @@ void WriteBatch(std::vector<BatchFile>& files, const std::string& recordPath) {
          for (const Landing& l : landings) all.push_back(l.target);
          return all;
        }()) {
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    const std::string folder = FolderOf(path);
     if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
     synced.push_back(folder);
     SyncFolderOf(path);
   }
+  PendingBatch left{recordPath, {}};
   for (const Landing& l : landings) {
-    const bool landed = Land(l.temp, l.target, !l.copy);
-    (l.copy ? l.file->copyLanded : l.file->landed) = landed;
-    if (!landed) LogDebug("Store: failed to write %s\n", l.target.c_str());
+    // A rename that fails keeps its temporary file and the record: tried again before the next
+    // save, or at the next start, so the batch still lands whole.
+    const bool landed = Land(l.temp, l.target, !l.copy, true);
+    if (l.file) (l.copy ? l.file->copyLanded : l.file->landed) = landed;
+    if (!landed) {
+      LogDebug("Store: cannot rename %s into place yet; the batch record is kept until it lands\n", l.target.c_str());
+      left.renames.push_back({l.temp, l.target, true});
+    }
   }
   Store::SyncChangedFolders();
+  if (!left.renames.empty()) {
+    const std::lock_guard<std::mutex> lock(g_pendingMutex);
+    Pending() = std::move(left);
+    return;
+  }
   // Left unsynced: a record that reappears after a power loss names no temporary file any more.
   if (Store::SaveStepAllowed(Store::SaveStep::BatchDone)) ::unlink(recordPath.c_str());
 }
 
 void CompleteCutBatch(const std::string& recordPath) {
   struct stat st {};
-  if (lstat(recordPath.c_str(), &st) != 0) return;
+  if (lstat(recordPath.c_str(), &st) != 0 || !ClearRecordName(recordPath) || lstat(recordPath.c_str(), &st) != 0) return;
   std::vector<uint8_t> bytes;
   const bool regular = S_ISREG(st.st_mode) && ReadRegularFile(recordPath, 1u << 20, bytes) == FileRead::Ok;
   const std::string text(bytes.begin(), bytes.end());
+  const bool bare = text.compare(0, sizeof kBareRecordHead - 1, kBareRecordHead) == 0;
+  const size_t headSize = bare ? sizeof kBareRecordHead - 1 : sizeof kRecordHead - 1;
   const size_t endAt = text.rfind("end ");
-  bool whole = regular && text.compare(0, sizeof kRecordHead - 1, kRecordHead) == 0 && endAt != std::string::npos &&
-               (endAt == 0 || text[endAt - 1] == '\n') &&
+  bool whole = regular && (bare || text.compare(0, headSize, kRecordHead) == 0) && endAt != std::string::npos &&
+               endAt >= headSize && text[endAt - 1] == '\n' &&
                text.substr(endAt) == "end " + std::to_string(RecordSum(text.substr(0, endAt))) + "\n";
-  int completed = 0;
-  if (whole) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    const std::string home = recordPath.substr(0, recordPath.find_last_of('/') + 1);
-    const auto full = [&home](const std::string& path) { return !path.empty() && path[0] == '/' ? path : home + path; };
-    for (size_t at = sizeof kRecordHead - 1; at < endAt && whole;) {
-      const size_t end = text.find('\n', at);
-      const std::string line = text.substr(at, end - at);
-      at = end + 1;
-      const size_t tab = line.find('\t');
-      if (tab == std::string::npos || line.find("..") != std::string::npos ||
-          !IsTempOf(line.substr(0, tab), line.substr(tab + 1)))
-        whole = false;
-      else
-        pairs.emplace_back(full(line.substr(0, tab)), full(line.substr(tab + 1)));
+  const std::string home = recordPath.substr(0, recordPath.find_last_of('/') + 1);
+  std::vector<std::pair<std::string, std::string>> pairs;  // as the record names them
+  for (size_t at = headSize; whole && at < endAt;) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const size_t tab = line.find('\t');
+    std::string temp, target;
+    if (tab == std::string::npos) {
+      whole = false;
+    } else if (bare) {
+      temp = line.substr(0, tab);
+      target = line.substr(tab + 1);
+    } else {
+      whole = UnescapeName(line.substr(0, tab), temp) && UnescapeName(line.substr(tab + 1), target);
     }
+    if (whole && !IsTempOf(temp, target)) whole = false;
+    if (whole) pairs.emplace_back(temp, target);
+  }
+  int completed = 0;
+  PendingBatch left{recordPath, {}};
+  if (whole) {
+    std::vector<std::string> landings;
+    SaveLinkLandings(home, "", landings);
+    const auto full = [&home](const std::string& path) { return path[0] == '/' ? path : home + path; };
     for (const auto& [temp, target] : pairs) {
-      if (!whole || lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      if (std::rename(temp.c_str(), target.c_str()) == 0) {
-        NoteChangedFolder(target);
+      if (lstat(full(temp).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (!IsBatchTarget(home, target, landings)) {
+        LogDebug("Store: the batch record names %s, which is none of the game's saves; left alone\n", full(target).c_str());
+        continue;
+      }
+      if (std::rename(full(temp).c_str(), full(target).c_str()) == 0) {
+        NoteChangedFolder(full(target));
         ++completed;
       } else {
-        LogDebug("Store: cannot complete the save of %s: %s\n", target.c_str(), strerror(errno));
+        LogDebug("Store: cannot complete the save of %s: %s; tried again before the next save\n", full(target).c_str(),
+                 strerror(errno));
+        left.renames.push_back({full(temp), full(target), true});
       }
     }
   }
@@ -347,7 +617,16 @@ void CompleteCutBatch(const std::string& recordPath) {
     Store::SyncChangedFolders();
   }
   if (!whole) LogDebug("Store: the batch record %s does not read; removed, its files stay as they were\n", recordPath.c_str());
-  if (regular || S_ISLNK(st.st_mode)) ::unlink(recordPath.c_str());
+  if (!left.renames.empty()) {
+    const std::lock_guard<std::mutex> lock(g_pendingMutex);
+    Pending() = std::move(left);
+    return;
+  }
+  {
+    const std::lock_guard<std::mutex> lock(g_pendingMutex);
+    if (Pending().recordPath == recordPath) Pending() = PendingBatch();
+  }
+  ::unlink(recordPath.c_str());
   NoteChangedFolder(recordPath);
 }
 }  // namespace store_files
@@ -451,11 +730,12 @@ void RemoveStaleSaveTemps(const std::string& root, const std::string& sub) {
     }
     if (!Store::IsSaveTempName(item.name) || !IsRegularFile(path)) return;
     if (!Store::IsOwnSaveName(sub + item.name.substr(0, item.name.rfind(".saving-")))) return;
+    if (store_files::IsPendingTemp(path)) return;
     if (::unlink(path.c_str()) == 0) LogDebug("Store: removed %s, left by an interrupted save\n", path.c_str());
   });
   for (const std::string& link : linkedSaves) {
-    const std::string named = store_files::LandingPath(link);
-    if (named == link) continue;
+    std::string named, why;
+    if (!store_files::LandingPath(link, named, why) || named == link) continue;
     const size_t slash = named.find_last_of('/');
     const std::string there = named.substr(0, slash + 1), base = named.substr(slash + 1);
     ListDirectory(there, [&](const DirEntry& item) {
@@ -463,7 +743,7 @@ void RemoveStaleSaveTemps(const std::string& root, const std::string& sub) {
           item.name.compare(0, item.name.rfind(".saving-"), base) != 0 || item.name.rfind(".saving-") != base.size())
         return;
       const std::string path = there + item.name;
-      if (IsRegularFile(path) && ::unlink(path.c_str()) == 0)
+      if (IsRegularFile(path) && !store_files::IsPendingTemp(path) && ::unlink(path.c_str()) == 0)
         LogDebug("Store: removed %s, left by an interrupted save\n", path.c_str());
     });
   }

@@ -115,6 +115,21 @@ class Store {
   // The record of a batch of saves whose renames are under way, in the save folder.
   static constexpr const char* kBatchRecordName = "saves.batch";
 
+  // A save-folder file that is a link, followed one step and never further. A link naming a
+  // regular file in a folder of the player's alone (owned by the player, and not writable by
+  // others unless it has the sticky bit) is the player's choice: read and saved through.
+  enum class SaveLink {
+    NotALink,
+    File,       // a regular file
+    LinkThere,  // another link: a save replaces it, never follows it
+    Gone,       // nothing there, or its folder is gone
+    NoFile,     // a folder, a fifo, ...
+    Unsafe,     // its folder belongs to another user or others can write it
+  };
+  // `landing`: the file named, its folder made absolute; `why`, when it is no File: what the link
+  // is ("is a link to nothing", "is a link into /x, which other users can write").
+  static SaveLink FollowSaveLink(const std::string& path, std::string* landing = nullptr, std::string* why = nullptr);
+
   // Names of every indexed image (webp, png, jpg, pvr) in index order.
   void ListImages(std::vector<std::string>& out) const;
 
