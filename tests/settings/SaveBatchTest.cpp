@@ -230,13 +230,17 @@ TEST_F(SaveBatchTest, ABatchRecordRenamesOnlyOntoTheGamesSaves) {
   Put(linked / "settings.txt", Sealed(1));
   Put(linked / "settings.txt.saving-EEEEEE", Sealed(2));
   fs::create_symlink(linked / "settings.txt", save / "settings.txt");
+  Put(save / "kept" / "scores.txt", Sealed(1));  // a link's file in the save folder itself
+  Put(save / "kept" / "scores.txt.saving-FFFFFF", Sealed(2));
+  fs::create_symlink("kept/scores.txt", save / "scores.txt");
   std::string record = "pebblequest save batch\n";
   for (const auto& [temp, target] : std::vector<std::pair<std::string, std::string>>{
            {(elsewhere / "victim.txt.saving-AAAAAA").string(), (elsewhere / "victim.txt").string()},
            {"levels/level001.lvl_d.saving-BBBBBB", "levels/level001.lvl_d"},
            {"notes.txt.saving-CCCCCC", "notes.txt"},
            {"ap.txt.saving-DDDDDD", "ap.txt"},
-           {(linked / "settings.txt.saving-EEEEEE").string(), (linked / "settings.txt").string()}})
+           {(linked / "settings.txt.saving-EEEEEE").string(), (linked / "settings.txt").string()},
+           {"kept/scores.txt.saving-FFFFFF", "kept/scores.txt"}})
     record += temp + "\t" + target + "\n";
   uint32_t sum = 2166136261u;  // FNV-1a, as the record is sealed
   for (unsigned char c : record) sum = (sum ^ c) * 16777619u;
@@ -247,6 +251,7 @@ TEST_F(SaveBatchTest, ABatchRecordRenamesOnlyOntoTheGamesSaves) {
   EXPECT_EQ(Get(save / "notes.txt"), "mine");
   EXPECT_EQ(ValueIn(save, "ap.txt"), 2);
   EXPECT_EQ(ValueIn(linked, "settings.txt"), 2);
+  EXPECT_EQ(ValueIn(save / "kept", "scores.txt"), 2);
   EXPECT_TRUE(fs::is_symlink(save / "settings.txt"));
   EXPECT_EQ(Lines("which is none of the game's saves"), 3);
   EXPECT_FALSE(fs::exists(save / "saves.batch"));

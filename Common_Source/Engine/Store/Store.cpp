@@ -396,7 +396,10 @@ void SaveLinkLandings(const std::string& root, const std::string& sub, std::vect
 // folder on the way a real one, never a link), or the file one of their links names.
 bool IsBatchTarget(const std::string& home, const std::string& named, const std::vector<std::string>& landings) {
   if (named.empty()) return false;
-  if (named[0] == '/') return std::find(landings.begin(), landings.end(), named) != landings.end();
+  // A link's file kept in the save folder itself is named by its path there.
+  const std::string full = named[0] == '/' ? named : home + named;
+  if (std::find(landings.begin(), landings.end(), full) != landings.end()) return true;
+  if (named[0] == '/') return false;
   if (!Store::IsOwnSaveName(named) || Store::LookupKey(named).rfind(Store::kBatchRecordName, 0) == 0) return false;
   std::string path = home;
   for (size_t from = 0;;) {

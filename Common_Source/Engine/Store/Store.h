@@ -14,8 +14,9 @@
 // - Saves go to a temporary file in the same folder ("name.saving-XXXXXX"), flushed and renamed
 //   over the target, so an interrupted save leaves the previous file intact; Init removes such
 //   leftovers of the save folder's own files (AddSaveName) and completes a batch cut short.
-// - A save-folder file that is a link naming a regular file is read and written through it (the
-//   temporary file beside the file named): the link stays.
+// - A save-folder file that is a link naming a regular file (one step, in a folder of the player's
+//   alone: FollowSaveLink) is read and written through it (the temporary file beside the file
+//   named): the link stays.
 // - A file asked for and not found is logged once per name. Texts above kMaxTextBytes, other
 //   files above kMaxDataBytes and anything that is not a regular file (a named pipe, a device)
 //   are not read, with a log line.
@@ -179,7 +180,8 @@ class Store {
   // each file and copy to its temporary file, syncs them, writes a batch record naming them, then
   // renames them all, syncs the folders and removes the record; a kill at any moment leaves every
   // file of the batch new or every one old (Init completes the renames a record names). A failure
-  // before the renames leaves all old and fails every save of the batch. The batch is handed to
+  // before the renames leaves all old and fails every save of the batch; a rename that fails keeps
+  // the record, and the renames left are done before the next save or read (or by Init). The batch is handed to
   // the writer, and the folders synced, at its end, or earlier when something waits for the saves.
   static void BeginSaveBatch();
   void EndSaveBatch();
