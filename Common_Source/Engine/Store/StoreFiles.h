@@ -1,5 +1,6 @@
 #pragma once
-// What the store's file tree (Store.cpp) and its save writer (SaveWriter.cpp) share.
+// What the store's file tree (Store.cpp), its save files' work (StoreFiles.cpp) and its save writer
+// (SaveWriter.cpp) share.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,9 @@ std::function<bool(Store::SaveStep)>& FaultHook();
 // Folders a rename changed since the last sync.
 std::vector<std::string>& ChangedFolders();
 void NoteChangedFolder(const std::string& path);
+
+// A folder itself, not a link to one.
+bool IsRealFolder(std::string path);
 
 // Where a child keyed `key` stands among a folder's children, kept in key order.
 std::vector<std::unique_ptr<Store::Entry>>::iterator ChildLowerBound(Store::Entry* folder, const std::string& key);
