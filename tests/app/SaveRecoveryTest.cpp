@@ -567,29 +567,46 @@ TEST_F(SaveRecoveryTest, SavesKeptThroughLinksAreReadAndWrittenThroughThem) {
     EXPECT_EQ(Lines(fs::path(kind.file).filename().string()), 0) << log.front();
     struct stat before {}, after {};
     ASSERT_EQ(stat(moved.c_str(), &before), 0);
+    // The old file held by a second name while the play saves, so no temporary file of its saves
+    // can take its inode number (a play saving the file twice would otherwise hand it back).
+    const fs::path held = root / "held";
+    fs::remove(held);
+    fs::create_hard_link(moved, held);
     kind.play();  // read again and saved through the link
     WaitForSave(kind.file);
     EXPECT_TRUE(fs::is_symlink(SavePath(kind.file)));
     EXPECT_EQ(fs::read_symlink(SavePath(kind.file)), moved);
     ASSERT_EQ(stat(moved.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino) << "a new save renamed over the file the link names";
+    fs::remove(held);
     EXPECT_TRUE(fs::is_regular_file(SavePath(kind.file + ".prev")));
     for (const auto& item : fs::directory_iterator(outside))
       EXPECT_FALSE(Store::IsSaveTempName(item.path().filename().string())) << item.path();
   }
 }
 
-// A link naming nothing, or a folder, is no save: it is said, set aside as other things that
-// are no file are (the link itself, untouched), and the save after it is a file of its own. With
-// no last good copy, the player is told on screen where the damaged copy is kept.
+// A link naming nothing, a folder or another link, or into a folder other users can write, is no
+// save: it is said, set aside as other things that are no file are (the link itself, untouched),
+// and the save after it is a file of its own. With no last good copy, the player is told on screen
+// where the damaged copy is kept.
 TEST_F(SaveRecoveryTest, ALinkNamingNoFileIsSetAsideAndTold) {
   std::vector<std::string> shown;
   SetMessageBoxHandler([&](const std::string& title, const std::string& text) { shown.push_back(title + ": " + text); });
   const bool fontsWere = FontsLoaded;
   FontsLoaded = true;
   fs::create_directories(root / "elsewhere");
+  // A link to a link, and a link into a folder that other users can write: followed no further.
+  std::ofstream(root / "elsewhere" / "real.txt") << "FirstLaunch=0\n";
+  fs::create_symlink(root / "elsewhere" / "real.txt", root / "chain.txt");
+  fs::create_directories(root / "open");
+  std::ofstream(root / "open" / "settings.txt") << "FirstLaunch=0\n";
+  fs::permissions(root / "open", fs::perms::all);
+  const std::string openFolder = fs::canonical(root / "open").string();
   for (const auto& [target, why] : std::vector<std::pair<fs::path, std::string>>{
-           {root / "gone.txt", "is a link to nothing"}, {root / "elsewhere", "is a link to a folder"}}) {
+           {root / "gone.txt", "is a link to nothing"},
+           {root / "elsewhere", "is a link to a folder"},
+           {root / "chain.txt", "is a link to a link"},
+           {root / "open" / "settings.txt", "is a link into " + openFolder + ", which other users can write"}}) {
     SCOPED_TRACE(why);
     EmptySaveFolder();
     fs::create_symlink(target, SavePath("settings.txt"));

@@ -280,4 +280,48 @@ TEST_F(SaveFaultsTest, TheTemporaryFileOfASaveIsClosedOnExec) {
   EXPECT_EQ(checked, 1);
 }
 
+// A save that is a link whose file went away during play (a synced folder unmounted, or the file
+// alone removed) keeps the link: the save is owed and said as for an unwritable folder, and lands
+// through the link once the file's folder is back.
+TEST_F(SaveFaultsTest, ASaveLinkWhoseFileVanishedKeepsTheLink) {
+  for (const bool folderGone : {true, false}) {
+    SCOPED_TRACE(folderGone ? "its folder gone" : "the file gone");
+    const fs::path synced = root / "synced", away = root / "away";
+    fs::remove_all(synced);
+    fs::remove_all(away);
+    fs::remove(SavePath("ap.txt"));
+    fs::create_directories(synced);
+    std::string bytes = WithChecksum(Value(1));
+    XorScramble(bytes);
+    std::ofstream(synced / "ap.txt", std::ios::binary) << bytes;
+    fs::create_symlink(synced / "ap.txt", SavePath("ap.txt"));
+    GetStore().Init();
+    ResetSaveFileState();
+    std::string text;
+    ASSERT_EQ(ReadSave("ap.txt", text), SaveRead::Read);
+    log.clear();
+    if (folderGone) {
+      fs::rename(synced, away);
+    } else {
+      fs::create_directories(away);
+      fs::rename(synced / "ap.txt", away / "ap.txt");
+    }
+    EXPECT_FALSE(WriteSaveText("ap.txt", Value(2)));
+    EXPECT_TRUE(fs::is_symlink(SavePath("ap.txt")));
+    EXPECT_EQ(OwedSaves(), std::vector<std::string>{"ap.txt"});
+    EXPECT_TRUE(SaveWriteFailed());
+    EXPECT_EQ(Lines("ap.txt is a link to nothing: not saved, the link is kept"), 1);
+    if (folderGone) fs::rename(away, synced);
+    else fs::rename(away / "ap.txt", synced / "ap.txt");
+    CollectSaveFailures();
+    MakeOwedSaves();
+    EXPECT_TRUE(OwedSaves().empty());
+    EXPECT_TRUE(fs::is_symlink(SavePath("ap.txt")));
+    std::ifstream in(synced / "ap.txt", std::ios::binary);
+    std::string saved(std::istreambuf_iterator<char>(in), {});
+    XorScramble(saved);
+    EXPECT_EQ(saved.rfind(Value(2), 0), 0u) << saved;
+  }
+}
+
 }  // namespace

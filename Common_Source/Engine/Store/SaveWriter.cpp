@@ -54,6 +54,8 @@ SaveWriter& Writer() {
 void RunSaveJob(const SaveJob& job) {
   std::vector<Store::SaveResult> results;
   std::vector<std::string> recheck;
+  // A batch whose renames did not all land is completed before anything else is saved.
+  store_files::CompletePendingBatch();
   if (job.files.size() == 1) {
     const SaveFileWork& f = job.files[0];
     const bool ok = store_files::WriteFileAtomically(f.path, f.bytes.data(), f.bytes.size(), true);
@@ -249,6 +251,16 @@ void Store::WaitForSaves() {
     if (w.running && std::this_thread::get_id() == w.thread.get_id()) return;
   }
   HandOnBatch();
+  if (store_files::BatchPending()) {
+    // What reads the folder after this finds the batch whole: its renames left are tried first.
+    SaveJob retry;
+    bool now = false;
+    {
+      const std::lock_guard<std::mutex> lock(w.mutex);
+      now = Dispatch(retry);
+    }
+    if (now) RunSaveJob(retry);
+  }
   std::unique_lock<std::mutex> lock(w.mutex);
   if (!w.running || std::this_thread::get_id() == w.thread.get_id()) return;
   w.done.wait(lock, [&] { return w.queue.empty() && !w.busy; });

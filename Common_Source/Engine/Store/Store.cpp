@@ -56,16 +56,14 @@ std::vector<std::unique_ptr<Store::Entry>>::iterator ChildLowerBound(Store::Entr
   return std::lower_bound(folder->children.begin(), folder->children.end(), key, KeyLess);
 }
 
-}  // namespace store_files
-
-namespace {
 bool IsRealFolder(std::string path) {
   // A trailing '/' would make lstat follow a link.
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   struct stat st {};
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-}  // namespace
+
+}  // namespace store_files
 
 // ---- Entry ----
 
@@ -152,205 +150,6 @@ bool Store::Entry::WriteTextW(const WString& text) const {
   const std::string bytes = EncodeTextW(text);
   return WriteBytes(bytes.data(), bytes.size());
 }
-
-namespace store_files {
-std::string LandingPath(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return path;
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string named = real;
-  free(real);
-  return named;
-}
-
-namespace {
-// A temporary file beside `target` holding the bytes, synced; its path, or "" (nothing left).
-std::string WriteTemp(const std::string& target, const void* bytes, size_t count, bool hooked) {
-  std::string temp = target + ".saving-XXXXXX";  // IsSaveTempName knows this pattern
-  int fd = mkostemp(temp.data(), O_CLOEXEC);  // no child started meanwhile inherits it
-  if (fd < 0) {
-    LogDebug("Store: cannot create a temporary file for %s\n", target.c_str());
-    return std::string();
-  }
-  bool ok = !hooked || Store::SaveStepAllowed(Store::SaveStep::Write);
-  const char* p = static_cast<const char*>(bytes);
-  size_t left = ok ? count : 0;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= (size_t)n;
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return std::string();
-  }
-  return temp;
-}
-
-bool Land(const std::string& temp, const std::string& target, bool hooked) {
-  if ((!hooked || Store::SaveStepAllowed(Store::SaveStep::Rename)) && std::rename(temp.c_str(), target.c_str()) == 0) {
-    NoteChangedFolder(target);
-    return true;
-  }
-  ::unlink(temp.c_str());
-  return false;
-}
-
-void SyncFolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  ::close(fd);
-}
-
-// The checksum ending a batch record (FNV-1a of the lines before it).
-uint32_t RecordSum(const std::string& text) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : text) h = (h ^ c) * 16777619u;
-  return h;
-}
-constexpr char kRecordHead[] = "pebblequest save batch\n";
-
-// A temporary file of this batch's making for `target`: its name with the mark, beside it.
-bool IsTempOf(const std::string& temp, const std::string& target) {
-  const size_t slash = temp.find_last_of('/');
-  return !target.empty() && temp.size() == target.size() + 14 && temp.compare(0, target.size(), target) == 0 &&
-         Store::IsSaveTempName(slash == std::string::npos ? temp : temp.substr(slash + 1));
-}
-}  // namespace
-
-bool WriteFileAtomically(const std::string& path, const void* bytes, size_t count, bool hooked) {
-  const std::string target = LandingPath(path);
-  const std::string temp = WriteTemp(target, bytes, count, hooked);
-  const bool ok = !temp.empty() && Land(temp, target, hooked);
-  if (!ok) LogDebug("Store: failed to write %s\n", path.c_str());
-  return ok;
-}
-
-void WriteBatch(std::vector<BatchFile>& files, const std::string& recordPath) {
-  struct Landing {
-    std::string temp, target;
-    BatchFile* file;
-    bool copy;
-  };
-  std::vector<Landing> landings;
-  bool ok = true;
-  std::string record = kRecordHead;
-  for (BatchFile& f : files) {
-    f.landed = f.copyLanded = false;
-    const std::string target = LandingPath(f.path);
-    const std::string temp = WriteTemp(target, f.bytes->data(), f.bytes->size(), true);
-    if (temp.empty()) {
-      LogDebug("Store: failed to write %s\n", f.path.c_str());
-      ok = false;
-      break;
-    }
-    landings.push_back({temp, target, &f, false});
-    if (f.copyPath.empty()) continue;
-    const std::string copyTarget = LandingPath(f.copyPath);
-    const std::string copyTemp = WriteTemp(copyTarget, f.bytes->data(), f.bytes->size(), false);
-    if (!copyTemp.empty()) landings.push_back({copyTemp, copyTarget, &f, true});
-  }
-  // Paths in the save folder are kept relative to it, so a folder copied or moved whole still
-  // completes; a file a link names elsewhere is kept by its full path.
-  const std::string home = recordPath.substr(0, recordPath.find_last_of('/') + 1);
-  const auto named = [&home](const std::string& path) {
-    return !home.empty() && path.compare(0, home.size(), home) == 0 ? path.substr(home.size()) : path;
-  };
-  for (const Landing& l : landings) {
-    if (l.temp.find_first_of("\t\n") != std::string::npos || l.target.find_first_of("\t\n") != std::string::npos) ok = false;
-    record += named(l.temp) + "\t" + named(l.target) + "\n";
-  }
-  // The record, and the temporary files it names, on disk before any rename.
-  if (ok) ok = Store::SaveStepAllowed(Store::SaveStep::BatchRecord);
-  if (ok) {
-    record += "end " + std::to_string(RecordSum(record)) + "\n";
-    const std::string temp = WriteTemp(recordPath, record.data(), record.size(), false);
-    ok = !temp.empty() && std::rename(temp.c_str(), recordPath.c_str()) == 0;
-    if (!ok && !temp.empty()) ::unlink(temp.c_str());
-    if (!ok) LogDebug("Store: cannot write the batch record %s\n", recordPath.c_str());
-  }
-  if (!ok) {
-    for (const Landing& l : landings) ::unlink(l.temp.c_str());
-    return;
-  }
-  std::vector<std::string> synced;
-  for (const std::string& path : [&] {
-         std::vector<std::string> all{recordPath};
-         for (const Landing& l : landings) all.push_back(l.target);
-         return all;
-       }()) {
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
-    synced.push_back(folder);
-    SyncFolderOf(path);
-  }
-  for (const Landing& l : landings) {
-    const bool landed = Land(l.temp, l.target, !l.copy);
-    (l.copy ? l.file->copyLanded : l.file->landed) = landed;
-    if (!landed) LogDebug("Store: failed to write %s\n", l.target.c_str());
-  }
-  Store::SyncChangedFolders();
-  // Left unsynced: a record that reappears after a power loss names no temporary file any more.
-  if (Store::SaveStepAllowed(Store::SaveStep::BatchDone)) ::unlink(recordPath.c_str());
-}
-
-void CompleteCutBatch(const std::string& recordPath) {
-  struct stat st {};
-  if (lstat(recordPath.c_str(), &st) != 0) return;
-  std::vector<uint8_t> bytes;
-  const bool regular = S_ISREG(st.st_mode) && ReadRegularFile(recordPath, 1u << 20, bytes) == FileRead::Ok;
-  const std::string text(bytes.begin(), bytes.end());
-  const size_t endAt = text.rfind("end ");
-  bool whole = regular && text.compare(0, sizeof kRecordHead - 1, kRecordHead) == 0 && endAt != std::string::npos &&
-               (endAt == 0 || text[endAt - 1] == '\n') &&
-               text.substr(endAt) == "end " + std::to_string(RecordSum(text.substr(0, endAt))) + "\n";
-  int completed = 0;
-  if (whole) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    const std::string home = recordPath.substr(0, recordPath.find_last_of('/') + 1);
-    const auto full = [&home](const std::string& path) { return !path.empty() && path[0] == '/' ? path : home + path; };
-    for (size_t at = sizeof kRecordHead - 1; at < endAt && whole;) {
-      const size_t end = text.find('\n', at);
-      const std::string line = text.substr(at, end - at);
-      at = end + 1;
-      const size_t tab = line.find('\t');
-      if (tab == std::string::npos || line.find("..") != std::string::npos ||
-          !IsTempOf(line.substr(0, tab), line.substr(tab + 1)))
-        whole = false;
-      else
-        pairs.emplace_back(full(line.substr(0, tab)), full(line.substr(tab + 1)));
-    }
-    for (const auto& [temp, target] : pairs) {
-      if (!whole || lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      if (std::rename(temp.c_str(), target.c_str()) == 0) {
-        NoteChangedFolder(target);
-        ++completed;
-      } else {
-        LogDebug("Store: cannot complete the save of %s: %s\n", target.c_str(), strerror(errno));
-      }
-    }
-  }
-  if (completed) {
-    LogDebug("Store: completed the saves of a batch cut short (%d files)\n", completed);
-    Store::SyncChangedFolders();
-  }
-  if (!whole) LogDebug("Store: the batch record %s does not read; removed, its files stay as they were\n", recordPath.c_str());
-  if (regular || S_ISLNK(st.st_mode)) ::unlink(recordPath.c_str());
-  NoteChangedFolder(recordPath);
-}
-}  // namespace store_files
 
 bool Store::Entry::WriteBytes(const void* bytes, size_t count) const {
   if (!isFile) return false;
@@ -451,11 +250,12 @@ void RemoveStaleSaveTemps(const std::string& root, const std::string& sub) {
     }
     if (!Store::IsSaveTempName(item.name) || !IsRegularFile(path)) return;
     if (!Store::IsOwnSaveName(sub + item.name.substr(0, item.name.rfind(".saving-")))) return;
+    if (store_files::IsPendingTemp(path)) return;
     if (::unlink(path.c_str()) == 0) LogDebug("Store: removed %s, left by an interrupted save\n", path.c_str());
   });
   for (const std::string& link : linkedSaves) {
-    const std::string named = store_files::LandingPath(link);
-    if (named == link) continue;
+    std::string named, why;
+    if (!store_files::LandingPath(link, named, why) || named == link) continue;
     const size_t slash = named.find_last_of('/');
     const std::string there = named.substr(0, slash + 1), base = named.substr(slash + 1);
     ListDirectory(there, [&](const DirEntry& item) {
@@ -463,7 +263,7 @@ void RemoveStaleSaveTemps(const std::string& root, const std::string& sub) {
           item.name.compare(0, item.name.rfind(".saving-"), base) != 0 || item.name.rfind(".saving-") != base.size())
         return;
       const std::string path = there + item.name;
-      if (IsRegularFile(path) && ::unlink(path.c_str()) == 0)
+      if (IsRegularFile(path) && !store_files::IsPendingTemp(path) && ::unlink(path.c_str()) == 0)
         LogDebug("Store: removed %s, left by an interrupted save\n", path.c_str());
     });
   }
@@ -918,7 +718,7 @@ Store::Entry* Store::ResolveWriteTarget(Entry* folder, const std::string& name, 
     sub->key = key;
     std::string subPath = sub->FullPath();
     CreateFolder(subPath);
-    if (!IsRealFolder(subPath)) {
+    if (!store_files::IsRealFolder(subPath)) {
       LogDebug("Store: cannot use folder %s\n", subPath.c_str());
       return nullptr;
     }

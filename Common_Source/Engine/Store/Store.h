@@ -14,8 +14,9 @@
 // - Saves go to a temporary file in the same folder ("name.saving-XXXXXX"), flushed and renamed
 //   over the target, so an interrupted save leaves the previous file intact; Init removes such
 //   leftovers of the save folder's own files (AddSaveName) and completes a batch cut short.
-// - A save-folder file that is a link naming a regular file is read and written through it (the
-//   temporary file beside the file named): the link stays.
+// - A save-folder file that is a link naming a regular file (one step, in a folder of the player's
+//   alone: FollowSaveLink) is read and written through it (the temporary file beside the file
+//   named): the link stays.
 // - A file asked for and not found is logged once per name. Texts above kMaxTextBytes, other
 //   files above kMaxDataBytes and anything that is not a regular file (a named pipe, a device)
 //   are not read, with a log line.
@@ -115,6 +116,21 @@ class Store {
   // The record of a batch of saves whose renames are under way, in the save folder.
   static constexpr const char* kBatchRecordName = "saves.batch";
 
+  // A save-folder file that is a link, followed one step and never further. A link naming a
+  // regular file in a folder of the player's alone (owned by the player, and not writable by
+  // others unless it has the sticky bit) is the player's choice: read and saved through.
+  enum class SaveLink {
+    NotALink,
+    File,       // a regular file
+    LinkThere,  // another link: a save replaces it, never follows it
+    Gone,       // nothing there, or its folder is gone
+    NoFile,     // a folder, a fifo, ...
+    Unsafe,     // its folder belongs to another user or others can write it
+  };
+  // `landing`: the file named, its folder made absolute; `why`, when it is no File: what the link
+  // is ("is a link to nothing", "is a link into /x, which other users can write").
+  static SaveLink FollowSaveLink(const std::string& path, std::string* landing = nullptr, std::string* why = nullptr);
+
   // Names of every indexed image (webp, png, jpg, pvr) in index order.
   void ListImages(std::vector<std::string>& out) const;
 
@@ -164,7 +180,8 @@ class Store {
   // each file and copy to its temporary file, syncs them, writes a batch record naming them, then
   // renames them all, syncs the folders and removes the record; a kill at any moment leaves every
   // file of the batch new or every one old (Init completes the renames a record names). A failure
-  // before the renames leaves all old and fails every save of the batch. The batch is handed to
+  // before the renames leaves all old and fails every save of the batch; a rename that fails keeps
+  // the record, and the renames left are done before the next save or read (or by Init). The batch is handed to
   // the writer, and the folders synced, at its end, or earlier when something waits for the saves.
   static void BeginSaveBatch();
   void EndSaveBatch();

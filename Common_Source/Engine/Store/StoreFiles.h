@@ -1,5 +1,6 @@
 #pragma once
-// What the store's file tree (Store.cpp) and its save writer (SaveWriter.cpp) share.
+// What the store's file tree (Store.cpp), its save files' work (StoreFiles.cpp) and its save writer
+// (SaveWriter.cpp) share.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,12 +19,17 @@ std::function<bool(Store::SaveStep)>& FaultHook();
 std::vector<std::string>& ChangedFolders();
 void NoteChangedFolder(const std::string& path);
 
+// A folder itself, not a link to one.
+bool IsRealFolder(std::string path);
+
 // Where a child keyed `key` stands among a folder's children, kept in key order.
 std::vector<std::unique_ptr<Store::Entry>>::iterator ChildLowerBound(Store::Entry* folder, const std::string& key);
 
-// Where a save of `path` lands: the file a link standing there names, when it names a regular file
-// (the player's choice: the link stays); else `path` itself.
-std::string LandingPath(const std::string& path);
+// Where a save of `path` lands (`landing`): the file a link standing there names, one step
+// (Store::FollowSaveLink: the link stays, and a link found there is replaced); else `path` itself.
+// False, with `why`, for a link that cannot be saved through (naming nothing, a folder, or into a
+// folder others can write): the save is refused and the link kept.
+bool LandingPath(const std::string& path, std::string& landing, std::string& why);
 
 // Write beside the target and rename over it: a crash or a full disk mid-save leaves the previous
 // file as it was. `hooked`: the test seam may fail the steps. A link at `path` naming a regular
@@ -46,7 +52,16 @@ struct BatchFile {
 void WriteBatch(std::vector<BatchFile>& files, const std::string& recordPath);
 // At start, before anything reads the save folder: the renames of a batch cut short after its
 // record was written are completed, and the record removed. A record that does not read whole is
-// removed alone (its temporary files go with the other leftovers).
+// removed alone (its temporary files go with the other leftovers). Only renames onto the game's
+// own saves in the save folder (never through a folder link), or onto the file one of their
+// links names, are done. Something other than a file at the record's name is set aside.
 void CompleteCutBatch(const std::string& recordPath);
+// A batch some of whose renames failed keeps its record and those temporary files: the renames
+// are tried again before the next save (and at a wait for the saves, and at start) until every
+// one has landed, when the record goes. A newer save of one of those files drops its older text.
+bool BatchPending();
+void CompletePendingBatch();
+// A temporary file such a batch still has to rename (not a leftover to remove).
+bool IsPendingTemp(const std::string& path);
 
 }  // namespace store_files

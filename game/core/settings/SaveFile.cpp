@@ -39,27 +39,24 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-const char* NotAFileWhy(const std::string& path) {
+std::string NotAFileWhy(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return "is not a regular file";
   if (S_ISLNK(st.st_mode)) {
-    if (stat(path.c_str(), &st) != 0) return "is a link to nothing";
-    return S_ISDIR(st.st_mode) ? "is a link to a folder" : "is a link to something that is not a file";
+    std::string why;
+    Store::FollowSaveLink(path, nullptr, &why);
+    return why.empty() ? "is not a regular file" : why;
   }
   return S_ISDIR(st.st_mode) ? "is a folder where a file belongs" : "is not a regular file";
 }
 
+// A link is followed one step, to a regular file in a folder of the player's alone (the store's rule).
 bool IsLinkToNoFile(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-  return stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode);
+  const Store::SaveLink link = Store::FollowSaveLink(path);
+  return link != Store::SaveLink::NotALink && link != Store::SaveLink::File;
 }
 
-bool IsLinkToFile(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsLinkToFile(const std::string& path) { return Store::FollowSaveLink(path) == Store::SaveLink::File; }
 
 // "levels/x.lvl_d" as given; a bare name is looked up in the save folder.
 std::string RelativeSavePath(const std::string& fileName) {

@@ -22,9 +22,10 @@ void ForgetFileStates();
 
 bool Exists(const std::string& path);
 // Why something that is there is no file to read, in the words of the notice for a save folder.
-const char* NotAFileWhy(const std::string& path);
-// A link in the save folder is the player's choice: one naming a regular file is read and written
-// through (the link stays); one naming nothing, or something that is no file, is no save.
+std::string NotAFileWhy(const std::string& path);
+// A link in the save folder is the player's choice: one naming a regular file, one step, in a folder
+// of the player's alone, is read and written through (the link stays); one naming nothing, a link,
+// something that is no file, or into a folder others can write, is no save (Store::FollowSaveLink).
 bool IsLinkToNoFile(const std::string& path);
 bool IsLinkToFile(const std::string& path);
 // "levels/x.lvl_d" as given; a bare name is looked up in the save folder.
