@@ -65,6 +65,11 @@ void HandleEvent(const SDL_Event& e) {
         g_pointerInside = false;
         DispatchTouchCancel();
         pointerDown = false;
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                 e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        // The press under way is no longer the player's: a chain being drawn is cancelled.
+        DispatchTouchCancel();
+        pointerDown = false;
       } else if (e.window.event == SDL_WINDOWEVENT_ENTER) {
         g_pointerInside = true;
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

@@ -145,6 +145,60 @@ TEST(InputRouting, ATapReachesOnlyTheSceneItWasMadeIn) {
   comics.state = level.state = BaseScene::kGone;
 }
 
+// From a switch's request until it is made (a pop-up waiting for its pictures, the scene on screen
+// closing), the scene on screen takes no input: a press held in it is cancelled, and the presses,
+// releases, moves, keys and Escape that come meanwhile reach no scene. A second tap then cannot
+// replace the pop-up the first one asked for.
+TEST(InputRouting, ASceneThatIsLeavingTakesNoInput) {
+  InputScene map, popup;
+  map.name = "mapscene";
+  popup.name = "scene_selectbooster";
+  currentScene = &map;
+  pendingScene = nullptr;
+  pointerDown = false;
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10));
+  popup.parent = &map;
+  SwitchScene(&popup);
+  EXPECT_EQ(map.log, (std::vector<std::string>{"down 10,10", "cancel"}));
+  map.log.clear();
+  HandleEvent(Motion(12, 12));
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 12, 12));
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 30));
+  HandleEvent(Motion(31, 31));
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 31, 31));
+  HandleEvent(Key(SDLK_ESCAPE));
+  HandleEvent(Key(SDLK_l));
+  EXPECT_TRUE(map.log.empty());
+  EXPECT_EQ(pendingScene, &popup);
+  // Once the pop-up is the scene, it takes the taps.
+  map.state = BaseScene::kGone;
+  ApplyPendingScene();
+  ASSERT_EQ(currentScene, &popup);
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 40));
+  HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 40));
+  HandleEvent(Key(SDLK_ESCAPE));
+  EXPECT_EQ(popup.log, (std::vector<std::string>{"down 40,40", "up 40,40", "back"}));
+  EXPECT_TRUE(map.log.empty());
+  currentScene = pendingScene = nullptr;
+  map.state = popup.state = BaseScene::kGone;
+}
+
+// The window losing the focus, hidden or minimised ends the press under way as a cancel.
+TEST(InputRouting, AWindowThatLosesThePointerCancelsThePress) {
+  for (Uint8 ev : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
+    InputScene scene;
+    currentScene = &scene;
+    pendingScene = nullptr;
+    pointerDown = false;
+    HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10));
+    HandleEvent(WindowEvent(ev));
+    HandleEvent(Motion(20, 20));
+    HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20, 20));
+    EXPECT_EQ(scene.log, (std::vector<std::string>{"down 10,10", "cancel"})) << (int)ev;
+    currentScene = nullptr;
+  }
+}
+
 #include <memory>
 
 #include "Engine/Sound/RecordingSoundBackend.h"

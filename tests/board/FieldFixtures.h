@@ -51,6 +51,8 @@ struct RecordingEvents : SilentFieldEvents {
   std::vector<std::vector<TileIdx>> taken;
   void ChainDrawn(int count, TileIdx) override { drawn.push_back(count); }
   void ChainReleased(int count, bool accepted) override { released.emplace_back(count, accepted); }
+  std::vector<int> cancelled;  // counts of the chains cancelled while drawn
+  void ChainCancelled(int count) override { cancelled.push_back(count); }
   void ChainTaken(const std::vector<TileIdx>& cells) override { taken.push_back(cells); }
   void MoveLogged() override { ++moves; }
   void LevelEnded(bool won) override { ends.push_back(won); }

@@ -128,6 +128,55 @@ TEST_F(FieldChain, DragRules) {
   }
 }
 
+// A press begins a chain of its own: a chain an earlier press left drawn (its release never came,
+// as when the pause opened over it) goes first, and the far cell of another colour pressed now is
+// no third link of it.
+TEST_F(FieldChain, APressBeginsAChainOfItsOwn) {
+  Start(Bottom("3 3 3 3 3 3 3", "1 1 1 2 2 3 3"));
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  Draw({{6, 0}, {6, 1}});
+  Press(5, 5);
+  EXPECT_EQ(Chain(), (std::vector<TileIdx>{{5, 5}}));
+  EXPECT_EQ(events.cancelled, std::vector<int>{2});
+  EXPECT_EQ(Probe(*field).prevCell, TileIdx());
+  field->OnTouchUp(0, 0);
+  EXPECT_EQ(events.released, (std::vector<std::pair<int, bool>>{{1, false}}));
+  EXPECT_EQ(field->State(), kStateWaitInput);
+  // The drawn chain's own cell pressed again begins there too, with the chain's rules after it.
+  Draw({{6, 0}, {6, 1}});
+  Press(6, 1);
+  Drag(6, 2);
+  Drag(6, 3);
+  EXPECT_EQ(Chain(), (std::vector<TileIdx>{{6, 1}, {6, 2}}));
+  EXPECT_TRUE(events.taken.empty());
+}
+
+// A cancel ends the chain being drawn, told once; a chain let go and accepted resolves whatever
+// cancel comes after its release (a pop-up opened over the resolving board).
+TEST_F(FieldChain, ACancelEndsOnlyTheChainBeingDrawn) {
+  Start(Bottom("3 3 3 3 3 3 3", "1 1 1 2 2 3 3"));
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  field->OnTouchCancel();  // nothing drawn: nothing told
+  Draw({{6, 0}, {6, 1}});
+  field->OnTouchCancel();
+  EXPECT_TRUE(Chain().empty());
+  EXPECT_FALSE(field->ChainActive());
+  EXPECT_EQ(Probe(*field).lastCell, TileIdx());
+  EXPECT_EQ(events.cancelled, std::vector<int>{2});
+  field->OnTouchUp(0, 0);  // its late release takes nothing
+  EXPECT_EQ(events.released, (std::vector<std::pair<int, bool>>{{0, false}}));
+
+  Draw({{6, 0}, {6, 1}, {6, 2}});
+  field->OnTouchUp(0, 0);
+  ASSERT_EQ(field->State(), kStateResolve);
+  field->OnTouchCancel();
+  EXPECT_EQ(Chain(), (std::vector<TileIdx>{{6, 0}, {6, 1}, {6, 2}}));
+  EXPECT_EQ(events.cancelled, std::vector<int>{2});
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_EQ(CurrentLevel.movesUsed, 1);
+  EXPECT_EQ(events.taken, (std::vector<std::vector<TileIdx>>{{{6, 0}, {6, 1}, {6, 2}}}));
+}
+
 TEST_F(FieldChain, PassedCellMovesTheCursorAndThePreviousCellDecides) {
   Start(Bottom("1 3 3 3 3 3 3", "1 2 1 3 3 3 3"));
   ASSERT_TRUE(RunTo(kStateWaitInput));

@@ -18,6 +18,7 @@ struct SilentFieldEvents : FieldEvents {
   void ChainSelectSound(int, int) override {}
   void ChainDrawn(int, TileIdx) override {}
   void ChainReleased(int, bool) override {}
+  void ChainCancelled(int) override {}
   void ChainTaken(const std::vector<TileIdx>&) override {}
   void Match3Sound(int) override {}
   void ActionSound(int) override {}

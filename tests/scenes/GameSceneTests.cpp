@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "../board/FieldFixtures.h"
 #include "../common/FieldProbe.h"
 #include "../common/SaveFolderFixture.h"
 #include "../common/SilentAlchemyServices.h"
 #include "../common/SilentFieldSeams.h"
+#include "Engine/Anim/AnimationPool.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
@@ -51,6 +53,7 @@
 #include "game/scenes/startup/FlowScenes.h"
 #include "game/scenes/level/GameScene.h"
 #include "game/scenes/level/GameSceneRules.h"
+#include "game/scenes/level/PauseGameScene.h"
 #include "game/scenes/startup/LoadingScene.h"
 #include "game/scenes/tutorial/TutorialBoard.h"
 
@@ -340,7 +343,9 @@ class FakeBoard : public BaseField {
   bool goalPanelShown = true;
   int finaleSteps = 0;
   std::vector<std::string> calls;
+  int updates = 0, cancels = 0;
   void Update(float) override {
+    ++updates;
     if (moveOnUpdate) ++CurrentLevel.movesUsed;
     moveOnUpdate = false;
   }
@@ -354,6 +359,7 @@ class FakeBoard : public BaseField {
   void OnTouchDown(float, float) override { calls.push_back("down"); }
   void OnTouchUp(float, float) override { calls.push_back("up"); }
   void OnTouchMove(float, float) override { calls.push_back("move"); }
+  void OnTouchCancel() override { ++cancels; }
   void SetActiveBooster(int b) override { calls.push_back("select " + std::to_string(b)); }
   void UseActiveBooster() override { calls.push_back("use"); }
   bool HurryOnPress() override {
@@ -1022,6 +1028,88 @@ TEST_F(GameSceneTest, PressAndReleaseReachTheBoardAfterTheHud) {
   EXPECT_FALSE(scene.pauseButton->isDown);
   EXPECT_EQ(board->calls.back(), "down");
   scene.Leave(false);
+}
+
+// From Escape until the pause is up the level takes no input: the press on its board is cancelled
+// as the pause is asked for (and again as the level is suspended), the press's release and a new
+// press reach no board, and the board stands still as it does under the pause.
+TEST_F(GameSceneTest, ThePauseAskedForCancelsTheBoardsPressAndHoldsTheBoard) {
+  GetPauseGameScene();
+  GameScene& scene = GetGameScene();
+  scene.Enter();
+  currentScene = &scene;
+  board->playing = true;
+  board->calls.clear();
+  pointerPos = {500, 400};
+  DispatchTouchDown();
+  DispatchBack();
+  ASSERT_EQ(pendingScene, SceneInSlot(SceneSlot::kPause));
+  EXPECT_EQ(board->cancels, 1);
+  const int updates = board->updates;
+  for (int i = 0; i < 3; ++i) {
+    DispatchTouchMove();
+    DispatchTouchUp();
+    DispatchTouchDown();
+    scene.Update();
+  }
+  EXPECT_EQ(board->calls, (std::vector<std::string>{"down", "hurry"}));
+  EXPECT_EQ(board->updates, updates);
+  scene.Suspend();
+  EXPECT_EQ(board->cancels, 2);
+  pendingScene = nullptr;
+  scene.Leave(false);
+}
+
+// A chain of two drawn and held as Escape opens the pause, let go over the pause, the pause closed:
+// a press on a far cell of another colour then begins a chain of its own, and nothing is taken.
+TEST_F(GameSceneTest, AChainHeldAsThePauseOpensEndsWithIt) {
+  RecordingTutorial tutorial;
+  RecordingEvents events;
+  HeadlessStart start;
+  start.cellSize = 100;
+  start.tutorial = &tutorial;
+  start.events = &events;
+  DeleteCurrentField();
+  board = nullptr;
+  std::unique_ptr<PQField> field = StartHeadlessLevel(LevelText(kPlainRows), start);
+  ASSERT_NE(field, nullptr);
+  for (int i = 0; i < 2000 && field->State() != kStateWaitInput; ++i) StepHeadless(frameStep);
+  ASSERT_EQ(field->State(), kStateWaitInput);
+  BaseScene& pause = GetPauseGameScene();
+  GameScene& scene = GetGameScene();
+  for (BaseScene* s : {static_cast<BaseScene*>(&scene), &pause}) s->state = s->requestedState = BaseScene::kGone;
+  SwitchScene(&scene);
+  auto frames = [](BaseScene& until) {
+    for (int i = 0; i < 20 && (currentScene != &until || pendingScene); ++i) {
+      ApplyPendingScene();
+      currentScene->Update();
+      UpdateAnimations(frameStep);  // the scenes' layout animations end their transitions
+    }
+    return currentScene == &until;
+  };
+  auto at = [&](int r, int c) { pointerPos = field->GetTile(r, c)->centre; };
+  at(6, 0);
+  DispatchTouchDown();
+  at(6, 1);
+  DispatchTouchMove();
+  ASSERT_EQ(field->CountChainTiles(true), 2);
+  DispatchBack();
+  ASSERT_TRUE(frames(pause));
+  DispatchTouchUp();
+  DispatchBack();
+  ASSERT_TRUE(frames(scene));
+  EXPECT_EQ(events.cancelled, std::vector<int>{2});
+  at(2, 5);  // another colour, far from both
+  ASSERT_NE(field->GetTile(2, 5)->kind, field->GetTile(6, 1)->kind);
+  DispatchTouchDown();
+  DispatchTouchUp();
+  for (int i = 0; i < 60; ++i) scene.Update();
+  EXPECT_EQ(events.released.back(), (std::pair<int, bool>{1, false}));
+  EXPECT_TRUE(events.taken.empty());
+  EXPECT_EQ(CurrentLevel.movesUsed, 0);
+  scene.Leave(false);
+  SetCurrentField(nullptr);
+  FXHostInstance.DeleteAll();
 }
 
 // A press beside the HUD's controls asks the board to hurry its level's end, once it has one

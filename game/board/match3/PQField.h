@@ -168,7 +168,10 @@ class PQField : public BaseField, public ObstacleBoard {
   void OnTouchDown(float x, float y) override;
   void OnTouchMove(float x, float y) override;
   void OnTouchUp(float x, float y) override;
+  // Cancels the chain being drawn (the board waiting for input); told as "chain cancelled".
   void OnTouchCancel() override;
+  // Every chain mark off the board, the chain being drawn with them (told when `tell`).
+  void DropChain(bool tell);
   void StartChain(float x, float y);
   void DragChain(float x, float y);
   void AddToChain(TileIdx cell);

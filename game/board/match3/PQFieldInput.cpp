@@ -122,9 +122,19 @@ void PQField::OnTouchUp(float x, float y) {
 }
 
 void PQField::OnTouchCancel() {
+  // Only a chain being drawn goes: one let go already resolves, and is no input any more.
+  if (state == kStateWaitInput)
+    DropChain(true);
+  else
+    chainActive = false;
+}
+
+void PQField::DropChain(bool tell) {
+  const int count = tell ? CountChainTiles(true) : 0;
   chainActive = false;
   ClearChainMarks(true);
   chainColourMarks.fill(0);
+  if (count > 0) events->ChainCancelled(count);
 }
 
 bool PQField::TakesChainCell(TileIdx cell) const {
@@ -132,6 +142,9 @@ bool PQField::TakesChainCell(TileIdx cell) const {
 }
 
 void PQField::StartChain(float x, float y) {
+  // A press begins a chain of its own. One an earlier press left drawn (its release or cancel never
+  // came) goes first: a cell joins a chain only by the chain's rules.
+  if (chainActive || CountChainTiles(true) > 0) DropChain(true);
   const TileIdx cell = HitTestTile(Vec2(x, y));
   if (!TakesChainCell(cell) || !CellAt(cell)->IsSelectable()) return;
   chainActive = true;

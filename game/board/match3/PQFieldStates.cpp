@@ -318,7 +318,7 @@ void PQField::Update(float step) {
   // heads for is refused), so the chain stays and the settle waits for its release or cancel.
   if (recheck && chainActive) settleAfterChain = true;
   if (recheck && !chainActive) {
-    OnTouchCancel();
+    DropChain(false);
     SetState(kStateSettle);
   }
   if (settleAfterChain && !chainActive) {

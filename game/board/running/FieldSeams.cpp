@@ -40,6 +40,8 @@ void GameFieldEvents::ChainReleased(int count, bool accepted) {
     LogDebug("Board: release, chain of %d %s\n", count, accepted ? "accepted" : "refused");
 }
 
+void GameFieldEvents::ChainCancelled(int count) { LogDebug("Board: chain of %d cancelled\n", count); }
+
 void GameFieldEvents::ChainTaken(const std::vector<TileIdx>& cells) {
   std::string list;
   for (const TileIdx& cell : cells) list += " " + std::to_string(cell.row) + "," + std::to_string(cell.column);

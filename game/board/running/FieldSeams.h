@@ -56,6 +56,9 @@ class FieldEvents {
   // A press let go on the waiting board: the drawn chain of `count` cells accepted (resolved as a
   // move) or refused; `count` 0: no chain was drawn.
   virtual void ChainReleased(int count, bool accepted) = 0;
+  // The chain being drawn, of `count` cells, was cancelled: the press ended without a release
+  // (another scene came over the level, the window lost it), or a new press began another chain.
+  virtual void ChainCancelled(int count) = 0;
   // A chain resolves, the one the statistics record: its cells from the first drawn (a bonus fired
   // alone, by a booster or the level's end: its one cell).
   virtual void ChainTaken(const std::vector<TileIdx>& cells) = 0;
@@ -97,6 +100,7 @@ class GameFieldEvents : public FieldEvents {
   // One log line each, for scripts that draw chains: what the board drew, let go and took.
   void ChainDrawn(int count, TileIdx last) override;
   void ChainReleased(int count, bool accepted) override;
+  void ChainCancelled(int count) override;
   void ChainTaken(const std::vector<TileIdx>& cells) override;
   void Match3Sound(int index) override;
   void ActionSound(int action) override;

@@ -22,6 +22,14 @@ void (*g_beforeSceneChange)() = nullptr;
 std::vector<std::string> g_openingPictures;
 int g_openingHeldFrames = 0;
 
+// From the switch's request on, the scene on screen is leaving or being covered: it takes no more
+// input, and a press held in it ends as a cancel (a chain drawn on the board goes), its moves and
+// its release reaching no scene.
+void CloseInput(BaseScene& scene) {
+  g_pressedScene = nullptr;
+  scene.OnTouchCancel();
+}
+
 // Every scene the switch enters is named in the log; end-to-end scripts wait on these lines.
 void EnterScene(BaseScene* scene) {
   LogDebug("%s: entered\n", scene->name.c_str());
@@ -49,7 +57,9 @@ void SwitchScene(BaseScene* scene) {
       scene->PrefetchOpening();
       CollectTexturePrefetches(nullptr);
     }
+    const bool closesInput = !pendingScene;
     pendingScene = scene;
+    if (closesInput) CloseInput(*currentScene);
   }
 }
 
@@ -89,8 +99,14 @@ void ApplyPendingScene(OpeningWait wait) {
 }
 
 void DispatchTouchDown() {
+  g_pressedScene = nullptr;
+  if (!currentScene) return;
+  if (pendingScene) {
+    LogDebug("%s: press dropped while %s opens\n", currentScene->name.c_str(), pendingScene->name.c_str());
+    return;
+  }
   g_pressedScene = currentScene;
-  if (currentScene) currentScene->OnTouchDown(pointerPos.x, pointerPos.y);
+  currentScene->OnTouchDown(pointerPos.x, pointerPos.y);
 }
 
 void DispatchTouchMove() {
@@ -110,11 +126,11 @@ void DispatchTouchCancel() {
 }
 
 void DispatchBack() {
-  if (currentScene) currentScene->OnBack();
+  if (currentScene && !pendingScene) currentScene->OnBack();
 }
 
 void DispatchKeyDown(int virtualKey) {
-  if (currentScene) currentScene->OnKeyDown(virtualKey);
+  if (currentScene && !pendingScene) currentScene->OnKeyDown(virtualKey);
 }
 
 void OnCloseRequest() {

@@ -9,7 +9,9 @@ extern BaseScene* pendingScene;
 extern Vec2 pointerPos;
 extern bool pointerDown;
 
-// Makes `scene` the pending one and asks it for its opening (BaseScene::PrefetchOpening).
+// Makes `scene` the pending one and asks it for its opening (BaseScene::PrefetchOpening). From then
+// until the switch is made, the scene on screen takes no input: a press held in it is cancelled
+// (its OnTouchCancel), and presses, keys and Escape are dropped.
 void SwitchScene(BaseScene* scene);
 // Whether a pop-up (a scene opening over the current one) waits, before the current scene is asked
 // to close, until the pictures its opening asked for are on the device: the frame loop's switch
@@ -23,7 +25,8 @@ void ApplyPendingScene(OpeningWait wait = OpeningWait::kNone);
 void SetBeforeSceneChange(void (*hook)());
 
 // A press and what follows it (moves, the release) belong to the scene that got the press: after a
-// scene change they reach no other scene.
+// scene change they reach no other scene. While a switch is pending none reaches the scene on
+// screen either ("SCENE: press dropped while OTHER opens").
 void DispatchTouchDown();
 void DispatchTouchMove();
 void DispatchTouchUp();

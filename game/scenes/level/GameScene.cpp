@@ -146,7 +146,11 @@ void GameScene::Resume() {
   controlsCreated = true;
 }
 
-void GameScene::Suspend() { controlsCreated = false; }
+void GameScene::Suspend() {
+  controlsCreated = false;
+  // Covered or left, the level takes no input: a chain being drawn goes.
+  if (CurrentField) CurrentField->OnTouchCancel();
+}
 
 void GameScene::ReloadLayout() {
   BaseScene::ReloadLayout();
