@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -179,6 +180,52 @@ TEST_F(Registry, DestroyAllThenUpdateDeletesNothingFurther) {
   GUIElementRegistry::DestroyAll();
   GUIElementRegistry::Update();
   EXPECT_EQ(g_deleted, 1);
+}
+
+
+// Always built in the same block, so that an element made after another's deletion stands at the
+// freed one's address (as the allocator often hands back a block just freed).
+class Recycled : public Probe {
+ public:
+  using Probe::Probe;
+  static void* operator new(std::size_t n) {
+    EXPECT_LE(n, sizeof(block));
+    return block;
+  }
+  static void operator delete(void*) {}
+
+ private:
+  alignas(std::max_align_t) static inline unsigned char block[256];
+};
+
+TEST_F(Registry, AReferenceToADeletedElementNamesNoneMadeAtItsAddressOrInItsSlot) {
+  GUIElement* first = GUIElementRegistry::Add(new Recycled("first"));
+  const GUIElementRef<GUIElement> ref = first;
+  const GUIElementRef<Probe> asProbe = static_cast<Probe*>(first);
+  EXPECT_EQ(ref.Get(), first);
+  GUIElementRegistry::QueueDeletion(ref);
+  GUIElementRegistry::Update();
+  ASSERT_EQ(g_deleted, 1);
+  GUIElement* second = GUIElementRegistry::Add(new Recycled("second"));
+  ASSERT_EQ(second, first);  // the same address (and the slot freed with it)
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_FALSE(asProbe);
+  GUIElementRegistry::QueueDeletion(ref);  // the gone one queues nothing: "second" stays
+  GUIElementRegistry::Update();
+  EXPECT_EQ(GUIElementRegistry::Elements(), (std::vector<GUIElement*>{second}));
+
+  const GUIElementRef<GUIElement> secondRef = second;
+  GUIElementRegistry::DestroyAll();
+  GUIElement* third = GUIElementRegistry::Add(new Recycled("third"));
+  ASSERT_EQ(third, second);
+  EXPECT_EQ(secondRef.Get(), nullptr);
+  EXPECT_EQ(GUIElementRef<GUIElement>(third).Get(), third);
+}
+
+TEST_F(Registry, AnElementNotRegisteredGivesAnEmptyReference) {
+  Probe loose("loose");
+  EXPECT_EQ(GUIElementRef<Probe>(&loose).Get(), nullptr);
+  EXPECT_EQ(GUIElementRef<Probe>().Get(), nullptr);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ class ResourceBar : public skeleton_fixture::SkeletonData {
     SettingsStore::Money[kMoneyLives] = 0;
     SkeletonData::TearDown();
   }
-  Button* Diamonds() const { return dynamic_cast<Button*>(scene.diamondsButton); }
+  Button* Diamonds() const { return dynamic_cast<Button*>(scene.diamondsButton.Get()); }
 
   BaseScene scene{14};
   Texture diamonds{"d.png"}, diamondsHl{"dh.png"}, plus{"p.png"}, plusHl{"ph.png"}, gray{"g.png"};
@@ -90,7 +90,7 @@ TEST_F(ResourceBar, ButtonsRideTheirCountersAndTheAddLifePicturesFollowTheLives)
     scene.UpdateResourceButtons();
     for (auto [button, counter, slot] :
          {std::tuple{Diamonds(), diamondsCounterAnimation, "button_res_diamonds"},
-          std::tuple{scene.addLifeButton, livesCounterAnimation, "button_res_add_life"}}) {
+          std::tuple{scene.addLifeButton.Get(), livesCounterAnimation, "button_res_add_life"}}) {
       const FloatRect want = counter->GetSlotRect(slot, counter->position);
       const FloatRect got = button->NormalRect();
       EXPECT_TRUE(button->visible) << slot;
@@ -170,13 +170,13 @@ TEST_F(ResourceBar, ButtonsTheRegistryDroppedAreMadeAgainAndNeverQueuedStale) {
   // A scene that hands all its elements to the registry and builds its controls again at once.
   GUIElementRegistry::RemoveSceneElements(&scene);
   scene.CreateResourceButtons();
+  EXPECT_NE(scene.diamondsButton.Get(), nullptr);
   EXPECT_NE(scene.diamondsButton, oldDiamonds);
-  EXPECT_TRUE(GUIElementRegistry::Contains(scene.diamondsButton));
   GUIElementRegistry::Update();  // the old ones are deleted now
-  EXPECT_TRUE(GUIElementRegistry::Contains(scene.diamondsButton));
-  EXPECT_TRUE(GUIElementRegistry::Contains(scene.addLifeButton));
+  EXPECT_NE(scene.diamondsButton.Get(), nullptr);
+  EXPECT_NE(scene.addLifeButton.Get(), nullptr);
 
-  // After DestroyAll the pointers are stale: releasing them queues nothing.
+  // After DestroyAll the references read null: releasing them queues nothing.
   GUIElementRegistry::DestroyAll();
   scene.ReleaseResourceButtons();
   EXPECT_TRUE(GUIElementRegistry::DeletionQueue().empty());

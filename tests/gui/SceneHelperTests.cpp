@@ -112,9 +112,10 @@ TEST_F(SceneSlots, ResourceButtonsOpenTheShopAndTheLivesPopup) {
   BaseScene map(1), shop(2), refill(3);
   RegisterSceneSlot(SceneSlot::kShop, &shop);
   RegisterSceneSlot(SceneSlot::kRefillLives, &refill);
-  Button diamonds(1, &map, {}, {}, nullptr, {}, {}, nullptr);
-  Button addLife(2, &map, {}, {}, nullptr, {}, {}, nullptr);
-  Button other(3, &map, {}, {}, nullptr, {}, {}, nullptr);
+  // Registered: the scenes hold the registry's elements only.
+  Button& diamonds = *GUIElementRegistry::Add(new Button(1, &map, {}, {}, nullptr, {}, {}, nullptr));
+  Button& addLife = *GUIElementRegistry::Add(new Button(2, &map, {}, {}, nullptr, {}, {}, nullptr));
+  Button& other = *GUIElementRegistry::Add(new Button(3, &map, {}, {}, nullptr, {}, {}, nullptr));
   for (BaseScene* s : {&map, &shop, &refill}) {
     s->diamondsButton = &diamonds;
     s->addLifeButton = &addLife;
@@ -161,8 +162,8 @@ TEST_F(SceneSlots, APressOnTheDiamondsButtonAsksTheShopForItsPictures) {
   } shop;
   BaseScene map(1);
   RegisterSceneSlot(SceneSlot::kShop, &shop);
-  Button diamonds(1, &map, {}, {}, nullptr, {}, {}, nullptr);
-  Button other(3, &map, {}, {}, nullptr, {}, {}, nullptr);
+  Button& diamonds = *GUIElementRegistry::Add(new Button(1, &map, {}, {}, nullptr, {}, {}, nullptr));
+  Button& other = *GUIElementRegistry::Add(new Button(3, &map, {}, {}, nullptr, {}, {}, nullptr));
   map.diamondsButton = shop.diamondsButton = &diamonds;
   currentScene = &map;
   map.OnElementPressed(nullptr);
@@ -205,7 +206,7 @@ TEST_F(Factories, ButtonsTakeTheirControlsRectsMovedByTheOffset) {
 }
 
 TEST_F(Factories, CreateOrPlaceCreatesOnceThenMoves) {
-  Button* b = nullptr;
+  GUIElementRef<Button> b;
   scene.CreateOrPlaceButton(b, 1, "button_ok", "button_ok_hl");
   ASSERT_NE(b, nullptr);
   Button* first = b;
@@ -220,7 +221,7 @@ TEST_F(Factories, StateButtonFromItsOffAndOnControls) {
   StateButton* s = scene.CreateStateButton(2, "button_ok", "button_ok_hl");
   EXPECT_EQ(s->size, Vec2(100, 50));
   EXPECT_EQ(s->highlightedSize, Vec2(120, 60));
-  EXPECT_TRUE(GUIElementRegistry::Contains(s));
+  EXPECT_EQ(GUIElementRegistry::Elements(), (std::vector<GUIElement*>{s}));
 }
 
 }  // namespace

@@ -419,6 +419,33 @@ TEST_F(MapTest, SuspendQueuesTheCrossPromotionButtonsForDeletion) {
   GUIElementRegistry::DestroyAll();
 }
 
+// A pop-up over the map starts a level, whose scenes drop every element: the map, covered all the
+// while, comes back with its buttons made afresh, even where a later button took a freed one's
+// place in memory.
+TEST_F(MapTest, TheHudButtonsAreMadeAgainAfterTheRegistryDroppedThemUnderAPopup) {
+  for (const char* name : {"button_settings", "button_messages", "button_exit", "button_fb"})
+    map->layoutControls.push_back(Control(name, Box(900, 100, 60, 60)));
+  for (const char* name : {"button_settings_hl", "button_messages_hl", "button_exit_hl", "button_fb_hl"})
+    map->layoutControls.push_back(Control(name, Box(900, 100, 66, 66)));
+  currentScene = map.get();
+  map->UpdateControls();
+  for (int round = 0; round < 3; ++round) {
+    map->Suspend();
+    GUIElementRegistry::DestroyAll();
+    // Made where the allocator likes to hand back the blocks just freed.
+    std::vector<Button*> others;
+    for (int i = 0; i < 4; ++i)
+      others.push_back(GUIElementRegistry::Add(
+          new Button(43, map.get(), {100, 20}, {30, 30}, nullptr, {100, 20}, {30, 30}, nullptr)));
+    map->UpdateControls();
+    ASSERT_TRUE(map->settingsButton && map->exitButton && map->socialButton) << round;
+    EXPECT_EQ(map->settingsButton->id, MapScene::kSettingsButtonId) << round;
+    EXPECT_EQ(map->exitButton->id, MapScene::kExitButtonId) << round;
+    EXPECT_EQ(map->socialButton->id, MapScene::kSocialButtonId) << round;
+    for (const Button* b : others) EXPECT_EQ(b->id, 43);  // none taken over as a map button
+  }
+}
+
 TEST_F(MapTest, ArrivalStartsAfterTheLongerInputBlock) {
   map->inputBlockTimer = 900;
   map->StartArrival();

@@ -28,7 +28,7 @@ std::vector<int32_t> Roll(ScoreControl& c, size_t box, int32_t score, float step
 
 TEST(ScoreControl, ConstructionAndRegistration) {
   ScoreControl* c = CreateScoreControl(nullptr, nullptr, Boxes(3));
-  EXPECT_TRUE(GUIElementRegistry::Contains(c));
+  EXPECT_EQ(GUIElementRegistry::Elements().back(), c);
   EXPECT_EQ(c->id, 72);
   EXPECT_FALSE(c->oneShot);
   EXPECT_TRUE(c->visible);

@@ -1,6 +1,6 @@
 #pragma once
 // The base of every on-screen control. The registry (GUIElementRegistry.h) owns every element,
-// updates and draws it and routes the pointer to it; scenes keep plain pointers only.
+// updates and draws it and routes the pointer to it; scenes hold them by GUIElementRef.
 #include <cstdint>
 
 class BaseScene;
@@ -24,4 +24,11 @@ class GUIElement {
   virtual bool OnTouchDown(float x, float y) { (void)x, (void)y; return false; }
   virtual bool OnTouchMove(float x, float y) { (void)x, (void)y; return false; }
   virtual bool OnTouchUp(float x, float y) { (void)x, (void)y; return false; }
+
+  // Its slot in the registry (GUIElementRef.h), set by the registry alone.
+  uint32_t RegistrySlot() const { return registrySlot_; }
+
+ private:
+  friend class GUIElementRegistry;
+  uint32_t registrySlot_ = UINT32_MAX;
 };

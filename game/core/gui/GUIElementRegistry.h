@@ -1,8 +1,10 @@
 #pragma once
 // The one registry of GUI elements. It owns every element from its registration to its deletion
-// (queued deletions happen at the end of Update; DestroyAll deletes everything at once).
+// (queued deletions happen at the end of Update; DestroyAll deletes everything at once). What a
+// scene keeps of an element across frames is a GUIElementRef, which reads null once the element
+// is deleted; a plain pointer is good for the frame it was got in only.
 //
-//   Button* b = GUIElementRegistry::Add(new Button(...));   // factories do this
+//   GUIElementRef<Button> b = GUIElementRegistry::Add(new Button(...));   // factories do this
 //   if (GUIElement* e = GUIElementRegistry::TouchUp(x, y); e && e->scene == this) ...
 //
 // The pointer walks go from the last registered element back to the first and ignore the
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "game/core/gui/GUIElement.h"
+#include "game/core/gui/GUIElementRef.h"
 
 class BaseScene;
 
@@ -30,7 +33,8 @@ class GUIElementRegistry {
   static GUIElement* TouchUp(float x, float y);
 
   // Queues the element for deletion at the end of the next Update (a pointer queued twice, or
-  // one that is no longer registered, is skipped then).
+  // one that is no longer registered, is skipped then). Null queues nothing, and so does a
+  // reference (converted to its element) whose element is gone.
   static void QueueDeletion(GUIElement* element);
   static void RemoveSceneElements(BaseScene* scene);
   static void DestroyAll();
@@ -38,5 +42,7 @@ class GUIElementRegistry {
   // Registration order; the deletion queue in queue order.
   static const std::vector<GUIElement*>& Elements();
   static const std::vector<GUIElement*>& DeletionQueue();
-  static bool Contains(const GUIElement* element);
+
+ private:
+  static void ReleaseSlot(GUIElement* element);
 };

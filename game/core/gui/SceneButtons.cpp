@@ -113,7 +113,7 @@ void BaseScene::PlaceButtonWithText(ButtonWithText* button, const std::string& n
   ApplyTextRects(*this, *button, text, n, h, offset);
 }
 
-Button* BaseScene::CreateOrPlaceButton(Button*& button, int id, const std::string& normal,
+Button* BaseScene::CreateOrPlaceButton(GUIElementRef<Button>& button, int id, const std::string& normal,
                                        const std::string& highlighted, const std::string& text, Vec2 offset) {
   // Buttons are created once; a scene coming back after a size change only moves them.
   if (!button) return button = CreateButton(id, normal, highlighted, text, offset);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
+#include "game/core/gui/GUIElementRef.h"
 #include "game/core/scene/LayoutControl.h"
 
 class GUIElement;
@@ -34,9 +35,9 @@ class BaseScene {
   int sceneId = 0;
   BaseScene* parent = nullptr;
   std::vector<std::string> resourceNames;
-  GUIElement* socialButton = nullptr;
-  GUIElement* diamondsButton = nullptr;
-  Button* addLifeButton = nullptr;
+  GUIElementRef<GUIElement> socialButton;
+  GUIElementRef<GUIElement> diamondsButton;
+  GUIElementRef<Button> addLifeButton;
   bool controlsCreated = false;
   Vec2 layoutScreenSize{-1, -1};
   bool layoutReloadRequested = true;
@@ -163,7 +164,7 @@ class BaseScene {
   void PlaceButtonWithText(ButtonWithText* button, const std::string& normal, const std::string& highlighted,
                            const std::string& text, Vec2 offset = {});
   // Creates `button` on the scene's first activation, places it on every later one.
-  Button* CreateOrPlaceButton(Button*& button, int id, const std::string& normal, const std::string& highlighted,
+  Button* CreateOrPlaceButton(GUIElementRef<Button>& button, int id, const std::string& normal, const std::string& highlighted,
                               const std::string& text = {}, Vec2 offset = {});
 
   void DrawControl(const std::string& controlName);

@@ -265,8 +265,8 @@ constexpr const char* kAddLifeFace = "button_res_add_life";
 
 // Where each bar button was last logged, so scripts can press it: once its counter has settled
 // ("active..."), and again when it moved since.
-std::map<const GUIElement*, FloatRect>& LoggedButtonRects() {
-  static std::map<const GUIElement*, FloatRect> rects;
+std::map<GUIElementId, FloatRect>& LoggedButtonRects() {
+  static std::map<GUIElementId, FloatRect> rects;
   return rects;
 }
 
@@ -274,7 +274,7 @@ void LogSettledButton(const BaseScene& scene, const Button& button, const Skelet
                       const char* backSlot, const char* label) {
   if (counter.GetAnimationName().rfind("active", 0) != 0) return;
   const FloatRect r = button.NormalRect();
-  auto [it, added] = LoggedButtonRects().try_emplace(&button, r);
+  auto [it, added] = LoggedButtonRects().try_emplace(gui_element_ids::IdOf(&button), r);
   if (!added) {
     if (std::fabs(it->second.x0 - r.x0) < 8 && std::fabs(it->second.y0 - r.y0) < 8) return;
     it->second = r;
@@ -312,51 +312,52 @@ bool Unlocked(int32_t level) {
 
 // A scene may hand all its elements to the registry (RemoveSceneElements, DestroyAll) without
 // going through ReleaseResourceButtons: a button queued or gone is forgotten.
-void ForgetIfGone(GUIElement*& e) {
-  if (!e) return;
+template <class T>
+void ForgetIfGone(GUIElementRef<T>& ref) {
+  GUIElement* e = ref.Get();
   const auto& queue = GUIElementRegistry::DeletionQueue();
-  if (!GUIElementRegistry::Contains(e) || std::find(queue.begin(), queue.end(), e) != queue.end()) e = nullptr;
+  if (!e || std::find(queue.begin(), queue.end(), e) != queue.end()) ref = nullptr;
 }
 }  // namespace
 
 void BaseScene::CreateResourceButtons() {
   ForgetGoneResourceButtons();
   // Scenes without the "resources" layout group have no bar buttons.
-  if (showDiamondsBar && FindControl(kDiamondsFace) && (!diamondsButton || dynamic_cast<Button*>(diamondsButton))) {
-    Button* b = static_cast<Button*>(diamondsButton);
-    if (!b) LoggedButtonRects().erase(b = CreateButton(kDiamondsButtonId, kDiamondsFace, "button_res_diamonds_hl", ""));
+  if (showDiamondsBar && FindControl(kDiamondsFace) && (!diamondsButton || dynamic_cast<Button*>(diamondsButton.Get()))) {
+    Button* b = static_cast<Button*>(diamondsButton.Get());
+    if (!b) b = CreateButton(kDiamondsButtonId, kDiamondsFace, "button_res_diamonds_hl", "");
     else PlaceButton(b, kDiamondsFace, "button_res_diamonds_hl");
     diamondsButton = b;
   }
   if (showLivesBar && FindControl(kAddLifeFace)) {
-    if (!addLifeButton) LoggedButtonRects().erase(addLifeButton = CreateButton(kAddLifeButtonId, kAddLifeFace, "button_res_add_life_hl", ""));
+    if (!addLifeButton) addLifeButton = CreateButton(kAddLifeButtonId, kAddLifeFace, "button_res_add_life_hl", "");
     else PlaceButton(addLifeButton, kAddLifeFace, "button_res_add_life_hl");
   }
   UpdateResourceButtons();
 }
 
 void BaseScene::ReleaseResourceButtons() {
-  // Only elements still registered are queued: after DestroyAll the pointers are stale.
-  for (GUIElement* e : {diamondsButton, static_cast<GUIElement*>(addLifeButton)}) {
-    LoggedButtonRects().erase(e);
-    if (e && GUIElementRegistry::Contains(e)) GUIElementRegistry::QueueDeletion(e);
-  }
+  // Only elements still registered are queued: after DestroyAll the references read null.
+  for (GUIElementId id : {diamondsButton.Id(), addLifeButton.Id()}) LoggedButtonRects().erase(id);
+  GUIElementRegistry::QueueDeletion(diamondsButton);
+  GUIElementRegistry::QueueDeletion(addLifeButton);
   diamondsButton = nullptr;
   addLifeButton = nullptr;
 }
 
 void BaseScene::ForgetGoneResourceButtons() {
+  const GUIElementId diamonds = diamondsButton.Id(), addLife = addLifeButton.Id();
   ForgetIfGone(diamondsButton);
-  GUIElement* addLife = addLifeButton;
-  ForgetIfGone(addLife);
-  if (!addLife) addLifeButton = nullptr;
+  ForgetIfGone(addLifeButton);
+  if (!diamondsButton) LoggedButtonRects().erase(diamonds);
+  if (!addLifeButton) LoggedButtonRects().erase(addLife);
 }
 
 void BaseScene::UpdateResourceButtons() {
   ForgetGoneResourceButtons();
   if (diamondsButton) {
     const bool onScreen =
-        FollowCounter(*this, dynamic_cast<Button*>(diamondsButton), diamondsCounterAnimation, kDiamondsFace,
+        FollowCounter(*this, dynamic_cast<Button*>(diamondsButton.Get()), diamondsCounterAnimation, kDiamondsFace,
                       "res_diamonds_back", "diamonds");
     diamondsButton->visible = showDiamondsBar && Unlocked(gameplayParams.DiamondsUnlockedLevel) && onScreen;
   }

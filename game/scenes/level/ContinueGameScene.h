@@ -57,9 +57,9 @@ class ContinueGameScene : public BaseScene {
   bool inGame = false;
   bool showTutorial = false;
   float tutorialDelay = -1.0f;
-  ButtonWithText* closeButton = nullptr;
-  ButtonWithText* continueButton = nullptr;
-  ButtonWithText* wheelButton = nullptr;
+  GUIElementRef<ButtonWithText> closeButton;
+  GUIElementRef<ButtonWithText> continueButton;
+  GUIElementRef<ButtonWithText> wheelButton;
   LevelGoalPanel goalPanel;
 
  private:

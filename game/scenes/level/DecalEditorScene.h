@@ -44,11 +44,11 @@ class DecalEditorScene : public GameScene {
   FloatRect BoardFrame() const;
 
   DecalEditor editor;
-  Button* saveButton = nullptr;
-  Button* decalsLeftButton = nullptr;
-  Button* decalsRightButton = nullptr;
-  Button* gradientsLeftButton = nullptr;
-  Button* gradientsRightButton = nullptr;
+  GUIElementRef<Button> saveButton;
+  GUIElementRef<Button> decalsLeftButton;
+  GUIElementRef<Button> decalsRightButton;
+  GUIElementRef<Button> gradientsLeftButton;
+  GUIElementRef<Button> gradientsRightButton;
   std::string status;          // "saved" or "save failed"
   float statusTimeLeft = 0.0f;  // ms
 };

@@ -37,7 +37,7 @@ class GameScene : public BaseScene {
 
   struct InGameActionButton {
     int action = 0;  // booster id
-    TimePartButton* button = nullptr;
+    GUIElementRef<TimePartButton> button;
     int slot = 0;  // "rect_ingame" + slot
   };
 
@@ -201,11 +201,11 @@ class GameScene : public BaseScene {
   void LogAlchemyGoals() const;
 
   // ---- State ----
-  Button* pauseButton = nullptr;
-  Button* applyButton = nullptr;
-  Button* cancelButton = nullptr;
-  Button* alchemyLogButton = nullptr;
-  ScoreControl* scoreControl = nullptr;
+  GUIElementRef<Button> pauseButton;
+  GUIElementRef<Button> applyButton;
+  GUIElementRef<Button> cancelButton;
+  GUIElementRef<Button> alchemyLogButton;
+  GUIElementRef<ScoreControl> scoreControl;
   LevelGoalPanel hudGoalPanel;
   LevelGoalPanel introGoalPanel;
   std::vector<std::pair<bool, FloatRect>> loggedGoalMarks;  // the goal icons' digits as last logged

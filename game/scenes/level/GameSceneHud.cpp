@@ -228,7 +228,7 @@ void GameScene::UpdateControls() {
   for (BaseScene* s = currentScene; s; s = s->parent)
     if (s != this && (s->parent == this || (s->parent && s->parent->parent == this))) return;
   // Elements the registry dropped meanwhile (everything destroyed between runs) are made again.
-  if (pauseButton && !GUIElementRegistry::Contains(pauseButton)) {
+  if (pauseButton.Dropped()) {
     pauseButton = applyButton = cancelButton = alchemyLogButton = nullptr;
     scoreControl = nullptr;
     actionButtons.clear();
@@ -237,7 +237,7 @@ void GameScene::UpdateControls() {
   const bool isNew = !controlsCreated && !pauseButton;
   const bool savedCreated = controlsCreated;
   if (isNew) controlsCreated = false;
-  auto place = [&](Button*& button, int id, const char* normal, const char* highlighted) {
+  auto place = [&](GUIElementRef<Button>& button, int id, const char* normal, const char* highlighted) {
     if (!FindControl(normal)) {
       LogMissingOnce("HUD control", normal);
       return;

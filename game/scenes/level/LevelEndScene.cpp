@@ -202,11 +202,9 @@ void LevelEndScene::UpdateControls() {
   const bool won = IsWon();
   CreateOrPlaceCloseButton(*this, closeButton);
   CreateResourceButtons();
-  if (retrySmallButton && !GUIElementRegistry::Contains(retrySmallButton)) retrySmallButton = nullptr;
   CreateOrPlaceButton(retrySmallButton, kRetrySmallId, "button_retry1", "button_retry1_hl");
   CreateOrPlaceTextButton(*this, nextButton, kNextSpec);
   CreateOrPlaceTextButton(*this, retryBigButton, kRetryBigSpec);
-  if (shareButton && !GUIElementRegistry::Contains(shareButton)) shareButton = nullptr;
   if (!shareButton) {
     shareButton = CreateStateButton(kShareId, "rect_checkbox_share_off", "rect_checkbox_share_on");
     shareButton->isHighlighted = true;  // on when created

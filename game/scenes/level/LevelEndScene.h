@@ -25,11 +25,11 @@ class LevelEndScene : public FriendsOnLevelScene {
 
   LevelEndScene();
 
-  Button* closeButton = nullptr;
-  ButtonWithText* nextButton = nullptr;
-  Button* retrySmallButton = nullptr;
-  ButtonWithText* retryBigButton = nullptr;
-  StateButton* shareButton = nullptr;
+  GUIElementRef<Button> closeButton;
+  GUIElementRef<ButtonWithText> nextButton;
+  GUIElementRef<Button> retrySmallButton;
+  GUIElementRef<ButtonWithText> retryBigButton;
+  GUIElementRef<StateButton> shareButton;
 
   // The star sequence runs only after a won entry (starTimer > 0 while it waits); armed from the
   // start, every entry sets it again.

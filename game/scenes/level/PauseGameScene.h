@@ -19,11 +19,11 @@ class PauseGameScene : public BaseScene {
 
   PauseGameScene();
 
-  ButtonWithText* resumeButton = nullptr;
-  Button* replayButton = nullptr;
-  Button* mapButton = nullptr;
-  Button* soundButton = nullptr;
-  Button* musicButton = nullptr;
+  GUIElementRef<ButtonWithText> resumeButton;
+  GUIElementRef<Button> replayButton;
+  GUIElementRef<Button> mapButton;
+  GUIElementRef<Button> soundButton;
+  GUIElementRef<Button> musicButton;
   // Replay or map was chosen: the level is ending and later presses do nothing.
   bool levelEnding = false;
 

@@ -6,6 +6,7 @@
 #include "Platform/Log.h"
 #include "game/core/events/GameEventBus.h"
 #include "game/core/gui/Button.h"
+#include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/scene/BaseScene.h"
 #include "game/online/CrossPromo.h"
 
@@ -15,9 +16,13 @@ const char* const kSlots[][2] = {
 constexpr size_t kSlotCount = sizeof(kSlots) / sizeof(kSlots[0]);
 }  // namespace
 
-void UpdateCrossPromoButtons(BaseScene& map, std::vector<Button*>& buttons, int buttonId) {
+void UpdateCrossPromoButtons(BaseScene& map, std::vector<GUIElementRef<Button>>& buttons, int buttonId) {
   if (!crossPromo.crossPromoEnabled) return;
   const size_t count = std::min(CrossPromoItemCount(), kSlotCount);
+  if (std::any_of(buttons.begin(), buttons.end(), [](const GUIElementRef<Button>& b) { return !b; })) {
+    for (Button* b : buttons) GUIElementRegistry::QueueDeletion(b);
+    buttons.clear();
+  }
   if (!buttons.empty()) {
     if (buttons.size() != CrossPromoItemCount()) return;
     for (size_t i = 0; i < buttons.size() && i < kSlotCount; ++i) map.PlaceButton(buttons[i], kSlots[i][0], kSlots[i][1]);
@@ -32,7 +37,7 @@ void UpdateCrossPromoButtons(BaseScene& map, std::vector<Button*>& buttons, int 
   }
 }
 
-bool OnCrossPromoButtonReleased(const std::vector<Button*>& buttons, const GUIElement* element) {
+bool OnCrossPromoButtonReleased(const std::vector<GUIElementRef<Button>>& buttons, const GUIElement* element) {
   if (!element) return false;
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (buttons[i] != element) continue;

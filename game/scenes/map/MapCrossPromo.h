@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/gui/GUIElementRef.h"
+
 class BaseScene;
 class Button;
 class GUIElement;
@@ -11,8 +13,9 @@ struct CrossPromoItem;
 
 // Creates the buttons, or re-places them while their number equals the number of picked items.
 // Without cross promotion enabled nothing is made.
-void UpdateCrossPromoButtons(BaseScene& map, std::vector<Button*>& buttons, int buttonId);
+// Buttons the registry deleted meanwhile are made again, all of them.
+void UpdateCrossPromoButtons(BaseScene& map, std::vector<GUIElementRef<Button>>& buttons, int buttonId);
 // A release on button i reports item i; the item's address is built, and nothing opens it.
 // False when the element is none of the buttons.
-bool OnCrossPromoButtonReleased(const std::vector<Button*>& buttons, const GUIElement* element);
+bool OnCrossPromoButtonReleased(const std::vector<GUIElementRef<Button>>& buttons, const GUIElement* element);
 std::string CrossPromoItemAddress(const CrossPromoItem& item);

@@ -127,13 +127,11 @@ void MapScene::Resume() {
 }
 
 void MapScene::Suspend() {
-  for (GUIElement** b : {&diamondsButton, reinterpret_cast<GUIElement**>(&addLifeButton)}) {
-    if (*b) GUIElementRegistry::QueueDeletion(*b);
-    *b = nullptr;
-  }
+  GUIElementRegistry::QueueDeletion(diamondsButton);
+  GUIElementRegistry::QueueDeletion(addLifeButton);
+  diamondsButton = addLifeButton = nullptr;
   // Made again on resume: the old ones leave the registry too, or they would pile up there.
-  for (Button* b : crossPromoButtons)
-    if (GUIElementRegistry::Contains(b)) GUIElementRegistry::QueueDeletion(b);
+  for (Button* b : crossPromoButtons) GUIElementRegistry::QueueDeletion(b);
   crossPromoButtons.clear();
   controlsCreated = false;
 }
@@ -543,10 +541,8 @@ void MapScene::UpdateControls() {
     if (p == this || (p && p->parent == this)) return;
   }
   CreateResourceButtons();
-  // The registry may have destroyed the buttons while the scene stayed.
-  for (Button** b : {&settingsButton, &messagesButton, &exitButton})
-    if (*b && !GUIElementRegistry::Contains(*b)) *b = nullptr;
-  if (socialButton && !GUIElementRegistry::Contains(socialButton)) socialButton = nullptr;
+  // Buttons the registry destroyed while the scene stayed (a level started from a pop-up over the
+  // map drops every element) read null here, and are made again.
   UpdateCrossPromoButtons(*this, crossPromoButtons, kCrossPromoButtonId);
   if (controlsCreated && settingsButton) return;  // placed when the scene was resumed
   const Vec2 offset = HudButtonOffset();
@@ -567,7 +563,7 @@ void MapScene::UpdateSocialButton() {
   const Vec2 offset = HudButtonOffset();
   if (!socialButton) {
     socialButton = CreateButtonWithNonUniformText(kSocialButtonId, "button_fb", "button_fb_hl", "", offset);
-  } else if (auto* b = dynamic_cast<ButtonWithNonUniformText*>(socialButton)) {
+  } else if (auto* b = dynamic_cast<ButtonWithNonUniformText*>(socialButton.Get())) {
     PlaceButton(b, "button_fb", "button_fb_hl", offset);
   }
 }
@@ -603,7 +599,7 @@ void MapScene::LogScreenRects() {
       }
     }
   }
-  for (const Button* b : {static_cast<const Button*>(settingsButton), static_cast<const Button*>(exitButton), dynamic_cast<const Button*>(socialButton)}) {
+  for (const Button* b : {static_cast<const Button*>(settingsButton), static_cast<const Button*>(exitButton), dynamic_cast<const Button*>(socialButton.Get())}) {
     if (!b || !b->visible) continue;
     const FloatRect r = b->HitRect();
     LogDebug("MapScene: button %d at %.0f,%.0f,%.0f,%.0f\n", b->id, r.x0, r.y0, r.x1, r.y1);

@@ -163,10 +163,10 @@ class MapScene : public BaseScene {
   float inputBlockTimer = 0;
   bool autoOpen = false;
   DragInertia inertia;
-  Button* settingsButton = nullptr;
-  Button* messagesButton = nullptr;
-  Button* exitButton = nullptr;
-  std::vector<Button*> crossPromoButtons;
+  GUIElementRef<Button> settingsButton;
+  GUIElementRef<Button> messagesButton;
+  GUIElementRef<Button> exitButton;
+  std::vector<GUIElementRef<Button>> crossPromoButtons;
   // Written by the level flow when a level is won: the level completed for the first time and
   // the furthest open level before that win (number -1 when unset).
   LevelWithType newlyCompletedLevel{-1, 0};

@@ -23,11 +23,11 @@ class AddMoneyScene : public BaseScene {
     std::string productId;
     WString title;
     WString price;
-    ButtonWithText* buyButton = nullptr;
+    GUIElementRef<ButtonWithText> buyButton;
   };
 
-  Button* closeButton = nullptr;
-  ButtonWithText* refreshButton = nullptr;
+  GUIElementRef<Button> closeButton;
+  GUIElementRef<ButtonWithText> refreshButton;
   bool controlsExist = false;
   std::vector<AMSRowData> rows;
   // The network check of a purchase; tests replace it.

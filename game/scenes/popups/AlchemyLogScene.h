@@ -62,8 +62,8 @@ class AlchemyLogScene : public BaseScene {
   // A row shows when its horizontal centre lies in the clip's x range and its top or bottom in its y range.
   static bool RowVisible(const FloatRect& clip, const FloatRect& row);
 
-  AlchemyLogControl* control = nullptr;
-  Button* closeButton = nullptr;
+  GUIElementRef<AlchemyLogControl> control;
+  GUIElementRef<Button> closeButton;
 
  private:
   FloatRect SlotOrControl(const char* controlName);

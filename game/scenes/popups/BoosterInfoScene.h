@@ -22,14 +22,14 @@ class BoosterInfoScene : public BaseScene {
   struct BISProduct {
     int32_t price = 0;
     int32_t count = 0;
-    ButtonWithText* button = nullptr;
+    GUIElementRef<ButtonWithText> button;
   };
 
   uint32_t booster = kNoBooster;
   bool buttonsMade = false;
   bool refillRunning = true;  // the booster's refill timer ran at the last update
   std::vector<BISProduct> products;
-  Button* closeButton = nullptr;
+  GUIElementRef<Button> closeButton;
 
   BoosterInfoScene();
   void Resume() override;

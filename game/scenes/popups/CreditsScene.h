@@ -58,8 +58,8 @@ class CreditsScene : public BaseScene {
  public:
   static constexpr int kSceneId = 6;
 
-  Button* closeButton = nullptr;
-  CreditsControl* control = nullptr;
+  GUIElementRef<Button> closeButton;
+  GUIElementRef<CreditsControl> control;
   bool autoScroll = true;
   float startDelay = 0;  // ms
   bool restLogged = false;

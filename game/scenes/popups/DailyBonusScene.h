@@ -17,9 +17,9 @@ class DailyBonusScene : public BaseScene {
   static constexpr int kClaimButtonId = 10;
   static constexpr int kActiveDayButtonId = 11;
 
-  Button* closeButton = nullptr;
-  ButtonWithNonUniformText* claimButton = nullptr;
-  Button* activeDayButton = nullptr;
+  GUIElementRef<Button> closeButton;
+  GUIElementRef<ButtonWithNonUniformText> claimButton;
+  GUIElementRef<Button> activeDayButton;
   int activeDay = -1;  // position of the claimable day; may name no day at all
 
   // The claimed day as it was claimed: the last day's claim starts a new sequence at once, but

@@ -19,8 +19,8 @@ class FacebookConnectScene : public BaseScene {
 
   FacebookConnectScene();
 
-  Button* closeButton = nullptr;
-  ButtonWithText* connectButton = nullptr;  // also the scene's social button
+  GUIElementRef<Button> closeButton;
+  GUIElementRef<ButtonWithText> connectButton;  // also the scene's social button
   SkeletalAnimation* waterCharacter = nullptr;
   SkeletalAnimation* airCharacter = nullptr;
   // Asked before a login; Network::IsAvailable when unset. Tests set a fake.

@@ -168,7 +168,6 @@ void FriendsOnLevelScene::UpdateSocialButton() {
   const bool tall = IsTallScreen();
   const std::string normal = tall ? "rect_fol_button_fb" : "fol_button_fb";
   const std::string highlighted = normal + "_hl";
-  if (socialButton && !GUIElementRegistry::Contains(socialButton)) socialButton = nullptr;
   if (!socialButton) {
     if (tall) {
       ButtonWithNonUniformText* b =
@@ -180,7 +179,7 @@ void FriendsOnLevelScene::UpdateSocialButton() {
     } else {
       socialButton = CreateButton(kSocialConnectButtonId, normal, highlighted, "");
     }
-  } else if (auto* b = dynamic_cast<Button*>(socialButton)) {
+  } else if (auto* b = dynamic_cast<Button*>(socialButton.Get())) {
     PlaceButton(b, normal, highlighted);
   }
   RestoreLayoutContext();
@@ -256,13 +255,11 @@ void FriendsOnLevelScene::RestoreLayoutContext() {
 
 void FriendsOnLevelScene::RebuildFriendButtons() {
   RefreshFriendScores();
-  // The list only grows; the registry may have destroyed buttons meanwhile.
-  for (Button*& b : messageButtons)
-    if (b && !GUIElementRegistry::Contains(b)) b = nullptr;
-  if (messageButtons.size() < friendScores.size()) messageButtons.resize(friendScores.size(), nullptr);
+  // The list only grows; a button the registry destroyed meanwhile reads null and is made again.
+  if (messageButtons.size() < friendScores.size()) messageButtons.resize(friendScores.size());
   const bool haveFace = friendsAnimation ? true : FindControl("fol_button_message") != nullptr;
   SwitchLayoutContext();
-  for (Button*& b : messageButtons)
+  for (GUIElementRef<Button>& b : messageButtons)
     if (!b && haveFace) b = CreateButton(kMessageButtonId, "fol_button_message", "fol_button_message_hl", "");
   // Sending lives needs the network, which this game has not: every button stays hidden.
   for (Button* b : messageButtons)

@@ -51,7 +51,7 @@ class FriendsOnLevelScene : public BaseScene {
   bool canScrollForward = false;
   std::string levelName;  // the current level's key + ".lvl", filled on first use
   std::vector<PlayerScore> friendScores;
-  std::vector<Button*> messageButtons;  // the registry owns them
+  std::vector<GUIElementRef<Button>> messageButtons;  // the registry owns them
   SkeletalAnimation* friendsAnimation = nullptr;
   Vec2 friendsAnimationPos;
   SkeletalAnimation* characterAnimation = nullptr;

@@ -16,8 +16,8 @@ class LocalNotificationScene : public BaseScene {
 
   LocalNotificationScene();
 
-  Button* closeButton = nullptr;
-  ButtonWithText* yesButton = nullptr;
+  GUIElementRef<Button> closeButton;
+  GUIElementRef<ButtonWithText> yesButton;
   SkeletalAnimation* waterCharacter = nullptr;
   SkeletalAnimation* airCharacter = nullptr;
 

@@ -154,7 +154,7 @@ void MessagesScene::Suspend() {
   // The registry owns the controls and deletes them; the next activation makes them again.
   GUIElementRegistry::RemoveSceneElements(this);
   control = nullptr;
-  for (StateButton*& b : tabButtons) b = nullptr;
+  for (GUIElementRef<StateButton>& b : tabButtons) b = nullptr;
   checkAllButton = nullptr;
   actionButton = nullptr;
   inviteButton = nullptr;

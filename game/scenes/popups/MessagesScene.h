@@ -59,12 +59,12 @@ class MessagesScene : public BaseScene {
   int mode = kSend;
   float nameScale = 1.0f;
   float textScale = 1.0f;  // the rows' names and details, each fitted at most at nameScale
-  GameRequestControl* control = nullptr;
-  StateButton* tabButtons[4] = {};
-  StateButton* checkAllButton = nullptr;
-  ButtonWithText* actionButton = nullptr;
-  ButtonWithText* inviteButton = nullptr;
-  Button* closeButton = nullptr;
+  GUIElementRef<GameRequestControl> control;
+  GUIElementRef<StateButton> tabButtons[4];
+  GUIElementRef<StateButton> checkAllButton;
+  GUIElementRef<ButtonWithText> actionButton;
+  GUIElementRef<ButtonWithText> inviteButton;
+  GUIElementRef<Button> closeButton;
   SkeletalAnimation* characterAir = nullptr;
   SkeletalAnimation* characterWater = nullptr;
   PlayerPictures pictures;  // asked for once per player per visit

@@ -13,8 +13,8 @@ class SpecialOfferScene : public BaseScene {
   static constexpr int kCloseButtonId = 0;
   static constexpr int kBuyButtonId = 62;
 
-  Button* closeButton = nullptr;
-  ButtonWithNonUniformText* buyButton = nullptr;
+  GUIElementRef<Button> closeButton;
+  GUIElementRef<ButtonWithNonUniformText> buyButton;
 
   SpecialOfferScene();
   void Suspend() override;

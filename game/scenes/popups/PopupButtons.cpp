@@ -13,10 +13,11 @@
 #include "game/core/scene/BaseScene.h"
 #include "game/core/settings/SettingsStore.h"
 
-ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, ButtonWithText*& button, const TextButtonSpec& spec) {
-  if (button && !GUIElementRegistry::Contains(button)) button = nullptr;
+ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, GUIElementRef<ButtonWithText>& ref,
+                                        const TextButtonSpec& spec) {
+  ButtonWithText* button = ref;
   if (!button)
-    button = scene.CreateButtonWithNonUniformText(spec.id, spec.normal, spec.highlighted, spec.textRect);
+    ref = button = scene.CreateButtonWithNonUniformText(spec.id, spec.normal, spec.highlighted, spec.textRect);
   else
     scene.PlaceButtonWithText(button, spec.normal, spec.highlighted, spec.textRect);
   if (const BaseScene::LayoutControl* face = scene.FindControl(spec.face)) button->texture = face->texture;
@@ -29,8 +30,7 @@ ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, ButtonWithText*& butto
   return button;
 }
 
-Button* CreateOrPlaceCloseButton(BaseScene& scene, Button*& button) {
-  if (button && !GUIElementRegistry::Contains(button)) button = nullptr;
+Button* CreateOrPlaceCloseButton(BaseScene& scene, GUIElementRef<Button>& button) {
   return scene.CreateOrPlaceButton(button, 0, "cmn_button_close", "cmn_button_close_hl");
 }
 

@@ -3,6 +3,8 @@
 // sound and music toggles, and the log line end-to-end scripts read a button's place from.
 #include <string>
 
+#include "game/core/gui/GUIElementRef.h"
+
 class BaseScene;
 class Button;
 class ButtonWithText;
@@ -20,10 +22,11 @@ struct TextButtonSpec {
 
 // Creates the button the first time, places it on every call, and refreshes its faces and its
 // caption's style (the layout may have been reloaded since).
-ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, ButtonWithText*& button, const TextButtonSpec& spec);
+ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, GUIElementRef<ButtonWithText>& button,
+                                        const TextButtonSpec& spec);
 
 // The layout's close button ("cmn_button_close" / "cmn_button_close_hl", id 0).
-Button* CreateOrPlaceCloseButton(BaseScene& scene, Button*& button);
+Button* CreateOrPlaceCloseButton(BaseScene& scene, GUIElementRef<Button>& button);
 
 // "<scene>: button NAME at x0,y0,x1,y1" once the scene is shown (at rest) and again when the
 // place changes at rest, for scripts.
@@ -39,6 +42,10 @@ void CentreLayoutOnScreen(BaseScene& scene, bool (*moves)(const std::string& con
 template <class T>
 bool Is(const GUIElement* element, const T* button) {
   return element && button && element == static_cast<const GUIElement*>(button);
+}
+template <class T>
+bool Is(const GUIElement* element, const GUIElementRef<T>& button) {
+  return Is(element, button.Get());
 }
 
 // The sound switch: flips "Sound", saves "settings.txt", tells the sound host (off stops every

@@ -24,10 +24,11 @@ Texture* FaceTexture(BaseScene& scene, const char* name) {
 }
 }  // namespace
 
-ButtonWithText* CreateOrPlace(BaseScene& scene, ButtonWithText*& button, const FacedButton& spec) {
+ButtonWithText* CreateOrPlace(BaseScene& scene, GUIElementRef<ButtonWithText>& ref, const FacedButton& spec) {
   const char* highlighted = spec.rectHighlighted && scene.FindControl(spec.rectHighlighted) ? spec.rectHighlighted : spec.rect;
+  ButtonWithText* button = ref;
   if (!button)
-    button = scene.CreateButtonWithNonUniformText(spec.id, spec.rect, highlighted, "");
+    ref = button = scene.CreateButtonWithNonUniformText(spec.id, spec.rect, highlighted, "");
   else
     scene.PlaceButton(button, spec.rect, highlighted);
   button->texture = FaceTexture(scene, spec.face);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Types.h"
+#include "game/core/gui/GUIElementRef.h"
 
 class BaseScene;
 class Button;
@@ -24,7 +25,7 @@ struct FacedButton {
 
 // Creates the button on the first call and places it on every call; the faces come from the
 // face pieces (a missing piece leaves the face empty, the button still takes presses).
-ButtonWithText* CreateOrPlace(BaseScene& scene, ButtonWithText*& button, const FacedButton& spec);
+ButtonWithText* CreateOrPlace(BaseScene& scene, GUIElementRef<ButtonWithText>& button, const FacedButton& spec);
 
 // Sets label slot `slot` (0 or 1) to `text` in the named rectangles (the normal one for both
 // states when the highlighted one is missing). Nothing without the normal rectangle.

@@ -62,17 +62,18 @@ void PopupPlacement::Place(BaseScene& scene, const FloatRect& area) {
 
 // ---- Text buttons ----
 
-ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, ButtonWithText*& button, int id, const std::string& rect,
-                                        const std::string& rectHl, const std::string& face,
+ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, GUIElementRef<ButtonWithText>& ref, int id,
+                                        const std::string& rect, const std::string& rectHl, const std::string& face,
                                         const std::string& faceHl, const WString& text,
                                         const std::string& textRect, const std::string& textRectHl) {
   const FloatRect n = scene.GetControlRect(rect), h = scene.GetControlRect(rectHl);
   const BaseScene::LayoutControl* nf = scene.GetControl(face);
   const BaseScene::LayoutControl* hf = scene.GetControl(faceHl);
   const Vec2 ns{std::fabs(n.Width()), std::fabs(n.Height())}, hs{std::fabs(h.Width()), std::fabs(h.Height())};
+  ButtonWithText* button = ref;
   if (!button) {
-    button = GUIElementRegistry::Add(new ButtonWithText(id, &scene, n.Center(), ns, nf ? nf->texture : nullptr,
-                                                        h.Center(), hs, hf ? hf->texture : nullptr));
+    ref = button = GUIElementRegistry::Add(new ButtonWithText(id, &scene, n.Center(), ns, nf ? nf->texture : nullptr,
+                                                              h.Center(), hs, hf ? hf->texture : nullptr));
   } else {
     button->position = n.Center();
     button->size = ns;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Types.h"
+#include "game/core/gui/GUIElementRef.h"
 
 class BaseScene;
 class Button;
@@ -30,8 +31,8 @@ class PopupPlacement {
 // The face rectangles `rect` / `rectHl`, the pictures of `face` / `faceHl` and the caption in
 // `textRect` / `textRectHl` (styled by those controls). Creates the button into `button` the
 // first time, places it again later.
-ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, ButtonWithText*& button, int id, const std::string& rect,
-                                        const std::string& rectHl, const std::string& face,
+ButtonWithText* CreateOrPlaceTextButton(BaseScene& scene, GUIElementRef<ButtonWithText>& button, int id,
+                                        const std::string& rect, const std::string& rectHl, const std::string& face,
                                         const std::string& faceHl, const WString& text,
                                         const std::string& textRect, const std::string& textRectHl);
 

@@ -14,9 +14,9 @@ class QuitGameScene : public BaseScene {
 
   QuitGameScene();
 
-  Button* closeButton = nullptr;
-  ButtonWithText* yesButton = nullptr;
-  ButtonWithText* noButton = nullptr;
+  GUIElementRef<Button> closeButton;
+  GUIElementRef<ButtonWithText> yesButton;
+  GUIElementRef<ButtonWithText> noButton;
 
   void Suspend() override;
   void Draw(const Color& tint) override;

@@ -19,8 +19,8 @@ class RateGameScene : public BaseScene {
   // current level.
   int requestedMode = -1;  // 0 rate, 1 survey
   bool surveyMode = false;
-  Button* closeButton = nullptr;
-  ButtonWithText* actionButton = nullptr;
+  GUIElementRef<Button> closeButton;
+  GUIElementRef<ButtonWithText> actionButton;
   SkeletalAnimation* airCharacter = nullptr;
   SkeletalAnimation* waterCharacter = nullptr;
 

@@ -45,10 +45,10 @@ class RefillLivesScene : public BaseScene {
   // The countdown to the next life; empty with the lives full, when no life is on its way.
   static WString CountdownText();
 
-  ButtonWithText* refillButton = nullptr;
-  Button* videoButton = nullptr;  // none is made: see RequestVideo
-  Button* closeButton = nullptr;
-  ButtonWithText* askButton = nullptr;  // the base's social button
+  GUIElementRef<ButtonWithText> refillButton;
+  GUIElementRef<Button> videoButton;  // none is made: see RequestVideo
+  GUIElementRef<Button> closeButton;
+  GUIElementRef<ButtonWithText> askButton;  // the base's social button
 
  private:
   void ReturnToParent();

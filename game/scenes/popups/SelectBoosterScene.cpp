@@ -162,9 +162,9 @@ void SelectBoosterScene::Leave(bool returningToParent) {
 }
 
 void SelectBoosterScene::DestroyButtons() {
-  for (GUIElement* e : {static_cast<GUIElement*>(playButton), static_cast<GUIElement*>(videoButton), thirdControl,
-                        static_cast<GUIElement*>(closeButton)})
-    if (e && GUIElementRegistry::Contains(e)) GUIElementRegistry::QueueDeletion(e);
+  for (GUIElement* e : {static_cast<GUIElement*>(playButton), static_cast<GUIElement*>(videoButton),
+                        static_cast<GUIElement*>(thirdControl), static_cast<GUIElement*>(closeButton)})
+    GUIElementRegistry::QueueDeletion(e);
   playButton = videoButton = nullptr;
   thirdControl = nullptr;
   closeButton = nullptr;
@@ -198,8 +198,7 @@ void SelectBoosterScene::UpdateControls() {
   CreateResourceButtons();
   const bool alone = videoBoosterGranted;
   if (alone != playAloneLayout) {
-    for (ButtonWithText** b : {&playButton, &videoButton})
-      if (*b && GUIElementRegistry::Contains(*b)) GUIElementRegistry::QueueDeletion(*b);
+    for (ButtonWithText* b : {playButton.Get(), videoButton.Get()}) GUIElementRegistry::QueueDeletion(b);
     playButton = videoButton = nullptr;
     playAloneLayout = alone;
   }

@@ -27,10 +27,10 @@ class SelectBoosterScene : public FriendsOnLevelScene {
   static constexpr int kVideoButtonId = 51;
   static constexpr int kPlacementStartBonus = 0;
 
-  ButtonWithText* playButton = nullptr;
-  ButtonWithText* videoButton = nullptr;
-  GUIElement* thirdControl = nullptr;  // never made in this game
-  Button* closeButton = nullptr;
+  GUIElementRef<ButtonWithText> playButton;
+  GUIElementRef<ButtonWithText> videoButton;
+  GUIElementRef<GUIElement> thirdControl;  // never made in this game
+  GUIElementRef<Button> closeButton;
   bool playPressed = false;
   bool videoPending = false;
   bool videoBoosterGranted = false;

@@ -51,7 +51,6 @@ void SettingsScene::UpdateControls() {
   CreateOrPlaceButton(musicButton, kMusicId, "rect_button_music_on", "rect_button_music_on_hl");
   SetSoundButtonTextures(soundButton);
   SetMusicButtonTextures(musicButton);
-  if (fullScreenButton && !GUIElementRegistry::Contains(fullScreenButton)) fullScreenButton = nullptr;
   if (!fullScreenButton)
     fullScreenButton = CreateStateButton(kFullScreenId, "rect_button_push_off", "rect_button_push_on");
   else

@@ -16,10 +16,10 @@ class SettingsScene : public BaseScene {
 
   SettingsScene();
 
-  Button* closeButton = nullptr;
-  Button* soundButton = nullptr;
-  Button* musicButton = nullptr;
-  StateButton* fullScreenButton = nullptr;
+  GUIElementRef<Button> closeButton;
+  GUIElementRef<Button> soundButton;
+  GUIElementRef<Button> musicButton;
+  GUIElementRef<StateButton> fullScreenButton;
 
   void Suspend() override;
   void Draw(const Color& tint) override;

@@ -57,9 +57,9 @@ class WheelOfFortuneScene : public BaseScene {
   bool ToGameVisible() const { return prizeGiven && !spinning; }
   int32_t NextSpinPrice() const;
 
-  ButtonWithText* closeButton = nullptr;
-  ButtonWithText* spinButton = nullptr;
-  ButtonWithText* toGameButton = nullptr;
+  GUIElementRef<ButtonWithText> closeButton;
+  GUIElementRef<ButtonWithText> spinButton;
+  GUIElementRef<ButtonWithText> toGameButton;
   WheelSectors sectors{};
   bool spinning = false;
   bool stopping = false;
