@@ -182,6 +182,30 @@ TEST_F(FieldSettle, IntroEndSettlesWhenASlideIsPossible) {
   EXPECT_NE(field->GetTile(3, 1)->kind, kKindEmpty);
 }
 
+// Only the settle after the running step's own chain moves the tutorial on: the slide as the
+// level opens passes neither a step that waits for a tap nor one that waits for its chain.
+TEST_F(FieldSettle, OnlyTheSettleAfterTheStepsChainMovesTheTutorialOn) {
+  const char* slides = "1 1 1 2 2 2 3\n2 2 2 3 3 3 1\n1 + 1 2 2 2 3\n3 b 3 1 1 1 2\n1 1 1 2 2 2 3\n2 2 2 3 3 3 1\n3 3 3 1 1 1 2";
+  for (int chainLength : {0, 3}) {
+    tutorial = RecordingTutorial{};
+    tutorial.running = true;
+    tutorial.restricts = chainLength > 0;
+    tutorial.onBoardTap = chainLength == 0;
+    tutorial.chainLength = chainLength;
+    events = RecordingEvents{};
+    Start(slides);
+    ASSERT_TRUE(RunTo(kStateWaitInput));
+    ASSERT_NE(events.trace.find("4>6 6>1"), std::string::npos) << events.trace;
+    EXPECT_EQ(tutorial.advances, 0) << "chain " << chainLength;
+  }
+  // The chain step's chain: its settle ends the step, once.
+  Draw({{6, 0}, {6, 1}, {6, 2}});
+  field->OnTouchUp(0, 0);
+  ASSERT_EQ(field->State(), kStateResolve);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_EQ(tutorial.advances, 1);
+}
+
 TEST_F(FieldSettle, DiamondsDropsAndSpecialChipsTakeNewCells) {
   const char* rows = "1 1 1 1 1 1 1\n2 2 2 2 2 2 2\n1 1 1 1 1 1 1\n2 2 2 2 2 2 2\n1 1 1 1 1 1 1\n2 2 2 2 2 2 2\n1 1 1 1 1 1 1";
   struct Case {

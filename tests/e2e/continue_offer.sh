@@ -5,9 +5,9 @@
 #     of the level, and play goes on.
 #  2. On a data copy whose "WheelReward" is eight 5s and whose level003 has one move,
 #     "--popup continue-lost" opens the offer after the one chain ends the level without its
-#     goal; the level-fail tutorial shows after 1.5 s, two taps read it, the wheel opens, its
-#     free stop gives 2 moves and "to game", and the board waits for input again. The offer is
-#     hidden under the wheel (the layout check's pop-up stacking).
+#     goal; the level-fail tutorial shows after 1.5 s, two taps (each once its text is up) read
+#     it, the wheel opens, its free stop gives 2 moves and "to game", and the board waits for input
+#     again. The offer is hidden under the wheel (the layout check's pop-up stacking).
 #  After 1 and 2 the HUD back at rest has its buttons and the diamonds counter in the window,
 #  apart from one another (the layout check's HUD rests).
 #  3. On a copy with eight 2s: the free spin, then a paid one, and SIGKILL during its run-out.
@@ -131,9 +131,12 @@ wait_log "level-fail tutorial started, 2 steps"
 offered="$(grep -n "offered after a loss" "$log" | cut -d: -f1)"
 started="$(grep -n "level-fail tutorial started" "$log" | cut -d: -f1)"
 (( started > offered )) || { echo "the tutorial did not wait"; exit 1; }
+# Each step takes a tap once its text stands on the screen.
 read -r hx hy <<<"$(centre "scene_continue: button continue")"
+wait_log "tutorial: step 0 at rest on screen"
 xdotool mousemove --window "$win" "$hx" $(( hy - 120 )) click 1
 wait_log "tutorial: step 1 begins"
+wait_log "tutorial: step 1 at rest on screen"
 xdotool mousemove --window "$win" "$hx" $(( hy - 120 )) click 1
 wait_log "level-fail tutorial done"
 wait_log "scene_continue: button wheel at"

@@ -651,6 +651,52 @@ def tutorial_text_under_character(log_lines):
     return found
 
 
+# The tutorial's character speaks its panel's text: it stands by the panel, the gap between them
+# no more than CHARACTER_GAP_SHARE of the character's height.
+CHARACTER_GAP_SHARE = 1.0
+
+
+def tutorial_character_apart(log_lines):
+    """In one scene's showing, the tutorial's own character (the first "tutorial: character body
+    at x0,y0,x1,y1" of a frame's characters) and its panel ("tutorial: panel at x0,y0,x1,y1") stand
+    together. The latest of each count, checked whenever either is logged; a frame logs its
+    characters before its text box and panel, so characters just logged are checked once that
+    frame's lines are through."""
+    found = []
+
+    def check(body, panel):
+        if not body or not panel:
+            return
+        gap = gap_between(body, panel)
+        if gap > CHARACTER_GAP_SHARE * (body[3] - body[1]):
+            msg = (f"tutorial: the character at {','.join(map(str, body))} stands {gap} px from its panel at "
+                   f"{','.join(map(str, panel))}")
+            if msg not in found:
+                found.append(msg)
+
+    for segment in entered_segments(log_lines):
+        body, panel, after_body, pending = None, None, False, False
+        for line in segment:
+            m = re.match(r"^tutorial: character body at " + num + r"$", line)
+            if m:
+                if not after_body:
+                    body = tuple(int(v) for v in m.groups())
+                after_body, pending = True, True
+                continue
+            after_body = False
+            m = re.match(r"^tutorial: panel at " + num + r"$", line)
+            if m:
+                panel = tuple(int(v) for v in m.groups())
+                check(body, panel)
+                pending = False
+            elif pending and not re.match(r"^tutorial: text box at ", line):
+                check(body, panel)
+                pending = False
+        if pending:
+            check(body, panel)
+    return found
+
+
 # The pop-ups' titles read at one size: among the pop-ups whose title stands on a ribbon as wide
 # as most ("SCENE: text rect_header on shape cmn_mount_ribbon at ...", its face, within
 # TITLE_SHARE), each fits its title into a box ("SCENE: text rect_header at ... in control ...") as
@@ -1186,6 +1232,7 @@ if not one:
     bad += goal_columns_outside(lines, w, h)
     bad += tutorial_sizes_differ(lines)
     bad += tutorial_text_under_character(lines)
+    bad += tutorial_character_apart(lines)
     bad += prices_below_captions(lines)
     bad += titles_of_another_size(lines)
     bad += texts_crowding_panels(lines)

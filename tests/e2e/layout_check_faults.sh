@@ -162,6 +162,36 @@ tutorial: text panel at 51,776,392,853 in control 41,767,401,862 size 22 held
 tutorial: character body at 83,748,255,921
 tutorial: step 1 at rest on screen
 
+# The continue offer's tutorial at 800x1280, its second step: the panel moved down off the wheel,
+# the character left at the top of the window, 598 px from it. Then as drawn now: the character
+# stands under its panel at each step.
+fault 800 1280 tutorial: the character at 314,122,486,294 stands 598 px from its panel at 187,892,613,1028
+scene_continue: entered
+tutorial: character body at 314,858,486,1030
+tutorial: text box at 400,784, character at 400,944, 5 targets
+tutorial: panel at 187,716,613,852
+tutorial: text panel at 220,742,580,826 in control 220,736,580,832 size 23
+tutorial: step 0 at rest on screen
+tutorial: step 1 begins, cells:
+tutorial: character body at 314,122,486,294
+tutorial: text box at 400,960, character at 400,208, 6 targets
+tutorial: panel at 187,892,613,1028
+tutorial: text panel at 230,914,570,1005 in control 220,912,580,1008 size 23 held
+tutorial: step 1 at rest on screen
+pass 800 1280
+scene_continue: entered
+tutorial: character body at 314,862,486,1034
+tutorial: text box at 400,784, character at 400,948, 5 targets
+tutorial: panel at 187,716,613,852
+tutorial: text panel at 223,745,577,822 in control 220,736,580,832 size 20 held
+tutorial: step 0 at rest on screen
+tutorial: step 1 begins, cells:
+tutorial: character body at 314,1038,486,1210
+tutorial: text box at 400,960, character at 400,1124, 6 targets
+tutorial: panel at 187,892,613,1028
+tutorial: text panel at 220,921,580,998 in control 220,912,580,1008 size 20
+tutorial: step 1 at rest on screen
+
 # The booster pop-up's title fitted into a box taller than the other pop-ups' (1280x800): "Shuffle"
 # read larger than "Credits", "Settings" or "Quit"; and as it is fitted now.
 fault 1280 800 scene_boosterinfo: its title's box is 45 px tall, most pop-ups' 41

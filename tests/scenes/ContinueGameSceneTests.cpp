@@ -8,6 +8,7 @@
 
 #include "EconomyFixture.h"
 #include "LayoutControlFixture.h"
+#include "Engine/Text/ScriptReader.h"
 #include "Engine/Text/Scrambler.h"
 #include "Engine/Texture/TextureHost.h"
 #include "game/board/alchemy/AlchemyField.h"
@@ -200,10 +201,27 @@ TEST_F(ContinueTest, TheLevelFailTutorialRunsOnceAfterItsDelay) {
   EXPECT_NE(ReadPlain("settings.txt").find("<Tutorials>"), std::string::npos);
   EXPECT_FALSE(offer.wheelButton && offer.wheelButton->visible);
 
-  // Taps beside the buttons read through the two text steps; then close and wheel are there.
+  // The character stands with the text, at the offer's tutorial point.
+  EXPECT_EQ(TutorialHost::Center(), offer.GetTutorialPoint());
+  // Taps beside the buttons read through the two text steps, each pressed with its text up (here,
+  // with no panel to wait for, once drawn): a press before that, or held from before, reads
+  // nothing. Then close and wheel are there.
+  auto tap = [&] {
+    offer.OnTouchDown(-50, -50);
+    offer.OnTouchUp(-50, -50);
+  };
+  tap();
+  EXPECT_EQ(TutorialHost::CurrentIndex(), 0) << "a tap before the text";
+  offer.OnTouchDown(-50, -50);
+  offer.Draw(Color(1, 1, 1, 1));
   offer.OnTouchUp(-50, -50);
-  EXPECT_TRUE(offer.TutorialRunning());
-  offer.OnTouchUp(-50, -50);
+  EXPECT_EQ(TutorialHost::CurrentIndex(), 0) << "a press held from before the text";
+  tap();
+  EXPECT_EQ(TutorialHost::CurrentIndex(), 1);
+  tap();
+  EXPECT_EQ(TutorialHost::CurrentIndex(), 1) << "a tap before the second text";
+  offer.Draw(Color(1, 1, 1, 1));
+  tap();
   EXPECT_FALSE(offer.TutorialRunning());
   Frames(1);
   EXPECT_TRUE(offer.closeButton && offer.closeButton->visible);
@@ -215,6 +233,20 @@ TEST_F(ContinueTest, TheLevelFailTutorialRunsOnceAfterItsDelay) {
   Frames(20);
   EXPECT_EQ(LogLinesWith("event: ContinueTutorialStarted"), 1);
   EXPECT_TRUE(offer.closeButton && offer.closeButton->visible);
+}
+
+// The level-fail steps' texts say what ran out: moves, or time on a timed level (its header says
+// "Out of time!"). The character and the voice keep the steps' own names.
+TEST_F(ContinueTest, TheLevelFailTextsSayWhatRanOut) {
+  TutorialHost::LoadFromLevel(ScriptReader("Tutorial1 = {text}\nTutorial2 = {text}\n"));
+  TutorialHost::StartLevelTutorial({-1, 0});
+  for (int step = 1; step <= 2; ++step, TutorialHost::NextStep()) {
+    CurrentLevel.moveLimit = 20;
+    EXPECT_EQ(ContinueGameScene::LevelFailTextKey(), "levelfail_tutorial" + std::to_string(step));
+    CurrentLevel.moveLimit = 0;
+    EXPECT_EQ(ContinueGameScene::LevelFailTextKey(), "levelfail_time_tutorial" + std::to_string(step));
+    EXPECT_EQ(ContinueGameScene::MakeLevelFailTutorialName(), "levelfail_tutorial" + std::to_string(step));
+  }
 }
 
 TEST_F(ContinueTest, ABoardThatIsNotTheMatchThreeOneIsLeftAlone) {

@@ -55,7 +55,9 @@
 #include "game/scenes/level/GameSceneRules.h"
 #include "game/scenes/level/PauseGameScene.h"
 #include "game/scenes/startup/LoadingScene.h"
+#include "game/board/autoplay/HeadlessLevel.h"
 #include "game/scenes/tutorial/TutorialBoard.h"
+#include "game/scenes/tutorial/TutorialHost.h"
 
 namespace gr = game_rules;
 
@@ -1298,6 +1300,62 @@ TEST_F(GameSceneTest, IntroPanelOnlyWhileTheBoardIsInItsIntro) {
   scene.hudShown = false;
   EXPECT_EQ(draws(), playing);  // no HUD: no intro panel either
   scene.hudShown = true;
+}
+
+// A tap moves a tutorial step on only when pressed with the step's text on the screen: a press in
+// the level's intro, one on the waiting board before the text is drawn, and one held from then
+// until after it pass nothing; the next press does.
+TEST_F(GameSceneTest, ATapStepTakesOnlyAPressMadeWithItsTextOnScreen) {
+  DeleteCurrentField();
+  board = nullptr;
+  SilentFieldEvents events;
+  HeadlessStart start;
+  start.tutorial = &TheGameFieldTutorial();
+  start.events = &events;
+  PQField* field = StartHeadlessLevel(
+                       "<Level>\n{\n Mode = {0}\n Subset = {red, amber, green}\n FullMoves = {20}\n CompleteScore = {300}\n"
+                       " SilverScore = {600}\n GoldScore = {900}\n ShuffleColors = {0}\n Field = {"
+                       "2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n"
+                       "1 1 1 3 2 1 2}\n}\n",
+                       start)
+                       .release();
+  ASSERT_NE(field, nullptr);
+  SetStoredCurrentLevel({2, 0});
+  TutorialHost::LoadFromLevel(ScriptReader("Tutorial1 = {text}\nTutorial2 = {text}\n"));
+  GameScene& scene = GetGameScene();
+  scene.Enter();
+  currentScene = &scene;
+  scene.firstFrame = false;
+  ASSERT_EQ(TutorialHost::CurrentIndex(), 0);
+  const Vec2 middle = field->bounds.Center();
+  auto press = [&] { scene.OnTouchDown(middle.x, middle.y); };
+  auto release = [&] { scene.OnTouchUp(middle.x, middle.y); };
+  auto runTo = [&](int state) {
+    for (int i = 0; i < 2000 && field->State() != state; ++i) scene.Update();
+    return field->State() == state;
+  };
+  ASSERT_TRUE(runTo(kStateIntro));
+  press();
+  release();
+  EXPECT_EQ(TutorialHost::CurrentIndex(), 0) << "a press in the intro";
+  ASSERT_TRUE(runTo(kStateWaitInput));
+  for (int i = 0; i < 20; ++i) scene.Update();  // the board's fade in
+  ASSERT_EQ(field->fadeTimer, 0.0f);
+  press();
+  release();
+  EXPECT_EQ(TutorialHost::CurrentIndex(), 0) << "a press before the text is drawn";
+  press();
+  scene.Draw(Color(1, 1, 1, 1));  // no panel to wait for here: the text is up at its first frame
+  release();
+  EXPECT_EQ(TutorialHost::CurrentIndex(), 0) << "a press held from before the text";
+  press();
+  release();
+  EXPECT_EQ(TutorialHost::CurrentIndex(), 1);
+  // The next step's text is not up until it is drawn again.
+  press();
+  EXPECT_EQ(TutorialHost::CurrentIndex(), 1);
+  scene.Leave(false);
+  TutorialHost::Reset();
 }
 
 TEST_F(GameSceneTest, TaskPanelCompletesWithoutALayoutAnimation) {

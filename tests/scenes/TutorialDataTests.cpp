@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "Engine/Text/ScriptReader.h"
 #include "Platform/Folders.h"
 #include "Platform/Log.h"
+#include "game/core/model/BoosterKinds.h"
 #include "game/scenes/tutorial/Tutorial.h"
 #include "game/scenes/tutorial/TutorialHost.h"
 
@@ -91,11 +93,32 @@ std::vector<ShippedTutorial> ShippedTutorials(const fs::path& levels) {
   return out;
 }
 
+std::string Lowered(std::string text) {
+  for (char& c : text) c = (char)std::tolower((unsigned char)c);
+  return text;
+}
+
+// The words a step's text holds to say what moves it on: a chain to drag, a booster or the log to
+// tap, else a tap anywhere. An alchemy board's text step moves on as an element is picked up.
+std::string WhatTheStepWaitsFor(const std::string& file, const Tutorial& step,
+                                const std::map<std::string, std::string>& texts) {
+  if (dynamic_cast<const TileChainTutorial*>(&step)) return "Drag";
+  if (dynamic_cast<const AlchemyLogTutorial*>(&step)) return "Tap the log";
+  if (const auto* touch = dynamic_cast<const TouchActionTutorial*>(&step)) {
+    const BoosterKind* kind = FindBoosterKind(touch->action);
+    const auto name = kind ? texts.find(kind->nameKey) : texts.end();
+    return name == texts.end() ? "Tap the booster " + std::to_string(touch->action) : "Tap the " + Lowered(name->second);
+  }
+  if (file.rfind("alchemy", 0) == 0) return "Drag";
+  return "Tap to continue";
+}
+
 TEST(TutorialData, EveryShippedStepBuildsAndHasItsTextVoiceAndOverlay) {
   const char* root = std::getenv("PQ_SOURCE_DIR");
   if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
   const fs::path src = fs::path(root) / "data-src" / "files";
-  const std::map<std::string, std::string> texts = StringTexts(ReadFile(src / "strings" / "tutorial.txt"));
+  std::map<std::string, std::string> texts = StringTexts(ReadFile(src / "strings" / "tutorial.txt"));
+  for (const auto& [key, text] : StringTexts(ReadFile(src / "strings" / "boosters.txt"))) texts[key] = text;
   ShippedData data = ShippedData::Locate();
   ASSERT_TRUE(data.error.empty()) << data.error;
   const std::vector<ShippedTutorial> tutorials = ShippedTutorials(src / "levels");
@@ -109,15 +132,30 @@ TEST(TutorialData, EveryShippedStepBuildsAndHasItsTextVoiceAndOverlay) {
       if (!step->hasText) continue;
       const auto text = texts.find(t.names[i]);
       ASSERT_NE(text, texts.end()) << t.names[i] << " has no text";
-      // A level's step that a tap moves on says so; the others ask for their chain or button.
-      if (t.file.rfind("level", 0) == 0 && (step->AdvancesOnTap() || step->AdvancesOnBoardTap())) {
-        EXPECT_NE(text->second.find("Tap"), std::string::npos) << t.names[i] << ": " << text->second;
-      }
+      // Each step says what it waits for.
+      const std::string asked = WhatTheStepWaitsFor(t.file, *step, texts);
+      EXPECT_NE(text->second.find(asked), std::string::npos) << t.names[i] << " waits for \"" << asked << "\": " << text->second;
       if (data.folder.empty()) continue;
       EXPECT_TRUE(HasDataFile(data.folder, "tutorial_" + t.names[i] + ".ogg")) << t.names[i];
       if (t.file[0] != '_') {
         EXPECT_TRUE(HasDataFile(data.folder, t.names[i] + "_field.png")) << t.names[i];
       }
+    }
+  }
+  // Over a timed level the level-fail steps say that time ran out, not moves.
+  const std::map<std::string, const char*> ranOut = {{"levelfail_tutorial1", "moves"},
+                                                      {"levelfail_time_tutorial1", "time"}};
+  for (const auto& [key, what] : ranOut) {
+    ASSERT_TRUE(texts.count(key)) << key;
+    EXPECT_NE(Lowered(texts.at(key)).find(what), std::string::npos) << key << ": " << texts.at(key);
+  }
+  for (const ShippedTutorial& t : tutorials) {
+    if (t.file != "_levelfail.lvl") continue;
+    for (size_t i = 0; i < t.steps.size(); ++i) {
+      const auto timed = texts.find("levelfail_time_tutorial" + std::to_string(i + 1));
+      ASSERT_NE(timed, texts.end()) << "step " << i + 1 << " has no text for a timed level";
+      EXPECT_EQ(Lowered(timed->second).find("moves"), std::string::npos) << timed->first << ": " << timed->second;
+      EXPECT_NE(timed->second.find("Tap to continue"), std::string::npos) << timed->first << ": " << timed->second;
     }
   }
   // The levels that bring something new: the first chains, bonus pebbles, boosters, seeds, chain

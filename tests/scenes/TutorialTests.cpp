@@ -297,6 +297,30 @@ TEST_F(TutorialSteps, AnswersWithNoCurrentStep) {
   EXPECT_TRUE(TutorialHost::Completed().empty());
 }
 
+// A step takes a tap only once its own text has stood on the screen; the mark goes with the step
+// (the next one, a new start, a reset), and a step without text has nothing to wait for.
+TEST_F(TutorialSteps, TapStepsWaitForTheirTextOnScreen) {
+  const GameFieldTutorial& seam = TheGameFieldTutorial();
+  Load("Tutorial1 = {text}\nTutorial2 = {addaction, 3, 0}\nTutorial3 = {text, notext}\n");
+  TutorialHost::MarkTextOnScreen();  // no step yet: nothing marked
+  TutorialHost::StartLevelTutorial({2, 0});
+  EXPECT_FALSE(TutorialHost::IsTextOnScreen());
+  EXPECT_FALSE(seam.AdvancesOnTap());
+  TutorialHost::MarkTextOnScreen();
+  EXPECT_TRUE(seam.AdvancesOnTap());
+  TutorialHost::StartLevelTutorial({2, 0});  // started again: its text comes up again
+  EXPECT_FALSE(seam.AdvancesOnTap());
+  TutorialHost::MarkTextOnScreen();
+  TutorialHost::NextStep();
+  EXPECT_FALSE(seam.AdvancesOnBoardTap());
+  TutorialHost::MarkTextOnScreen();
+  EXPECT_TRUE(seam.AdvancesOnBoardTap());
+  TutorialHost::NextStep();
+  EXPECT_TRUE(seam.AdvancesOnTap());  // no text to read
+  TutorialHost::Reset();
+  EXPECT_FALSE(TutorialHost::IsTextOnScreen());
+}
+
 TEST_F(TutorialSteps, FindStepValueLooksAtEveryStep) {
   RegisterAlchemyElement(3, "water");
   RegisterAlchemyElement(4, "earth");

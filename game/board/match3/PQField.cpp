@@ -79,6 +79,7 @@ void PQField::Reset() {
   centreEffectTimer = 0;
   chainActive = false;
   settleAfterChain = false;
+  stepChainTaken = false;
   lastCell = prevCell = TileIdx();
   introCount = 0;
   adjacentHit.fill(0);

@@ -425,6 +425,7 @@ class PQField : public BaseField, public ObstacleBoard {
   float wonCharacterMs = 0;  // the won state's own length (its end character's), 0 when fixed
   bool recheck = false;
   bool settleAfterChain = false;  // a cell changed under a chain being drawn
+  bool stepChainTaken = false;    // the running tutorial step's chain resolves; its settle ends the step
   bool fastMode = false;
   bool reshuffleDone = true, movesFound = true, reshuffleFailed = false;
   bool reshuffleRequest = false;

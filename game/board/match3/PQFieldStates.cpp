@@ -56,7 +56,12 @@ void PQField::NextState() {
   const unsigned changes = stateChanges_;
   OnLeaveState();
   if (changes != stateChanges_) return;
-  if (from == kStateSettle && tutorial->StepRunning()) AdvanceTutorial();
+  // Only the settle after the step's own chain ends a step: a settle of another cause (a slide as
+  // the level starts) passes no step, which waits for its chain, its press or its button.
+  if (from == kStateSettle && stepChainTaken) {
+    stepChainTaken = false;
+    AdvanceTutorial();
+  }
   const int to = NextStateAfter(from);
   if (to != kNoChange) SetState(to);
 }
@@ -181,6 +186,7 @@ bool PQField::EnterIntroPass() {
 }
 
 void PQField::EnterResolve() {
+  if (tutorial->StepRunning() && tutorial->ChainLength() > 0) stepChainTaken = true;
   for (Tile& tile : tiles) tile.resolvedFlag = 0;
   ResolveChain();
   ScoreChain();

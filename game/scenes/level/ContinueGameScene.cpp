@@ -110,6 +110,8 @@ void ContinueGameScene::Update() {
 void ContinueGameScene::StartTutorial() {
   TutorialHost::LoadFromFile(kTutorialFile);
   TutorialHost::SetSceneTutorial(true);
+  // The character stands with the text, at the offer's tutorial point (not the board's).
+  TutorialHost::SetCenter(GetTutorialPoint());
   TutorialHost::StartLevelTutorial({-1, 0});
   TutorialHost::CompleteLevelFailTutorial();
   GameEventBus::NotifyContinueTutorialStarted(CurrentLevel.snapshot);
@@ -141,6 +143,7 @@ void ContinueGameScene::UpdateControls() {
   for (const char* mount : {"rect_goal_mount1", "rect_goal_mount2", "rect_goal_mount3", "rect_goal_mount4"})
     if (FindControl(mount)) mounts.push_back(GetControlRect(mount));
   goalPanel.Place(std::move(mounts));
+  if (TutorialRunning()) TutorialHost::SetCenter(GetTutorialPoint());
   pc::LogPlacement(*this, "close", closeButton);
   pc::LogPlacement(*this, "continue", continueButton);
   if (wheelButton->visible) pc::LogPlacement(*this, "wheel", wheelButton);
@@ -214,7 +217,9 @@ void ContinueGameScene::OnElementPressed(GUIElement* element) {
 
 void ContinueGameScene::AdvanceTutorialOnTap() {
   const Tutorial* step = TutorialHost::CurrentStep();
-  if (!step || !step->AdvancesOnTap()) return;
+  const bool read = tutorialPressStep_ == TutorialHost::CurrentIndex();
+  tutorialPressStep_ = -1;
+  if (!step || !step->AdvancesOnTap() || !read) return;
   TutorialHost::NextStep();
   if (TutorialHost::IsStepCurrent()) {
     // The step that speaks of the wheel shows it turning.
@@ -228,6 +233,11 @@ void ContinueGameScene::AdvanceTutorialOnTap() {
   showTutorial = false;
   GetWheelOfFortuneScene().PrepareForOffer();  // the wheel button is there now
   LogDebug("ContinueGameScene: level-fail tutorial done\n");
+}
+
+void ContinueGameScene::OnTouchDown(float x, float y) {
+  tutorialPressStep_ = TutorialRunning() && TutorialHost::IsTextOnScreen() ? TutorialHost::CurrentIndex() : -1;
+  BaseScene::OnTouchDown(x, y);
 }
 
 void ContinueGameScene::OnTouchUp(float x, float y) {
@@ -277,6 +287,10 @@ std::string ContinueGameScene::MakeLevelFailTutorialName() {
   return "levelfail_tutorial" + std::to_string(TutorialHost::CurrentIndex() + 1);
 }
 
+std::string ContinueGameScene::LevelFailTextKey() {
+  return (TimedLevel() ? "levelfail_time_tutorial" : "levelfail_tutorial") + std::to_string(TutorialHost::CurrentIndex() + 1);
+}
+
 void ContinueGameScene::Draw(const Color&) {
   if (const LayoutControl* mount = FindControl("cmn_mount_medium")) mount->DrawCentered(mount->rect.Center(), 1.0f);
   DrawControl("cmn_mount_ribbon");
@@ -301,7 +315,7 @@ void ContinueGameScene::Draw(const Color&) {
   DrawControlInRect("cmn_diamond", "rect_diamond");
   if (FindControl("rect_button_wheel")) GetWheelOfFortuneScene().DrawWheelIn(GetControlRect("rect_button_wheel"));
   if (TutorialRunning()) {
-    const std::string key = MakeLevelFailTutorialName();
+    const std::string key = LevelFailTextKey();
     DrawTutorialText(GetTutorialPoint(), GetLocalizedString(key), GetTutorialTargets(), game_tutorial::StepTexts(key));
   }
 }

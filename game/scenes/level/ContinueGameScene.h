@@ -28,6 +28,7 @@ class ContinueGameScene : public BaseScene {
   void Suspend() override;
   void Update() override;
   void Draw(const Color& tint) override;
+  void OnTouchDown(float x, float y) override;
   void OnTouchUp(float x, float y) override;
   // Declines the continue: the level ends as lost.
   bool OnBack() override;
@@ -51,8 +52,11 @@ class ContinueGameScene : public BaseScene {
   // What the current step of the scene's tutorial points at.
   std::vector<FloatRect> GetTutorialTargets() const;
   Vec2 GetTutorialPoint() const;
-  // "levelfail_tutorial" + the current step's number.
+  // "levelfail_tutorial" + the current step's number: the step's character and voice.
   static std::string MakeLevelFailTutorialName();
+  // The current step's text: "levelfail_tutorial" + its number, "levelfail_time_tutorial" on a
+  // timed level (what ran out is time).
+  static std::string LevelFailTextKey();
 
   bool inGame = false;
   bool showTutorial = false;
@@ -64,8 +68,10 @@ class ContinueGameScene : public BaseScene {
 
  private:
   void StartTutorial();
-  // A tap beside the buttons reads on through the tutorial's text steps.
+  // A tap beside the buttons reads on through the tutorial's text steps, when pressed with the
+  // step's text on the screen.
   void AdvanceTutorialOnTap();
+  int tutorialPressStep_ = -1;  // the step whose text was up when the press went down
   bool WheelEnabled() const { return !inGame && !showTutorial; }
 };
 

@@ -20,8 +20,14 @@ const Tutorial* Step() { return BoardStep() ? TutorialHost::CurrentStep() : null
 bool GameFieldTutorial::StepRunning() const { return BoardStep(); }
 bool GameFieldTutorial::RestrictsBoard() const { return Step() && Step()->RestrictsBoard(); }
 bool GameFieldTutorial::PicksTileForAction() const { return Step() && Step()->PicksTileForAction(); }
-bool GameFieldTutorial::AdvancesOnTap() const { return Step() && Step()->AdvancesOnTap(); }
-bool GameFieldTutorial::AdvancesOnBoardTap() const { return BoardStep() && TutorialHost::AdvancesOnBoardTap(); }
+// A tap moves a step on only once its text has stood on the screen: a press made before (in the
+// level's intro, or while the text came in) would pass a step the player never read.
+bool GameFieldTutorial::AdvancesOnTap() const {
+  return Step() && Step()->AdvancesOnTap() && TutorialHost::IsTextOnScreen();
+}
+bool GameFieldTutorial::AdvancesOnBoardTap() const {
+  return BoardStep() && TutorialHost::AdvancesOnBoardTap() && TutorialHost::IsTextOnScreen();
+}
 bool GameFieldTutorial::IsCellLocked(TileIdx cell) const { return BoardStep() && TutorialHost::IsTileLocked(cell); }
 int GameFieldTutorial::ChainLength() const { return Step() ? Step()->GetChainLength() : 0; }
 bool GameFieldTutorial::HidesBoosterUse() const { return Step() && Step()->SuppressesBoosterReport(); }

@@ -25,6 +25,7 @@ struct HostState {
   Vec2 center;
   bool fadeField = true;
   std::vector<LevelWithType> completed;
+  int textOnScreen = -1;  // the step whose text has stood on the screen
 };
 
 HostState& State() {
@@ -48,6 +49,7 @@ void BeginCurrent() {
   if (auto* t = dynamic_cast<ApplyActionTutorial*>(step)) cells = t->cells;
   std::string text;
   for (const TileIdx& c : cells) text += " " + std::to_string(c.row) + "," + std::to_string(c.column);
+  s.textOnScreen = -1;
   LogDebug("tutorial: step %d begins, cells:%s\n", s.current, text.c_str());
   step->Begin();
   // A first-launch grant is given once: from it on the tutorial counts as complete, so a replay,
@@ -73,7 +75,7 @@ void TutorialHost::Reset() {
   s.offsets.clear();
   s.fadeField = true;
   Clear();
-  s.scanStart = s.current = -1;
+  s.scanStart = s.current = s.textOnScreen = -1;
   s.sceneTutorial = false;
   s.runningKey = LevelWithType();
 }
@@ -170,6 +172,15 @@ void TutorialHost::NextStep() {
 void TutorialHost::AdvanceOnAction() {
   const Tutorial* step = CurrentStep();
   if (dynamic_cast<const TouchActionTutorial*>(step) || dynamic_cast<const ApplyActionTutorial*>(step)) NextStep();
+}
+
+void TutorialHost::MarkTextOnScreen() {
+  if (IsStepCurrent()) State().textOnScreen = State().current;
+}
+
+bool TutorialHost::IsTextOnScreen() {
+  const Tutorial* step = CurrentStep();
+  return step && (!step->hasText || State().textOnScreen == State().current);
 }
 
 // ---- Queries ----

@@ -48,6 +48,10 @@ class TutorialHost {
   static void NextStep();
   // The board applied the active action: advances touch-action and apply-action steps only.
   static void AdvanceOnAction();
+  // The current step's text stood whole on the screen (its panel at rest, its character grown in):
+  // from then on a press may move the step on. A step without text counts as shown.
+  static void MarkTextOnScreen();
+  static bool IsTextOnScreen();
 
   // ---- The current step, or the answer with no step ----
   static bool IsTileLocked(TileIdx cell);  // no

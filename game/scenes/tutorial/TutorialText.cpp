@@ -119,16 +119,21 @@ FloatRect SetupSlotRect(const SkeletalAnimation& animation, const char* slot, Ve
 FloatRect FullBodyRect(const SkeletalAnimation& character, Vec2 point) { return SetupSlotRect(character, "body", point); }
 }  // namespace
 
-Vec2 DrawTutorialCharacter(const std::vector<FloatRect>& avoid, const std::vector<FloatRect>& spare) {
+namespace {
+// The character at `point` unless it would cover what the step points at (or the panel): then it
+// moves by the panel's rule.
+Vec2 DrawCharacterAt(Vec2 point, const std::vector<FloatRect>& avoid, const std::vector<FloatRect>& spare) {
   SkeletalAnimation* character = FindTutorialAnimation();
-  const Vec2 point = TutorialHost::Center();
   if (!character) return point;
-  // It stands at the tutorial point unless it would cover what the step points at (or the
-  // panel): then it moves by the panel's rule.
   character->position = PlaceTutorialPanel(FullBodyRect(*character, point), point, avoid, Vec2{ScreenWidth, ScreenHeight},
                                            spare);
   character->Draw(false, Color(1, 1, 1, 1));
   return character->position;
+}
+}  // namespace
+
+Vec2 DrawTutorialCharacter(const std::vector<FloatRect>& avoid, const std::vector<FloatRect>& spare) {
+  return DrawCharacterAt(TutorialHost::Center(), avoid, spare);
 }
 
 namespace {
@@ -192,20 +197,22 @@ float TutorialTextScale(const WString& text, const std::vector<WString>& togethe
 void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets,
                       const std::vector<WString>& together, const std::vector<FloatRect>& spare) {
   SkeletalAnimation* overlay = TutorialHost::IsStepCurrent() && !text.empty() ? Overlay() : nullptr;
-  static int shownStep = -1;
   static std::vector<FloatRect> loggedBodies;
   if (!overlay) {
-    shownStep = -1;
+    // Nothing to read (no text, or no panel to show it in): the step takes its press at once.
+    TutorialHost::MarkTextOnScreen();
     loggedBodies.clear();
     DrawTutorialCharacter(targets, spare);
     return;
   }
   point = PanelPoint(*overlay, point, targets, spare);
-  // The character keeps clear of the same, and of the panel.
+  // The character speaks the panel's text: it stands where the panel was drawn from (under it, as
+  // the overlay is drawn), wherever the panel moved to, and keeps clear of the same and of the
+  // panel.
   const std::vector<FloatRect> others = CharacterBodiesOverScenes();
   std::vector<FloatRect> avoid = PanelClearOf(targets);
   avoid.push_back(Normalised(SetupSlotRect(*overlay, "panel", point)));
-  const Vec2 character = DrawTutorialCharacter(avoid, spare);
+  const Vec2 character = DrawCharacterAt(point, avoid, spare);
   overlay->position = point;
   overlay->Draw(false, Color(1, 1, 1, 1));
   const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);
@@ -246,11 +253,12 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
     const FloatRect panel = Normalised(SetupSlotRect(*overlay, "panel", point));
     LogDebug("tutorial: panel at %.0f,%.0f,%.0f,%.0f\n", panel.x0, panel.y0, panel.x1, panel.y1);
   }
-  // The step's panel standing still and its character grown in (past its coming-in animation),
-  // once the frame that shows them is on the screen; once per step.
-  if (still && shownStep != TutorialHost::CurrentIndex() && TutorialCharacterAtRest()) {
-    shownStep = TutorialHost::CurrentIndex();
-    LogWhenPresented("tutorial: step " + std::to_string(shownStep) + " at rest on screen");
+  // The step's panel standing still and its character grown in (past its coming-in animation):
+  // the text is read from the next press on. Logged once the frame that shows them is on the
+  // screen; once per step.
+  if (still && !TutorialHost::IsTextOnScreen() && TutorialCharacterAtRest()) {
+    TutorialHost::MarkTextOnScreen();
+    LogWhenPresented("tutorial: step " + std::to_string(TutorialHost::CurrentIndex()) + " at rest on screen");
   }
   if (rect.Width() == 0 || !FontsLoaded) return;
   // The text stays inside the panel's border and clear of its rounded corners, placed in the panel

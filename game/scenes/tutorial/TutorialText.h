@@ -8,8 +8,10 @@
 // The tutorial character first (while it shows); then, when a step is current and the text is
 // not empty, the panel and the text, placed clear of `targets` (what the step asks the player to
 // touch), and of `spare` (the scene's other controls and counters) where there is room, else
-// covering the least of them. The character keeps clear of the targets and the panel by the
-// panel's rule. `together` holds the texts of every step of the running tutorial: all are drawn
+// covering the least of them. The character stands at the panel's point (under the panel, where
+// the panel moved to) and keeps clear of the targets and the panel by the panel's rule. The step
+// counts as read from the frame its panel stands still with the character grown in (at once
+// without a panel to show). `together` holds the texts of every step of the running tutorial: all are drawn
 // at one size.
 void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRect>& targets = {},
                       const std::vector<WString>& together = {}, const std::vector<FloatRect>& spare = {});
@@ -31,5 +33,6 @@ FloatRect TutorialPanelRect(Vec2 point, const std::vector<FloatRect>& targets,
 Vec2 PlaceTutorialPanel(const FloatRect& panel, Vec2 point, const std::vector<FloatRect>& targets, Vec2 screen,
                         const std::vector<FloatRect>& spare = {});
 // The tutorial character at the tutorial centre, while it is shown (its leaving included), moved
-// off `avoid` (and `spare` where it can) as the panel is; returns where it stands.
+// off `avoid` (and `spare` where it can) as the panel is; returns where it stands. With a step's
+// text (DrawTutorialText) it stands at the panel's point instead, and so by its panel.
 Vec2 DrawTutorialCharacter(const std::vector<FloatRect>& avoid = {}, const std::vector<FloatRect>& spare = {});
