@@ -93,7 +93,7 @@ stop_game
 # ---- 2. After a loss: tutorial, wheel, two more moves
 copy_data
 edit_data gameplay.desc 's/^WheelReward = .*/WheelReward = {5, 5, 5, 5, 5, 5, 5, 5}/'
-edit_data level003.lvl 's/FullMoves = {22}/FullMoves = {1}/'
+edit_data level003.lvl '0,/FullMoves = {[0-9]*}/s//FullMoves = {1}/'
 cp "$seed" "$save/settings.txt"
 start --level level003 --popup continue-lost
 wait_log "GameScene: board waiting, moves used 0"
