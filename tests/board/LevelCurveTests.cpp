@@ -73,6 +73,29 @@ TEST(LevelCurveFloor, EachRuleHoldsAtItsEdge) {
   EXPECT_TRUE(CurveFloorMisses(unplayed).empty());
 }
 
+// What the star scores are set from: the won runs' scores at a share, and the person's chains by
+// length (3 to 7 one by one, the rest together, and the median).
+TEST(LevelCurveFigures, WinScoresAndChainLengths) {
+  CurvePlayer p;
+  EXPECT_EQ(WinScoreAt(p, 0.3), 0);
+  p.winScores = {100, 200, 300, 400, 500};
+  struct Case {
+    double share;
+    int score;
+  } cases[] = {{0.0, 100}, {0.3, 200}, {0.5, 300}, {0.75, 400}, {1.0, 500}, {-1.0, 100}, {2.0, 500}};
+  for (const Case& c : cases) EXPECT_EQ(WinScoreAt(p, c.share), c.score) << c.share;
+  p.winScores = {700};
+  EXPECT_EQ(WinScoreAt(p, 0.75), 700);
+
+  std::vector<int> chains(21, 0);
+  chains[3] = 2, chains[4] = 1, chains[6] = 1, chains[9] = 3, chains[20] = 1;  // 8 chains
+  EXPECT_EQ(FormatChainLengths(chains), "3 cells 25%, 4 12%, 5 0%, 6 12%, 7 0%, 8 or more 50%; median 6");
+  chains.assign(21, 0);
+  chains[20] = 1;
+  EXPECT_EQ(FormatChainLengths(chains), "3 cells 0%, 4 0%, 5 0%, 6 0%, 7 0%, 8 or more 100%; median 20 or more");
+  EXPECT_EQ(FormatChainLengths({}), "no chains");
+}
+
 // A level won by its first chain: the share is one move of the limit, and every move left is a
 // step of the end-of-level bonus.
 TEST_F(LevelCurveTest, AWinByTheFirstChainLeavesTheRestToTheBonus) {
@@ -99,7 +122,8 @@ TEST_F(LevelCurveTest, AWinByTheFirstChainLeavesTheRestToTheBonus) {
 
 // Every board level of the built data, in play order, keeps the floor as a person plays it, on
 // the seeds the data was tuned on and on others. Stars mean something: a person's win earns 1.5
-// to 2.5 on most levels, and the better play of the casual automatic player takes 3 more often.
+// to 2.5 on most levels, one, two and three stars each come often, and the weak automatic player
+// (any chain on offer) takes 3 less often than the person.
 TEST_F(LevelCurveTest, ShippedLevelsKeepTheFloorAsAPersonPlaysThem) {
   ShippedData data = ShippedData::Locate();
   if (data.folder.empty()) GTEST_SKIP() << "no data folder " << data.error;
@@ -122,19 +146,30 @@ TEST_F(LevelCurveTest, ShippedLevelsKeepTheFloorAsAPersonPlaysThem) {
     }
     const std::vector<CurveRow> automatic = MeasureCurve(*source, 1, 50);
     ASSERT_EQ(automatic.size(), tuned.size());
-    size_t starsInRange = 0, casualAtLeast = 0;
-    int personThree = 0, personWins = 0, casualThree = 0, casualWins = 0;
+    size_t starsInRange = 0, weakAtMost = 0;
+    int personOne = 0, personThree = 0, personWins = 0;
+    int personMovesThree = 0, personMovesWins = 0, weakThree = 0, weakWins = 0;  // on a move limit
+    double personStars = 0;
     for (size_t i = 0; i < tuned.size(); ++i) {
       const CurvePlayer& p = tuned[i].person;
-      const CurvePlayer& c = automatic[i].casual;
+      const CurvePlayer& w = automatic[i].weak;
       starsInRange += p.stars >= 1.5 && p.stars <= 2.5;
-      casualAtLeast += (double)c.threeStarWins / std::max(1, c.wins) >= (double)p.threeStarWins / std::max(1, p.wins);
-      personThree += p.threeStarWins, personWins += p.wins;
-      casualThree += c.threeStarWins, casualWins += c.wins;
+      weakAtMost += (double)w.threeStarWins / std::max(1, w.wins) <= (double)p.threeStarWins / std::max(1, p.wins);
+      personOne += p.oneStarWins, personThree += p.threeStarWins, personWins += p.wins;
+      personStars += p.stars * p.wins;
+      // The automatic players take no time over a move: a clock does not measure them.
+      if (tuned[i].limit == CurveRow::Limit::Moves) {
+        personMovesThree += p.threeStarWins, personMovesWins += p.wins;
+        weakThree += w.threeStarWins, weakWins += w.wins;
+      }
     }
     EXPECT_GE(starsInRange * 5, tuned.size() * 4) << "levels whose person's wins earn 1.5 to 2.5 stars";
-    EXPECT_GE(casualAtLeast * 5, tuned.size() * 4) << "levels where the casual player takes 3 stars as often";
-    EXPECT_GT((double)casualThree / casualWins, 2.0 * personThree / personWins);
+    EXPECT_NEAR(personStars / personWins, 2.0, 0.2) << "the person's stars on a win";
+    EXPECT_GE(personOne * 5, personWins) << "one-star wins";
+    EXPECT_GE(personThree * 5, personWins) << "three-star wins";
+    EXPECT_GE((personWins - personOne - personThree) * 5, personWins) << "two-star wins";
+    EXPECT_GE(weakAtMost * 5, tuned.size() * 4) << "levels where the weak player takes 3 stars as seldom";
+    EXPECT_GT((double)personMovesThree / personMovesWins, 2.0 * weakThree / weakWins);
   }
   data.Remove();
 }

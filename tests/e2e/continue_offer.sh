@@ -68,7 +68,7 @@ shoot_moves() {  # shoot_moves NAME: the moves counter now, as $work/NAME.ppm
 }
 differs() { [[ "$(compare -metric AE "$work/$1.ppm" "$work/$2.ppm" null: 2>&1 || true)" != 0 ]]; }
 
-# The counter as the level starts (22 moves), once the HUD at rest is on the screen.
+# The counter as the level starts (19 moves), once the HUD at rest is on the screen.
 start --level level003
 wait_log "GameScene: board waiting, moves used 0"
 wait_log "GameScene: HUD at rest on screen"
@@ -80,7 +80,7 @@ wait_log "scene_continue: button continue at"
 wait_log "ContinueGameScene: offered in game"
 counters=$(counted "^scene_gamescene: counter diamonds part icon at ")
 click "scene_continue: button continue"
-wait_log "ContinueGameScene: continue bought for 90 + 0 diamonds, moves now 27"
+wait_log "ContinueGameScene: continue bought for 90 + 0 diamonds, moves now 24"
 wait_log "gamescene: resumed"
 hud_back "$counters"
 # The HUD shows the bought moves: once it is back at rest on the screen, its counter no longer
@@ -93,7 +93,7 @@ stop_game
 # ---- 2. After a loss: tutorial, wheel, two more moves
 copy_data
 edit_data gameplay.desc 's/^WheelReward = .*/WheelReward = {5, 5, 5, 5, 5, 5, 5, 5}/'
-edit_data level003.lvl 's/FullMoves = {22}/FullMoves = {1}/'
+edit_data level003.lvl '0,/FullMoves = {[0-9]*}/s//FullMoves = {1}/'
 cp "$seed" "$save/settings.txt"
 start --level level003 --popup continue-lost
 wait_log "GameScene: board waiting, moves used 0"

@@ -112,10 +112,13 @@ TEST_F(AutoPlay, ChoiceRangesAndADrawPastTheEndPlaysNothing) {
 // ---- Playing like a person ----
 
 TEST(PersonHabitsTable, LengthsTimesAndStretches) {
-  std::map<int, int> shares;  // length (0: the whole chain) -> draws of 0..99
-  for (uint32_t draw = 0; draw < 100; ++draw) ++shares[PersonHabits::LengthFor(draw)];
-  EXPECT_EQ(shares, (std::map<int, int>{{0, 7}, {3, 10}, {4, 25}, {5, 30}, {6, 18}, {7, 10}}));
+  std::map<int, int> shares;  // length -> draws of 0..99
+  int whole = 0;
+  for (uint32_t draw = 0; draw < 100; ++draw) ++shares[PersonHabits::LengthFor(draw)], whole += PersonHabits::DrawsWhole(draw);
+  EXPECT_EQ(shares, (std::map<int, int>{{3, 33}, {4, 12}, {5, 17}, {6, 16}, {7, 22}}));
+  EXPECT_EQ(whole, PersonHabits::kWholePercent);
   EXPECT_EQ(PersonHabits::LengthFor(104), PersonHabits::LengthFor(4));
+  EXPECT_EQ(PersonHabits::LengthFor(199), 7);
   EXPECT_FLOAT_EQ(PersonHabits::SecondsToFindAndDraw(5), 2.4f);
   EXPECT_FLOAT_EQ(PersonHabits::SecondsToFindAndDraw(3), 2.0f);
 
@@ -149,7 +152,7 @@ class PersonPlay : public AutoPlay {
   }
 };
 
-// One long chain on offer: the person draws a run of its cells, mostly 3 to 7 of them, and the
+// One chain of seven on offer: the person draws a run of its cells, 3 to 7 of them, and the
 // board keeps the game's own phases.
 TEST_F(PersonPlay, DrawsPartOfALongChainAtTheGamesPace) {
   StartPerson("1 1 1 1 1 1 1\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2");
@@ -176,19 +179,51 @@ TEST_F(PersonPlay, DrawsPartOfALongChainAtTheGamesPace) {
                 std::is_sorted(chosen.rbegin(), chosen.rend(), [](TileIdx a, TileIdx b) { return a.column < b.column; }))
         << seed;
   }
+  // Seven cells do not stand out: a short run every time, from 3 cells to all 7.
   EXPECT_EQ(lengths.begin()->first, 3u);
   EXPECT_EQ(lengths.rbegin()->first, 7u);
-  EXPECT_GT(lengths[4] + lengths[5], 80);
+  EXPECT_EQ(lengths.size(), 5u);
   h.ranked.clear();
   std::vector<TileIdx> none;
   EXPECT_FALSE(person->ChooseChain(none));
 }
 
-// On the level clock a move takes the window's settle from the release, then the seconds to
-// find and draw the next chain; the first move only the latter.
+// A chain of ten stands out: the person draws it whole more often than not, else a short run of
+// it; beside shorter chains seen, the long one is the one drawn whole.
+TEST_F(PersonPlay, DrawsALongChainThatStandsOutWhole) {
+  StartPerson("1 1 1 1 1 1 1\n3 2 3 2 3 2 1\n2 3 2 3 2 3 1\n3 2 3 2 3 2 1\n2 3 2 3 2 3 2\n3 2 3 2 3 2 3\n2 3 2 3 2 3 2");
+  WaitBeforePlay();
+  ASSERT_EQ(field->State(), kStateWaitInput);
+  std::vector<TileIdx> ten;
+  for (int c = 0; c < 7; ++c) ten.emplace_back(0, c);
+  for (int r = 1; r < 4; ++r) ten.emplace_back(r, 6);
+  const WeightedTileChain shortOne{{{1, 0}, {2, 1}, {3, 0}}, 0, 0, 5};
+  HintChainHost& h = *Probe(*field).hints;
+  constexpr int kSeeds = 400;
+  int whole = 0, longest = 0;
+  for (uint32_t seed = 0; seed < kSeeds; ++seed) {
+    GameSrand(seed);
+    // The better-weighted short chain first: the person still sees the long one.
+    h.ranked = {shortOne, WeightedTileChain{ten, 0, 0, 1}};
+    std::vector<TileIdx> chosen;
+    ASSERT_TRUE(person->ChooseChain(chosen));
+    whole += chosen == ten;
+    longest = std::max(longest, (int)chosen.size());
+    if (chosen != ten) EXPECT_LE(chosen.size(), 7u) << seed;
+  }
+  // Seen when the glance reaches the second chain (half the draws), then drawn whole at the
+  // habit's share: about 120 of 400.
+  const int expected = kSeeds / 2 * PersonHabits::kWholePercent / 100;
+  EXPECT_GT(whole, expected * 3 / 4);
+  EXPECT_LT(whole, expected * 5 / 4);
+  EXPECT_EQ(longest, 10);
+}
+
+// On the level clock a move takes the window's settle from the release (or the board's own, when
+// longer), then the seconds to find and draw the next chain; the first move only the latter.
 TEST_F(PersonPlay, EachMoveTakesTheSettleAndThePersonsSeconds) {
   StartPerson(kPlainRows, " FullTime = {600}\n FullMoves = {0}\n CompleteScore = {100000}\n");
-  std::vector<float> releases;
+  std::vector<float> releases, waits;  // waits[i]: the board waiting again after release i
   std::vector<size_t> lengths;
   for (int frame = 0; frame < 3000 && releases.size() < 6; ++frame) {
     const bool waiting = field->State() == kStateWaitInput;
@@ -196,6 +231,8 @@ TEST_F(PersonPlay, EachMoveTakesTheSettleAndThePersonsSeconds) {
     if (waiting && field->State() == kStateResolve) {
       releases.push_back(CurrentLevel.elapsedTime);
       lengths.push_back((size_t)field->CountChainTiles(true));
+    } else if (!waiting && field->State() == kStateWaitInput && waits.size() < releases.size()) {
+      waits.push_back(CurrentLevel.elapsedTime);
     }
   }
   ASSERT_EQ(releases.size(), 6u);
@@ -204,7 +241,8 @@ TEST_F(PersonPlay, EachMoveTakesTheSettleAndThePersonsSeconds) {
   EXPECT_GE(releases[0], PersonHabits::SecondsToFindAndDraw((int)lengths[0]));
   EXPECT_LE(releases[0], PersonHabits::SecondsToFindAndDraw((int)lengths[0]) + 1.0f + 2 * kFrame);
   for (size_t i = 1; i < releases.size(); ++i) {
-    const float expected = PersonHabits::kSettleSeconds + PersonHabits::SecondsToFindAndDraw((int)lengths[i]);
+    const float settle = std::max(PersonHabits::kSettleSeconds, waits[i - 1] - releases[i - 1]);
+    const float expected = settle + PersonHabits::SecondsToFindAndDraw((int)lengths[i]);
     EXPECT_GE(releases[i] - releases[i - 1], expected - kFrame) << i;
     EXPECT_LE(releases[i] - releases[i - 1], expected + 2 * kFrame) << i;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "../board/LevelFixtures.h"
@@ -28,4 +29,22 @@ TEST_F(LevelTest, FirstLevelShowsAChainOfOneColour) {
   EXPECT_EQ(cell(6, 2), colour);
   for (auto [r, c] : {std::pair{5, 0}, {5, 1}, {5, 2}, {5, 3}, {6, 3}}) EXPECT_NE(cell(r, c), colour) << r << "," << c;
   EXPECT_FALSE(CurrentLevel.shuffleColours);
+}
+
+// A board level without its score shows no moves counter and gives one star whatever the play:
+// every shipped board level keeps both.
+TEST_F(LevelTest, ShippedBoardLevelsShowTheirScoreAndMoves) {
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  std::unique_ptr<LevelSource> source = LevelSource::Plain(std::string(root) + "/data-src/files");
+  int boards = 0;
+  for (int number = 1; number <= 24; ++number) {
+    char key[16];
+    std::snprintf(key, sizeof key, "level%03d", number);
+    ASSERT_TRUE(LoadLevelFrom(*source, key, false)) << key;
+    if (CurrentLevel.mode == kModeAlchemy) continue;
+    ++boards;
+    EXPECT_TRUE(CurrentLevel.scoreEnabled) << key;
+  }
+  EXPECT_EQ(boards, 24);
 }

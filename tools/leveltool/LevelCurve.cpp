@@ -49,17 +49,22 @@ void Play(const std::string& key, const std::string& text, uint32_t firstSeed, i
     const AutoRunOutcome out = RunAutoLevel(text, firstSeed + (uint32_t)i, setup);
     if (!out.started) return;
     ++player.runs;
+    if (player.chains.size() < out.chainLengths.size()) player.chains.resize(out.chainLengths.size());
+    for (size_t n = 0; n < out.chainLengths.size(); ++n) player.chains[n] += out.chainLengths[n];
     if (!out.finished || out.finalState != kStateWonDone) continue;
     ++player.wins;
     if (row.limit == CurveRow::Limit::Moves) used += (double)out.movesAtGoal / row.moveLimit;
     else if (row.limit == CurveRow::Limit::Time) used += out.timeAtGoal / row.timeLimit;
     else used += out.movesAtGoal;
     bonus += out.endBonusSteps;
+    player.winScores.push_back(out.score);
     // A won level earns at least its first star, as the game records it.
     const int won = std::max(1, out.stars);
     stars += won;
+    player.oneStarWins += won == 1;
     player.threeStarWins += won >= 3;
   }
+  std::sort(player.winScores.begin(), player.winScores.end());
   if (player.wins) {
     player.used = used / player.wins;
     player.bonusSteps = bonus / player.wins;
@@ -138,10 +143,54 @@ std::vector<std::string> CurveFloorMisses(const CurveRow& row, const CurveFloor&
   return misses;
 }
 
+int WinScoreAt(const CurvePlayer& p, double share) {
+  if (p.winScores.empty()) return 0;
+  const double at = std::clamp(share, 0.0, 1.0) * (double)(p.winScores.size() - 1);
+  return p.winScores[(size_t)(at + 0.5)];
+}
+
+std::vector<int> ChainLengths(const std::vector<CurveRow>& rows) {
+  std::vector<int> all;
+  for (const CurveRow& row : rows) {
+    if (all.size() < row.person.chains.size()) all.resize(row.person.chains.size());
+    for (size_t n = 0; n < row.person.chains.size(); ++n) all[n] += row.person.chains[n];
+  }
+  return all;
+}
+
+std::string FormatChainLengths(const std::vector<int>& chains) {
+  long total = 0;
+  for (int c : chains) total += c;
+  if (total == 0) return "no chains";
+  std::string text;
+  char part[64];
+  long below = 0;
+  int median = 0;
+  for (size_t n = 0; n < chains.size(); ++n) {
+    if (below * 2 < total && (below + chains[n]) * 2 >= total) median = (int)n;
+    below += chains[n];
+  }
+  // 3 to 7 one by one, then the rest together.
+  long longer = 0;
+  for (size_t n = 0; n < chains.size(); ++n) {
+    if (n >= 8) {
+      longer += chains[n];
+      continue;
+    }
+    if (chains[n] == 0 && n < 3) continue;
+    std::snprintf(part, sizeof part, "%s%zu%s %.0f%%", text.empty() ? "" : ", ", n, text.empty() ? " cells" : "",
+                  100.0 * chains[n] / (double)total);
+    text += part;
+  }
+  std::snprintf(part, sizeof part, ", 8 or more %.0f%%; median %d%s", 100.0 * longer / (double)total, median,
+                median + 1 == (int)chains.size() ? " or more" : "");
+  return text + part;
+}
+
 std::string CurveHeader(CurvePlayers players) {
   if (players == CurvePlayers::Person)
-    return "#   level          limit        |  person (chains of 3-7, own pace)\n"
-           "                                |  wins    used  bonus  stars";
+    return "#   level          limit        |  person (a person's chains and pace)        | win scores\n"
+           "                                |  wins    used  bonus  stars  chain        |  30%   75%";
   return "#   level          limit        |  casual (hints 50)          |  weak (hints 100)\n"
          "                                |  wins   used  bonus  stars  |  wins   used  bonus  stars";
 }
@@ -161,6 +210,12 @@ std::string PlayerColumns(const CurveRow& row, const CurvePlayer& p) {
   return text;
 }
 
+double MeanChain(const std::vector<int>& chains) {
+  long cells = 0, count = 0;
+  for (size_t n = 0; n < chains.size(); ++n) cells += (long)n * chains[n], count += chains[n];
+  return count ? (double)cells / (double)count : 0;
+}
+
 }  // namespace
 
 std::string FormatCurveRow(const CurveRow& row, CurvePlayers players) {
@@ -170,8 +225,9 @@ std::string FormatCurveRow(const CurveRow& row, CurvePlayers players) {
   else std::snprintf(limit, sizeof limit, "%d moves", row.moveLimit);
   char text[256];
   if (players == CurvePlayers::Person)
-    std::snprintf(text, sizeof text, "%-3d %-14s %-12s |  %s", row.position, row.key.c_str(), limit,
-                  PlayerColumns(row, row.person).c_str());
+    std::snprintf(text, sizeof text, "%-3d %-14s %-12s |  %s  %5.1f        | %5d %5d", row.position, row.key.c_str(),
+                  limit, PlayerColumns(row, row.person).c_str(), MeanChain(row.person.chains),
+                  WinScoreAt(row.person, 0.3), WinScoreAt(row.person, 0.75));
   else
     std::snprintf(text, sizeof text, "%-3d %-14s %-12s |  %s  |  %s", row.position, row.key.c_str(), limit,
                   PlayerColumns(row, row.casual).c_str(), PlayerColumns(row, row.weak).c_str());

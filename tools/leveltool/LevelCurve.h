@@ -20,7 +20,10 @@ struct CurvePlayer {
   double used = 0;        // moves (or seconds) up to the goal as a share of the limit; moves on a score-target level
   double bonusSteps = 0;  // steps of the end-of-level bonus
   double stars = 0;
+  int oneStarWins = 0;
   int threeStarWins = 0;
+  std::vector<int> winScores;  // the final score of each won run, sorted
+  std::vector<int> chains;     // the person's chains by length: [n] n cells, the last entry that many or more
 };
 
 // Which players a curve measures: the automatic player's two (casual and weak), or the person.
@@ -65,6 +68,15 @@ std::vector<CurveRow> MeasureCurve(LevelSource& source, uint32_t firstSeed, int 
 // What the person's runs of a row miss of the floor, one text each; empty when they keep it (or
 // the person did not play the row).
 std::vector<std::string> CurveFloorMisses(const CurveRow& row, const CurveFloor& floor = {});
+
+// The score of the won runs at a share (0..1) of them, lowest first: what a star score asks of the
+// player's wins. 0 without a win.
+int WinScoreAt(const CurvePlayer& p, double share);
+
+// The person's chains of some rows together, by length as in CurvePlayer::chains.
+std::vector<int> ChainLengths(const std::vector<CurveRow>& rows);
+// "3 cells 23%, 4 11%, ..., 8 or more 35%; median 6"
+std::string FormatChainLengths(const std::vector<int>& chains);
 
 std::string CurveHeader(CurvePlayers players = CurvePlayers::Automatic);
 std::string FormatCurveRow(const CurveRow& row, CurvePlayers players = CurvePlayers::Automatic);

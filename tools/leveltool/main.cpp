@@ -209,6 +209,7 @@ int Curve(LevelSource& source, uint32_t seed, int runs, CurvePlayers players) {
         missing += !CurveFloorMisses(row).empty();
       },
       players);
+  if (players == CurvePlayers::Person) std::printf("person's chains: %s\n", FormatChainLengths(ChainLengths(rows)).c_str());
   std::printf("%zu levels, seeds %u..%u: %d below the floor\n", rows.size(), seed, seed + (uint32_t)runs - 1, missing);
   return rows.empty() || missing ? 1 : 0;
 }

@@ -29,6 +29,10 @@ struct AutoRunOutcome {
   int timeAtGoal = -1;
   int endBonusSteps = 0;
   int stars = 0;
+  int score = 0;  // the final score, the end-of-level bonus in it
+  // A person's chains by length ([n]: n cells, the last entry that many or more); empty for the
+  // automatic player.
+  std::vector<int> chainLengths;
 };
 
 constexpr float kAutoRunStepMs = 66.0f;

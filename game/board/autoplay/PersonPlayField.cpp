@@ -1,16 +1,17 @@
 #include "game/board/autoplay/PersonPlayField.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Platform/Random.h"
 #include "game/board/level/Level.h"
 
 namespace {
 struct LengthShare {
-  int length;  // 0: the whole chain
+  int length;
   int percent;
 };
-constexpr LengthShare kLengthShares[] = {{3, 10}, {4, 25}, {5, 30}, {6, 18}, {7, 10}, {0, 7}};
+constexpr LengthShare kLengthShares[] = {{3, 33}, {4, 12}, {5, 17}, {6, 16}, {7, 22}};
 }  // namespace
 
 int PersonHabits::LengthFor(uint32_t draw) {
@@ -19,8 +20,10 @@ int PersonHabits::LengthFor(uint32_t draw) {
     below += (uint32_t)s.percent;
     if (draw % 100 < below) return s.length;
   }
-  return 0;
+  return kLengthShares[std::size(kLengthShares) - 1].length;
 }
+
+bool PersonHabits::DrawsWhole(uint32_t draw) { return draw % 100 < (uint32_t)kWholePercent; }
 
 float PersonHabits::SecondsToFindAndDraw(int cells) {
   return kFindSeconds + kDrawSecondsPerLink * (float)std::max(0, cells - 1);
@@ -63,6 +66,7 @@ void PersonPlayField::Update(float step) {
   // The person is still finding or drawing the chain; the clock runs meanwhile.
   if (CurrentLevel.elapsedTime - inputSince_ < PersonHabits::SecondsToFindAndDraw((int)plan_.size())) return;
   DrawAndRelease(plan_);
+  ++drawn_[std::min(plan_.size(), drawn_.size() - 1)];
   planned_ = false;
   if (State() != kStateWaitInput) settledAt_ = CurrentLevel.elapsedTime + PersonHabits::kSettleSeconds;
 }
@@ -71,16 +75,22 @@ bool PersonPlayField::ChooseChain(std::vector<TileIdx>& out) {
   const std::vector<WeightedTileChain>& ranked = Hints().ranked;
   const int n = (int)ranked.size();
   if (n == 0) return false;
-  const int length = PersonHabits::LengthFor(GameRand());
-  // The person looks over the better part of what the board offers for a chain of that length;
-  // without one, or set on a long chain, takes the longest seen.
+  // The person looks over the better part of what the board offers.
   const int seen = std::min(n, HintChainHost::DrawIndex(Hints().topPercent, n) + 1);
-  long_.clear();
   int longest = 0;
-  for (int i = 0; i < seen; ++i) {
-    if (length > 0 && (int)ranked[i].chain.size() >= length) long_.push_back(i);
+  for (int i = 1; i < seen; ++i)
     if (ranked[i].chain.size() > ranked[longest].chain.size()) longest = i;
+  // A long chain that stands out is mostly drawn whole, wherever it leads.
+  if ((int)ranked[longest].chain.size() >= PersonHabits::kPlainLength && PersonHabits::DrawsWhole(GameRand())) {
+    Hints().hintIndex = longest;
+    out = ranked[longest].chain;
+    return true;
   }
+  // Else a short run of a chain seen that is long enough; without one, the longest seen.
+  const int length = PersonHabits::LengthFor(GameRand());
+  long_.clear();
+  for (int i = 0; i < seen; ++i)
+    if ((int)ranked[i].chain.size() >= length) long_.push_back(i);
   const int index = long_.empty() ? longest : long_[GameRand() % long_.size()];
   Hints().hintIndex = index;
   PersonHabits::Stretches(ranked[index].chain, length, stretchCells_);

@@ -7,6 +7,7 @@
 #include "Platform/Log.h"
 #include "Platform/Random.h"
 #include "game/board/autoplay/AutoPlayField.h"
+#include "game/board/autoplay/PersonPlayField.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
 #include "game/board/level/Level.h"
@@ -198,6 +199,9 @@ AutoRunOutcome RunAutoLevel(const std::string& keyOrText, uint32_t seed, const A
     out.timeAtGoal = CurrentLevel.goalReachedTime;
     out.endBonusSteps = field->EndBonusSteps();
     out.stars = StarsForScore(CurrentLevel, CurrentLevel.score);
+    out.score = CurrentLevel.score;
+    if (const auto* person = dynamic_cast<const PersonPlayField*>(field))
+      out.chainLengths.assign(person->DrawnLengths().begin(), person->DrawnLengths().end());
     AutoTest record;
     record.boosters = setup.boosters;
     record.AddResultLine();
