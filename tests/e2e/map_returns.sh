@@ -17,9 +17,10 @@ FirstLaunch=0
 log="$save/logfile.log"
 
 fail() { echo "FAIL: $*"; tail -60 "$log" 2>/dev/null; kill_game; exit 1; }
-# The centre "x y" of the last logged rectangle of LABEL ("LABEL at x0,y0,x1,y1").
+# The centre "x y" of the last logged rectangle of LABEL ("LABEL at x0,y0,x1,y1" or "x0,y0 x1,y1");
+# nothing when none is logged.
 centre() {
-  grep -o -- "$1 at [-0-9]*,[-0-9]*,[-0-9]*,[-0-9]*" "$log" | tail -1 | sed 's/.* at //' |
+  { grep -o -- "$1 at [-0-9]*,[-0-9]*[, ][-0-9]*,[-0-9]*" "$log" || true; } | tail -1 | sed 's/.* at //; s/ /,/' |
     awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }'
 }
 click() {  # click LABEL
@@ -47,9 +48,11 @@ for round in 1 2 3; do
   n=$(count "GameScene: board waiting, moves used 0")
   after "gamescene: entered" click "SelectBoosterScene: button play"
   wait_log "GameScene: board waiting, moves used 0" $((n + 1))
-  n=$(count "scene_pause: button map at")
+  # The pause logs its buttons once they stand, and again only where they moved: its opening's end.
+  n=$(count "Layout animation scene_pause: active")
   after "scene_pause: entered" xdotool key --window "$win" Escape
-  wait_log "scene_pause: button map at" $((n + 1))
+  wait_log "Layout animation scene_pause: active" $((n + 1))
+  wait_log "scene_pause: button map at"
   n=$(count "MapScene: arrival state 7")
   after "mapscene: entered" click "scene_pause: button map"
   wait_log "MapScene: arrival state 7" $((n + 1))
