@@ -25,6 +25,8 @@ struct RecordingBoard : ObstacleBoard {
   int rechecks = 0;
   void RestartHintSearch() override { ++hintRestarts; }
   void RequestRecheck() override { ++rechecks; }
+  bool sealing = false;  // what SealsRefill answers for every cell
+  bool SealsRefill(const Tile&) const override { return sealing; }
 };
 
 // The shipped kinds in small: a plate, a daemon that keeps its chip, moving daemons (one leaves

@@ -98,12 +98,13 @@ TEST_F(Cells, DescriptorTable) {
   EXPECT_TRUE(level.ColourBag == (std::vector<int32_t>{4, 2, 5}));  // no "0" in the table
 }
 
-TEST_F(Cells, UntimedIdleStartsAtItsPeriodTimedAtOneSecond) {
+// The first hop waits a whole period, timed or not: a timed daemon does not hop a second into play.
+TEST_F(Cells, IdleStartsAtItsPeriod) {
   Tile untimed, timed;
   Apply(untimed, "g1m3");
   Apply(timed, "h1t4");
   EXPECT_EQ(untimed.obstacle->idleLeft, 3.0f);
-  EXPECT_EQ(timed.obstacle->idleLeft, 1000.0f);
+  EXPECT_EQ(timed.obstacle->idleLeft, 4000.0f);
 }
 
 TEST_F(Cells, BagDrawsAdvanceFirstAndWrap) {

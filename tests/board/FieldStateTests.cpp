@@ -352,13 +352,29 @@ TEST_F(FieldStates, MovingObstacleChangingCellSettles) {
   EXPECT_EQ(std::count(obstacles.services.sounds.begin(), obstacles.services.sounds.end(), "daemon_move.ogg"), 1);
 }
 
+// A daemon beside a stone in the top row: a stone left where it stood would leave the cell under
+// the first stone to neither fall nor slide into, so it goes without one, and the cell it left
+// refills.
+TEST_F(FieldStates, MovingObstacleLeavesNoStoneThatSealsTheRefill) {
+  Start("e1 g1t1 1 + + + +\n2 3 1 + + + +\n3 1 2 + + + +\n1 2 3 + + + +\n2 3 1 + + + +\n3 1 2 + + + +\n1 2 3 + + + +");
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  const Obstacle* daemon = field->GetTile(0, 1)->obstacle.get();
+  ASSERT_NE(daemon, nullptr);
+  ASSERT_TRUE(RunTo(kStateSettle, 200));
+  ASSERT_NE(daemon->target, nullptr);
+  EXPECT_EQ(daemon->target->obstacle.get(), daemon);
+  EXPECT_FALSE(field->GetTile(0, 1)->obstacle);
+  ASSERT_TRUE(RunTo(kStateWaitInput));
+  EXPECT_NE(field->GetTile(0, 1)->kind, kKindEmpty);
+}
+
 // A timed daemon's time runs out while a chain is drawn: the board keeps waiting, the chain is
 // taken when let go, and the daemon walks after it.
 TEST_F(FieldStates, TimedObstacleMoveWaitsForTheChainBeingDrawn) {
   Start("2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 g1t5 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2");
   const Obstacle* daemon = field->GetTile(3, 3)->obstacle.get();
   ASSERT_NE(daemon, nullptr);
-  // Past its first walk (a second after the start), waiting out its five seconds.
+  // Waiting out its five seconds (the first ones run from the start).
   for (int i = 0; i < 1000 && !(field->State() == kStateWaitInput && !daemon->moving && daemon->idleLeft > 1000); ++i)
     StepHeadless(step);
   ASSERT_EQ(field->State(), kStateWaitInput);

@@ -2,6 +2,7 @@
 
 #include "BoardFixtures.h"
 #include "game/board/level/Level.h"
+#include "game/board/tiles/RefillReach.h"
 #include "game/board/tiles/Tile.h"
 #include "game/core/vocab/Vocabulary.h"
 
@@ -196,6 +197,77 @@ TEST(ObstacleIdle, TimedCountsDownWithTimeUntimedWaitsForTheBoard) {
   fixedTile.obstacle->Update(2000, board);
   EXPECT_TRUE(fixedTile.obstacle);
   EXPECT_EQ(board.hintRestarts, 0);
+}
+
+TEST(ObstacleMove, LeavesNoChildWhereItWouldSealTheRefill) {
+  ObstacleTable table;
+  Move move("daemon2");
+  move.board.sealing = true;
+  for (int i = 0; i < 40; ++i) move.obstacle->Update(16, move.board);
+  EXPECT_EQ(move.to.obstacle.get(), move.obstacle);
+  EXPECT_FALSE(move.from.obstacle);
+  EXPECT_EQ(move.from.view->obstacleSprite, "");
+  EXPECT_EQ(move.board.rechecks, 1);
+}
+
+// Boards drawn as seven rows: "#" a fixed cell, "." an open one; "X" the cell to fix.
+BoardCellMask Picture(const char* rows, TileIdx* marked = nullptr) {
+  BoardCellMask fixed{};
+  int i = 0;
+  for (const char* p = rows; *p; ++p) {
+    if (*p != '#' && *p != '.' && *p != 'X') continue;
+    fixed[(size_t)i] = *p == '#';
+    if (*p == 'X' && marked) *marked = TileIdx(i / kBoardSize, i % kBoardSize);
+    ++i;
+  }
+  EXPECT_EQ(i, kBoardSize * kBoardSize);
+  return fixed;
+}
+
+TEST(RefillReach, OpenCellsUnderFixedOnesFillOnlyDiagonally) {
+  // A stone pair in the top row cuts off the cell under the left one; a one-cell corridor under
+  // three fixed cells is cut off all the way down; the rest is reached, straight or slanting.
+  const BoardCellMask fixed = Picture(
+      "##....#"
+      "......#"
+      "###...#"
+      "#.#.#.#"
+      "#.#.#.#"
+      "#.#.#.#"
+      "#.#.#.#");
+  const BoardCellMask reached = RefillReach(fixed);
+  std::string drawn;
+  for (int i = 0; i < kBoardSize * kBoardSize; ++i) drawn += fixed[(size_t)i] ? '#' : reached[(size_t)i] ? 'o' : '.';
+  EXPECT_EQ(drawn,
+            "##oooo#"
+            ".ooooo#"
+            "###ooo#"
+            "#.#o#o#"
+            "#.#o#o#"
+            "#.#o#o#"
+            "#.#o#o#");
+}
+
+TEST(RefillReach, FixingACellSealsOnlyWhatTheRefillReachedBefore) {
+  const struct {
+    const char* name;
+    const char* rows;
+    bool seals;
+  } cases[] = {
+      {"one stone in an open top row", "...X...\n.......\n.......\n.......\n.......\n.......\n.......", false},
+      {"beside a stone in the top row", "#X.....\n.......\n.......\n.......\n.......\n.......\n.......", true},
+      {"the third of a row of stones", ".......\n.#X....\n.......\n.......\n.......\n.......\n.......", false},
+      {"closing a row of stones", ".......\n.X##...\n.......\n.......\n.......\n.......\n.......", true},
+      {"in a corridor", "#.#####\n#.#####\n#X#####\n#.#####\n#.#####\n#.#####\n#.#####", true},
+      {"in a corridor already cut off", "#.#####\n#######\n#.#####\n#X#####\n#.#####\n#.#####\n#.#####", false},
+      {"the bottom row", ".......\n.......\n.......\n.......\n.......\n.......\n...X...", false},
+  };
+  for (const auto& c : cases) {
+    TileIdx cell;
+    const BoardCellMask fixed = Picture(c.rows, &cell);
+    ASSERT_TRUE(cell.IsValid()) << c.name;
+    EXPECT_EQ(FixingSealsRefill(fixed, cell), c.seals) << c.name;
+  }
 }
 
 }  // namespace

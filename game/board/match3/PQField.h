@@ -195,6 +195,9 @@ class PQField : public BaseField, public ObstacleBoard {
   bool IsObstacleTarget(const Tile* tile) const;
   void RestartHintSearch() override;
   void RequestRecheck() override { recheck = true; }
+  // Obstacles that stand still and cells outside the field hold up the refill for good; a moving
+  // obstacle passes on.
+  bool SealsRefill(const Tile& cell) const override;
 
   // ---- Chain resolution (modes: 2 destroy, 3 hint simulation, 5 prediction while drawing) ----
   void ResolveDestruction(int mode);

@@ -5,6 +5,7 @@
 #include "Platform/Random.h"
 #include "game/board/BoardServices.h"
 #include "game/board/match3/PQField.h"
+#include "game/board/tiles/RefillReach.h"
 
 namespace {
 constexpr int kType4Reach = 2;  // rows and columns a type-4 obstacle may jump
@@ -70,6 +71,15 @@ void PQField::StartObstacleMove(TileIdx cell) {
   obstacle.moveLeft = (float)obstacle.MoveTime();
   obstacle.idleLeft = (float)obstacle.idlePeriod;
   if (!obstacle.desc->moveSound.empty()) GetBoardServices().PlaySound(obstacle.desc->moveSound);
+}
+
+bool PQField::SealsRefill(const Tile& cell) const {
+  BoardCellMask fixed{};
+  for (int i = 0; i < kCellCount; ++i) {
+    const Tile& t = tiles[i];
+    fixed[(size_t)i] = t.IsOutside() || (t.obstacle && !t.obstacle->desc->Moves());
+  }
+  return FixingSealsRefill(fixed, FindTileCell(&cell));
 }
 
 void PQField::TickObstacleTimers() {

@@ -71,8 +71,9 @@ void ReadObstacle(Tile& tile, const std::string& text, const std::vector<DescObs
     } else if (Has(text, 'm')) {
       obstacle.idlePeriod = ScaledPeriod(std::max(moves, 1), levelFactor);
     }
-    // An untimed idle counts moves, so its first one is a period too (not 1000 moves).
-    if (!obstacle.timed) obstacle.idleLeft = (float)obstacle.idlePeriod;
+    // The first wait is a whole period too: not 1000 moves for an untimed one, and for a timed
+    // one not a hop a second into play, before the player has seen it.
+    obstacle.idleLeft = (float)obstacle.idlePeriod;
     return;
   }
 }

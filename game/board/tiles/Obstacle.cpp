@@ -42,7 +42,7 @@ void Obstacle::SwitchTile(ObstacleBoard& board) {
   Tile* old = tile;
   const DescObstacle* d = desc;
   old->HandObstacleTo(*target);  // `this` now belongs to the target
-  if (!d->child.empty()) old->SetObstacle(d->child, d->childHP);
+  if (!d->child.empty() && !board.SealsRefill(*old)) old->SetObstacle(d->child, d->childHP);
   board.RestartHintSearch();
   if (d->EmptiesCell()) board.RequestRecheck();
 }

@@ -13,6 +13,8 @@ class ObstacleBoard {
   virtual void RestartHintSearch() = 0;
   // The cell under it changed: cancel input and settle.
   virtual void RequestRecheck() = 0;
+  // Whether a child left on `cell` would cut other cells off the refill for good.
+  virtual bool SealsRefill(const Tile& cell) const = 0;
 };
 
 class Obstacle {
@@ -37,6 +39,7 @@ class Obstacle {
   // this hit destroyed it.
   bool Hit();
   void Update(float dt, ObstacleBoard& board);
-  // Half-way through a move: hand over to the target, leave the child, tell the board.
+  // Half-way through a move: hand over to the target, leave the child (not where it would seal
+  // the refill of cells below it), tell the board.
   void SwitchTile(ObstacleBoard& board);
 };
