@@ -9,6 +9,7 @@
 
 #include "Engine/Font/Font.h"
 #include "Engine/Math/RectUtil.h"
+#include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
 #include "game/board/BaseField.h"
@@ -153,7 +154,8 @@ void GameScene::DrawActionButtons() {
     if (!a.button || !a.button->visible) continue;
     const WString badge = game_rules::ActionBadge(boosterHost.IsUnlocked(a.action), Count(a.action),
                                                   game_tutorial::IsTargetAction(a.action),
-                                                  boosterHost.IsCountingDown(a.action), boosterHost.GetTimeLeft(a.action));
+                                                  boosterHost.IsCountingDown(a.action), boosterHost.GetTimeLeft(a.action),
+                                                  GetLocalizedString("booster_free_in"));
     if (badge.empty()) continue;
     // Measured by the glyphs drawn, outline included.
     const auto spot = badgeSpots.find(a.action);
