@@ -321,9 +321,6 @@ TEST(GameSceneRules, ActionButtonArithmetic) {
   EXPECT_EQ(gr::ActionBadge(true, 0, false, true, 3661), u"01:01:01");
   EXPECT_EQ(gr::ActionBadge(true, 0, false, false, 0), u"0");     // no refill (lightnings, alchemy): the stock
   EXPECT_EQ(gr::ActionBadge(false, 0, false, true, 90), u"");      // locked: nothing
-  // The countdown says what it counts to, in the words it is given.
-  EXPECT_EQ(gr::ActionBadge(true, 0, false, true, 90, u"Free in %s"), u"Free in 01:30");
-  EXPECT_EQ(gr::ActionBadge(true, 2, false, true, 90, u"Free in %s"), u"2");  // stock shows as a count
 }
 
 // ---- The scene on a fake board ----

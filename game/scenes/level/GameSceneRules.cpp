@@ -272,14 +272,12 @@ bool ActionPressAllowed(bool unlocked, uint32_t count, bool tutorialTarget) {
   return unlocked && (count > 0 || tutorialTarget);
 }
 
-WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool countingDown, uint32_t secondsLeft,
-                    const WString& countdownFormat) {
+WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool countingDown, uint32_t secondsLeft) {
   if (count > 0 || tutorialTarget) return Widen(std::to_string(std::max<uint32_t>(count, 1)));
   if (!unlocked) return {};
-  if (countingDown) return FormatTimeIn(countdownFormat, (int32_t)std::min<uint32_t>(secondsLeft, 0x7fffffff));
+  if (countingDown) return FormatTime((int32_t)std::min<uint32_t>(secondsLeft, 0x7fffffff));
   return u"0";
 }
-
 
 Vec2 ShiftIntoColumn(const std::vector<FloatRect>& rects, const FloatRect& column, float margin) {
   if (rects.empty() || column.Width() <= 0 || column.Height() <= 0) return {0, 0};

@@ -171,10 +171,8 @@ float ActionFill(bool tutorialTarget, float refillProgress);
 // A press counts with stock or as the tutorial's target, and only once unlocked.
 bool ActionPressAllowed(bool unlocked, uint32_t count, bool tutorialTarget);
 // The badge: the count (at least 1) with stock or for the tutorial's target; else, once unlocked,
-// the refill countdown while one runs, in `countdownFormat` (its "%s" the time: "Free in %s"
-// says what it counts to), and the empty stock ("0") where none does; else nothing.
-WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool countingDown, uint32_t secondsLeft,
-                    const WString& countdownFormat = u"%s");
+// the refill countdown while one runs and the empty stock ("0") where none does; else nothing.
+WString ActionBadge(bool unlocked, uint32_t count, bool tutorialTarget, bool countingDown, uint32_t secondsLeft);
 
 // The badge ring's half width around a text of half size `text` in a ring of half size `ring`: the
 // ring itself, or for a text wider than it (a countdown) an oval whose edge passes the text's corners.

@@ -255,7 +255,7 @@ void BoosterInfoScene::DrawBooster() {
     }
   if (unlocked && BoosterRefillRunning())
     DrawFittedText(*this, "rect_refill",
-                   FormatTimeIn(GetLocalizedString("booster_free_in"), (int32_t)boosterHost.GetTimeLeft((int)booster)));
+                   FormatTimeIn(GetLocalizedString("booster_free_in_time"), (int32_t)boosterHost.GetTimeLeft((int)booster)));
   if (!unlocked) DrawFittedText(*this, "rect_text_unlock", GetLocalizedString(LockedTextKey()));
 }
 
