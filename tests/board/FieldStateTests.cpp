@@ -604,6 +604,31 @@ TEST_F(FinaleRun, APressAfterTheGoalHurriesTheFinaleUntouchedTheEndBonusKeepsIts
   EXPECT_GT(late.toWave, pressed.toWave);
 }
 
+// The finale's bombs fly under the scene's content, so its "Tap to hurry" over the board is never
+// covered; the flights are logged with their side.
+TEST_F(FinaleRun, TheFinalesBombsFlyUnderTheHud) {
+  gameplayParams.BombBonus = {4};  // the finale's steps are bombs
+  gameplayParams.BombBonusSelector = 0;
+  ASSERT_TRUE(ReachGoal());
+  int flying = 0;
+  for (int frame = 0; frame < 20000 && field->State() != kStateWon; ++frame) {
+    StepHeadless(step);
+    for (FXBase* fx : FXHostInstance.effects)
+      if (dynamic_cast<BonusFX*>(fx)) {
+        ++flying;
+        EXPECT_LT(fx->layer, 7) << "frame " << frame;
+      }
+  }
+  EXPECT_GT(flying, 0);
+  int under = 0, over = 0;
+  for (const std::string& line : logLines) {
+    under += line.find("BoardFlights: bonus flight through") != std::string::npos && line.find("under the HUD") != std::string::npos;
+    over += line.find("over the HUD") != std::string::npos;
+  }
+  EXPECT_EQ(under, field->EndBonusSteps());
+  EXPECT_EQ(over, 0);
+}
+
 TEST_F(FinaleRun, NoHurryUnderATutorialStepNorOnceTheWinsPicturesRun) {
   ASSERT_TRUE(ReachGoal());
   tutorial.running = true;  // a step that takes the press itself

@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "FieldFixtures.h"
+#include "Engine/Text/ScriptReader.h"
 #include "game/board/BaseField.h"
 #include "game/board/Board.h"
+#include "game/board/DescObstacle.h"
 #include "game/board/level/LevelGoalPanel.h"
 #include "game/board/running/LevelGoals.h"
 #include "game/board/running/LevelStart.h"
@@ -88,28 +91,31 @@ TEST_F(LevelGoals, GoalTestAndProgressPerMode) {
   EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 0.0f);
 }
 
-TEST_F(LevelGoals, TilesAndObstaclesCountTheBoardAgainstTheStart) {
-  // Two layer-2 cells, one layer-1 cell; a daemon and a plate.
+TEST_F(LevelGoals, MossIsOneGoalCountingTheLayersLeft) {
+  // Two layer-2 cells, one layer-1 cell: five layers to clear.
   Start("1x 1x 1y 2 3 2 3\n3 1 2 3 1 2 3\n1 2 3 1 2 3 1\n2 3 1 2 3 1 2\n3 1 2 3 1 2 3\n2 3 2 3 2 3 1\n1 1 1 3 2 1 2", 20,
         false, " Mode = {1}\n");
   Level& l = CurrentLevel;
   EXPECT_EQ(l.startLayerCounts[2], 2);
   EXPECT_EQ(l.startLayerCounts[1], 1);
   BuildLevelGoalParts();
-  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_tile2", "goal_tile1"}));
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_tile2"}));
+  EXPECT_EQ(l.goal.parts[0].required, 5);
+  EXPECT_EQ(l.goal.parts[0].current, 0);
   EXPECT_FALSE(IsLevelGoalReached());
-  // One layer-2 cell drops to layer 1, the layer-1 cell clears.
+  // A double cell turning single takes one off the count, as a single cell clearing does.
   Probe(*field).GetTile(0, 0)->layers = 1;
-  Probe(*field).GetTile(0, 2)->layers = 0;
   BuildLevelGoalParts();
   EXPECT_EQ(l.goal.parts[0].current, 1);
-  EXPECT_EQ(l.goal.parts[1].current, 0);  // 1 - 1 layer-1 cell now
+  Probe(*field).GetTile(0, 2)->layers = 0;
+  BuildLevelGoalParts();
+  EXPECT_EQ(l.goal.parts[0].current, 2);
   EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 1.0f - 2.0f / 3.0f);
-  // Layer 2 cleared and no layer-1 cell left: the layer-1 part is left out.
   Probe(*field).GetTile(0, 0)->layers = 0;
   Probe(*field).GetTile(0, 1)->layers = 0;
   BuildLevelGoalParts();
   EXPECT_EQ(Icons(), (std::vector<std::string>{"goal_tile2"}));
+  EXPECT_TRUE(l.goal.parts[0].IsDone());
   EXPECT_TRUE(IsLevelGoalReached());
 
   // With the score required the cleared board is not enough, and the score part comes first.
@@ -120,6 +126,48 @@ TEST_F(LevelGoals, TilesAndObstaclesCountTheBoardAgainstTheStart) {
   EXPECT_FLOAT_EQ(GetLevelGoalProgress(), 0.0f);
   l.score = l.completeScore;
   EXPECT_TRUE(IsLevelGoalReached());
+}
+
+// Level 10 as shipped, played by the automatic player to its end: no goal's count ever rises
+// (its double moss turning single once made the single moss's count climb).
+TEST_F(LevelGoals, Level10sGoalCountsNeverRiseInPlay) {
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  std::ifstream in(std::string(root) + "/data-src/files/levels/level010.lvl");
+  ASSERT_TRUE(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    GameSrand(seed);
+    HeadlessStart start;
+    start.autoPlay = true;
+    start.fastMode = true;
+    start.tutorial = &tutorial;
+    start.events = &events;
+    field = StartHeadlessLevel(text.str(), start);
+    ASSERT_NE(field, nullptr);
+    BuildLevelGoalParts();
+    std::map<std::string, int32_t> left;
+    for (const LevelGoalPart& p : CurrentLevel.goal.parts) left[p.iconName] = p.required - p.current;
+    ASSERT_GT(left.count("goal_tile2"), 0u);
+    int frames = 0;
+    for (; frames < 200000 && field->IsPlaying(); ++frames) {
+      StepHeadless(step);
+      for (const LevelGoalPart& p : CurrentLevel.goal.parts) {
+        if (p.iconName == "goal_score") continue;  // the score counts up by design
+        const int32_t now = std::max(0, p.required - p.current);
+        auto seen = left.find(p.iconName);
+        if (seen != left.end()) {
+          ASSERT_LE(now, seen->second) << p.iconName << " seed " << seed << " frame " << frames;
+        }
+        left[p.iconName] = now;
+      }
+    }
+    EXPECT_LT(frames, 200000) << "seed " << seed;
+    EXPECT_LT(left["goal_tile2"], 45) << "the automatic player cleared some moss";
+    field.reset();
+    FXHostInstance.DeleteAll();
+  }
 }
 
 // A board the goals know nothing of answers as one with no cells and no final elements: no
@@ -482,25 +530,74 @@ TEST(LevelGoalPanelLayout, MarkedIconsCountClearOfTheirDigit) {
   }
 }
 
-// The icons that draw a digit of their own (a "text" in the goal art's recipe) are the marked ones.
-TEST(LevelGoalPanelLayout, MarkedIconsAreTheOnesWithTheirOwnDigit) {
-  const char* root = std::getenv("PQ_SOURCE_DIR");
-  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
-  std::ifstream in(std::string(root) + "/data-src/art/goals.recipe");
-  ASSERT_TRUE(in);
-  std::map<std::string, bool> hasText;
-  std::string line, image;
+namespace {
+// The drawing lines of each picture of a recipe ("image NAME W H" and the lines under it), by name
+// without ".png"; and each skeleton's body picture ("skeleton NAME", "slot body picture=P").
+struct Recipe {
+  std::map<std::string, std::vector<std::string>> pictures;
+  std::map<std::string, std::string> bodies;
+};
+Recipe ReadRecipe(const std::string& path) {
+  Recipe out;
+  std::ifstream in(path);
+  std::string line, image, skeleton;
   while (std::getline(in, line)) {
     std::istringstream words(line);
     std::string word, name;
     words >> word;
     if (word == "image" && (words >> name)) {
       image = name.substr(0, name.rfind(".png"));
-      hasText[image] = false;
-    } else if (word == "text" && !image.empty()) {
-      hasText[image] = true;
+      out.pictures[image] = {};
+      skeleton.clear();
+    } else if (word == "skeleton" && (words >> name)) {
+      skeleton = name;
+      image.clear();
+    } else if (word == "slot" && !skeleton.empty() && line.find("slot body picture=") != std::string::npos) {
+      const size_t at = line.find("picture=") + 8;
+      out.bodies[skeleton] = line.substr(at, line.find(' ', at) - at);
+    } else if (!image.empty() && line.rfind("  ", 0) == 0) {
+      out.pictures[image].push_back(line);
+    } else if (!line.empty() && line[0] != ' ') {
+      image.clear();
     }
   }
-  ASSERT_GT(hasText.size(), 10u);
-  for (const auto& [icon, text] : hasText) EXPECT_EQ(GoalIconCarriesMark(icon), text) << icon;
+  return out;
+}
+}  // namespace
+
+// A stone goal's icon is the picture the board shows for that obstacle, so a daemon's tier (its
+// pips) reads the same on the board and in the goal; each obstacle kind looks unlike the others;
+// and the count keeps off those icons.
+TEST(LevelGoalPanelLayout, StoneGoalIconsAreTheBoardsPictures) {
+  const char* root = std::getenv("PQ_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "PQ_SOURCE_DIR unset";
+  const std::string src = std::string(root) + "/data-src";
+  const Recipe goals = ReadRecipe(src + "/art/goals.recipe");
+  const Recipe board = ReadRecipe(src + "/skeletons/game.recipe");
+  std::ifstream descFile(src + "/files/desc/obstacles.desc");
+  ASSERT_TRUE(descFile);
+  std::stringstream descText;
+  descText << descFile.rdbuf();
+  FreeObstacleDescs();
+  LoadObstacleDescs(ScriptReader(descText.str()));
+  const std::vector<DescObstacle*> descs = ObstacleDescs();
+  ASSERT_GE(descs.size(), 5u);
+  std::set<std::vector<std::string>> looks;
+  for (const DescObstacle* d : descs) {
+    if (d->type < 0 || d->type >= 5) continue;
+    SCOPED_TRACE(d->name);
+    const std::string icon = "goal_obstacle" + std::to_string(d->type + 1);
+    const auto body = board.bodies.find("obstacle_" + d->name);
+    ASSERT_NE(body, board.bodies.end());
+    ASSERT_TRUE(board.pictures.count(body->second)) << body->second;
+    ASSERT_TRUE(goals.pictures.count(icon)) << icon;
+    const std::vector<std::string>& picture = board.pictures.at(body->second);
+    EXPECT_FALSE(picture.empty());
+    EXPECT_EQ(goals.pictures.at(icon), picture) << icon << " against " << body->second;
+    EXPECT_TRUE(looks.insert(picture).second) << "looks like another obstacle";
+    EXPECT_TRUE(GoalIconCarriesMark(icon));
+  }
+  FreeObstacleDescs();
+  for (const auto& [icon, lines] : goals.pictures)
+    if (icon.rfind("goal_obstacle", 0) != 0) EXPECT_FALSE(GoalIconCarriesMark(icon)) << icon;
 }

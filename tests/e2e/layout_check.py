@@ -306,9 +306,19 @@ def hurry_line_faults(lines, w, h):
     text hurry at ...") lies in the W x H window and on the board's frame ("GameScene: area board
     at"), and under none of the HUD's buttons ("GameScene: button NAME at"), counters
     ("scene_gamescene: counter KIND part ... in panel ...") and bands ("GameScene: area mount_up",
-    "mount_down"). The last line of each counts."""
+    "mount_down"). The last line of each counts. Nothing flies over it: a bonus flight of the
+    finale (logged after "Board: goal reached") drawn over the HUD ("BoardFlights: bonus flight
+    through x0,y0,x1,y1 over the HUD", the box of its path's key points) must not cross the band."""
     found, board, hud, line = [], {}, {}, {}
+    finale, flights = set(), {}
     for visit, text in level_visits(lines):
+        if text.startswith("Board: goal reached"):
+            finale.add(visit)
+            continue
+        m = re.match(r"^BoardFlights: bonus flight through " + num + " over the HUD", text)
+        if m and visit in finale:
+            flights.setdefault(visit, []).append(tuple(int(v) for v in m.groups()))
+            continue
         m = re.match(r"^GameScene: area (\S+) at " + num, text)
         if m:
             r = tuple(int(v) for v in m.groups()[1:])
@@ -344,6 +354,9 @@ def hurry_line_faults(lines, w, h):
             for name, c in sorted(hud.get(v, {}).items()):
                 if overlaps(r, c):
                     found.append(f"{where} lies under {name} at {','.join(map(str, c))}")
+            for f in flights.get(v, []):
+                if overlaps(r, f):
+                    found.append(f"{where} lies under a bonus flight through {','.join(map(str, f))}")
     return found
 
 
@@ -889,8 +902,8 @@ def goal_counts_on_rim(log_lines):
 
 
 def goal_counts_over_marks(log_lines):
-    """A goal's count ("scene_gamescene: text goalN at ...") keeps off the digit its own icon
-    shows ("GameScene: goalN mark at ...", a stone's tier): a count over it hides it; the last
+    """A goal's count ("scene_gamescene: text goalN at ...") keeps off the mark its own icon
+    shows ("GameScene: goalN mark at ...", a daemon's tier in pips): a count over it hides it; the last
     lines of each level's showing count."""
     found = []
     for segment in entered_segments(log_lines):

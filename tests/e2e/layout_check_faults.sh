@@ -415,12 +415,23 @@ fault 1280 800 level #1: the hurry line's band at 507,770,772,822 leaves the boa
 scene_gamescene: entered
 GameScene: area board at 240,9,1040,792
 GameScene: hurry line on screen at 507,770,772,822
+# A bomb of the finale flying over the HUD across the line (its path from the window's corner by
+# the board's bottom corner); one flown under the HUD, and a chain's bomb over it before the goal.
+fault 1280 800 level #1: the hurry line's band at 507,680,772,732 lies under a bonus flight through 0,0,1040,792
+scene_gamescene: entered
+GameScene: area board at 240,9,1040,792
+Board: goal reached on move 1 of 12
+BoardFlights: bonus flight through 0,0,1040,792 over the HUD
+GameScene: hurry line on screen at 507,680,772,732
 pass 1280 800
 scene_gamescene: entered
 GameScene: area board at 240,9,1040,792
 GameScene: area mount_up at 5,4,148,796
 GameScene: area mount_down at 1132,108,1275,796
 scene_gamescene: counter diamonds part icon at 1055,13,1085,43 in panel 1055,10,1175,46
+BoardFlights: bonus flight through 300,100,1040,792 over the HUD
+Board: goal reached on move 1 of 12
+BoardFlights: bonus flight through 0,0,1040,792 under the HUD
 scene_gamescene: text hurry at 524,687,756,727 in control 345,687,935,727 size 32
 GameScene: hurry line on screen at 507,680,772,732
 fault 800 1280 scene_wheel#1: picture cmn_mount_ribbon at 195,298,605,360 lies over the wheel at 62,253,738,929

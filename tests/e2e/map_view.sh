@@ -49,15 +49,16 @@ import -window "$win" "$work/map.ppm"
 map_drawn "$work/map.ppm" || { echo "$why"; exit 1; }
 grep -q "MapScene: mount level002 at .* closed" "$log" || { echo "level 2 is not a closed mount"; exit 1; }
 
-# Escape and a tap on a closed mount: nothing opens. A tapped level is named as the map takes
-# the release (which comes after the Escape), and the map says when the release met a closed
-# mount, so the log is looked at once that line is in it.
+# Escape and a tap on a closed mount: no level opens, a notice says which win opens it. A tapped
+# level is named as the map takes the release (which comes after the Escape), and the map says
+# when the release met a closed mount, so the log is looked at once that line is in it.
 xdotool key --window "$win" Escape
 read -r cx0 cy0 cx1 cy1 <<<"$(mount level002)"
 tx=$(( (cx0 + cx1) / 2 )) ty=$(( (cy0 + cy1) / 2 ))
 xdotool mousemove --window "$win" "$tx" "$ty" click 1
 wait_log "mapscene: touch up $tx,$ty"
-wait_log "MapScene: tap on a closed level's mount; nothing opens"
+wait_log "MapScene: tap on a closed level's mount"
+wait_log "MessageBox: Not open yet: Win level 1 to open this one."
 ! game_ended || { echo "the game quit"; exit 1; }
 grep -q "MapScene: level .* tapped\|loadingscene: entered.*" <(sed -n '/arrival state 7/,$p' "$log") &&
   { echo "a closed mount or Escape opened something"; exit 1; }

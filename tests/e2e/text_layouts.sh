@@ -124,14 +124,15 @@ for size in "${sizes[@]}"; do
   keep_shot "text_continue_$size"
   stop_game
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "texts, buttons and counters over the level"
-  # A score goal beside two others (level 10): each goal and its count on the column's face.
+  # A score goal beside the moss's (level 10): each goal and its count on the column's face.
   level_stopped_at level010 "GameScene: HUD settled on screen" "text_goals_$size"
-  grep -q "^scene_gamescene: text goal3 at " "$log" || fail "no third goal placed on level 10"
+  grep -q "^scene_gamescene: text goal2 at " "$log" || fail "no second goal placed on level 10"
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the goal column of level 10"
-  # Stones that show their tier (level 12): each count under its stone, off the digit.
+  # Stone goals show their board pictures, a daemon's tier in pips (level 12): each count under
+  # its picture.
   # Its first tutorial step comes up over the board once the goals are drawn.
   level_stopped_at level012 "tutorial: step 0 at rest on screen" "text_stone_goals_$size"
-  grep -q "^GameScene: goal3 mark at " "$log" || fail "no stone's digit placed on level 12"
+  grep -q "^GameScene: goal3 mark at " "$log" || fail "no stone goal's mark placed on level 12"
   grep -q "^scene_gamescene: text goal3 at " "$log" || fail "no stone's count placed on level 12"
   python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the stone goals of level 12"
   # The first launch's comics: each page's caption whole in the window, with a margin (the game

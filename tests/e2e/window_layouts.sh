@@ -178,8 +178,10 @@ for size in $shapes; do
   wait_log "GameScene: hurry line gone"
   wait_log "GameScene: level ended, won"
   stop_game
-  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|hurry line|intro goal|clock dial) |: entered$" "$log" |
+  # The finale's bombs with the goal before them: none flies over the line.
+  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|hurry line|intro goal|clock dial) |: entered$|^Board: goal reached|^BoardFlights: " "$log" |
     python3 "$here/layout_check.py" "$w" "$h" || fail "the finale's texts and areas"
+  grep -q "^BoardFlights: bonus flight through .* under the HUD" "$log" || fail "no bomb of the finale flew"
   # Level 1's first tutorial step over the HUD with its boosters: the panel stands clear of them.
   rm -f "$log"
   cd "$work/run"

@@ -135,6 +135,21 @@ TEST_F(LevelPackTest, NextLevelKeyInPlayOrder) {
   }
 }
 
+// The level whose win opens a closed one, as a tap on its mount names it: the main level before
+// (its alchemy level when it has one), the last of the pack before, a companion's main level.
+TEST_F(LevelPackTest, TheLevelThatOpensEachLevel) {
+  struct Case {
+    LevelWithType closed, opener;
+  };
+  const Case cases[] = {
+      {{2, 0}, {1, 0}},  {{8, 0}, {7, 1}},  {{7, 1}, {7, 0}},   {{7, 2}, {7, 0}}, {{7, 3}, {6, 0}},
+      {{10, 0}, {9, 0}}, {{11, 0}, {10, 0}}, {{1, 0}, {-1, 0}}, {{40, 0}, {-1, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LevelThatOpens(c.closed), c.opener) << c.closed.ToString();
+  EXPECT_EQ(LevelWithType(7, 2).Label(), "7+");
+  EXPECT_EQ(LevelWithType(12, 0).Label(), "12");
+}
+
 TEST_F(LevelPackTest, QueriesOverPacks) {
   EXPECT_EQ(GetLastOpenLevel(0), 0);
   LevelWithType key;

@@ -10,8 +10,10 @@
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
+#include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Texture/Texture.h"
 #include "Platform/Log.h"
+#include "Platform/MessageBox.h"
 #include "game/core/model/GameplayParams.h"
 #include "game/board/level/LevelPack.h"
 #include "game/core/model/LevelWithType.h"
@@ -278,6 +280,30 @@ TEST_F(MapTest, PressDragAndReleaseFollowTheDeadZoneAndTheBlocks) {
     map->OnTouchMove(200, 500);
     EXPECT_EQ(map->mapPosition, -190);
   }
+}
+
+// A tap on a closed mount opens nothing and says in a notice which win opens the level.
+TEST_F(MapTest, ATapOnAClosedMountSaysWhichWinOpensIt) {
+  AddLocalizedStrings(
+      u"level_locked_title = Not open yet\n"
+      u"level_locked_by_level = Win level %i to open this one.\n"
+      u"level_locked_by_alchemy = Finish the alchemy board of level %i to open this one.\n");
+  std::vector<std::string> boxes;
+  SetMessageBoxHandler([&](const std::string& title, const std::string& text) { boxes.push_back(title + ": " + text); });
+  map->mapPosition = -200;
+  map->OnTouchDown(200, 100);
+  EXPECT_EQ(map->pressedClosedLevel, LevelWithType(3, 0));
+  map->OnRelease(200, 100);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Not open yet: Finish the alchemy board of level 2 to open this one."}));
+  EXPECT_EQ(pendingScene, nullptr);
+  // A drag from a closed mount is a scroll: no notice.
+  map->OnTouchDown(200, 100);
+  map->OnTouchMove(200, 140);
+  map->OnRelease(200, 140);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(MapScene::ClosedLevelText({2, 1}), u"Win level 2 to open this one.");
+  SetMessageBoxHandler(nullptr);
+  ClearLocalizedStrings();
 }
 
 // A tap on an open level tells the event bus (code 4) even when the level file is missing.

@@ -14,16 +14,11 @@ std::vector<FloatRect> Boxes(int n) {
   return rects;
 }
 
-// The digit a box shows after each step of `stepMs`, until it settles.
-std::vector<int32_t> Roll(ScoreControl& c, size_t box, int32_t score, float stepMs) {
-  std::vector<int32_t> shown;
-  c.Advance(score, 0);
-  for (int i = 0; i < 100 && !c.digits[box].pending.empty(); ++i) {
-    shown.push_back(c.digits[box].ShownDigit());
-    c.Advance(score, stepMs);
-  }
-  shown.push_back(c.digits[box].ShownDigit());
-  return shown;
+// The number the boxes show now.
+int32_t Shown(const ScoreControl& c) {
+  int32_t n = 0;
+  for (const ScoreControl::Digit& d : c.digits) n = n * 10 + d.value;
+  return n;
 }
 
 TEST(ScoreControl, ConstructionAndRegistration) {
@@ -40,56 +35,59 @@ TEST(ScoreControl, ConstructionAndRegistration) {
   GUIElementRegistry::DestroyAll();
 }
 
-TEST(ScoreControl, UnitsRollUpwardsThroughEveryDigit) {
-  ScoreControl c(nullptr, Boxes(2));
-  EXPECT_EQ(Roll(c, 1, 7, 150.0f / 7), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
-  EXPECT_EQ(c.digits[0].value, 0);
-
-  ScoreControl down(nullptr, Boxes(2));
-  down.digits[1].value = 8;
-  down.shownScore = 8;
-  EXPECT_EQ(Roll(down, 1, 3, 30), (std::vector<int32_t>{8, 9, 0, 1, 2, 3}));
+// A gain is counted up to as one number: it never shows less than it showed before, through
+// carries into the tens, the hundreds and a new digit, and it gets there within a second.
+TEST(ScoreControl, ACountUpNeverShowsLessAndArrives) {
+  struct Case {
+    int32_t from, to;
+  } cases[] = {{140, 210}, {95, 150}, {190, 1005}, {8, 13}, {0, 3000}, {999, 1000}};
+  for (const Case& k : cases) {
+    ScoreControl c(nullptr, Boxes(4));
+    c.Advance(k.from, 16);
+    for (int i = 0; i < 200 && Shown(c) != k.from; ++i) c.Advance(k.from, 16);
+    ASSERT_EQ(Shown(c), k.from);
+    int32_t last = Shown(c), frames = 0;
+    for (; frames < 200 && Shown(c) != k.to; ++frames) {
+      c.Advance(k.to, 16);
+      EXPECT_GE(Shown(c), last) << k.from << " to " << k.to << ", frame " << frames;
+      EXPECT_LE(Shown(c), k.to);
+      last = Shown(c);
+    }
+    EXPECT_EQ(Shown(c), k.to);
+    EXPECT_LE(frames * 16, 1000) << k.from << " to " << k.to;
+    if (k.to - k.from >= 10) EXPECT_GT(frames, 1) << "counted, not jumped";
+  }
 }
 
-TEST(ScoreControl, TargetsAndLeadingBox) {
+TEST(ScoreControl, ALowerScoreShowsAtOnceAndFewBoxesShowTheLowDigits) {
   ScoreControl c(nullptr, Boxes(3));
-  c.Advance(456, 10);
-  EXPECT_EQ(c.digits[0].value, 4) << "the leading zero box switches without rolling";
-  EXPECT_EQ(c.digits[1].value, 0);
-  EXPECT_EQ(c.digits[1].pending, (std::deque<int32_t>{5}));
-  c.Advance(457, 10);
-  c.Advance(458, 10);
-  c.Advance(459, 10);
-  EXPECT_EQ(c.digits[2].pending, (std::deque<int32_t>{6, 9})) << "only the first and the last new digit";
-  c.Advance(459, 150);
-  EXPECT_EQ(c.digits[2].value, 6);
-  c.Advance(459, 150);
-  EXPECT_EQ(c.digits[2].value, 9);
-  EXPECT_TRUE(c.digits[2].pending.empty());
+  for (int i = 0; i < 100; ++i) c.Advance(456, 16);
+  EXPECT_EQ(Shown(c), 456);
+  c.Advance(20, 16);  // the level started again
+  EXPECT_EQ(Shown(c), 20);
+  c.Advance(20, 0);
+  EXPECT_EQ(Shown(c), 20);
 
   ScoreControl small(nullptr, Boxes(2));
-  small.Advance(12345, 150);
-  small.Advance(12345, 150);
-  EXPECT_EQ(small.digits[0].value, 4);
-  EXPECT_EQ(small.digits[1].value, 5);
+  for (int i = 0; i < 200; ++i) small.Advance(12345, 16);
+  EXPECT_EQ(small.shownScore, 12345);
+  EXPECT_EQ(Shown(small), 45);
 
   ScoreControl negative(nullptr, Boxes(2));
-  negative.Advance(35, 150);
-  negative.Advance(35, 150);
-  negative.Advance(-35, 150);
-  negative.Advance(-35, 150);
-  EXPECT_EQ(negative.digits[0].value, 0);
-  EXPECT_EQ(negative.digits[1].value, 0);
-  EXPECT_EQ(negative.shownScore, -35);
+  for (int i = 0; i < 100; ++i) negative.Advance(35, 16);
+  negative.Advance(-35, 16);
+  EXPECT_EQ(Shown(negative), 0);
+  EXPECT_EQ(negative.shownScore, 0);
 }
 
 TEST(ScoreControl, UpdateReadsLevelScoreAndFrameStep) {
   ScoreControl c(nullptr, Boxes(2));
   CurrentLevel.score = 20;
-  frameStep = 66;
+  frameStep = ScoreControl::kCatchUpMs;  // a whole step: all that is left
   c.Update();
-  EXPECT_EQ(c.digits[0].value, 2);
+  EXPECT_EQ(c.targetScore, 20);
   EXPECT_EQ(c.shownScore, 20);
+  EXPECT_EQ(c.digits[0].value, 2);
   CurrentLevel.score = 0;
 }
 

@@ -80,6 +80,15 @@ TEST_F(SelectBoosterTest, EnterLoadsTheLevelAndOffersPlayAndVideo) {
   EXPECT_EQ(SelectBoosterScene::HeaderText({2, 0}), u"selectbooster_level");  // no strings loaded: the key
 }
 
+// The title names the level as its mount does: a branch apart from the main level of its number.
+TEST_F(SelectBoosterTest, TitleNamesABranchAsItsMountDoes) {
+  AddLocalizedStrings(u"selectbooster_level = Level %i\n");
+  EXPECT_EQ(SelectBoosterScene::HeaderText({7, 0}), u"Level 7");
+  EXPECT_EQ(SelectBoosterScene::HeaderText({7, 2}), u"Level 7+");
+  EXPECT_EQ(SelectBoosterScene::HeaderText({12, 0}), u"Level 12");
+  ClearLocalizedStrings();
+}
+
 TEST_F(SelectBoosterTest, ALevelThatDoesNotLoadGoesBackToTheMapLoader) {
   SetStoredCurrentLevel({77, 0});
   Open();

@@ -158,6 +158,13 @@ WString FormatTime(int32_t seconds) {
   return out;
 }
 
+WString FormatTimeIn(const WString& format, int32_t seconds) {
+  const WString time = FormatTime(seconds);
+  const size_t at = format.find(u"%s");
+  if (at == WString::npos) return time;
+  return format.substr(0, at) + time + format.substr(at + 2);
+}
+
 template <class S>
 static std::vector<S> SplitLinesT(const S& text) {
   using C = typename S::value_type;

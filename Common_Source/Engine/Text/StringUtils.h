@@ -48,6 +48,9 @@ void ReplaceAll(std::string& s, const std::string& pattern, const std::string& r
 // "mm:ss", or "hh:mm:ss" from one hour on. Negative input counts as 0. From 100 hours on the
 // tens digit of the hours runs past '9' (':' and so on), as the timers have always shown it.
 WString FormatTime(int32_t seconds);
+// `format` with its first "%s" replaced by FormatTime(seconds) ("Free in %s"); the time alone
+// when the format has none.
+WString FormatTimeIn(const WString& format, int32_t seconds);
 
 // Lines ended by '\n' ("\r\n" counts as one); a last piece without '\n' is dropped.
 std::vector<std::string> SplitLines(const std::string& text);

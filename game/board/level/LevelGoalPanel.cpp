@@ -138,14 +138,15 @@ WString GoalCountText(int32_t mode, int32_t left) {
 }
 
 bool GoalIconCarriesMark(const std::string& iconName) {
-  // The stones' icons show their tier (goals.recipe).
+  // The stones' and daemons' icons are their board pictures, a daemon's tier in pips on its belly
+  // (goals.recipe): the count keeps off the picture.
   return iconName.rfind("goal_obstacle", 0) == 0;
 }
 
 FloatRect GoalIconMarkRect(const FloatRect& icon) {
-  // The digit stands in the middle of the icon, a little under half its height.
+  // The tier's pips, in a row across the lower third of the picture (y 62 to 72 of 96).
   const float w = icon.Width(), h = icon.Height();
-  return FloatRect(icon.x0 + w * 0.3f, icon.y0 + h * 0.28f, icon.x1 - w * 0.3f, icon.y1 - h * 0.26f);
+  return FloatRect(icon.x0 + w * 0.25f, icon.y0 + h * 0.64f, icon.x1 - w * 0.25f, icon.y0 + h * 0.76f);
 }
 
 GoalIconAndCount SplitMarkedGoal(const FloatRect& place) {

@@ -32,7 +32,7 @@ class LevelGoalPanel {
     FloatRect rect;
   };
   const std::vector<Label>& Labels() const { return labels_; }
-  // The own marks (a stone's tier digit) of the icons the last Draw placed: part index, where.
+  // The own marks (a daemon's tier pips) of the icons the last Draw placed: part index, where.
   struct Mark {
     size_t part;
     FloatRect rect;
@@ -51,12 +51,13 @@ class LevelGoalPanel {
 // ("Mode" 4) the length of the chain it takes, followed by "+" ("5+": a chain of at least five).
 WString GoalCountText(int32_t mode, int32_t left);
 
-// Whether a goal icon carries a digit of its own (a stone's tier): a count over it would hide it.
+// Whether a goal icon carries a mark of its own (a stone goal's board picture, a daemon's tier in
+// pips): a count over it would hide it.
 bool GoalIconCarriesMark(const std::string& iconName);
-// Where the own digit of a marked icon drawn in `icon` stands.
+// Where the own mark of a marked icon drawn in `icon` stands (a daemon's pips).
 FloatRect GoalIconMarkRect(const FloatRect& icon);
 // A marked icon's goal place split in two, the icon above and its count below, both inside
-// `place`: the count never stands over the icon's digit.
+// `place`: the count never stands over the icon's mark.
 struct GoalIconAndCount {
   FloatRect icon;
   FloatRect count;

@@ -317,6 +317,30 @@ void UnlockNextLevel(const LevelWithType& finished, LevelWithType& next) {
   }
 }
 
+LevelWithType LevelThatOpens(const LevelWithType& key) {
+  // Comics open with their main level; alchemy levels and branches once their main level is won.
+  if (key.type == 3) return LevelThatOpens(LevelWithType(key.level, 0));
+  if (key.type != 0) return LevelWithType(key.level, 0);
+  const LevelPack* pack = FindLevelPackOfLevel(key.level);
+  if (!pack) return LevelWithType(-1, 0);
+  int32_t i = pack->FindLevel(key.level);
+  if (i < 0) return LevelWithType(-1, 0);
+  if (i == 0) {
+    // A pack's first level follows the last level of the pack before it.
+    const LevelPack* before = nullptr;
+    for (const auto& p : LevelPacks.packs) {
+      if (p.get() == pack) break;
+      before = p.get();
+    }
+    if (!before || before->Levels.empty()) return LevelWithType(-1, 0);
+    pack = before;
+    i = (int32_t)pack->Levels.size();
+  }
+  const int32_t previous = pack->Levels[(size_t)i - 1].level;
+  // The main level after one with an alchemy level opens once that alchemy level is won.
+  return pack->GetLevel(i - 1, 1) ? LevelWithType(previous, 1) : LevelWithType(previous, 0);
+}
+
 void GetNextLevelKey(const LevelWithType& level, LevelWithType& next) {
   const LevelPack* pack = FindLevelPackOfLevel(level.level);
   if (!pack || !pack->HasLevel(level)) {

@@ -87,6 +87,9 @@ int32_t GetLevelTries(const LevelWithType& key);
 bool IsLevelOpen(const LevelWithType& key);
 
 void UnlockNextLevel(const LevelWithType& finished, LevelWithType& next);
+// The level whose win opens `key` (an alchemy level's when the main level after it waits for
+// that); {-1, 0} when none does (the first level, a level no pack holds).
+LevelWithType LevelThatOpens(const LevelWithType& key);
 void GetNextLevelKey(const LevelWithType& level, LevelWithType& next);
 
 int32_t GetLastOpenLevel(int32_t type);

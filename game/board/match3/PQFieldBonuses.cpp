@@ -123,7 +123,8 @@ void PQField::StartBonusFlight(TileIdx cell, int kind) {
   for (size_t i = 1; i < points.size(); ++i)
     length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
   const float duration = std::max(GetMoveDuration((int)(length / CellSize())), stateDurations[kStateEndBonus] - 50.0f);
-  AddBombFlyFX(cell, kind, points, duration);
+  // The finale's bombs fly under the HUD and its "Tap to hurry"; a chain's over everything.
+  AddBombFlyFX(cell, kind, points, duration, state == kStateEndBonus);
 }
 
 void PQField::SetTileBonus(TileIdx cell, int32_t kind) {

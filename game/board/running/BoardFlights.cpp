@@ -4,6 +4,7 @@
 
 #include "Engine/Anim/AnimationPool.h"
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
 #include "Platform/Log.h"
 #include "game/board/level/AlchemyDesc.h"
 #include "game/board/BaseField.h"
@@ -19,6 +20,9 @@
 
 namespace {
 constexpr float kFlightMs = 500.0f;
+// The effect layers drawn last under the scene's content and first over it.
+constexpr int kLayerUnderContent = 6;
+constexpr int kLayerOverContent = 7;
 constexpr const char* kEndFlySound = "m3_endfly.ogg";
 
 // |a| / |b|, 1 when b is 0.
@@ -105,7 +109,7 @@ void AddScoreFlyFX(int32_t score, int32_t source, const FloatRect& cellRect) {
   StartPanelFlight(new ScoreFlyFX(score, source), cellRect, 0, {"energy", "default", "stand", {}});
 }
 
-void AddBombFlyFX(TileIdx target, int32_t bonusKind, const std::vector<Vec2>& points, float duration) {
+void AddBombFlyFX(TileIdx target, int32_t bonusKind, const std::vector<Vec2>& points, float duration, bool underHud) {
   auto* fx = new BonusFX(target, bonusKind);
   if (points.empty()) {
     // Nothing to fly along: the bonus lands at once rather than being lost.
@@ -114,8 +118,14 @@ void AddBombFlyFX(TileIdx target, int32_t bonusKind, const std::vector<Vec2>& po
     delete fx;
     return;
   }
-  fx->InitPath(7, points, duration);
+  fx->InitPath(underHud ? kLayerUnderContent : kLayerOverContent, points, duration);
   fx->Init(AcquireFXAnimation("bomb_fly"), "default", "bomb_fly", points[0], true);
+  // Where it flies (its key points' box) and whether over the scene's content: the layout check
+  // holds the finale's flights off its "Tap to hurry".
+  FloatRect box(points[0].x, points[0].y, points[0].x, points[0].y);
+  for (const Vec2& p : points) UniteRects(box, FloatRect(p.x, p.y, p.x, p.y));
+  LogDebug("BoardFlights: bonus flight through %.0f,%.0f,%.0f,%.0f %s the HUD\n", box.x0, box.y0, box.x1, box.y1,
+           underHud ? "under" : "over");
   FXHostInstance.Add(fx);
   fx->easingMode = 2;
   PlayEffectSound("bonus_fly.ogg");

@@ -52,8 +52,11 @@ void AddChipFlyFX(int32_t chipKind, int32_t variant, const FloatRect& cellRect, 
                   bool isChain, int32_t goalPart);
 // Points flying from `cellRect` to the goal panel; they are added as they land.
 void AddScoreFlyFX(int32_t score, int32_t source, const FloatRect& cellRect);
-// A bomb flying along `points`; the bonus is set on `target` as it lands.
-void AddBombFlyFX(TileIdx target, int32_t bonusKind, const std::vector<Vec2>& points, float duration);
+// A bomb flying along `points`; the bonus is set on `target` as it lands. `underHud`: on the last
+// effect layer under the scene's content, so the HUD and the texts over the board (the finale's
+// "Tap to hurry") stay on top; else over everything, as a chain's bonus flies.
+void AddBombFlyFX(TileIdx target, int32_t bonusKind, const std::vector<Vec2>& points, float duration,
+                  bool underHud = false);
 // An alchemy reaction flying between slots; it delivers `element` into `slot` as it lands and
 // shows `shownElement` on the way. It arrives at 95 % of `duration` and waits there.
 void AddReactionFX(const std::vector<Vec2>& points, int32_t element, int32_t slot, int32_t shownElement,

@@ -478,14 +478,16 @@ void BuildLevelGoalParts() {
   const BaseField* field = CurrentField;
   switch (level.mode) {
     case kModeTiles: {
+      // One goal for the moss: the layers left to clear, a double cell as two. A count per layer
+      // would rise as double cells turn single.
       int32_t now[3] = {0, 0, 0};
       if (field) field->CountPlatesByLevel(now);
       const int32_t* start = level.startLayerCounts;
       const int top = start[2] > 0 ? 2 : start[1] > 0 ? 1 : 0;
-      for (int i = top; i >= 1; --i) {
-        if (i == 1 && top == 2 && now[2] < start[2] && now[1] == 0) continue;
-        AddPart(parts, "goal_tile" + std::to_string(i), start[i], start[i] - now[i], kGoalCodeScore);
-      }
+      if (top == 0) break;
+      const int32_t required = start[1] + 2 * start[2];
+      const int32_t left = std::min(required, now[1] + 2 * now[2]);
+      AddPart(parts, "goal_tile" + std::to_string(top), required, required - left, kGoalCodeScore);
       break;
     }
     case kModeChipTasks: {

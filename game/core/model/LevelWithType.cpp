@@ -11,6 +11,8 @@ std::string LevelWithType::ToString() const {
   return key;
 }
 
+std::string LevelWithType::Label() const { return std::to_string(level) + (type == 2 ? "+" : ""); }
+
 static int32_t LeadingNumber(const std::string& text, size_t from) {
   int64_t n = 0;
   bool neg = false;

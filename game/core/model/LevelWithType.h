@@ -13,6 +13,8 @@ struct LevelWithType {
   // "level001", "alchemy012", "level042branch", "comics003".
   std::string ToString() const;
   static LevelWithType Parse(const std::string& text);
+  // The number a player reads for it, on its mount and in its titles: "7", a branch's "7+".
+  std::string Label() const;
   bool IsValid() const { return level >= 0; }
   bool operator==(const LevelWithType& o) const { return level == o.level && type == o.type; }
   bool operator!=(const LevelWithType& o) const { return !(*this == o); }

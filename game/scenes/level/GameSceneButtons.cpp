@@ -9,6 +9,7 @@
 
 #include "Engine/Font/Font.h"
 #include "Engine/Math/RectUtil.h"
+#include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Text/StringUtils.h"
 #include "Platform/Log.h"
 #include "game/board/BaseField.h"
@@ -147,6 +148,7 @@ void GameScene::DrawActionButtons() {
     Vec2 place;       // beside its button
     game_rules::BadgeFit fit;
     Vec2 centre;
+    bool countdown;  // the time to a free one: its words stand over the pill
   };
   std::vector<Pill> pills;
   for (const InGameActionButton& a : actionButtons) {
@@ -158,7 +160,9 @@ void GameScene::DrawActionButtons() {
     // Measured by the glyphs drawn, outline included.
     const auto spot = badgeSpots.find(a.action);
     const Vec2 place = spot != badgeSpots.end() ? spot->second : a.button->position + offset;
-    pills.push_back({a.action, badge, font->GetDrawnBox(badge, 1.0f, 1.0f), place, {}, {}});
+    const bool countdown = Count(a.action) == 0 && !game_tutorial::IsTargetAction(a.action) &&
+                           boosterHost.IsCountingDown(a.action);
+    pills.push_back({a.action, badge, font->GetDrawnBox(badge, 1.0f, 1.0f), place, {}, {}, countdown});
   }
   std::vector<Vec2> places;
   for (const Pill& p : pills) places.push_back(p.place);
@@ -214,6 +218,15 @@ void GameScene::DrawActionButtons() {
     ApplyTextStyle("rect_ingame_num", false, 1.0f);
     DrawFitted(text);
     LogTextPlacement(*this, "badge" + std::to_string(p.action), text, oval);
+    if (p.countdown) {
+      // What the time counts to, in a band of the pill's size just over it (the pill has no room
+      // for words beside the time at a readable size).
+      const FloatRect band(oval.x0, oval.y0 - oval.Height(), oval.x1, oval.y0);
+      const FittedText words = FitTextInRect(GetLocalizedString("booster_free_in"), band, scale);
+      ApplyTextStyle("rect_ingame_num", false, 1.0f);
+      DrawFitted(words);
+      LogTextPlacement(*this, "badge_words" + std::to_string(p.action), words, band);
+    }
   }
 }
 

@@ -288,11 +288,9 @@ void GameScene::UpdateControls() {
       if (const LayoutControl* style = FindControl("rect_score0")) scoreControl->color = style->textColor;
     } else if (scoreControl->digits.size() != rects.size()) {
       // More digits: the boxes grow to the left and keep the shown number.
-      const int32_t shown = scoreControl->shownScore;
       scoreControl->digits.assign(rects.size(), ScoreControl::Digit());
       for (size_t i = 0; i < rects.size(); ++i) scoreControl->digits[i].rect = rects[i];
-      int32_t s = std::max(shown, 0);
-      for (size_t i = rects.size(); i-- > 0; s /= 10) scoreControl->digits[i].value = s % 10;
+      scoreControl->Show(scoreControl->shownScore);
     } else {
       for (size_t i = 0; i < rects.size(); ++i) scoreControl->digits[i].rect = rects[i];
     }
@@ -339,7 +337,7 @@ void GameScene::DrawHudPanels() {
   DrawResourceCounters();
 }
 
-// The goal icons' own digits (a stone's tier), which their counts keep off; again when one moves.
+// The goal icons' own marks (a daemon's tier in pips), which their counts keep off; again when one moves.
 void GameScene::LogGoalMarks() {
   const std::vector<LevelGoalPanel::Mark>& marks = hudGoalPanel.Marks();
   loggedGoalMarks.resize(marks.size());

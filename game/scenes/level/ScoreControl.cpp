@@ -1,5 +1,6 @@
 #include "game/scenes/level/ScoreControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,25 +11,8 @@
 #include "game/core/gui/WrappedText.h"
 #include "game/core/loop/Frame.h"
 
-void ScoreControl::Digit::SetTarget(int32_t d) {
-  if (pending.empty()) {
-    if (d != value) pending.push_back(d);
-  } else if (pending.size() == 1) {
-    if (d != pending.front()) pending.push_back(d);
-  } else {
-    pending.back() = d;
-  }
-}
-
-int32_t ScoreControl::Digit::ShownDigit() const {
-  if (pending.empty() || pending.front() == value) return value;
-  int32_t t = pending.front();
-  if (t <= value) t += 10;  // always count upwards, through 9 and 0
-  return (int32_t)std::trunc((float)(t - value) * timer / kStepMs + (float)value) % 10;
-}
-
 void ScoreControl::Digit::Draw() const {
-  const WChar text[2] = {(WChar)(u'0' + ShownDigit()), 0};
+  const WChar text[2] = {(WChar)(u'0' + value), 0};
   // Every digit at the size and place a "0" gets fitted into the rectangle.
   const FittedText zero = FitTextInRect(u"0", rect);
   Font* font = GetCurrentFont();
@@ -45,26 +29,24 @@ ScoreControl::ScoreControl(BaseScene* owner, const std::vector<FloatRect>& rects
   }
 }
 
+void ScoreControl::Show(int32_t score) {
+  shownScore = std::max(score, 0);  // a negative score shows as zeros
+  int32_t s = shownScore;
+  for (size_t i = digits.size(); i-- > 0; s /= 10) digits[i].value = s % 10;
+}
+
 void ScoreControl::Advance(int32_t score, float stepMs) {
-  if (score != shownScore) {
-    int32_t s = score < 0 ? 0 : score;  // a negative score shows as zeros
-    for (size_t i = digits.size(); i-- > 0;) {
-      digits[i].SetTarget(s % 10);
-      s /= 10;
-    }
-    shownScore = score;
+  targetScore = std::max(score, 0);
+  if (targetScore < shownScore) {
+    Show(targetScore);
+    return;
   }
-  for (size_t i = 0; i < digits.size(); ++i) {
-    Digit& d = digits[i];
-    if (d.pending.empty()) continue;
-    d.timer += stepMs;
-    // A leading zero box takes its first digit at once instead of rolling up from 0.
-    if (d.timer >= kStepMs || (i == 0 && d.value == 0)) {
-      d.timer = 0;
-      d.value = d.pending.front();
-      d.pending.pop_front();
-    }
-  }
+  if (targetScore == shownScore || !(stepMs > 0)) return;
+  // A large gain rolls fast, the last points one by one.
+  const double gap = (double)targetScore - (double)shownScore;
+  const double share = std::min(1.0, (double)stepMs / kCatchUpMs);
+  const int32_t up = (int32_t)std::min(gap, std::max(1.0, std::ceil(gap * share)));
+  Show(shownScore + up);
 }
 
 void ScoreControl::Update() { Advance(CurrentLevel.score, frameStep); }

@@ -1,8 +1,8 @@
 #pragma once
-// The running level score of the game HUD: one digit box per layout rectangle, each digit rolling
-// upwards, one 150 ms step at a time, towards the level score.
+// The running level score of the game HUD: one digit box per layout rectangle. The number counts
+// up towards the level score as a whole, so it never shows less than it showed before (digits
+// rolling each on its own would show "190", then "100" on the way to "210").
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "Platform/Types.h"
@@ -13,17 +13,12 @@ class BaseScene;
 class ScoreControl : public GUIElement {
  public:
   static constexpr int32_t kId = 72;
-  static constexpr float kStepMs = 150.0f;
+  // What is left to count shrinks each step by the step's share of this (at least one point).
+  static constexpr float kCatchUpMs = 75.0f;
 
   struct Digit {
     FloatRect rect;
-    float timer = 0;  // ms spent on the current roll step
     int32_t value = 0;
-    std::deque<int32_t> pending;  // digits still to roll to, oldest first; at most 2
-
-    void SetTarget(int32_t d);
-    // The digit shown now: part-way between `value` and the oldest pending digit, counting up.
-    int32_t ShownDigit() const;
     void Draw() const;
   };
 
@@ -31,10 +26,14 @@ class ScoreControl : public GUIElement {
 
   void Update() override;  // reads the level score and the frame step
   void Draw() override;
-  // One update with the given score and step (what Update does with the frame's values).
+  // One update with the given score and step (what Update does with the frame's values): a
+  // higher score is counted up to (kCatchUpMs); a lower one (a level started again) shows at once.
   void Advance(int32_t score, float stepMs);
+  // The boxes show `score` (as many of its low digits as there are boxes; below 0 as zeros).
+  void Show(int32_t score);
 
-  int32_t shownScore = 0;
+  int32_t shownScore = 0;   // the number the boxes show now
+  int32_t targetScore = 0;  // the score it counts up to
   Color color;
   Color outlineColor{0, 0, 0, 1};
   float outlineWidth = 0;

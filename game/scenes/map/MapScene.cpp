@@ -9,6 +9,7 @@
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/GameSounds.h"
+#include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/Texture.h"
@@ -18,6 +19,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/Memory.h"
+#include "Platform/MessageBox.h"
 #include "game/board/alchemy/AlchemyField.h"
 #include "game/board/Board.h"
 #include "game/board/level/GameDescTables.h"
@@ -403,12 +405,15 @@ void MapScene::OnTouchDown(float x, float y) {
   tapPending = true;
   pressedStage = -1;
   pressedLevel = LevelWithType(-1, 0);
+  pressedClosedLevel = LevelWithType(-1, 0);
   for (int i = 0; i < (int)stages.size(); ++i) {
     if (!IsStageVisible(i)) continue;
     const LevelWithType hit = HitTestStageLevels(i, pressPoint);
     if (!hit.IsValid()) continue;
     pressedStage = i;
-    pressedLevel = stages[i].pack && stages[i].pack->IsLevelOpen(hit) ? hit : LevelWithType(-1, 0);
+    const bool open = stages[i].pack && stages[i].pack->IsLevelOpen(hit);
+    pressedLevel = open ? hit : LevelWithType(-1, 0);
+    pressedClosedLevel = open ? LevelWithType(-1, 0) : hit;
     break;
   }
   // A press on an open board level's mount is most often a tap that opens the booster choice (all
@@ -429,6 +434,7 @@ void MapScene::OnTouchMove(float x, float y) {
   if (!tapPending || (x == pressPoint.x && y == pressPoint.y)) return;
   SetMapPosition(mapPosition + dy);
   pressedLevel = LevelWithType(-1, 0);
+  pressedClosedLevel = LevelWithType(-1, 0);
   pressedStage = -1;
   pressPoint = {x, y};
   inertia.AddSample({x, y});
@@ -486,10 +492,23 @@ void MapScene::OnRelease(float x, float y) {
       }
     }
   } else if (tapPending && pressedStage >= 0 && !pressedLevel.IsValid()) {
-    // The press hit a closed level's mount and did not drag.
-    LogDebug("MapScene: tap on a closed level's mount; nothing opens\n");
+    // The press hit a closed level's mount and did not drag: a notice says what opens it.
+    LogDebug("MapScene: tap on a closed level's mount\n");
+    if (pressedClosedLevel.IsValid()) {
+      ShowMessageBox(ToUtf8(GetLocalizedString("level_locked_title")), ToUtf8(ClosedLevelText(pressedClosedLevel)));
+    }
   }
   tapPending = false;
+}
+
+WString MapScene::ClosedLevelText(const LevelWithType& closed) {
+  const LevelWithType opener = LevelThatOpens(closed);
+  if (!opener.IsValid()) return GetLocalizedString("level_locked");
+  const WString label = Widen(opener.Label());
+  const WString format = GetLocalizedString(opener.type == 1 ? "level_locked_by_alchemy" : "level_locked_by_level");
+  const size_t at = format.find(u"%i");
+  if (at == WString::npos) return format;
+  return format.substr(0, at) + label + format.substr(at + 2);
 }
 
 // ---- Starting a level ----

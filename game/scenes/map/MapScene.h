@@ -100,6 +100,8 @@ class MapScene : public BaseScene {
   // ---- Stages (MapStages.cpp) ----
   void BuildStages();
   static std::string StageName(const MapStage& stage);
+  // What a tap on a closed level's mount says: which level's win opens it.
+  static WString ClosedLevelText(const LevelWithType& closed);
   void LayoutStages();
   // Screen rectangle of stage i; `translation` receives what is added to its layout controls.
   FloatRect GetStageRect(int i, Vec2* translation = nullptr) const;
@@ -159,6 +161,7 @@ class MapScene : public BaseScene {
   Vec2 pressPoint;
   int pressedStage = -1;
   LevelWithType pressedLevel{-1, 0};
+  LevelWithType pressedClosedLevel{-1, 0};  // a closed level's mount under the press
   bool held = false;  // the map is pressed (dragged or about to be tapped)
   float inputBlockTimer = 0;
   bool autoOpen = false;

@@ -229,7 +229,7 @@ bool MapScene::IsLevelHidden(const LevelWithType& key) const {
 
 std::string MapMountLabel(const LevelWithType& key, int progress) {
   if (progress < 1 || (key.type != 0 && key.type != 2)) return {};
-  return std::to_string(key.level) + (key.type == 2 ? "+" : "");
+  return key.Label();
 }
 
 float MapScene::LevelNumberScale() {

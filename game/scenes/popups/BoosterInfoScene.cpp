@@ -254,7 +254,8 @@ void BoosterInfoScene::DrawBooster() {
                      boosterHost.GetTimerProgress((int)booster));
     }
   if (unlocked && BoosterRefillRunning())
-    DrawFittedText(*this, "rect_refill", FormatTime((int32_t)boosterHost.GetTimeLeft((int)booster)));
+    DrawFittedText(*this, "rect_refill",
+                   FormatTimeIn(GetLocalizedString("booster_free_in_time"), (int32_t)boosterHost.GetTimeLeft((int)booster)));
   if (!unlocked) DrawFittedText(*this, "rect_text_unlock", GetLocalizedString(LockedTextKey()));
 }
 

@@ -104,10 +104,14 @@ void ButtonRectLog::LogRect(const std::string& scene, const std::string& label, 
 }
 
 WString ReplaceFirstPercentI(const WString& text, int number) {
+  return ReplaceFirstPercentI(text, Widen(std::to_string(number)));
+}
+
+WString ReplaceFirstPercentI(const WString& text, const WString& value) {
   const size_t at = text.find(u"%i");
   if (at == WString::npos) return text;
   WString out = text;
-  out.replace(at, 2, Widen(std::to_string(number)));
+  out.replace(at, 2, value);
   return out;
 }
 

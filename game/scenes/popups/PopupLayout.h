@@ -65,5 +65,7 @@ FloatRect AreaBelowDiamondsCounter(BaseScene& scene);
 // ships "resources.desc" (until then a missing layout file would be reported on every run).
 void AddResourceBarLayoutWhenShipped(BaseScene& scene);
 
-// The text with its first "%i" replaced by the number; unchanged when it has none.
+// The text with its first "%i" replaced by the number (or the given text); unchanged when it has
+// none.
 WString ReplaceFirstPercentI(const WString& text, int number);
+WString ReplaceFirstPercentI(const WString& text, const WString& value);

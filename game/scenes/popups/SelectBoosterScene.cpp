@@ -90,7 +90,8 @@ WString SelectBoosterScene::VideoLockedText() {
 }
 
 WString SelectBoosterScene::HeaderText(const LevelWithType& level) {
-  return ReplaceFirstPercentI(GetLocalizedString("selectbooster_level"), level.level);
+  // A branch reads as its mount does ("Level 7+"), apart from the main level.
+  return ReplaceFirstPercentI(GetLocalizedString("selectbooster_level"), Widen(level.Label()));
 }
 
 // ---- Protocol ----
