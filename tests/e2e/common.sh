@@ -504,3 +504,19 @@ told_before_closing() {
   echo "the notice was not on the screen before $1 closed (lines $shown, $closed, $back after $told)"
   return 1
 }
+
+# logged_centre LABEL: the centre "x y" of the last rectangle logged for LABEL in $log ("LABEL at
+# x0,y0,x1,y1" or "x0,y0 x1,y1"); nothing when none is logged.
+logged_centre() {
+  { grep -o -- "$1 at [-0-9]*,[-0-9]*[, ][-0-9]*,[-0-9]*" "$log" || true; } | tail -1 |
+    sed 's/.* at //; s/ /,/' | awk -F, '{ printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2 }'
+}
+
+# click_logged LABEL: a click at the centre of LABEL's last logged rectangle in the game's window
+# ($win); the script's own `fail` when none is logged.
+click_logged() {
+  local xy
+  xy="$(logged_centre "$1")"
+  [[ -n "$xy" ]] || fail "no rectangle logged for $1"
+  xdotool mousemove --window "$win" ${xy% *} ${xy#* } click 1
+}

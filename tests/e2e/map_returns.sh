@@ -17,18 +17,6 @@ FirstLaunch=0
 log="$save/logfile.log"
 
 fail() { echo "FAIL: $*"; tail -60 "$log" 2>/dev/null; kill_game; exit 1; }
-# The centre "x y" of the last logged rectangle of LABEL ("LABEL at x0,y0,x1,y1" or "x0,y0 x1,y1");
-# nothing when none is logged.
-centre() {
-  { grep -o -- "$1 at [-0-9]*,[-0-9]*[, ][-0-9]*,[-0-9]*" "$log" || true; } | tail -1 | sed 's/.* at //; s/ /,/' |
-    awk -F, '{ printf "%d %d", ($1 + $3) / 2, ($2 + $4) / 2 }'
-}
-click() {  # click LABEL
-  local xy
-  xy="$(centre "$1")"
-  [[ -n "$xy" ]] || fail "no rectangle logged for $1"
-  xdotool mousemove --window "$win" ${xy% *} ${xy#* } click 1
-}
 count() { grep -c -- "$1" "$log" || true; }
 after() {  # after PATTERN ACTION...: runs ACTION, then waits for the next line of PATTERN
   local pattern="$1" n
@@ -43,10 +31,10 @@ wait_log "MapScene: arrival state 7"
 for round in 1 2 3; do
   wait_log "MapScene: mount level003 at"
   n=$(count "SelectBoosterScene: button play at")
-  after "scene_selectbooster: entered" click "MapScene: mount level003"
+  after "scene_selectbooster: entered" click_logged "MapScene: mount level003"
   wait_log "SelectBoosterScene: button play at" $((n + 1))
   n=$(count "GameScene: board waiting, moves used 0")
-  after "gamescene: entered" click "SelectBoosterScene: button play"
+  after "gamescene: entered" click_logged "SelectBoosterScene: button play"
   wait_log "GameScene: board waiting, moves used 0" $((n + 1))
   # The pause logs its buttons once they stand, and again only where they moved: its opening's end.
   n=$(count "Layout animation scene_pause: active")
@@ -54,7 +42,7 @@ for round in 1 2 3; do
   wait_log "Layout animation scene_pause: active" $((n + 1))
   wait_log "scene_pause: button map at"
   n=$(count "MapScene: arrival state 7")
-  after "mapscene: entered" click "scene_pause: button map"
+  after "mapscene: entered" click_logged "scene_pause: button map"
   wait_log "MapScene: arrival state 7" $((n + 1))
 done
 
@@ -72,9 +60,9 @@ others="$(grep "^MapScene: button " "$log" | grep -v "^MapScene: button \(26\|41
 [[ -z "$others" ]] || fail "the map logged another element as its button: $others"
 
 # The quit button of the last entry works: its question's "yes" ends the game.
-after "Layout animation scene_quitgame: active" click "MapScene: button 41"
+after "Layout animation scene_quitgame: active" click_logged "MapScene: button 41"
 wait_log "scene_quitgame: button yes at"
-click "scene_quitgame: button yes"
+click_logged "scene_quitgame: button yes"
 await_game 60 'of "yes"'
 (( game_status == 0 )) || fail "quitting ended with status $game_status"
 echo "e2e map returns ok"

@@ -16,18 +16,13 @@ FirstLaunch=0
 }"
 log="$save/logfile.log"
 fail() { echo "FAIL: $*"; tail -40 "$log"; kill_game; exit 1; }
-# The centre "x y" of the last logged rectangle of LABEL ("LABEL at x0,y0,x1,y1").
-centre() {
-  grep "$1 at " "$log" | tail -1 | sed 's/.* at \([-0-9]*\),\([-0-9]*\)[ ,]\([-0-9]*\),\([-0-9]*\).*/\1 \2 \3 \4/' |
-    awk '{ printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2 }'
-}
 
 SDL_AUDIODRIVER=dummy launch_game --stop-at "MapScene: choosing boosters for level level003"
 wait_log "MapScene: arrival state 7"
 wait_log "MapScene: mount level001 at"
 wait_log "MapScene: mount level003 at"
-read -r x3 y3 < <(centre "MapScene: mount level003")
-read -r x1 y1 < <(centre "MapScene: mount level001")
+read -r x3 y3 < <(logged_centre "MapScene: mount level003")
+read -r x1 y1 < <(logged_centre "MapScene: mount level001")
 read -r ww wh < <(xdotool getwindowgeometry "$win" | awk '/Geometry/ { split($2, g, "x"); print g[1], g[2] }')
 (( x1 > 0 && y1 > 0 && x1 < ww && y1 < wh )) || fail "level 1's mount at $x1,$y1 is outside the window (${ww}x$wh)"
 starts=$(grep -c "^loadingscene: entered" "$log" || true)
