@@ -119,7 +119,8 @@ TEST(DisplayLostX11, MetOnAnotherThreadTheMainThreadMakesTheEnd) {
         }
       },
       ::testing::ExitedWithCode(1),
-      "^display lost: the connection to the display was lost, ended on the main thread\n$");
+      "^(Window: making the game's window, [0-9]+ x [0-9]+\n)?"
+      "display lost: the connection to the display was lost, ended on the main thread\n$");
 }
 
 namespace {
