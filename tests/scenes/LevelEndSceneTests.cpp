@@ -513,7 +513,7 @@ TEST_F(PauseTest, MapAndReplayLeaveTheLevelOnce) {
   RegisterSceneSlot(SceneSlot::kSelectBooster, &selectBooster);
   struct Exit {
     const char* name;
-    Button* PauseGameScene::*button;
+    GUIElementRef<Button> PauseGameScene::*button;
     BaseScene* target;
     LevelExitReason reason;
   };

@@ -40,7 +40,7 @@ TEST(MapCrossPromo, ButtonsOnlyWhileEnabledAndAReleaseReportsItsItem) {
   map.layoutControls = {Control("button_dailybonus", {0, 0, 10, 10}), Control("button_dailybonus_hl", {0, 0, 10, 10}),
                         Control("button_rvcards", {20, 0, 30, 10}), Control("button_rvcards_hl", {20, 0, 30, 10}),
                         Control("button_quest", {40, 0, 50, 10}), Control("button_quest_hl", {40, 0, 50, 10})};
-  std::vector<Button*> buttons;
+  std::vector<GUIElementRef<Button>> buttons;
   UpdateCrossPromoButtons(map, buttons, 83);
   EXPECT_TRUE(buttons.empty());
 

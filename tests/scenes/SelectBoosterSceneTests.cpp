@@ -124,7 +124,7 @@ TEST_F(SelectBoosterTest, ReleaseTable) {
     pendingScene = nullptr;
     log.clear();
     const Button* b = c.button == 0 ? static_cast<Button*>(scene.playButton)
-                                    : c.button == 1 ? static_cast<Button*>(scene.videoButton) : scene.closeButton;
+                                    : c.button == 1 ? static_cast<Button*>(scene.videoButton) : scene.closeButton.Get();
     Tap(scene, b);
     EXPECT_EQ(pendingScene == &GetLoadingScene(), c.toLoading) << c.name;
     EXPECT_EQ(scene.playPressed, c.playPressed) << c.name;
@@ -273,7 +273,7 @@ TEST_F(SelectBoosterTest, PlayVideoAndCloseReadTheTutorialOnAndMarkItDone) {
       Tap(scene, -50, -50);
     } else {
       const Button* b = c.button == 0 ? static_cast<Button*>(scene.playButton)
-                                      : c.button == 1 ? static_cast<Button*>(scene.videoButton) : scene.closeButton;
+                                      : c.button == 1 ? static_cast<Button*>(scene.videoButton) : scene.closeButton.Get();
       Tap(scene, b);
     }
     EXPECT_EQ(TutorialHost::CurrentIndex(), c.advances ? 1 : 0) << c.name;

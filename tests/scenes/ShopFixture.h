@@ -14,6 +14,7 @@
 #include "Engine/Text/Scrambler.h"
 #include "Engine/Texture/Texture.h"
 #include "Engine/Texture/TextureBinding.h"
+#include "game/core/gui/GUIElementRef.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
@@ -132,6 +133,10 @@ class ShopFixture : public SaveFolderFixture {
   void Tap(BaseScene& scene, const B* button) {
     const FloatRect r = button->NormalRect();
     Tap(scene, r.Center().x, r.Center().y);
+  }
+  template <class B>
+  void Tap(BaseScene& scene, const GUIElementRef<B>& button) {
+    Tap(scene, button.Get());
   }
   void Tap(BaseScene& scene, float x, float y) {
     scene.OnTouchDown(x, y);
