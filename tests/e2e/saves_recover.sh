@@ -147,7 +147,12 @@ start_all() {
   exec {done}<&-
   for j in "${copies[@]}" "${extras[@]}"; do
     status="${statuses[$j]:-none}"
-    [[ "$status" == 0 ]] || fail "copy $j: start $round exit status $status"
+    if [[ "$status" != 0 ]]; then
+      fail "copy $j: start $round exit status $status"
+      # What the game said last, and its log's end: the start leaves nothing else behind.
+      tail -n 20 "$work/copy_$j.out$round" 2>/dev/null || true
+      tail -n 20 "$(saves_of "$j")/logfile.log" 2>/dev/null || true
+    fi
   done
 }
 
