@@ -4,9 +4,11 @@
 
 #include "CountingShader.h"
 #include "Engine/Render/DrawHelpers.h"
+#include "Engine/Render/LayerRecord.h"
 #include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Render/ShaderHost.h"
 #include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureHost.h"
 
 namespace {
 
@@ -136,6 +138,23 @@ TEST_F(DrawHelpers, SetTextureBindsLazilyAndReloadsReleasedTextures) {
   SetTexture(&b);
   EXPECT_EQ(BoundTexture, &b);
   EXPECT_EQ(rec.boundTextures.back(), &b);
+}
+
+TEST_F(DrawHelpers, TheHostsRecordsGoWithTheirBinding) {
+  // A quit on the loading screen: its picture is bound when the host's records are destroyed, and
+  // what runs after them (a layer's texture deleted, a layer's record) looks at the binding.
+  Texture* picture = RegisterTexture("loading.jpg");
+  SetTexture(picture);
+  ASSERT_EQ(BoundTexture, picture);
+  DestroyTextures();
+  EXPECT_EQ(BoundTexture, nullptr);
+  const std::vector<uint8_t> start = LayerStartState(rec);  // reads no freed record
+  EXPECT_FALSE(start.empty());
+  // The next picture is bound for real.
+  Texture next("map.png");
+  SetTexture(&next);
+  EXPECT_EQ(BoundTexture, &next);
+  EXPECT_EQ(rec.boundTextures.back(), &next);
 }
 
 TEST_F(DrawHelpers, QuadMapsTextureRectThroughBoundTexture) {

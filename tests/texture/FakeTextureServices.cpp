@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureBinding.h"
 #include "Engine/Texture/TextureHost.h"
 
 // The engine binds these to the store and the renderer; the pure tests link this null version
@@ -27,6 +28,8 @@ std::shared_ptr<TextureMake> TextureServices::StartTextureMake(int, int, std::sh
 bool TextureServices::TextureMakeDone(const TextureMake&) { return true; }
 int32_t TextureServices::TakeMadeTexture(TextureMake&) { return kNoGLTexture; }
 void TextureServices::DropTextureMake(TextureMake&) {}
+// The drawing helpers' binding, which the host forgets as its records go.
+Texture* BoundTexture = nullptr;
 
 namespace {
 TextureServices nullServices;

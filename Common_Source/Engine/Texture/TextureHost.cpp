@@ -12,6 +12,7 @@
 #include "Engine/Texture/ImageDecode.h"
 #include "Engine/Texture/SkeletonAtlas.h"
 #include "Engine/Texture/TextureAtlas.h"
+#include "Engine/Texture/TextureBinding.h"
 #include "Engine/Texture/TextureServices.h"
 #include "Platform/Clock.h"
 #include "Platform/Folders.h"
@@ -638,6 +639,10 @@ void UnloadAllTextures() {
 void DestroyTextures() {
   State().laterReleases.clear();
   DropTexturePrefetches(false);
+  // The texture bound for drawing is mostly one of these records (the loading screen's picture
+  // at a quit): forgotten with them, so nothing that looks at it later (a layer's texture
+  // deleted after them) reads a freed record. The next SetTexture binds afresh.
+  BoundTexture = nullptr;
   auto& list = State().textures;
   for (Texture* t : list) delete t;
   std::vector<Texture*>().swap(list);
