@@ -157,6 +157,16 @@ TEST_F(DrawHelpers, TheHostsRecordsGoWithTheirBinding) {
   EXPECT_EQ(rec.boundTextures.back(), &next);
 }
 
+TEST_F(DrawHelpers, ATextureDeletedWhileBoundLeavesNoBinding) {
+  // A layer's target freed while bound (a retired cache): a texture made later, even at the
+  // same address, is bound for real.
+  auto* target = new Texture("target");
+  SetTexture(target);
+  ASSERT_EQ(BoundTexture, target);
+  delete target;
+  EXPECT_EQ(BoundTexture, nullptr);
+}
+
 TEST_F(DrawHelpers, QuadMapsTextureRectThroughBoundTexture) {
   DrawQuad({0, 0, 2}, {10, 0, 2}, {0, 5, 2}, {10, 5, 2}, FloatRect(0, 0, 1, 1), Color(1, 0, 0, 1),
            Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 1, 0.5f));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Texture/TextureAtlas.h"
+#include "Engine/Texture/TextureBinding.h"
 
 int TextureFormatBits(int format) {
   switch (format) {
@@ -19,7 +20,11 @@ int TextureFormatBits(int format) {
 }
 
 Texture::Texture(const std::string& name_) : name(name_) {}
-Texture::~Texture() = default;
+// A texture bound for drawing forgets the binding as it goes, so a later texture made at its
+// address is bound for real and nothing reads the freed one.
+Texture::~Texture() {
+  if (BoundTexture == this) BoundTexture = nullptr;
+}
 
 Texture* Texture::PageTexture() {
   return atlas ? atlas->page : this;
