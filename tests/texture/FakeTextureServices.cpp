@@ -27,6 +27,7 @@ std::shared_ptr<TextureMake> TextureServices::StartTextureMake(int, int, std::sh
 bool TextureServices::TextureMakeDone(const TextureMake&) { return true; }
 int32_t TextureServices::TakeMadeTexture(TextureMake&) { return kNoGLTexture; }
 void TextureServices::DropTextureMake(TextureMake&) {}
+void TextureServices::ExpectTextureMakes() {}
 
 namespace {
 TextureServices nullServices;
