@@ -39,7 +39,9 @@ void QueuedJob::Finish(Stage stage) {
 
 JobQueue::~JobQueue() { Stop(); }
 
-void JobQueue::Start(std::function<void()> body) { thread_ = std::thread(std::move(body)); }
+void JobQueue::Start(std::function<void()> body, int threads) {
+  for (int i = 0; i < threads; ++i) threads_.emplace_back(body);
+}
 
 bool JobQueue::Post(Job job) {
   {
@@ -89,10 +91,12 @@ bool JobQueue::Closed() const {
 
 void JobQueue::Stop() {
   Close();  // what the jobs let go hold goes before the wait
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& thread : threads_)
+    if (thread.joinable()) thread.join();
 }
 
 void JobQueue::Abandon() {
   Close();
-  if (thread_.joinable()) thread_.detach();
+  for (std::thread& thread : threads_)
+    if (thread.joinable()) thread.detach();
 }

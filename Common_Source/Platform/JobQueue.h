@@ -1,6 +1,6 @@
 #pragma once
-// The platform's workers' one queue (the background worker's, the GL worker's): a thread of its own
-// and the jobs posted for it, which it takes one at a time in the order posted. What the thread does
+// The platform's workers' one queue (the background worker's, the GL worker's): its threads and the
+// jobs posted for them, which they take one at a time each, in the order posted. What a thread does
 // with a job it takes, and before its first and after its last, is the worker's.
 #include <atomic>
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 // A job, shared by the queue and the handles its poster keeps (BackgroundJob, GLJob). It runs at
 // most once, on whichever thread claims it first, or is dropped unrun.
@@ -53,20 +54,20 @@ class JobQueue {
   JobQueue(const JobQueue&) = delete;
   JobQueue& operator=(const JobQueue&) = delete;
 
-  // Starts the thread with `body`, which takes the jobs (Take) until it gets none.
-  void Start(std::function<void()> body);
+  // Starts `threads` threads, each running `body`, which takes the jobs (Take) until it gets none.
+  void Start(std::function<void()> body, int threads = 1);
   // Queues a job; false once closed (stopping, or closed by the worker).
   bool Post(Job job);
-  // For the thread: the next job, claimed for it, waiting for one; null once closed, or after
+  // For a thread: the next job, claimed for it, waiting for one; null once closed, or after
   // `within` without one (Closed tells the two apart).
   Job Take(std::optional<std::chrono::milliseconds> within = std::nullopt);
   // Closes the queue: nothing more is posted or taken. Returns the jobs queued, which were not begun.
   std::deque<Job> Close();
   bool Closed() const;
-  // Closes the queue, lets go of the jobs queued and waits for the job the thread runs and for the
-  // thread's end. A job let go of so runs only where a handle of it is waited on (BackgroundJob).
+  // Closes the queue, lets go of the jobs queued and waits for the jobs the threads run and for the
+  // threads' end. A job let go of so runs only where a handle of it is waited on (BackgroundJob).
   void Stop();
-  // Closes the queue and leaves a thread that never ends (parked for good) to itself.
+  // Closes the queue and leaves threads that never end (parked for good) to themselves.
   void Abandon();
 
  private:
@@ -75,5 +76,5 @@ class JobQueue {
   std::condition_variable wake_;  // a job queued, or the queue closed
   std::deque<Job> jobs_;
   bool closed_ = false;
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };

@@ -3,14 +3,19 @@
 #include "Platform/JobQueue.h"
 
 namespace {
-// At exit the job running is waited for, the queue behind it is not: a job still queued runs only
-// where someone waits for it (Wait runs it there).
+// Two threads: a pop-up's pictures, decoded after the tap that opens it, come in about half the
+// time. At exit the jobs running are waited for, the queue behind them is not: a job still queued
+// runs only where someone waits for it (Wait runs it there).
+constexpr int kWorkerThreads = 2;
+
 class Worker {
  public:
   Worker() {
-    queue_.Start([this] {
-      while (JobQueue::Job job = queue_.Take()) job->Run();
-    });
+    queue_.Start(
+        [this] {
+          while (JobQueue::Job job = queue_.Take()) job->Run();
+        },
+        kWorkerThreads);
   }
   void Post(JobQueue::Job job) { queue_.Post(std::move(job)); }
 
@@ -18,7 +23,7 @@ class Worker {
   JobQueue queue_{JobQueue::LetGo::kPassOver};
 };
 
-// Made with the first job, and its thread with it.
+// Made with the first job, and its threads with it.
 Worker& TheWorker() {
   static Worker worker;
   return worker;

@@ -1,9 +1,9 @@
 #pragma once
-// One background thread for work the frame thread must not wait for (decoding pictures and
-// sounds ahead of the frame that needs them). The worker starts jobs one at a time, in the order
-// posted; a job touches only what it was given (no GL, no game state), so a job the frame needs
-// before the worker has reached it is run by the frame thread itself (Wait), never queued behind
-// the others.
+// Two background threads for work the frame thread must not wait for (decoding pictures and
+// sounds ahead of the frame that needs them). The worker starts jobs in the order posted, two at a
+// time at most; a job touches only what it was given (no GL, no game state), so jobs run side by
+// side, and a job the frame needs before the worker has reached it is run by the frame thread
+// itself (Wait), never queued behind the others.
 #include <functional>
 #include <memory>
 
@@ -25,7 +25,7 @@ class BackgroundJob {
   friend BackgroundJob PostBackgroundJob(std::function<void()> job);
 };
 
-// Posts a job to the worker. The thread starts with the first job. A job whose every handle is
-// gone before the worker reaches it is dropped, never run; at exit the job the worker runs is
-// waited for, and the ones queued behind it are dropped.
+// Posts a job to the worker. The threads start with the first job. A job whose every handle is
+// gone before the worker reaches it is dropped, never run; at exit the jobs the worker runs are
+// waited for, and the ones queued behind them are dropped.
 BackgroundJob PostBackgroundJob(std::function<void()> job);

@@ -258,13 +258,15 @@ class SlowDevice : public TextureServices {
 };
 }  // namespace
 
-// The frame loop's switch asks the scene on screen to close for a pop-up once the pictures the
-// pop-up's opening asked for are on the device (made off the frame thread), or kOpeningWaitFrames
-// frames later; a scene that is no pop-up, and a switch that does not wait, go on at once.
+// The frame loop's switch opens a pop-up once the pictures its opening asked for are on the device
+// (made off the frame thread), or kOpeningWaitFrames frames later. A pop-up on screen stays shown
+// until then; a scene that covers none and plays no closing animation (the map) closes meanwhile,
+// so that the pop-up enters as soon as the pictures are up. A scene that is no pop-up, and a
+// switch that does not wait, go on at once.
 TEST_F(SceneSwitching, APopUpOpensOnceItsOpeningPicturesAreUpOrAfterSoManyFrames) {
   SlowDevice fake;
   const Bytes white(16 * 16 * 4, 255);
-  for (const char* n : {"panel.png", "page.png"}) fake.files[n] = EncodePng(16, 16, 6, 8, white);
+  for (const char* n : {"panel.png", "page.png", "icon.png"}) fake.files[n] = EncodePng(16, 16, 6, 8, white);
   InitTextureHost();
   CreateAllTextures();
   struct Popup : TestScene {
@@ -273,7 +275,7 @@ TEST_F(SceneSwitching, APopUpOpensOnceItsOpeningPicturesAreUpOrAfterSoManyFrames
     void PrefetchOpening() override { PrefetchTexture(FindTexture(picture)); }
   };
   TestScene map("map"), level("level");
-  Popup shop("shop", "panel.png"), wheel("wheel", "page.png");
+  Popup shop("shop", "panel.png"), wheel("wheel", "page.png"), info("info", "icon.png");
   auto frame = [] {
     ApplyPendingScene(OpeningWait::kForPictures);
     PumpTexturePrefetches(ClockMilliseconds() + 2);
@@ -295,11 +297,27 @@ TEST_F(SceneSwitching, APopUpOpensOnceItsOpeningPicturesAreUpOrAfterSoManyFrames
   SwitchScene(&shop);
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_EQ(currentScene, &map);
-  EXPECT_EQ(map.state, BaseScene::kShown);  // untouched while the picture is made
+  EXPECT_EQ(map.state, BaseScene::kGone);  // closed while the picture is made
+  EXPECT_FALSE(FindTexture("panel.png")->IsLoaded());
   made(1);
-  for (int i = 0; i < 8 && currentScene != &shop; ++i) frame();
+  frame();  // the pump takes the picture in after the switch looked
+  frame();
   EXPECT_EQ(currentScene, &shop);
   EXPECT_TRUE(FindTexture("panel.png")->IsLoaded());
+
+  // Over a pop-up, the one on screen stays shown until the pictures are up, then closes.
+  info.parent = &shop;
+  SwitchScene(&info);
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(currentScene, &shop);
+  EXPECT_EQ(shop.state, BaseScene::kShown);
+  made(2);
+  for (int i = 0; i < 8 && currentScene != &info; ++i) frame();
+  EXPECT_EQ(currentScene, &info);
+  EXPECT_TRUE(FindTexture("icon.png")->IsLoaded());
+  SwitchScene(&shop);
+  for (int i = 0; i < 8 && (currentScene != &shop || shop.state != BaseScene::kShown); ++i) frame();
+  ASSERT_EQ(currentScene, &shop);
 
   // A picture that does not come: the pop-up opens all the same.
   SwitchScene(&map);

@@ -1,6 +1,6 @@
 // The background worker: a job the frame needs before the worker reaches it is run by the frame
 // thread at once, not after the jobs queued ahead of it; a job the worker is running is waited for;
-// each job runs once.
+// each job runs once; two run side by side.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,9 +17,10 @@
 
 
 TEST(Worker, AJobNeededBeforeTheWorkerReachesItRunsOnTheWaitingThread) {
-  Gate busy;  // a long decode ahead in the queue
+  Gate busy;  // long decodes ahead in the queue, one on each of the worker's threads
   BackgroundJob ahead = PostBackgroundJob([&] { busy.Pass(); });
-  busy.WaitReached(1);
+  BackgroundJob alsoAhead = PostBackgroundJob([&] { busy.Pass(); });
+  busy.WaitReached(2);
   std::atomic<bool> watchdogFired{false};
   std::thread watchdog([&] { watchdogFired = !busy.OpenedWithin(std::chrono::seconds(60)); });
 
@@ -40,6 +41,7 @@ TEST(Worker, AJobNeededBeforeTheWorkerReachesItRunsOnTheWaitingThread) {
 
   busy.Open();
   ahead.Wait();  // running on the worker: waited for, not run again
+  alsoAhead.Wait();
   EXPECT_TRUE(ahead.Finished());
   watchdog.join();
   EXPECT_FALSE(watchdogFired) << "the needed job waited for the one ahead";
@@ -52,7 +54,25 @@ TEST(Worker, AJobNeededBeforeTheWorkerReachesItRunsOnTheWaitingThread) {
   BackgroundJob().Wait();  // an empty job: nothing
 }
 
+// Two jobs run side by side: one that waits for a later one ends (a worker of one thread would
+// hold the later one behind it until the wait gives up).
+TEST(Worker, TwoJobsRunSideBySide) {
+  Gate later;
+  std::atomic<bool> opened{false};
+  BackgroundJob first = PostBackgroundJob([&] { opened = later.OpenedWithin(std::chrono::seconds(30)); });
+  BackgroundJob second = PostBackgroundJob([&] { later.Open(); });
+  while (!first.Finished()) std::this_thread::yield();  // a Wait here would run it on this thread
+  EXPECT_TRUE(opened);
+  second.Wait();
+}
+
+// With both threads held, the jobs behind wait; a thread let go runs them in the order posted.
 TEST(Worker, JobsTheWorkerReachesRunThereInTheOrderPosted) {
+  Gate one, two;
+  BackgroundJob held1 = PostBackgroundJob([&] { one.Pass(); });
+  BackgroundJob held2 = PostBackgroundJob([&] { two.Pass(); });
+  one.WaitReached(1);
+  two.WaitReached(1);
   std::mutex mutex;
   std::vector<int> order;
   std::vector<BackgroundJob> jobs;
@@ -61,17 +81,25 @@ TEST(Worker, JobsTheWorkerReachesRunThereInTheOrderPosted) {
       std::lock_guard lock(mutex);
       order.push_back(i);
     }));
+  EXPECT_FALSE(jobs.front().Finished());  // both threads are held
+  two.Open();
   while (!jobs.back().Finished()) std::this_thread::yield();
-  std::lock_guard lock(mutex);
-  ASSERT_EQ(order.size(), 20u);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(order[(size_t)i], i);
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(order.size(), 20u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(order[(size_t)i], i);
+  }
+  one.Open();
+  held1.Wait();
+  held2.Wait();
 }
 
 // A job let go (every handle gone) before the worker reaches it is dropped, not run.
 TEST(Worker, JobsLetGoAreDropped) {
   Gate busy;
   BackgroundJob ahead = PostBackgroundJob([&] { busy.Pass(); });
-  busy.WaitReached(1);
+  BackgroundJob alsoAhead = PostBackgroundJob([&] { busy.Pass(); });
+  busy.WaitReached(2);
   auto runs = std::make_shared<std::atomic<int>>(0);
   for (int i = 0; i < 8; ++i) PostBackgroundJob([runs] { ++*runs; });
   BackgroundJob kept = PostBackgroundJob([runs] { ++*runs; });
@@ -80,9 +108,9 @@ TEST(Worker, JobsLetGoAreDropped) {
   EXPECT_EQ(*runs, 1) << "only the job still held ran";
 }
 
-// At exit the job running ends, and the ones queued behind it, held or let go, never start: the
-// process does not wait for them. The running job ends as the queue is dropped (a queued job's
-// work opens its gate when it goes; at the latest after ten seconds, where nothing is dropped).
+// At exit the jobs running end, and the ones queued behind them, held or let go, never start: the
+// process does not wait for them. The running jobs end as the queue is dropped (a queued job's
+// work opens their gate when it goes; at the latest after ten seconds, where nothing is dropped).
 // A handler that runs after the worker is gone counts what ran.
 std::atomic<int> g_ranAtExit{0};
 void SayHowManyRan() { fprintf(stderr, "queued jobs run: %d\n", g_ranAtExit.load()); }
@@ -93,14 +121,20 @@ struct OpensWhenGone {
   }
 };
 
-TEST(WorkerAtExit, TheQueueBehindTheRunningJobIsNotRun) {
+TEST(WorkerAtExit, TheQueueBehindTheRunningJobsIsNotRun) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process of its own, its worker new
   EXPECT_EXIT(
       {
         std::atexit(SayHowManyRan);  // before the worker is made: runs after it is destroyed
         auto gate = std::make_shared<Gate>();
         static std::vector<BackgroundJob> held;
-        held.push_back(PostBackgroundJob([gate] { gate->OpenedWithin(std::chrono::seconds(10)); }));
+        static std::atomic<int> running{0};
+        for (int thread = 0; thread < 2; ++thread)
+          held.push_back(PostBackgroundJob([gate] {
+            ++running;
+            gate->OpenedWithin(std::chrono::seconds(10));
+          }));
+        while (running < 2) std::this_thread::yield();  // both threads are held
         for (int i = 0; i < 8; ++i) {
           auto opener = std::make_shared<OpensWhenGone>();
           opener->gate = gate;

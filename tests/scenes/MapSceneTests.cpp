@@ -12,6 +12,7 @@
 #include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Store/LocalizedStrings.h"
 #include "Engine/Texture/Texture.h"
+#include "Engine/Texture/TextureHost.h"
 #include "Platform/Log.h"
 #include "Platform/MessageBox.h"
 #include "game/core/model/GameplayParams.h"
@@ -371,32 +372,29 @@ TEST_F(MapTest, ArrivalRunsItsTableAndWaitsForTheReveal) {
   EXPECT_LT(map->arrivalTimer, 0);  // the last state waits
 }
 
-// The pop-ups' shared pages and the shop's pictures are asked for once an arrival's first frames
-// are drawn, once only, and again on the next arrival.
-TEST_F(MapTest, AnArrivalAsksOnceForThePopupsSharedPagesAndTheShopsPictures) {
-  struct Shop : BaseScene {
+// The map at rest holds only what it draws: an arrival that opens nothing by itself asks neither
+// the shop nor the booster choice for its pictures (their atlas pages alone are 10 MB on the
+// device); a press asks for them, ahead of the tap that opens them.
+TEST_F(MapTest, AnArrivalAsksNoPopUpForItsPictures) {
+  struct Popup : BaseScene {
     int asked = 0;
-    Shop() : BaseScene(98) {}
+    explicit Popup(int id) : BaseScene(id) {}
     void PrefetchOpeningPictures() override { ++asked; }
-  } shop;
-  BaseScene* saved = SceneInSlot(SceneSlot::kShop);
+  } shop(98), choice(99);
+  BaseScene* savedShop = SceneInSlot(SceneSlot::kShop);
+  BaseScene* savedChoice = SceneInSlot(SceneSlot::kSelectBooster);
   RegisterSceneSlot(SceneSlot::kShop, &shop);
+  RegisterSceneSlot(SceneSlot::kSelectBooster, &choice);
+  const size_t pending = PendingTexturePrefetches();
   map->StartArrival();
-  while (map->arrivalState == 0) {
-    EXPECT_EQ(map->popupPagesAsked, 0);
-    map->Update();
-  }
-  EXPECT_EQ(map->popupPagesAsked, 1);
-  EXPECT_EQ(shop.asked, 1);
-  for (int frame = 0; frame < 200 && map->arrivalState < 7; ++frame) map->Update();
-  EXPECT_EQ(map->popupPagesAsked, 1);
+  for (int frame = 0; frame < 300 && map->arrivalState < 7; ++frame) map->Update();
   for (int frame = 0; frame < 20; ++frame) map->Update();
-  EXPECT_EQ(map->popupPagesAsked, 1);
-  map->StartArrival();
-  for (int frame = 0; frame < 200 && map->arrivalState < 7; ++frame) map->Update();
-  EXPECT_EQ(map->popupPagesAsked, 2);
-  EXPECT_EQ(shop.asked, 2);
-  RegisterSceneSlot(SceneSlot::kShop, saved);
+  EXPECT_EQ(map->arrivalState, 7);
+  EXPECT_EQ(shop.asked, 0);
+  EXPECT_EQ(choice.asked, 0);
+  EXPECT_EQ(PendingTexturePrefetches(), pending);
+  RegisterSceneSlot(SceneSlot::kShop, savedShop);
+  RegisterSceneSlot(SceneSlot::kSelectBooster, savedChoice);
 }
 
 TEST(MapAutoOpen, OnlyAWalkOnFromAListedLevelOpensTheNext) {

@@ -28,6 +28,7 @@ std::shared_ptr<TextureMake> TextureServices::StartTextureMake(int, int, std::sh
 bool TextureServices::TextureMakeDone(const TextureMake&) { return true; }
 int32_t TextureServices::TakeMadeTexture(TextureMake&) { return kNoGLTexture; }
 void TextureServices::DropTextureMake(TextureMake&) {}
+void TextureServices::ExpectTextureMakes() {}
 // The drawing helpers' binding, which the host forgets as its records go.
 Texture* BoundTexture = nullptr;
 

@@ -52,6 +52,9 @@ class FakeTextureServices : public TextureServices {
   bool TextureMakeDone(const TextureMake& make) override { return static_cast<const Make&>(make).done; }
   int32_t TakeMadeTexture(TextureMake& make) override;
   void DropTextureMake(TextureMake& make) override { static_cast<Make&>(make).dropped = true; }
+  // Told that makes are coming: once per picture handed to the decoder.
+  int makesExpected = 0;
+  void ExpectTextureMakes() override { ++makesExpected; }
 };
 
 // An RGBA PNG of the given size with every pixel set to `rgba`.

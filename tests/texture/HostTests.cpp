@@ -555,6 +555,7 @@ TEST_F(TextureHostTest, PrefetchedPicturesComeUpFromTheWorker) {
   PrefetchTexture(t);  // once on its way
   EXPECT_EQ(PendingTexturePrefetches(), 1u);
   EXPECT_EQ(fake.requested, std::vector<std::string>{"tall.png"});
+  EXPECT_EQ(fake.makesExpected, 1);  // the device's second context gets ready beside the decode
   EXPECT_FALSE(t->IsLoaded());
   int pumps = 0;
   while (PendingTexturePrefetches() > 0) {
@@ -570,6 +571,7 @@ TEST_F(TextureHostTest, PrefetchedPicturesComeUpFromTheWorker) {
   EXPECT_GE(pumps, 2);
   PrefetchTexture(t);  // on the device: nothing to do
   EXPECT_EQ(PendingTexturePrefetches(), 0u);
+  EXPECT_EQ(fake.makesExpected, 1);
 
   // Bound before any pump: finished from the worker's decode.
   Texture* w = RegisterTexture("wide.png");

@@ -18,6 +18,7 @@ std::shared_ptr<TextureMake> Renderer::StartTextureMake(int, int, std::shared_pt
 bool Renderer::TextureMakeDone(const TextureMake&) { return true; }
 int32_t Renderer::TakeMadeTexture(TextureMake&) { return -1; }
 void Renderer::DropTextureMake(TextureMake&) {}
+void Renderer::ExpectTextureMakes() {}
 void Renderer::DeleteTexture(Texture*) {}
 bool Renderer::SupportsNpot() { return false; }
 void Renderer::SetFullViewport() {}

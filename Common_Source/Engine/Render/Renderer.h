@@ -132,6 +132,9 @@ class Renderer {
   // Gives it up: waits for it, then deletes what it made. A make let go of without Take or Drop is
   // deleted at a later frame's end.
   virtual void DropTextureMake(TextureMake& make);
+  // Makes are coming (pictures handed to the decoder): a second context let go while idle is made
+  // again from now on, beside the decoding, not with the first make. Nothing where it is held.
+  virtual void ExpectTextureMakes();
 };
 
 // The renderer every draw goes to: the desktop GL renderer; tests may point it at a fake.

@@ -284,6 +284,12 @@ int32_t RendererOpenGL::TakeMadeTexture(TextureMake& made) {
   return make.name;
 }
 
+void RendererOpenGL::ExpectTextureMakes() {
+  // An empty job: the worker makes its context again to run it (a hundred milliseconds and more of
+  // a loaded machine, which a make would otherwise wait for).
+  if (GLWorkerRunning() && !GLWorkerHoldsContext()) PostGLJob([] {});
+}
+
 void RendererOpenGL::DropTextureMake(TextureMake& made) {
   auto& make = static_cast<DeviceTextureMake&>(made);
   if (make.settled) return;

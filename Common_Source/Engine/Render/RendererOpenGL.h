@@ -80,6 +80,7 @@ class RendererOpenGL : public Renderer {
   bool TextureMakeDone(const TextureMake& make) override;
   int32_t TakeMadeTexture(TextureMake& make) override;
   void DropTextureMake(TextureMake& make) override;
+  void ExpectTextureMakes() override;
 
   // Off: every draw goes to GL at once (the reference the batched output is checked against).
   void SetBatching(bool on);

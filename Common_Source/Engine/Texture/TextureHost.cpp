@@ -464,7 +464,9 @@ void PrefetchTexture(Texture* texture) {
     if ((load->texture()->atlas ? load->texture()->atlas->page : load->texture()) == target) return;
   auto load = std::make_unique<StagedTextureLoad>(texture);
   // The first step only reads the file and hands it to the worker; no time limit reached.
-  if (!load->StepInBackground()) prefetches.push_back(std::move(load));
+  if (load->StepInBackground()) return;
+  prefetches.push_back(std::move(load));
+  GetTextureServices().ExpectTextureMakes();
 }
 
 void PumpTexturePrefetches(int64_t untilMs) {

@@ -50,6 +50,10 @@ void TextureServices::DropTextureMake(TextureMake& make) {
   if (MainRenderer) MainRenderer->DropTextureMake(make);
 }
 
+void TextureServices::ExpectTextureMakes() {
+  if (MainRenderer) MainRenderer->ExpectTextureMakes();
+}
+
 void TextureServices::BindTexture(Texture* texture) { SetTexture(texture); }
 
 int TextureServices::TextureWrapMode() { return ::TextureWrapMode; }

@@ -47,6 +47,8 @@ class TextureServices {
   virtual int32_t TakeMadeTexture(TextureMake& make);
   // Waits for it, then deletes what it made.
   virtual void DropTextureMake(TextureMake& make);
+  // Pictures are on their way to the decoder: makes will follow (Renderer::ExpectTextureMakes).
+  virtual void ExpectTextureMakes();
   // Bind for drawing (loads the texture when it is not loaded).
   virtual void BindTexture(Texture* texture);
   // The wrap mode new textures are created with.

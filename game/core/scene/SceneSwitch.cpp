@@ -30,6 +30,9 @@ void CloseInput(BaseScene& scene) {
   scene.OnTouchCancel();
 }
 
+// A scene that covers none and plays no layout animation draws the same closed as shown.
+bool ClosesUnseen(const BaseScene& scene) { return !scene.parent && !scene.layoutAnimation; }
+
 // Every scene the switch enters is named in the log; end-to-end scripts wait on these lines.
 void EnterScene(BaseScene* scene) {
   LogDebug("%s: entered\n", scene->name.c_str());
@@ -68,15 +71,23 @@ void ApplyPendingScene(OpeningWait wait) {
   bool opensChild = pendingScene->parent == currentScene;
   // A pop-up opens once the pictures its opening asked for are on the device, decoded and made off
   // the frame thread, so that neither its Enter nor its first frame makes one. The scene on screen
-  // stays as it is meanwhile: a pop-up under it closes only then, as it would have at once.
-  if (wait == OpeningWait::kForPictures && opensChild && currentScene && currentScene->state == BaseScene::kShown &&
-      g_openingHeldFrames < kOpeningWaitFrames && !TexturesOnDevice(g_openingPictures)) {
+  // stays as it is meanwhile, closing only then, as it would have at once: a pop-up closed would
+  // show what it covers undimmed, a scene's closing animation would play out before the wait. A
+  // scene closed unseen (the map) closes while the pictures come.
+  const bool waits = wait == OpeningWait::kForPictures && opensChild && currentScene &&
+                     g_openingHeldFrames < kOpeningWaitFrames;
+  const bool closesFirst = currentScene && ClosesUnseen(*currentScene);
+  if (waits && !closesFirst && currentScene->state == BaseScene::kShown && !TexturesOnDevice(g_openingPictures)) {
     ++g_openingHeldFrames;
     return;
   }
   if (currentScene) {
     if (currentScene->state == BaseScene::kShown) currentScene->requestedState = BaseScene::kDisappearing;
     if (currentScene->state != BaseScene::kGone) return;  // try again next frame
+  }
+  if (waits && closesFirst && !TexturesOnDevice(g_openingPictures)) {
+    ++g_openingHeldFrames;
+    return;
   }
   g_openingPictures.clear();
   bool returnsToParent = currentScene && currentScene->parent == pendingScene;

@@ -13,7 +13,6 @@
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Text/StringUtils.h"
 #include "Engine/Texture/Texture.h"
-#include "Engine/Texture/TextureAtlas.h"
 #include "Engine/Texture/TextureHost.h"
 #include "Engine/Texture/TextureServices.h"
 #include "Platform/Clock.h"
@@ -326,15 +325,6 @@ void MapScene::StartArrival() {
   arrivalTrace = {0};
 }
 
-void MapScene::PrefetchPopupPages() {
-  ++popupPagesAsked;
-  for (const char* name : {"ui", "popups", "economy"})
-    if (TextureAtlas* atlas = FindAtlas(name)) PrefetchTexture(atlas->page);
-  // The shop's own pictures are small (half a megabyte): a tap on the diamonds button, the pop-up
-  // most often opened over the map, then waits for none.
-  if (BaseScene* shop = SceneInSlot(SceneSlot::kShop)) shop->PrefetchOpeningPictures();
-}
-
 void MapScene::AdvanceArrival() {
   if (arrivalState >= 7) return;
   ++arrivalState;
@@ -343,7 +333,6 @@ void MapScene::AdvanceArrival() {
   LogDebug("MapScene: arrival state %d, avatar at %.0f,%.0f\n", arrivalState, localAvatar.position.x,
            localAvatar.position.y);
   switch (arrivalState) {
-    case 1: PrefetchPopupPages(); break;
     case 2:
       localAvatar.StartMove(avatarScale, 750.0f);
       for (MapAvatar& a : friendAvatars) a.StartMove(avatarScale, 750.0f);

@@ -181,12 +181,6 @@ class MapScene : public BaseScene {
   float avatarScale = 1.0f;
   float scaledForWidth = 0;  // screen width of the last layout scaling
   int arrivalState = 0;
-  // The atlas pages the shop, the wheel and the booster choice share (ui, pop-ups, economy; 10 MB
-  // on the device) and the shop's own pictures, asked for once an
-  // arrival's first frames are drawn, so that a pop-up opened over the map waits the less for its
-  // pictures. Counted for the tests.
-  void PrefetchPopupPages();
-  int popupPagesAsked = 0;
   bool developerPopupDue = false;  // the next --popup pop-up opens once the map has settled
   // A pop-up to open again once the map has settled after its next arrival (kCount: none).
   SceneSlot reopenOnArrival = SceneSlot::kCount;
