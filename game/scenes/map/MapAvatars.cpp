@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "Engine/Anim/AnimationPool.h"
+#include "Engine/Anim/SkeletalAnimation.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
@@ -127,7 +129,13 @@ void MapAvatar::StartMove(float scale, float duration) {
   if (animation) animation->Stop();
   animation = AcquireAnimation(names.skeleton);
   float activation = 0;
+  restRing = FloatRect();
   if (animation) {
+    // The skeleton's own pose, at full size and not bobbing, is the lowest the ring comes.
+    SkeletalAnimation pose(*animation);
+    pose.SetScale(scale, scale);
+    pose.AdvanceAndApply(0);
+    restRing = Normalised(pose.GetSlotRect("avatar_ring", Vec2(0, 0)));
     animation->Play("", names.animation, false);
     animation->QueueAnimation(names.animation2, true, 0);
     animation->SetScale(scale, scale);
@@ -152,9 +160,11 @@ void MapAvatar::Update(Vec2 target, float step) {
   }
 }
 
+FloatRect MapAvatar::RingAtRest() const { return Moved(restRing, position + offset - Vec2(0, lift)); }
+
 void MapAvatar::Draw(const Color& color) {
   if (!started) return;
-  const Vec2 at = position + offset;
+  const Vec2 at = position + offset - Vec2(0, lift);
   Texture* picture = nullptr;
   if (player) {
     if (!player->Avatar) player->Avatar = FindTexture(player->Id + ".jpg");
@@ -178,6 +188,11 @@ void MapAvatar::Stop() {
   if (animation) animation->Stop();
   animation = nullptr;
   started = false;
+}
+
+float AvatarLiftOverStars(const FloatRect& ring, float starsTop, float gap) {
+  if (!(ring.y1 > ring.y0) || getenv("PQ_NO_LIFT")) return 0.0f;
+  return std::max(0.0f, ring.y1 - (starsTop - gap));
 }
 
 std::vector<Vec2> FanOutFriendOffsets(const std::vector<LevelWithType>& levels, const LevelWithType& localLevel,
@@ -266,19 +281,47 @@ void MapScene::ComputeAvatarMove() {
   localAvatar.moveToPosition = GetLevelScreenPosition(localAvatar.moveTo);
 }
 
+float MapScene::StarsTopOverMount() const {
+  const LayoutControl* star = FindControl("level_star1");
+  const LayoutControl* centre = FindControl("rect_level_center");
+  if (!star || !centre) return 0.0f;
+  return std::min(star->rect.y0, star->rect.y1) - centre->rect.Center().y;
+}
+
 void MapScene::PlaceAvatars() {
   const float step = frameStep;
-  for (MapAvatar& a : friendAvatars) a.Update(GetLevelScreenPosition(PlayerLevel(a.player)), step);
+  // Every avatar stands above the stars its mount may show, a few pixels clear of them.
+  const float starsTop = StarsTopOverMount();
+  const float gap = std::max(4.0f, std::min(ScreenWidth, ScreenHeight) / 200);
+  for (MapAvatar& a : friendAvatars) {
+    a.Update(GetLevelScreenPosition(PlayerLevel(a.player)), step);
+    a.lift = AvatarLiftOverStars(Moved(a.restRing, a.offset), starsTop, gap);
+  }
   if (!localAvatar.player) return;
   ComputeAvatarMove();
   localAvatar.Update(GetLevelScreenPosition(LocalLevel(localAvatar.player)), step);
+  localAvatar.lift = AvatarLiftOverStars(Moved(localAvatar.restRing, localAvatar.offset), starsTop, gap);
 }
 
 void MapScene::DrawAvatars() {
   const Color white(1, 1, 1, drawAlpha);
-  for (MapAvatar& a : friendAvatars)
-    if (viewRect.Contains(a.position.x, a.position.y)) a.Draw(white);
-  if (viewRect.Contains(localAvatar.position.x, localAvatar.position.y)) localAvatar.Draw(white);
+  // Avatars standing still on a still map log where their rings rest ("MapScene: avatar me ring
+  // at ...", "avatar friend1 ...").
+  const bool still = state == kShown && !held && inertia.velocity == 0;
+  auto log = [&](const MapAvatar& a, const std::string& who) {
+    if (still && a.started && !a.Walking() && a.restRing.y1 > a.restRing.y0)
+      LogStillRect("avatar " + who + " ring", a.RingAtRest());
+  };
+  for (size_t i = 0; i < friendAvatars.size(); ++i) {
+    MapAvatar& a = friendAvatars[i];
+    if (!viewRect.Contains(a.position.x, a.position.y)) continue;
+    a.Draw(white);
+    log(a, "friend" + std::to_string(i + 1));
+  }
+  if (viewRect.Contains(localAvatar.position.x, localAvatar.position.y)) {
+    localAvatar.Draw(white);
+    log(localAvatar, "me");
+  }
 }
 
 void MapScene::StopAvatars() {

@@ -53,13 +53,24 @@ struct MapAvatar {
   LevelWithType moveFrom{-1, 0}, moveTo{-1, 0};
   float moveTimer = 0;
   float moveDuration = 1000;
+  // The ring at rest (full size, not bobbing: the lowest it goes) about the avatar's place, and how
+  // far above that place the avatar stands (clear of the stars on its mount).
+  FloatRect restRing;
+  float lift = 0;
 
   bool HasMove() const { return moveFrom.IsValid() && moveFrom != moveTo; }
+  bool Walking() const { return HasMove() && moveTimer > 0; }
+  // Where the ring stands at rest as drawn: position, offset and lift applied.
+  FloatRect RingAtRest() const;
   void StartMove(float scale, float duration);
   void Update(Vec2 target, float step);
   void Draw(const Color& color);
   void Stop();
 };
+
+// How far to raise an avatar whose ring at rest (`ring`, about the mount's centre, y down) would
+// come lower than `gap` pixels above the top of its mount's stars (`starsTop`, about that centre).
+float AvatarLiftOverStars(const FloatRect& ring, float starsTop, float gap);
 
 // Offsets of friends on their levels: friends sorted by level; those sharing a level fan out by
 // `step` on both axes, starting one step out on the local player's level.
