@@ -1308,24 +1308,25 @@ def strips_at_window_edge(log_lines, w, h):
 def markers_over_stars(log_lines):
     """In each visit of the map, the avatars' rings as they rest ("MapScene: avatar WHO ring at
     x0,y0,x1,y1": the player's marker and the friends') keep CONTROL_GAP clear of the stars over
-    every mount ("MapScene: stars LEVEL at ..."): a marker never hides a level's stars. The last
-    line of each counts."""
-    found, rings, stars = [], {}, {}
+    every mount ("MapScene: stars LEVEL at ...") and of the mounts ("MapScene: mount LEVEL at
+    ..."): a marker never hides a level's stars, nor a level. The last line of each counts."""
+    found, rings, marks = [], {}, {}
     for family, visit, line in family_visits(log_lines):
         m = re.match(r"^MapScene: avatar (\S+) ring at " + num, line)
         if m:
             rings.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
             continue
-        m = re.match(r"^MapScene: stars (\S+) at " + num, line)
+        m = re.match(r"^MapScene: (stars|mount) (\S+) at " + num, line)
         if m:
-            stars.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            what = "the stars of " if m.group(1) == "stars" else "the mount of "
+            marks.setdefault(visit, {})[what + m.group(2)] = tuple(int(v) for v in m.groups()[2:])
     for visit, named in sorted(rings.items()):
         for who, r in sorted(named.items()):
-            for level, s in sorted(stars.get(visit, {}).items()):
+            for mark, s in sorted(marks.get(visit, {}).items()):
                 # Logged positions are rounded to whole pixels.
                 if gap_between(r, s) < CONTROL_GAP - 1:
-                    found.append(f"map #{visit}: avatar {who}'s ring at {','.join(map(str, r))} lies over the stars of "
-                                 f"{level} at {','.join(map(str, s))}")
+                    found.append(f"map #{visit}: avatar {who}'s ring at {','.join(map(str, r))} lies over {mark} "
+                                 f"at {','.join(map(str, s))}")
     return found
 
 

@@ -53,10 +53,12 @@ struct MapAvatar {
   LevelWithType moveFrom{-1, 0}, moveTo{-1, 0};
   float moveTimer = 0;
   float moveDuration = 1000;
-  // The ring at rest (full size, not bobbing: the lowest it goes) about the avatar's place, and how
-  // far above that place the avatar stands (clear of the stars on its mount).
+  // The ring at rest (full size, not bobbing) about the avatar's place; where the avatar stands
+  // about its mount (beside it, off its stars: MapScene::PlaceAvatars), and on which side (1 right,
+  // -1 left, 0 not chosen yet).
   FloatRect restRing;
-  float lift = 0;
+  Vec2 stand;
+  int side = 0;
 
   bool HasMove() const { return moveFrom.IsValid() && moveFrom != moveTo; }
   bool Walking() const { return HasMove() && moveTimer > 0; }
@@ -68,9 +70,11 @@ struct MapAvatar {
   void Stop();
 };
 
-// How far to raise an avatar whose ring at rest (`ring`, about the mount's centre, y down) would
-// come lower than `gap` pixels above the top of its mount's stars (`starsTop`, about that centre).
-float AvatarLiftOverStars(const FloatRect& ring, float starsTop, float gap);
+// Where an avatar stands about its mount's centre so that its ring at rest (`ring`, about the
+// avatar's place) is level with that centre, `gap` pixels out from the mount's side (`halfMount`,
+// half its width) on `side` (1 right, -1 left), moved by `fan` (a friend's offset: up, and out
+// from the mount).
+Vec2 AvatarStandBeside(const FloatRect& ring, float halfMount, float gap, int side, Vec2 fan);
 
 // Offsets of friends on their levels: friends sorted by level; those sharing a level fan out by
 // `step` on both axes, starting one step out on the local player's level.

@@ -151,8 +151,9 @@ class MapScene : public BaseScene {
   void RebuildAvatars();
   int playersReplacedId = 0;
   void PlaceAvatars();
-  // The top of a mount's stars about the mount's centre (y down; 0 without the pieces).
-  float StarsTopOverMount() const;
+  // The boxes of the mounts on screen, each with the stars it may show.
+  std::vector<FloatRect> MountsAndStarsOnScreen() const;
+  void StandAvatar(MapAvatar& avatar, const std::vector<FloatRect>& mounts);
   void ComputeAvatarMove();
   void DrawAvatars();
   void StopAvatars();
