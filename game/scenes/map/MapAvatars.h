@@ -62,7 +62,7 @@ struct MapAvatar {
 
   bool HasMove() const { return moveFrom.IsValid() && moveFrom != moveTo; }
   bool Walking() const { return HasMove() && moveTimer > 0; }
-  // Where the ring stands at rest as drawn: position, offset and lift applied.
+  // Where the ring stands at rest as drawn: at its place moved by its stand.
   FloatRect RingAtRest() const;
   void StartMove(float scale, float duration);
   void Update(Vec2 target, float step);
