@@ -25,6 +25,10 @@ A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHA
 the ribbon's face) lies where that picture shows, a tenth of its height from its edges, and no text is much smaller than its control's height unless it
 nearly fills its width: the fitting rule grows it that far. The pop-ups' titles on ribbons of one
 width are fitted into boxes of one height.
+A pop-up's buttons and the pieces on its panel ("SCENE: piece NAME at ...") that reach onto its
+panel's face ("SCENE: panel mount at ...") stand inside it, off the rim; the players' strip
+("SCENE: strip players at ...") keeps off the window's edge; the map's avatars at rest ("MapScene:
+avatar WHO ring at ...") keep off the mounts and their stars; one run's close buttons are one size.
 Usage: layout_check.py W H [--one SCENE | --stack | --hud] < log"""
 import re
 import sys
