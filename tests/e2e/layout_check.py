@@ -25,6 +25,10 @@ A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHA
 the ribbon's face) lies where that picture shows, a tenth of its height from its edges, and no text is much smaller than its control's height unless it
 nearly fills its width: the fitting rule grows it that far. The pop-ups' titles on ribbons of one
 width are fitted into boxes of one height.
+A pop-up's buttons and the pieces on its panel ("SCENE: piece NAME at ...") that reach onto its
+panel's face ("SCENE: panel mount at ...") stand inside it, off the rim; the players' strip
+("SCENE: strip players at ...") keeps off the window's edge; the map's avatars at rest ("MapScene:
+avatar WHO ring at ...") keep off the mounts and their stars; one run's close buttons are one size.
 Usage: layout_check.py W H [--one SCENE | --stack | --hud] < log"""
 import re
 import sys
@@ -1228,6 +1232,129 @@ def controls_crowded(log_lines):
     return found
 
 
+# ---- Pop-ups and the map: off the panels' rims, off the window's edge, off the stars, one close size ----
+
+def family_visits(log_lines):
+    """Each line but a scene's "SCENE: entered", with the scene family it names and the number of
+    that family's visit it falls in (a scene logs under its own name and its class's)."""
+    visits = {}
+    for line in log_lines:
+        line = line.rstrip("\n")
+        m = re.match(r"^(\S+): entered$", line)
+        if m:
+            family = scene_family(m.group(1))
+            visits[family] = visits.get(family, 0) + 1
+            continue
+        m = re.match(r"^(\S+): ", line)
+        if m:
+            family = scene_family(m.group(1))
+            yield family, visits.get(family, 0), line
+
+
+def controls_on_panel_rims(log_lines):
+    """In each visit of a pop-up that logs its panel's face ("SCENE: panel mount at x0,y0,x1,y1",
+    the panel inside its rim), its buttons ("SCENE: button NAME at ...", but the close button on
+    the panel's corner) and the pieces drawn on it ("SCENE: piece NAME at ...", a price's diamond)
+    that reach onto the face lie CONTROL_GAP inside it: none stands on the rim or crosses it. The
+    last line of each counts."""
+    found, faces, items = [], {}, {}
+    for family, visit, line in family_visits(log_lines):
+        m = re.match(r"^\S+: panel mount at " + num, line)
+        if m:
+            faces[(family, visit)] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^\S+: ((?:button|piece) \S+) at " + num, line)
+        if m and m.group(1) != "button close":
+            items.setdefault((family, visit), {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+    for key, f in sorted(faces.items()):
+        for name, r in sorted(items.get(key, {}).items()):
+            if not overlaps(r, f, 0):
+                continue
+            # Logged positions are rounded to whole pixels.
+            room = min(r[0] - f[0], r[1] - f[1], f[2] - r[2], f[3] - r[3])
+            if room < CONTROL_GAP - 1:
+                what = "crosses" if room < 0 else f"is {room} px inside"
+                found.append(f"{key[0]} #{key[1]}: {name} at {','.join(map(str, r))} {what} its panel's rim "
+                             f"(face {','.join(map(str, f))})")
+    return found
+
+
+# A strip along a window's side keeps as much room from that side as from the window's edges at its
+# ends, STRIP_SIDE_SHARE of it at least (and CONTROL_GAP).
+STRIP_SIDE_SHARE = 0.5
+
+
+def strips_at_window_edge(log_lines, w, h):
+    """A strip a scene logs ("SCENE: strip NAME at x0,y0,x1,y1", the players' strip beside the
+    booster choice and the level's end) lies in the W x H window, and the window's edge it stands
+    along (the nearer of the two by its long sides) is no closer to it than STRIP_SIDE_SHARE of the
+    room at its ends. The last line of each in each visit counts."""
+    found, strips = [], {}
+    for family, visit, line in family_visits(log_lines):
+        m = re.match(r"^\S+: strip (\S+) at " + num, line)
+        if m:
+            strips[(family, visit, m.group(1))] = tuple(int(v) for v in m.groups()[1:])
+    for (family, visit, name), r in sorted(strips.items()):
+        left, top, right, bottom = r[0], r[1], w - r[2], h - r[3]
+        where = f"{family} #{visit}: strip {name} at {','.join(map(str, r))}"
+        # Logged positions are rounded to whole pixels.
+        if min(left, top, right, bottom) < -1:
+            found.append(f"{where} leaves the {w}x{h} window")
+            continue
+        side, ends = (min(left, right), min(top, bottom)) if r[3] - r[1] >= r[2] - r[0] else \
+            (min(top, bottom), min(left, right))
+        least = max(CONTROL_GAP, STRIP_SIDE_SHARE * ends)
+        if side < least - 1:
+            found.append(f"{where} is {side} px from the window's edge along it, {ends} px at its ends")
+    return found
+
+
+def markers_over_stars(log_lines):
+    """In each visit of the map, the avatars' rings as they rest ("MapScene: avatar WHO ring at
+    x0,y0,x1,y1": the player's marker and the friends') keep CONTROL_GAP clear of the stars over
+    every mount ("MapScene: stars LEVEL at ...") and of the mounts ("MapScene: mount LEVEL at
+    ..."): a marker never hides a level's stars, nor a level. The last line of each counts."""
+    found, rings, marks = [], {}, {}
+    for family, visit, line in family_visits(log_lines):
+        m = re.match(r"^MapScene: avatar (\S+) ring at " + num, line)
+        if m:
+            rings.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^MapScene: (stars|mount) (\S+) at " + num, line)
+        if m:
+            what = "the stars of " if m.group(1) == "stars" else "the mount of "
+            marks.setdefault(visit, {})[what + m.group(2)] = tuple(int(v) for v in m.groups()[2:])
+    for visit, named in sorted(rings.items()):
+        for who, r in sorted(named.items()):
+            for mark, s in sorted(marks.get(visit, {}).items()):
+                # Logged positions are rounded to whole pixels.
+                if gap_between(r, s) < CONTROL_GAP - 1:
+                    found.append(f"map #{visit}: avatar {who}'s ring at {','.join(map(str, r))} lies over {mark} "
+                                 f"at {','.join(map(str, s))}")
+    return found
+
+
+# Close buttons of one window shape are one size, give or take CLOSE_SIZE_SLACK pixels (rounding).
+CLOSE_SIZE_SLACK = 2
+
+
+def close_buttons_of_sizes(log_lines):
+    """The pop-ups' close buttons ("SCENE: button close at x0,y0,x1,y1", the last of each scene in
+    the log: one game run at one window shape) are one size: each as wide and as tall as most."""
+    sizes = {}
+    for family, _, line in family_visits(log_lines):
+        m = re.match(r"^\S+: button close at " + num, line)
+        if m:
+            v = [int(x) for x in m.groups()]
+            sizes[family] = (v[2] - v[0], v[3] - v[1])
+    if len(sizes) < 2:
+        return []
+    common = (most(s[0] for s in sizes.values()), most(s[1] for s in sizes.values()))
+    return [f"{family}: its close button is {s[0]}x{s[1]} px, most pop-ups' {common[0]}x{common[1]}"
+            for family, s in sorted(sizes.items())
+            if abs(s[0] - common[0]) > CLOSE_SIZE_SLACK or abs(s[1] - common[1]) > CLOSE_SIZE_SLACK]
+
+
 shapes = text_shapes(lines)
 bad += texts_off_their_shapes(texts, shapes)
 bad += texts_smaller_than_fitted(texts, held)
@@ -1260,6 +1387,10 @@ if not one:
     bad += tutorial_panels_over_controls(lines)
     bad += title_sizes_differ(lines)
     bad += controls_crowded(lines)
+    bad += controls_on_panel_rims(lines)
+    bad += strips_at_window_edge(lines, w, h)
+    bad += markers_over_stars(lines)
+    bad += close_buttons_of_sizes(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

@@ -647,6 +647,145 @@ BoosterInfoScene: button close at 788,45 855,112
 scene_boosterinfo: text rect_header at 448,70,576,100 in control 380,68,644,103 size 30 held
 scene_boosterinfo: entered
 scene_boosterinfo: resource counter diamonds at 743,10 858,44
+# Buttons on a pop-up's bottom rim (1280x800): the lives pop-up's "Ask friends", the survey's
+# button and the special offer's reached past the panel's face onto its frame; the booster pack's
+# left price diamond crossed the face's left edge. As drawn now, all stand inside the face; the
+# close button on the panel's corner and the counters above the panel are no fault.
+fault 1280 800 refilllives #1: button ask at 473,562,807,667 crosses its panel's rim (face 359,126,921,653)
+scene_refilllives: entered
+scene_refilllives: panel mount at 359,126,921,653
+scene_refilllives: button close at 882,92,940,150
+scene_refilllives: button refill at 473,438,807,542
+scene_refilllives: button ask at 473,562,807,667
+fault 1280 800 rate #1: button action at 525,589,755,661 crosses its panel's rim (face 359,126,921,653)
+scene_rate: entered
+scene_rate: panel mount at 359,126,921,653
+scene_rate: button close at 882,92,940,150
+scene_rate: button action at 525,589,755,661
+fault 1280 800 specialoffer #1: button buy at 504,588,775,677 crosses its panel's rim (face 359,126,921,653)
+scene_specialoffer: entered
+SpecialOfferScene: button close at 881,91,940,150
+SpecialOfferScene: button buy at 504,588,775,677
+scene_specialoffer: panel mount at 359,126,921,653
+fault 1280 800 boosterinfo #1: piece diamond1 at 309,569,350,609 crosses its panel's rim (face 328,136,952,722)
+scene_boosterinfo: entered
+scene_boosterinfo: panel mount at 328,136,952,722
+BoosterInfoScene: button close at 911,101 970,160
+BoosterInfoScene: button buy1 at 352,551 606,627
+BoosterInfoScene: button buy2 at 676,551 930,627
+BoosterInfoScene: piece diamond1 at 309,569 350,609
+BoosterInfoScene: piece diamond2 at 633,569 674,609
+# A button touching the face's edge from inside stands on the rim too.
+fault 1280 800 refilllives #1: button ask at 473,526,807,651 is 2 px inside its panel's rim
+scene_refilllives: entered
+scene_refilllives: panel mount at 359,126,921,653
+scene_refilllives: button ask at 473,526,807,651
+pass 1280 800
+scene_refilllives: entered
+scene_refilllives: panel mount at 359,126,921,653
+scene_refilllives: button close at 882,92,940,150
+scene_refilllives: button refill at 473,417,807,510
+scene_refilllives: button ask at 473,526,807,620
+scene_refilllives: text rect_button_refill_text at 485,443,612,484 in control 485,435,612,492 size 40
+scene_rate: entered
+scene_rate: panel mount at 359,126,921,653
+scene_rate: button close at 882,92,940,150
+scene_rate: button action at 525,557,755,630
+scene_specialoffer: entered
+SpecialOfferScene: button close at 881,91,940,150
+SpecialOfferScene: button buy at 504,531,775,619
+scene_specialoffer: panel mount at 359,126,921,653
+scene_boosterinfo: entered
+scene_boosterinfo: panel mount at 328,136,952,722
+BoosterInfoScene: button close at 911,101 970,160
+BoosterInfoScene: button buy1 at 393,551 624,627
+BoosterInfoScene: button buy2 at 705,551 936,627
+BoosterInfoScene: piece diamond1 at 346,569 387,609
+BoosterInfoScene: piece diamond2 at 659,569 699,609
+
+# The players' strip beside the booster choice stood against the window's edge on its long side
+# (its picture a few pixels in), 25 px from the edges at its ends (1280x800, and along the bottom of
+# the tall 800x1280). Moved in as far as its ends, it passes; a strip past the window fails.
+fault 1280 800 selectbooster #1: strip players at 1124,25,1280,775 is 0 px from the window's edge along it, 25 px at its ends
+scene_selectbooster: entered
+scene_selectbooster: strip players at 1124,25,1280,775
+fault 800 1280 selectbooster #1: strip players at 25,1124,775,1280 is 0 px from the window's edge along it, 25 px at its ends
+scene_selectbooster: entered
+scene_selectbooster: strip players at 25,1124,775,1280
+fault 1280 800 levelend #1: strip players at 1130,25,1290,775 leaves the 1280x800 window
+scene_levelend: entered
+scene_levelend: strip players at 1130,25,1290,775
+pass 1280 800
+scene_selectbooster: entered
+scene_selectbooster: strip players at 1099,25,1255,775
+scene_selectbooster: text friend_name.0 at 1157,134,1197,156 in control 1109,134,1245,156 size 21
+pass 800 1280
+scene_selectbooster: entered
+scene_selectbooster: strip players at 25,1099,775,1255
+scene_selectbooster: text friend_name.0 at 107,1173,167,1205 in control 93,1173,181,1205 size 32
+
+# The map's avatars above their mounts (1280x800): the player's marker on level 2 over its star and
+# the mount of level 3 above it, a friend's over level 1's stars. Beside their mounts they pass.
+fault 1280 800 map #1: avatar me's ring at 863,335,959,431 lies over the stars of level002 at 858,391,964,430
+mapscene: entered
+MapScene: mount level001 at 671,579,784,692 open
+MapScene: stars level001 at 675,555,781,595
+MapScene: mount level002 at 855,415,968,528 open
+MapScene: stars level002 at 858,391,964,430
+MapScene: mount level003 at 854,250,967,364 open
+MapScene: avatar friend1 ring at 680,500,776,596
+MapScene: avatar me ring at 863,335,959,431
+fault 1280 800 map #1: avatar friend1's ring at 680,500,776,596 lies over the stars of level001 at 675,555,781,595
+mapscene: entered
+MapScene: stars level001 at 675,555,781,595
+MapScene: avatar friend1 ring at 680,500,776,596
+fault 1280 800 map #1: avatar me's ring at 863,291,959,387 lies over the mount of level003 at 854,250,967,364
+mapscene: entered
+MapScene: mount level002 at 855,415,968,528 open
+MapScene: stars level002 at 858,391,964,430
+MapScene: mount level003 at 854,250,967,364 open
+MapScene: avatar me ring at 863,291,959,387
+# The first place an avatar logged (before it stood) does not count: the last one does.
+pass 1280 800
+mapscene: entered
+MapScene: mount level001 at 671,579,784,692 open
+MapScene: stars level001 at 675,555,781,595
+MapScene: mount level002 at 855,415,968,528 open
+MapScene: stars level002 at 858,391,964,430
+MapScene: mount level003 at 854,250,967,364 open
+MapScene: avatar friend1 ring at 680,500,776,596
+MapScene: avatar me ring at 863,335,959,431
+MapScene: avatar friend1 ring at 571,588,667,684
+MapScene: avatar me ring at 755,423,851,519
+mapscene: text rect_level_number.level001 at 717,624,739,653 in control 695,617,760,660 size 29 held
+
+# Close buttons of three sizes at 1280x800: the shop's 49 px, the booster pack's 65, the others
+# 58. At one size they pass.
+fault 1280 800 boosterinfo: its close button is 65x65 px, most pop-ups' 58x58
+scene_refilllives: entered
+scene_refilllives: button close at 882,92,940,150
+scene_rate: entered
+scene_rate: button close at 882,92,940,150
+SpecialOfferScene: button close at 881,91,940,150
+scene_boosterinfo: entered
+BoosterInfoScene: button close at 908,98 973,163
+scene_shop: entered
+AddMoneyScene: button close at 876,96 925,145
+fault 1280 800 shop: its close button is 49x49 px, most pop-ups' 58x58
+scene_refilllives: entered
+scene_refilllives: button close at 882,92,940,150
+scene_rate: entered
+scene_rate: button close at 882,92,940,150
+scene_shop: entered
+AddMoneyScene: button close at 876,96 925,145
+pass 1280 800
+scene_refilllives: entered
+scene_refilllives: button close at 882,92,940,150
+scene_boosterinfo: entered
+BoosterInfoScene: button close at 911,101 970,160
+scene_shop: entered
+AddMoneyScene: button close at 872,92 930,150
+scene_refilllives: text rect_button_refill_text at 485,443,612,484 in control 485,435,612,492 size 40
 CASES
 import contextlib, io, os, re, runpy, sys
 

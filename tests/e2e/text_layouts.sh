@@ -31,9 +31,10 @@ ln "$exe" "$work/bin/pebblequest" 2>/dev/null || cp "$exe" "$work/bin/pebbleques
 exe="$work/bin/pebblequest"
 log="$save/logfile.log"
 # Each closes with Escape and the map opens the next; the daily gift, which has no way out while
-# a gift waits, comes last. The special offer closes by itself when no offer runs.
+# a gift waits, comes last. The special offer runs for an hour from the start (its buy button says
+# it is not available: no store sells it).
 popups=(settings quit rate survey credits shop boosterinfo:3 boosterinfo:9 refill wheel notifications fbconnect messages
-        dailybonus)
+        specialoffer dailybonus)
 
 # Friends for the messages rows: a long name, and a level number of three digits.
 printf '%s\n' '<UserPlayer>' '{' '   Id=fbme' '   FirstName=Me' '   CurrentLevel=level001.lvl' '}' \
@@ -66,6 +67,8 @@ for size in "${sizes[@]}"; do
     printf '[Window]\nWidth=%s\nHeight=%s\n' "${size%x*}" "${size#*x}" > "$work/bin/Pebblequest.ini"
     printf 'FirstLaunch=0\nFullScreen=0\n' > "$work/seed.txt"
   fi
+  printf '<Offers>\n{\n   CurrentOffer=offer_gems\n   CurrentOfferStartTime=%s\n}\n' \
+    $(( $(date +%s) - 23 * 3600 )) >> "$work/seed.txt"
   "$scramble" "$work/seed.txt" "$save/settings.txt"
   "$scramble" -w "$work/players.plain" "$save/players.txt"
   launch_game --popup "$(IFS=,; echo "${popups[*]}")"

@@ -11,7 +11,9 @@
 # says why; a level won by its first chain shows "Tap to hurry" on its board (in the window, under
 # none of the HUD) from the goal until a press, the end bonus stepping at 900 ms until then.
 # The booster choice's video asks for the network: the "No connection" notice covers none of the
-# scene's buttons nor its title. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
+# scene's buttons nor its title. The player's marker on the map stands clear of its mount's star,
+# the players' strip as far from the window's edge as from its ends, the booster choice's buttons
+# on its panel's face, and its close button and the level end's are of one size. Screenshots of each scene are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # The shapes in $PQ_LAYOUT_SHAPES (all five by default); CTest runs one shape a test, side by side.
@@ -51,6 +53,8 @@ Money={ 30, 20, 3 }
    Booster10={ 0, 0, 1, 0 }
 }
 EOF
+# The player stands on level 1, whose mount shows its star: the marker keeps clear of it.
+printf '%s\n' '<UserPlayer>' '{' '   Id=fbme' '   FirstName=Me' '   CurrentLevel=level001.lvl' '}' > "$work/players.plain"
 mkdir -p "$work/bin"
 ln "$exe" "$work/bin/pebblequest" 2>/dev/null || cp "$exe" "$work/bin/pebblequest"
 log="$save/logfile.log"
@@ -112,6 +116,7 @@ for size in $shapes; do
   printf '[Window]\nWidth=%s\nHeight=%s\n' "$w" "$h" > "$work/bin/Pebblequest.ini"
   rm -rf "$save"; mkdir -p "$save"
   "$scramble" "$work/seed.txt" "$save/settings.txt"
+  "$scramble" -w "$work/players.plain" "$save/players.txt"
   cd "$work/run"
   XDG_DATA_HOME="$work/home" spawn_game "$work/bin/pebblequest" >"$work/out.log" 2>&1
   cd - >/dev/null
@@ -153,8 +158,9 @@ for size in $shapes; do
   # Every text the scenes fitted into a control lies inside it (a notice's with room in its banner);
   # the level's areas stay apart, the intro's goals on their backings and the clock's dial off its
   # digits; the counters' parts stay on their backs, and the level's buttons and counters off its
-  # board.
-  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|intro goal|clock dial) |: entered$|: shown at " "$log" |
+  # board. The map's markers keep off the mounts' stars, the players' strip off the window's edge,
+  # the booster choice's buttons off its panel's rim, and the close buttons are of one size.
+  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|intro goal|clock dial) |: entered$|: shown at |^MapScene: (avatar|stars) |: strip |: panel mount |^SelectBoosterScene: button |: button close " "$log" |
     python3 "$here/layout_check.py" "$w" "$h" || fail "texts, areas, counters"
   grep -q "^scene_levelend: text rect_failed_reason at " "$log" || fail "the failed level end says no reason"
 

@@ -224,4 +224,38 @@ TEST_F(Factories, StateButtonFromItsOffAndOnControls) {
   EXPECT_EQ(GUIElementRegistry::Elements(), (std::vector<GUIElement*>{s}));
 }
 
+TEST_F(Factories, CloseButtonsTakeOneSizeWhateverTheirPopupsScale) {
+  // Two pop-ups whose own placements scaled their close buttons apart (a larger panel, a smaller
+  // one), on a 1280 x 800 screen: both come out 112 x 800 / 1536 pixels (the highlighted face 128),
+  // each centred where its layout put it; other buttons keep their controls' sizes.
+  const float savedW = ScreenWidth, savedH = ScreenHeight;
+  ScreenWidth = 1280;
+  ScreenHeight = 800;
+  BaseScene large{10}, small{11};
+  large.layoutControls = {Control("cmn_button_close", {900, 100, 965, 165}),
+                          Control("cmn_button_close_hl", {896, 96, 970, 170})};
+  small.layoutControls = {Control("cmn_button_close", {870, 90, 920, 140}),
+                          Control("cmn_button_close_hl", {867, 87, 923, 143})};
+  GUIElementRef<Button> a, b;
+  large.CreateOrPlaceButton(a, 1, "cmn_button_close", "cmn_button_close_hl");
+  small.CreateOrPlaceButton(b, 1, "cmn_button_close", "cmn_button_close_hl");
+  const float side = 112.0f * 800 / 1536, highlighted = 128.0f * 800 / 1536;
+  for (Button* button : {(Button*)a, (Button*)b}) {
+    ASSERT_NE(button, nullptr);
+    EXPECT_FLOAT_EQ(button->size.x, side);
+    EXPECT_FLOAT_EQ(button->size.y, side);
+    EXPECT_FLOAT_EQ(button->highlightedSize.x, highlighted);
+  }
+  EXPECT_EQ(a->position, Vec2(932.5f, 132.5f));
+  EXPECT_EQ(b->position, Vec2(895, 115));
+  // Placed again on a tall screen, the same size as its shorter side asks.
+  ScreenWidth = 800;
+  ScreenHeight = 1280;
+  large.CreateOrPlaceButton(a, 1, "cmn_button_close", "cmn_button_close_hl");
+  EXPECT_FLOAT_EQ(a->size.x, side);
+  EXPECT_EQ(scene.CreateButton(3, "button_ok", "button_ok_hl", "")->size, Vec2(100, 50));
+  ScreenWidth = savedW;
+  ScreenHeight = savedH;
+}
+
 }  // namespace

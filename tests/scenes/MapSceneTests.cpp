@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Render/RecordingRenderer.h"
 #include "Engine/Store/LocalizedStrings.h"
@@ -693,6 +694,26 @@ TEST(MapAvatars, FriendsFanOutUpAndLeftFromTheLocalLevel) {
       {{{2, 0}, {4, 0}}, {4, 0}, {{0, 0}, {s, s}}},
   };
   for (const Case& c : cases) EXPECT_EQ(FanOutFriendOffsets(c.levels, c.local, s), c.offsets);
+}
+
+TEST(MapAvatars, AnAvatarStandsBesideItsMountLevelWithItsCentre) {
+  // A ring 96 wide whose centre stands 88 above the avatar's place, beside a mount 114 wide with a
+  // 4-pixel gap: on the right its centre is 57 + 4 + 48 out, level with the mount's centre; on the
+  // left the same the other way; a friend's fan goes out from the mount and up.
+  const FloatRect ring(-48, -136, 48, -40);
+  struct Case {
+    int side;
+    Vec2 fan, ringCentre;
+  } cases[] = {
+      {1, {0, 0}, {109, 0}},
+      {-1, {0, 0}, {-109, 0}},
+      {1, {-10, -10}, {119, -10}},
+      {-1, {-20, -20}, {-129, -20}},
+  };
+  for (const Case& c : cases) {
+    const Vec2 stand = AvatarStandBeside(ring, 57, 4, c.side, c.fan);
+    EXPECT_EQ(Moved(ring, stand).Center(), c.ringCentre) << "side " << c.side << " fan " << c.fan.x;
+  }
 }
 
 TEST(MapAvatars, TheWalkWaitsForTheActivationThenMovesInALine) {

@@ -16,7 +16,8 @@ struct Face {
 };
 
 // A control's face: its rectangle (the layout animation's slot when the scene has one) moved
-// by the offset, and its texture. A missing control is logged and gives an empty face.
+// by the offset, and its texture. A missing control is logged and gives an empty face. A pop-up's
+// close button keeps its centre (the panel's corner) and takes the one size of the screen.
 Face FaceOf(BaseScene& scene, const std::string& name, Vec2 offset) {
   Face f;
   const BaseScene::LayoutControl* c = scene.GetControl(name);
@@ -24,6 +25,8 @@ Face FaceOf(BaseScene& scene, const std::string& name, Vec2 offset) {
   FloatRect r = Moved(scene.GetControlRect(name), offset);
   f.centre = r.Center();
   f.size = {std::fabs(r.Width()), std::fabs(r.Height())};
+  const float side = CloseButtonSide(name, SceneScreenSize());
+  if (side > 0) f.size = {side, side};
   f.texture = c->texture;
   return f;
 }
@@ -71,6 +74,15 @@ T* NewButton(BaseScene& scene, int id, const Face& n, const Face& h) {
   return GUIElementRegistry::Add(new T(id, &scene, n.centre, n.size, n.texture, h.centre, h.size, h.texture));
 }
 }  // namespace
+
+float CloseButtonSide(const std::string& control, Vec2 screen) {
+  // The shared layout's sizes at its reference side: every pop-up places its panel at a scale of
+  // its own, and the close buttons would differ with it.
+  constexpr float kNormal = 112.0f, kHighlighted = 128.0f;
+  if (control == kCloseButtonControl) return kNormal * LayoutScale(screen);
+  if (control == kCloseButtonHighlightedControl) return kHighlighted * LayoutScale(screen);
+  return 0.0f;
+}
 
 Button* BaseScene::CreateButton(int id, const std::string& normal, const std::string& highlighted,
                                 const std::string& text, Vec2 offset) {

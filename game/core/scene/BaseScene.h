@@ -198,6 +198,12 @@ std::vector<BaseScene*>& SceneList();
 // Screen size used by scenes (the renderer's once it exists, else the window's).
 Vec2 SceneScreenSize();
 
+// A pop-up's close button, "cmn_button_close" and its highlighted face "cmn_button_close_hl", is
+// one size on every pop-up of a screen; its side on `screen` (0 for any other control).
+inline constexpr const char* kCloseButtonControl = "cmn_button_close";
+inline constexpr const char* kCloseButtonHighlightedControl = "cmn_button_close_hl";
+float CloseButtonSide(const std::string& control, Vec2 screen);
+
 // Fit of a w x h rectangle into a screen: the smaller of the two axis ratios; 0 for a zero-size rectangle.
 float FitScale(float screenW, float screenH, float rectW, float rectH, float scale);
 

@@ -293,6 +293,7 @@ std::string ContinueGameScene::LevelFailTextKey() {
 
 void ContinueGameScene::Draw(const Color&) {
   if (const LayoutControl* mount = FindControl("cmn_mount_medium")) mount->DrawCentered(mount->rect.Center(), 1.0f);
+  LogPanelFace(*this, "cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
   for (const char* piece : {"magic_light_crop", "circle_white", "circle_white4", "circle_white5", "circle_white6",
                             "circle_white7", "circle_white2", "circle_white3"})

@@ -81,6 +81,7 @@ void PauseGameScene::UpdateControls() {
 
 void PauseGameScene::Draw(const Color&) {
   DrawControl("cmn_mount_medium");
+  LogPanelFace(*this, "cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
   DrawPopupTitle(*this, GetLocalizedString("pause_header"));
   GUIElementRegistry::Draw(this, 0);

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "Engine/Anim/AnimationPool.h"
+#include "Engine/Anim/SkeletalAnimation.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Store/Store.h"
 #include "Engine/Text/ScriptReader.h"
@@ -127,7 +129,14 @@ void MapAvatar::StartMove(float scale, float duration) {
   if (animation) animation->Stop();
   animation = AcquireAnimation(names.skeleton);
   float activation = 0;
+  restRing = FloatRect();
+  side = 0;
   if (animation) {
+    // The skeleton's own pose, at full size and not bobbing, is the lowest the ring comes.
+    SkeletalAnimation pose(*animation);
+    pose.SetScale(scale, scale);
+    pose.AdvanceAndApply(0);
+    restRing = Normalised(pose.GetSlotRect("avatar_ring", Vec2(0, 0)));
     animation->Play("", names.animation, false);
     animation->QueueAnimation(names.animation2, true, 0);
     animation->SetScale(scale, scale);
@@ -152,9 +161,11 @@ void MapAvatar::Update(Vec2 target, float step) {
   }
 }
 
+FloatRect MapAvatar::RingAtRest() const { return Moved(restRing, position + stand); }
+
 void MapAvatar::Draw(const Color& color) {
   if (!started) return;
-  const Vec2 at = position + offset;
+  const Vec2 at = position + stand;
   Texture* picture = nullptr;
   if (player) {
     if (!player->Avatar) player->Avatar = FindTexture(player->Id + ".jpg");
@@ -178,6 +189,12 @@ void MapAvatar::Stop() {
   if (animation) animation->Stop();
   animation = nullptr;
   started = false;
+}
+
+Vec2 AvatarStandBeside(const FloatRect& ring, float halfMount, float gap, int side, Vec2 fan) {
+  const float s = side < 0 ? -1.0f : 1.0f;
+  const Vec2 centre(s * (halfMount + gap + ring.Width() * 0.5f + std::fabs(fan.x)), fan.y);
+  return centre - ring.Center();
 }
 
 std::vector<Vec2> FanOutFriendOffsets(const std::vector<LevelWithType>& levels, const LevelWithType& localLevel,
@@ -266,19 +283,98 @@ void MapScene::ComputeAvatarMove() {
   localAvatar.moveToPosition = GetLevelScreenPosition(localAvatar.moveTo);
 }
 
+std::vector<FloatRect> MapScene::MountsAndStarsOnScreen() const {
+  std::vector<FloatRect> out;
+  const LayoutControl* mount = FindControl("level_mount_opened");
+  const LayoutControl* stars = FindControl("level_star1");
+  const LayoutControl* centre = FindControl("rect_level_center");
+  if (!mount) return out;
+  const Vec2 half(std::fabs(mount->rect.Width()) * 0.5f, std::fabs(mount->rect.Height()) * 0.5f);
+  std::vector<LevelWithType> keys;
+  for (int i = 0; i < (int)stages.size(); ++i) {
+    if (!stages[i].pack || !IsStageVisible(i)) continue;
+    StageLevelKeys(*stages[i].pack, keys);
+    for (const LevelWithType& key : keys) {
+      if (IsLevelHidden(key)) continue;
+      const Vec2 p = GetLevelScreenPosition(key);
+      FloatRect r(p.x - half.x, p.y - half.y, p.x + half.x, p.y + half.y);
+      if (stars && centre) {
+        const FloatRect s = Normalised(Moved(stars->rect, p - centre->rect.Center()));
+        r = FloatRect(std::min(r.x0, s.x0), std::min(r.y0, s.y0), std::max(r.x1, s.x1), std::max(r.y1, s.y1));
+      }
+      out.push_back(r);
+    }
+  }
+  return out;
+}
+
+void MapScene::StandAvatar(MapAvatar& a, const std::vector<FloatRect>& mounts) {
+  const LayoutControl* mount = FindControl("level_mount_opened");
+  if (!mount || !(a.restRing.Width() > 0)) {
+    a.stand = a.offset;
+    return;
+  }
+  const float half = std::fabs(mount->rect.Width()) * 0.5f;
+  const float gap = std::max(4.0f, std::min(ScreenWidth, ScreenHeight) / 200);
+  // A walking avatar keeps the side it had; at rest it takes the side toward the middle of the
+  // screen, or the other when that one would cover a mount or its stars.
+  if (a.side == 0 || !a.Walking()) {
+    const int toward = a.position.x < ScreenWidth * 0.5f ? 1 : -1;
+    a.side = toward;
+    for (int side : {toward, -toward}) {
+      const FloatRect ring = Moved(a.restRing, a.position + AvatarStandBeside(a.restRing, half, gap, side, a.offset));
+      bool clear = true;
+      for (const FloatRect& m : mounts)
+        clear = clear && !(ring.x0 < m.x1 + gap && m.x0 < ring.x1 + gap && ring.y0 < m.y1 + gap && m.y0 < ring.y1 + gap);
+      if (clear) {
+        a.side = side;
+        break;
+      }
+    }
+  }
+  a.stand = AvatarStandBeside(a.restRing, half, gap, a.side, a.offset);
+}
+
 void MapScene::PlaceAvatars() {
   const float step = frameStep;
-  for (MapAvatar& a : friendAvatars) a.Update(GetLevelScreenPosition(PlayerLevel(a.player)), step);
+  // Every avatar stands beside its mount, clear of the mounts and the stars they show.
+  const std::vector<FloatRect> mounts = MountsAndStarsOnScreen();
+  for (MapAvatar& a : friendAvatars) {
+    a.Update(GetLevelScreenPosition(PlayerLevel(a.player)), step);
+    StandAvatar(a, mounts);
+  }
   if (!localAvatar.player) return;
   ComputeAvatarMove();
   localAvatar.Update(GetLevelScreenPosition(LocalLevel(localAvatar.player)), step);
+  StandAvatar(localAvatar, mounts);
 }
 
 void MapScene::DrawAvatars() {
   const Color white(1, 1, 1, drawAlpha);
-  for (MapAvatar& a : friendAvatars)
-    if (viewRect.Contains(a.position.x, a.position.y)) a.Draw(white);
-  if (viewRect.Contains(localAvatar.position.x, localAvatar.position.y)) localAvatar.Draw(white);
+  // Avatars standing still on a still map log where their rings rest ("MapScene: avatar me ring
+  // at ...", "avatar friend1 ...").
+  const bool still = state == kShown && !held && inertia.velocity == 0;
+  // An avatar started this frame takes its stand before it is first drawn.
+  if (localAvatar.side == 0 || std::any_of(friendAvatars.begin(), friendAvatars.end(), [](const MapAvatar& a) { return a.side == 0; })) {
+    const std::vector<FloatRect> mounts = MountsAndStarsOnScreen();
+    for (MapAvatar& a : friendAvatars)
+      if (a.side == 0) StandAvatar(a, mounts);
+    if (localAvatar.side == 0) StandAvatar(localAvatar, mounts);
+  }
+  auto log = [&](const MapAvatar& a, const std::string& who) {
+    if (still && a.started && !a.Walking() && a.restRing.y1 > a.restRing.y0)
+      LogStillRect("avatar " + who + " ring", a.RingAtRest());
+  };
+  for (size_t i = 0; i < friendAvatars.size(); ++i) {
+    MapAvatar& a = friendAvatars[i];
+    if (!viewRect.Contains(a.position.x, a.position.y)) continue;
+    a.Draw(white);
+    log(a, "friend" + std::to_string(i + 1));
+  }
+  if (viewRect.Contains(localAvatar.position.x, localAvatar.position.y)) {
+    localAvatar.Draw(white);
+    log(localAvatar, "me");
+  }
 }
 
 void MapScene::StopAvatars() {

@@ -53,13 +53,28 @@ struct MapAvatar {
   LevelWithType moveFrom{-1, 0}, moveTo{-1, 0};
   float moveTimer = 0;
   float moveDuration = 1000;
+  // The ring at rest (full size, not bobbing) about the avatar's place; where the avatar stands
+  // about its mount (beside it, off its stars: MapScene::PlaceAvatars), and on which side (1 right,
+  // -1 left, 0 not chosen yet).
+  FloatRect restRing;
+  Vec2 stand;
+  int side = 0;
 
   bool HasMove() const { return moveFrom.IsValid() && moveFrom != moveTo; }
+  bool Walking() const { return HasMove() && moveTimer > 0; }
+  // Where the ring stands at rest as drawn: at its place moved by its stand.
+  FloatRect RingAtRest() const;
   void StartMove(float scale, float duration);
   void Update(Vec2 target, float step);
   void Draw(const Color& color);
   void Stop();
 };
+
+// Where an avatar stands about its mount's centre so that its ring at rest (`ring`, about the
+// avatar's place) is level with that centre, `gap` pixels out from the mount's side (`halfMount`,
+// half its width) on `side` (1 right, -1 left), moved by `fan` (a friend's offset: up, and out
+// from the mount).
+Vec2 AvatarStandBeside(const FloatRect& ring, float halfMount, float gap, int side, Vec2 fan);
 
 // Offsets of friends on their levels: friends sorted by level; those sharing a level fan out by
 // `step` on both axes, starting one step out on the local player's level.

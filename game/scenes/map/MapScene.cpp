@@ -7,6 +7,7 @@
 #include "Engine/Anim/AnimationPool.h"
 #include "game/core/scene/SceneServices.h"
 #include "Engine/Math/MathUtil.h"
+#include "Engine/Math/RectUtil.h"
 #include "Engine/Render/DrawHelpers.h"
 #include "Engine/Sound/GameSounds.h"
 #include "Engine/Store/LocalizedStrings.h"
@@ -85,6 +86,7 @@ void MapScene::PrefetchOpening() {
 }
 
 void MapScene::Enter() {
+  stillLogged_.clear();
   BuildStages();
   Resume();
   g_soundHost.LoadMusic("music_menu.ogg");
@@ -588,11 +590,22 @@ Vec2 MapScene::HudButtonOffset() {
 }
 
 // One line per mount on screen and per HUD button, in window pixels, for scripts.
+void MapScene::LogStillRect(const std::string& label, const FloatRect& r) {
+  auto it = stillLogged_.find(label);
+  if (it != stillLogged_.end() && std::fabs(it->second.x0 - r.x0) <= 2.5f && std::fabs(it->second.y0 - r.y0) <= 2.5f &&
+      std::fabs(it->second.x1 - r.x1) <= 2.5f && std::fabs(it->second.y1 - r.y1) <= 2.5f)
+    return;
+  stillLogged_[label] = r;
+  LogDebug("MapScene: %s at %.0f,%.0f,%.0f,%.0f\n", label.c_str(), r.x0, r.y0, r.x1, r.y1);
+}
+
 void MapScene::LogScreenRects() {
   LogDebug("MapScene: position %.0f (limits %.0f..%.0f)\n", mapPosition, LowerScrollLimit(), UpperScrollLimit());
   // The map stands still where it is logged: a script's picture of it.
   LogWhenPresented("MapScene: still on screen");
   const LayoutControl* mount = FindControl("level_mount_opened");
+  const LayoutControl* stars = FindControl("level_star1");
+  const LayoutControl* centre = FindControl("rect_level_center");
   if (mount) {
     const Vec2 half(mount->rect.Width() * 0.5f, mount->rect.Height() * 0.5f);
     std::vector<LevelWithType> keys;
@@ -604,6 +617,12 @@ void MapScene::LogScreenRects() {
         if (p.y + half.y < 0 || p.y - half.y > ScreenHeight || IsLevelHidden(key)) continue;
         LogDebug("MapScene: mount %s at %.0f,%.0f,%.0f,%.0f %s\n", key.ToString().c_str(), p.x - half.x, p.y - half.y,
                  p.x + half.x, p.y + half.y, stages[i].pack->IsLevelOpen(key) ? "open" : "closed");
+        // The stars a completed level shows over its mount (the pieces share one place).
+        const LevelPack::LPLevel* entry = stages[i].pack->Find(key);
+        if (stars && centre && entry && entry->progress >= 2 && (key.type == 0 || key.type == 2)) {
+          const FloatRect r = Normalised(Moved(stars->rect, p - centre->rect.Center()));
+          LogDebug("MapScene: stars %s at %.0f,%.0f,%.0f,%.0f\n", key.ToString().c_str(), r.x0, r.y0, r.x1, r.y1);
+        }
       }
     }
   }

@@ -6,6 +6,7 @@
 // Sources: MapScene.cpp (protocol, arrival sequence, input, HUD, starting a level),
 // MapStages.cpp (layout, stage chain, scrolling, mounts, clouds, water), MapDrawables.cpp
 // (decorations, completion effects, zoom), MapAvatars.cpp (level-icon reveal, avatars).
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +151,9 @@ class MapScene : public BaseScene {
   void RebuildAvatars();
   int playersReplacedId = 0;
   void PlaceAvatars();
+  // The boxes of the mounts on screen, each with the stars it may show.
+  std::vector<FloatRect> MountsAndStarsOnScreen() const;
+  void StandAvatar(MapAvatar& avatar, const std::vector<FloatRect>& mounts);
   void ComputeAvatarMove();
   void DrawAvatars();
   void StopAvatars();
@@ -216,6 +220,10 @@ class MapScene : public BaseScene {
   void DrawMapBackground(const Color& tint);
   void DrawContent(const Color& tint);
   void LogScreenRects();
+  // "MapScene: LABEL at x0,y0,x1,y1" once the place differs from the one last logged under LABEL
+  // (by more than 2.5 pixels); a visit of the map logs each again.
+  void LogStillRect(const std::string& label, const FloatRect& r);
+  std::map<std::string, FloatRect> stillLogged_;
   void OpenSlot(int slot, const char* what);
 };
 

@@ -275,12 +275,15 @@ void BoosterInfoScene::DrawProducts() {
     }
     DrawFittedText(*this, Numbered("rect_number", n), Widen(std::to_string(products[p].count)));
     // Past the second pack the diamond pieces repeat.
-    DrawControlInRect("cmn_diamond", Numbered("rect_diamond", p % 2 + 1));
+    const std::string diamond = Numbered("rect_diamond", p % 2 + 1);
+    DrawControlInRect("cmn_diamond", diamond);
+    if (FindControl(diamond)) rectLog.LogRect(kBoosterInfoLogName, Numbered("piece diamond", n), GetControlRect(diamond));
   }
 }
 
 void BoosterInfoScene::Draw(const Color&) {
   DrawControl("cmn_mount_medium");
+  LogPanelFace(*this, "cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
   if (ValidBooster()) {
     WString nameText, descText;

@@ -138,6 +138,7 @@ void FacebookConnectScene::UpdateSocialButton() {
 
 void FacebookConnectScene::Draw(const Color&) {
   DrawControl("cmn_mount");
+  LogPanelFace(*this, "cmn_mount");
   DrawControl("cmn_mount_ribbon");
   DrawPopupTitle(*this, GetLocalizedString("fbconnect_header"));
   DrawControl("cmn_character_field");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "Engine/Anim/Animations.h"
 #include "Engine/Font/Font.h"
@@ -320,8 +321,19 @@ void FriendsOnLevelScene::DrawFriendRows() {
   if (strip.first.Width() == 0 && strip.first.Height() == 0) return;
   // The strip's paper behind its rows, its rounded ends kept round along either side of the screen
   // (the picture's corners: 32 of its 128 x 256 pixels).
-  if (const LayoutControl* back = FindControl("rect_fol_border"); back && back->texture)
-    DrawPictureWithCorners(back->texture, StripRect("rect_fol_border"), Vec2(0.25f, 0.125f), Color(1, 1, 1, 1));
+  if (const LayoutControl* back = FindControl("rect_fol_border"); back && back->texture) {
+    const FloatRect border = Normalised(StripRect("rect_fol_border"));
+    DrawPictureWithCorners(back->texture, border, Vec2(0.25f, 0.125f), Color(1, 1, 1, 1));
+    // Logged once shown, and again when it moves: "SCENE: strip players at x0,y0,x1,y1".
+    static std::map<std::string, FloatRect> logged;
+    auto it = logged.find(name);
+    if (state != kShown) {
+      if (it != logged.end()) logged.erase(it);
+    } else if (it == logged.end() || !(it->second == border)) {
+      logged[name] = border;
+      LogDebug("%s: strip players at %.0f,%.0f,%.0f,%.0f\n", name.c_str(), border.x0, border.y0, border.x1, border.y1);
+    }
+  }
   const bool clipped = strip.clip.Width() != 0 || strip.clip.Height() != 0;
   const FloatRect previous = clipped ? SetScissorRect(strip.clip) : ScissorRect;
   Texture* fallback = FindTexture("avatar.png");

@@ -68,6 +68,7 @@ void LocalNotificationScene::UpdateControls() {
 
 void LocalNotificationScene::Draw(const Color&) {
   DrawControl("cmn_mount");
+  LogPanelFace(*this, "cmn_mount");
   DrawControl("cmn_mount_ribbon");
   DrawPopupTitle(*this, GetLocalizedString("notification_request_header"));
   DrawControl("cmn_character_field");

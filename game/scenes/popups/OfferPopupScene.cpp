@@ -175,6 +175,7 @@ void SpecialOfferScene::DrawTimerText(const std::string& controlName, const WStr
 
 void SpecialOfferScene::Draw(const Color&) {
   DrawPiece("cmn_mount_medium");
+  LogPanelFace(*this, "cmn_mount_medium");
   DrawPiece("cmn_mount_ribbon");
   for (const char* slot : kLightSlots) DrawAnimationSlotTextured(layoutAnimation, slot, nullptr);
 

@@ -49,6 +49,7 @@ void QuitGameScene::UpdateControls() {
 
 void QuitGameScene::Draw(const Color&) {
   DrawControl("cmn_mount_medium");
+  LogPanelFace(*this, "cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
   DrawPopupTitle(*this, GetLocalizedString("quitgame_header"));
   DrawControlText("rect_question_text", GetLocalizedString("quitgame_question"));

@@ -150,6 +150,7 @@ void DrawCharacter(BaseScene& scene, SkeletalAnimation* character, const std::st
 
 void RateGameScene::Draw(const Color&) {
   DrawPiece(*this, "cmn_mount_medium");
+  LogPanelFace(*this, "cmn_mount_medium");
   DrawPiece(*this, "cmn_mount_ribbon");
   DrawPiece(*this, "mini_ball");
   DrawPopupTitle(*this, GetLocalizedString(surveyMode ? "survey_header" : "rate_header"));

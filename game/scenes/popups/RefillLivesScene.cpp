@@ -194,6 +194,7 @@ WString RefillLivesScene::CountdownText() {
 
 void RefillLivesScene::Draw(const Color&) {
   if (const LayoutControl* mount = FindControl("cmn_mount_medium")) mount->DrawCentered(mount->rect.Center(), 1.0f);
+  LogPanelFace(*this, "cmn_mount_medium");
   DrawControl("cmn_mount_ribbon");
   DrawPopupTitle(*this, GetLocalizedString(HeaderKey()));
   for (const char* slot : {"magic_light_crop", "circle_white", "circle_white4", "circle_white5", "circle_white6",

@@ -381,6 +381,7 @@ void SelectBoosterScene::DrawBackground(const Color& tint) {
 
 void SelectBoosterScene::Draw(const Color&) {
   for (const char* piece : {"cmn_mount_medium", "cmn_mount_ribbon", "level_mount"}) DrawPiece(*this, piece);
+  LogPanelFace(*this, "cmn_mount_medium");
   DrawPopupTitle(*this, HeaderText(CurrentLevelKey()));
   DrawPiece(*this, "cmn_character_field");
   DrawFriendToBeat();
