@@ -54,6 +54,7 @@
 #include "game/scenes/level/GameScene.h"
 #include "game/scenes/level/GameSceneRules.h"
 #include "game/scenes/level/PauseGameScene.h"
+#include "game/scenes/popups/AlchemyLogScene.h"
 #include "game/scenes/startup/LoadingScene.h"
 #include "game/board/autoplay/HeadlessLevel.h"
 #include "game/scenes/tutorial/TutorialBoard.h"
@@ -1356,6 +1357,69 @@ TEST_F(GameSceneTest, ATapStepTakesOnlyAPressMadeWithItsTextOnScreen) {
   EXPECT_EQ(TutorialHost::CurrentIndex(), 1);
   scene.Leave(false);
   TutorialHost::Reset();
+}
+
+// The alchemy log opens by its button and by the key L alike: a step that points at the log ends
+// as it opens (the step's bubble gone with it), a step that keeps the log shut keeps it shut to
+// both, and with no step either opens it.
+TEST_F(GameSceneTest, TheLogsKeyAndButtonEndTheLogStepAlike) {
+  constexpr int kKeyL = 76;
+  DeleteCurrentField();
+  board = nullptr;
+  CurrentLevel.mode = kModeAlchemy;
+  NullFieldTutorial tutorial;
+  SilentAlchemyServices services;
+  SilentFieldEvents events;
+  auto* field = new AlchemyField();
+  field->Configure(tutorial);
+  field->UseServices(services);
+  field->UseEvents(events);
+  services.board = field;
+  SetCurrentField(field);
+  ASSERT_TRUE(field->AcceptsActions());
+  GetAlchemyLogScene();
+  GameScene& scene = GetGameScene();
+  const LevelWithType key{2, 1};
+  SetStoredCurrentLevel(key);
+  struct Case {
+    const char* way;
+    const char* steps;  // the level's tutorial, none when empty
+    bool opens, stepEnds;
+  } cases[] = {
+      {"key", "Tutorial1 = {alchemylog}\n", true, true},
+      {"button", "Tutorial1 = {alchemylog}\n", true, true},
+      {"key", "Tutorial1 = {text}\n", false, false},
+      {"button", "Tutorial1 = {text}\n", false, false},
+      {"key", "", true, false},
+      {"button", "", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + " with " + (*c.steps ? c.steps : "no step"));
+    TutorialHost::LoadFromLevel(ScriptReader(c.steps));
+    scene.Enter();  // starts the level's tutorial
+    currentScene = &scene;
+    const bool stepBefore = TutorialHost::IsStepCurrent();
+    ASSERT_EQ(stepBefore, *c.steps != 0);
+    pendingScene = nullptr;
+    const Vec2 at(900, 700);
+    scene.alchemyLogButton = GUIElementRegistry::Add(
+        new Button(GameScene::kAlchemyLogId, &scene, at, {80, 80}, nullptr, at, {90, 90}, nullptr));
+    if (std::string(c.way) == "key") {
+      scene.OnKeyDown(kKeyL);
+    } else {
+      scene.OnTouchDown(at.x, at.y);
+      scene.OnTouchUp(at.x, at.y);
+    }
+    EXPECT_EQ(pendingScene == &GetAlchemyLogScene(), c.opens);
+    EXPECT_EQ(TutorialHost::IsStepCurrent(), stepBefore && !c.stepEnds);
+    EXPECT_EQ(TutorialHost::IsCompleted(key), c.stepEnds);
+    pendingScene = nullptr;
+    scene.Leave(false);
+    GUIElementRegistry::DestroyAll();
+    scene.alchemyLogButton = nullptr;
+    TutorialHost::Reset();
+    TutorialHost::Completed().clear();
+  }
 }
 
 TEST_F(GameSceneTest, TaskPanelCompletesWithoutALayoutAnimation) {

@@ -276,6 +276,10 @@ class GameScene : public BaseScene {
   void LogAreas() const;
   void OpenEndScene(BaseScene* scene, const char* what);
   bool OnAlchemyKey(int virtualKey);
+  // The alchemy log opened over the level, by its button or its key alike: not while the board
+  // takes no action nor while a tutorial step keeps the log shut; a step that points at the log
+  // ends as it opens. False when it stays shut.
+  bool OpenAlchemyLog();
   Points points_{*this};
   // The HUD, buttons, intro and tutorial over the board (Draw's body).
   void DrawContent();
