@@ -217,6 +217,52 @@ TEST(GameRules, ButtonsStandOverTheirBadgesBands) {
   }
 }
 
+// A row of buttons with badges centred under them (the tall window's alchemy panel): moved only
+// as far as the badges and buttons need to keep apart inside their rooms; where they cannot, the
+// badges narrow (to `least` of their width) before buttons and badges shrink together.
+TEST(GameRules, ButtonsMakeWayForTheBadgesCentredUnderThem) {
+  struct Case {
+    const char* what;
+    std::vector<float> centres, buttons, badges;  // a badge's half width, 0 for none
+    float x0, x1;                                 // the buttons' room; the badges' is 8 px inside
+    float buttonScale, badgeScale;                // expected, 1 when none is needed
+    bool moves;
+  } cases[] = {
+      {"room enough", {600, 716}, {52, 52}, {50, 50}, 538, 780, 1, 1, false},
+      {"the first badge off the left end (play, restart and the log)", {459, 595, 723}, {52, 52, 52}, {64.5f, 64.5f, 0},
+       409, 770, 1, 0.951f, true},
+      {"two badges wider than their panel", {600, 716}, {52, 52}, {64.5f, 64.5f}, 538, 780, 1, 0.849f, true},
+      {"buttons shrinking with the badges once those are narrowed", {100, 200, 300}, {50, 50, 50}, {80, 80, 80}, 0, 300,
+       0.708f, 0.567f, true},
+      {"a badge passing under a button without one", {100, 220, 340}, {50, 50, 50}, {90, 0, 90}, 0, 500, 1, 1, true},
+  };
+  const float buttonGap = 7.5f, badgeGap = 6, margin = 8, least = 0.8f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const gr::BadgeRow row = gr::SpreadBadgedRow(c.centres, c.buttons, c.badges, buttonGap, badgeGap, c.x0, c.x1,
+                                                 c.x0 + margin, c.x1 - margin, least);
+    ASSERT_EQ(row.centres.size(), c.centres.size());
+    EXPECT_NEAR(row.buttonScale, c.buttonScale, 0.01f);
+    EXPECT_NEAR(row.badgeScale, c.badgeScale, 0.01f);
+    if (!c.moves) EXPECT_EQ(row.centres, c.centres);
+    for (size_t i = 0; i < row.centres.size(); ++i) {
+      const float x = row.centres[i], button = c.buttons[i] * row.buttonScale, badge = c.badges[i] * row.badgeScale;
+      EXPECT_GE(x - button, c.x0 - 0.01f) << i;
+      EXPECT_LE(x + button, c.x1 + 0.01f) << i;
+      if (badge > 0) {
+        EXPECT_GE(x - badge, c.x0 + margin - 0.01f) << i;
+        EXPECT_LE(x + badge, c.x1 - margin + 0.01f) << i;
+      }
+      for (size_t j = i + 1; j < row.centres.size(); ++j) {
+        const float apart = std::fabs(row.centres[j] - x);
+        EXPECT_GE(apart, button + c.buttons[j] * row.buttonScale + buttonGap - 0.01f) << i << " and " << j;
+        if (badge > 0 && c.badges[j] > 0)
+          EXPECT_GE(apart, badge + c.badges[j] * row.badgeScale + badgeGap - 0.01f) << "badges " << i << " and " << j;
+      }
+    }
+  }
+}
+
 // The clock's hand turns on its own dial above the time: the two places apart, both inside the
 // round mount (0.86 of its half size, its rim left clear), whatever the mount's shape.
 TEST(GameRules, TimedClockDialClearOfTheDigits) {
