@@ -324,7 +324,10 @@ void GameScene::MakeRoomForBadges() {
     if (done[i]) continue;
     std::vector<size_t> row;
     for (size_t j = i; j < items.size(); ++j)
-      if (!done[j] && std::fabs(room.buttons[j].Center().y - room.buttons[i].Center().y) < 0.5f) row.push_back(j), done[j] = true;
+      if (!done[j] && std::fabs(room.buttons[j].Center().y - room.buttons[i].Center().y) < 0.5f) {
+        row.push_back(j);
+        done[j] = true;
+      }
     std::vector<float> centres, halves, badges;
     for (size_t j : row) {
       centres.push_back(room.buttons[j].Center().x);
