@@ -5,9 +5,11 @@
 # the other goals and of the HUD's buttons; the texts (the boosters' countdowns among them) stay in
 # their controls and read at the window's size; the tutorial's veil leaves lit the two elements its
 # first step asks to drag; the names under the elements fit their slots clear of one another, and
-# the boosters' badges stay on the action panel as drawn, their pills clear of one another; on the
-# second level the three start elements' names lie clear of one another too. The screenshot is
-# kept in $PQ_E2E_SHOTS when set.
+# the boosters' badges stay on the action panel as drawn, their pills clear of one another and each
+# centred under its button; on the second level (the first won: the log's button beside the
+# boosters) the three start elements' names lie clear of one another too, and the key L during the
+# step that asks to tap the log ends the step as it opens the log, whose title reads as the other
+# pop-ups' do. The screenshots are kept in $PQ_E2E_SHOTS when set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 shape="${PQ_ALCHEMY_SHAPE:-1280x800}"
@@ -54,13 +56,33 @@ for label in label_base_water label_base_fire label_0_water label_1_fire; do
 done
 python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the alchemy board's goals, buttons and names"
 # The second level's first task hands out three elements: each lands in a slot of its own, its name
-# clear of the others'.
+# clear of the others'. The first level won, the log's button stands beside the boosters, their
+# countdowns still each under its button. The key L during the step that asks to tap the log opens
+# the log as the button does and ends the step (its bubble does not move over the log); the empty
+# log shows the pop-ups' title on its ribbon and says how it fills.
+# The first alchemy level won: the same settings with its progress.
+won="${boosters/ProgressMain=/ProgressAlchemy={ 2, 1 \}
+   ProgressMain=}"
+printf '%s\n%s\n' "$(shape_settings "$shape")" "$won" > "$work/seed.txt"
+"$scramble" -s "$work/seed.txt" "$save/settings.txt"
 launch_game --level alchemy020
 wait_log "^GameScene: alchemy waiting, task 1"
 for label in label_0_fire label_1_earth label_2_air; do
   wait_log "^scene_gamescene: text $label at "
 done
+wait_log "^GameScene: button alchemy_log at "
+wait_log "^tutorial: step 0 at rest on screen"
 keep_shot "alchemy020_$shape"
+xdotool key --window "$win" l
+wait_log "^scene_alchemylog: at rest on screen"
+keep_shot "alchemylog_$shape"
 stop_game
-python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "the names of alchemy020's three start elements"
+# The step ended before the log opened, and its bubble stayed away.
+opened="$(grep -n "^scene_alchemylog: entered" "$log" | tail -1 | cut -d: -f1)"
+ended="$(grep -n "^tutorial: alchemy020 complete" "$log" | tail -1 | cut -d: -f1)"
+[[ -n "$ended" ]] && (( ended < opened )) ||
+  fail "the key L opened the log with the step that asks to tap it still running"
+! tail -n +"$opened" "$log" | grep -q "^tutorial: panel at" || fail "the step's bubble moved over the log"
+grep -q "^scene_alchemylog: text rect_empty at " "$log" || fail "the empty log says nothing"
+python3 "$here/layout_check.py" "$w" "$h" < "$log" || fail "alchemy020's start elements, its boosters beside the log, the log"
 echo "alchemy layouts ok ($shape)"

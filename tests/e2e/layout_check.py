@@ -24,7 +24,8 @@ wheel at ...") lies under none of its buttons, counters and titles' pictures.
 A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHAPE at x0,y0,x1,y1",
 the ribbon's face) lies where that picture shows, a tenth of its height from its edges, and no text is much smaller than its control's height unless it
 nearly fills its width: the fitting rule grows it that far. The pop-ups' titles on ribbons of one
-width are fitted into boxes of one height.
+width are fitted into boxes of one height, and none reads larger than the pop-ups' title size for
+the window. On the alchemy board each booster's countdown stands centred under its button.
 A pop-up's buttons and the pieces on its panel ("SCENE: piece NAME at ...") that reach onto its
 panel's face ("SCENE: panel mount at ...") stand inside it, off the rim; the players' strip
 ("SCENE: strip players at ...") keeps off the window's edge; the map's avatars at rest ("MapScene:
@@ -1353,6 +1354,55 @@ def close_buttons_of_sizes(log_lines):
     return [f"{family}: its close button is {s[0]}x{s[1]} px, most pop-ups' {common[0]}x{common[1]}"
             for family, s in sorted(sizes.items())
             if abs(s[0] - common[0]) > CLOSE_SIZE_SLACK or abs(s[1] - common[1]) > CLOSE_SIZE_SLACK]
+# ---- The alchemy board's countdowns under their buttons ----
+# On the alchemy board (a level that logs its action panel, "GameScene: panel actions at ..."),
+# each booster's badge as drawn ("GameScene: pill badgeN at ...") stands centred under its button
+# ("GameScene: button boosterN at ..."), within PILL_CENTRE_SLACK pixels across (both logged in
+# whole pixels). The last line of each in each visit of a level counts.
+PILL_CENTRE_SLACK = 1
+
+
+def pills_off_their_buttons(log_lines):
+    found, alchemy, pills, buttons = [], set(), {}, {}
+    for visit, line in level_visits(log_lines):
+        if line.startswith("GameScene: panel actions at "):
+            alchemy.add(visit)
+            continue
+        m = re.match(r"^GameScene: pill badge(\d+) at " + num, line)
+        if m:
+            pills.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^GameScene: button booster(\d+) at " + num, line)
+        if m:
+            buttons.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+    for v in sorted(alchemy):
+        for booster, p in sorted(pills.get(v, {}).items()):
+            b = buttons.get(v, {}).get(booster)
+            if not b:
+                continue
+            off = (p[0] + p[2]) / 2 - (b[0] + b[2]) / 2
+            if abs(off) > PILL_CENTRE_SLACK:
+                found.append(f"level #{v}: pill badge{booster} at {','.join(map(str, p))} stands {off:+.1f} px off the "
+                             f"middle of its button booster{booster} at {','.join(map(str, b))}")
+    return found
+
+
+# ---- The pop-ups' titles at the window's title size ----
+# A pop-up's title ("SCENE: text rect_header at ... size S", the last of each scene) reads no
+# larger than the pop-ups' title size for the window: a "0" POPUP_TITLE_SHARE of its smaller side
+# tall (the game's PopupTitleSize), give or take TITLE_SIZE_SLACK pixels.
+POPUP_TITLE_SHARE = 0.039
+
+
+def titles_above_popup_size(log_lines, w, h):
+    titles = {}
+    for line in log_lines:
+        m = re.match(r"^(\S+): text rect_header at " + num + " in control " + num + r" size (\d+)", line)
+        if m:
+            titles[m.group(1)] = int(m.group(10))
+    size = round(POPUP_TITLE_SHARE * min(w, h))
+    return [f"{scene}: its title reads at {s} px, above the pop-ups' title size of {size} px at {w}x{h}"
+            for scene, s in sorted(titles.items()) if s > size + TITLE_SIZE_SLACK]
 
 
 shapes = text_shapes(lines)
@@ -1391,6 +1441,8 @@ if not one:
     bad += strips_at_window_edge(lines, w, h)
     bad += markers_over_stars(lines)
     bad += close_buttons_of_sizes(lines)
+    bad += pills_off_their_buttons(lines)
+    bad += titles_above_popup_size(lines, w, h)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

@@ -16,7 +16,7 @@ scene_wheel: text rect_header at 749,66,1171,131 in control 749,56,1171,141 size
 scene_wheel: text rect_header on shape cmn_mount_ribbon at 644,74,1276,182
 pass 1920 1080
 scene_wheel: entered
-scene_wheel: text rect_header at 715,89,1205,165 in control 715,88,1205,165 size 61
+scene_wheel: text rect_header at 791,101,1129,153 in control 715,88,1205,165 size 42 held
 scene_wheel: text rect_header on shape cmn_mount_ribbon at 644,74,1276,182
 
 # Titles on their ribbons' faces (the band without the tails, 1280x800 and 1024x768): "Level
@@ -32,7 +32,7 @@ scene_rate: text rect_header at 338,68,686,112 in control 338,63,686,118 size 36
 scene_rate: text rect_header on shape cmn_mount_ribbon at 315,56,709,115
 pass 1280 800
 scene_levelend: entered
-scene_levelend: text rect_header at 509,68,771,109 in control 476,68,804,109 size 39
+scene_levelend: text rect_header at 536,72,744,105 in control 476,68,804,109 size 31 held
 scene_levelend: text rect_header on shape cmn_mount_ribbon at 435,58,845,120
 scene_rate: entered
 scene_rate: text rect_header at 484,68,796,109 in control 476,68,804,109 size 32
@@ -786,6 +786,46 @@ BoosterInfoScene: button close at 911,101 970,160
 scene_shop: entered
 AddMoneyScene: button close at 872,92 930,150
 scene_refilllives: text rect_button_refill_text at 485,443,612,484 in control 485,435,612,492 size 40
+# The alchemy boosters' countdowns in a tall window (800x1280) with the log's button beside them:
+# both pills pushed 22 px right of their buttons' middles, off the panel's left end; in the wide
+# window (1280x800) each centred under its button; and the tall row as it is placed now, its
+# buttons making way.
+fault 800 1280 level #1: pill badge8 at 417,1231,546,1261 stands +22.5 px off the middle of its button booster8
+scene_gamescene: entered
+GameScene: button alchemy_log at 671,1121,775,1225
+GameScene: button booster8 at 407,1121,511,1225
+GameScene: button booster9 at 543,1121,647,1225
+GameScene: panel actions at 383,1106,796,1276
+GameScene: pill badge8 at 417,1231,546,1261
+GameScene: pill badge9 at 552,1231,682,1261
+pass 1280 800
+scene_gamescene: entered
+GameScene: button alchemy_log at 1163,679,1245,775
+GameScene: button booster8 at 1169,407,1238,488
+GameScene: button booster9 at 1169,547,1238,628
+GameScene: panel actions at 1132,379,1275,796
+GameScene: pill badge8 at 1149,502,1259,532
+GameScene: pill badge9 at 1149,642,1259,672
+scene_gamescene: text badge8 at 1156,510,1251,524 in control 1149,502,1259,532 size 14 held
+pass 800 1280
+scene_gamescene: entered
+GameScene: button alchemy_log at 666,1121,770,1225
+GameScene: button booster8 at 426,1121,530,1225
+GameScene: button booster9 at 554,1121,658,1225
+GameScene: panel actions at 383,1106,796,1276
+GameScene: pill badge8 at 417,1231,539,1261
+GameScene: pill badge9 at 545,1231,667,1261
+scene_gamescene: text badge8 at 425,1238,531,1254 in control 417,1231,539,1261 size 16 held
+# The alchemy log's title brown on its panel, without a ribbon, at 46 px in a tall window (800x1280)
+# where the pop-ups' titles read at 31; and on the pop-ups' ribbon at their size now.
+fault 800 1280 scene_alchemylog: its title reads at 46 px, above the pop-ups' title size of 31 px
+scene_alchemylog: entered
+scene_alchemylog: text rect_header at 233,355,567,412 in control 192,355,608,412 size 46
+pass 800 1280
+scene_alchemylog: entered
+scene_alchemylog: text rect_header at 288,309,512,348 in control 236,309,564,349 size 31 held
+scene_alchemylog: text rect_header on shape cmn_mount_ribbon at 195,298,605,360
+scene_alchemylog: text rect_empty at 156,577,644,694 in control 156,563,644,709 size 24
 CASES
 import contextlib, io, os, re, runpy, sys
 

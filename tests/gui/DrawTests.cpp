@@ -113,16 +113,18 @@ TEST_F(ButtonDrawing, TimePartButtonFillsOnlyBetweenZeroAndOne) {
   EXPECT_EQ(drawn[0].second, &clock);
   EXPECT_EQ(drawn[1].first, RecordingRenderer::Draw::kTriangles);
   EXPECT_TRUE(timed->isHighlighted);  // restored after the draw
-  // A refill just begun (seconds of hours): the grey face alone, no sliver from the centre to the
-  // top of the face; the wedge once it is a few pixels wide at the edge (the face 100 x 50).
+  // A refill just begun (seconds or minutes of hours): the grey face alone, no sliver from the
+  // centre to the top of the face; the wedge once it is about a dozen pixels wide at the edge (the
+  // face 100 x 50, its edge 300 pixels round: 48 s of a two-hour refill take 2 pixels there, 0.03
+  // of it 9).
   timed->isHighlighted = false;
-  for (float p : {0.00001f, 0.0009f}) {
+  for (float p : {0.00001f, 48.0f / 7200, 0.03f}) {
     timed->progress = p;
     drawn = Record([&] { timed->Draw(); });
     ASSERT_EQ(drawn.size(), 1u) << p;
     EXPECT_EQ(drawn[0].second, &clock) << p;
   }
-  timed->progress = 0.011f;
+  timed->progress = 0.045f;
   EXPECT_EQ(Record([&] { timed->Draw(); }).size(), 2u);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "game/core/model/TileSize.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/TimePartButton.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
@@ -252,6 +254,75 @@ TEST_F(GameSceneLayout, TheAlchemyLogsButtonIsThereForTheWholeVisitOrNotAtAll) {
   EXPECT_NE(scene.alchemyLogButton, nullptr) << "the next visit, the log open";
   gameplayParams.AlchemyLogUnlockedLevel = savedUnlock;
   ClearLevelPacks();
+  CurrentLevel = Level{};
+}
+
+// The alchemy boosters' countdowns ("03:59:12", "01:59:12") stand each centred under its button
+// on every window shape, with the log's button beside them and without: in a tall window the row's
+// buttons make way for the pills (the pills once stood 23 px right of their buttons there, pushed
+// off the panel's left end).
+TEST_F(GameSceneLayout, EachAlchemyCountdownStandsCentredUnderItsButton) {
+  GameScene& scene = GetGameScene();
+  const BoosterHost savedBoosters = boosterHost;
+  const GameplayParams savedParams = gameplayParams;
+  gameplayParams.BoosterRefillTime.resize(10, 0);
+  gameplayParams.BoosterRefillTime[8] = 240;
+  gameplayParams.BoosterRefillTime[9] = 120;
+  for (int id : {8, 9}) {
+    BoosterState& b = boosterHost.boosters[id];
+    b.unlocked = true;
+    b.count = 0;
+    b.timer.now = 1000000;
+    b.timer.time = b.timer.now - 48;
+  }
+  CurrentLevel = Level{};
+  CurrentLevel.mode = kModeAlchemy;
+  std::vector<std::string> lines;
+  SetLogCapture([&](const std::string& l) { lines.push_back(l); });
+  const struct {
+    int w, h;
+  } screens[] = {{1280, 800}, {1024, 768}, {1920, 1080}, {800, 1280}};
+  for (const auto& s : screens)
+    for (int unlock : {0, 99}) {  // the log's button shown, then not
+      SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + (unlock ? " without the log" : " with the log"));
+      gameplayParams.AlchemyLogUnlockedLevel = unlock;
+      UseScreen(s.w, s.h);
+      scene.PlayStateAnimation({"active", 0, true});
+      scene.layoutAnimation->AdvanceAndApply(0.1f);
+      scene.UpdateControls();
+      ASSERT_EQ(scene.actionButtons.size(), 2u);
+      ASSERT_EQ(scene.alchemyLogButton != nullptr, unlock == 0);
+      lines.clear();
+      const int savedState = scene.state;
+      scene.state = BaseScene::kShown;
+      scene.DrawActionButtons();
+      scene.state = savedState;
+      FlushDrawing();
+      for (const GameScene::InGameActionButton& a : scene.actionButtons) {
+        const std::string name = "GameScene: pill badge" + std::to_string(a.action) + " at ";
+        FloatRect pill;
+        for (const std::string& l : lines)
+          if (l.rfind(name, 0) == 0)
+            std::sscanf(l.c_str() + name.size(), "%f,%f,%f,%f", &pill.x0, &pill.y0, &pill.x1, &pill.y1);
+        ASSERT_GT(pill.Width(), 0) << "no pill for booster " << a.action;
+        const FloatRect button = a.button->NormalRect();
+        EXPECT_NEAR(pill.Center().x, button.Center().x, 1.0f) << "booster " << a.action;
+        EXPECT_GT(pill.Width(), button.Width()) << "a countdown wider than its button";
+        if (scene.alchemyLogButton) {
+          const FloatRect log = scene.alchemyLogButton->NormalRect();
+          EXPECT_FALSE(log.x0 < button.x1 && button.x0 < log.x1 && log.y0 < button.y1 && button.y0 < log.y1);
+        }
+      }
+      GUIElementRegistry::DestroyAll();
+      scene.pauseButton = scene.applyButton = scene.cancelButton = scene.alchemyLogButton = nullptr;
+      scene.actionButtons.clear();
+      scene.scoreControl = nullptr;
+      scene.controlsCreated = false;
+      scene.ReleaseLayoutAnimation();
+    }
+  SetLogCapture([](const std::string&) {});
+  boosterHost = savedBoosters;
+  gameplayParams = savedParams;
   CurrentLevel = Level{};
 }
 

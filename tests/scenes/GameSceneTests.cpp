@@ -54,6 +54,7 @@
 #include "game/scenes/level/GameScene.h"
 #include "game/scenes/level/GameSceneRules.h"
 #include "game/scenes/level/PauseGameScene.h"
+#include "game/scenes/popups/AlchemyLogScene.h"
 #include "game/scenes/startup/LoadingScene.h"
 #include "game/board/autoplay/HeadlessLevel.h"
 #include "game/scenes/tutorial/TutorialBoard.h"
@@ -212,6 +213,52 @@ TEST(GameRules, ButtonsStandOverTheirBadgesBands) {
       for (const FloatRect& other : room.buttons)
         EXPECT_FALSE(pill.y0 < other.y1 + 4 && other.y0 < pill.y1 + 4 && pill.x0 < other.x1 && other.x0 < pill.x1)
             << "the badge of button " << i << " at " << at.y << " over a button at " << other.y0;
+    }
+  }
+}
+
+// A row of buttons with badges centred under them (the tall window's alchemy panel): moved only
+// as far as the badges and buttons need to keep apart inside their rooms; where they cannot, the
+// badges narrow (to `least` of their width) before buttons and badges shrink together.
+TEST(GameRules, ButtonsMakeWayForTheBadgesCentredUnderThem) {
+  struct Case {
+    const char* what;
+    std::vector<float> centres, buttons, badges;  // a badge's half width, 0 for none
+    float x0, x1;                                 // the buttons' room; the badges' is 8 px inside
+    float buttonScale, badgeScale;                // expected, 1 when none is needed
+    bool moves;
+  } cases[] = {
+      {"room enough", {600, 716}, {52, 52}, {50, 50}, 538, 780, 1, 1, false},
+      {"the first badge off the left end (play, restart and the log)", {459, 595, 723}, {52, 52, 52}, {64.5f, 64.5f, 0},
+       409, 770, 1, 0.951f, true},
+      {"two badges wider than their panel", {600, 716}, {52, 52}, {64.5f, 64.5f}, 538, 780, 1, 0.849f, true},
+      {"buttons shrinking with the badges once those are narrowed", {100, 200, 300}, {50, 50, 50}, {80, 80, 80}, 0, 300,
+       0.708f, 0.567f, true},
+      {"a badge passing under a button without one", {100, 220, 340}, {50, 50, 50}, {90, 0, 90}, 0, 500, 1, 1, true},
+  };
+  const float buttonGap = 7.5f, badgeGap = 6, margin = 8, least = 0.8f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const gr::BadgeRow row = gr::SpreadBadgedRow(c.centres, c.buttons, c.badges, buttonGap, badgeGap, c.x0, c.x1,
+                                                 c.x0 + margin, c.x1 - margin, least);
+    ASSERT_EQ(row.centres.size(), c.centres.size());
+    EXPECT_NEAR(row.buttonScale, c.buttonScale, 0.01f);
+    EXPECT_NEAR(row.badgeScale, c.badgeScale, 0.01f);
+    if (!c.moves) EXPECT_EQ(row.centres, c.centres);
+    for (size_t i = 0; i < row.centres.size(); ++i) {
+      const float x = row.centres[i], button = c.buttons[i] * row.buttonScale, badge = c.badges[i] * row.badgeScale;
+      EXPECT_GE(x - button, c.x0 - 0.01f) << i;
+      EXPECT_LE(x + button, c.x1 + 0.01f) << i;
+      if (badge > 0) {
+        EXPECT_GE(x - badge, c.x0 + margin - 0.01f) << i;
+        EXPECT_LE(x + badge, c.x1 - margin + 0.01f) << i;
+      }
+      for (size_t j = i + 1; j < row.centres.size(); ++j) {
+        const float apart = std::fabs(row.centres[j] - x);
+        EXPECT_GE(apart, button + c.buttons[j] * row.buttonScale + buttonGap - 0.01f) << i << " and " << j;
+        if (badge > 0 && c.badges[j] > 0)
+          EXPECT_GE(apart, badge + c.badges[j] * row.badgeScale + badgeGap - 0.01f) << "badges " << i << " and " << j;
+      }
     }
   }
 }
@@ -1356,6 +1403,69 @@ TEST_F(GameSceneTest, ATapStepTakesOnlyAPressMadeWithItsTextOnScreen) {
   EXPECT_EQ(TutorialHost::CurrentIndex(), 1);
   scene.Leave(false);
   TutorialHost::Reset();
+}
+
+// The alchemy log opens by its button and by the key L alike: a step that points at the log ends
+// as it opens (the step's bubble gone with it), a step that keeps the log shut keeps it shut to
+// both, and with no step either opens it.
+TEST_F(GameSceneTest, TheLogsKeyAndButtonEndTheLogStepAlike) {
+  constexpr int kKeyL = 76;
+  DeleteCurrentField();
+  board = nullptr;
+  CurrentLevel.mode = kModeAlchemy;
+  NullFieldTutorial tutorial;
+  SilentAlchemyServices services;
+  SilentFieldEvents events;
+  auto* field = new AlchemyField();
+  field->Configure(tutorial);
+  field->UseServices(services);
+  field->UseEvents(events);
+  services.board = field;
+  SetCurrentField(field);
+  ASSERT_TRUE(field->AcceptsActions());
+  GetAlchemyLogScene();
+  GameScene& scene = GetGameScene();
+  const LevelWithType key{2, 1};
+  SetStoredCurrentLevel(key);
+  struct Case {
+    const char* way;
+    const char* steps;  // the level's tutorial, none when empty
+    bool opens, stepEnds;
+  } cases[] = {
+      {"key", "Tutorial1 = {alchemylog}\n", true, true},
+      {"button", "Tutorial1 = {alchemylog}\n", true, true},
+      {"key", "Tutorial1 = {text}\n", false, false},
+      {"button", "Tutorial1 = {text}\n", false, false},
+      {"key", "", true, false},
+      {"button", "", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + " with " + (*c.steps ? c.steps : "no step"));
+    TutorialHost::LoadFromLevel(ScriptReader(c.steps));
+    scene.Enter();  // starts the level's tutorial
+    currentScene = &scene;
+    const bool stepBefore = TutorialHost::IsStepCurrent();
+    ASSERT_EQ(stepBefore, *c.steps != 0);
+    pendingScene = nullptr;
+    const Vec2 at(900, 700);
+    scene.alchemyLogButton = GUIElementRegistry::Add(
+        new Button(GameScene::kAlchemyLogId, &scene, at, {80, 80}, nullptr, at, {90, 90}, nullptr));
+    if (std::string(c.way) == "key") {
+      scene.OnKeyDown(kKeyL);
+    } else {
+      scene.OnTouchDown(at.x, at.y);
+      scene.OnTouchUp(at.x, at.y);
+    }
+    EXPECT_EQ(pendingScene == &GetAlchemyLogScene(), c.opens);
+    EXPECT_EQ(TutorialHost::IsStepCurrent(), stepBefore && !c.stepEnds);
+    EXPECT_EQ(TutorialHost::IsCompleted(key), c.stepEnds);
+    pendingScene = nullptr;
+    scene.Leave(false);
+    GUIElementRegistry::DestroyAll();
+    scene.alchemyLogButton = nullptr;
+    TutorialHost::Reset();
+    TutorialHost::Completed().clear();
+  }
 }
 
 TEST_F(GameSceneTest, TaskPanelCompletesWithoutALayoutAnimation) {

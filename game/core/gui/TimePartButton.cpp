@@ -25,8 +25,8 @@ void TimePartButton::Draw() {
     tex = {texture->uvOffset.x, texture->uvOffset.y, texture->uvOffset.x + texture->uvScale.x,
            texture->uvOffset.y + texture->uvScale.y};
   }
-  // A fill narrower at the face's edge than a couple of pixels reads as a stray line from the centre
-  // to 12 o'clock, not as a share: the face stays grey until the wedge can be seen.
+  // A fill a few pixels wide at the face's edge reads as a stray line from the centre to 12 o'clock,
+  // not as a share: the face stays grey until the wedge can be seen.
   const float edge = 2.0f * (std::fabs(size.x) + std::fabs(size.y));
   if (progress * edge >= kLeastFillEdgePx) DrawRadialFill(NormalRect(), true, tex, color, progress);
   isHighlighted = wasHighlighted;

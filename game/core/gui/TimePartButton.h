@@ -4,8 +4,10 @@
 
 class TimePartButton : public virtual Button {
  public:
-  // The width the fill's wedge takes along the face's edge before it is drawn.
-  static constexpr float kLeastFillEdgePx = 3.0f;
+  // The width the fill's wedge takes along the face's edge before it is drawn: narrower, it reads
+  // as a hairline from the centre to 12 o'clock; at this width it is a wedge some 10 pixels wide
+  // at the round face's rim, whatever the button's size.
+  static constexpr float kLeastFillEdgePx = 12.0f;
   float progress = 0.0f;
   Texture* clockTexture = nullptr;
 

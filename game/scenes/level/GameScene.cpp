@@ -463,12 +463,7 @@ void GameScene::OnTouchUp(float x, float y) {
     if (released == pauseButton) {
       OnBack();
     } else if (released == alchemyLogButton) {
-      if (game_tutorial::StepRunning() && !game_tutorial::IsAlchemyLogLocked()) {
-        LogFunnelTutorialStep(game_tutorial::StepIndex(), CurrentLevelKey());
-        game_tutorial::NextStep();
-        game_tutorial::ShowCharacter(CurrentField->GetTutorialTextKey());
-      }
-      OpenSceneOver(GetAlchemyLogScene(), this);
+      OpenAlchemyLog();
     } else if (released == applyButton) {
       if (CurrentField->CanApplyBooster()) {
         CurrentField->UseActiveBooster();
@@ -485,6 +480,18 @@ void GameScene::OnTouchUp(float x, float y) {
     }
   }
   CurrentField->OnTouchUp(x, y);
+}
+
+bool GameScene::OpenAlchemyLog() {
+  if (!CurrentField || !CurrentField->AcceptsActions()) return false;
+  if (game_tutorial::StepRunning()) {
+    if (game_tutorial::IsAlchemyLogLocked()) return false;
+    LogFunnelTutorialStep(game_tutorial::StepIndex(), CurrentLevelKey());
+    game_tutorial::NextStep();
+    game_tutorial::ShowCharacter(CurrentField->GetTutorialTextKey());
+  }
+  OpenSceneOver(GetAlchemyLogScene(), this);
+  return true;
 }
 
 void GameScene::OnTouchCancel() {

@@ -26,6 +26,7 @@
 #include "game/core/scene/BaseScene.h"
 
 class Button;
+class Font;
 class ScoreControl;
 class TimePartButton;
 class GUIElement;
@@ -178,6 +179,20 @@ class GameScene : public BaseScene {
   FloatRect BadgeFace() const;
   void MakeRoomForBadges();
   std::map<int, Vec2> badgeSpots;  // booster id -> its badge's centre, under its button
+  std::map<int, float> badgeRoom;  // booster id -> the half width its badge may take there, centred
+  // The badges' common measures: the offset of a badge from its button's centre (beside it), the
+  // number's half size, the ring's (the number's without a ring piece), the digits' scale in the
+  // badges' style and its font. False without the layout's pieces or a font.
+  struct BadgeMeasures {
+    Vec2 offset, half, ring;
+    bool ringPiece = false;
+    float digitScale = 0;
+    const Font* font = nullptr;
+  };
+  bool MeasureBadges(BadgeMeasures& m);
+  // The half width of a countdown's pill at the digits' scale: the longest ("00:00:00") in the
+  // widest digit.
+  float CountdownPillHalf(const BadgeMeasures& m) const;
   // The panel the action buttons stand on as it is drawn: the lower (or right) band's piece,
   // shortened to the buttons (and the alchemy log's) it holds; empty without buttons.
   FloatRect ActionPanelRect() const;
@@ -276,6 +291,10 @@ class GameScene : public BaseScene {
   void LogAreas() const;
   void OpenEndScene(BaseScene* scene, const char* what);
   bool OnAlchemyKey(int virtualKey);
+  // The alchemy log opened over the level, by its button or its key alike: not while the board
+  // takes no action nor while a tutorial step keeps the log shut; a step that points at the log
+  // ends as it opens. False when it stays shut.
+  bool OpenAlchemyLog();
   Points points_{*this};
   // The HUD, buttons, intro and tutorial over the board (Draw's body).
   void DrawContent();

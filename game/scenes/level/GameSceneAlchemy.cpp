@@ -17,7 +17,6 @@
 #include "game/core/scene/LayoutControl.h"
 #include "game/core/scene/SceneServices.h"
 #include "game/scenes/SceneDirectory.h"
-#include "game/scenes/popups/AlchemyLogScene.h"
 #include "game/scenes/level/GameScene.h"
 
 namespace {
@@ -167,6 +166,5 @@ void GameScene::LogAlchemyGoals() const {
 
 bool GameScene::OnAlchemyKey(int virtualKey) {
   if (virtualKey != kKeyL || !CurrentAlchemyField()) return false;
-  OpenSceneOver(GetAlchemyLogScene(), this);
-  return true;
+  return OpenAlchemyLog();
 }

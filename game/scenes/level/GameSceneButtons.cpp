@@ -3,6 +3,7 @@
 // selects its booster on the board when pressed.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ constexpr float kRingTextShare = 0.55f;
 constexpr float kRingInnerShare = 0.68f;
 // The room left between two pills side by side, as a share of the ring's half size.
 constexpr float kPillGapShare = 0.4f;
+// How far a countdown's pill may narrow (a share of its width) to stand centred under its button
+// before the buttons shrink instead.
+constexpr float kLeastPillShare = 0.8f;
 // The share of the action panel's width its rim takes on either side.
 constexpr float kPanelRimShare = 0.03f;
 // The margin a badge keeps from the panel's rim, as a share of its height.
@@ -120,25 +124,55 @@ void GameScene::ActivateActionButton(int action) {
   }
 }
 
-void GameScene::DrawActionButtons() {
-  if (actionButtons.empty() || !FindControl("rect_ingame_num") || !FindControl("rect_ingame3")) return;
+bool GameScene::MeasureBadges(BadgeMeasures& m) {
+  if (!FindControl("rect_ingame_num") || !FindControl("rect_ingame3")) return false;
   const FloatRect num = HudRect("rect_ingame_num");
-  const Vec2 offset = num.Center() - HudRect("rect_ingame3").Center();
-  const Vec2 half(num.Width() / 2, num.Height() / 2);
+  m.offset = num.Center() - HudRect("rect_ingame3").Center();
+  m.half = Vec2(num.Width() / 2, num.Height() / 2);
   ApplyTextStyle("rect_ingame_num", false, 1.0f);
-  const Font* font = GetCurrentFont();
-  if (!font) return;
+  m.font = GetCurrentFont();
+  if (!m.font) return false;
   // A digit fills the ring's disc (its inner square, the outline included); a longer count or a
   // countdown ("12:34") keeps that height while the ring widens into an oval around it, as far
   // as the panel and the pills beside it allow, and shrinks beyond.
   const LayoutControl* plus = FindControl("ingame_plus");
-  const bool ring = plus && plus->texture;
-  const Vec2 ph = ring ? Vec2(std::fabs(plus->rect.Width()) / 2, std::fabs(plus->rect.Height()) / 2) : half;
+  m.ringPiece = plus && plus->texture;
+  m.ring = m.ringPiece ? Vec2(std::fabs(plus->rect.Width()) / 2, std::fabs(plus->rect.Height()) / 2) : m.half;
   // Without a ring, the number's own place.
-  const Vec2 inner = ring ? ph * kRingTextShare : half;
-  const float digitScale = FitTextInRect(u"0", FloatRect(-inner.x, -inner.y, inner.x, inner.y)).scale;
+  const Vec2 inner = m.ringPiece ? m.ring * kRingTextShare : m.half;
+  m.digitScale = FitTextInRect(u"0", FloatRect(-inner.x, -inner.y, inner.x, inner.y)).scale;
+  return true;
+}
+
+float GameScene::CountdownPillHalf(const BadgeMeasures& m) const {
+  if (!m.font) return m.ring.x;
+  char16_t widest = u'0';
+  float most = 0;
+  for (char16_t d = u'0'; d <= u'9'; ++d) {
+    const FloatRect box = m.font->GetDrawnBox(WString(1, d), 1.0f, 1.0f);
+    if (box.x1 - box.x0 > most) most = box.x1 - box.x0, widest = d;
+  }
+  WString longest(8, widest);
+  longest[2] = longest[5] = u':';
+  const FloatRect drawn = m.font->GetDrawnBox(longest, 1.0f, 1.0f);
+  const Vec2 text((drawn.x1 - drawn.x0) / 2, (drawn.y1 - drawn.y0) / 2);
+  const float unbounded = std::numeric_limits<float>::max();
+  const game_rules::BadgeFit fit =
+      m.ringPiece ? game_rules::FitPillBadge(m.ring.y, kRingInnerShare, text, m.digitScale, unbounded)
+                  : game_rules::FitBadge(m.ring, text, m.digitScale, unbounded);
+  return std::max(fit.halfWidth, m.ring.x);
+}
+
+void GameScene::DrawActionButtons() {
+  if (actionButtons.empty()) return;
+  BadgeMeasures m;
+  if (!MeasureBadges(m)) return;
+  const Vec2 offset = m.offset, half = m.half, ph = m.ring;
+  const bool ring = m.ringPiece;
+  const float digitScale = m.digitScale;
+  const Font* font = m.font;
   // A countdown's oval stays inside the panel the buttons stand on, its rim left clear; on the
-  // alchemy board in the band under its button.
+  // alchemy board in the band under its button, centred under it.
   const bool spotted = !badgeSpots.empty();
   const FloatRect room = spotted ? BadgeFace() : ActionPanelRoom();
   struct Pill {
@@ -171,8 +205,9 @@ void GameScene::DrawActionButtons() {
   for (size_t i = 0; i < pills.size(); ++i) {
     Pill& p = pills[i];
     const int inRow = (int)std::count(rows.begin(), rows.end(), rows[i]);
-    // Pills side by side share the panel's width.
-    const float most = room.Width() > 0 ? game_rules::PillShareOfRow(room.Width(), inRow, gap) : 2.2f * half.x;
+    // Pills side by side share the panel's width; under a button, the room it left its badge.
+    float most = room.Width() > 0 ? game_rules::PillShareOfRow(room.Width(), inRow, gap) : 2.2f * half.x;
+    if (const auto spot = badgeRoom.find(p.action); spot != badgeRoom.end()) most = std::min(most, spot->second);
     const Vec2 textHalf((p.drawn.x1 - p.drawn.x0) / 2, (p.drawn.y1 - p.drawn.y0) / 2);
     // The text's corners stay inside the ring's rim with a margin; the ring widens into a pill
     // whose rim keeps its thickness.
@@ -254,8 +289,9 @@ FloatRect GameScene::BadgeFace() const {
 
 void GameScene::MakeRoomForBadges() {
   // The alchemy board's few buttons leave their panel room for a band under each, where its
-  // countdown reads clear of every button and of the panel's rim.
+  // countdown reads centred under its button, clear of every button and of the panel's rim.
   badgeSpots.clear();
+  badgeRoom.clear();
   const FloatRect face = BadgeFace();
   const LayoutControl* plus = FindControl("ingame_plus");
   if (!plus || !(face.Width() > 0) || !(face.Height() > 0)) return;
@@ -274,7 +310,41 @@ void GameScene::MakeRoomForBadges() {
     badged.push_back(item.action >= 0);
   }
   const float band = std::fabs(plus->rect.Height());
-  const game_rules::BadgeRoom room = game_rules::StackButtonsOverBadges(rects, badged, face, band);
+  game_rules::BadgeRoom room = game_rules::StackButtonsOverBadges(rects, badged, face, band);
+  // Across each row the buttons make way for their countdowns' pills, each under its button's
+  // middle: the buttons inside the panel's face, the pills inside it by the badges' margin.
+  BadgeMeasures m;
+  const float pill = MeasureBadges(m) ? CountdownPillHalf(m) : std::fabs(plus->rect.Width()) / 2;
+  const float pillGap = kPillGapShare * std::fabs(plus->rect.Height()) / 2;
+  const FloatRect panelFace = game_rules::ActionPanelFace(ActionPanelRect());
+  std::vector<float> pillHalves(items.size(), 0.0f);
+  for (size_t i = 0; i < items.size(); ++i) pillHalves[i] = badged[i] ? pill : 0.0f;
+  std::vector<bool> done(items.size(), false);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (done[i]) continue;
+    std::vector<size_t> row;
+    for (size_t j = i; j < items.size(); ++j)
+      if (!done[j] && std::fabs(room.buttons[j].Center().y - room.buttons[i].Center().y) < 0.5f) {
+        row.push_back(j);
+        done[j] = true;
+      }
+    std::vector<float> centres, halves, badges;
+    for (size_t j : row) {
+      centres.push_back(room.buttons[j].Center().x);
+      halves.push_back(room.buttons[j].Width() / 2);
+      badges.push_back(pillHalves[j]);
+    }
+    const game_rules::BadgeRow spread = game_rules::SpreadBadgedRow(
+        centres, halves, badges, band / 4, pillGap, panelFace.x0, panelFace.x1, face.x0, face.x1, kLeastPillShare);
+    for (size_t k = 0; k < row.size(); ++k) {
+      const size_t j = row[k];
+      const Vec2 c(spread.centres[k], room.buttons[j].Center().y);
+      const Vec2 h = Vec2(halves[k], room.buttons[j].Height() / 2) * spread.buttonScale;
+      room.buttons[j] = FloatRect(c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y);
+      room.badges[j].x = c.x;
+      pillHalves[j] *= spread.badgeScale;
+    }
+  }
   for (size_t i = 0; i < items.size(); ++i) {
     Button* b = items[i].button;
     const float k = rects[i].Width() > 0 ? room.buttons[i].Width() / rects[i].Width() : 1.0f;
@@ -283,7 +353,9 @@ void GameScene::MakeRoomForBadges() {
     b->highlightedPosition = b->highlightedPosition + moved;
     b->size = b->size * k;
     b->highlightedSize = b->highlightedSize * k;
-    if (items[i].action >= 0) badgeSpots[items[i].action] = room.badges[i];
+    if (items[i].action < 0) continue;
+    badgeSpots[items[i].action] = room.badges[i];
+    badgeRoom[items[i].action] = pillHalves[i];
   }
 }
 
@@ -334,9 +406,9 @@ bool GameScene::GetTutorialHudTarget(std::string& piece, FloatRect& rect) const 
     return true;
   }
   if (IsAlchemyLevel()) {
-    if (alchemyLogButton && !game_tutorial::IsAlchemyLogLocked() && FindControl("alchemy_log_button")) {
+    if (alchemyLogButton && !game_tutorial::IsAlchemyLogLocked()) {
       piece = "ingame_tutorial";
-      rect = HudRect("alchemy_log_button");
+      rect = alchemyLogButton->NormalRect();  // where the panel's badges left it
       return true;
     }
   } else if (applyButton && !game_tutorial::IsApplyLocked() && FindControl("ingame_apply_button")) {

@@ -279,6 +279,7 @@ void GameScene::UpdateControls() {
     if (hudShown) MakeRoomForBadges();
   } else {
     badgeSpots.clear();  // a match-3 level's badges stand on their buttons' corners
+    badgeRoom.clear();
   }
   if (!IsAlchemyLevel() && CurrentLevel.scoreEnabled && hudShown) {
     std::vector<FloatRect> rects;

@@ -1,6 +1,7 @@
 #include "game/scenes/level/GameSceneRules.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 #include "Engine/Math/RectUtil.h"
@@ -157,6 +158,89 @@ BadgeRoom StackButtonsOverBadges(const std::vector<FloatRect>& buttons, const st
     }
     y += h + (withBand[r] ? toBand + band : 0) + toRow;
   }
+  return out;
+}
+
+BadgeRow SpreadBadgedRow(const std::vector<float>& centres, const std::vector<float>& buttonHalves,
+                         const std::vector<float>& badgeHalves, float buttonGap, float badgeGap, float x0, float x1,
+                         float badgeX0, float badgeX1, float leastBadgeScale) {
+  BadgeRow out{centres, 1.0f, 1.0f};
+  const size_t n = std::min({centres.size(), buttonHalves.size(), badgeHalves.size()});
+  if (n == 0) return out;
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return centres[a] < centres[b]; });
+  const float inf = std::numeric_limits<float>::infinity();
+  // The scales: the buttons' and the badges'.
+  struct Scale {
+    float button, badge;
+  };
+  auto button = [&](size_t i, Scale k) { return k.button * buttonHalves[order[i]]; };
+  auto badge = [&](size_t i, Scale k) { return k.badge * badgeHalves[order[i]]; };
+  auto badged = [&](size_t i) { return badgeHalves[order[i]] > 0; };
+  // Where the i-th from the left may stand, its badge included.
+  auto lowest = [&](size_t i, Scale k) {
+    return std::max(x0 + button(i, k), badged(i) ? badgeX0 + badge(i, k) : -inf);
+  };
+  auto highest = [&](size_t i, Scale k) {
+    return std::min(x1 - button(i, k), badged(i) ? badgeX1 - badge(i, k) : inf);
+  };
+  // Pushed right off the room's left ends, the left neighbour and the badge before (a badge passes
+  // under a button without one: the bands lie under the buttons).
+  auto forward = [&](std::vector<float>& x, Scale k) {
+    size_t last = n;
+    for (size_t i = 0; i < n; ++i) {
+      x[i] = std::max(x[i], lowest(i, k));
+      if (i > 0) x[i] = std::max(x[i], x[i - 1] + button(i - 1, k) + button(i, k) + buttonGap);
+      if (!badged(i)) continue;
+      if (last < n) x[i] = std::max(x[i], x[last] + badge(last, k) + badge(i, k) + badgeGap);
+      last = i;
+    }
+  };
+  // Then back left off the right ends, the right neighbour and the badge after.
+  auto backward = [&](std::vector<float>& x, Scale k) {
+    size_t next = n;
+    for (size_t i = n; i-- > 0;) {
+      x[i] = std::min(x[i], highest(i, k));
+      if (i + 1 < n) x[i] = std::min(x[i], x[i + 1] - button(i + 1, k) - button(i, k) - buttonGap);
+      if (!badged(i)) continue;
+      if (next < n) x[i] = std::min(x[i], x[next] - badge(next, k) - badge(i, k) - badgeGap);
+      next = i;
+    }
+  };
+  // The row fits when its least places, all pushed from the left, stay in the room.
+  auto fits = [&](Scale k) {
+    std::vector<float> least(n, -inf);
+    forward(least, k);
+    for (size_t i = 0; i < n; ++i)
+      if (least[i] > highest(i, k) + 1e-3f) return false;
+    return true;
+  };
+  // The largest scale in [lo, 1] at which the row fits (lo when none).
+  auto largest = [&](float lo, auto scaleAt) {
+    if (fits(scaleAt(1.0f))) return 1.0f;
+    float hi = 1.0f;
+    for (int i = 0; i < 30; ++i) {
+      const float mid = (lo + hi) / 2;
+      (fits(scaleAt(mid)) ? lo : hi) = mid;
+    }
+    return lo;
+  };
+  // The badges give way first, as far as `leastBadgeScale`; then buttons and badges together.
+  Scale k{1.0f, 1.0f};
+  k.badge = largest(std::min(leastBadgeScale, 1.0f), [](float s) { return Scale{1.0f, s}; });
+  if (!fits(k)) {
+    const float badge = k.badge;
+    const float both = largest(0.1f, [&](float s) { return Scale{s, s * badge}; });
+    k = Scale{both, both * badge};
+  }
+  std::vector<float> x(n);
+  for (size_t i = 0; i < n; ++i) x[i] = centres[order[i]];
+  forward(x, k);
+  backward(x, k);
+  for (size_t i = 0; i < n; ++i) out.centres[order[i]] = x[i];
+  out.buttonScale = k.button;
+  out.badgeScale = k.badge;
   return out;
 }
 

@@ -95,6 +95,20 @@ struct BadgeRoom {
 };
 BadgeRoom StackButtonsOverBadges(const std::vector<FloatRect>& buttons, const std::vector<bool>& badged,
                                  const FloatRect& face, float band);
+// A row of buttons across a panel, each with a badge of half width `badgeHalves[i]` (0: none)
+// centred in a band under it: the buttons' centres (`centres`, any order) moved across as little as
+// needed so that the buttons keep `buttonGap` from one another inside [x0, x1] and the badges
+// `badgeGap` from one another inside [badgeX0, badgeX1], each badge under its button's middle.
+// Where the row does not fit, the badges narrow first (`badgeScale`, down to `leastBadgeScale`),
+// then buttons (about their centres, `buttonScale`) and badges shrink together.
+struct BadgeRow {
+  std::vector<float> centres;
+  float buttonScale = 1;
+  float badgeScale = 1;
+};
+BadgeRow SpreadBadgedRow(const std::vector<float>& centres, const std::vector<float>& buttonHalves,
+                         const std::vector<float>& badgeHalves, float buttonGap, float badgeGap, float x0, float x1,
+                         float badgeX0, float badgeX1, float leastBadgeScale);
 // The face of the action buttons' panel ("mount_down.png", 128 x 256, a rim of 8 pixels on every
 // side) drawn over `panel`.
 FloatRect ActionPanelFace(const FloatRect& panel);

@@ -12,10 +12,12 @@
 #include "game/board/level/GameDescTables.h"
 #include "game/core/gui/Button.h"
 #include "game/core/gui/GUIElementRegistry.h"
+#include "game/core/gui/SceneDrawing.h"
 #include "game/core/loop/Frame.h"
 #include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/scenes/SceneDirectory.h"
+#include "game/scenes/popups/PopupButtons.h"
 #include "Engine/Math/RectUtil.h"
 
 namespace {
@@ -144,6 +146,7 @@ void AlchemyLogScene::UpdateControls() {
   const FloatRect clip = SlotOrControl("rect_clip");
   const FloatRect row = SlotOrControl("rect_row");
   CreateOrPlaceButton(closeButton, kCloseButtonId, "cmn_button_close", "cmn_button_close_hl");
+  LogButtonRect(*this, "close", closeButton);
   if (!control) {
     control = GUIElementRegistry::Add(new AlchemyLogControl(this, clip, row));
     control->RebuildRows();
@@ -212,7 +215,12 @@ void AlchemyLogScene::DrawRow(const AlchemyLogControl::ALCRow& row) {
 }
 
 void AlchemyLogScene::Draw(const Color&) {
-  if (const LayoutControl* mount = FindControl("cmn_mount_medium")) mount->DrawCentered(mount->rect.Center(), 1.0f);
+  DrawControl("cmn_mount_medium");
+  LogPanelFace(*this, "cmn_mount_medium");
+  DrawControl("cmn_mount_ribbon");
+  DrawPopupTitle(*this, GetLocalizedString("alchemy_log"));
+  // An empty log says how it fills, where its rows would stand.
+  if (control && control->rows.empty()) DrawControlText("rect_empty", GetLocalizedString("alchemy_log_empty"));
   if (control) {
     const FloatRect clip = control->clipRect;
     const FloatRect previous = clip.Width() != 0 || clip.Height() != 0 ? SetScissorRect(clip) : ScissorRect;
@@ -236,7 +244,6 @@ void AlchemyLogScene::Draw(const Color&) {
       }
     }
   }
-  DrawControlText("rect_header", GetLocalizedString("alchemy_log"));
   // The frame does not draw the registry's elements: the close button is the scene's to draw.
   if (closeButton) closeButton->Draw();
 }
