@@ -1228,6 +1228,131 @@ def controls_crowded(log_lines):
     return found
 
 
+# ---- A level's controls off the booster column's rim and off one another ----
+# The booster column ("GameScene: area mount_down at ...", the panel the action buttons stand on
+# as drawn) is "mount_down.png" (128 x 256), its rim 8 pixels in on every side as the alchemy
+# panel's. A counter stands either off the column or on its face, CONTROL_GAP inside the rim; and
+# COUNTER_BUTTON_SHARE of its height from every button (the ring a tutorial lights around one
+# included, "GameScene: tutorial light at ...").
+COUNTER_BUTTON_SHARE = 0.2
+
+
+def column_face(c):
+    rx, ry = (c[2] - c[0]) * PANEL_RIM_X, (c[3] - c[1]) * PANEL_RIM_Y
+    return (c[0] + rx, c[1] + ry, c[2] - rx, c[3] - ry)
+
+
+def level_hud_parts(log_lines):
+    """Per visit of a level, the last place of its booster column, its buttons, the tutorial's light
+    and panels, and the backs of the counters over it."""
+    column, buttons, lights, panels, counters = {}, {}, {}, {}, {}
+    for visit, line in level_visits(log_lines):
+        m = re.match(r"^GameScene: area mount_down at " + num, line)
+        if m:
+            column[visit] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^GameScene: button (\S+) at " + num, line)
+        if m:
+            buttons.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^GameScene: tutorial light at " + num, line)
+        if m:
+            lights[visit] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^tutorial: (panel|text panel) at " + num, line)
+        if m:
+            panels.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^scene_gamescene: counter (\S+) part \S+ at " + num + " in panel " + num, line)
+        if m:
+            counters.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[5:])
+    return column, buttons, lights, panels, counters
+
+
+def counters_on_column_rim(log_lines):
+    """In each visit of a level, each counter's back stands off the booster column or on its face
+    (CONTROL_GAP inside the rim), and COUNTER_BUTTON_SHARE of its height from every button of the
+    level and from the ring a tutorial lights."""
+    found = []
+    column, buttons, lights, _, counters = level_hud_parts(log_lines)
+    fmt = lambda r: ",".join(f"{x:.0f}" for x in r)
+    for v, named in sorted(counters.items()):
+        c = column.get(v)
+        for kind, r in sorted(named.items()):
+            if c and gap_between(r, c) < CONTROL_GAP:
+                f = column_face(c)
+                inside = min(r[0] - f[0], r[1] - f[1], f[2] - r[2], f[3] - r[3])
+                if inside < CONTROL_GAP - 1:
+                    found.append(f"level #{v}: counter {kind} at {fmt(r)} lies on the booster column's rim "
+                                 f"(column {fmt(c)}, face {fmt(f)})")
+            room = COUNTER_BUTTON_SHARE * (r[3] - r[1])
+            near = dict(buttons.get(v, {}))
+            if v in lights:
+                near["tutorial light"] = lights[v]
+            for name, b in sorted(near.items()):
+                gap = gap_between(r, b)
+                if gap < room:
+                    what = "overlaps" if gap < 0 else f"is {gap} px from"
+                    found.append(f"level #{v}: counter {kind} at {fmt(r)} {what} {name} at {fmt(b)}: less than "
+                                 f"{room:.0f} px apart")
+    return found
+
+
+def tutorial_panels_over_column(log_lines):
+    """In each visit of a level, the tutorial's panel and its text ("tutorial: panel at", "tutorial:
+    text panel at") keep off the booster column ("GameScene: area mount_down at"), its rim included."""
+    found = []
+    column, _, _, panels, _ = level_hud_parts(log_lines)
+    for v, named in sorted(panels.items()):
+        c = column.get(v)
+        if not c:
+            continue
+        for what, p in sorted(named.items()):
+            if overlaps(p, c, 0):
+                found.append(f"level #{v}: the tutorial's {what} at {','.join(map(str, p))} lies over the booster "
+                             f"column at {','.join(map(str, c))}")
+    return found
+
+
+# ---- One size for the counts of one goal panel, and for a comic's captions ----
+SIZE_SLACK = 1
+
+
+def goal_counts_of_sizes(log_lines):
+    """In each scene's showing (cut at "SCENE: entered"), the counts of one goal panel (the HUD's,
+    "SCENE: text goalN at ... size S", or the intro's, "text intro_goalN") read at one size, give or
+    take SIZE_SLACK: a long number shrinks every count of its panel, never itself alone. The alchemy
+    board's goals are names ("GameScene: panel actions" marks its levels) and are left out."""
+    found = []
+    for segment in entered_segments(log_lines):
+        alchemy = any(line.startswith("GameScene: panel actions at ") for line in segment)
+        sizes = {}
+        for line in segment:
+            m = re.match(r"^(\S+): text ((?:intro_)?goal)(\d+) at .* size (\d+)(?: held)?$", line.rstrip("\n"))
+            if m and not (alchemy and m.group(1) == "scene_gamescene" and m.group(2) == "goal"):
+                sizes.setdefault((m.group(1), m.group(2)), {})[m.group(3)] = int(m.group(4))
+        for (scene, panel), named in sorted(sizes.items()):
+            if max(named.values()) - min(named.values()) > SIZE_SLACK:
+                listed = ", ".join(f"{panel}{n} {s} px" for n, s in sorted(named.items()))
+                found.append(f"{scene}: the counts of one goal panel read at different sizes: {listed}")
+    return found
+
+
+def caption_sizes_differ(log_lines):
+    """The captions of one comic ("comics: text captionN at ... size S", each visit of the comics)
+    read at one size, give or take SIZE_SLACK."""
+    found, sizes = [], {}
+    for line, visit in in_visits(log_lines):
+        m = re.match(r"^comics: text caption(\d+) at .* size (\d+)(?: held)?$", line.rstrip("\n"))
+        if m:
+            sizes.setdefault(visit("comics"), {})[m.group(1)] = int(m.group(2))
+    for scene, named in sorted(sizes.items()):
+        if max(named.values()) - min(named.values()) > SIZE_SLACK:
+            listed = ", ".join(f"caption {n} {s} px" for n, s in sorted(named.items(), key=lambda i: int(i[0])))
+            found.append(f"{scene}: the captions of one comic read at different sizes: {listed}")
+    return found
+
+
 shapes = text_shapes(lines)
 bad += texts_off_their_shapes(texts, shapes)
 bad += texts_smaller_than_fitted(texts, held)
@@ -1260,6 +1385,10 @@ if not one:
     bad += tutorial_panels_over_controls(lines)
     bad += title_sizes_differ(lines)
     bad += controls_crowded(lines)
+    bad += counters_on_column_rim(lines)
+    bad += tutorial_panels_over_column(lines)
+    bad += goal_counts_of_sizes(lines)
+    bad += caption_sizes_differ(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

@@ -163,6 +163,7 @@ void GameScene::PlaceBoard() {
   if (!CurrentField) return;
   const Vec2 centre = ScreenCentre();
   CurrentField->SetCenter(centre);
+  FitBoosterColumn();
   LayoutAlchemyPanel();
   LayoutLevelDecals(centre);
 }
@@ -583,7 +584,8 @@ std::vector<FloatRect> GameScene::TutorialTargets() const {
 // What the tutorial's text and character stand clear of beside what the step points at, where
 // there is room (else they cover the least of it): every control of the HUD (the pause button,
 // the boosters, the alchemy log, apply and cancel while shown, the diamonds counter), the goal
-// column and the moves or time counter, which the player would otherwise not see or reach.
+// column, the boosters' panel and the moves or time counter, which the player would otherwise
+// not see or reach.
 std::vector<FloatRect> GameScene::TutorialSpare() {
   std::vector<FloatRect> spare;
   auto add = [&spare](const Button* b) {
@@ -596,6 +598,7 @@ std::vector<FloatRect> GameScene::TutorialSpare() {
     if (!IsEmpty(counter)) spare.push_back(counter);
   }
   if (const FloatRect column = GoalColumnRect(); !IsEmpty(column)) spare.push_back(column);
+  if (const FloatRect panel = ActionPanelRect(); !IsEmpty(panel)) spare.push_back(Normalised(panel));
   if (MovesTimeShown() && FindControl("tp_mount")) spare.push_back(HudRect("tp_mount"));
   return spare;
 }
@@ -682,8 +685,13 @@ void GameScene::LogAreas() const {
     LogDebug("GameScene: area %s at %.0f,%.0f,%.0f,%.0f\n", name, r.x0, r.y0, r.x1, r.y1);
   };
   if (const auto* field = dynamic_cast<const PQField*>(CurrentField)) logArea("board", field->FrameBounds());
-  for (const char* band : {"mount_up", "mount_down"})
-    if (FindControl(band)) logArea(band, HudRect(band));
+  if (FindControl("mount_up")) logArea("mount_up", HudRect("mount_up"));
+  // The boosters' panel as drawn (shortened to fewer places).
+  const FloatRect actions = ActionPanelRect();
+  if (!IsEmpty(actions))
+    logArea("mount_down", Normalised(actions));
+  else if (FindControl("mount_down"))
+    logArea("mount_down", HudRect("mount_down"));
   LogHudPanels();
   // The upright goal column's face inside its rim; a band across a tall window stretches the
   // picture across, and is left out.
