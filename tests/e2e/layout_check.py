@@ -25,6 +25,9 @@ A text drawn on a picture (a title on its ribbon, "SCENE: text NAME on shape SHA
 the ribbon's face) lies where that picture shows, a tenth of its height from its edges, and no text is much smaller than its control's height unless it
 nearly fills its width: the fitting rule grows it that far. The pop-ups' titles on ribbons of one
 width are fitted into boxes of one height.
+A level's counters stand off its boosters' column ("GameScene: area mount_down at ...") or on its
+face, a fifth of their height from its buttons and the ring a tutorial lights; its tutorial panel
+keeps off that column; the counts of one goal panel, and the captions of one comic, read at one size.
 Usage: layout_check.py W H [--one SCENE | --stack | --hud] < log"""
 import re
 import sys
