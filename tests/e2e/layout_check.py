@@ -1325,14 +1325,15 @@ def goal_counts_of_sizes(log_lines):
     """In each scene's showing (cut at "SCENE: entered"), the counts of one goal panel (the HUD's,
     "SCENE: text goalN at ... size S", or the intro's, "text intro_goalN") read at one size, give or
     take SIZE_SLACK: a long number shrinks every count of its panel, never itself alone. The alchemy
-    board's goals are names ("GameScene: panel actions" marks its levels) and are left out."""
+    board's goals are names, each fitted alone: a level that logs its board ("GameScene: panel
+    actions", "GameScene: goal labelN", "GameScene: alchemy ...") is left out."""
     found = []
     for segment in entered_segments(log_lines):
-        alchemy = any(line.startswith("GameScene: panel actions at ") for line in segment)
+        alchemy = any(re.match(r"^GameScene: (panel actions|goal label\d+|alchemy) ", line) for line in segment)
         sizes = {}
         for line in segment:
             m = re.match(r"^(\S+): text ((?:intro_)?goal)(\d+) at .* size (\d+)(?: held)?$", line.rstrip("\n"))
-            if m and not (alchemy and m.group(1) == "scene_gamescene" and m.group(2) == "goal"):
+            if m and not (alchemy and m.group(1) == "scene_gamescene"):
                 sizes.setdefault((m.group(1), m.group(2)), {})[m.group(3)] = int(m.group(4))
         for (scene, panel), named in sorted(sizes.items()):
             if max(named.values()) - min(named.values()) > SIZE_SLACK:

@@ -717,12 +717,16 @@ scene_gamescene: text intro_goal1 at 567,431,625,451 in control 567,426,625,456 
 scene_gamescene: text intro_goal2 at 669,431,700,451 in control 655,426,713,456 size 19 held
 scene_gamescene: text goal1 at 18,624,72,642 in control 18,621,72,645 size 18 held
 scene_gamescene: text goal2 at 94,624,121,642 in control 81,621,134,645 size 18 held
-# The alchemy board's goals are names, each fitted alone.
-pass 1280 800
+# The alchemy board's goals are names, each fitted alone, in the intro and in the HUD (1024x768).
+pass 1024 768
 scene_gamescene: entered
-GameScene: panel actions at 1132,108,1275,796
-scene_gamescene: text goal1 at 16,214,136,234 in control 16,214,136,234 size 17
-scene_gamescene: text goal2 at 30,300,120,330 in control 16,300,136,330 size 26
+scene_gamescene: text intro_goal1 at 442,416,498,431 in control 442,409,498,438 size 15
+scene_gamescene: text intro_goal2 at 526,412,582,435 in control 526,409,582,438 size 22
+GameScene: intro goal 1 at 435,344,504,444
+GameScene: intro goal 2 at 520,344,589,444
+scene_gamescene: text goal1 at 37,205,109,224 in control 15,205,131,224 size 19
+scene_gamescene: text goal2 at 50,299,97,318 in control 15,299,131,318 size 19
+GameScene: alchemy waiting, task 1, moves used 0: water@355,229 fire@513,604
 
 # The first launch's comics at 800x1280: each caption fitted alone, at 42, 55 and 52 px.
 fault 800 1280 comics#1: the captions of one comic read at different sizes: caption 1 42 px, caption 2 55 px, caption 3 52 px
