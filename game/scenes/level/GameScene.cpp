@@ -598,7 +598,12 @@ std::vector<FloatRect> GameScene::TutorialSpare() {
     if (!IsEmpty(counter)) spare.push_back(counter);
   }
   if (const FloatRect column = GoalColumnRect(); !IsEmpty(column)) spare.push_back(column);
-  if (const FloatRect panel = ActionPanelRect(); !IsEmpty(panel)) spare.push_back(Normalised(panel));
+  if (const FloatRect panel = ActionPanelRect(); !IsEmpty(panel)) {
+    // With a margin: a panel standing against the column's rim reads as stuck to it.
+    const FloatRect p = Normalised(panel);
+    const float margin = 0.02f * std::min(ScreenWidth, ScreenHeight);
+    spare.push_back(FloatRect(p.x0 - margin, p.y0 - margin, p.x1 + margin, p.y1 + margin));
+  }
   if (MovesTimeShown() && FindControl("tp_mount")) spare.push_back(HudRect("tp_mount"));
   return spare;
 }
