@@ -691,12 +691,8 @@ void GameScene::LogAreas() const {
   };
   if (const auto* field = dynamic_cast<const PQField*>(CurrentField)) logArea("board", field->FrameBounds());
   if (FindControl("mount_up")) logArea("mount_up", HudRect("mount_up"));
-  // The boosters' panel as drawn (shortened to fewer places).
-  const FloatRect actions = ActionPanelRect();
-  if (!IsEmpty(actions))
-    logArea("mount_down", Normalised(actions));
-  else if (FindControl("mount_down"))
-    logArea("mount_down", HudRect("mount_down"));
+  // The boosters' panel as drawn (shortened to fewer places; none without boosters).
+  if (const FloatRect actions = ActionPanelRect(); !IsEmpty(actions)) logArea("mount_down", Normalised(actions));
   LogHudPanels();
   // The upright goal column's face inside its rim; a band across a tall window stretches the
   // picture across, and is left out.
