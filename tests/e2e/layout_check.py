@@ -1301,14 +1301,19 @@ def counters_on_column_rim(log_lines):
     return found
 
 
+ALCHEMY_LINE = r"^GameScene: (panel actions|goal label\d+|alchemy) "
+
+
 def tutorial_panels_over_column(log_lines):
-    """In each visit of a level, the tutorial's panel and its text ("tutorial: panel at", "tutorial:
-    text panel at") keep off the booster column ("GameScene: area mount_down at"), its rim included."""
+    """In each visit of a match-3 level, the tutorial's panel and its text ("tutorial: panel at",
+    "tutorial: text panel at") keep off the booster column ("GameScene: area mount_down at"), its
+    rim included. The alchemy board's panel of actions (a level logging ALCHEMY_LINE) has its own."""
     found = []
     column, _, _, panels, _ = level_hud_parts(log_lines)
+    alchemy = {v for v, line in level_visits(log_lines) if re.match(ALCHEMY_LINE, line)}
     for v, named in sorted(panels.items()):
         c = column.get(v)
-        if not c:
+        if not c or v in alchemy:
             continue
         for what, p in sorted(named.items()):
             if overlaps(p, c, 0):
@@ -1329,7 +1334,7 @@ def goal_counts_of_sizes(log_lines):
     actions", "GameScene: goal labelN", "GameScene: alchemy ...") is left out."""
     found = []
     for segment in entered_segments(log_lines):
-        alchemy = any(re.match(r"^GameScene: (panel actions|goal label\d+|alchemy) ", line) for line in segment)
+        alchemy = any(re.match(ALCHEMY_LINE, line) for line in segment)
         sizes = {}
         for line in segment:
             m = re.match(r"^(\S+): text ((?:intro_)?goal)(\d+) at .* size (\d+)(?: held)?$", line.rstrip("\n"))

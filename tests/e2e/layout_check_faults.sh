@@ -698,6 +698,13 @@ GameScene: area mount_down at 1132,108,1275,796
 GameScene: button booster5 at 1159,395,1249,499
 tutorial: panel at 692,462,1119,598
 tutorial: text panel at 726,506,1085,554 in control 726,482,1085,578 size 19 held
+# The alchemy board's panel of actions keeps its own rules.
+pass 1280 800
+scene_gamescene: entered
+GameScene: area mount_down at 1132,508,1275,796
+GameScene: alchemy waiting, task 1, moves used 0: water@355,229 fire@513,604
+tutorial: panel at 724,462,1151,598
+tutorial: text panel at 758,506,1117,554 in control 758,482,1117,578 size 19 held
 
 # Level 10's goals (1280x800): the score's "3000" shrunk alone beside the moss's "45" held at its
 # size, in the HUD and in the intro. Then both counts at one size.

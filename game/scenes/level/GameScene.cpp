@@ -598,8 +598,9 @@ std::vector<FloatRect> GameScene::TutorialSpare() {
     if (!IsEmpty(counter)) spare.push_back(counter);
   }
   if (const FloatRect column = GoalColumnRect(); !IsEmpty(column)) spare.push_back(column);
-  if (const FloatRect panel = ActionPanelRect(); !IsEmpty(panel)) {
-    // With a margin: a panel standing against the column's rim reads as stuck to it.
+  // The boosters' column of a match-3 level (the alchemy board's panel of actions has its own
+  // layout), with a margin: a panel standing against the column's rim reads as stuck to it.
+  if (const FloatRect panel = IsAlchemyLevel() ? FloatRect() : ActionPanelRect(); !IsEmpty(panel)) {
     const FloatRect p = Normalised(panel);
     const float margin = 0.02f * std::min(ScreenWidth, ScreenHeight);
     spare.push_back(FloatRect(p.x0 - margin, p.y0 - margin, p.x1 + margin, p.y1 + margin));
