@@ -148,7 +148,9 @@ TEST_F(GoalPanelGL, PartsOfEveryModeShowCountersOrTicks) {
   for (int i = 0; i < 6; ++i) {
     const Counts c = Count(panel.LayoutRects()[i], expect[i].icon);
     if (expect[i].done) {
-      EXPECT_GT(c.tick, 7000) << i;  // the tick covers the rectangle
+      // The tick covers the icon: the upper 62% of the place, square (the score's star puts the
+      // panel's counts under their icons).
+      EXPECT_GT(c.tick, 2900) << i;
       EXPECT_EQ(c.white, 0) << i;
     } else {
       EXPECT_EQ(c.tick, 0) << i;
@@ -162,6 +164,39 @@ TEST_F(GoalPanelGL, PartsOfEveryModeShowCountersOrTicks) {
   // Nothing outside the rectangles.
   const Counts gap = Count(FloatRect(20, 200, 620, 260), {0, 0, 0});
   EXPECT_EQ(gap.white + gap.tick + gap.outline, 0);
+}
+
+// The counts of one panel read at one size. A score's number is wider than its star: it and every
+// count beside it stand under their icons, at the size the widest fits (the goal column's places
+// at 1280x800); without one, the counts stand over their icons at the size of three digits.
+TEST_F(GoalPanelGL, TheCountsOfOnePanelReadAtOneSize) {
+  const std::vector<FloatRect> places = {{18, 582, 72, 645}, {81, 582, 134, 645}};
+  const struct {
+    const char* what;
+    const char* first;
+    int required;
+    bool under;
+  } cases[] = {{"a score beside moss", "goal_score", 3000, true}, {"chips beside moss", "goal_chipr", 7, false}};
+  for (const auto& c : cases) {
+    CurrentLevel = Level{};
+    AddPart(c.first, c.required, 0, c.under ? kGoalCodeScore : 0);
+    AddPart("goal_tile2", 45, 0, 1);
+    LevelGoalPanel panel;
+    panel.Place(places);
+    panel.Draw(Color(1, 1, 1, 1));
+    const std::vector<LevelGoalPanel::Label>& labels = panel.Labels();
+    ASSERT_EQ(labels.size(), 2u) << c.what;
+    EXPECT_NEAR(labels[0].text.size, labels[1].text.size, 0.5f) << c.what;
+    for (const LevelGoalPanel::Label& l : labels) {
+      const FloatRect& place = places[l.part];
+      const FloatRect& box = l.text.box;
+      EXPECT_TRUE(box.x0 >= place.x0 - 1 && box.x1 <= place.x1 + 1 && box.y0 >= place.y0 - 1 && box.y1 <= place.y1 + 1)
+          << c.what << ": count " << l.part << " off its place";
+      // Under its icon: in the lower part of the place, clear of the icon's.
+      if (c.under) EXPECT_GE(box.y0, place.y0 + 0.6f * place.Height() - 1) << c.what << ": count " << l.part;
+      else EXPECT_LT(box.y0, place.Center().y) << c.what << ": count " << l.part;
+    }
+  }
 }
 
 TEST_F(GoalPanelGL, FewerPartsThanRectanglesMoveToTheMiddle) {

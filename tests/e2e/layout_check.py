@@ -30,6 +30,9 @@ A pop-up's buttons and the pieces on its panel ("SCENE: piece NAME at ...") that
 panel's face ("SCENE: panel mount at ...") stand inside it, off the rim; the players' strip
 ("SCENE: strip players at ...") keeps off the window's edge; the map's avatars at rest ("MapScene:
 avatar WHO ring at ...") keep off the mounts and their stars; one run's close buttons are one size.
+A level's counters stand off its boosters' column ("GameScene: area mount_down at ...") or on its
+face, a fifth of their height from its buttons and the ring a tutorial lights; its tutorial panel
+keeps off that column; the counts of one goal panel, and the captions of one comic, read at one size.
 Usage: layout_check.py W H [--one SCENE | --stack | --hud] < log"""
 import re
 import sys
@@ -1403,6 +1406,135 @@ def titles_above_popup_size(log_lines, w, h):
     size = round(POPUP_TITLE_SHARE * min(w, h))
     return [f"{scene}: its title reads at {s} px, above the pop-ups' title size of {size} px at {w}x{h}"
             for scene, s in sorted(titles.items()) if s > size + TITLE_SIZE_SLACK]
+# ---- A level's controls off the booster column's rim and off one another ----
+# The booster column ("GameScene: area mount_down at ...", the panel the action buttons stand on
+# as drawn) is "mount_down.png" (128 x 256), its rim 8 pixels in on every side as the alchemy
+# panel's. A counter stands either off the column or on its face, CONTROL_GAP inside the rim; and
+# COUNTER_BUTTON_SHARE of its height from every button (the ring a tutorial lights around one
+# included, "GameScene: tutorial light at ...").
+COUNTER_BUTTON_SHARE = 0.2
+
+
+def column_face(c):
+    rx, ry = (c[2] - c[0]) * PANEL_RIM_X, (c[3] - c[1]) * PANEL_RIM_Y
+    return (c[0] + rx, c[1] + ry, c[2] - rx, c[3] - ry)
+
+
+def level_hud_parts(log_lines):
+    """Per visit of a level, the last place of its booster column, its buttons, the tutorial's light
+    and panels, and the backs of the counters over it."""
+    column, buttons, lights, panels, counters = {}, {}, {}, {}, {}
+    for visit, line in level_visits(log_lines):
+        m = re.match(r"^GameScene: area mount_down at " + num, line)
+        if m:
+            column[visit] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^GameScene: button (\S+) at " + num, line)
+        if m:
+            buttons.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^GameScene: tutorial light at " + num, line)
+        if m:
+            lights[visit] = tuple(int(v) for v in m.groups())
+            continue
+        m = re.match(r"^tutorial: (panel|text panel) at " + num, line)
+        if m:
+            panels.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+            continue
+        m = re.match(r"^scene_gamescene: counter (\S+) part \S+ at " + num + " in panel " + num, line)
+        if m:
+            counters.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[5:])
+    return column, buttons, lights, panels, counters
+
+
+def counters_on_column_rim(log_lines):
+    """In each visit of a level, each counter's back stands off the booster column or on its face
+    (CONTROL_GAP inside the rim), and COUNTER_BUTTON_SHARE of its height from every button of the
+    level and from the ring a tutorial lights."""
+    found = []
+    column, buttons, lights, _, counters = level_hud_parts(log_lines)
+    fmt = lambda r: ",".join(f"{x:.0f}" for x in r)
+    for v, named in sorted(counters.items()):
+        c = column.get(v)
+        for kind, r in sorted(named.items()):
+            if c and gap_between(r, c) < CONTROL_GAP:
+                f = column_face(c)
+                inside = min(r[0] - f[0], r[1] - f[1], f[2] - r[2], f[3] - r[3])
+                if inside < CONTROL_GAP - 1:
+                    found.append(f"level #{v}: counter {kind} at {fmt(r)} lies on the booster column's rim "
+                                 f"(column {fmt(c)}, face {fmt(f)})")
+            room = COUNTER_BUTTON_SHARE * (r[3] - r[1])
+            near = dict(buttons.get(v, {}))
+            if v in lights:
+                near["tutorial light"] = lights[v]
+            for name, b in sorted(near.items()):
+                gap = gap_between(r, b)
+                if gap < room:
+                    what = "overlaps" if gap < 0 else f"is {gap} px from"
+                    found.append(f"level #{v}: counter {kind} at {fmt(r)} {what} {name} at {fmt(b)}: less than "
+                                 f"{room:.0f} px apart")
+    return found
+
+
+ALCHEMY_LINE = r"^GameScene: (panel actions|goal label\d+|alchemy) "
+
+
+def tutorial_panels_over_column(log_lines):
+    """In each visit of a match-3 level, the tutorial's panel and its text ("tutorial: panel at",
+    "tutorial: text panel at") keep off the booster column ("GameScene: area mount_down at"), its
+    rim included. The alchemy board's panel of actions (a level logging ALCHEMY_LINE) has its own."""
+    found = []
+    column, _, _, panels, _ = level_hud_parts(log_lines)
+    alchemy = {v for v, line in level_visits(log_lines) if re.match(ALCHEMY_LINE, line)}
+    for v, named in sorted(panels.items()):
+        c = column.get(v)
+        if not c or v in alchemy:
+            continue
+        for what, p in sorted(named.items()):
+            if overlaps(p, c, 0):
+                found.append(f"level #{v}: the tutorial's {what} at {','.join(map(str, p))} lies over the booster "
+                             f"column at {','.join(map(str, c))}")
+    return found
+
+
+# ---- One size for the counts of one goal panel, and for a comic's captions ----
+SIZE_SLACK = 1
+
+
+def goal_counts_of_sizes(log_lines):
+    """In each scene's showing (cut at "SCENE: entered"), the counts of one goal panel (the HUD's,
+    "SCENE: text goalN at ... size S", or the intro's, "text intro_goalN") read at one size, give or
+    take SIZE_SLACK: a long number shrinks every count of its panel, never itself alone. The alchemy
+    board's goals are names, each fitted alone: a level that logs its board ("GameScene: panel
+    actions", "GameScene: goal labelN", "GameScene: alchemy ...") is left out."""
+    found = []
+    for segment in entered_segments(log_lines):
+        alchemy = any(re.match(ALCHEMY_LINE, line) for line in segment)
+        sizes = {}
+        for line in segment:
+            m = re.match(r"^(\S+): text ((?:intro_)?goal)(\d+) at .* size (\d+)(?: held)?$", line.rstrip("\n"))
+            if m and not (alchemy and m.group(1) == "scene_gamescene"):
+                sizes.setdefault((m.group(1), m.group(2)), {})[m.group(3)] = int(m.group(4))
+        for (scene, panel), named in sorted(sizes.items()):
+            if max(named.values()) - min(named.values()) > SIZE_SLACK:
+                listed = ", ".join(f"{panel}{n} {s} px" for n, s in sorted(named.items()))
+                found.append(f"{scene}: the counts of one goal panel read at different sizes: {listed}")
+    return found
+
+
+def caption_sizes_differ(log_lines):
+    """The captions of one comic ("comics: text captionN at ... size S", each visit of the comics)
+    read at one size, give or take SIZE_SLACK."""
+    found, sizes = [], {}
+    for line, visit in in_visits(log_lines):
+        m = re.match(r"^comics: text caption(\d+) at .* size (\d+)(?: held)?$", line.rstrip("\n"))
+        if m:
+            sizes.setdefault(visit("comics"), {})[m.group(1)] = int(m.group(2))
+    for scene, named in sorted(sizes.items()):
+        if max(named.values()) - min(named.values()) > SIZE_SLACK:
+            listed = ", ".join(f"caption {n} {s} px" for n, s in sorted(named.items(), key=lambda i: int(i[0])))
+            found.append(f"{scene}: the captions of one comic read at different sizes: {listed}")
+    return found
 
 
 shapes = text_shapes(lines)
@@ -1443,6 +1575,10 @@ if not one:
     bad += close_buttons_of_sizes(lines)
     bad += pills_off_their_buttons(lines)
     bad += titles_above_popup_size(lines, w, h)
+    bad += counters_on_column_rim(lines)
+    bad += tutorial_panels_over_column(lines)
+    bad += goal_counts_of_sizes(lines)
+    bad += caption_sizes_differ(lines)
 if one:
     if count < 2:
         bad.append(f"only {count} rectangles logged")

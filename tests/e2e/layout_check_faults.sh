@@ -341,9 +341,9 @@ scene_gamescene: text goal1 at 0,641,20,659 in control 0,619,20,681 size 18
 pass 1280 800
 scene_gamescene: entered
 GameScene: panel goal_face at 14,29,139,771
-scene_gamescene: text goal1 at 18,641,72,659 in control 18,619,72,681 size 18
-scene_gamescene: text goal2 at 90,638,126,662 in control 81,619,134,681 size 23 held
-scene_gamescene: text goal3 at 36,711,54,735 in control 18,692,72,754 size 23 held
+scene_gamescene: text goal1 at 18,660,72,678 in control 18,657,72,681 size 18 held
+scene_gamescene: text goal2 at 94,660,121,678 in control 81,657,134,681 size 18 held
+scene_gamescene: text goal3 at 36,733,54,751 in control 18,730,72,754 size 18 held
 # Level 3's intro (1280x800): its group centred on its own control, 107 px left of the board's
 # centre; then placed by a layout still off the board (1920x1080: the heading, goals and character
 # logged as the intro is in); then as it stands now.
@@ -510,9 +510,9 @@ GameScene: intro goal 1 at 516,358,590,462
 GameScene: intro goal 2 at 591,358,676,462
 pass 1280 800
 scene_gamescene: entered
-scene_gamescene: text intro_goal1 at 522,431,581,451 in control 522,426,581,456 size 19
-scene_gamescene: text intro_goal2 at 617,426,663,456 in control 611,426,669,456 size 30
-scene_gamescene: text intro_goal3 at 717,426,740,456 in control 699,426,758,456 size 30
+scene_gamescene: text intro_goal1 at 522,431,581,451 in control 522,426,581,456 size 19 held
+scene_gamescene: text intro_goal2 at 625,431,655,451 in control 611,426,669,456 size 19 held
+scene_gamescene: text intro_goal3 at 721,431,736,451 in control 699,426,758,456 size 19 held
 GameScene: intro goal 1 at 516,358,587,462
 GameScene: intro goal 2 at 604,358,676,462
 GameScene: intro goal 3 at 693,358,764,462
@@ -826,6 +826,105 @@ scene_alchemylog: entered
 scene_alchemylog: text rect_header at 288,309,512,348 in control 236,309,564,349 size 31 held
 scene_alchemylog: text rect_header on shape cmn_mount_ribbon at 195,298,605,360
 scene_alchemylog: text rect_empty at 156,577,644,694 in control 156,563,644,709 size 24
+# The diamonds counter at 1024x768 squeezed under the pause button onto the boosters' column: over
+# 20 px of its top rim, 5 px from the pause button and from the shuffle button (whose ring a
+# tutorial lights touched it). Then the column starting under the counter, its buttons shrunk.
+fault 1024 768 level #1: counter diamonds at 893,89,1009,124 lies on the booster column's rim
+scene_gamescene: entered
+scene_gamescene: text goal1 at 56,578,90,600 in control 48,559,99,619 size 22 held
+GameScene: button pause at 938,14,998,84
+GameScene: button booster3 at 908,129,994,229
+GameScene: area mount_down at 882,104,1020,764
+scene_gamescene: counter diamonds part icon at 893,92,922,121 in panel 893,89,1009,124
+fault 1024 768 level #1: counter diamonds at 893,89,1009,124 is 5 px from booster3 at 908,129,994,229: less than 7 px apart
+scene_gamescene: entered
+scene_gamescene: text goal1 at 56,578,90,600 in control 48,559,99,619 size 22 held
+GameScene: button pause at 938,14,998,84
+GameScene: button booster3 at 908,129,994,229
+scene_gamescene: counter diamonds part icon at 893,92,922,121 in panel 893,89,1009,124
+fault 1024 768 level #1: counter diamonds at 893,89,1009,124 overlaps tutorial light at 900,121,1002,237
+scene_gamescene: entered
+scene_gamescene: text goal1 at 56,578,90,600 in control 48,559,99,619 size 22 held
+GameScene: tutorial light at 900,121,1002,237
+scene_gamescene: counter diamonds part icon at 893,92,922,121 in panel 893,89,1009,124
+pass 1024 768
+scene_gamescene: entered
+scene_gamescene: text goal1 at 56,578,90,600 in control 48,559,99,619 size 22 held
+GameScene: button pause at 938,14,998,84
+GameScene: button booster3 at 911,170,991,264
+GameScene: button booster4 at 911,287,991,381
+GameScene: area mount_down at 886,147,1015,764
+GameScene: tutorial light at 904,163,998,271
+scene_gamescene: counter diamonds part icon at 893,106,922,135 in panel 893,104,1009,138
+# A counter on the column's face, inside its rim, is on it, not over its rim.
+pass 1024 768
+scene_gamescene: entered
+scene_gamescene: text goal1 at 56,578,90,600 in control 48,559,99,619 size 22 held
+GameScene: area mount_down at 882,104,1020,764
+scene_gamescene: counter diamonds part icon at 895,132,924,161 in panel 895,130,1007,165
+
+# Level 1's first tutorial panel standing at the right (1280x800): 19 px over the boosters'
+# column's frame. Then placed clear of it.
+fault 1280 800 level #1: the tutorial's panel at 724,462,1151,598 lies over the booster column at 1132,108,1275,796
+scene_gamescene: entered
+GameScene: area mount_down at 1132,108,1275,796
+GameScene: button booster5 at 1159,395,1249,499
+tutorial: panel at 724,462,1151,598
+tutorial: text panel at 758,506,1117,554 in control 758,482,1117,578 size 19 held
+pass 1280 800
+scene_gamescene: entered
+GameScene: area mount_down at 1132,108,1275,796
+GameScene: button booster5 at 1159,395,1249,499
+tutorial: panel at 692,462,1119,598
+tutorial: text panel at 726,506,1085,554 in control 726,482,1085,578 size 19 held
+# The alchemy board's panel of actions keeps its own rules.
+pass 1280 800
+scene_gamescene: entered
+GameScene: area mount_down at 1132,508,1275,796
+GameScene: alchemy waiting, task 1, moves used 0: water@355,229 fire@513,604
+tutorial: panel at 724,462,1151,598
+tutorial: text panel at 758,506,1117,554 in control 758,482,1117,578 size 19 held
+
+# Level 10's goals (1280x800): the score's "3000" shrunk alone beside the moss's "45" held at its
+# size, in the HUD and in the intro. Then both counts at one size.
+fault 1280 800 scene_gamescene: the counts of one goal panel read at different sizes: goal1 18 px, goal2 23 px
+scene_gamescene: entered
+scene_gamescene: text goal1 at 18,605,72,622 in control 18,582,72,645 size 18
+scene_gamescene: text goal2 at 90,602,126,625 in control 81,582,134,645 size 23 held
+fault 1280 800 scene_gamescene: the counts of one goal panel read at different sizes: intro_goal1 19 px, intro_goal2 30 px
+scene_gamescene: entered
+scene_gamescene: text intro_goal1 at 567,431,625,451 in control 567,426,625,456 size 19
+scene_gamescene: text intro_goal2 at 661,426,707,456 in control 655,426,713,456 size 30
+pass 1280 800
+scene_gamescene: entered
+GameScene: intro goal 1 at 560,358,632,462
+GameScene: intro goal 2 at 648,358,720,462
+scene_gamescene: text intro_goal1 at 567,431,625,451 in control 567,426,625,456 size 19 held
+scene_gamescene: text intro_goal2 at 669,431,700,451 in control 655,426,713,456 size 19 held
+scene_gamescene: text goal1 at 18,624,72,642 in control 18,621,72,645 size 18 held
+scene_gamescene: text goal2 at 94,624,121,642 in control 81,621,134,645 size 18 held
+# The alchemy board's goals are names, each fitted alone, in the intro and in the HUD (1024x768).
+pass 1024 768
+scene_gamescene: entered
+scene_gamescene: text intro_goal1 at 442,416,498,431 in control 442,409,498,438 size 15
+scene_gamescene: text intro_goal2 at 526,412,582,435 in control 526,409,582,438 size 22
+GameScene: intro goal 1 at 435,344,504,444
+GameScene: intro goal 2 at 520,344,589,444
+scene_gamescene: text goal1 at 37,205,109,224 in control 15,205,131,224 size 19
+scene_gamescene: text goal2 at 50,299,97,318 in control 15,299,131,318 size 19
+GameScene: alchemy waiting, task 1, moves used 0: water@355,229 fire@513,604
+
+# The first launch's comics at 800x1280: each caption fitted alone, at 42, 55 and 52 px.
+fault 800 1280 comics#1: the captions of one comic read at different sizes: caption 1 42 px, caption 2 55 px, caption 3 52 px
+comics: entered
+comics: text caption1 at 48,354,752,405 in control 48,344,752,415 size 42
+comics: text caption2 at 48,346,752,414 in control 48,344,752,415 size 55
+comics: text caption3 at 48,347,752,412 in control 48,344,752,415 size 52
+pass 800 1280
+comics: entered
+comics: text caption1 at 48,354,752,405 in control 48,344,752,415 size 42
+comics: text caption2 at 134,354,666,405 in control 48,344,752,415 size 42 held
+comics: text caption3 at 119,354,681,405 in control 48,344,752,415 size 42 held
 CASES
 import contextlib, io, os, re, runpy, sys
 

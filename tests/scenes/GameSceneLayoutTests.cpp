@@ -32,9 +32,11 @@
 #include "game/board/match3/PQField.h"
 #include "game/core/model/TileSize.h"
 #include "game/core/gui/Button.h"
+#include "game/core/gui/TimePartButton.h"
 #include "game/core/gui/GUIElementRegistry.h"
 #include "game/core/gui/TimePartButton.h"
 #include "game/core/loop/Frame.h"
+#include "game/core/scene/SceneHelpers.h"
 #include "game/core/scene/SceneSwitch.h"
 #include "game/effects/AnimationNames.h"
 #include "game/core/graphics/AnimationRegistry.h"
@@ -479,7 +481,8 @@ TEST_F(GameSceneLayout, GoalPanelOnlyOnceTheBoardShowsItOnBothBoards) {
   scene.UpdateControls();
   scene.firstFrame = false;
   CurrentLevel.goal.parts.assign(1, LevelGoalPart{});
-  CurrentLevel.goal.parts[0].iconName = "goal_score";
+  // An icon its count stands over (a score's star stands above its count, smaller than its place).
+  CurrentLevel.goal.parts[0].iconName = "goal_tile1";
   CurrentLevel.goal.parts[0].required = 10;
   auto mountDrawn = [&] {  // the goal's icon on its mount
     const std::vector<RecordingRenderer::Draw> draws = DrawScene();
@@ -664,6 +667,58 @@ TEST_F(GameSceneLayout, TheDiamondsCounterStandsByTheRestingHudWhateverTheSlide)
   }
 }
 
+TEST_F(GameSceneLayout, TheDiamondsCounterKeepsOffTheBoostersColumnOnEveryShape) {
+  // Five boosters: the column whole. The counter stands off the column's rim, a fifth of its
+  // height from the pause button (and its mount), every booster and the ring a tutorial lights
+  // round one; the column stays on the screen, its buttons on it.
+  GameScene& scene = GetGameScene();
+  PQField* field = UseNewField(true);
+  const BoosterHost saved = boosterHost;
+  for (int id = 3; id <= 7; ++id) boosterHost.boosters[id].unlocked = true;
+  LoadAnimationsFile("common.ani");  // the resource bar's counters
+  const struct {
+    int w, h;
+  } screens[] = {{1280, 800}, {1024, 768}, {1366, 768}, {1920, 1080}, {1280, 1024}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    UseScreen(s.w, s.h);
+    scene.PlaceBoard();
+    field->OnLayoutChanged();
+    scene.PlayStateAnimation({"active", 0, true});
+    scene.layoutAnimation->AdvanceAndApply(0.1f);
+    scene.UpdateControls();
+    ASSERT_EQ(scene.actionButtons.size(), 5u);
+    const FloatRect counter = Normalised(DiamondsCounterBounds(scene.GetDiamondsBarPosition()));
+    const FloatRect column = Normalised(scene.ActionPanelRect());
+    ASSERT_GT(counter.Height(), 0);
+    const float room = 0.2f * counter.Height();
+    auto gap = [](const FloatRect& a, const FloatRect& b) {
+      return std::max(std::max(b.x0 - a.x1, a.x0 - b.x1), std::max(b.y0 - a.y1, a.y0 - b.y1));
+    };
+    EXPECT_GE(gap(counter, column), 4) << "counter over the column's rim";
+    EXPECT_GE(column.y0, 0);
+    EXPECT_LE(column.y1, ScreenHeight);
+    std::vector<std::pair<std::string, FloatRect>> near = {{"pause", scene.pauseButton->NormalRect()},
+                                                          {"pause mount", scene.HudRect("rect_mount_pause")}};
+    for (const GameScene::InGameActionButton& a : scene.actionButtons) {
+      const FloatRect b = Normalised(a.button->NormalRect());
+      near.emplace_back("booster" + std::to_string(a.action), b);
+      near.emplace_back("ring of booster" + std::to_string(a.action),
+                        Moved(scene.HudRect("ingame_tutorial"), a.button->position - scene.HudRect("rect_ingame3").Center()));
+      EXPECT_TRUE(b.x0 >= column.x0 && b.x1 <= column.x1 && b.y0 >= column.y0 && b.y1 <= column.y1)
+          << a.action << " off its column";
+    }
+    for (const auto& [name, r] : near) EXPECT_GE(gap(counter, Normalised(r)), room) << name;
+    GUIElementRegistry::DestroyAll();
+    scene.pauseButton = scene.applyButton = scene.cancelButton = nullptr;
+    scene.actionButtons.clear();
+    scene.scoreControl = nullptr;
+    scene.controlsCreated = false;
+    scene.ReleaseLayoutAnimation();
+  }
+  boosterHost = saved;
+}
+
 TEST(GameSceneGoals, TheAlchemyColumnEndsWhereTheBandEnds) {
   const FloatRect column(5, 4, 148, 796), bar(4, 5, 1276, 150);
   const struct {
@@ -789,33 +844,59 @@ TEST(GameSceneGoals, ALoneGoalStandsInTheMiddleOfAnUprightColumn) {
 }
 
 // The diamonds counter keeps off the board's frame: where it does already it stays; else it moves
-// into the column right of the frame, beside the pause button when both fit, under it when not.
-// (The shapes of 1280x800, 1024x768 and 1280x1024 windows.)
+// into the column right of the frame, beside the pause button when both fit, under it (and its
+// mount) when not. (The shapes of 1280x800, 1024x768 and 1280x1024 windows.)
 TEST(GameSceneCounter, TheDiamondsCounterKeepsOffTheBoard) {
   const struct {
     const char* what;
     FloatRect counter, frame, pause;
     Vec2 screen, shift;
-    float below = -1;  // the top of the column's next control under the pause button
   } cases[] = {
       {"clear of the frame", {866, 10, 1001, 50}, {200, 75, 1060, 935}, {1150, 5, 1250, 120}, {1280, 1024}, {0, 0}},
       {"beside the pause", {988, 10, 1108, 46}, {240, 9, 1040, 792}, {1190, 15, 1253, 88}, {1280, 800}, {67, 0}},
-      {"under the pause", {743, 10, 858, 44}, {146, 27, 878, 742}, {938, 14, 998, 84}, {1024, 768}, {150.5f, 82.5f}},
+      {"under the pause", {743, 10, 858, 44}, {146, 27, 878, 742}, {927, 3, 1010, 95}, {1024, 768}, {150.5f, 93.5f}},
       {"no pause", {743, 10, 858, 44}, {146, 27, 878, 742}, {}, {1024, 768}, {150.5f, 0}},
-      // The first booster 129 px down (1024x768): between the two, 5.5 px from each.
-      {"under the pause, over a booster", {743, 10, 858, 44}, {146, 27, 878, 742}, {938, 14, 998, 84}, {1024, 768},
-       {150.5f, 79.5f}, 129},
-      {"under the pause, a booster far below", {743, 10, 858, 44}, {146, 27, 878, 742}, {938, 14, 998, 84}, {1024, 768},
-       {150.5f, 82.5f}, 300},
   };
   for (const auto& c : cases) {
-    const Vec2 shift = game_rules::CounterShiftClearOfBoard(c.counter, c.frame, c.pause, c.screen, c.below);
+    const Vec2 shift = game_rules::CounterShiftClearOfBoard(c.counter, c.frame, c.pause, c.screen);
     EXPECT_NEAR(shift.x, c.shift.x, 0.01f) << c.what;
     EXPECT_NEAR(shift.y, c.shift.y, 0.01f) << c.what;
     const FloatRect moved(c.counter.x0 + shift.x, c.counter.y0 + shift.y, c.counter.x1 + shift.x, c.counter.y1 + shift.y);
     EXPECT_TRUE(moved.x0 >= c.frame.x1 || moved.x1 <= c.frame.x0 || moved.y0 >= c.frame.y1 || moved.y1 <= c.frame.y0)
         << c.what;
     EXPECT_LE(moved.x1, c.screen.x) << c.what;
+  }
+}
+
+// Under the pause button the counter stands over the top of the boosters' column (1024x768): the
+// column, its buttons with it, shrinks about its bottom to start a gap under the counter. Beside
+// it, or low on it, nothing moves.
+TEST(GameSceneCounter, TheBoostersColumnMakesRoomUnderTheCounter) {
+  const FloatRect column(882, 104, 1020, 764);
+  const struct {
+    const char* what;
+    FloatRect counter;
+    float scale;
+  } cases[] = {
+      {"over its top", {893, 104, 1009, 139}, (764 - 147.75f) / 660},
+      {"over its top rim only", {893, 60, 1009, 100}, (764 - 110) / 660.0f},
+      {"above it with room", {893, 40, 1009, 75}, 1},
+      {"beside it", {740, 104, 860, 139}, 1},
+      {"in its lower half", {893, 500, 1009, 535}, 1},
+  };
+  for (const auto& c : cases) {
+    const game_rules::ColumnFit fit = game_rules::FitColumnUnderCounter(column, c.counter, 0.25f * c.counter.Height());
+    EXPECT_NEAR(fit.scale, c.scale, 1e-4f) << c.what;
+    const FloatRect placed = game_rules::FittedToColumn(column, fit);
+    EXPECT_NEAR(placed.y1, column.y1, 1e-3f) << c.what;  // the bottom stays
+    EXPECT_NEAR(placed.Center().x, column.Center().x, 1e-3f) << c.what;
+    if (c.scale < 1) {
+      EXPECT_NEAR(placed.y0, c.counter.y1 + 0.25f * c.counter.Height(), 1e-3f) << c.what;
+      // A button on the column keeps its place on it.
+      const FloatRect button(908, 129, 994, 229), moved = game_rules::FittedToColumn(button, fit);
+      EXPECT_NEAR((moved.y0 - placed.y0) / placed.Height(), (button.y0 - column.y0) / column.Height(), 1e-4f) << c.what;
+      EXPECT_NEAR(moved.Width() / button.Width(), c.scale, 1e-4f) << c.what;
+    }
   }
 }
 

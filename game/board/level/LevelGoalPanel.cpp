@@ -81,20 +81,43 @@ void LevelGoalPanel::Draw(const Color& tint) {
   SetFontWithOutline(0, text, outline, kCounterOutlineWidth);
   Font* font = GetCurrentFont();
   if (font) font->ClearCache(false);
-  for (size_t i = 0; i < parts.size() && i < rects_.size(); ++i) {
-    const LevelGoalPart& part = parts[i];
-    FloatRect r = rects_[i];
-    const bool element = part.element != 0;
+  const size_t shown = std::min(parts.size(), rects_.size());
+  const bool names = level.mode == kModeAlchemy;
+  // Where each part's icon and count go: a count in the part's own place when it has one; else
+  // over its icon, or under it when the icon has no room for it (a mark of its own, a star) -
+  // then every count of the panel goes under its icon, so that the counts stand alike.
+  std::vector<std::string> icons;
+  for (size_t i = 0; i < shown; ++i) icons.push_back(parts[i].element ? std::string() : parts[i].iconName);
+  const bool under = !names && labelRects_.size() < shown && GoalCountsUnderIcons(icons);
+  std::vector<FloatRect> iconRects(shown), countPlaces(shown);
+  std::vector<bool> over(shown, false);
+  for (size_t i = 0; i < shown; ++i) {
     const bool own = i < labelRects_.size();
-    // An icon with its own digit and no place of its own for the count: the count goes under it.
-    const bool marked = !element && GoalIconCarriesMark(part.iconName);
-    FloatRect countPlace = own ? labelRects_[i] : r;
-    if (marked && !own) {
-      const GoalIconAndCount split = SplitMarkedGoal(r);
-      r = split.icon;
-      countPlace = split.count;
+    iconRects[i] = rects_[i];
+    countPlaces[i] = own ? labelRects_[i] : rects_[i];
+    const bool split = !own && !parts[i].element && (under || GoalIconCarriesMark(parts[i].iconName));
+    if (split) {
+      const GoalIconAndCount places = SplitMarkedGoal(rects_[i]);
+      iconRects[i] = places.icon;
+      countPlaces[i] = places.count;
     }
-    if (marked) marks_.push_back({i, GoalIconMarkRect(r)});
+    over[i] = !own && !split;
+  }
+  // Every count of the panel at one size: the largest at which each part's full count (its digits
+  // as zeros, so the size holds while they count down) fits its place; a count over its icon no
+  // larger than three digits that fill the icon's width.
+  float common = 0;
+  if (!names) {
+    for (size_t i = 0; i < shown; ++i) {
+      const float s = GoalCountScale(GoalCountReference(level.mode, parts[i].required), countPlaces[i], over[i]);
+      if (s > 0) common = common > 0 ? std::min(common, s) : s;
+    }
+  }
+  for (size_t i = 0; i < shown; ++i) {
+    const LevelGoalPart& part = parts[i];
+    FloatRect r = iconRects[i];
+    const bool element = part.element != 0;
+    if (!element && GoalIconCarriesMark(part.iconName)) marks_.push_back({i, GoalIconMarkRect(r)});
     if (element) {
       const Vec2 c = r.Center();
       const float w = r.Width() * kElementShrink / 2, h = r.Height() * kElementShrink / 2;
@@ -108,20 +131,22 @@ void LevelGoalPanel::Draw(const Color& tint) {
     SetFontWithOutline(0, text, outline, kCounterOutlineWidth);
     if (part.current < part.required) {
       WString label;
-      if (level.mode == kModeAlchemy) {
+      if (names) {
         std::string name;
         GetAlchemyElementName(part.element, name);
         label = GetLocalizedString("ae_" + name);
       } else {
         label = GoalCountText(level.mode, part.required - part.current);
       }
-      // In its own place (below or beside the icon) when it has one, as large as that place
-      // takes; else over the icon, every counter of up to three digits at one size, a longer one
-      // shrunk to the icon's width.
-      const bool over = !own && !marked;
-      const FloatRect place = countPlace;
-      const float cap = over ? FitTextInRect(kCounterReference, place).scale : 0;
-      Label placed{i, over ? FitTextInRect(label, place, cap) : FitTextInRect(label, place), place};
+      const FloatRect& place = countPlaces[i];
+      FittedText fitted;
+      if (common > 0)
+        fitted = FitTextInRect(label, place, common);
+      else if (over[i])
+        fitted = FitTextInRect(label, place, FitTextInRect(kCounterReference, place).scale);
+      else
+        fitted = FitTextInRect(label, place);
+      Label placed{i, fitted, place};
       DrawFitted(placed.text);
       labels_.push_back(std::move(placed));
     } else {
@@ -130,6 +155,27 @@ void LevelGoalPanel::Draw(const Color& tint) {
     }
   }
   if (font) font->DrawCache(false);
+}
+
+WString GoalCountReference(int32_t mode, int32_t required) {
+  WString text = GoalCountText(mode, std::max(required, 0));
+  for (char16_t& c : text)
+    if (c >= u'0' && c <= u'9') c = u'0';
+  return text;
+}
+
+float GoalCountScale(const WString& reference, const FloatRect& place, bool overIcon) {
+  if (reference.empty() || place.Width() <= 0 || place.Height() <= 0) return 0;
+  if (!overIcon) return FitTextInRect(reference, place).scale;
+  return FitTextInRect(reference, place, FitTextInRect(kCounterReference, place).scale).scale;
+}
+
+bool GoalCountsUnderIcons(const std::vector<std::string>& iconNames) {
+  // The star of a score goal is narrower than its number across the middle, and a marked icon's
+  // count would hide its mark.
+  for (const std::string& name : iconNames)
+    if (GoalIconCarriesMark(name) || name == "goal_score") return true;
+  return false;
 }
 
 WString GoalCountText(int32_t mode, int32_t left) {

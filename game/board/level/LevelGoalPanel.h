@@ -50,6 +50,14 @@ class LevelGoalPanel {
 // What a goal part still asks for as its panel shows it: the number left; on a chain-task level
 // ("Mode" 4) the length of the chain it takes, followed by "+" ("5+": a chain of at least five).
 WString GoalCountText(int32_t mode, int32_t left);
+// The widest count a part of `required` shows (its digits as zeros), which sets its panel's size.
+WString GoalCountReference(int32_t mode, int32_t required);
+// The scale at which `reference` fits `place` with the current font; over an icon no larger than
+// three digits filling the icon's width. 0 when there is nothing to fit.
+float GoalCountScale(const WString& reference, const FloatRect& place, bool overIcon);
+// Whether the counts of a panel with these icons (empty for an element) stand under their icons:
+// one icon has no room for its count over it (a score goal's star, a mark of its own).
+bool GoalCountsUnderIcons(const std::vector<std::string>& iconNames);
 
 // Whether a goal icon carries a mark of its own (a stone goal's board picture, a daemon's tier in
 // pips): a count over it would hide it.

@@ -163,6 +163,7 @@ void GameScene::PlaceBoard() {
   if (!CurrentField) return;
   const Vec2 centre = ScreenCentre();
   CurrentField->SetCenter(centre);
+  FitBoosterColumn();
   LayoutAlchemyPanel();
   LayoutLevelDecals(centre);
 }
@@ -590,7 +591,8 @@ std::vector<FloatRect> GameScene::TutorialTargets() const {
 // What the tutorial's text and character stand clear of beside what the step points at, where
 // there is room (else they cover the least of it): every control of the HUD (the pause button,
 // the boosters, the alchemy log, apply and cancel while shown, the diamonds counter), the goal
-// column and the moves or time counter, which the player would otherwise not see or reach.
+// column, the boosters' panel and the moves or time counter, which the player would otherwise
+// not see or reach.
 std::vector<FloatRect> GameScene::TutorialSpare() {
   std::vector<FloatRect> spare;
   auto add = [&spare](const Button* b) {
@@ -603,6 +605,13 @@ std::vector<FloatRect> GameScene::TutorialSpare() {
     if (!IsEmpty(counter)) spare.push_back(counter);
   }
   if (const FloatRect column = GoalColumnRect(); !IsEmpty(column)) spare.push_back(column);
+  // The boosters' column of a match-3 level (the alchemy board's panel of actions has its own
+  // layout), with a margin: a panel standing against the column's rim reads as stuck to it.
+  if (const FloatRect panel = IsAlchemyLevel() ? FloatRect() : ActionPanelRect(); !IsEmpty(panel)) {
+    const FloatRect p = Normalised(panel);
+    const float margin = 0.02f * std::min(ScreenWidth, ScreenHeight);
+    spare.push_back(FloatRect(p.x0 - margin, p.y0 - margin, p.x1 + margin, p.y1 + margin));
+  }
   if (MovesTimeShown() && FindControl("tp_mount")) spare.push_back(HudRect("tp_mount"));
   return spare;
 }
@@ -689,8 +698,9 @@ void GameScene::LogAreas() const {
     LogDebug("GameScene: area %s at %.0f,%.0f,%.0f,%.0f\n", name, r.x0, r.y0, r.x1, r.y1);
   };
   if (const auto* field = dynamic_cast<const PQField*>(CurrentField)) logArea("board", field->FrameBounds());
-  for (const char* band : {"mount_up", "mount_down"})
-    if (FindControl(band)) logArea(band, HudRect(band));
+  if (FindControl("mount_up")) logArea("mount_up", HudRect("mount_up"));
+  // The boosters' panel as drawn (shortened to fewer places; none without boosters).
+  if (const FloatRect actions = ActionPanelRect(); !IsEmpty(actions)) logArea("mount_down", Normalised(actions));
   LogHudPanels();
   // The upright goal column's face inside its rim; a band across a tall window stretches the
   // picture across, and is left out.

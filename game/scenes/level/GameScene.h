@@ -150,6 +150,13 @@ class GameScene : public BaseScene {
   FloatRect HudRect(const std::string& controlName) const;
   // The same piece where it stands once the layout animation rests: its layout rectangle.
   FloatRect RestingHudRect(const std::string& controlName) const;
+  // The boosters' column (its panel, buttons, badges and highlights) scaled to start under the
+  // diamonds counter where the counter stands over its top (a window too narrow beside the board
+  // for the counter by the pause button); recomputed as the board or the controls are placed.
+  void FitBoosterColumn();
+  static bool OnBoosterColumn(const std::string& controlName);
+  void FitButtonToColumn(Button* button) const;
+  game_rules::ColumnFit boosterColumnFit;
   // What moves a control from where the base places it (GetControlRect) to its HudRect.
   Vec2 PlacementOffset(const std::string& controlName) const;
   // Draws a piece centred in its rectangle; a missing piece or texture is logged once by name.
@@ -257,6 +264,7 @@ class GameScene : public BaseScene {
     std::string veil;  // the tutorial step whose veil has come in
     std::map<int, FloatRect> pills;  // each badge's pill as last logged
     FloatRect clockDial;             // a timed level's clock dial as last logged
+    FloatRect tutorialLight;         // the highlight a tutorial step draws over the HUD, as last logged
     float finaleMs = -1;  // frame time since the frame the goal was reached; -1 before
     bool hurryLine = false;  // "Tap to hurry" is drawn
     bool waveLogged = false;

@@ -121,7 +121,10 @@ FloatRect GameScene::HudRect(const std::string& controlName) const {
     // The slot as the animation poses it, on the anchor of its layout rectangle (the slot itself
     // may be sliding past the screen edge).
     const FloatRect slot = layoutAnimation->GetSlotRect(controlName, {0, 0});
-    if (slot.Width() != 0 || slot.Height() != 0) return Moved(slot, AnchorOf(c ? c->rect : slot));
+    if (slot.Width() != 0 || slot.Height() != 0) {
+      const FloatRect r = Moved(slot, AnchorOf(c ? c->rect : slot));
+      return OnBoosterColumn(controlName) ? game_rules::FittedToColumn(r, boosterColumnFit) : r;
+    }
   }
   return RestingHudRect(controlName);
 }
@@ -132,7 +135,28 @@ FloatRect GameScene::RestingHudRect(const std::string& controlName) const {
     LogMissingOnce("layout control", controlName);
     return {};
   }
-  return Moved(c->rect, AnchorOf(c->rect));
+  const FloatRect r = Moved(c->rect, AnchorOf(c->rect));
+  return OnBoosterColumn(controlName) ? game_rules::FittedToColumn(r, boosterColumnFit) : r;
+}
+
+bool GameScene::OnBoosterColumn(const std::string& controlName) {
+  for (const char* prefix : {"mount_down", "rect_mount_down", "rect_ingame", "ingame_", "alchemy_log_button"})
+    if (controlName.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+void GameScene::FitBoosterColumn() {
+  boosterColumnFit = {};
+  if (Tall() || !showDiamondsBar || !dynamic_cast<const PQField*>(CurrentField) || !FindControl("mount_down")) return;
+  const FloatRect counter = Normalised(DiamondsCounterBounds(GetDiamondsBarPosition()));
+  if (IsEmpty(counter)) return;
+  boosterColumnFit = game_rules::FitColumnUnderCounter(RestingHudRect("mount_down"), counter, 0.25f * counter.Height());
+}
+
+void GameScene::FitButtonToColumn(Button* button) const {
+  if (!button || boosterColumnFit.scale == 1) return;
+  button->size = button->size * boosterColumnFit.scale;
+  button->highlightedSize = button->highlightedSize * boosterColumnFit.scale;
 }
 
 Vec2 GameScene::PlacementOffset(const std::string& controlName) const {
@@ -180,17 +204,10 @@ Vec2 GameScene::GetDiamondsBarPosition() {
     const Vec2 anchor(ScreenWidth, 0);
     const auto* field = dynamic_cast<const PQField*>(CurrentField);
     if (!field) return anchor;
-    const FloatRect pause = FindControl("pause") ? RestingHudRect("pause") : FloatRect();
-    // The highest of the column's booster places, under the pause button.
-    float below = -1;
-    for (int slot = 1; slot <= 7; ++slot) {
-      const std::string place = "rect_ingame" + std::to_string(slot);
-      if (!FindControl(place)) continue;
-      const float top = Normalised(RestingHudRect(place)).y0;
-      below = below < 0 ? top : std::min(below, top);
-    }
-    return anchor +
-           game_rules::CounterShiftClearOfBoard(DiamondsCounterBounds(anchor), field->FrameBounds(), pause, Screen(), below);
+    // The pause button with the mount it stands on.
+    FloatRect pause = FindControl("pause") ? Normalised(RestingHudRect("pause")) : FloatRect();
+    if (!IsEmpty(pause) && FindControl("rect_mount_pause")) UniteRects(pause, Normalised(RestingHudRect("rect_mount_pause")));
+    return anchor + game_rules::CounterShiftClearOfBoard(DiamondsCounterBounds(anchor), field->FrameBounds(), pause, Screen());
   }
   // Under the top band, where the board's frame leaves it room.
   const FloatRect up = FindControl("mount_up") ? RestingHudRect("mount_up") : FloatRect();
@@ -234,6 +251,7 @@ void GameScene::UpdateControls() {
     actionButtons.clear();
     controlsCreated = false;
   }
+  FitBoosterColumn();
   const bool isNew = !controlsCreated && !pauseButton;
   const bool savedCreated = controlsCreated;
   if (isNew) controlsCreated = false;
@@ -269,6 +287,9 @@ void GameScene::UpdateControls() {
     place(cancelButton, kCancelId, "ingame_cancel_button", "ingame_cancel_button_hl");
     if (applyButton && isNew) applyButton->visible = false;
     if (cancelButton && isNew) cancelButton->visible = false;
+    for (const InGameActionButton& a : actionButtons) FitButtonToColumn(a.button);
+    FitButtonToColumn(applyButton);
+    FitButtonToColumn(cancelButton);
   }
   if (IsAlchemyLevel()) {
     // Like the action buttons, the log's button is there for the whole visit or not at all: a level
@@ -276,6 +297,7 @@ void GameScene::UpdateControls() {
     // over the boosters whose row left it no place.
     if ((isNew || alchemyLogButton) && GetLastCompletedAlchemyLevel() >= gameplayParams.AlchemyLogUnlockedLevel)
       place(alchemyLogButton, kAlchemyLogId, "alchemy_log_button", "alchemy_log_button_hl");
+    FitButtonToColumn(alchemyLogButton);
     if (hudShown) MakeRoomForBadges();
   } else {
     badgeSpots.clear();  // a match-3 level's badges stand on their buttons' corners
@@ -823,7 +845,19 @@ void GameScene::DrawTutorialOverlay() {
                               {target.x1, target.y0, ScreenWidth, target.y1}};
   for (const FloatRect& r : parts)
     if (r.Width() > 0 && r.Height() > 0) DrawTexturedPart(nullptr, r, kWholeTexture, dark);
-  if (!piece.empty() && FindControl(piece)) DrawPieceIn(piece, target, fade);
+  if (!piece.empty() && FindControl(piece)) {
+    DrawPieceIn(piece, target, fade);
+    // "GameScene: tutorial light at x0,y0,x1,y1": the ring round what the step points at, once
+    // it has come in and again when it moves, for the layout check to keep the counters off it.
+    const FloatRect r = Normalised(target);
+    FloatRect& last = logged.tutorialLight;
+    if (state == kShown && fade >= kTutorialDim - 0.001f &&
+        (std::fabs(r.x0 - last.x0) >= 1 || std::fabs(r.y0 - last.y0) >= 1 || std::fabs(r.x1 - last.x1) >= 1 ||
+         std::fabs(r.y1 - last.y1) >= 1)) {
+      last = r;
+      LogDebug("GameScene: tutorial light at %.0f,%.0f,%.0f,%.0f\n", r.x0, r.y0, r.x1, r.y1);
+    }
+  }
 }
 
 // The finale runs 900 ms a step untouched; a press runs it five times faster. The line says so

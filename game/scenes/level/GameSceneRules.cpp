@@ -426,8 +426,7 @@ std::vector<PiecePart> ShortenedPieceParts(const FloatRect& shown, const FloatRe
   return {{shown, {0, 0, 1, 1}}};
 }
 
-Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, const FloatRect& pause, Vec2 screen,
-                              float below) {
+Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, const FloatRect& pause, Vec2 screen) {
   const float w = counter.Width(), h = counter.Height();
   const bool overlaps = counter.x0 < frame.x1 && frame.x0 < counter.x1 && counter.y0 < frame.y1 && frame.y0 < counter.y1;
   if (!overlaps || w <= 0 || h <= 0) return {0, 0};
@@ -441,9 +440,26 @@ Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, 
   }
   // Under the pause button (or at the column's top without one), centred in the column.
   const float x0 = std::max(left, (frame.x1 + screen.x - w) / 2);
-  float y0 = pauseInColumn ? pause.y1 + gap : counter.y0;
-  if (pauseInColumn && below > pause.y1 + h && y0 + h + gap > below) y0 = (pause.y1 + below - h) / 2;
+  const float y0 = pauseInColumn ? pause.y1 + gap : counter.y0;
   return {std::min(x0, screen.x - w) - counter.x0, y0 - counter.y0};
+}
+
+ColumnFit FitColumnUnderCounter(const FloatRect& column, const FloatRect& counter, float gap) {
+  ColumnFit fit;
+  const FloatRect c = Normalised(column), k = Normalised(counter);
+  fit.pivot = {(c.x0 + c.x1) / 2, c.y1};
+  const bool across = k.x0 < c.x1 && c.x0 < k.x1;
+  const float top = k.y1 + gap;
+  if (!across || c.Height() <= 0 || top <= c.y0 || k.y0 >= (c.y0 + c.y1) / 2) return fit;
+  fit.scale = std::max(0.0f, (c.y1 - top) / c.Height());
+  return fit;
+}
+
+FloatRect FittedToColumn(const FloatRect& r, const ColumnFit& fit) {
+  if (fit.scale == 1) return r;
+  const float k = fit.scale;
+  const Vec2 p = fit.pivot;
+  return {p.x + (r.x0 - p.x) * k, p.y + (r.y0 - p.y) * k, p.x + (r.x1 - p.x) * k, p.y + (r.y1 - p.y) * k};
 }
 
 float CounterRiseClearOfBoard(const FloatRect& counter, const FloatRect& frame) {

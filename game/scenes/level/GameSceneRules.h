@@ -44,11 +44,20 @@ float CentreAcrossColumn(const FloatRect& goal, const FloatRect& column);
 
 // How far the diamonds counter (`counter`, at the bar's anchor) moves to keep clear of the board's
 // frame on a wide screen: not at all when it already does; else into the column right of the
-// frame, beside the pause button when the column holds both, under it when it does not. A gap of
-// a quarter of the counter's height keeps it off its neighbours; under the pause button, where the
-// column's next control (its top at `below`) leaves less, it stands in the middle between the two.
-Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, const FloatRect& pause, Vec2 screen,
-                              float below = -1);
+// frame, beside the pause button when the column holds both, under it when it does not (the
+// boosters' column then makes room below it, FitColumnUnderCounter). A gap of a quarter of the
+// counter's height keeps it off its neighbours.
+Vec2 CounterShiftClearOfBoard(const FloatRect& counter, const FloatRect& frame, const FloatRect& pause, Vec2 screen);
+// The boosters' column (`column`, with its buttons and everything drawn on it) scaled about the
+// middle of its bottom edge by `scale`, so that it starts `gap` under a counter standing over its
+// top: scale 1 when the counter stands clear of it (beside it, or below its top half).
+struct ColumnFit {
+  float scale = 1;
+  Vec2 pivot;
+};
+ColumnFit FitColumnUnderCounter(const FloatRect& column, const FloatRect& counter, float gap);
+// A rectangle of the column as the fit places it.
+FloatRect FittedToColumn(const FloatRect& r, const ColumnFit& fit);
 // How far the diamonds counter (`counter`, under a tall window's top band) moves up to keep clear
 // of the board's frame below it: not at all when it already does; else until its bottom is a
 // quarter of its height above the frame, but never past the window's top.

@@ -191,13 +191,35 @@ void ComicsScene::Draw(const Color&) {
   }
 }
 
+float ComicsCaptionScale(const std::vector<WString>& captions, const FloatRect& rect) {
+  float scale = 0;
+  for (const WString& text : captions) {
+    if (text.empty()) continue;
+    const float s = FitTextInRect(text, rect).scale;
+    scale = scale > 0 ? std::min(scale, s) : s;
+  }
+  return scale;
+}
+
 void ComicsScene::DrawCaption(const ComicsPage& page) {
   if (page.caption.empty()) return;
   const WString text = GetLocalizedString(page.caption);
   if (text.empty()) return;
   SetOutlineFont(kCaptionFont, kCaptionFont + 1);
   SetFontWithOutline(kCaptionFont, kCaptionText, kCaptionOutline, kCaptionOutlinePctg);
+  const FloatRect rect = ComicsCaptionRect(ScreenWidth, ScreenHeight);
+  // Every page's caption at the one size the longest fits at; measured again for another window.
+  static FloatRect measuredIn;
+  static float scale = 0;
+  if (scale <= 0 || rect.Width() != measuredIn.Width() || rect.Height() != measuredIn.Height()) {
+    std::vector<WString> captions;
+    for (const ComicsPage& p : ComicsPages())
+      if (!p.caption.empty()) captions.push_back(GetLocalizedString(p.caption));
+    measuredIn = rect;
+    scale = ComicsCaptionScale(captions, rect);
+  }
+  const FittedText fitted = scale > 0 ? FitTextLargest(text, rect, scale) : FitTextInRect(text, rect);
+  DrawFitted(fitted);
   // Logged per page ("comics: text caption2 at ..."), for the layout check to find each whole.
-  DrawTextInControl(*this, "caption" + std::to_string(currentPage + 1), text,
-                    ComicsCaptionRect(ScreenWidth, ScreenHeight));
+  LogTextPlacement(*this, "caption" + std::to_string(currentPage + 1), fitted, rect);
 }

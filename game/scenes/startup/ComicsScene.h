@@ -57,5 +57,8 @@ class ComicsScene : public BaseScene {
 // (281 to 370 units of 1600 over the middle, at the window's long side), as wide as the window
 // less a margin on each side, never wider than the page's middle on a wide window.
 FloatRect ComicsCaptionRect(float width, float height);
+// The one scale every caption of a comic is drawn at in `rect`: the largest at which each of them
+// fits there (broken into lines where that draws it larger), with the current font; 0 for none.
+float ComicsCaptionScale(const std::vector<WString>& captions, const FloatRect& rect);
 
 ComicsScene& GetComicsScene();
