@@ -184,8 +184,11 @@ for size in $shapes; do
   wait_log "GameScene: hurry line gone"
   wait_log "GameScene: level ended, won"
   stop_game
-  # The finale's bombs with the goal before them: none flies over the line.
-  grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|hurry line|intro goal|clock dial) |: entered$|^Board: goal reached|^BoardFlights: " "$log" |
+  # The finale's bombs with the goal before them: none flies over the line. The lines up to the
+  # level's end: the level end's scene, checked above, may still be settling its counters as the
+  # game stops.
+  sed '/GameScene: level ended, won/q' "$log" |
+    grep -E ": (text|area) |: counter [a-z]+ part |: resource button |^GameScene: (button|hurry line|intro goal|clock dial) |: entered$|^Board: goal reached|^BoardFlights: " |
     python3 "$here/layout_check.py" "$w" "$h" || fail "the finale's texts and areas"
   grep -q "^BoardFlights: bonus flight through .* under the HUD" "$log" || fail "no bomb of the finale flew"
   # Level 1's first tutorial step over the HUD with its boosters: the panel stands clear of them.
