@@ -3,11 +3,8 @@
 #include "Platform/JobQueue.h"
 
 namespace {
-// Two threads: a pop-up's pictures, decoded after the tap that opens it, come in about half the
-// time. At exit the jobs running are waited for, the queue behind them is not: a job still queued
-// runs only where someone waits for it (Wait runs it there).
-constexpr int kWorkerThreads = 2;
-
+// At exit the jobs running are waited for, the queue behind them is not: a job still queued runs
+// only where someone waits for it (Wait runs it there).
 class Worker {
  public:
   Worker() {
@@ -15,7 +12,7 @@ class Worker {
         [this] {
           while (JobQueue::Job job = queue_.Take()) job->Run();
         },
-        kWorkerThreads);
+        kBackgroundWorkerThreads);
   }
   void Post(JobQueue::Job job) { queue_.Post(std::move(job)); }
 

@@ -25,6 +25,10 @@ class BackgroundJob {
   friend BackgroundJob PostBackgroundJob(std::function<void()> job);
 };
 
+// The worker's threads: a pop-up's pictures, decoded after the tap that opens it, come in about
+// half the time with two.
+constexpr int kBackgroundWorkerThreads = 2;
+
 // Posts a job to the worker. The threads start with the first job. A job whose every handle is
 // gone before the worker reaches it is dropped, never run; at exit the jobs the worker runs are
 // waited for, and the ones queued behind them are dropped.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../common/FreshFolders.h"
+#include "../common/HeldWorker.h"
 #include "../common/SkeletonFixture.h"
 #include "../texture/ImageFixtures.h"
 #include "Engine/Math/RectUtil.h"
@@ -716,16 +717,12 @@ TEST_F(FlowTest, PrefetchedDataPicturesAreReadOnTheWorker) {
   EXPECT_EQ(services.WorkerFilePath("near.png"), "");
   EXPECT_EQ(services.WorkerFilePath("nothing.png"), "");
 
-  std::atomic<bool> hold{true};
-  BackgroundJob blocker = PostBackgroundJob([&hold] {
-    while (hold) std::this_thread::yield();
-  });
+  HeldWorker blocker;
   Texture far("far.png"), gone("gone.png");
   PrefetchTexture(&far);
   PrefetchTexture(&gone);
   std::filesystem::remove(root / "data" / "gone.png");  // before the worker reads it
-  hold = false;
-  blocker.Wait();
+  blocker.Release();
   while (PendingTexturePrefetches() > 0) {
     PumpTexturePrefetches(ClockMilliseconds() + 2);
     std::this_thread::yield();

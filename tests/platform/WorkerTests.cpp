@@ -106,6 +106,9 @@ TEST(Worker, JobsLetGoAreDropped) {
   busy.Open();
   while (!kept.Finished()) std::this_thread::yield();
   EXPECT_EQ(*runs, 1) << "only the job still held ran";
+  // The gate's jobs leave it before it goes with this test.
+  ahead.Wait();
+  alsoAhead.Wait();
 }
 
 // At exit the jobs running end, and the ones queued behind them, held or let go, never start: the

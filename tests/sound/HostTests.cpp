@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <atomic>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "Engine/Sound/SoundHost.h"
 #include "Engine/Sound/SoundMixer.h"
 #include "SoundFixtures.h"
+#include "../common/HeldWorker.h"
 #include "Platform/Random.h"
 
 namespace {
@@ -386,13 +388,6 @@ TEST_F(HostTest, SoundsNotLoadedYetPlayOnceTheWorkerHasThem) {
   host.SetBackendFactory([] { return std::make_unique<SoundMixer>(); });
   host.CreateBackend();
   for (const char* name : {"late.ogg", "soon.ogg", "dropped.ogg"}) files[name] = MakeOggTone(2205);
-  std::atomic<bool> hold{true};
-  auto holdWorker = [&hold] {
-    hold = true;
-    return PostBackgroundJob([&hold] {
-      while (hold) std::this_thread::yield();
-    });
-  };
   auto drain = [&] {
     while (host.WaitingPlays() > 0 || host.PendingPrefetches() > 0) {
       host.Update(0);
@@ -400,7 +395,7 @@ TEST_F(HostTest, SoundsNotLoadedYetPlayOnceTheWorkerHasThem) {
     }
   };
 
-  BackgroundJob blocker = holdWorker();
+  auto blocker = std::make_unique<HeldWorker>();
   host.PlayWhenReady("late.ogg");
   EXPECT_FALSE(host.HasSound("late.ogg"));
   EXPECT_EQ(host.WaitingPlays(), 1u);
@@ -408,18 +403,16 @@ TEST_F(HostTest, SoundsNotLoadedYetPlayOnceTheWorkerHasThem) {
   host.Update(SoundHost::kLatePlayMs);
   EXPECT_EQ(host.WaitingPlays(), 1u);
   EXPECT_TRUE(host.playingChannels.empty());
-  hold = false;
-  blocker.Wait();
+  blocker->Release();
   drain();
   EXPECT_TRUE(host.HasSound("late.ogg"));
   EXPECT_TRUE(host.playingChannels.empty());
 
-  blocker = holdWorker();
+  blocker = std::make_unique<HeldWorker>();
   host.PlayWhenReady("soon.ogg");
   host.PlayWhenReady("soon.ogg");
   host.Update(16);
-  hold = false;
-  blocker.Wait();
+  blocker->Release();
   drain();
   EXPECT_EQ(host.playingChannels.size(), 1u);
   EXPECT_EQ(host.lastStart.count("soon.ogg"), 1u);
@@ -428,13 +421,12 @@ TEST_F(HostTest, SoundsNotLoadedYetPlayOnceTheWorkerHasThem) {
   host.PlayWhenReady("soon.ogg");
   EXPECT_EQ(host.playingChannels.size(), 2u);
 
-  blocker = holdWorker();
+  blocker = std::make_unique<HeldWorker>();
   host.PlayWhenReady("dropped.ogg");
   host.PlayWhenReady("missing.ogg");  // no file: nothing waits
   EXPECT_EQ(host.WaitingPlays(), 1u);
   host.StopAllSounds();
-  hold = false;
-  blocker.Wait();
+  blocker->Release();
   drain();
   EXPECT_TRUE(host.HasSound("dropped.ogg"));
   EXPECT_TRUE(host.playingChannels.empty());
