@@ -156,8 +156,41 @@ TEST(TutorialPanelPlace, SparesTheHudWhereItCanAndCoversTheLeastOfItWhereItCanno
     EXPECT_LE(placed.x1, screen.x - 8) << c.what;
     EXPECT_GE(placed.y0, 8.0f) << c.what;
     EXPECT_LE(placed.y1, screen.y - 8) << c.what;
-    if (c.covered >= 0) EXPECT_NEAR(area(placed, c.spare), c.covered, 1.0f) << c.what << ": panel at " << placed.x0 << "," << placed.y0;
+    if (c.covered >= 0) {
+      EXPECT_NEAR(area(placed, c.spare), c.covered, 1.0f) << c.what << ": panel at " << placed.x0 << "," << placed.y0;
+    }
   }
+}
+
+// The character's place by its panel on a 400 x 400 screen (a margin of 8): the panel's rule's
+// place while that is by the panel, else the nearest one by it, else the panel's rule's again.
+TEST(TutorialPanelPlace, TheCharacterStandsByItsPanelWhereThereIsRoom) {
+  const Vec2 screen{400, 400}, point{200, 200};
+  const FloatRect body(170, 170, 230, 230);  // 60 x 60 about the point
+  const FloatRect panel(100, 100, 300, 160);
+  struct Case {
+    const char* what;
+    std::vector<FloatRect> avoid;
+    Vec2 at;  // where its centre stands
+  } cases[] = {
+      // Straight below the panel there is room: it stands there.
+      {"below", {panel}, {200, 200}},
+      // A target under the panel pushes it straight down past it, 100 px off the panel: it stands
+      // beside the target instead (the nearest place by the panel, 16 px steps).
+      {"beside the target", {panel, FloatRect(150, 160, 250, 290)}, {120, 200}},
+      // Nothing by the panel is clear: the panel's rule's place, off the panel.
+      {"no room", {panel, FloatRect(8, 8, 392, 99), FloatRect(8, 161, 392, 300)}, {200, 344}},
+  };
+  for (const Case& c : cases) {
+    const Vec2 at = PlaceTutorialCharacter(body, point, panel, c.avoid, screen);
+    EXPECT_EQ(at.x, c.at.x) << c.what;
+    EXPECT_EQ(at.y, c.at.y) << c.what;
+  }
+  // Without a panel the panel's rule alone places it.
+  const std::vector<FloatRect> target{FloatRect(150, 160, 250, 290)};
+  const Vec2 alone = PlaceTutorialPanel(body, point, target, screen), at = PlaceTutorialCharacter(body, point, {}, target, screen);
+  EXPECT_EQ(at.x, alone.x);
+  EXPECT_EQ(at.y, alone.y);
 }
 
 TEST_F(TutorialPanel, BoardStepsKeepTheirCellsFree) {
@@ -263,6 +296,51 @@ TEST_F(TutorialPanel, TheTextKeepsClearOfACharacterDrawnOverTheScene) {
     EXPECT_FALSE(RectsOverlap(body, panel)) << what << ": the character covers the panel";
     EXPECT_FALSE(RectsOverlap(body, water)) << what << ": the characters stand on one another";
     FXHostInstance.DeleteAll();
+    ClearPlayingAnimations();
+  }
+}
+
+// The alchemy board's first step in the tall window (800 x 1280): the two task elements in
+// opposite slots of the ring, their base elements in the top row, the HUD's buttons, diamonds
+// counter and goal column spared. Where an element lies straight below the panel, the character
+// stands beside it, by its panel, not past it at the board's foot.
+TEST_F(TutorialPanel, TheCharacterStandsByItsPanelOnTheTallAlchemyBoard) {
+  UseScreen({800, 1280});
+  const std::vector<FloatRect> base{FloatRect(101.7f, 272.5f, 208.3f, 379.4f), FloatRect(591.7f, 272.5f, 698.3f, 379.4f)};
+  const std::vector<FloatRect> spare{FloatRect(14.6f, 1118.5f, 87.5f, 1191.5f), FloatRect(548.4f, 1120.7f, 652.5f, 1224.9f),
+                                     FloatRect(664.1f, 1120.7f, 768.3f, 1224.9f), FloatRect(411.9f, 183.2f, 571.1f, 231.0f),
+                                     FloatRect(139.6f, 2.1f, 795.8f, 171.9f)};
+  const FloatRect bottom(335.6f, 815.1f, 467.9f, 955.1f);  // the slot straight below the panel
+  struct Case {
+    const char* what;
+    FloatRect first, second;  // the task's two elements, each with its name
+  } cases[] = {
+      {"one below, one up to the right", bottom, FloatRect(503.1f, 402.2f, 635.4f, 542.2f)},
+      {"one up to the left, one below", FloatRect(162.3f, 404.6f, 294.6f, 544.6f), bottom},
+      {"one left, one down to the right", FloatRect(92.6f, 575.5f, 224.9f, 715.5f), FloatRect(505.5f, 743.0f, 637.8f, 883.0f)},
+  };
+  for (const Case& c : cases) {
+    TutorialHost::LoadFromLevel(ScriptReader("Tutorial1 = {text}"));
+    TutorialHost::StartLevelTutorial({1000, 1});
+    TutorialHost::SetCenter({ScreenWidth / 2, ScreenHeight / 2});
+    ShowTutorialCharacter(true, false, true, "");
+    std::vector<FloatRect> targets{c.first, c.second};
+    targets.insert(targets.end(), base.begin(), base.end());
+    DrawTutorialText(TutorialHost::Center(), u"Drag one element onto another to see what they make.", targets, {}, spare);
+    SkeletalAnimation* character = FindTutorialAnimation();
+    ASSERT_NE(character, nullptr) << c.what;
+    character->AdvanceAndApply(1.0f);  // grown in
+    const FloatRect body = Normalised(character->GetSlotRect("body", character->position));
+    const FloatRect panel = TutorialPanelRect(TutorialHost::Center(), targets, spare);
+    ASSERT_FALSE(IsEmpty(body) || IsEmpty(panel)) << c.what;
+    const float gap = std::max({panel.x0 - body.x1, body.x0 - panel.x1, panel.y0 - body.y1, body.y0 - panel.y1});
+    EXPECT_LE(gap, body.Height()) << c.what << ": the character at " << body.x0 << "," << body.y0 << "," << body.x1 << ","
+                                  << body.y1 << " stands " << gap << " px from its panel at " << panel.x0 << "," << panel.y0
+                                  << "," << panel.x1 << "," << panel.y1;
+    EXPECT_FALSE(RectsOverlap(body, panel)) << c.what << ": the character covers the panel";
+    for (const FloatRect& t : targets) EXPECT_FALSE(RectsOverlap(body, t)) << c.what << ": the character covers a target";
+    EXPECT_TRUE(body.x0 >= 0 && body.y0 >= 0 && body.x1 <= ScreenWidth && body.y1 <= ScreenHeight) << c.what;
+    TutorialHost::Reset();
     ClearPlayingAnimations();
   }
 }

@@ -39,6 +39,18 @@ Vec2 KeepOnScreen(const FloatRect& panel, Vec2 point, Vec2 screen) {
   return Vec2{point.x + ShiftOnScreen(panel.x0, panel.x1, screen.x),
               point.y + ShiftOnScreen(panel.y0, panel.y1, screen.y)};
 }
+
+// The area of the `spare` rectangles that `rect` covers.
+float AreaCovered(const FloatRect& rect, const std::vector<FloatRect>& spare) {
+  float area = 0;
+  for (const FloatRect& s : spare) {
+    const FloatRect r = Normalised(s);
+    const float w = std::min(rect.x1, r.x1) - std::max(rect.x0, r.x0);
+    const float h = std::min(rect.y1, r.y1) - std::max(rect.y0, r.y0);
+    if (w > 0 && h > 0) area += w * h;
+  }
+  return area;
+}
 }  // namespace
 
 Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::vector<FloatRect>& targets, Vec2 screen,
@@ -53,17 +65,7 @@ Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::ve
   };
   auto clear = [&](Vec2 by) { return clearOf(targets, by) && clearOf(spare, by); };
   // How much of the spared rectangles the panel covers when moved by `by`.
-  auto covered = [&](Vec2 by) {
-    const FloatRect moved = Moved(panel, by);
-    float area = 0;
-    for (const FloatRect& s : spare) {
-      const FloatRect r = Normalised(s);
-      const float w = std::min(moved.x1, r.x1) - std::max(moved.x0, r.x0);
-      const float h = std::min(moved.y1, r.y1) - std::max(moved.y0, r.y0);
-      if (w > 0 && h > 0) area += w * h;
-    }
-    return area;
-  };
+  auto covered = [&](Vec2 by) { return AreaCovered(Moved(panel, by), spare); };
   const Vec2 kept = KeepOnScreen(panel, point, screen);
   const Vec2 base{kept.x - point.x, kept.y - point.y};  // the shift that keeps it on the screen
   const FloatRect onScreen = Moved(panel, base);
@@ -102,6 +104,43 @@ Vec2 PlaceTutorialPanel(const FloatRect& panelAtPoint, Vec2 point, const std::ve
   return KeepOnScreen(Moved(onScreen, {0, dy}), moved, screen);
 }
 
+Vec2 PlaceTutorialCharacter(const FloatRect& bodyAtPoint, Vec2 point, const FloatRect& panelRect,
+                            const std::vector<FloatRect>& avoid, Vec2 screen, const std::vector<FloatRect>& spare) {
+  const Vec2 placed = PlaceTutorialPanel(bodyAtPoint, point, avoid, screen, spare);
+  const FloatRect body = Normalised(bodyAtPoint), panel = Normalised(panelRect);
+  if (IsEmpty(body) || IsEmpty(panel)) return placed;
+  // The pixels between the body moved by `by` and the panel, along the axis that parts them.
+  auto gap = [&](Vec2 by) {
+    const FloatRect b = Moved(body, by);
+    return std::max({panel.x0 - b.x1, b.x0 - panel.x1, panel.y0 - b.y1, b.y0 - panel.y1});
+  };
+  const float reach = body.Height();
+  if (gap({placed.x - point.x, placed.y - point.y}) <= reach) return placed;
+  // Straight up or down it stands off its panel (what the step points at lies between): the
+  // nearest place by the panel clear of `avoid`, sparing the most of `spare`.
+  const float step = 16.0f;
+  const float minDx = kScreenMargin - body.x0, maxDx = screen.x - kScreenMargin - body.x1;
+  const float minDy = kScreenMargin - body.y0, maxDy = screen.y - kScreenMargin - body.y1;
+  float best = -1, bestCovered = 0;
+  Vec2 bestShift;
+  for (float dy = std::ceil(minDy / step) * step; dy <= maxDy; dy += step)
+    for (float dx = std::ceil(minDx / step) * step; dx <= maxDx; dx += step) {
+      if (gap({dx, dy}) > reach) continue;
+      const FloatRect moved = Moved(body, {dx, dy});
+      if (std::any_of(avoid.begin(), avoid.end(),
+                      [&](const FloatRect& a) { return !IsEmpty(a) && RectsOverlap(moved, a); }))
+        continue;
+      const float distance = dx * dx + dy * dy, c = AreaCovered(moved, spare);
+      if (best < 0 || c < bestCovered || (c == bestCovered && distance < best)) {
+        best = distance;
+        bestCovered = c;
+        bestShift = {dx, dy};
+      }
+    }
+  // Nowhere by the panel: where the panel's rule puts it.
+  return best < 0 ? placed : Vec2{point.x + bestShift.x, point.y + bestShift.y};
+}
+
 namespace {
 // A slot of an animation in its skeleton's setup pose (a stand-in of the skeleton at the same
 // scale), so a place taken from it does not change while the animation grows or pulses.
@@ -121,12 +160,13 @@ FloatRect FullBodyRect(const SkeletalAnimation& character, Vec2 point) { return 
 
 namespace {
 // The character at `point` unless it would cover what the step points at (or the panel): then it
-// moves by the panel's rule.
-Vec2 DrawCharacterAt(Vec2 point, const std::vector<FloatRect>& avoid, const std::vector<FloatRect>& spare) {
+// moves by the panel's rule, and stays by the `panel` it speaks (when given).
+Vec2 DrawCharacterAt(Vec2 point, const std::vector<FloatRect>& avoid, const std::vector<FloatRect>& spare,
+                     const FloatRect& panel = {}) {
   SkeletalAnimation* character = FindTutorialAnimation();
   if (!character) return point;
-  character->position = PlaceTutorialPanel(FullBodyRect(*character, point), point, avoid, Vec2{ScreenWidth, ScreenHeight},
-                                           spare);
+  character->position = PlaceTutorialCharacter(FullBodyRect(*character, point), point, panel, avoid,
+                                               Vec2{ScreenWidth, ScreenHeight}, spare);
   character->Draw(false, Color(1, 1, 1, 1));
   return character->position;
 }
@@ -208,11 +248,12 @@ void DrawTutorialText(Vec2 point, const WString& text, const std::vector<FloatRe
   point = PanelPoint(*overlay, point, targets, spare);
   // The character speaks the panel's text: it stands where the panel was drawn from (under it, as
   // the overlay is drawn), wherever the panel moved to, and keeps clear of the same and of the
-  // panel.
+  // panel, by the panel.
   const std::vector<FloatRect> others = CharacterBodiesOverScenes();
   std::vector<FloatRect> avoid = PanelClearOf(targets);
-  avoid.push_back(Normalised(SetupSlotRect(*overlay, "panel", point)));
-  const Vec2 character = DrawCharacterAt(point, avoid, spare);
+  const FloatRect panelAtRest = Normalised(SetupSlotRect(*overlay, "panel", point));
+  avoid.push_back(panelAtRest);
+  const Vec2 character = DrawCharacterAt(point, avoid, spare, panelAtRest);
   overlay->position = point;
   overlay->Draw(false, Color(1, 1, 1, 1));
   const FloatRect rect = overlay->GetSlotRect(kTextSlot, point);
