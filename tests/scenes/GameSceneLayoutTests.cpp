@@ -129,6 +129,17 @@ class GameSceneLayout : public ::testing::Test {
     SetLogCapture(nullptr);
   }
 
+  // The scene's controls and layout animation let go, so the next screen places them anew.
+  static void DropControls() {
+    GameScene& scene = GetGameScene();
+    GUIElementRegistry::DestroyAll();
+    scene.pauseButton = scene.applyButton = scene.cancelButton = scene.alchemyLogButton = nullptr;
+    scene.actionButtons.clear();
+    scene.scoreControl = nullptr;
+    scene.controlsCreated = false;
+    scene.ReleaseLayoutAnimation();
+  }
+
   // The scene's layout for a w x h screen, without a layout animation.
   static void UseScreen(int w, int h) {
     ScreenWidth = (float)w;
@@ -315,12 +326,7 @@ TEST_F(GameSceneLayout, EachAlchemyCountdownStandsCentredUnderItsButton) {
           EXPECT_FALSE(log.x0 < button.x1 && button.x0 < log.x1 && log.y0 < button.y1 && button.y0 < log.y1);
         }
       }
-      GUIElementRegistry::DestroyAll();
-      scene.pauseButton = scene.applyButton = scene.cancelButton = scene.alchemyLogButton = nullptr;
-      scene.actionButtons.clear();
-      scene.scoreControl = nullptr;
-      scene.controlsCreated = false;
-      scene.ReleaseLayoutAnimation();
+      DropControls();
     }
   SetLogCapture([](const std::string&) {});
   boosterHost = savedBoosters;
@@ -629,12 +635,7 @@ TEST_F(GameSceneLayout, EveryBoosterBadgeIsDrawnInsideTheWindow) {
       EXPECT_LE(r.x1, ScreenWidth);
       EXPECT_LE(r.y1, ScreenHeight);
     }
-    GUIElementRegistry::DestroyAll();
-    scene.pauseButton = scene.applyButton = scene.cancelButton = nullptr;
-    scene.actionButtons.clear();
-    scene.scoreControl = nullptr;
-    scene.controlsCreated = false;
-    scene.ReleaseLayoutAnimation();
+    DropControls();
   }
   boosterHost = saved;
 }
@@ -709,12 +710,7 @@ TEST_F(GameSceneLayout, TheDiamondsCounterKeepsOffTheBoostersColumnOnEveryShape)
           << a.action << " off its column";
     }
     for (const auto& [name, r] : near) EXPECT_GE(gap(counter, Normalised(r)), room) << name;
-    GUIElementRegistry::DestroyAll();
-    scene.pauseButton = scene.applyButton = scene.cancelButton = nullptr;
-    scene.actionButtons.clear();
-    scene.scoreControl = nullptr;
-    scene.controlsCreated = false;
-    scene.ReleaseLayoutAnimation();
+    DropControls();
   }
   boosterHost = saved;
 }

@@ -419,8 +419,29 @@ class FakeBoard : public BaseField {
   bool CanHurryOnPress() const override { return goalReached; }
 };
 
+// What an alchemy board under test calls out to: no tutorial, silent services and events.
+struct AlchemySeams {
+  NullFieldTutorial tutorial;
+  SilentAlchemyServices services;
+  SilentFieldEvents events;
+};
+
 class GameSceneTest : public SaveFolderFixture {
  protected:
+  // The fake board replaced by a new alchemy board calling out to `seams`, kept by the test while
+  // the board plays.
+  AlchemyField* UseAlchemyField(AlchemySeams& seams) {
+    DeleteCurrentField();
+    board = nullptr;
+    auto* field = new AlchemyField();
+    field->Configure(seams.tutorial);
+    field->UseServices(seams.services);
+    field->UseEvents(seams.events);
+    seams.services.board = field;
+    SetCurrentField(field);
+    return field;
+  }
+
   RecordingRenderer renderer;
   Renderer* savedRenderer = nullptr;
   std::vector<std::string> logLines;
@@ -790,17 +811,8 @@ TEST_F(GameSceneTest, AnAlchemyWinIsRecordedWhenItsLastTaskIsComplete) {
   CurrentLevel.completeScore = CurrentLevel.silverScore = CurrentLevel.goldScore = 0;
   alchemyTables.CurrentAlchemyLevel = FindAlchemyLevel("alchemy003");
   ASSERT_NE(alchemyTables.CurrentAlchemyLevel, nullptr);
-  DeleteCurrentField();
-  board = nullptr;
-  NullFieldTutorial tutorial;
-  SilentAlchemyServices services;
-  SilentFieldEvents events;
-  auto* field = new AlchemyField();
-  field->Configure(tutorial);
-  field->UseServices(services);
-  field->UseEvents(events);
-  services.board = field;
-  SetCurrentField(field);
+  AlchemySeams seams;
+  AlchemyField* field = UseAlchemyField(seams);
   field->SetupLevel();
   field->StartLevel();
   Lives = 3;
@@ -1410,18 +1422,9 @@ TEST_F(GameSceneTest, ATapStepTakesOnlyAPressMadeWithItsTextOnScreen) {
 // both, and with no step either opens it.
 TEST_F(GameSceneTest, TheLogsKeyAndButtonEndTheLogStepAlike) {
   constexpr int kKeyL = 76;
-  DeleteCurrentField();
-  board = nullptr;
   CurrentLevel.mode = kModeAlchemy;
-  NullFieldTutorial tutorial;
-  SilentAlchemyServices services;
-  SilentFieldEvents events;
-  auto* field = new AlchemyField();
-  field->Configure(tutorial);
-  field->UseServices(services);
-  field->UseEvents(events);
-  services.board = field;
-  SetCurrentField(field);
+  AlchemySeams seams;
+  AlchemyField* field = UseAlchemyField(seams);
   ASSERT_TRUE(field->AcceptsActions());
   GetAlchemyLogScene();
   GameScene& scene = GetGameScene();
