@@ -48,8 +48,12 @@ void UpdateSettings(float frameStep) {
   if (PlayerSceneShown()) ShowPendingSaveNotice();
 }
 
-void UpdateLoads() {
+void TakeInPictures() {
   if (MainRenderer && PendingTexturePrefetches() > 0) PumpTexturePrefetches(ClockMilliseconds() + kPrefetchUploadMs);
+}
+
+void UpdateLoads() {
+  TakeInPictures();
   if (MainRenderer) ReleaseDueTextures();
   CachedLayer::FreeRetiredTargets();
 }

@@ -10,6 +10,8 @@ void UpdateSound(float frameStep);
 void UpdateSettings(float frameStep);
 // The pictures prefetched for a coming scene go to the device, a couple of milliseconds a frame.
 void UpdateLoads();
+// Takes in the pictures the workers have finished (a share of UpdateLoads, also run between frames).
+void TakeInPictures();
 // Loading is over and a scene the player plays in is on screen (not the title nor the loading
 // scene): where a notice about their progress is seen.
 bool PlayerSceneShown();

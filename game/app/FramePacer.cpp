@@ -1,5 +1,7 @@
 #include "game/app/FramePacer.h"
 
+#include <algorithm>
+
 void FramePacer::SetRefreshRate(int refreshHz, int capHz) {
   int hz = refreshHz > 0 ? refreshHz : 60;
   if (capHz > 0 && capHz < hz) hz = capHz;
@@ -17,4 +19,19 @@ double FramePacer::DelayAfterFrame(double nowMs) {
   double delay = nextMs_ - nowMs;
   nextMs_ += periodMs_;
   return delay;
+}
+
+void WaitBeforeNextFrame(double delayMs, const FrameWait& wait) {
+  const double until = wait.nowMs() + delayMs;
+  for (;;) {
+    const double left = until - wait.nowMs();
+    if (left <= 0.0) return;
+    if (!wait.waiting()) {
+      wait.sleepMs(left);
+      return;
+    }
+    wait.sleepMs(std::min(left, kTakeInSliceMs));
+    wait.takeIn();
+    if (!wait.waiting()) return;
+  }
 }

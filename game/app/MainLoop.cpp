@@ -62,6 +62,10 @@ double NowMs() {
   return (double)SDL_GetPerformanceCounter() * 1000.0 / (double)SDL_GetPerformanceFrequency();
 }
 
+const FrameWait g_frameWait{
+    NowMs, [](double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); },
+    OpeningWaitsForPictures, frame_hooks::TakeInPictures};
+
 int DisplayRefreshRate(SDL_Window* window) {
   SDL_DisplayMode mode{};
   int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
@@ -219,10 +223,16 @@ void RunLoopPass() {
   if (timed) frame_profiler::CarryInput(inputCpu);
   inputMs = inputCpu = 0.0;
   double drawnMs = startMs, drawnCpu = startCpu;
+  bool drawn = false;
   if (currentScene) {
     tick();
+    // While a pop-up waits for its pictures the last frame stays on screen: drawing the scene
+    // beneath again would take the processor time the pictures' decoding needs, and wait on the
+    // texture maker's uploads.
+    const bool held = OpeningWaitsForPictures();
     // Nothing is drawn without a GL context (it may have failed to start).
-    if (SDL_GL_GetCurrentContext()) {
+    if (SDL_GL_GetCurrentContext() && !held) {
+      drawn = true;
       // --trace-draws N: frame N-1 is traced silently, for N to say what changed since.
       const int frame = g_framesDrawn + 1, traced = GameOptions().traceDrawsFrame;
       auto* gl = dynamic_cast<RendererOpenGL*>(MainRenderer);
@@ -245,7 +255,7 @@ void RunLoopPass() {
   } else {
     CallbackHost::Drain();
   }
-  if (g_renderWindow && g_renderWindow->sdl && SDL_GL_GetCurrentContext()) {
+  if (g_renderWindow && g_renderWindow->sdl && SDL_GL_GetCurrentContext() && (drawn || !currentScene)) {
     SDL_GL_SwapWindow(g_renderWindow->sdl);
     LogPresentedLines();
     // The start-up figure bench/startup/first-frame.sh reads.
@@ -263,7 +273,7 @@ void RunLoopPass() {
     if (drawnCpu - startCpu > 6.0) LogDebug("Frame %d parts: %s\n", g_framesDrawn, frame_profiler::LastFrameParts().c_str());
   }
   double delay = g_pacer.DelayAfterFrame(NowMs());
-  if (delay > 0.2) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delay));
+  if (delay > 0.2) WaitBeforeNextFrame(delay, g_frameWait);
 }
 
 int mainLoop() {

@@ -49,6 +49,40 @@ TEST(FramePacer, CapHoldsFramesBelowTheDisplaysRate) {
     EXPECT_EQ(ParseMaxFrameRate(bad), 0) << (bad ? bad : "null");
 }
 
+// The pause before the next frame: slept whole unless a pop-up waits for its pictures; then taken
+// in slices, the pictures taken in after each, and over as soon as none is left to wait for.
+TEST(FramePacer, APopUpsWaitTakesInPicturesAndEndsWhenTheyAreIn) {
+  struct Case {
+    int picturesAfter;  // take-ins until the last picture is in; -1: none waited for
+    double delayMs;
+    std::vector<double> sleeps;
+    int takeIns;
+  } cases[] = {
+      {-1, 12.0, {12.0}, 0},                       // nothing to wait for: one sleep
+      {3, 12.0, {1.0, 1.0, 1.0}, 3},               // in after the third slice: the frame comes now
+      {100, 3.5, {1.0, 1.0, 1.0, 0.5}, 4},         // never in: the pause is kept, in slices
+  };
+  for (const Case& c : cases) {
+    double now = 1000.0;
+    int left = c.picturesAfter;
+    std::vector<double> sleeps;
+    int takeIns = 0;
+    const FrameWait wait{[&] { return now; },
+                         [&](double ms) {
+                           sleeps.push_back(ms);
+                           now += ms;
+                         },
+                         [&] { return left > 0; },
+                         [&] {
+                           ++takeIns;
+                           if (left > 0) --left;
+                         }};
+    WaitBeforeNextFrame(c.delayMs, wait);
+    EXPECT_EQ(sleeps, c.sleeps) << c.picturesAfter;
+    EXPECT_EQ(takeIns, c.takeIns) << c.picturesAfter;
+  }
+}
+
 TEST(CommandLine, FramesCountOrUnknown) {
   struct Case {
     std::vector<std::string> args;

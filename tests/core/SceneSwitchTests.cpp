@@ -293,17 +293,19 @@ TEST_F(SceneSwitching, APopUpOpensOnceItsOpeningPicturesAreUpOrAfterSoManyFrames
   frame();
   frame();
   ASSERT_EQ(map.state, BaseScene::kShown);
+  EXPECT_FALSE(OpeningWaitsForPictures());
   shop.parent = &map;
   SwitchScene(&shop);
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_EQ(currentScene, &map);
   EXPECT_EQ(map.state, BaseScene::kGone);  // closed while the picture is made
   EXPECT_FALSE(FindTexture("panel.png")->IsLoaded());
+  EXPECT_TRUE(OpeningWaitsForPictures());
   made(1);
-  frame();  // the pump takes the picture in after the switch looked
-  frame();
+  frame();  // the switch takes in the picture made since the last frame
   EXPECT_EQ(currentScene, &shop);
   EXPECT_TRUE(FindTexture("panel.png")->IsLoaded());
+  EXPECT_FALSE(OpeningWaitsForPictures());
 
   // Over a pop-up, the one on screen stays shown until the pictures are up, then closes.
   info.parent = &shop;
@@ -326,16 +328,23 @@ TEST_F(SceneSwitching, APopUpOpensOnceItsOpeningPicturesAreUpOrAfterSoManyFrames
   ASSERT_EQ(map.state, BaseScene::kShown);
   wheel.parent = &map;
   SwitchScene(&wheel);
-  int frames = 0;
-  for (; frames < 3 * kOpeningWaitFrames && currentScene != &wheel; ++frames) frame();
+  int frames = 0, waited = 0;
+  for (; frames < 3 * kOpeningWaitFrames && currentScene != &wheel; ++frames) {
+    frame();
+    waited += OpeningWaitsForPictures();
+  }
   EXPECT_EQ(currentScene, &wheel);
   EXPECT_GT(frames, kOpeningWaitFrames);
+  // The frame loop is told of the wait until the switch gives up on the picture.
+  EXPECT_GE(waited, kOpeningWaitFrames - 1);
+  EXPECT_FALSE(OpeningWaitsForPictures());
   EXPECT_FALSE(FindTexture("page.png")->IsLoaded());
 
   // Not a pop-up: no wait.
   UnloadAllTextures();
   Popup alone("alone", "panel.png");
   SwitchScene(&alone);
+  EXPECT_FALSE(OpeningWaitsForPictures());
   for (int i = 0; i < 8 && currentScene != &alone; ++i) frame();
   EXPECT_EQ(currentScene, &alone);
   EXPECT_FALSE(FindTexture("panel.png")->IsLoaded());

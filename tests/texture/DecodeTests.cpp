@@ -6,6 +6,7 @@
 
 #include "Engine/Texture/ImageDecode.h"
 #include "Platform/Clock.h"
+#include "Platform/Memory.h"
 #include "ImageFixtures.h"
 
 namespace {
@@ -391,4 +392,25 @@ TEST(PackGreyAlpha, GreyPicturesOnlyRowsAlignedPaddingZero) {
   const Bytes rgb = EncodePng(4, 2, PNG_COLOR_TYPE_GRAY, 8, Bytes(8, 9));  // RGB (format 1): opaque already
   DecodedImage opaque = DecodePng(rgb.data(), rgb.size(), kNpot);
   EXPECT_FALSE(PackGreyAlpha(opaque));
+}
+
+// A large picture's pixels have a mapping of their own, starting on a huge page's boundary and
+// given back as the picture goes; a small one's come from the heap. Both hold every byte asked for.
+TEST(AllocatePixels, LargeBuffersAreMappedOnTheirOwn) {
+  for (size_t bytes : {size_t(100), kMappedBufferMinBytes - 1, kMappedBufferMinBytes, (size_t(4) << 20) + 12345}) {
+    PixelBuffer pixels = AllocatePixels(bytes);
+    ASSERT_TRUE(pixels) << bytes;
+    std::memset(pixels.get(), 0xAB, bytes);
+    EXPECT_EQ(pixels[bytes - 1], 0xAB) << bytes;
+    const bool mapped = bytes >= kMappedBufferMinBytes;
+    EXPECT_EQ(pixels.get_deleter().mappedBytes, mapped ? bytes : 0) << bytes;
+    if (mapped) EXPECT_EQ(reinterpret_cast<uintptr_t>(pixels.get()) % kMappedBufferMinBytes, 0u) << bytes;
+  }
+  // A picture of 1100 x 600 (2.6 MB) decodes into one, the padding below it cleared.
+  const Bytes png = EncodePng(1100, 600, PNG_COLOR_TYPE_RGB_ALPHA, 8, Bytes(1100 * 600 * 4, 200));
+  DecodedImage img = DecodePng(png.data(), png.size(), kPow2);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img.pixels.get_deleter().mappedBytes, img.size);
+  EXPECT_EQ(Pixel(img, 1099, 599)[3], 200);
+  EXPECT_EQ(Pixel(img, 1099, 600)[3], 0);
 }

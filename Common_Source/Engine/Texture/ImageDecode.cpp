@@ -6,6 +6,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "Platform/Memory.h"
 
 namespace {
 constexpr int kMaxPaddedSide = 8192;
@@ -28,6 +29,17 @@ int PaddedTextureSize(int size, bool supportsNpot, int maxTextureSize) {
   return padded <= limit ? padded : 0;
 }
 
+void PixelsFree::operator()(uint8_t* pixels) const {
+  if (mappedBytes) FreeMappedBuffer(pixels, mappedBytes);
+  else delete[] pixels;
+}
+
+PixelBuffer AllocatePixels(size_t bytes) {
+  if (bytes >= kMappedBufferMinBytes)
+    return PixelBuffer(static_cast<uint8_t*>(AllocateMappedBuffer(bytes)), PixelsFree(bytes));
+  return PixelBuffer(new (std::nothrow) uint8_t[bytes]);
+}
+
 namespace image_detail {
 bool AllocatePadded(DecodedImage& out, int width, int height, int bytesPerPixel, const ImageDecodeOptions& options) {
   out.width = width;
@@ -42,7 +54,7 @@ bool AllocatePadded(DecodedImage& out, int width, int height, int bytesPerPixel,
   if (size == 0 || size > (uint64_t)SIZE_MAX) return false;
   // Not zeroed: the decoder overwrites the image and ClearOutsideImage the rest, so each byte is
   // written once.
-  out.pixels.reset(new (std::nothrow) uint8_t[(size_t)size]);
+  out.pixels = AllocatePixels((size_t)size);
   if (!out.pixels) return false;
   out.size = (size_t)size;
   return true;

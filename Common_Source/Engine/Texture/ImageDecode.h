@@ -12,8 +12,23 @@ struct ImageDecodeOptions {
   int maxTextureSize = 8192;  // the device's limit; sides above it (or above 8192) are rejected
 };
 
+// How a picture's pixels go: a large buffer has a mapping of its own (AllocatePixels), a small one
+// came from new[].
+struct PixelsFree {
+  size_t mappedBytes = 0;
+  PixelsFree() = default;
+  explicit PixelsFree(size_t mapped) : mappedBytes(mapped) {}
+  PixelsFree(std::default_delete<uint8_t[]>) {}  // a buffer from new[]
+  void operator()(uint8_t* pixels) const;
+};
+using PixelBuffer = std::unique_ptr<uint8_t[], PixelsFree>;
+
+// `bytes` of pixels, not cleared; null when there is no memory for them. From a couple of
+// megabytes on, on a mapping of their own (Platform/Memory.h: huge pages, given back when freed).
+PixelBuffer AllocatePixels(size_t bytes);
+
 struct DecodedImage {
-  std::unique_ptr<uint8_t[]> pixels;  // null when decoding failed
+  PixelBuffer pixels;                 // null when decoding failed
   size_t size = 0;                    // bytes in `pixels`
   int width = 0, height = 0;          // the image's own size
   int textureWidth = 0, textureHeight = 0;  // the padded size the pixels are laid out in

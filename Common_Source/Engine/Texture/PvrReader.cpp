@@ -26,7 +26,8 @@ DecodedImage MakePvrImage(const uint8_t* data, size_t dataSize, uint32_t width, 
     image.textureWidth = PaddedTextureSize((int)width, options.supportsNpot, options.maxTextureSize);
     image.textureHeight = PaddedTextureSize((int)height, options.supportsNpot, options.maxTextureSize);
     if (image.textureWidth == 0 || image.textureHeight == 0) return {};
-    image.pixels.reset(new uint8_t[dataSize]);
+    image.pixels = AllocatePixels(dataSize);
+    if (!image.pixels) return {};
     std::memcpy(image.pixels.get(), data, dataSize);
     image.size = dataSize;
   } else {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/Texture/TextureHost.h"
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/ProcessTime.h"
 #include "game/core/control/AppControl.h"
@@ -21,6 +22,9 @@ void (*g_beforeSceneChange)() = nullptr;
 // The pictures the pending scene's opening asked for, and the frames a pop-up has waited on them.
 std::vector<std::string> g_openingPictures;
 int g_openingHeldFrames = 0;
+// What taking in the finished pictures may spend of a switch's frame (a decoded picture put on the
+// device in bands where no texture maker makes it whole).
+constexpr int64_t kOpeningTakeInMs = 2;
 
 // From the switch's request on, the scene on screen is leaving or being covered: it takes no more
 // input, and a press held in it ends as a cancel (a chain drawn on the board goes), its moves and
@@ -77,6 +81,8 @@ void ApplyPendingScene(OpeningWait wait) {
   const bool waits = wait == OpeningWait::kForPictures && opensChild && currentScene &&
                      g_openingHeldFrames < kOpeningWaitFrames;
   const bool closesFirst = currentScene && ClosesUnseen(*currentScene);
+  // The pictures finished since the last frame count for this one's switch.
+  if (waits && PendingTexturePrefetches() > 0) PumpTexturePrefetches(ClockMilliseconds() + kOpeningTakeInMs);
   if (waits && !closesFirst && currentScene->state == BaseScene::kShown && !TexturesOnDevice(g_openingPictures)) {
     ++g_openingHeldFrames;
     return;
@@ -107,6 +113,11 @@ void ApplyPendingScene(OpeningWait wait) {
   } else {
     EnterScene(currentScene);
   }
+}
+
+bool OpeningWaitsForPictures() {
+  return pendingScene && currentScene && pendingScene->parent == currentScene && !g_openingPictures.empty() &&
+         g_openingHeldFrames < kOpeningWaitFrames && !TexturesOnDevice(g_openingPictures);
 }
 
 void DispatchTouchDown() {

@@ -20,6 +20,8 @@ void SwitchScene(BaseScene* scene);
 enum class OpeningWait { kNone, kForPictures };
 constexpr int kOpeningWaitFrames = 30;
 void ApplyPendingScene(OpeningWait wait = OpeningWait::kNone);
+// Whether the pending scene's opening still waits for pictures on their way to the device.
+bool OpeningWaitsForPictures();
 // Called just before another scene becomes the current one: the application drops the taps still
 // waiting in its queue, made while the leaving scene was on screen. None by default.
 void SetBeforeSceneChange(void (*hook)());
