@@ -140,6 +140,16 @@ class GameSceneLayout : public ::testing::Test {
     scene.ReleaseLayoutAnimation();
   }
 
+  // The scene on a w x h screen, its board placed and its HUD at rest.
+  static void PlaceHudAtRest(PQField* field, int w, int h) {
+    GameScene& scene = GetGameScene();
+    UseScreen(w, h);
+    scene.PlaceBoard();
+    field->OnLayoutChanged();
+    scene.PlayStateAnimation({"active", 0, true});
+    scene.layoutAnimation->AdvanceAndApply(0.1f);
+  }
+
   // The scene's layout for a w x h screen, without a layout animation.
   static void UseScreen(int w, int h) {
     ScreenWidth = (float)w;
@@ -651,11 +661,7 @@ TEST_F(GameSceneLayout, TheDiamondsCounterStandsByTheRestingHudWhateverTheSlide)
   LoadAnimationsFile("common.ani");  // the resource bar's counters
   for (const auto& s : screens) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-    UseScreen(s.w, s.h);
-    scene.PlaceBoard();
-    field->OnLayoutChanged();
-    scene.PlayStateAnimation({"active", 0, true});
-    scene.layoutAnimation->AdvanceAndApply(0.1f);
+    PlaceHudAtRest(field, s.w, s.h);
     const Vec2 atRest = scene.GetDiamondsBarPosition();
     for (const char* state : {"inactive", "activate"}) {
       scene.PlayStateAnimation({state, 0, false});
@@ -682,11 +688,7 @@ TEST_F(GameSceneLayout, TheDiamondsCounterKeepsOffTheBoostersColumnOnEveryShape)
   } screens[] = {{1280, 800}, {1024, 768}, {1366, 768}, {1920, 1080}, {1280, 1024}};
   for (const auto& s : screens) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-    UseScreen(s.w, s.h);
-    scene.PlaceBoard();
-    field->OnLayoutChanged();
-    scene.PlayStateAnimation({"active", 0, true});
-    scene.layoutAnimation->AdvanceAndApply(0.1f);
+    PlaceHudAtRest(field, s.w, s.h);
     scene.UpdateControls();
     ASSERT_EQ(scene.actionButtons.size(), 5u);
     const FloatRect counter = Normalised(DiamondsCounterBounds(scene.GetDiamondsBarPosition()));

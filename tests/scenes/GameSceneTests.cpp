@@ -173,7 +173,9 @@ TEST(GameRules, IntroGoalsOnBackingsOfTheirOwn) {
       EXPECT_GE(p.label.y0, p.icon.y1);
       EXPECT_LE(p.label.Width(), p.icon.Width() + 0.01f);
       EXPECT_GE(p.back.y0, slots[0].y0);
-      if (i > 0) EXPECT_GE(p.back.x0 - places[i - 1].back.x1, 0.1f * slots[0].Width()) << count << " " << i;
+      if (i > 0) {
+        EXPECT_GE(p.back.x0 - places[i - 1].back.x1, 0.1f * slots[0].Width()) << count << " " << i;
+      }
     }
   }
   EXPECT_TRUE(gr::IntroGoalPlaces({}, 3, 0).empty());
@@ -244,7 +246,9 @@ TEST(GameRules, ButtonsMakeWayForTheBadgesCentredUnderThem) {
     ASSERT_EQ(row.centres.size(), c.centres.size());
     EXPECT_NEAR(row.buttonScale, c.buttonScale, 0.01f);
     EXPECT_NEAR(row.badgeScale, c.badgeScale, 0.01f);
-    if (!c.moves) EXPECT_EQ(row.centres, c.centres);
+    if (!c.moves) {
+      EXPECT_EQ(row.centres, c.centres);
+    }
     for (size_t i = 0; i < row.centres.size(); ++i) {
       const float x = row.centres[i], button = c.buttons[i] * row.buttonScale, badge = c.badges[i] * row.badgeScale;
       EXPECT_GE(x - button, c.x0 - 0.01f) << i;
@@ -256,8 +260,9 @@ TEST(GameRules, ButtonsMakeWayForTheBadgesCentredUnderThem) {
       for (size_t j = i + 1; j < row.centres.size(); ++j) {
         const float apart = std::fabs(row.centres[j] - x);
         EXPECT_GE(apart, button + c.buttons[j] * row.buttonScale + buttonGap - 0.01f) << i << " and " << j;
-        if (badge > 0 && c.badges[j] > 0)
+        if (badge > 0 && c.badges[j] > 0) {
           EXPECT_GE(apart, badge + c.badges[j] * row.badgeScale + badgeGap - 0.01f) << "badges " << i << " and " << j;
+        }
       }
     }
   }
@@ -275,7 +280,9 @@ TEST(GameRules, TimedClockDialClearOfTheDigits) {
       for (Vec2 p : {Vec2(r.x0, r.y0), Vec2(r.x1, r.y0), Vec2(r.x0, r.y1), Vec2(r.x1, r.y1)}) {
         const float dx = (p.x - m.x) / hx, dy = (p.y - m.y) / hy;
         // The dial's square reaches past the face's circle at its corners only.
-        if (r.y1 == c.text.y1) EXPECT_LE(dx * dx + dy * dy, 0.86f * 0.86f) << p.x << "," << p.y;
+        if (r.y1 == c.text.y1) {
+          EXPECT_LE(dx * dx + dy * dy, 0.86f * 0.86f) << p.x << "," << p.y;
+        }
       }
     EXPECT_NEAR(c.dial.Center().x, m.x, 0.01f);
     EXPECT_NEAR(c.text.Center().x, m.x, 0.01f);
