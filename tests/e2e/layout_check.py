@@ -92,6 +92,17 @@ def level_visits(log_lines):
         yield visit, line
 
 
+def named_rects_by_visit(log_lines, kind):
+    """{visit: {NAME: (x0, y0, x1, y1)}} from "GameScene: KIND NAME at x0,y0,x1,y1", the last line
+    of each name in each visit of a level."""
+    out = {}
+    for visit, line in level_visits(log_lines):
+        m = re.match(r"^GameScene: " + kind + r" (\S+) at " + num, line)
+        if m:
+            out.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+    return out
+
+
 texts, held, rects, panels, areas = {}, {}, {}, {}, {}
 for line, visit in in_visits(lines):
     m = re.match(r"^(\S+): text (\S+) at " + num + " in control " + num, line)
@@ -1053,19 +1064,12 @@ def pills_on_buttons_or_rims(log_lines):
     each booster's badge as drawn ("GameScene: pill badgeN at ...") stands CONTROL_GAP clear of every
     button of the level ("GameScene: button NAME at ...") and of the other badges, and CONTROL_GAP
     inside the panel's rim. The last line of each in each visit of a level counts."""
-    found, panels, pills, buttons = [], {}, {}, {}
+    found, panels = [], {}
     for visit, line in level_visits(log_lines):
         m = re.match(r"^GameScene: panel actions at " + num, line)
         if m:
             panels[visit] = tuple(int(v) for v in m.groups())
-            continue
-        m = re.match(r"^GameScene: pill (\S+) at " + num, line)
-        if m:
-            pills.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
-            continue
-        m = re.match(r"^GameScene: button (\S+) at " + num, line)
-        if m:
-            buttons.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+    pills, buttons = named_rects_by_visit(log_lines, "pill"), named_rects_by_visit(log_lines, "button")
     for v, p in sorted(panels.items()):
         rx, ry = (p[2] - p[0]) * PANEL_RIM_X, (p[3] - p[1]) * PANEL_RIM_Y
         face = (p[0] + rx, p[1] + ry, p[2] - rx, p[3] - ry)
@@ -1366,21 +1370,15 @@ PILL_CENTRE_SLACK = 1
 
 
 def pills_off_their_buttons(log_lines):
-    found, alchemy, pills, buttons = [], set(), {}, {}
-    for visit, line in level_visits(log_lines):
-        if line.startswith("GameScene: panel actions at "):
-            alchemy.add(visit)
-            continue
-        m = re.match(r"^GameScene: pill badge(\d+) at " + num, line)
-        if m:
-            pills.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
-            continue
-        m = re.match(r"^GameScene: button booster(\d+) at " + num, line)
-        if m:
-            buttons.setdefault(visit, {})[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+    found = []
+    alchemy = {visit for visit, line in level_visits(log_lines) if line.startswith("GameScene: panel actions at ")}
+    pills, buttons = named_rects_by_visit(log_lines, "pill"), named_rects_by_visit(log_lines, "button")
     for v in sorted(alchemy):
-        for booster, p in sorted(pills.get(v, {}).items()):
-            b = buttons.get(v, {}).get(booster)
+        for name, p in sorted(pills.get(v, {}).items()):
+            if not re.fullmatch(r"badge\d+", name):
+                continue
+            booster = name[len("badge"):]
+            b = buttons.get(v, {}).get("booster" + booster)
             if not b:
                 continue
             off = (p[0] + p[2]) / 2 - (b[0] + b[2]) / 2

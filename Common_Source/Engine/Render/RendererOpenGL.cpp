@@ -286,8 +286,10 @@ int32_t RendererOpenGL::TakeMadeTexture(TextureMake& made) {
 
 void RendererOpenGL::ExpectTextureMakes() {
   // An empty job: the worker makes its context again to run it (a hundred milliseconds and more of
-  // a loaded machine, which a make would otherwise wait for).
-  if (GLWorkerRunning() && !GLWorkerHoldsContext()) PostGLJob([] {});
+  // a loaded machine, which a make would otherwise wait for). One is enough while it waits.
+  if (!GLWorkerRunning() || GLWorkerHoldsContext()) return;
+  if (contextWake_.Valid() && !contextWake_.Finished()) return;
+  contextWake_ = PostGLJob([] {});
 }
 
 void RendererOpenGL::DropTextureMake(TextureMake& made) {

@@ -18,6 +18,7 @@
 #include "Engine/Math/Matrix4.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Vertex.h"
+#include "Platform/GLWorker.h"
 
 struct DeviceTextureMake;
 
@@ -146,6 +147,7 @@ class RendererOpenGL : public Renderer {
  private:
   // Textures the worker makes or has made, not yet taken or dropped.
   std::vector<std::shared_ptr<DeviceTextureMake>> makes_;
+  GLJob contextWake_;  // the empty job that has the worker make its context again, while queued
   void SettleTextureMake(DeviceTextureMake& make);
   void DeleteMadeTexture(DeviceTextureMake& make);
   void DeleteAbandonedTextureMakes();

@@ -300,7 +300,7 @@ std::vector<FloatRect> MapScene::MountsAndStarsOnScreen() const {
       FloatRect r(p.x - half.x, p.y - half.y, p.x + half.x, p.y + half.y);
       if (stars && centre) {
         const FloatRect s = Normalised(Moved(stars->rect, p - centre->rect.Center()));
-        r = FloatRect(std::min(r.x0, s.x0), std::min(r.y0, s.y0), std::max(r.x1, s.x1), std::max(r.y1, s.y1));
+        UniteRects(r, s);
       }
       out.push_back(r);
     }
@@ -323,10 +323,8 @@ void MapScene::StandAvatar(MapAvatar& a, const std::vector<FloatRect>& mounts) {
     a.side = toward;
     for (int side : {toward, -toward}) {
       const FloatRect ring = Moved(a.restRing, a.position + AvatarStandBeside(a.restRing, half, gap, side, a.offset));
-      bool clear = true;
-      for (const FloatRect& m : mounts)
-        clear = clear && !(ring.x0 < m.x1 + gap && m.x0 < ring.x1 + gap && ring.y0 < m.y1 + gap && m.y0 < ring.y1 + gap);
-      if (clear) {
+      const FloatRect kept(ring.x0 - gap, ring.y0 - gap, ring.x1 + gap, ring.y1 + gap);
+      if (std::none_of(mounts.begin(), mounts.end(), [&](const FloatRect& m) { return RectsOverlap(kept, m); })) {
         a.side = side;
         break;
       }

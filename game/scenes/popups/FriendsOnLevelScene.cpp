@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "Engine/Anim/Animations.h"
 #include "Engine/Font/Font.h"
@@ -325,12 +324,10 @@ void FriendsOnLevelScene::DrawFriendRows() {
     const FloatRect border = Normalised(StripRect("rect_fol_border"));
     DrawPictureWithCorners(back->texture, border, Vec2(0.25f, 0.125f), Color(1, 1, 1, 1));
     // Logged once shown, and again when it moves: "SCENE: strip players at x0,y0,x1,y1".
-    static std::map<std::string, FloatRect> logged;
-    auto it = logged.find(name);
     if (state != kShown) {
-      if (it != logged.end()) logged.erase(it);
-    } else if (it == logged.end() || !(it->second == border)) {
-      logged[name] = border;
+      stripLogged_.reset();
+    } else if (!stripLogged_ || !(*stripLogged_ == border)) {
+      stripLogged_ = border;
       LogDebug("%s: strip players at %.0f,%.0f,%.0f,%.0f\n", name.c_str(), border.x0, border.y0, border.x1, border.y1);
     }
   }

@@ -3,6 +3,7 @@
 // have a score on the current level (the level end and the pre-level booster choice). It owns the
 // strip: its rows, the scroll offset the player drags, one message button per row, its own layout
 // animation ("scene_friendsonlevel_v" or "_h") and the character the derived scene creates.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,4 +115,5 @@ class FriendsOnLevelScene : public BaseScene {
   void RestoreLayoutContext();
   SavedLayoutContext savedContext_;
   int playersReplacedId_ = 0;  // rows rebuilt after a login freed the offline player
+  std::optional<FloatRect> stripLogged_;  // the strip where it was last logged, while shown
 };
